@@ -1,0 +1,33 @@
+#include "main_window.h"
+
+#include <QtGui/QCloseEvent>
+
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
+    setWindowTitle(QStringLiteral("QUILTA"));
+    setObjectName(QStringLiteral("MainWindow"));
+    renderView_ = new QWidget(this);
+    renderView_->setObjectName(QStringLiteral("renderView"));
+    setCentralWidget(renderView_);
+    // The window keeps the frame it was given, whatever the render view later asks for.
+    resize(1180, 780);
+    setMinimumSize(640, 480);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::setDesktopChannel(std::unique_ptr<quilta::bridge::MethodChannel> channel) {
+    desktopChannel_ = std::move(channel);
+}
+
+void MainWindow::reopen() {
+    if (isMinimized()) showNormal();
+    else show();
+    raise();
+    activateWindow();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // Closing never ends the process; Quit does.
+    event->ignore();
+    hide();
+}
