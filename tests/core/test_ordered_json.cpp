@@ -1,0 +1,31 @@
+#include "core/ordered_json.h"
+#include "support/test_registry.h"
+
+#include <QtTest/QtTest>
+
+using namespace quilta;
+
+class TestOrderedJson : public QObject {
+    Q_OBJECT
+private slots:
+    void keepsInsertionOrderAndPlaces() {
+        OrderedJsonObject o{{QStringLiteral("z"), 1}, {QStringLiteral("a"), 2}};
+        o.insert(QStringLiteral("m"), 3);
+        o.insert(QStringLiteral("z"), QStringLiteral("again"));
+        QCOMPARE(o.keys(), (QStringList{"z", "a", "m"}));
+        QCOMPARE(o.toJsonText(), QByteArray(R"({"z":"again","a":2,"m":3})"));
+    }
+    void overlayAppendsNewKeys() {
+        OrderedJsonObject raw{{QStringLiteral("b"), 1}, {QStringLiteral("x"), QJsonValue()}};
+        raw.overlay(OrderedJsonObject{{QStringLiteral("id"), 5}, {QStringLiteral("b"), 2}});
+        QCOMPARE(raw.toJsonText(), QByteArray(R"({"b":2,"x":null,"id":5})"));
+    }
+    void writesNestedValuesAndEscapes() {
+        OrderedJsonObject o{{QStringLiteral("t\"q"), QStringLiteral("é\n")}, {QStringLiteral("l"), QJsonArray{1, true}}};
+        QCOMPARE(o.toJsonText(), QByteArray("{\"t\\\"q\":\"\xC3\xA9\\n\",\"l\":[1,true]}"));
+        QCOMPARE(compactJson(QJsonValue(1.5)), QByteArray("1.5"));
+    }
+};
+QUILTA_TEST(TestOrderedJson)
+
+#include "test_ordered_json.moc"
