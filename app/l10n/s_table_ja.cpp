@@ -1,0 +1,10 @@
+// Keyed texts for `s` in language "ja".
+#include "l10n/text_table.h"
+
+namespace quilta::l10n {
+
+QUILTA_TEXT_TABLE(sTableJa,
+    {"", ""},  // rows follow
+)
+
+}  // namespace quilta::l10n
