@@ -1,11 +1,17 @@
-// The quilta program: opens the main window, registers the platform services, installs the
-// desktop channels and hands control to the app library.
+// The quilta program: one instance per user, the main window, the platform services, the desktop
+// channels and the deep links, then control goes to the app library.
+#include "autostart_entry.h"
+#include "deep_link_relay.h"
+#include "desktop_channels.h"
+#include "linux_desktop_platform.h"
 #include "main_window.h"
 #include "platform_services.h"
+#include "single_instance.h"
 
 #include <quilta/method_channel.h>
 
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QLibrary>
 #include <QtWidgets/QApplication>
 
@@ -15,8 +21,10 @@ namespace {
 
 QString appLibraryPath() {
     const QString dir = QCoreApplication::applicationDirPath();
-    for (const QString candidate : {dir + QStringLiteral("/libquilta_app.so"),
-                                     dir + QStringLiteral("/../lib/quilta/libquilta_app.so")}) {
+    // A QStringList, not a braced list: string-builder temporaries would dangle there.
+    const QStringList candidates{dir + QStringLiteral("/libquilta_app.so"),
+                                 dir + QStringLiteral("/../lib/quilta/libquilta_app.so")};
+    for (const QString& candidate : candidates) {
         if (QFileInfo::exists(candidate)) return candidate;
     }
     return QStringLiteral("libquilta_app.so");
@@ -29,13 +37,48 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("quilta"));
     QApplication::setApplicationDisplayName(QStringLiteral("QUILTA"));
     QApplication::setOrganizationName(QStringLiteral("VARENO"));
-    QApplication::setDesktopFileName(QStringLiteral("quilta"));
+    QApplication::setDesktopFileName(QString::fromLatin1(host::kAppId));
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // Decided once: a start by the session's autostart. The session's id is not passed on to the
+    // programs this one starts.
+    const QStringList arguments = QCoreApplication::arguments();
+    const bool launchedAsLoginItem = host::isLoginLaunch(arguments, qEnvironmentVariableIsSet("DESKTOP_AUTOSTART_ID"));
+    qunsetenv("DESKTOP_AUTOSTART_ID");
+
+    // A program already runs: it takes our arguments (and links) and shows itself.
+    host::SingleInstance instance;
+    switch (instance.start(arguments.mid(1))) {
+    case host::SingleInstance::Role::Secondary:
+        return 0;
+    case host::SingleInstance::Role::Failed:
+        std::fprintf(stderr, "quilta: another instance is running but does not answer\n");
+        return 1;
+    case host::SingleInstance::Role::Primary:
+        break;
+    }
+
     MainWindow window;
-    quilta::bridge::Messenger messenger;
+    QObject::connect(&window, &MainWindow::quitRequested, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     host::registerPlatformServices();
-    window.setDesktopChannel(std::make_unique<quilta::bridge::MethodChannel>(&messenger, QStringLiteral("quilta/desktop")));
+
+    host::LinuxDesktopPlatform::Options options;
+    options.launchedAsLoginItem = launchedAsLoginItem;
+    host::LinuxDesktopPlatform platform(&window, options);
+
+    // The handlers refer to the platform, so the messenger goes first at the end.
+    quilta::bridge::Messenger messenger;
+    host::installDesktopChannels(window, messenger, platform);
+
+    host::DeepLinkRelay links(&messenger);
+    links.add(host::DeepLinkRelay::linksIn(arguments.mid(1)));
+    links.install();
+    QObject::connect(&instance, &host::SingleInstance::messageReceived, &window,
+                     [&window, &links](const QStringList& later, const QString&) {
+                         links.add(host::DeepLinkRelay::linksIn(later));
+                         // A start by the session's autostart while we run changes nothing on screen.
+                         if (!later.contains(QLatin1String(host::kAutostartFlag))) window.reopen();
+                     });
 
     QLibrary appLib(appLibraryPath());
     auto entry = reinterpret_cast<QuiltaAppMainFn>(appLib.resolve(kQuiltaAppMainSymbol));

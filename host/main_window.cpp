@@ -1,6 +1,8 @@
 #include "main_window.h"
 
+#include <QtGui/QAction>
 #include <QtGui/QCloseEvent>
+#include <QtGui/QKeySequence>
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(QStringLiteral("QUILTA"));
@@ -11,6 +13,14 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     // The window keeps the frame it was given, whatever the render view later asks for.
     resize(1180, 780);
     setMinimumSize(640, 480);
+
+    quitAction_ = new QAction(tr("Quit QUILTA"), this);
+    quitAction_->setObjectName(QStringLiteral("quitAction"));
+    // Spelled out: some platform themes have no binding for the standard Quit key.
+    quitAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    quitAction_->setShortcutContext(Qt::WindowShortcut);
+    addAction(quitAction_);
+    connect(quitAction_, &QAction::triggered, this, &MainWindow::quitRequested);
 }
 
 MainWindow::~MainWindow() = default;

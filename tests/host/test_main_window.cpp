@@ -2,6 +2,7 @@
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>
+#include <QtGui/QAction>
 #include <QtWidgets/QApplication>
 
 class TestMainWindow : public QObject {
@@ -19,6 +20,34 @@ private slots:
         QCOMPARE(quit.count(), 0);
         window.reopen();
         QVERIFY(window.isVisible());
+    }
+    void quitShortcut() {
+        MainWindow window;
+        QAction* quit = window.quitAction();
+        QVERIFY(quit);
+        QVERIFY(window.actions().contains(quit));
+        QCOMPARE(quit->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+        QSignalSpy requested(&window, &MainWindow::quitRequested);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
+        QCOMPARE(requested.count(), 1);
+    }
+    void reopenShowsAMinimizedWindow() {
+        MainWindow window;
+        window.showMinimized();
+        window.reopen();
+        QVERIFY(window.isVisible());
+        QVERIFY(!window.isMinimized());
+    }
+    void keepsItsFrameWhenTheViewAsksForMore() {
+        MainWindow window;
+        const QSize before = window.size();
+        window.renderView()->setMinimumSize(before.width() + 400, before.height() + 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.size(), before);
     }
     void keepsItsFrame() {
         MainWindow window;
