@@ -25,10 +25,21 @@ bool makeStaleSocket(const QString& path) {
     return ok && QFileInfo::exists(path);
 }
 
+// The program under test keeps to a scratch home and reaches no real server.
 QProcessEnvironment environmentFor(const QString& socket) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const QString home = QFileInfo(socket).absolutePath() + QStringLiteral("/home");
+    QDir().mkpath(home);
     env.insert(QStringLiteral("QUILTA_INSTANCE_SOCKET"), socket);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
+    env.insert(QStringLiteral("XDG_STATE_HOME"), home + QStringLiteral("/.local/state"));
+    for (const char* name : {"QUILTA_CHAT_URL", "QUILTA_DORVEX_URL", "QUILTA_VESTO_URL", "QUILTA_MAIL_URL", "QUILTA_UPDATE_FEED_URL"})
+        env.insert(QString::fromLatin1(name), QStringLiteral("http://127.0.0.1:9/"));
+    env.remove(QStringLiteral("DESKTOP_AUTOSTART_ID"));
     return env;
 }
 
