@@ -1,19 +1,28 @@
 #include "text_lang.h"
 
 #include <QtCore/QRegularExpression>
-#include <QtCore/QSet>
 #include <QtCore/QStringView>
 
 #include <array>
+#include <string>
+#include <string_view>
+#include <unordered_set>
 
 namespace quilta {
 
 namespace {
 
+// Word sets looked up by a view of the word being scanned, without building a QString per word.
+struct WordHash {
+    using is_transparent = void;
+    std::size_t operator()(std::u16string_view v) const noexcept { return std::hash<std::u16string_view>{}(v); }
+};
+using WordSet = std::unordered_set<std::u16string, WordHash, std::equal_to<>>;
+
 struct Patterns {
     std::array<QRegularExpression, 7> strip;
-    QSet<QString> ptWords;
-    QSet<QString> enWords;
+    WordSet ptWords;
+    WordSet enWords;
 };
 
 const Patterns& patterns() {
@@ -53,8 +62,8 @@ const Patterns& patterns() {
             "still", "only", "also", "into", "than", "then", "now", "new", "about", "some", "something", "today",
             "tomorrow", "yesterday", "need", "see", "get", "got", "make", "these", "those", "their", "here", "after",
             "before", "because", "so"};
-        for (const char* word : pt) made.ptWords.insert(QString::fromUtf8(word));
-        for (const char* word : en) made.enWords.insert(QString::fromUtf8(word));
+        for (const char* word : pt) made.ptWords.insert(QString::fromUtf8(word).toStdU16String());
+        for (const char* word : en) made.enWords.insert(QString::fromUtf8(word).toStdU16String());
         return made;
     }();
     return p;
@@ -83,45 +92,60 @@ bool isLatin(char32_t c) {
            (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x24F);
 }
 
+// Lower case of one code point for the word comparison (simple case mapping, ASCII fast path).
+char32_t lowerOf(char32_t c) {
+    if (c < 0x80) return (c >= U'A' && c <= U'Z') ? c + 32 : c;
+    return QChar::toLower(c);
+}
+
+void appendCodePoint(std::u16string& out, char32_t c) {
+    if (QChar::requiresSurrogates(c)) {
+        out += QChar::highSurrogate(c);
+        out += QChar::lowSurrogate(c);
+    } else {
+        out += char16_t(c);
+    }
+}
+
 QString latinKind(const QString& stripped) {
     const Patterns& p = patterns();
-    const QString lower = stripped.toLower();
     int pt = 0, en = 0;
-    QString word;
+    std::u16string word;
     auto finish = [&] {
         // Apostrophes at either end do not belong to the word.
-        qsizetype from = 0, to = word.size();
-        while (from < to && word.at(from) == QLatin1Char('\'')) ++from;
-        while (to > from && word.at(to - 1) == QLatin1Char('\'')) --to;
-        if (from < to) {
-            const QString piece = word.mid(from, to - from);
-            if (p.ptWords.contains(piece)) {
+        std::u16string_view piece(word);
+        while (!piece.empty() && piece.front() == u'\'') piece.remove_prefix(1);
+        while (!piece.empty() && piece.back() == u'\'') piece.remove_suffix(1);
+        if (!piece.empty()) {
+            if (p.ptWords.find(piece) != p.ptWords.end()) {
                 ++pt;
             } else {
-                for (const QChar c : piece) {
-                    if (isPtAccent(c.unicode())) {
+                for (const char16_t c : piece) {
+                    if (isPtAccent(c)) {
                         ++pt;
                         break;
                     }
                 }
             }
-            if (p.enWords.contains(piece)) ++en;
+            if (p.enWords.find(piece) != p.enWords.end()) ++en;
         }
         word.clear();
     };
-    const qsizetype n = lower.size();
+    // Words are runs of letters and apostrophes, compared in lower case.
+    const qsizetype n = stripped.size();
     for (qsizetype i = 0; i < n;) {
-        char32_t c = lower.at(i).unicode();
+        char32_t c = stripped.at(i).unicode();
         qsizetype len = 1;
-        if (QChar::isHighSurrogate(c) && i + 1 < n && lower.at(i + 1).isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(lower.at(i), lower.at(i + 1));
+        if (QChar::isHighSurrogate(c) && i + 1 < n && stripped.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(stripped.at(i), stripped.at(i + 1));
             len = 2;
         }
-        if (c == U'\'' || QChar::isLetter(c)) word += QStringView(lower).mid(i, len);
-        else if (!word.isEmpty()) finish();
+        const bool letter = c < 0x80 ? ((c | 0x20) >= U'a' && (c | 0x20) <= U'z') : QChar::isLetter(c);
+        if (c == U'\'' || letter) appendCodePoint(word, lowerOf(c));
+        else if (!word.empty()) finish();
         i += len;
     }
-    if (!word.isEmpty()) finish();
+    if (!word.empty()) finish();
     if (pt > en) return QStringLiteral("pt");
     if (en > pt) return QStringLiteral("en");
     return QStringLiteral("latin");
@@ -132,7 +156,19 @@ QString latinKind(const QString& stripped) {
 QString stripNonProse(const QString& text) {
     QString out = text;
     static const QString space = QStringLiteral(" ");
-    for (const QRegularExpression& re : patterns().strip) out.replace(re, space);
+    const auto& strip = patterns().strip;
+    // Each pattern needs a character that most chat texts lack; checking for it first keeps the
+    // common short message off the regular-expression engine.
+    if (out.contains(QLatin1String("```"))) out.replace(strip[0], space);
+    if (out.contains(QLatin1Char('`'))) out.replace(strip[1], space);
+    if (out.contains(QLatin1String("://")) || out.contains(QLatin1String("www."), Qt::CaseInsensitive))
+        out.replace(strip[2], space);
+    if (out.contains(QLatin1Char('@'))) {
+        out.replace(strip[3], space);
+        out.replace(strip[4], space);
+    }
+    if (out.contains(QLatin1Char('/')) || out.contains(QLatin1Char('\\'))) out.replace(strip[5], space);
+    if (out.contains(QLatin1Char('.'))) out.replace(strip[6], space);
     return out;
 }
 

@@ -91,23 +91,23 @@ class TestKeyedTables : public QObject {
             if (code == QLatin1String("en")) continue;
             const QHash<QString, QString> other = mapOf(tableOf(code));
             const bool base = code == QLatin1String("pt") || code == QLatin1String("ja");
-            for (auto it = en.cbegin(); it != en.cend(); ++it) {
-                const bool excused = (!base && missingInExtra.contains(it.key())) ||
-                                     (code == QLatin1String("zh") && missingInZh.contains(it.key()));
-                if (!other.contains(it.key())) {
-                    if (!excused) problems << QStringLiteral("%1: missing %2").arg(code, it.key());
+            for (const auto& [key, englishText] : english) {
+                const bool excused = (!base && missingInExtra.contains(key)) ||
+                                     (code == QLatin1String("zh") && missingInZh.contains(key));
+                if (!other.contains(key)) {
+                    if (!excused) problems << QStringLiteral("%1: missing %2").arg(code, key);
                     continue;
                 }
-                const QString text = other.value(it.key());
-                if (text.isEmpty()) problems << QStringLiteral("%1: empty %2").arg(code, it.key());
+                const QString text = other.value(key);
+                if (text.isEmpty()) problems << QStringLiteral("%1: empty %2").arg(code, key);
                 const QSet<QString> mine = isS ? positional(text) : named(text);
-                const QSet<QString> theirs = isS ? positional(it.value()) : named(it.value());
+                const QSet<QString> theirs = isS ? positional(englishText) : named(englishText);
                 if (mine != theirs)
                     problems << QStringLiteral("%1: %2 has {%3}, English has {%4}")
-                                    .arg(code, it.key(), describe(mine), describe(theirs));
+                                    .arg(code, key, describe(mine), describe(theirs));
             }
-            for (auto it = other.cbegin(); it != other.cend(); ++it) {
-                if (!en.contains(it.key())) problems << QStringLiteral("%1: key %2 is not in English").arg(code, it.key());
+            for (const auto& [key, text] : rowsOf(tableOf(code))) {
+                if (!en.contains(key)) problems << QStringLiteral("%1: key %2 is not in English").arg(code, key);
             }
         }
         for (auto it = en.cbegin(); it != en.cend(); ++it)
