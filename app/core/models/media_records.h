@@ -96,10 +96,10 @@ struct QUILTA_APP_EXPORT MediaCategory {
 
 // Values a MediaCatalogState copy may replace; unset ones are kept.
 struct MediaCatalogChanges {
-    std::optional<QList<MediaItem>> items;
-    std::optional<bool> hasMore;
-    std::optional<bool> loading;
-    std::optional<bool> error;
+    std::optional<QList<MediaItem>> items = std::nullopt;
+    std::optional<bool> hasMore = std::nullopt;
+    std::optional<bool> loading = std::nullopt;
+    std::optional<bool> error = std::nullopt;
 };
 
 // The catalogue page a user browses.

@@ -111,12 +111,12 @@ struct MessageFields {
 
 // Values a Message copy may replace; unset ones are kept.
 struct MessageChanges {
-    std::optional<QJsonObject> attachmentMedia;
-    std::optional<QString> sendState;
-    std::optional<qint64> sendAttempts;
-    std::optional<QString> lastSendError;
-    std::optional<QList<Reaction>> reactions;
-    std::optional<bool> isPinned;
+    std::optional<QJsonObject> attachmentMedia = std::nullopt;
+    std::optional<QString> sendState = std::nullopt;
+    std::optional<qint64> sendAttempts = std::nullopt;
+    std::optional<QString> lastSendError = std::nullopt;
+    std::optional<QList<Reaction>> reactions = std::nullopt;
+    std::optional<bool> isPinned = std::nullopt;
 };
 
 // Whether a media reference belongs to the built-in sticker, GIF and emoji packs.
