@@ -354,6 +354,10 @@ private slots:
             "_send_state": "pending", "_local_path": "/tmp/x.png", "attachment_name": "x.png", "created_at": "2024-05-01 09:00:00"})");
         QTest::newRow("unknown keys") << QByteArray(R"({"id": 1, "weird": {"a": [1]}, "__proto__": 1, "_other": "x"})");
         QTest::newRow("tool activity scalar") << QByteArray(R"({"tool_activity": "x"})");
+        // Built in code: moc misreads escapes inside raw strings.
+        QTest::newRow("escaped texts") << QJsonDocument(QJsonObject{
+            {"body", QString::fromUtf8("a\"b\\c\n\x01\x7f \xc3\xbc \xe6\x97\xa5 \xf0\x9f\x98\x80 /")},
+            {"sender_name", "\t"}, {"created_at", QString(QChar(0xD800))}}).toJson();
     }
     void roundTrip() {
         QFETCH(QByteArray, json);
@@ -361,6 +365,7 @@ private slots:
         const Message back = Message::fromStoredJson(m.toJsonObject());
         QCOMPARE(back, m);
         QCOMPARE(Message::decode(m.encode()), m);
+        QCOMPARE(m.encode(), m.toJson().toJsonText());
         // The text form keeps the written key order.
         QCOMPARE(QJsonDocument::fromJson(m.encode()).object(), m.toJsonObject());
         QVERIFY(m.encode().startsWith(m.localId() ? "{\"_local_id\":" : "{\"id\":"));
@@ -451,6 +456,7 @@ private slots:
                     if (!(back == m) && !exempt) QFAIL(qPrintable("round trip changed with key " + key + ": " + QJsonDocument(map).toJson(QJsonDocument::Compact).left(200)));
                     QVERIFY(!m.key().isEmpty());
                     QCOMPARE(Message::fromStoredJson(back.toJsonObject()), back);
+                    QCOMPARE(m.encode(), m.toJson().toJsonText());
                 }
             }
         }

@@ -5,6 +5,7 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QRegularExpression>
 
+#include <array>
 #include <cstring>
 #include <initializer_list>
 #include <limits>
@@ -18,29 +19,83 @@ inline bool present(const QJsonValue& v) { return !v.isNull() && !v.isUndefined(
 
 inline QJsonValue get(const QJsonObject& map, const char* key) { return map.value(QLatin1String(key)); }
 
-// One place a field may come from: a key of the message map or of one of its nested maps.
-struct Src {
-    const QJsonObject& map;
-    const char* key;
-};
+// The first value that is not none (JSON null counts as absent).
+QJsonValue firstPresent(std::initializer_list<QJsonValue> values) {
+    for (const QJsonValue& v : values)
+        if (present(v)) return v;
+    return {};
+}
 
-// The first source whose value is not none (JSON null counts as absent).
-QJsonValue firstPresent(std::initializer_list<Src> sources) {
-    for (const Src& s : sources) {
-        QJsonValue v = get(s.map, s.key);
+// The first value whose text is non-empty.
+QString firstNonEmpty(std::initializer_list<QJsonValue> values) {
+    for (const QJsonValue& v : values) {
+        QString text = asStr(v);
+        if (!text.isEmpty()) return text;
+    }
+    return {};
+}
+
+// The first of `keys` whose value in `map` is not none; later keys are not looked up.
+QJsonValue firstPresentIn(const QJsonObject& map, std::initializer_list<const char*> keys) {
+    for (const char* key : keys) {
+        QJsonValue v = get(map, key);
         if (present(v)) return v;
     }
     return {};
 }
 
-// The first source whose text is non-empty.
-QString firstNonEmpty(std::initializer_list<Src> sources) {
-    for (const Src& s : sources) {
-        QString text = asStr(get(s.map, s.key));
-        if (!text.isEmpty()) return text;
+// Every top-level key the reader knows.
+#define QUILTA_MESSAGE_KEYS(X)                                                                                      \
+    X(LocalId, "_local_id") X(Id, "id") X(MessageId, "message_id") X(ConversationId, "conversation_id")              \
+    X(ChatId, "chat_id") X(SenderId, "sender_id") X(SenderUserId, "sender_user_id") X(UserId, "user_id")             \
+    X(SenderName, "sender_name") X(Sender, "sender") X(SenderAvatarUrl, "sender_avatar_url") X(Body, "body")         \
+    X(Content, "content") X(MessageText, "message") X(Source, "source") X(CreatedAt, "created_at")                   \
+    X(Timestamp, "timestamp") X(SentAt, "sent_at") X(IsMine, "is_mine") X(Mine, "mine")                              \
+    X(AttachmentUrl, "attachment_url") X(Attachment, "attachment") X(Media, "media")                                 \
+    X(AttachmentThumbnailUrl, "attachment_thumbnail_url") X(AttachmentPath, "attachment_path")                       \
+    X(AttachmentName, "attachment_name") X(AttachmentKind, "attachment_kind") X(AttachmentMime, "attachment_mime")   \
+    X(AttachmentSizeBytes, "attachment_size_bytes") X(AttachmentMedia, "attachment_media")                           \
+    X(MediaType, "media_type") X(MediaId, "media_id") X(MediaAlt, "media_alt") X(Location, "location")               \
+    X(ReplyToMessageId, "reply_to_message_id") X(ReplyToId, "reply_to_id") X(ReplyTo, "reply_to")                    \
+    X(ReplyToText, "reply_to_text") X(Mentions, "mentions") X(Reads, "reads") X(ReadCount, "read_count")             \
+    X(Reactions, "reactions") X(Notification, "notification") X(ToolActivity, "tool_activity")                       \
+    X(AiRuntime, "ai_runtime") X(IsPinned, "is_pinned") X(Pinned, "_pinned") X(DisplayKind, "display_kind")          \
+    X(DisplayLabels, "display_labels") X(ExternalSender, "external_sender") X(ClientMsgId, "client_msg_id")          \
+    X(SendState, "_send_state") X(LocalPath, "_local_path") X(Attempts, "_attempts") X(Error, "_error")              \
+    X(Deleted, "deleted") X(DeletedForEveryone, "deleted_for_everyone") X(DeletedText, "deleted_text")               \
+    X(DeleteAllUntil, "delete_all_until") X(Pretranslation, "pretranslation")                                        \
+    X(AttachmentStatus, "attachment_status") X(LegacyAttachment, "legacy_attachment")
+
+enum Key : int {
+#define QUILTA_KEY_ENUM(name, text) k##name,
+    QUILTA_MESSAGE_KEYS(QUILTA_KEY_ENUM)
+#undef QUILTA_KEY_ENUM
+    kKeyCount
+};
+
+// The message map's values by known key, gathered in one pass over the map: one walk over a
+// dozen entries costs far less than sixty look-ups of keys that are mostly absent.
+class KeyIndex {
+public:
+    explicit KeyIndex(const QJsonObject& map) {
+        static const QHash<QString, int> known = [] {
+            QHash<QString, int> table;
+            int i = 0;
+#define QUILTA_KEY_NAME(name, text) table.insert(QStringLiteral(text), i++);
+            QUILTA_MESSAGE_KEYS(QUILTA_KEY_NAME)
+#undef QUILTA_KEY_NAME
+            return table;
+        }();
+        for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+            const auto slot = known.constFind(it.key());
+            if (slot != known.constEnd()) values_[*slot] = it.value();
+        }
     }
-    return {};
-}
+    const QJsonValue& operator[](Key key) const { return values_[key]; }
+
+private:
+    std::array<QJsonValue, kKeyCount> values_;  // JSON null where the map has no such key
+};
 
 qint64 saturatingAdd(qint64 a, qint64 b) {
     qint64 out = 0;
@@ -59,84 +114,77 @@ QList<ReadReceipt> readReceipts(const QJsonValue& value) {
 
 // Reads every field. `stored` says whether the map is one of our own cache/outbox rows; only
 // then are the device-local underscore keys read.
-MessageFields readFields(const QJsonObject& o, qint64 fallbackConversationId, bool stored) {
-    const QJsonObject att = asMap(get(o, "attachment"));
-    const QJsonObject media = asMap(get(o, "media"));
-    const QJsonObject sender = asMap(get(o, "sender"));
+void readFields(MessageFields& f, const QJsonObject& o, qint64 fallbackConversationId, bool stored) {
+    const KeyIndex k(o);
+    const QJsonObject att = asMap(k[kAttachment]);
+    const QJsonObject media = asMap(k[kMedia]);
+    const QJsonObject sender = asMap(k[kSender]);
 
-    MessageFields f;
-    if (stored) {
-        const QJsonValue localId = get(o, "_local_id");
-        if (present(localId)) f.localId = asInt(localId);
-    }
-    f.id = asInt(firstPresent({{o, "id"}, {o, "message_id"}}));
-    f.conversationId = asInt(firstPresent({{o, "conversation_id"}, {o, "chat_id"}}), fallbackConversationId);
-    f.senderId = asInt(firstPresent({{o, "sender_id"}, {o, "sender_user_id"}, {o, "user_id"}}));
-    f.senderName = asStr(firstPresent({{o, "sender_name"}, {sender, "name"}}));
-    f.senderAvatarUrl = asStr(firstPresent({{o, "sender_avatar_url"}, {sender, "avatar_url"}}));
-    f.body = asStr(firstPresent({{o, "body"}, {o, "content"}, {o, "message"}}));
-    f.source = asStr(get(o, "source"));
-    f.createdAt = asStr(firstPresent({{o, "created_at"}, {o, "timestamp"}, {o, "sent_at"}}));
-    f.isMine = asBool(firstPresent({{o, "is_mine"}, {o, "mine"}}));
+    if (stored && present(k[kLocalId])) f.localId = asInt(k[kLocalId]);
+    f.id = asInt(firstPresent({k[kId], k[kMessageId]}));
+    f.conversationId = asInt(firstPresent({k[kConversationId], k[kChatId]}), fallbackConversationId);
+    f.senderId = asInt(firstPresent({k[kSenderId], k[kSenderUserId], k[kUserId]}));
+    f.senderName = asStr(firstPresent({k[kSenderName], get(sender, "name")}));
+    f.senderAvatarUrl = asStr(firstPresent({k[kSenderAvatarUrl], get(sender, "avatar_url")}));
+    f.body = asStr(firstPresent({k[kBody], k[kContent], k[kMessageText]}));
+    f.source = asStr(k[kSource]);
+    f.createdAt = asStr(firstPresent({k[kCreatedAt], k[kTimestamp], k[kSentAt]}));
+    f.isMine = asBool(firstPresent({k[kIsMine], k[kMine]}));
 
-    f.attachmentUrl = asStr(get(o, "attachment_url"));
-    if (f.attachmentUrl.isEmpty()) f.attachmentUrl = asStr(firstPresent({{att, "url"}, {media, "url"}}));
-    f.attachmentThumbnailUrl = asStr(firstPresent({{o, "attachment_thumbnail_url"}, {att, "thumbnail_url"}}));
-    f.attachmentPath = firstNonEmpty({{o, "attachment_path"}, {att, "path"}, {media, "path"}});
-    f.attachmentName = firstNonEmpty({{o, "attachment_name"}, {att, "name"}});
-    f.attachmentKind = firstNonEmpty({{o, "attachment_kind"}, {att, "kind"}});
-    f.attachmentMime = asStr(firstPresent({{o, "attachment_mime"}, {att, "mime"}}));
-    f.attachmentSizeBytes = asInt(firstPresent({{o, "attachment_size_bytes"}, {att, "size_bytes"}}));
-    f.attachmentMedia = asMap(get(o, "attachment_media"));
+    f.attachmentUrl = asStr(k[kAttachmentUrl]);
+    if (f.attachmentUrl.isEmpty()) f.attachmentUrl = asStr(firstPresent({get(att, "url"), get(media, "url")}));
+    f.attachmentThumbnailUrl = asStr(firstPresent({k[kAttachmentThumbnailUrl], get(att, "thumbnail_url")}));
+    f.attachmentPath = firstNonEmpty({k[kAttachmentPath], get(att, "path"), get(media, "path")});
+    f.attachmentName = firstNonEmpty({k[kAttachmentName], get(att, "name")});
+    f.attachmentKind = firstNonEmpty({k[kAttachmentKind], get(att, "kind")});
+    f.attachmentMime = asStr(firstPresent({k[kAttachmentMime], get(att, "mime")}));
+    f.attachmentSizeBytes = asInt(firstPresent({k[kAttachmentSizeBytes], get(att, "size_bytes")}));
+    f.attachmentMedia = asMap(k[kAttachmentMedia]);
     f.attachmentScan = asMap(get(att, "scan"));
-    f.mediaType = firstNonEmpty({{o, "media_type"}, {media, "type"}});
-    f.mediaId = firstNonEmpty({{o, "media_id"}, {media, "id"}});
-    f.mediaAlt = firstNonEmpty({{o, "media_alt"}, {media, "alt"}});
-    f.location = asMap(get(o, "location"));
+    f.mediaType = firstNonEmpty({k[kMediaType], get(media, "type")});
+    f.mediaId = firstNonEmpty({k[kMediaId], get(media, "id")});
+    f.mediaAlt = firstNonEmpty({k[kMediaAlt], get(media, "alt")});
+    f.location = asMap(k[kLocation]);
 
-    f.replyToMessageId = asInt(firstPresent({{o, "reply_to_message_id"}, {o, "reply_to_id"}}));
-    f.replyTo = asMap(get(o, "reply_to"));
+    f.replyToMessageId = asInt(firstPresent({k[kReplyToMessageId], k[kReplyToId]}));
+    f.replyTo = asMap(k[kReplyTo]);
     if (f.replyTo.isEmpty()) {
-        const QString replyText = asStr(get(o, "reply_to_text"));
+        const QString replyText = asStr(k[kReplyToText]);
         if (!replyText.isEmpty())
-            f.replyTo = QJsonObject{{QStringLiteral("id"), asInt(get(o, "reply_to_id"))}, {QStringLiteral("body"), replyText}};
+            f.replyTo = QJsonObject{{QStringLiteral("id"), asInt(k[kReplyToId])}, {QStringLiteral("body"), replyText}};
     }
-    const QJsonValue mentions = get(o, "mentions");
-    if (mentions.isArray()) f.mentions = mentions.toArray();
+    if (k[kMentions].isArray()) f.mentions = k[kMentions].toArray();
 
-    f.reads = readReceipts(get(o, "reads"));
-    f.readCount = asInt(get(o, "read_count"), f.reads.size());
-    f.reactions = Reaction::listFromJson(get(o, "reactions"));
-    f.notification = asMap(get(o, "notification"));
-    const QJsonValue toolActivity = get(o, "tool_activity");
-    if (present(toolActivity)) f.toolActivityRaw = toolActivity;
-    f.aiRuntime = asMap(get(o, "ai_runtime"));
+    f.reads = readReceipts(k[kReads]);
+    f.readCount = asInt(k[kReadCount], f.reads.size());
+    f.reactions = Reaction::listFromJson(k[kReactions]);
+    f.notification = asMap(k[kNotification]);
+    if (present(k[kToolActivity])) f.toolActivityRaw = k[kToolActivity];
+    f.aiRuntime = asMap(k[kAiRuntime]);
 
     // The server's pinned flag is "is_pinned"; "_pinned" is how our cache keeps it.
-    f.isPinned = asBool(stored ? firstPresent({{o, "is_pinned"}, {o, "_pinned"}}) : get(o, "is_pinned"));
-    f.displayKind = asStr(get(o, "display_kind"));
-    f.displayLabels = asMap(get(o, "display_labels"));
-    f.externalSender = asMap(get(o, "external_sender"));
-    f.clientMsgId = asStr(get(o, "client_msg_id"));
+    f.isPinned = asBool(stored ? firstPresent({k[kIsPinned], k[kPinned]}) : k[kIsPinned]);
+    f.displayKind = asStr(k[kDisplayKind]);
+    f.displayLabels = asMap(k[kDisplayLabels]);
+    f.externalSender = asMap(k[kExternalSender]);
+    f.clientMsgId = asStr(k[kClientMsgId]);
     if (stored) {
-        f.sendState = asStr(get(o, "_send_state"), QStringLiteral("sent"));
-        f.localPath = asStr(get(o, "_local_path"));
-        f.sendAttempts = asInt(get(o, "_attempts"));
-        f.lastSendError = asStr(get(o, "_error"));
+        f.sendState = asStr(k[kSendState], QStringLiteral("sent"));
+        f.localPath = asStr(k[kLocalPath]);
+        f.sendAttempts = asInt(k[kAttempts]);
+        f.lastSendError = asStr(k[kError]);
     }
-    f.isDeleted = asBool(firstPresent({{o, "deleted"}, {o, "deleted_for_everyone"}}));
-    f.deletedText = asStr(get(o, "deleted_text"));
-    f.deleteAllUntil = asInt(get(o, "delete_all_until"));
-    f.pretranslation = asMap(get(o, "pretranslation"));
-    if (asStr(get(o, "attachment_status")) == QLatin1String("missing_legacy"))
-        f.legacyAttachment = asMap(get(o, "legacy_attachment"));
-    return f;
+    f.isDeleted = asBool(firstPresent({k[kDeleted], k[kDeletedForEveryone]}));
+    f.deletedText = asStr(k[kDeletedText]);
+    f.deleteAllUntil = asInt(k[kDeleteAllUntil]);
+    f.pretranslation = asMap(k[kPretranslation]);
+    if (asStr(k[kAttachmentStatus]) == QLatin1String("missing_legacy")) f.legacyAttachment = asMap(k[kLegacyAttachment]);
 }
 
 // The cache and outbox form, written to any sink with insert(key, value).
 template <class Sink>
 void writeFields(const MessageFields& f, Sink& out) {
-    auto put = [&out](const char* key, const QJsonValue& value) { out.insert(QLatin1String(key), value); };
+    auto put = [&out](const char* key, const auto& value) { out.insert(QLatin1String(key), value); };
     auto mapOrNull = [](const QJsonObject& map) { return map.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(map); };
 
     if (f.localId) put("_local_id", *f.localId);
@@ -193,6 +241,65 @@ void writeFields(const MessageFields& f, Sink& out) {
         put("legacy_attachment", f.legacyAttachment);
     }
 }
+
+// Writes the cache form straight to compact JSON text, keys in the order they come. Plain ASCII
+// texts, integers and booleans are written here; anything else goes through Qt's writer, so the
+// text is byte for byte what OrderedJsonObject::toJsonText gives, several times faster.
+class TextSink {
+public:
+    TextSink() { text_.reserve(1024); }
+    void insert(QLatin1String key, qint64 value) {
+        beginValue(key);
+        text_ += QByteArray::number(value);
+    }
+    void insert(QLatin1String key, bool value) {
+        beginValue(key);
+        text_ += value ? "true" : "false";
+    }
+    void insert(QLatin1String key, const QString& value) {
+        beginValue(key);
+        if (isPlainAscii(value)) {
+            text_ += '"';
+            text_ += value.toLatin1();
+            text_ += '"';
+        } else {
+            text_ += compactJson(QJsonValue(value));
+        }
+    }
+    void insert(QLatin1String key, const QJsonObject& value) {
+        beginValue(key);
+        text_ += value.isEmpty() ? QByteArray("{}") : compactJson(value);
+    }
+    void insert(QLatin1String key, const QJsonArray& value) {
+        beginValue(key);
+        text_ += value.isEmpty() ? QByteArray("[]") : compactJson(value);
+    }
+    void insert(QLatin1String key, const QJsonValue& value) {
+        beginValue(key);
+        if (value.isNull() || value.isUndefined()) text_ += "null";
+        else text_ += compactJson(value);
+    }
+    QByteArray finish() {
+        text_ += text_.isEmpty() ? "{}" : "}";
+        return std::move(text_);
+    }
+
+private:
+    void beginValue(QLatin1String key) {
+        text_ += text_.isEmpty() ? '{' : ',';
+        text_ += '"';
+        text_ += QByteArrayView(key.data(), key.size());
+        text_ += "\":";
+    }
+    static bool isPlainAscii(const QString& s) {
+        for (QChar c : s) {
+            const char16_t u = c.unicode();
+            if (u < 0x20 || u > 0x7e || u == u'"' || u == u'\\') return false;
+        }
+        return true;
+    }
+    QByteArray text_;
+};
 
 // ----- derived values -----
 
@@ -291,9 +398,8 @@ QString runtimeLabel(const QJsonObject& ai) {
     return parts.join(QStringLiteral(" \u00B7 "));
 }
 
-std::shared_ptr<const Data> derive(MessageFields fields) {
-    auto d = std::make_shared<Data>();
-    d->f = std::move(fields);
+// Works out every derived value of d->f.
+void derive(Data* d) {
     const MessageFields& f = d->f;
 
     if (!f.clientMsgId.isEmpty() && f.id < 1) d->key = QStringLiteral("c:") + f.clientMsgId;
@@ -346,11 +452,24 @@ std::shared_ptr<const Data> derive(MessageFields fields) {
         d->aiRuntimeDuration = runtimeDuration(f.aiRuntime);
         d->aiRuntimeLabel = runtimeLabel(f.aiRuntime);
     }
+}
+
+std::shared_ptr<const Data> build(MessageFields fields) {
+    auto d = std::make_shared<Data>();
+    d->f = std::move(fields);
+    derive(d.get());
+    return d;
+}
+
+std::shared_ptr<const Data> read(const QJsonObject& map, qint64 fallbackConversationId, bool stored) {
+    auto d = std::make_shared<Data>();
+    readFields(d->f, map, fallbackConversationId, stored);
+    derive(d.get());
     return d;
 }
 
 const std::shared_ptr<const Data>& emptyData() {
-    static const std::shared_ptr<const Data> empty = derive(MessageFields{});
+    static const std::shared_ptr<const Data> empty = build(MessageFields{});
     return empty;
 }
 
@@ -371,10 +490,10 @@ QList<Reaction> Reaction::listFromJson(const QJsonValue& value) {
         if (element.isObject()) {
             const QJsonObject o = element.toObject();
             Reaction next;
-            next.emoji = asStr(firstPresent({{o, "emoji"}, {o, "reaction"}}));
+            next.emoji = asStr(firstPresentIn(o, {"emoji", "reaction"}));
             if (next.emoji.isEmpty()) continue;
             next.count = asInt(get(o, "count"), 1);
-            next.mine = asBool(firstPresent({{o, "mine"}, {o, "is_mine"}, {o, "selected"}}));
+            next.mine = asBool(firstPresentIn(o, {"mine", "is_mine", "selected"}));
             const QJsonValue ids = get(o, "user_ids");
             if (ids.isArray())
                 for (const QJsonValue& id : ids.toArray()) next.userIds.append(asInt(id));
@@ -410,9 +529,9 @@ QJsonObject Reaction::toJsonObject() const { return toJson().toJsonObject(); }
 ReadReceipt ReadReceipt::fromJson(const QJsonValue& value) {
     const QJsonObject o = asMap(value);
     ReadReceipt r;
-    r.userId = asInt(firstPresent({{o, "user_id"}, {o, "id"}}));
-    r.name = asStr(firstPresent({{o, "name"}, {o, "user_name"}}));
-    r.avatarUrl = asStr(firstPresent({{o, "avatar_url"}, {o, "avatar"}}));
+    r.userId = asInt(firstPresentIn(o, {"user_id", "id"}));
+    r.name = asStr(firstPresentIn(o, {"name", "user_name"}));
+    r.avatarUrl = asStr(firstPresentIn(o, {"avatar_url", "avatar"}));
     r.readAt = asStr(get(o, "read_at"));
     return r;
 }
@@ -433,10 +552,10 @@ bool isPackMediaRef(const QString& mediaType, const QString& address) {
 
 Message::Message() : d_(emptyData()) {}
 
-Message::Message(MessageFields fields) : d_(derive(std::move(fields))) {}
+Message::Message(MessageFields fields) : d_(build(std::move(fields))) {}
 
 Message Message::fromJson(const QJsonObject& map, qint64 fallbackConversationId) {
-    return Message(derive(readFields(map, fallbackConversationId, false)));
+    return Message(read(map, fallbackConversationId, false));
 }
 
 Message Message::fromJson(const QJsonValue& value, qint64 fallbackConversationId) {
@@ -444,7 +563,7 @@ Message Message::fromJson(const QJsonValue& value, qint64 fallbackConversationId
 }
 
 Message Message::fromStoredJson(const QJsonObject& map, qint64 fallbackConversationId) {
-    return Message(derive(readFields(map, fallbackConversationId, true)));
+    return Message(read(map, fallbackConversationId, true));
 }
 
 Message Message::fromStoredJson(const QJsonValue& value, qint64 fallbackConversationId) {
@@ -467,7 +586,11 @@ QJsonObject Message::toJsonObject() const {
     return out;
 }
 
-QByteArray Message::encode() const { return toJson().toJsonText(); }
+QByteArray Message::encode() const {
+    TextSink out;
+    writeFields(d_->f, out);
+    return out.finish();
+}
 
 Message Message::copyWith(const MessageChanges& c) const {
     QJsonObject json = toJsonObject();
