@@ -1,7 +1,8 @@
 #include "ordered_json.h"
 
 #include <QtCore/QJsonArray>
-#include <QtCore/QJsonDocument>
+#include <QtCore/QLocale>
+#include <QtCore/QVariant>
 
 namespace quilta {
 
@@ -55,12 +56,108 @@ QJsonObject OrderedJsonObject::toJsonObject() const {
     return out;
 }
 
+namespace {
+
+void appendHexEscape(QByteArray& out, char16_t u) {
+    static const char hex[] = "0123456789abcdef";
+    out += "\\u";
+    out += hex[(u >> 12) & 0xF];
+    out += hex[(u >> 8) & 0xF];
+    out += hex[(u >> 4) & 0xF];
+    out += hex[u & 0xF];
+}
+
+// Writes a JSON string the way Qt's own writer does: UTF-8, short escapes, \u for other
+// control characters and for unpaired surrogates.
+void appendString(QByteArray& out, const QString& s) {
+    out += '"';
+    const qsizetype n = s.size();
+    const char16_t* d = reinterpret_cast<const char16_t*>(s.utf16());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = d[i];
+        if (u < 0x80) {
+            switch (u) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (u < 0x20) appendHexEscape(out, u);
+                else out += char(u);
+            }
+        } else if (u < 0x800) {
+            out += char(0xC0 | (u >> 6));
+            out += char(0x80 | (u & 0x3F));
+        } else if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(d[i + 1])) {
+            const char32_t cp = QChar::surrogateToUcs4(u, d[++i]);
+            out += char(0xF0 | (cp >> 18));
+            out += char(0x80 | ((cp >> 12) & 0x3F));
+            out += char(0x80 | ((cp >> 6) & 0x3F));
+            out += char(0x80 | (cp & 0x3F));
+        } else if (QChar::isSurrogate(u)) {
+            appendHexEscape(out, u);
+        } else {
+            out += char(0xE0 | (u >> 12));
+            out += char(0x80 | ((u >> 6) & 0x3F));
+            out += char(0x80 | (u & 0x3F));
+        }
+    }
+    out += '"';
+}
+
+void appendValue(QByteArray& out, const QJsonValue& value) {
+    switch (value.type()) {
+    case QJsonValue::Null:
+    case QJsonValue::Undefined: out += "null"; return;
+    case QJsonValue::Bool: out += value.toBool() ? "true" : "false"; return;
+    case QJsonValue::String: appendString(out, value.toString()); return;
+    case QJsonValue::Double: {
+        // Whole numbers are held as 64-bit integers; write them without a fraction.
+        if (value.toVariant().metaType().id() == QMetaType::LongLong) {
+            out += QByteArray::number(value.toInteger());
+        } else {
+            const double d = value.toDouble();
+            out += qIsFinite(d) ? QByteArray::number(d, 'g', QLocale::FloatingPointShortest) : QByteArray("null");
+        }
+        return;
+    }
+    case QJsonValue::Array: {
+        out += '[';
+        bool first = true;
+        for (const QJsonValue& v : value.toArray()) {
+            if (!first) out += ',';
+            first = false;
+            appendValue(out, v);
+        }
+        out += ']';
+        return;
+    }
+    case QJsonValue::Object: {
+        const QJsonObject o = value.toObject();
+        out += '{';
+        bool first = true;
+        for (auto it = o.begin(); it != o.end(); ++it) {
+            if (!first) out += ',';
+            first = false;
+            appendString(out, it.key());
+            out += ':';
+            appendValue(out, it.value());
+        }
+        out += '}';
+        return;
+    }
+    }
+}
+
+}  // namespace
+
 QByteArray compactJson(const QJsonValue& value) {
-    if (value.isObject()) return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
-    if (value.isArray()) return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
-    // A scalar: wrap it in an array and take the text between the brackets.
-    QByteArray text = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
-    return text.mid(1, text.size() - 2);
+    QByteArray out;
+    appendValue(out, value);
+    return out;
 }
 
 QByteArray OrderedJsonObject::toJsonText() const {
@@ -69,9 +166,9 @@ QByteArray OrderedJsonObject::toJsonText() const {
     for (const Entry& e : entries_) {
         if (!first) out += ',';
         first = false;
-        out += compactJson(QJsonValue(e.first));
+        appendString(out, e.first);
         out += ':';
-        out += compactJson(e.second);
+        appendValue(out, e.second);
     }
     out += '}';
     return out;

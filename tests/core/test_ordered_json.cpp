@@ -1,6 +1,7 @@
 #include "core/ordered_json.h"
 #include "support/test_registry.h"
 
+#include <QtCore/QJsonDocument>
 #include <QtTest/QtTest>
 
 using namespace quilta;
@@ -24,6 +25,17 @@ private slots:
         OrderedJsonObject o{{QStringLiteral("t\"q"), QStringLiteral("é\n")}, {QStringLiteral("l"), QJsonArray{1, true}}};
         QCOMPARE(o.toJsonText(), QByteArray("{\"t\\\"q\":\"\xC3\xA9\\n\",\"l\":[1,true]}"));
         QCOMPARE(compactJson(QJsonValue(1.5)), QByteArray("1.5"));
+    }
+    void compactJsonMatchesQtWriter() {
+        const QByteArray sample = "{\"b\":[1,-2.5,1e-7,true,null,\"x\\u0001y\\\\z\\\"q\"],"
+                                  "\"a\":{\"n\":9007199254740993,\"s\":\"\xc3\xa9\\n\\t\"},\"e\":[],\"o\":{}}";
+        const QJsonDocument doc = QJsonDocument::fromJson(sample);
+        QVERIFY(doc.isObject());
+        QCOMPARE(compactJson(doc.object()), doc.toJson(QJsonDocument::Compact));
+        for (const QString& text : QStringList{QStringLiteral("\x7f\u2028"), QString(QChar(0xD800)) + QChar(0x41), QString(QChar(0xDC00)),
+                                    QString::fromUtf8("\xf0\x9f\x98\x80\x1f")}) {
+            QCOMPARE(compactJson(QJsonArray{text}), QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact));
+        }
     }
 };
 QUILTA_TEST(TestOrderedJson)
