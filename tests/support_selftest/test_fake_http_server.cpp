@@ -343,16 +343,24 @@ private slots:
         QCOMPARE(server->openStreams().size(), 0);
     }
 
+    // The cut reaches the client as the end of the reply. QNetworkAccessManager 6.4 usually
+    // reports it as RemoteHostClosedError but now and then as a normal finish, so a client must
+    // treat "stream ended" and "stream failed" alike; only the end itself is asserted here.
     void streamDropCutsTheConnection() {
         server->on(Route::get("s"), Reply::stream().chunk("data: x\n\n"));
         QNetworkReply* reply = get("s");
         QByteArray got;
         connect(reply, &QNetworkReply::readyRead, this, [&] { got += reply->readAll(); });
         QVERIFY(spinUntil([&] { return got == "data: x\n\n"; }, 5000));
-        server->openStreams().value(0)->drop();
+        QPointer<HttpStream> stream = server->openStreams().value(0);
+        QSignalSpy closed(stream.data(), &HttpStream::closed);
+        stream->drop();
+        QCOMPARE(closed.count(), 1);
+        QVERIFY(!stream->isOpen());
         QVERIFY(waitFinished(reply));
-        QCOMPARE(reply->error(), QNetworkReply::RemoteHostClosedError);
+        QVERIFY(reply->error() == QNetworkReply::RemoteHostClosedError || reply->error() == QNetworkReply::NoError);
         QCOMPARE(server->requestCount(), 1);
+        QVERIFY(spinUntil([this] { return server->openConnectionCount() == 0; }));
     }
 
     void keepAliveServesTwoRequestsOnOneConnection() {
