@@ -654,6 +654,12 @@ void HttpStream::markClosed() {
 
 FakeHttpServer::FakeHttpServer(QObject* parent) : QObject(parent), server_(new QTcpServer(this)) {
     connect(server_, &QTcpServer::newConnection, this, [this] {
+        connections_.removeIf([](const QPointer<HttpConnection>& c) { return c.isNull(); });
+        // Closed streams go when the next client comes (hold streams in a QPointer).
+        streams_.removeIf([](const QPointer<HttpStream>& s) {
+            if (s && !s->isOpen()) s->deleteLater();
+            return s.isNull() || !s->isOpen();
+        });
         while (QTcpSocket* socket = server_->nextPendingConnection()) {
             ++connectionsSeen_;
             auto* c = new HttpConnection(this, socket, connectionsSeen_);
@@ -809,6 +815,7 @@ Reply FakeHttpServer::dispatch(RecordedRequest& request) {
 void FakeHttpServer::record(RecordedRequest& request) {
     request.sequence = ++sequence_;
     requests_.append(request);
+    if (recordLimit_ > 0 && requests_.size() > recordLimit_) requests_.remove(0, requests_.size() - recordLimit_);
     emit requestReceived(request);
 }
 

@@ -125,6 +125,8 @@ struct Route {
 class HttpConnection;
 
 // A reply body that stays open: write more chunks at any time, end it or cut the connection.
+// Owned by the server; a closed stream is deleted when the next client connects, so keep it
+// in a QPointer.
 class HttpStream : public QObject {
     Q_OBJECT
 public:
@@ -202,6 +204,8 @@ public:
     // One line per request on stderr ("[name] POST /path action=x -> 200"); never the query,
     // headers or body, so no token or password reaches the log.
     void setLogName(const QString& name) { logName_ = name; }
+    // Keep only the newest `count` recorded requests (0: keep all, the default). For long runs.
+    void setRecordLimit(int count) { recordLimit_ = count; }
 
 signals:
     void requestReceived(const quilta::test::RecordedRequest& request);
@@ -231,6 +235,7 @@ private:
     int sequence_ = 0;
     qint64 maxBodySize_ = 256ll * 1024 * 1024;
     QString logName_;
+    int recordLimit_ = 0;
 };
 
 }  // namespace quilta::test

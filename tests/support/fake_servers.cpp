@@ -61,4 +61,9 @@ void FakeServers::setLogging(bool on) {
     updates_.setLogName(on ? QStringLiteral("updates") : QString());
 }
 
+void FakeServers::setRecordLimit(int count) {
+    for (FakeHttpServer* s : {&chat_, &dorvex_, &vesto_, &mail_, &updates_}) s->setRecordLimit(count);
+    realtime_.setRecordLimit(count);
+}
+
 }  // namespace quilta::test

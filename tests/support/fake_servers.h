@@ -52,6 +52,7 @@ public:
     int pushRealtimeEvent(const QJsonObject& event);
 
     void setLogging(bool on);  // one line per request on stderr, tagged per server
+    void setRecordLimit(int count);  // see FakeHttpServer::setRecordLimit
 
 private:
     FakeHttpServer chat_;

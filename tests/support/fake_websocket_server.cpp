@@ -70,6 +70,7 @@ void FakeWebSocketServer::onNewConnection() {
 
         connect(socket, &QWebSocket::textMessageReceived, this, [this, id, socket](const QString& text) {
             frames_.append({id, text, QDateTime::currentDateTimeUtc()});
+            if (recordLimit_ > 0 && frames_.size() > recordLimit_) frames_.remove(0, frames_.size() - recordLimit_);
             if (answerPing_ && text.trimmed().compare(QStringLiteral("ping"), Qt::CaseInsensitive) == 0)
                 socket->sendTextMessage(QStringLiteral("pong"));
             emit frameReceived(id, text);

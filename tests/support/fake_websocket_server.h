@@ -66,6 +66,8 @@ public:
         frameHandler_ = std::move(handler);
     }
     void setLogName(const QString& name) { logName_ = name; }
+    // Keep only the newest `count` received frames (0: keep all, the default). For long runs.
+    void setRecordLimit(int count) { recordLimit_ = count; }
 
     QList<WsConnection> connections() const { return connections_; }  // every one, open or not
     WsConnection connection(int id) const;
@@ -107,6 +109,7 @@ private:
     QHash<int, QPointer<QWebSocket>> sockets_;
     QList<WsFrame> frames_;
     QString logName_;
+    int recordLimit_ = 0;
 };
 
 }  // namespace quilta::test

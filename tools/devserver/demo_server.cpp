@@ -40,6 +40,7 @@ Reply unauthorized() { return Reply::error(401, QStringLiteral("unauthorized"), 
 DemoServer::DemoServer(DemoWorkspace workspace, quint16 portBase, QObject* parent)
     : QObject(parent), workspace_(std::move(workspace)), servers_(portBase) {
     servers_.setLogging(true);
+    servers_.setRecordLimit(200);  // it runs for hours; nothing here reads old requests
     servers_.realtime().setAnswerPing(true);
     servers_.realtime().setAuthorizer([this](const quilta::test::WsConnection& c) {
         return realtimeTokens_.contains(c.queryValue(QStringLiteral("token")));
