@@ -1,0 +1,69 @@
+#include "support/fake_servers.h"
+
+namespace quilta::test {
+
+FakeServers::FakeServers(quint16 portBase, QObject* parent) : QObject(parent) {
+    auto at = [portBase](int offset) { return portBase == 0 ? quint16(0) : quint16(portBase + offset); };
+    ok_ = chat_.listen(at(0)) && realtime_.listen(at(1)) && dorvex_.listen(at(2)) &&
+          vesto_.listen(at(3)) && mail_.listen(at(4)) && updates_.listen(at(5));
+}
+
+FakeServers::~FakeServers() { restoreEnvironment(); }
+
+QJsonObject FakeServers::realtimeBlock(const QString& token, int ttlSeconds) const {
+    return QJsonObject{{QStringLiteral("url"), realtimeUrl().toString()},
+                       {QStringLiteral("token"), token},
+                       {QStringLiteral("token_ttl_seconds"), ttlSeconds}};
+}
+
+QList<QPair<QByteArray, QByteArray>> FakeServers::environment() const {
+    return {
+        {"QUILTA_CHAT_URL", chatUrl().toString().toUtf8()},
+        {"QUILTA_DORVEX_URL", dorvexUrl().toString().toUtf8()},
+        {"QUILTA_VESTO_URL", vestoUrl().toString().toUtf8()},
+        {"QUILTA_MAIL_URL", mailUrl().toString().toUtf8()},
+        {"QUILTA_UPDATE_FEED_URL", updateFeedUrl().toString().toUtf8()},
+    };
+}
+
+void FakeServers::applyEnvironment() {
+    for (const auto& [name, value] : environment()) {
+        bool known = false;
+        for (const auto& saved : std::as_const(savedEnv_))
+            if (saved.first == name) known = true;
+        if (!known) {
+            savedEnv_.append({name, qEnvironmentVariableIsSet(name.constData())
+                                        ? std::optional<QByteArray>(qgetenv(name.constData()))
+                                        : std::nullopt});
+        }
+        qputenv(name.constData(), value);
+    }
+}
+
+void FakeServers::restoreEnvironment() {
+    for (const auto& [name, value] : std::as_const(savedEnv_)) {
+        if (value) qputenv(name.constData(), *value);
+        else qunsetenv(name.constData());
+    }
+    savedEnv_.clear();
+}
+
+int FakeServers::pushRealtimeEvent(const QJsonObject& event) {
+    return realtime_.broadcastJson(event) + chat_.pushEvent(Route::get(QStringLiteral("modules/chat/stream")), event);
+}
+
+void FakeServers::setLogging(bool on) {
+    chat_.setLogName(on ? QStringLiteral("chat") : QString());
+    realtime_.setLogName(on ? QStringLiteral("realtime") : QString());
+    dorvex_.setLogName(on ? QStringLiteral("dorvex") : QString());
+    vesto_.setLogName(on ? QStringLiteral("vesto") : QString());
+    mail_.setLogName(on ? QStringLiteral("mail") : QString());
+    updates_.setLogName(on ? QStringLiteral("updates") : QString());
+}
+
+void FakeServers::setRecordLimit(int count) {
+    for (FakeHttpServer* s : {&chat_, &dorvex_, &vesto_, &mail_, &updates_}) s->setRecordLimit(count);
+    realtime_.setRecordLimit(count);
+}
+
+}  // namespace quilta::test

@@ -1,0 +1,266 @@
+// The local demo server, in-process, against a real client: sign-in, the token check, the
+// bootstrap cache protocol, paging, and a sent message reaching both realtime channels.
+#include "demo_server.h"
+#include "support/test_registry.h"
+#include "support_selftest/client_helpers.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtTest/QtTest>
+#include <QtWebSockets/QWebSocket>
+
+using namespace quilta::test;
+using quilta::devserver::DemoServer;
+using quilta::devserver::DemoWorkspace;
+
+namespace {
+
+struct Answer {
+    int status = 0;
+    QJsonObject body;
+    QNetworkReply* reply = nullptr;
+};
+
+}  // namespace
+
+class DemoServerTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<DemoServer> server;
+    std::unique_ptr<QNetworkAccessManager> nam;
+
+    Answer send(const QUrl& url, const QList<QPair<QString, QString>>& form, const QByteArray& token = {}) {
+        QNetworkRequest req(url);
+        req.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+        if (!token.isEmpty()) req.setRawHeader("Authorization", "Bearer " + token);
+        QByteArray body;
+        for (const auto& [k, v] : form) {
+            if (!body.isEmpty()) body += '&';
+            body += QUrl::toPercentEncoding(k) + '=' + QUrl::toPercentEncoding(v);
+        }
+        Answer a;
+        a.reply = nam->post(req, body);
+        a.reply->setParent(nam.get());
+        if (!waitFinished(a.reply)) return a;
+        a.status = statusOf(a.reply);
+        a.body = QJsonDocument::fromJson(a.reply->readAll()).object();
+        return a;
+    }
+    Answer chat(const QString& action, QList<QPair<QString, QString>> form, const QByteArray& token) {
+        form.prepend({"action", action});
+        return send(server->servers().chat().url("modules/chat/api?action=" + action), form, token);
+    }
+    QByteArray signInDemo() {
+        const Answer a = send(server->servers().dorvex().url("system/api/mobile/login.php"),
+                              {{"email", "demo@quilta.test"}, {"password", "quilta-demo"}, {"platform", "macos"}});
+        return a.body.value("token").toString().toUtf8();
+    }
+
+private slots:
+    void init() {
+        QFile file(":/demo/workspace.json");
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QString error;
+        auto workspace = DemoWorkspace::load(file.readAll(), &error);
+        QVERIFY2(workspace, qPrintable(error));
+        server = std::make_unique<DemoServer>(std::move(*workspace), 0);
+        QVERIFY(server->ok());
+        server->servers().setLogging(false);
+        server->setAgentDelayMs(5);
+        nam = std::make_unique<QNetworkAccessManager>();
+    }
+    void cleanup() {
+        nam.reset();
+        server.reset();
+    }
+
+    void badWorkspaceIsRefused_data() {
+        QTest::addColumn<QByteArray>("json");
+        QTest::newRow("not json") << QByteArray("{oops");
+        QTest::newRow("array") << QByteArray("[]");
+        QTest::newRow("me unknown") << QByteArray("{\"me\":5,\"users\":[{\"id\":1}]}");
+        QTest::newRow("repeated user") << QByteArray("{\"me\":1,\"users\":[{\"id\":1},{\"id\":1}]}");
+        QTest::newRow("conversation without me")
+            << QByteArray("{\"me\":1,\"users\":[{\"id\":1},{\"id\":2}],\"conversations\":[{\"id\":3,\"members\":[2]}]}");
+    }
+    void badWorkspaceIsRefused() {
+        QFETCH(QByteArray, json);
+        QString error;
+        QVERIFY(!DemoWorkspace::load(json, &error));
+        QVERIFY(!error.isEmpty());
+    }
+
+    void signIn_data() {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<int>("status");
+        QTest::newRow("right") << "demo@quilta.test" << "quilta-demo" << 200;
+        QTest::newRow("address case and blanks") << " Demo@Quilta.TEST " << "quilta-demo" << 200;
+        QTest::newRow("wrong password") << "demo@quilta.test" << "quilta-dem0" << 401;
+        QTest::newRow("password case matters") << "demo@quilta.test" << "QUILTA-DEMO" << 401;
+        QTest::newRow("unknown user") << "aiko@quilta.test" << "quilta-demo" << 401;
+        QTest::newRow("empty") << "" << "" << 401;
+    }
+    void signIn() {
+        QFETCH(QString, email);
+        QFETCH(QString, password);
+        QFETCH(int, status);
+        const Answer a = send(server->servers().dorvex().url("system/api/mobile/login.php"),
+                              {{"email", email}, {"password", password}, {"platform", "macos"}, {"device_label", "QUILTA"}});
+        QCOMPARE(a.status, status);
+        if (status == 200) {
+            QVERIFY(a.body.value("token").toString().startsWith("demo-"));
+            QCOMPARE(a.body.value("user").toObject().value("id").toInt(), 1);
+            QVERIFY(a.reply->rawHeader("Set-Cookie").startsWith("VARENOSESSID="));
+        } else {
+            QVERIFY(!a.body.contains("token"));
+            QCOMPARE(a.body.value("error").toString(), QString("invalid_credentials"));
+        }
+    }
+
+    void chatNeedsAnIssuedToken() {
+        QCOMPARE(chat("bootstrap", {}, {}).status, 401);
+        QCOMPARE(chat("bootstrap", {}, "demo-made-up").status, 401);
+        const QByteArray token = signInDemo();
+        QCOMPARE(chat("bootstrap", {}, token).status, 200);
+        QCOMPARE(chat("no_such_action", {}, token).status, 404);
+    }
+
+    void bootstrapLeavesOutUnchangedBlocks() {
+        const QByteArray token = signInDemo();
+        const Answer first = chat("bootstrap", {{"cache_protocol", "1"}, {"cache_user_id", "1"}, {"known_revisions", "{}"}}, token);
+        QCOMPARE(first.status, 200);
+        QCOMPARE(first.body.value("current_user").toObject().value("id").toInt(), 1);
+        QCOMPARE(first.body.value("conversations").toArray().size(), 7);
+        QCOMPARE(first.body.value("agents").toArray().size(), 1);
+        QCOMPARE(first.body.value("assistant_agent").toObject().value("user_id").toInt(), 9);
+        QVERIFY(!first.body.contains("cache_unchanged"));
+        const QJsonObject realtime = first.body.value("realtime").toObject();
+        QVERIFY(realtime.value("url").toString().startsWith("ws://127.0.0.1:"));
+        QVERIFY(!realtime.value("token").toString().isEmpty());
+        const QJsonObject revisions = first.body.value("cache_revisions").toObject();
+        QCOMPARE(revisions.keys(), (QStringList{"agents", "contacts", "conversations", "groups", "personal_contacts"}));
+
+        const QString known = QString::fromUtf8(QJsonDocument(revisions).toJson(QJsonDocument::Compact));
+        const Answer second = chat("bootstrap", {{"cache_protocol", "1"}, {"known_revisions", known}}, token);
+        QCOMPARE(second.body.value("cache_unchanged").toArray().size(), 5);
+        QVERIFY(!second.body.contains("conversations"));
+        QVERIFY(second.body.contains("current_user"));
+        QVERIFY(second.body.contains("realtime"));
+
+        QCOMPARE(chat("send_message", {{"conversation_id", "102"}, {"body", "hi"}}, token).status, 200);
+        const Answer third = chat("bootstrap", {{"cache_protocol", "1"}, {"known_revisions", known}}, token);
+        QVERIFY(third.body.contains("conversations"));  // the conversation list changed
+        QVERIFY(!third.body.contains("contacts"));
+    }
+
+    void pagesOfMessages() {
+        const QByteArray token = signInDemo();
+        const Answer open = chat("open_conversation",
+                                 {{"conversation_id", "101"}, {"limit", "2"}, {"full_messages", "1"}, {"mark_read", "1"}}, token);
+        QCOMPARE(open.status, 200);
+        const QJsonArray newest = open.body.value("messages").toArray();
+        QCOMPARE(newest.size(), 2);
+        QVERIFY(open.body.value("has_more_history").toBool());
+        QCOMPARE(open.body.value("conversation").toObject().value("unread_count").toInt(), 0);
+        QVERIFY(newest[0].toObject().value("id").toInteger() < newest[1].toObject().value("id").toInteger());
+
+        const QJsonObject oldestShown = newest[0].toObject();
+        const Answer older = chat("load_older_messages",
+                                  {{"conversation_id", "101"},
+                                   {"before_message_id", QString::number(oldestShown.value("id").toInteger())},
+                                   {"before_ts", oldestShown.value("created_at").toString()},
+                                   {"limit", "30"}},
+                                  token);
+        QCOMPARE(older.body.value("messages").toArray().size(), 3);
+        QVERIFY(!older.body.value("has_more_history").toBool());
+        const Answer marks = chat("message_marks", {{"conversation_id", "101"}}, token);
+        QCOMPARE(marks.body.value("marks").toArray().size(), 1);
+
+        QCOMPARE(chat("open_conversation", {{"conversation_id", "999"}}, token).status, 404);
+    }
+
+    void sentMessageIsStoredAndAnnounced() {
+        const QByteArray token = signInDemo();
+        const Answer boot = chat("bootstrap", {}, token);
+        const QJsonObject realtime = boot.body.value("realtime").toObject();
+
+        QWebSocket socket;
+        QStringList frames;
+        connect(&socket, &QWebSocket::textMessageReceived, this, [&](const QString& t) { frames.append(t); });
+        QUrl wsUrl(realtime.value("url").toString());
+        wsUrl.setQuery("token=" + realtime.value("token").toString());
+        socket.open(wsUrl);
+        QVERIFY(server->servers().realtime().waitForOpenCount(1));
+
+        QNetworkRequest streamReq(server->servers().chat().url("modules/chat/stream"));
+        streamReq.setRawHeader("Authorization", "Bearer " + token);
+        streamReq.setRawHeader("Accept", "text/event-stream");
+        QNetworkReply* stream = nam->get(streamReq);
+        QByteArray streamed;
+        connect(stream, &QNetworkReply::readyRead, this, [&] { streamed += stream->readAll(); });
+        QVERIFY(server->servers().chat().waitForStreams(Route::get("modules/chat/stream"), 1));
+
+        const Answer sent = chat("send_message",
+                                 {{"conversation_id", "103"}, {"body", "Yes, publish it"}, {"client_msg_id", "flt-0123"},
+                                  {"chat_id", "103"}, {"message", "Yes, publish it"}},
+                                 token);
+        QCOMPARE(sent.status, 200);
+        const QJsonObject message = sent.body.value("message").toObject();
+        QCOMPARE(message.value("client_msg_id").toString(), QString("flt-0123"));
+        QCOMPARE(message.value("body").toString(), QString("Yes, publish it"));
+        QVERIFY(message.value("is_mine").toBool());
+        QVERIFY(message.value("delete_all_until").toInteger() > 0);
+        QCOMPARE(sent.body.value("conversation").toObject().value("last_message_preview").toString(), QString("Yes, publish it"));
+
+        QVERIFY(spinUntil([&] { return !frames.isEmpty() && streamed.contains("message_created"); }));
+        const QJsonObject event = QJsonDocument::fromJson(frames.first().toUtf8()).object();
+        QCOMPARE(event.value("type").toString(), QString("message_created"));
+        QCOMPARE(event.value("conversation_id").toInt(), 103);
+        QCOMPARE(event.value("message_id").toInteger(), message.value("id").toInteger());
+
+        const Answer open = chat("open_conversation", {{"conversation_id", "103"}}, token);
+        const QJsonArray messages = open.body.value("messages").toArray();
+        QCOMPARE(messages.last().toObject().value("id").toInteger(), message.value("id").toInteger());
+        stream->abort();
+    }
+
+    void refusedMessages() {
+        const QByteArray token = signInDemo();
+        QCOMPARE(chat("send_message", {{"conversation_id", "101"}, {"body", "  \n "}}, token).status, 422);
+        QCOMPARE(chat("send_message", {{"conversation_id", "555"}, {"body", "x"}}, token).status, 404);
+        QCOMPARE(chat("send_message", {{"conversation_id", "101"}, {"body", QString(4001, 'a')}}, token).status, 413);
+    }
+
+    void agentAnswers() {
+        const QByteArray token = signInDemo();
+        chat("bootstrap", {}, token);
+        QCOMPARE(chat("send_message", {{"conversation_id", "301"}, {"body", "What is on today?"}}, token).status, 200);
+        QVERIFY(spinUntil([&] {
+            const Answer open = chat("open_conversation", {{"conversation_id", "301"}}, token);
+            const QJsonObject last = open.body.value("messages").toArray().last().toObject();
+            return last.value("sender_id").toInt() == 9 && last.value("body").toString().contains("What is on today?");
+        }));
+    }
+
+    void realtimeNeedsAGivenToken() {
+        QWebSocket socket;
+        socket.open(server->servers().realtime().url("realtime?token=guess"));
+        QVERIFY(spinUntil([&] { return server->servers().realtime().connections().size() == 1 &&
+                                       socket.state() == QAbstractSocket::UnconnectedState; }));
+        QCOMPARE(int(socket.closeCode()), 1008);
+    }
+
+    void updateFeed() {
+        QNetworkReply* reply = nam->get(QNetworkRequest(server->servers().updates().url("latest.json")));
+        QVERIFY(waitFinished(reply));
+        const QJsonObject feed = QJsonDocument::fromJson(reply->readAll()).object();
+        QCOMPARE(feed.value("version").toString(), QString("0.1.0"));
+        QVERIFY(feed.value("platforms").toObject().contains("darwin-universal"));
+    }
+};
+
+QUILTA_TEST(DemoServerTest)
+#include "test_demo_server.moc"

@@ -1,0 +1,52 @@
+#pragma once
+// The local demo server: every server of the platform on loopback, answering from the demo
+// workspace. Sign-in on the business server hands out a token that the chat server and the
+// realtime channel then accept; sent messages are stored and announced over the realtime
+// WebSocket and the chat event stream.
+#include "demo_workspace.h"
+#include "support/fake_servers.h"
+
+#include <QtCore/QObject>
+#include <QtCore/QSet>
+#include <QtCore/QTimer>
+
+namespace quilta::devserver {
+
+class DemoServer : public QObject {
+    Q_OBJECT
+public:
+    DemoServer(DemoWorkspace workspace, quint16 portBase, QObject* parent = nullptr);
+
+    bool ok() const { return servers_.ok(); }
+    quilta::test::FakeServers& servers() { return servers_; }
+    // "NAME=value" lines for the shell, one per server.
+    QByteArray envFileText() const;
+    // Pause before the demo agent answers a message (default 1.2 s).
+    void setAgentDelayMs(int ms) { agentDelayMs_ = ms; }
+
+private:
+    using Request = quilta::test::RecordedRequest;
+    using Reply = quilta::test::Reply;
+
+    void installRoutes();
+    bool authorized(const Request& r) const;
+    Reply chatAction(const Request& r);
+    Reply bootstrap(const Request& r);
+    Reply openConversation(const Request& r);
+    Reply loadOlder(const Request& r);
+    Reply messageMarks(const Request& r);
+    Reply sendMessage(const Request& r);
+    Reply login(const Request& r);
+    QJsonObject realtimeBlock();
+    void announce(const QJsonObject& event);
+    void scheduleAgentAnswer(qint64 conversationId, qint64 agentId, const QString& text);
+
+    DemoWorkspace workspace_;
+    quilta::test::FakeServers servers_;
+    QSet<QByteArray> tokens_;          // bearer tokens handed out by sign-in
+    QSet<QString> realtimeTokens_;     // tokens accepted by the realtime channel
+    QTimer keepAlive_;
+    int agentDelayMs_ = 1200;
+};
+
+}  // namespace quilta::devserver

@@ -1,0 +1,298 @@
+#include "demo_workspace.h"
+
+#include <QtCore/QJsonDocument>
+#include <QtCore/QTimeZone>
+
+namespace quilta::devserver {
+
+namespace {
+
+const QTimeZone kServerZone(9 * 3600);
+
+QString dayFromNow(int days) {
+    return QDateTime::currentDateTime().toTimeZone(kServerZone).date().addDays(days).toString(Qt::ISODate);
+}
+
+// Tasks and events: "days_from_now" becomes the date field named `dateKey`.
+QJsonArray datedItems(const QJsonArray& items, const QString& dateKey) {
+    QJsonArray out;
+    for (const QJsonValue& v : items) {
+        QJsonObject o = v.toObject();
+        if (o.contains(QStringLiteral("days_from_now"))) {
+            o.insert(dateKey, dayFromNow(o.take(QStringLiteral("days_from_now")).toInt()));
+        }
+        out.append(o);
+    }
+    return out;
+}
+
+QString preview(const QString& body) {
+    QString p = body.simplified();
+    if (p.size() > 120) p = p.left(119) + QChar(0x2026);
+    return p;
+}
+
+qint64 unixOf(const QString& serverTime) {
+    QDateTime t = QDateTime::fromString(serverTime, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    t.setTimeZone(kServerZone);
+    return t.isValid() ? t.toSecsSinceEpoch() : 0;
+}
+
+}  // namespace
+
+QString DemoWorkspace::serverTime(const QDateTime& at) {
+    return at.toTimeZone(kServerZone).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+std::optional<DemoWorkspace> DemoWorkspace::load(const QByteArray& json, QString* error) {
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &parseError);
+    if (!doc.isObject()) {
+        *error = QStringLiteral("demo workspace is not a JSON object: ") + parseError.errorString();
+        return std::nullopt;
+    }
+    const QJsonObject root = doc.object();
+    DemoWorkspace w;
+    w.me_ = root.value(QStringLiteral("me")).toInteger();
+    for (const QJsonValue& v : root.value(QStringLiteral("sign_in")).toArray()) {
+        const QJsonObject o = v.toObject();
+        w.signIn_.append({o.value(QStringLiteral("email")).toString(), o.value(QStringLiteral("password")).toString()});
+    }
+    for (const QJsonValue& v : root.value(QStringLiteral("users")).toArray()) {
+        const QJsonObject o = v.toObject();
+        const qint64 id = o.value(QStringLiteral("id")).toInteger();
+        if (id <= 0 || w.users_.contains(id)) {
+            *error = QStringLiteral("demo workspace: bad or repeated user id");
+            return std::nullopt;
+        }
+        w.userOrder_.append(id);
+        w.users_.insert(id, o);
+    }
+    if (!w.users_.contains(w.me_)) {
+        *error = QStringLiteral("demo workspace: \"me\" names no user");
+        return std::nullopt;
+    }
+    w.assistant_ = root.value(QStringLiteral("assistant_agent")).toInteger();
+
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (const QJsonValue& v : root.value(QStringLiteral("conversations")).toArray()) {
+        const QJsonObject o = v.toObject();
+        DemoConversation c;
+        c.id = o.value(QStringLiteral("id")).toInteger();
+        c.type = o.value(QStringLiteral("type")).toString(QStringLiteral("direct"));
+        c.name = o.value(QStringLiteral("name")).toString();
+        c.unread = o.value(QStringLiteral("unread")).toInt();
+        for (const QJsonValue& m : o.value(QStringLiteral("members")).toArray()) c.members.append(m.toInteger());
+        if (c.id <= 0 || !c.members.contains(w.me_)) {
+            *error = QStringLiteral("demo workspace: conversation %1 has a bad id or lacks \"me\"").arg(c.id);
+            return std::nullopt;
+        }
+        for (const QJsonValue& m : o.value(QStringLiteral("messages")).toArray()) {
+            const QJsonObject mo = m.toObject();
+            DemoMessage msg;
+            msg.id = ++w.nextMessageId_;
+            msg.senderId = mo.value(QStringLiteral("from")).toInteger();
+            msg.body = mo.value(QStringLiteral("body")).toString();
+            msg.createdAt = mo.contains(QStringLiteral("at"))
+                                ? mo.value(QStringLiteral("at")).toString()
+                                : serverTime(now.addSecs(-60 * mo.value(QStringLiteral("minutes_ago")).toInteger()));
+            c.messages.append(msg);
+        }
+        for (const QJsonValue& p : o.value(QStringLiteral("pinned_message_index")).toArray()) {
+            const int i = p.toInt(-1);
+            if (i >= 0 && i < c.messages.size()) c.pinned.append(c.messages[i].id);
+        }
+        w.conversations_.append(c);
+    }
+    w.tasks_ = datedItems(root.value(QStringLiteral("tasks")).toArray(), QStringLiteral("due_date"));
+    w.events_ = datedItems(root.value(QStringLiteral("events")).toArray(), QStringLiteral("date"));
+    w.updateFeed_ = root.value(QStringLiteral("update_feed")).toObject();
+    return w;
+}
+
+bool DemoWorkspace::checkSignIn(const QString& email, const QString& password) const {
+    for (const auto& [e, p] : signIn_)
+        if (!p.isEmpty() && e.compare(email.trimmed(), Qt::CaseInsensitive) == 0 && p == password) return true;
+    return false;
+}
+
+QJsonObject DemoWorkspace::user(qint64 id) const {
+    QJsonObject u = users_.value(id);
+    if (u.isEmpty() || id == me_) return u;
+    for (const DemoConversation& c : conversations_) {
+        if (c.type == QLatin1String("direct") && c.members.size() == 2 && c.members.contains(id)) {
+            u.insert(QStringLiteral("conversation_id"), c.id);
+            break;
+        }
+    }
+    return u;
+}
+
+bool DemoWorkspace::isAgent(qint64 userId) const {
+    const QJsonObject u = users_.value(userId);
+    return u.value(QStringLiteral("is_ai_agent")).toBool() || u.value(QStringLiteral("is_agent")).toBool();
+}
+
+void DemoWorkspace::setManualPresence(const QString& value) {
+    QJsonObject u = users_.value(me_);
+    u.insert(QStringLiteral("manual_presence"), value);
+    users_.insert(me_, u);
+}
+
+const DemoConversation* DemoWorkspace::conversation(qint64 id) const {
+    for (const DemoConversation& c : conversations_)
+        if (c.id == id) return &c;
+    return nullptr;
+}
+
+bool DemoWorkspace::isMember(qint64 conversationId, qint64 userId) const {
+    const DemoConversation* c = conversation(conversationId);
+    return c && c->members.contains(userId);
+}
+
+QJsonObject DemoWorkspace::conversationJson(const DemoConversation& c) const {
+    QJsonObject o{{QStringLiteral("id"), c.id},
+                  {QStringLiteral("type"), c.type},
+                  {QStringLiteral("name"), c.name},
+                  {QStringLiteral("unread_count"), c.unread},
+                  {QStringLiteral("muted"), false},
+                  {QStringLiteral("is_participant"), true}};
+    if (c.type == QLatin1String("direct")) {
+        for (qint64 m : c.members) {
+            if (m == me_) continue;
+            const QJsonObject other = user(m);
+            o.insert(QStringLiteral("other_user"), other);
+            o.insert(QStringLiteral("name"), other.value(QStringLiteral("name")));
+            break;
+        }
+    } else if (c.type == QLatin1String("group")) {
+        o.insert(QStringLiteral("group"), QJsonObject{{QStringLiteral("id"), c.id}, {QStringLiteral("name"), c.name}});
+        o.insert(QStringLiteral("member_count"), c.members.size());
+    }
+    if (!c.messages.isEmpty()) {
+        o.insert(QStringLiteral("last_message_at"), c.messages.last().createdAt);
+        o.insert(QStringLiteral("last_message_preview"), preview(c.messages.last().body));
+    }
+    return o;
+}
+
+QJsonObject DemoWorkspace::messageJson(const DemoConversation& c, const DemoMessage& m) const {
+    const QJsonObject sender = users_.value(m.senderId);
+    QJsonObject o{{QStringLiteral("id"), m.id},
+                  {QStringLiteral("conversation_id"), c.id},
+                  {QStringLiteral("sender_id"), m.senderId},
+                  {QStringLiteral("sender_name"), sender.value(QStringLiteral("name")).toString()},
+                  {QStringLiteral("sender_avatar_url"), sender.value(QStringLiteral("avatar_url")).toString()},
+                  {QStringLiteral("body"), m.body},
+                  {QStringLiteral("created_at"), m.createdAt},
+                  {QStringLiteral("is_mine"), m.senderId == me_},
+                  {QStringLiteral("reads"), QJsonArray()},
+                  {QStringLiteral("read_count"), 0},
+                  {QStringLiteral("reactions"), QJsonArray()},
+                  {QStringLiteral("is_pinned"), c.pinned.contains(m.id)}};
+    if (!m.clientMsgId.isEmpty()) o.insert(QStringLiteral("client_msg_id"), m.clientMsgId);
+    if (m.replyToMessageId > 0) {
+        o.insert(QStringLiteral("reply_to_message_id"), m.replyToMessageId);
+        for (const DemoMessage& r : c.messages) {
+            if (r.id != m.replyToMessageId) continue;
+            o.insert(QStringLiteral("reply_to"),
+                     QJsonObject{{QStringLiteral("id"), r.id},
+                                 {QStringLiteral("body"), r.body},
+                                 {QStringLiteral("sender_name"), users_.value(r.senderId).value(QStringLiteral("name"))}});
+        }
+    }
+    if (m.senderId == me_) {
+        const qint64 at = unixOf(m.createdAt);
+        if (at > 0) o.insert(QStringLiteral("delete_all_until"), at + 3600);
+    }
+    return o;
+}
+
+QJsonArray DemoWorkspace::conversationsJson() const {
+    QJsonArray out;
+    for (const DemoConversation& c : conversations_) out.append(conversationJson(c));
+    return out;
+}
+
+QJsonArray DemoWorkspace::contactsJson() const {
+    QJsonArray out;
+    for (qint64 id : userOrder_)
+        if (id != me_ && !isAgent(id)) out.append(user(id));
+    return out;
+}
+
+QJsonArray DemoWorkspace::agentsJson() const {
+    QJsonArray out;
+    for (qint64 id : userOrder_)
+        if (id != me_ && isAgent(id)) out.append(user(id));
+    return out;
+}
+
+QJsonArray DemoWorkspace::groupsJson() const {
+    QJsonArray out;
+    for (const DemoConversation& c : conversations_) {
+        if (c.type != QLatin1String("group")) continue;
+        QJsonObject g{{QStringLiteral("conversation_id"), c.id},
+                      {QStringLiteral("name"), c.name},
+                      {QStringLiteral("muted"), false},
+                      {QStringLiteral("unread_count"), c.unread},
+                      {QStringLiteral("member_count"), c.members.size()}};
+        if (!c.messages.isEmpty()) {
+            g.insert(QStringLiteral("last_message_at"), c.messages.last().createdAt);
+            g.insert(QStringLiteral("last_message_preview"), preview(c.messages.last().body));
+        }
+        out.append(g);
+    }
+    return out;
+}
+
+QJsonObject DemoWorkspace::assistantAgentJson() const {
+    if (assistant_ <= 0 || !users_.contains(assistant_)) return {};
+    return {{QStringLiteral("user_id"), assistant_},
+            {QStringLiteral("name"), users_.value(assistant_).value(QStringLiteral("name"))}};
+}
+
+QList<DemoMessage> DemoWorkspace::page(const DemoConversation& c, qint64 beforeId, int limit, bool* hasMore) const {
+    qsizetype end = c.messages.size();
+    if (beforeId > 0) {
+        end = 0;
+        while (end < c.messages.size() && c.messages[end].id < beforeId) ++end;
+    }
+    limit = qBound(1, limit, 200);
+    const qsizetype start = qMax<qsizetype>(0, end - limit);
+    *hasMore = start > 0;
+    return c.messages.mid(start, end - start);
+}
+
+DemoMessage DemoWorkspace::append(qint64 conversationId, qint64 senderId, const QString& body,
+                                  const QString& clientMsgId, qint64 replyTo) {
+    for (DemoConversation& c : conversations_) {
+        if (c.id != conversationId) continue;
+        DemoMessage m;
+        m.id = ++nextMessageId_;
+        m.senderId = senderId;
+        m.body = body;
+        m.createdAt = serverTime(QDateTime::currentDateTimeUtc());
+        m.clientMsgId = clientMsgId;
+        m.replyToMessageId = replyTo;
+        c.messages.append(m);
+        if (senderId != me_) ++c.unread;
+        return m;
+    }
+    return {};
+}
+
+void DemoWorkspace::markRead(qint64 conversationId) {
+    for (DemoConversation& c : conversations_)
+        if (c.id == conversationId) c.unread = 0;
+}
+
+qint64 DemoWorkspace::agentIn(qint64 conversationId, qint64 userId) const {
+    const DemoConversation* c = conversation(conversationId);
+    if (!c) return 0;
+    for (qint64 m : c->members)
+        if (m != userId && isAgent(m)) return m;
+    return 0;
+}
+
+}  // namespace quilta::devserver

@@ -1,0 +1,90 @@
+#pragma once
+// The demo workspace of the local server: users, conversations with their messages, tasks,
+// events and the update feed, read from a JSON document (demo/workspace.json) and changed in
+// memory while the server runs. It builds the JSON objects the chat server sends.
+#include <QtCore/QDateTime>
+#include <QtCore/QHash>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonObject>
+#include <QtCore/QList>
+#include <QtCore/QString>
+
+#include <optional>
+
+namespace quilta::devserver {
+
+struct DemoMessage {
+    qint64 id = 0;
+    qint64 senderId = 0;
+    QString body;
+    QString createdAt;  // "yyyy-MM-dd HH:mm:ss" in UTC+9, the servers' form
+    QString clientMsgId;
+    qint64 replyToMessageId = 0;
+};
+
+struct DemoConversation {
+    qint64 id = 0;
+    QString type;  // "direct", "group", "self"
+    QString name;
+    QList<qint64> members;
+    int unread = 0;  // for the signed-in demo user
+    QList<DemoMessage> messages;  // oldest first
+    QList<qint64> pinned;
+};
+
+class DemoWorkspace {
+public:
+    // Reads the document; on failure returns nothing and sets `error`.
+    static std::optional<DemoWorkspace> load(const QByteArray& json, QString* error);
+
+    qint64 meId() const { return me_; }
+    // True when the e-mail (case ignored) and password match a sign-in entry.
+    bool checkSignIn(const QString& email, const QString& password) const;
+
+    QJsonObject user(qint64 id) const;  // empty when unknown
+    QJsonObject me() const { return user(me_); }
+    bool isAgent(qint64 userId) const;
+    void setManualPresence(const QString& value);
+
+    const DemoConversation* conversation(qint64 id) const;
+    bool isMember(qint64 conversationId, qint64 userId) const;
+    QJsonObject conversationJson(const DemoConversation& c) const;
+    QJsonObject messageJson(const DemoConversation& c, const DemoMessage& m) const;
+
+    // Bootstrap blocks.
+    QJsonArray conversationsJson() const;
+    QJsonArray contactsJson() const;   // colleagues (not agents, not me)
+    QJsonArray agentsJson() const;
+    QJsonArray groupsJson() const;
+    QJsonObject assistantAgentJson() const;  // empty when there is none
+    QJsonArray tasks() const { return tasks_; }
+    QJsonArray events() const { return events_; }
+    QJsonObject updateFeed() const { return updateFeed_; }
+
+    // The newest `limit` messages (oldest first), or those older than `beforeId` when it is above 0;
+    // `hasMore` tells whether older ones remain.
+    QList<DemoMessage> page(const DemoConversation& c, qint64 beforeId, int limit, bool* hasMore) const;
+
+    // Appends a message from `senderId`; returns it (id 0 when the conversation is unknown).
+    DemoMessage append(qint64 conversationId, qint64 senderId, const QString& body,
+                       const QString& clientMsgId = {}, qint64 replyTo = 0);
+    void markRead(qint64 conversationId);
+    // The id of a conversation with an AI agent among its members other than `userId`, or 0.
+    qint64 agentIn(qint64 conversationId, qint64 userId) const;
+
+    static QString serverTime(const QDateTime& at);  // UTC+9, "yyyy-MM-dd HH:mm:ss"
+
+private:
+    qint64 me_ = 0;
+    QList<QPair<QString, QString>> signIn_;
+    QList<qint64> userOrder_;
+    QHash<qint64, QJsonObject> users_;
+    qint64 assistant_ = 0;
+    QList<DemoConversation> conversations_;
+    QJsonArray tasks_;
+    QJsonArray events_;
+    QJsonObject updateFeed_;
+    qint64 nextMessageId_ = 1000;
+};
+
+}  // namespace quilta::devserver

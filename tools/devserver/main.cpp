@@ -1,0 +1,87 @@
+// quilta-devserver: runs the chat, realtime, business, card, mail and update servers on
+// loopback with a demo workspace, for trying the app locally (scripts/run starts it).
+//
+//   quilta-devserver [--env-file PATH] [--port-base N] [--demo FILE]
+#include "demo_server.h"
+
+#include <QtCore/QCommandLineParser>
+#include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
+#include <QtCore/QSaveFile>
+
+#include <cstdio>
+
+using quilta::devserver::DemoServer;
+using quilta::devserver::DemoWorkspace;
+
+namespace {
+
+void say(const QString& line) {
+    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("quilta-devserver"));
+
+    QCommandLineParser cli;
+    cli.setApplicationDescription(QStringLiteral("Local demo servers for QUILTA."));
+    cli.addHelpOption();
+    const QCommandLineOption envFile(QStringLiteral("env-file"),
+                                     QStringLiteral("After listening, write QUILTA_*_URL=... lines to PATH."),
+                                     QStringLiteral("PATH"));
+    const QCommandLineOption portBase(QStringLiteral("port-base"),
+                                      QStringLiteral("Fixed ports N (chat), N+1 (realtime), N+2 (business), "
+                                                     "N+3 (card), N+4 (mail), N+5 (update feed); free ports when absent."),
+                                      QStringLiteral("N"));
+    const QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("Demo workspace JSON to load instead of the built-in one."),
+                                  QStringLiteral("FILE"));
+    cli.addOptions({envFile, portBase, demo});
+    cli.process(app);
+
+    quint16 base = 0;
+    if (cli.isSet(portBase)) {
+        bool ok = false;
+        const uint n = cli.value(portBase).toUInt(&ok);
+        if (!ok || n < 1024 || n > 65535 - 5) {
+            say(QStringLiteral("--port-base needs a number from 1024 to 65530"));
+            return 2;
+        }
+        base = quint16(n);
+    }
+
+    QFile source(cli.isSet(demo) ? cli.value(demo) : QStringLiteral(":/demo/workspace.json"));
+    if (!source.open(QIODevice::ReadOnly)) {
+        say(QStringLiteral("cannot read the demo workspace %1: %2").arg(source.fileName(), source.errorString()));
+        return 2;
+    }
+    QString error;
+    std::optional<DemoWorkspace> workspace = DemoWorkspace::load(source.readAll(), &error);
+    if (!workspace) {
+        say(error);
+        return 2;
+    }
+
+    DemoServer server(std::move(*workspace), base);
+    if (!server.ok()) {
+        say(QStringLiteral("could not listen on every port (port base %1)").arg(base));
+        return 1;
+    }
+    const QByteArray env = server.envFileText();
+    if (cli.isSet(envFile)) {
+        // Written in one go (temporary file, then renamed), so a reader never sees half of it.
+        QSaveFile out(cli.value(envFile));
+        if (!out.open(QIODevice::WriteOnly) || out.write(env) != env.size() || !out.commit()) {
+            say(QStringLiteral("cannot write %1").arg(cli.value(envFile)));
+            return 1;
+        }
+    }
+    say(QStringLiteral("quilta-devserver listening:"));
+    say(QString::fromUtf8(env).trimmed());
+    say(QStringLiteral("realtime: %1").arg(server.servers().realtimeUrl().toString()));
+    say(QStringLiteral("sign in as demo@quilta.test (password: see tools/devserver/demo/workspace.json)"));
+    return app.exec();
+}
