@@ -1,0 +1,113 @@
+#include "prefs.h"
+
+#include "app_paths.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QLoggingCategory>
+#include <QtCore/QSettings>
+
+namespace quilta {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcPrefs, "quilta-prefs")
+
+std::unique_ptr<Prefs>& instance() {
+    static std::unique_ptr<Prefs> prefs;
+    return prefs;
+}
+
+QString& pathForNextInstance() {
+    static QString path;
+    return path;
+}
+
+}  // namespace
+
+Prefs& Prefs::I() {
+    auto& prefs = instance();
+    if (!prefs) {
+        QString path = pathForNextInstance();
+        if (path.isEmpty()) path = QDir(AppPaths::configDir()).filePath(QStringLiteral("quilta.ini"));
+        prefs = std::make_unique<Prefs>(path);
+    }
+    return *prefs;
+}
+
+void Prefs::resetForTest(const QString& filePath) {
+    instance().reset();
+    pathForNextInstance() = filePath;
+}
+
+Prefs::Prefs(const QString& filePath)
+    : settings_(std::make_unique<QSettings>(filePath, QSettings::IniFormat)) {}
+
+Prefs::~Prefs() = default;
+
+QString Prefs::filePath() const { return settings_->fileName(); }
+
+bool Prefs::contains(const QString& key) const { return settings_->contains(key); }
+
+QString Prefs::getString(const QString& key, const QString& fallback) const {
+    if (!settings_->contains(key)) return fallback;
+    const QVariant v = settings_->value(key);
+    if (v.metaType().id() == QMetaType::QStringList) return v.toStringList().join(QLatin1Char(','));
+    return v.toString();
+}
+
+qint64 Prefs::getInt(const QString& key, qint64 fallback) const {
+    const QVariant v = settings_->value(key);
+    if (!v.isValid()) return fallback;
+    bool ok = false;
+    const qint64 n = v.toString().trimmed().toLongLong(&ok);
+    return ok ? n : fallback;
+}
+
+bool Prefs::getBool(const QString& key, bool fallback) const {
+    const QVariant v = settings_->value(key);
+    if (!v.isValid()) return fallback;
+    const QString text = v.toString().trimmed().toLower();
+    if (text == QLatin1String("true") || text == QLatin1String("1")) return true;
+    if (text == QLatin1String("false") || text == QLatin1String("0")) return false;
+    return fallback;
+}
+
+QStringList Prefs::getStringList(const QString& key, const QStringList& fallback) const {
+    if (!settings_->contains(key)) return fallback;
+    // An empty list is stored as an invalid value, which reads back as the empty list.
+    return settings_->value(key).toStringList();
+}
+
+bool Prefs::setString(const QString& key, const QString& value) {
+    settings_->setValue(key, value);
+    return flush();
+}
+
+bool Prefs::setInt(const QString& key, qint64 value) {
+    settings_->setValue(key, value);
+    return flush();
+}
+
+bool Prefs::setBool(const QString& key, bool value) {
+    settings_->setValue(key, value);
+    return flush();
+}
+
+bool Prefs::setStringList(const QString& key, const QStringList& value) {
+    settings_->setValue(key, value);
+    return flush();
+}
+
+bool Prefs::remove(const QString& key) {
+    settings_->remove(key);
+    return flush();
+}
+
+bool Prefs::flush() {
+    settings_->sync();
+    if (settings_->status() == QSettings::NoError) return true;
+    qCWarning(lcPrefs) << "cannot write" << settings_->fileName() << "status" << settings_->status();
+    return false;
+}
+
+}  // namespace quilta
