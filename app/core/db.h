@@ -1,0 +1,99 @@
+#pragma once
+// The chat engine's SQLite database ("quilta.db" in the data directory): each conversation's
+// stored messages (so a conversation opens from the cache and the outbox survives a restart) and
+// a key-value table of JSON values (the cached workspace, offline snapshots).
+//
+// Every statement runs on the calling (UI) thread and returns when it has run; failures throw
+// LocalDbError. The database opens on first use; a failed opening is not kept, so the next call
+// tries again.
+#include "app_export.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QHash>
+#include <QtCore/QJsonValue>
+#include <QtCore/QList>
+#include <QtCore/QPair>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+namespace quilta {
+
+class QUILTA_APP_EXPORT LocalDbError : public std::runtime_error {
+public:
+    explicit LocalDbError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
+    const QString& message() const { return message_; }
+
+private:
+    QString message_;
+};
+
+// One row of the message table, built by the engine from a message record.
+struct QUILTA_APP_EXPORT MessageRow {
+    qint64 conv = 0;    // the message's conversation id
+    QString mkey;       // the message's list key: "c:" + client id while unsent, else "m:" + id
+    QString ts;         // the creation stamp text; an empty one is stored as "9999" (sorts last)
+    bool outbox = false;  // an own message still pending or failed
+    QString clientId;   // the client message id, may be empty
+    QByteArray json;    // the record's JSON text, local fields included
+
+    bool operator==(const MessageRow&) const = default;
+};
+
+class QUILTA_APP_EXPORT LocalDb {
+public:
+    // Rows kept per conversation by replaceMessages (outbox rows come on top, never trimmed).
+    static constexpr int kMessageWindow = 250;
+    // Snapshot rows kept in the key-value table.
+    static constexpr int kSnapshotRows = 100;
+
+    // The process-wide database ("quilta.db" in the data directory), opened on first use.
+    static LocalDb& I();
+    // Closes the process-wide database; the next I() uses `filePath` (empty: the usual file).
+    static void resetForTest(const QString& filePath = {});
+
+    explicit LocalDb(QString filePath);
+    ~LocalDb();
+    LocalDb(const LocalDb&) = delete;
+    LocalDb& operator=(const LocalDb&) = delete;
+
+    const QString& filePath() const { return filePath_; }
+    // Opens the database now (creating the file and its tables when new). Throws on failure.
+    void open();
+    bool isOpen() const;
+    void close();
+
+    // Every row of the conversation, oldest stamp first.
+    QList<MessageRow> messages(qint64 conversationId);
+    // Every outbox row, oldest stamp first.
+    QList<MessageRow> outbox();
+    // Replaces the conversation's stored rows with `rows` (in message order, oldest first) in one
+    // transaction: the newest kMessageWindow rows stay, plus every older outbox row.
+    void replaceMessages(qint64 conversationId, const QList<MessageRow>& rows);
+    // Deletes the outbox rows with this client message id; sent rows with the same id stay.
+    void deleteByClientId(const QString& clientMsgId);
+
+    // Stores `value` as JSON text; a "snapshot:" key also trims the snapshots to the newest 100.
+    void putKv(const QString& key, const QJsonValue& value);
+    // Stores many entries in one transaction: all or none.
+    void putKvMany(const QList<QPair<QString, QJsonValue>>& entries);
+    // The decoded value, or none when there is no row, its text is not JSON, or it holds null.
+    std::optional<QJsonValue> getKv(const QString& key);
+    // The decoded values of the keys that have a readable row. No keys: no query.
+    QHash<QString, QJsonValue> getMany(const QStringList& keys);
+    void deleteKv(const QString& key);
+    // Deletes every message row, then every key-value row.
+    void clearAll();
+
+private:
+    class Impl;
+    Impl& db();
+
+    QString filePath_;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace quilta
