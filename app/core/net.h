@@ -27,7 +27,7 @@ public:
     // often it is called). Never fails: without an answer the application stays online.
     void init();
 
-    Observable<bool>& online() { return online_; }
+    const Observable<bool>& online() const { return online_; }
     bool isOnline() const { return online_.value(); }
     const ConnectionKinds& types() const { return types_; }
 
