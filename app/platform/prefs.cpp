@@ -28,7 +28,7 @@ Prefs& Prefs::I() {
     auto& prefs = instance();
     if (!prefs) {
         QString path = pathForNextInstance();
-        if (path.isEmpty()) path = QDir(AppPaths::configDir()).filePath(QStringLiteral("quilta.ini"));
+        if (path.isEmpty()) path = QDir(AppPaths::configDir()).filePath(QStringLiteral("prefs.ini"));
         prefs = std::make_unique<Prefs>(path);
     }
     return *prefs;

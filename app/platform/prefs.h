@@ -15,7 +15,7 @@ namespace quilta {
 
 class QUILTA_APP_EXPORT Prefs {
 public:
-    // The process-wide store ("quilta.ini" in the config directory), opened on first use.
+    // The process-wide store ("prefs.ini" in the config directory), opened on first use.
     static Prefs& I();
     // Drops the process-wide store; the next I() opens `filePath` (empty: the usual file).
     static void resetForTest(const QString& filePath = {});

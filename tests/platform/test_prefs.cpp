@@ -43,7 +43,7 @@ private slots:
 
     void defaultFileIsInTheConfigDirectory() {
         Prefs::resetForTest();
-        QCOMPARE(Prefs::I().filePath(), QDir(AppPaths::configDir()).filePath(QStringLiteral("quilta.ini")));
+        QCOMPARE(Prefs::I().filePath(), QDir(AppPaths::configDir()).filePath(QStringLiteral("prefs.ini")));
         QVERIFY(QStandardPaths::isTestModeEnabled());
     }
 
@@ -152,7 +152,7 @@ private slots:
         QFile file(blocker);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
-        Prefs p(blocker + QStringLiteral("/quilta.ini"));
+        Prefs p(blocker + QStringLiteral("/prefs.ini"));
         QVERIFY(!p.setBool(QStringLiteral("legacy_migrated"), true));
     }
 };
