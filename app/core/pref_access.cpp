@@ -1,9 +1,8 @@
 #include "pref_access.h"
 
-#include <QtCore/QDir>
-#include <QtCore/QFileInfo>
-#include <QtCore/QSettings>
-#include <QtCore/QStandardPaths>
+#include "platform/prefs.h"
+
+#include <stdexcept>
 
 namespace quilta {
 
@@ -33,30 +32,27 @@ void MemoryPrefAccess::set(const QString& key, const QVariant& value) { values_.
 void MemoryPrefAccess::remove(const QString& key) { values_.remove(key); }
 
 SettingsPrefAccess::SettingsPrefAccess(QString path) : path_(std::move(path)) {
-    if (path_.isEmpty()) {
-        const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-        path_ = QDir(dir).filePath(QStringLiteral("prefs.ini"));
-    }
+    if (!path_.isEmpty()) own_ = std::make_unique<Prefs>(path_);
 }
 
-// QSettings treats "/" and "\" in keys as group separators; our keys are plain snake_case, so
-// they are used as they are.
+SettingsPrefAccess::~SettingsPrefAccess() = default;
+
+QString SettingsPrefAccess::path() const { return own_ ? path_ : Prefs::I().filePath(); }
+
+Prefs& SettingsPrefAccess::store() { return own_ ? *own_ : Prefs::I(); }
+
 QVariant SettingsPrefAccess::get(const QString& key) {
-    QSettings settings(path_, QSettings::IniFormat);
-    return settings.value(key);
+    Prefs& prefs = store();
+    if (!prefs.contains(key)) return {};
+    return prefs.getString(key);
 }
 
 void SettingsPrefAccess::set(const QString& key, const QVariant& value) {
-    QDir().mkpath(QFileInfo(path_).absolutePath());
-    QSettings settings(path_, QSettings::IniFormat);
-    settings.setValue(key, value);
-    settings.sync();
+    if (!store().setString(key, value.toString())) throw std::runtime_error("preference store not writable");
 }
 
 void SettingsPrefAccess::remove(const QString& key) {
-    QSettings settings(path_, QSettings::IniFormat);
-    settings.remove(key);
-    settings.sync();
+    if (!store().remove(key)) throw std::runtime_error("preference store not writable");
 }
 
 }  // namespace quilta

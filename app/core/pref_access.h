@@ -1,7 +1,6 @@
 #pragma once
 // A small key-value preference access used by the UI language and the text scale. The default
-// keeps the values in an INI file in the application's config directory; the start-up can point
-// it at the application's preference store instead, and tests install an in-memory one.
+// goes to the application's preference store; tests install an in-memory one.
 #include "app_export.h"
 
 #include <QtCore/QString>
@@ -10,6 +9,8 @@
 #include <memory>
 
 namespace quilta {
+
+class Prefs;
 
 class QUILTA_APP_EXPORT PrefAccess {
 public:
@@ -36,17 +37,21 @@ private:
     QVariantHash values_;
 };
 
-// QSettings in INI format, file "prefs.ini" in the application's config directory (or the given path).
+// The application's preference store (`Prefs`), or a store of its own at the given path.
+// Values are kept as their text form.
 class QUILTA_APP_EXPORT SettingsPrefAccess : public PrefAccess {
 public:
     explicit SettingsPrefAccess(QString path = {});
+    ~SettingsPrefAccess() override;
     QVariant get(const QString& key) override;
     void set(const QString& key, const QVariant& value) override;
     void remove(const QString& key) override;
-    QString path() const { return path_; }
+    QString path() const;
 
 private:
+    Prefs& store();
     QString path_;
+    std::unique_ptr<Prefs> own_;
 };
 
 }  // namespace quilta

@@ -2,6 +2,7 @@
 // exercised whatever the built-in tables hold.
 #include "core/i18n.h"
 #include "core/pref_access.h"
+#include "platform/prefs.h"
 #include "core/text_catalog.h"
 #include "l10n/text_table.h"
 #include "support/test_registry.h"
@@ -251,6 +252,11 @@ private slots:
         QVERIFY(settings);
         QVERIFY(settings->path().endsWith("/prefs.ini"));
         QVERIFY(settings->path().contains(".qttest"));  // tests never touch the real config
+        // The default is the application's own preference store, not a second file.
+        PrefAccess::I().set(QStringLiteral("app_language"), QStringLiteral("vi"));
+        QCOMPARE(Prefs::I().getString(QStringLiteral("app_language")), QStringLiteral("vi"));
+        PrefAccess::I().remove(QStringLiteral("app_language"));
+        QVERIFY(!Prefs::I().contains(QStringLiteral("app_language")));
     }
 };
 QUILTA_TEST(TestAppLang)
