@@ -1,0 +1,349 @@
+#include "conversation.h"
+
+#include "core/i18n.h"
+#include "core/json.h"
+#include "core/models/external_queue.h"
+
+#include <limits>
+
+namespace quilta {
+namespace {
+
+using L1 = QLatin1String;
+
+bool isNone(const QJsonValue& v) { return v.isNull() || v.isUndefined(); }
+
+QJsonValue firstPresent(const QJsonObject& m, std::initializer_list<L1> keys) {
+    for (L1 key : keys) {
+        const QJsonValue v = m.value(key);
+        if (!isNone(v)) return v;
+    }
+    return QJsonValue(QJsonValue::Undefined);
+}
+
+// A key of the map, else a key of a nested map; undefined when both are missing or null.
+QJsonValue presentOrNested(const QJsonObject& m, L1 key, const QJsonObject& nested, L1 nestedKey) {
+    const QJsonValue v = m.value(key);
+    return isNone(v) ? nested.value(nestedKey) : v;
+}
+
+// A name candidate as text: none and the text "null" are empty; then trimmed.
+QString candidate(const QJsonValue& v) { return asStr(v).trimmed(); }
+
+bool groupLike(const QJsonObject& otherUser) {
+    return asBool(otherUser.value(L1("is_group"))) || asInt(otherUser.value(L1("id"))) < 0;
+}
+
+// The first non-empty candidate; the keys are read only as far as needed.
+struct Source {
+    const QJsonObject* map;
+    L1 key;
+};
+QString firstCandidate(std::initializer_list<Source> sources) {
+    for (const Source& s : sources) {
+        if (!s.map) continue;
+        QString t = candidate(s.map->value(s.key));
+        if (!t.isEmpty()) return t;
+    }
+    return {};
+}
+
+bool isTabName(const QString& s) {
+    return s == L1("site") || s == L1("context") || s == L1("groups") || s == L1("chats");
+}
+
+}  // namespace
+
+// ---- free functions -------------------------------------------------------------------------
+
+QString groupNameFrom(const QJsonObject& map) {
+    const QJsonObject g = asMap(map.value(L1("group")));
+    const QJsonObject o = asMap(map.value(L1("other_user")));
+    const QJsonObject* og = groupLike(o) ? &o : nullptr;
+    return firstCandidate({{&map, L1("group_name")}, {&g, L1("group_name")}, {&g, L1("name")},
+                           {og, L1("group_name")}, {og, L1("name")}});
+}
+
+QString groupPhotoFrom(const QJsonObject& map) {
+    const QJsonObject g = asMap(map.value(L1("group")));
+    const QJsonObject o = asMap(map.value(L1("other_user")));
+    const QJsonObject* og = groupLike(o) ? &o : nullptr;
+    return firstCandidate({{&map, L1("group_photo_url")}, {&map, L1("group_photo_media_url")},
+                           {&g, L1("group_photo_url")}, {&g, L1("group_photo_media_url")}, {&g, L1("avatar_url")},
+                           {&o, L1("group_photo_url")}, {&o, L1("group_photo_media_url")}, {og, L1("avatar_url")}});
+}
+
+namespace {
+// The label pick over labels already read as trimmed texts.
+QString pickLabel(const QString& ja, const QString& pt, const QString& en) {
+    const QString lang = AppLang::current();
+    const QString& first = lang == L1("ja") ? ja : lang == L1("pt") ? pt : en;
+    for (const QString* s : {&first, &en, &pt, &ja})
+        if (!s->isEmpty()) return *s;
+    return {};
+}
+}  // namespace
+
+QString pickServerLabel(const QJsonObject& labels) {
+    if (labels.isEmpty()) return {};
+    return pickLabel(candidate(labels.value(L1("ja"))), candidate(labels.value(L1("pt"))),
+                     candidate(labels.value(L1("en"))));
+}
+
+QString selfMemoTitle() {
+    return tr(QStringLiteral("Eu (memo)"), QStringLiteral("自分（メモ）"), QStringLiteral("Me (notes)"));
+}
+
+QString selfMemoSubtitle() {
+    return tr(QStringLiteral("Só você vê esta conversa"), QStringLiteral("このトークはあなただけに表示されます"),
+              QStringLiteral("Only you can see this chat"));
+}
+
+QString selfMemoEmpty() {
+    return tr(QStringLiteral("Anote ideias, guarde fotos, arquivos, áudios e links ou encaminhe mensagens para cá. "
+                             "Só você vê, em todos os seus aparelhos."),
+              QStringLiteral("アイデアのメモや、写真・ファイル・音声・リンクの保存、メッセージの転送に使えます。"
+                             "あなただけが、すべての端末で見られます。"),
+              QStringLiteral("Jot down ideas, keep photos, files, voice notes and links, or forward messages here. "
+                             "Only you can see it, on all your devices."));
+}
+
+QString selfMemoBadge() { return tr(QStringLiteral("memo"), QStringLiteral("メモ"), QStringLiteral("notes")); }
+
+// ---- ChatContext ----------------------------------------------------------------------------
+
+qint64 ChatContext::id() const { return asInt(raw_.value(L1("id"))); }
+QString ChatContext::code() const { return asStr(raw_.value(L1("code"))); }
+QString ChatContext::title() const { return asStr(raw_.value(L1("title"))); }
+QString ChatContext::type() const { return asStr(raw_.value(L1("type"))); }
+QString ChatContext::status() const { return asStr(raw_.value(L1("status"))); }
+QString ChatContext::dueDate() const { return asStr(raw_.value(L1("due_date"))); }
+QString ChatContext::entityUrl() const { return asStr(raw_.value(L1("entity_url"))); }
+QString ChatContext::clientName() const { return asStr(raw_.value(L1("client_name"))); }
+qint64 ChatContext::participantCount() const { return asInt(raw_.value(L1("participant_count"))); }
+QString ChatContext::audience() const { return asStr(raw_.value(L1("audience"))); }
+QString ChatContext::sector() const { return asStr(raw_.value(L1("sector"))); }
+
+// ---- GroupItem ------------------------------------------------------------------------------
+
+GroupItem::GroupItem(QJsonObject raw) : raw_(std::move(raw)) {
+    const qint64 id = asInt(firstPresent(raw_, {L1("conversation_id"), L1("id")}));
+    // The one negative id without a positive counterpart reads as no id.
+    id_ = id == std::numeric_limits<qint64>::min() ? 0 : (id < 0 ? -id : id);
+    const QString name = asStr(raw_.value(L1("name"))).trimmed();
+    name_ = name.isEmpty() ? groupNameFrom(raw_) : name;
+    photoUrl_ = groupPhotoFrom(raw_);
+}
+
+bool GroupItem::muted() const { return asBool(raw_.value(L1("muted"))); }
+qint64 GroupItem::unread() const { return asInt(raw_.value(L1("unread_count"))); }
+QString GroupItem::lastAt() const { return asStr(firstPresent(raw_, {L1("last_message_at"), L1("updated_at")})); }
+QString GroupItem::preview() const { return asStr(raw_.value(L1("last_message_preview"))); }
+
+Conversation GroupItem::toConversation() const {
+    OrderedJsonObject m = OrderedJsonObject::fromJsonObject(raw_);
+    m.insert(QStringLiteral("id"), id_);
+    m.insert(QStringLiteral("type"), QStringLiteral("group"));
+    m.insert(QStringLiteral("name"), name_);
+    m.insert(QStringLiteral("group_photo_url"), photoUrl_);
+    m.insert(QStringLiteral("last_message_preview"), preview());
+    m.insert(QStringLiteral("last_message_at"), lastAt());
+    m.insert(QStringLiteral("unread_count"), unread());
+    m.insert(QStringLiteral("muted"), muted());
+    return Conversation::fromJson(m);
+}
+
+// ---- Conversation ---------------------------------------------------------------------------
+
+Conversation::Conversation() {
+    static const Conversation empty = read({}, {});
+    d_ = empty.d_;
+}
+
+Conversation Conversation::fromJson(const QJsonValue& value) {
+    QJsonObject m = asMap(value);
+    OrderedJsonObject ordered = OrderedJsonObject::fromJsonObject(m);
+    return read(std::move(ordered), std::move(m));
+}
+
+Conversation Conversation::fromJson(const OrderedJsonObject& map) { return read(map, map.toJsonObject()); }
+
+Conversation Conversation::read(OrderedJsonObject raw, QJsonObject rawObject) {
+    auto d = std::make_shared<Data>();
+    const QJsonObject& m = rawObject;
+
+    d->id = asInt(firstPresent(m, {L1("id"), L1("conversation_id")}));
+    d->type = asStr(m.value(L1("type")), QStringLiteral("direct"));
+    d->source = asStr(m.value(L1("source")));
+    d->groupNameNested = groupNameFrom(m);
+    d->name = asStr(m.value(L1("name")));
+    if (d->name.isEmpty()) d->name = d->groupNameNested;
+    const QJsonValue other = m.value(L1("other_user"));
+    if (other.isObject()) d->otherUser = ChatUser::fromJson(other);
+    d->lastMessageAt = asStr(firstPresent(m, {L1("last_message_at"), L1("updated_at")}));
+    d->lastMessagePreview = asStr(firstPresent(m, {L1("last_message_preview"), L1("last_message")}));
+    d->unreadCount = asInt(m.value(L1("unread_count")));
+    d->muted = asBool(m.value(L1("muted")));
+    d->isParticipant = asBool(m.value(L1("is_participant")), true);
+    d->otherLastReadMessageId = asInt(m.value(L1("other_last_read_message_id")));
+    d->siteStatus = asStr(m.value(L1("site_status")));
+    d->threadId = asInt(m.value(L1("thread_id")));
+    const QJsonObject assignee = asMap(m.value(L1("assignee")));
+    const QJsonValue assigneeId = presentOrNested(m, L1("assigned_user_id"), assignee, L1("id"));
+    if (!isNone(assigneeId)) d->assignedUserId = asInt(assigneeId);
+    d->assignedUserName = asStr(presentOrNested(m, L1("assigned_user_name"), assignee, L1("name")));
+    d->assigneeAvatar = asStr(presentOrNested(m, L1("assignee_avatar"), assignee, L1("avatar_url")));
+    d->departmentName = asStr(m.value(L1("department_name")));
+    d->groupPhotoUrl = groupPhotoFrom(m);
+    const QJsonValue context = m.value(L1("context"));
+    if (context.isObject()) d->context = ChatContext(context.toObject());
+    d->visitor = asMap(m.value(L1("visitor")));
+
+    d->rawHasGroupName = !isNone(m.value(L1("group_name")));
+    d->rawIsGroup = asBool(m.value(L1("is_group")));
+    d->isSelf = d->type == L1("self") || asBool(m.value(L1("is_self")));
+    const QString listTab = asStr(m.value(L1("list_tab")));
+    if (isTabName(listTab)) d->rawListTab = listTab;
+
+    External& e = d->ext;
+    e.block = asMap(m.value(L1("external")));
+    if (!e.block.isEmpty()) {
+        const QJsonObject& b = e.block;
+        e.kind = asStr(b.value(L1("kind")));
+        e.isSiteKind = e.kind == L1("site");
+        e.isPortal = !e.isSiteKind;
+        e.party = asStr(b.value(L1("party")));
+        e.portalUrl = asStr(b.value(L1("portal_url")));
+        e.displayName = asStr(b.value(L1("display_name"))).trimmed();
+        e.person = asStr(b.value(L1("person"))).trimmed();
+        e.siteStatus = asStr(b.value(L1("site_status")));
+        e.status = asStr(b.value(L1("status")));
+        const QJsonObject labels = asMap(b.value(L1("role_labels")));
+        e.roleJa = candidate(labels.value(L1("ja")));
+        e.rolePt = candidate(labels.value(L1("pt")));
+        e.roleEn = candidate(labels.value(L1("en")));
+        e.assigneeId = asInt(b.value(L1("assigned_user_id")));
+        e.hasGroup = asBool(b.value(L1("has_group")));
+    }
+
+    d->raw = std::move(raw);
+    d->rawObject = std::move(rawObject);
+    derive(*d);
+    return Conversation(std::move(d));
+}
+
+void Conversation::derive(Data& d) {
+    d.isGroup = d.type == L1("group") || (!d.otherUser && d.rawHasGroupName) || d.rawIsGroup;
+
+    const bool isContext = d.source == L1("context");
+    QString contextTitle = d.context && isContext ? d.context->title() : QString();
+    if (!contextTitle.isEmpty()) d.resolvedName = contextTitle;
+    else if (!d.name.isEmpty()) d.resolvedName = d.name;
+    else if (d.otherUser && !d.otherUser->name().isEmpty()) d.resolvedName = d.otherUser->name();
+    else d.resolvedName = d.groupNameNested;
+
+    if (d.isGroup) d.avatarUrl = d.groupPhotoUrl;
+    else if (d.otherUser) d.avatarUrl = d.otherUser->avatarUrl();
+    else d.avatarUrl.clear();
+
+    d.avatarSeed = d.isSelf && d.otherUser ? d.otherUser->id() : d.id;
+    if (d.isGroup || d.isSelf || !d.otherUser) d.counterpartId.reset();
+    else d.counterpartId = d.otherUser->id();
+
+    const External& e = d.ext;
+    const bool hasExternal = !e.block.isEmpty();
+    if (!d.rawListTab.isEmpty()) d.listTab = d.rawListTab;
+    else if (d.source == L1("site") || (hasExternal && e.isSiteKind)) d.listTab = QStringLiteral("site");
+    else if (isContext) d.listTab = QStringLiteral("context");
+    else if (!hasExternal && !d.context) d.listTab = d.isGroup ? QStringLiteral("groups") : QStringLiteral("chats");
+    else d.listTab = QStringLiteral("context");
+
+    d.flowStatus = !d.siteStatus.isEmpty() ? d.siteStatus : !e.siteStatus.isEmpty() ? e.siteStatus : e.status;
+    const qint64 assignee = d.assignedUserId && *d.assignedUserId >= 1 ? *d.assignedUserId : e.assigneeId;
+    d.flowNotWaiting = siteFlowBucket(d.flowStatus, assignee, false, e.isPortal);
+    d.flowWaiting = e.isPortal ? siteFlowBucket(d.flowStatus, assignee, true, true) : d.flowNotWaiting;
+}
+
+OrderedJsonObject Conversation::toJson() const {
+    const Data& d = *d_;
+    OrderedJsonObject o{
+        {QStringLiteral("id"), d.id},
+        {QStringLiteral("type"), d.type},
+        {QStringLiteral("source"), d.source},
+        {QStringLiteral("name"), d.name},
+    };
+    if (d.otherUser) o.insert(QStringLiteral("other_user"), d.otherUser->toJson().toJsonObject());
+    o.insert(QStringLiteral("last_message_at"), d.lastMessageAt);
+    o.insert(QStringLiteral("last_message_preview"), d.lastMessagePreview);
+    o.insert(QStringLiteral("unread_count"), d.unreadCount);
+    o.insert(QStringLiteral("muted"), d.muted);
+    o.insert(QStringLiteral("site_status"), d.siteStatus);
+    o.insert(QStringLiteral("assigned_user_id"), d.assignedUserId ? QJsonValue(*d.assignedUserId) : QJsonValue());
+    o.insert(QStringLiteral("assigned_user_name"), d.assignedUserName);
+    o.insert(QStringLiteral("assignee_avatar"), d.assigneeAvatar);
+    o.insert(QStringLiteral("group_photo_url"), d.groupPhotoUrl);
+    if (d.raw.isEmpty()) return o;
+    OrderedJsonObject out = d.raw;
+    out.overlay(o);
+    return out;
+}
+
+Conversation Conversation::copyWith(const Changes& c) const {
+    if (!c.assignedUserId && !c.assignedUserName && !c.assigneeAvatar && !c.lastMessageAt && !c.lastMessagePreview
+        && !c.muted && !c.otherUser && !c.siteStatus && !c.unreadCount)
+        return *this;
+    auto d = std::make_shared<Data>(*d_);
+    if (c.assignedUserId) d->assignedUserId = c.assignedUserId;
+    if (c.assignedUserName) d->assignedUserName = *c.assignedUserName;
+    if (c.assigneeAvatar) d->assigneeAvatar = *c.assigneeAvatar;
+    if (c.lastMessageAt) d->lastMessageAt = *c.lastMessageAt;
+    if (c.lastMessagePreview) d->lastMessagePreview = *c.lastMessagePreview;
+    if (c.muted) d->muted = *c.muted;
+    if (c.otherUser) d->otherUser = c.otherUser;
+    if (c.siteStatus) d->siteStatus = *c.siteStatus;
+    if (c.unreadCount) d->unreadCount = *c.unreadCount;
+    derive(*d);
+    return Conversation(std::move(d));
+}
+
+QString Conversation::displayName() const {
+    if (d_->isSelf) return selfMemoTitle();
+    if (!d_->resolvedName.isEmpty()) return d_->resolvedName;
+    return d_->isGroup ? tr(QStringLiteral("Grupo"), QStringLiteral("グループ"), QStringLiteral("Group"))
+                       : tr(QStringLiteral("Conversa"), QStringLiteral("トーク"), QStringLiteral("Conversation"));
+}
+
+QString Conversation::avatarName() const {
+    if (d_->isSelf && d_->otherUser && !d_->otherUser->name().isEmpty()) return d_->otherUser->name();
+    return displayName();
+}
+
+QString Conversation::externalRoleLabel() const {
+    const External& e = d_->ext;
+    if (e.roleJa.isEmpty() && e.rolePt.isEmpty() && e.roleEn.isEmpty()) return {};
+    return pickLabel(e.roleJa, e.rolePt, e.roleEn);
+}
+
+QString Conversation::flowBucket() const { return d_->flowNotWaiting; }
+
+QString Conversation::flowBucket(const QSet<qint64>& waitingPortalIds) const {
+    return d_->ext.isPortal && waitingPortalIds.contains(d_->id) ? d_->flowWaiting : d_->flowNotWaiting;
+}
+
+bool Conversation::sameFields(const Conversation& other) const {
+    const Data& a = *d_;
+    const Data& b = *other.d_;
+    return a.id == b.id && a.type == b.type && a.source == b.source && a.name == b.name && a.otherUser == b.otherUser
+        && a.lastMessageAt == b.lastMessageAt && a.lastMessagePreview == b.lastMessagePreview
+        && a.unreadCount == b.unreadCount && a.muted == b.muted && a.isParticipant == b.isParticipant
+        && a.otherLastReadMessageId == b.otherLastReadMessageId && a.siteStatus == b.siteStatus
+        && a.threadId == b.threadId && a.assignedUserId == b.assignedUserId && a.assignedUserName == b.assignedUserName
+        && a.assigneeAvatar == b.assigneeAvatar && a.departmentName == b.departmentName
+        && a.groupPhotoUrl == b.groupPhotoUrl && a.context == b.context && a.visitor == b.visitor;
+}
+
+bool Conversation::operator==(const Conversation& other) const {
+    return d_ == other.d_ || (sameFields(other) && d_->raw == other.d_->raw);
+}
+
+}  // namespace quilta
