@@ -48,8 +48,8 @@ public:
 
     // What a copy may change; an unset member keeps the current value.
     struct Changes {
-        std::optional<QString> presence;
-        std::optional<QString> manualPresence;
+        std::optional<QString> presence{};
+        std::optional<QString> manualPresence{};
     };
 
     ChatUser();  // the empty user: nobody signed in

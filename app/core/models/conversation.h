@@ -97,15 +97,15 @@ public:
     // What a copy may change; an unset member keeps the current value, so a copy can never clear
     // the assignee id or the other user.
     struct Changes {
-        std::optional<qint64> assignedUserId;
-        std::optional<QString> assignedUserName;
-        std::optional<QString> assigneeAvatar;
-        std::optional<QString> lastMessageAt;
-        std::optional<QString> lastMessagePreview;
-        std::optional<bool> muted;
-        std::optional<ChatUser> otherUser;
-        std::optional<QString> siteStatus;
-        std::optional<qint64> unreadCount;
+        std::optional<qint64> assignedUserId{};
+        std::optional<QString> assignedUserName{};
+        std::optional<QString> assigneeAvatar{};
+        std::optional<QString> lastMessageAt{};
+        std::optional<QString> lastMessagePreview{};
+        std::optional<bool> muted{};
+        std::optional<ChatUser> otherUser{};
+        std::optional<QString> siteStatus{};
+        std::optional<qint64> unreadCount{};
     };
 
     Conversation();  // as read from an empty map
