@@ -329,10 +329,9 @@ private slots:
         QCOMPARE(other.value("id"), QJsonValue(2));
         QCOMPARE(other.value("name"), QJsonValue("Olga"));
         QVERIFY(!other.contains("last_seen_at"));
-        // The raw map itself is untouched and shared by the copy.
+        // The raw map itself is untouched and carried by the copy.
         QCOMPARE(c.raw(), raw);
-        const Conversation original = Conversation::fromJson(raw);
-        QCOMPARE(original.raw().entries().constData(), original.copyWith({.unreadCount = 4}).raw().entries().constData());
+        QCOMPARE(Conversation::fromJson(raw).copyWith({.unreadCount = 4}).raw(), raw);
     }
 
     void toJsonOfServerReplyAppendsModelledKeys() {

@@ -56,22 +56,35 @@ bool isTabName(const QString& s) {
 
 // ---- free functions -------------------------------------------------------------------------
 
-QString groupNameFrom(const QJsonObject& map) {
-    const QJsonObject g = asMap(map.value(L1("group")));
-    const QJsonObject o = asMap(map.value(L1("other_user")));
-    const QJsonObject* og = groupLike(o) ? &o : nullptr;
-    return firstCandidate({{&map, L1("group_name")}, {&g, L1("group_name")}, {&g, L1("name")},
-                           {og, L1("group_name")}, {og, L1("name")}});
-}
+namespace {
 
-QString groupPhotoFrom(const QJsonObject& map) {
-    const QJsonObject g = asMap(map.value(L1("group")));
-    const QJsonObject o = asMap(map.value(L1("other_user")));
-    const QJsonObject* og = groupLike(o) ? &o : nullptr;
-    return firstCandidate({{&map, L1("group_photo_url")}, {&map, L1("group_photo_media_url")},
-                           {&g, L1("group_photo_url")}, {&g, L1("group_photo_media_url")}, {&g, L1("avatar_url")},
-                           {&o, L1("group_photo_url")}, {&o, L1("group_photo_media_url")}, {og, L1("avatar_url")}});
-}
+// The nested maps the group name and photo candidates read.
+struct GroupSources {
+    explicit GroupSources(const QJsonObject& map)
+        : map(map), group(asMap(map.value(L1("group")))), other(asMap(map.value(L1("other_user")))),
+          otherIfGroupLike(groupLike(other) ? &other : nullptr) {}
+    const QJsonObject& map;
+    const QJsonObject group;
+    const QJsonObject other;
+    const QJsonObject* otherIfGroupLike;
+
+    QString name() const {
+        return firstCandidate({{&map, L1("group_name")}, {&group, L1("group_name")}, {&group, L1("name")},
+                               {otherIfGroupLike, L1("group_name")}, {otherIfGroupLike, L1("name")}});
+    }
+    QString photo() const {
+        return firstCandidate({{&map, L1("group_photo_url")}, {&map, L1("group_photo_media_url")},
+                               {&group, L1("group_photo_url")}, {&group, L1("group_photo_media_url")},
+                               {&group, L1("avatar_url")}, {&other, L1("group_photo_url")},
+                               {&other, L1("group_photo_media_url")}, {otherIfGroupLike, L1("avatar_url")}});
+    }
+};
+
+}  // namespace
+
+QString groupNameFrom(const QJsonObject& map) { return GroupSources(map).name(); }
+
+QString groupPhotoFrom(const QJsonObject& map) { return GroupSources(map).photo(); }
 
 namespace {
 // The label pick over labels already read as trimmed texts.
@@ -156,26 +169,23 @@ Conversation GroupItem::toConversation() const {
 // ---- Conversation ---------------------------------------------------------------------------
 
 Conversation::Conversation() {
-    static const Conversation empty = read({}, {});
+    static const Conversation empty = read({}, std::nullopt);
     d_ = empty.d_;
 }
 
-Conversation Conversation::fromJson(const QJsonValue& value) {
-    QJsonObject m = asMap(value);
-    OrderedJsonObject ordered = OrderedJsonObject::fromJsonObject(m);
-    return read(std::move(ordered), std::move(m));
-}
+Conversation Conversation::fromJson(const QJsonValue& value) { return read(asMap(value), std::nullopt); }
 
-Conversation Conversation::fromJson(const OrderedJsonObject& map) { return read(map, map.toJsonObject()); }
+Conversation Conversation::fromJson(const OrderedJsonObject& map) { return read(map.toJsonObject(), map); }
 
-Conversation Conversation::read(OrderedJsonObject raw, QJsonObject rawObject) {
+Conversation Conversation::read(QJsonObject rawObject, std::optional<OrderedJsonObject> rawOrder) {
     auto d = std::make_shared<Data>();
     const QJsonObject& m = rawObject;
 
     d->id = asInt(firstPresent(m, {L1("id"), L1("conversation_id")}));
     d->type = asStr(m.value(L1("type")), QStringLiteral("direct"));
     d->source = asStr(m.value(L1("source")));
-    d->groupNameNested = groupNameFrom(m);
+    const GroupSources groupSources(m);
+    d->groupNameNested = groupSources.name();
     d->name = asStr(m.value(L1("name")));
     if (d->name.isEmpty()) d->name = d->groupNameNested;
     const QJsonValue other = m.value(L1("other_user"));
@@ -194,7 +204,7 @@ Conversation Conversation::read(OrderedJsonObject raw, QJsonObject rawObject) {
     d->assignedUserName = asStr(presentOrNested(m, L1("assigned_user_name"), assignee, L1("name")));
     d->assigneeAvatar = asStr(presentOrNested(m, L1("assignee_avatar"), assignee, L1("avatar_url")));
     d->departmentName = asStr(m.value(L1("department_name")));
-    d->groupPhotoUrl = groupPhotoFrom(m);
+    d->groupPhotoUrl = groupSources.photo();
     const QJsonValue context = m.value(L1("context"));
     if (context.isObject()) d->context = ChatContext(context.toObject());
     d->visitor = asMap(m.value(L1("visitor")));
@@ -226,8 +236,8 @@ Conversation Conversation::read(OrderedJsonObject raw, QJsonObject rawObject) {
         e.hasGroup = asBool(b.value(L1("has_group")));
     }
 
-    d->raw = std::move(raw);
     d->rawObject = std::move(rawObject);
+    d->rawOrder = std::move(rawOrder);
     derive(*d);
     return Conversation(std::move(d));
 }
@@ -282,10 +292,14 @@ OrderedJsonObject Conversation::toJson() const {
     o.insert(QStringLiteral("assigned_user_name"), d.assignedUserName);
     o.insert(QStringLiteral("assignee_avatar"), d.assigneeAvatar);
     o.insert(QStringLiteral("group_photo_url"), d.groupPhotoUrl);
-    if (d.raw.isEmpty()) return o;
-    OrderedJsonObject out = d.raw;
+    if (d.rawObject.isEmpty()) return o;
+    OrderedJsonObject out = raw();
     out.overlay(o);
     return out;
+}
+
+OrderedJsonObject Conversation::raw() const {
+    return d_->rawOrder ? *d_->rawOrder : OrderedJsonObject::fromJsonObject(d_->rawObject);
 }
 
 Conversation Conversation::copyWith(const Changes& c) const {
@@ -343,7 +357,10 @@ bool Conversation::sameFields(const Conversation& other) const {
 }
 
 bool Conversation::operator==(const Conversation& other) const {
-    return d_ == other.d_ || (sameFields(other) && d_->raw == other.d_->raw);
+    if (d_ == other.d_) return true;
+    if (!sameFields(other)) return false;
+    if (!d_->rawOrder && !other.d_->rawOrder) return d_->rawObject == other.d_->rawObject;
+    return raw() == other.raw();
 }
 
 }  // namespace quilta

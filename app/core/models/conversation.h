@@ -138,8 +138,9 @@ public:
     const QString& groupPhotoUrl() const { return d_->groupPhotoUrl; }
     const std::optional<ChatContext>& context() const { return d_->context; }
     const QJsonObject& visitor() const { return d_->visitor; }
-    // The map the record was read from, in its order; shared by every copy.
-    const OrderedJsonObject& raw() const { return d_->raw; }
+    // The map the record was read from, in its order (the map itself is shared by every copy;
+    // this ordered view of it is built per call, so keep calls out of per-row code).
+    OrderedJsonObject raw() const;
     // The same map for keyed look-ups.
     const QJsonObject& rawObject() const { return d_->rawObject; }
 
@@ -216,8 +217,11 @@ private:
         QString groupPhotoUrl;
         std::optional<ChatContext> context;
         QJsonObject visitor;
-        OrderedJsonObject raw;
+        // The map read. A QJsonObject's order is its own (sorted) key order, so the ordered form
+        // is kept only when the record was read from an ordered map, and otherwise built when
+        // written: decoding a workspace then costs no copy of every key.
         QJsonObject rawObject;
+        std::optional<OrderedJsonObject> rawOrder;
 
         // Facts of the raw map alone.
         bool rawHasGroupName = false;  // a non-null "group_name"
@@ -240,7 +244,7 @@ private:
     };
 
     explicit Conversation(std::shared_ptr<const Data> d) : d_(std::move(d)) {}
-    static Conversation read(OrderedJsonObject raw, QJsonObject rawObject);
+    static Conversation read(QJsonObject rawObject, std::optional<OrderedJsonObject> rawOrder);
     static void derive(Data& d);
     bool sameFields(const Conversation& other) const;
 
