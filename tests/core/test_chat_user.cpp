@@ -71,7 +71,8 @@ const QByteArray kFullUser = "{"
 class TestChatUser : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { AppLang::code().set(QStringLiteral("en")); }
+    void init() { AppLang::code().set(QStringLiteral("en")); }
+    void cleanup() { AppLang::resetForTest(); }
 
     void reads_data() {
         QTest::addColumn<QByteArray>("json");

@@ -101,7 +101,8 @@ const QByteArray kPortal = "{"
 class TestConversation : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { AppLang::code().set(QStringLiteral("en")); }
+    void init() { AppLang::code().set(QStringLiteral("en")); }
+    void cleanup() { AppLang::resetForTest(); }
 
     void reads_data() {
         QTest::addColumn<QByteArray>("json");
@@ -263,6 +264,12 @@ private slots:
         QTest::newRow("pt") << "pt" << "Grupo" << "Conversa" << "Eu (memo)" << "Cliente";
         QTest::newRow("ja") << "ja" << "グループ" << "トーク" << "自分（メモ）" << "Client";  // "jp" is not read
         QTest::newRow("en") << "en" << "Group" << "Conversation" << "Me (notes)" << "Client";
+        // The extra languages translate the English texts and read the English label.
+        // (An empty group title: whatever the phrase table gives for "Group".)
+        QTest::newRow("tl") << "tl" << "" << "Pag-uusap" << "Ako (tala)" << "Client";
+        QTest::newRow("zh") << "zh" << "" << "对话" << "我（备忘）" << "Client";
+        QTest::newRow("vi") << "vi" << "" << "Cuộc trò chuyện" << "Tôi (ghi chú)" << "Client";
+        QTest::newRow("es") << "es" << "" << "Conversación" << "Yo (notas)" << "Client";
     }
     void languageDependentTexts() {
         QFETCH(QString, lang);
@@ -276,7 +283,7 @@ private slots:
         const Conversation p = Conversation::fromJson(J(kPortal));
         // The same records answer in the language of the moment.
         AppLang::code().set(lang);
-        QCOMPARE(g.displayName(), group);
+        QCOMPARE(g.displayName(), group.isEmpty() ? quilta::tr("Grupo", "グループ", "Group") : group);
         QCOMPARE(d.displayName(), direct);
         QCOMPARE(s.displayName(), self);
         QCOMPARE(p.externalRoleLabel(), role);
@@ -468,7 +475,8 @@ QUILTA_TEST(TestConversation)
 class TestConversationHelpers : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { AppLang::code().set(QStringLiteral("en")); }
+    void init() { AppLang::code().set(QStringLiteral("en")); }
+    void cleanup() { AppLang::resetForTest(); }
 
     void groupNameFrom_data() {
         QTest::addColumn<QByteArray>("json");
@@ -546,6 +554,12 @@ private slots:
         QTest::newRow("ja") << "ja" << "自分（メモ）" << "メモ" << "このトークはあなただけに表示されます"
                             << "アイデアのメモや";
         QTest::newRow("en") << "en" << "Me (notes)" << "notes" << "Only you can see this chat" << "Jot down ideas";
+        QTest::newRow("tl") << "tl" << "Ako (tala)" << "tala" << "Ikaw lang ang nakakakita ng chat na ito"
+                            << "Magtala ng ideya";
+        QTest::newRow("zh") << "zh" << "我（备忘）" << "备忘" << "只有你能看到此对话" << "记下想法";
+        QTest::newRow("vi") << "vi" << "Tôi (ghi chú)" << "ghi chú" << "Chỉ bạn thấy cuộc trò chuyện này"
+                            << "Ghi lại ý tưởng";
+        QTest::newRow("es") << "es" << "Yo (notas)" << "notas" << "Solo tú ves esta conversación" << "Anota ideas";
     }
     void selfMemoTexts() {
         QFETCH(QString, lang);

@@ -22,6 +22,14 @@
 
 using namespace quilta;
 
+namespace quilta {
+// The text tables are not part of this target: the base triple stands in for the look-up.
+QString tr(const QString& pt, const QString& ja, const QString& en) {
+    const QString c = AppLang::current();
+    return c == QLatin1String("ja") ? ja : c == QLatin1String("pt") ? pt : en;
+}
+}  // namespace quilta
+
 namespace {
 
 void check(bool ok, const char* what) {
