@@ -92,9 +92,9 @@ void fuzzConversation(const QJsonValue& v, const QSet<qint64>& waiting) {
     const Conversation c3 = Conversation::fromJson(j2);
     check(c3.toJson() == j2, "conversation: written form is not a fixed point");
     check(c3 == c2, "conversation: second reading differs");
-    check(c2.raw().size() >= c.raw().size(), "conversation: writing dropped raw keys");
-    for (const auto& e : c.raw().entries())
-        check(c2.raw().contains(e.first), "conversation: writing dropped a raw key");
+    const OrderedJsonObject raw1 = c.raw();
+    const OrderedJsonObject raw2 = c2.raw();
+    for (const auto& e : raw1.entries()) check(raw2.contains(e.first), "conversation: writing dropped a raw key");
 
     // Through JSON text, as the cache stores it: the same values, whatever the key order.
     if (textStable(j2.toJsonObject())) {
