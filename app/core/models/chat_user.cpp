@@ -1,6 +1,7 @@
 #include "chat_user.h"
 
 #include "core/json.h"
+#include "core/models/key_index.h"
 
 #include <QtCore/QJsonObject>
 
@@ -10,15 +11,6 @@ namespace {
 using L1 = QLatin1String;
 
 bool isNone(const QJsonValue& v) { return v.isNull() || v.isUndefined(); }
-
-// The value of the first key that is present and not null; undefined when none is.
-QJsonValue firstPresent(const QJsonObject& m, std::initializer_list<L1> keys) {
-    for (L1 key : keys) {
-        const QJsonValue v = m.value(key);
-        if (!isNone(v)) return v;
-    }
-    return QJsonValue(QJsonValue::Undefined);
-}
 
 ChatUser::PresenceState stateOf(const QString& presence) {
     if (presence.isEmpty()) return ChatUser::PresenceState::None;
@@ -53,36 +45,67 @@ QString ChatUser::clientManualPresence(const QJsonValue& value) {
     return v;
 }
 
+namespace {
+
+#define QUILTA_USER_KEYS(X)                                                                        \
+    X(Id, "id") X(UserId, "user_id") X(Name, "name") X(FullName, "full_name")                    \
+    X(DisplayName, "display_name") X(Email, "email") X(AvatarUrl, "avatar_url") X(Avatar, "avatar") \
+    X(AvatarUrlCamel, "avatarUrl") X(Role, "role") X(Presence, "presence") X(Status, "status")    \
+    X(ManualStatus, "manual_status") X(ManualPresence, "manual_presence") X(IsBot, "is_bot")       \
+    X(IsCallTest, "is_call_test") X(IsAgent, "is_agent") X(IsAiAgent, "is_ai_agent")              \
+    X(IsPhoneRelay, "is_phone_relay") X(IsGuest, "is_guest") X(RoleLabels, "role_labels")         \
+    X(DepartmentName, "department_name") X(Phone, "phone") X(AgentIcon, "agent_icon")             \
+    X(AgentSpecialty, "agent_specialty") X(LastSeenAt, "last_seen_at")                             \
+    X(PresenceUpdatedAt, "presence_updated_at") X(ConversationId, "conversation_id")               \
+    X(ContactScope, "contact_scope") X(ContactStatus, "contact_status")                            \
+    X(ContactHandle, "contact_handle") X(Handle, "handle") X(CompanyName, "company_name")
+
+enum UserKey { QUILTA_KEY_ENUM_LIST(QUILTA_USER_KEYS) kUserKeyCount };
+
+const QHash<QString, int>& userKeys() {
+    static const QHash<QString, int> table = detail::keyTable<kUserKeyCount>({QUILTA_KEY_NAME_LIST(QUILTA_USER_KEYS)});
+    return table;
+}
+
+using UserValues = detail::KeyIndex<kUserKeyCount>;
+
+// The first of the keys whose value is present and not null; null when none is.
+const QJsonValue& firstPresent(const UserValues& v, std::initializer_list<int> keys) {
+    for (int key : keys)
+        if (!isNone(v[key])) return v[key];
+    return v[*keys.begin()];
+}
+
+}  // namespace
+
 ChatUser ChatUser::fromJson(const QJsonValue& value) {
-    const QJsonObject m = asMap(value);
+    const UserValues v(asMap(value), userKeys());
     Fields f;
-    f.id = asInt(firstPresent(m, {L1("id"), L1("user_id")}));
-    f.name = asStr(firstPresent(m, {L1("name"), L1("full_name"), L1("display_name")}));
-    f.email = asStr(m.value(L1("email")));
-    f.avatarUrl = asStr(firstPresent(m, {L1("avatar_url"), L1("avatar"), L1("avatarUrl")}));
-    f.role = asStr(m.value(L1("role")));
-    f.presence = asStr(firstPresent(m, {L1("presence"), L1("status")}));
-    const QJsonValue manualStatus = m.value(L1("manual_status"));
-    f.manualPresence = clientManualPresence(asStr(manualStatus).isEmpty() ? m.value(L1("manual_presence")) : manualStatus);
-    f.isBot = asBool(m.value(L1("is_bot"))) || f.role.toUpper() == L1("BOT");
-    f.isCallTest = asBool(m.value(L1("is_call_test")));
-    f.isAgent = asBool(m.value(L1("is_agent")));
-    const QJsonValue aiAgent = m.value(L1("is_ai_agent"));
-    if (!isNone(aiAgent)) f.isAiAgent = asBool(aiAgent);
-    f.isPhoneRelay = asBool(m.value(L1("is_phone_relay")));
-    f.isGuest = asBool(m.value(L1("is_guest")));
-    const QJsonObject labels = asMap(m.value(L1("role_labels")));
+    f.id = asInt(firstPresent(v, {kId, kUserId}));
+    f.name = asStr(firstPresent(v, {kName, kFullName, kDisplayName}));
+    f.email = asStr(v[kEmail]);
+    f.avatarUrl = asStr(firstPresent(v, {kAvatarUrl, kAvatar, kAvatarUrlCamel}));
+    f.role = asStr(v[kRole]);
+    f.presence = asStr(firstPresent(v, {kPresence, kStatus}));
+    f.manualPresence = clientManualPresence(asStr(v[kManualStatus]).isEmpty() ? v[kManualPresence] : v[kManualStatus]);
+    f.isBot = asBool(v[kIsBot]) || f.role.toUpper() == L1("BOT");
+    f.isCallTest = asBool(v[kIsCallTest]);
+    f.isAgent = asBool(v[kIsAgent]);
+    if (!isNone(v[kIsAiAgent])) f.isAiAgent = asBool(v[kIsAiAgent]);
+    f.isPhoneRelay = asBool(v[kIsPhoneRelay]);
+    f.isGuest = asBool(v[kIsGuest]);
+    const QJsonObject labels = asMap(v[kRoleLabels]);
     for (auto it = labels.begin(); it != labels.end(); ++it) f.roleLabels.insert(it.key(), asStr(it.value()));
-    f.departmentName = asStr(m.value(L1("department_name")));
-    f.phone = asStr(m.value(L1("phone")));
-    f.agentIcon = asStr(m.value(L1("agent_icon")));
-    f.agentSpecialty = asStr(m.value(L1("agent_specialty")));
-    f.lastSeenAt = asStr(firstPresent(m, {L1("last_seen_at"), L1("presence_updated_at")}));
-    f.conversationId = asInt(m.value(L1("conversation_id")));
-    f.contactScope = asStr(m.value(L1("contact_scope")));
-    f.contactStatus = asStr(m.value(L1("contact_status")));
-    f.contactHandle = asStr(firstPresent(m, {L1("contact_handle"), L1("handle")}));
-    f.companyName = asStr(m.value(L1("company_name")));
+    f.departmentName = asStr(v[kDepartmentName]);
+    f.phone = asStr(v[kPhone]);
+    f.agentIcon = asStr(v[kAgentIcon]);
+    f.agentSpecialty = asStr(v[kAgentSpecialty]);
+    f.lastSeenAt = asStr(firstPresent(v, {kLastSeenAt, kPresenceUpdatedAt}));
+    f.conversationId = asInt(v[kConversationId]);
+    f.contactScope = asStr(v[kContactScope]);
+    f.contactStatus = asStr(v[kContactStatus]);
+    f.contactHandle = asStr(firstPresent(v, {kContactHandle, kHandle}));
+    f.companyName = asStr(v[kCompanyName]);
     return ChatUser(make(std::move(f)));
 }
 

@@ -3,6 +3,7 @@
 #include "core/i18n.h"
 #include "core/json.h"
 #include "core/models/external_queue.h"
+#include "core/models/key_index.h"
 
 #include <limits>
 
@@ -21,12 +22,6 @@ QJsonValue firstPresent(const QJsonObject& m, std::initializer_list<L1> keys) {
     return QJsonValue(QJsonValue::Undefined);
 }
 
-// A key of the map, else a key of a nested map; undefined when both are missing or null.
-QJsonValue presentOrNested(const QJsonObject& m, L1 key, const QJsonObject& nested, L1 nestedKey) {
-    const QJsonValue v = m.value(key);
-    return isNone(v) ? nested.value(nestedKey) : v;
-}
-
 // A name candidate as text: none and the text "null" are empty; then trimmed.
 QString candidate(const QJsonValue& v) { return asStr(v).trimmed(); }
 
@@ -34,15 +29,21 @@ bool groupLike(const QJsonObject& otherUser) {
     return asBool(otherUser.value(L1("is_group"))) || asInt(otherUser.value(L1("id"))) < 0;
 }
 
-// The first non-empty candidate; the keys are read only as far as needed.
+// One name or photo candidate: a value at hand, or a key of a nested map (none when the map is
+// not to be read).
 struct Source {
-    const QJsonObject* map;
-    L1 key;
+    Source(const QJsonValue& value) : value(&value) {}  // NOLINT: a value reads as its own source
+    Source(const QJsonObject* map, L1 key) : map(map), key(key) {}
+    const QJsonValue* value = nullptr;
+    const QJsonObject* map = nullptr;
+    L1 key{nullptr};
 };
+
+// The first non-empty candidate; the keys are read only as far as needed.
 QString firstCandidate(std::initializer_list<Source> sources) {
     for (const Source& s : sources) {
-        if (!s.map) continue;
-        QString t = candidate(s.map->value(s.key));
+        if (!s.value && !s.map) continue;
+        QString t = candidate(s.value ? *s.value : s.map->value(s.key));
         if (!t.isEmpty()) return t;
     }
     return {};
@@ -52,35 +53,63 @@ bool isTabName(const QString& s) {
     return s == L1("site") || s == L1("context") || s == L1("groups") || s == L1("chats");
 }
 
-}  // namespace
-
-// ---- free functions -------------------------------------------------------------------------
-
-namespace {
-
-// The nested maps the group name and photo candidates read.
+// The values the group name and photo candidates read: the map's own "group_name",
+// "group_photo_url", "group_photo_media_url", and its "group" and "other_user" maps.
 struct GroupSources {
+    GroupSources(const QJsonValue& groupName, const QJsonValue& photoUrl, const QJsonValue& photoMediaUrl,
+                 const QJsonValue& group, const QJsonValue& otherUser)
+        : groupName(groupName), photoUrl(photoUrl), photoMediaUrl(photoMediaUrl), group(asMap(group)),
+          other(asMap(otherUser)), otherIfGroupLike(groupLike(other) ? &other : nullptr) {}
     explicit GroupSources(const QJsonObject& map)
-        : map(map), group(asMap(map.value(L1("group")))), other(asMap(map.value(L1("other_user")))),
-          otherIfGroupLike(groupLike(other) ? &other : nullptr) {}
-    const QJsonObject& map;
-    const QJsonObject group;
-    const QJsonObject other;
+        : GroupSources(map.value(L1("group_name")), map.value(L1("group_photo_url")),
+                       map.value(L1("group_photo_media_url")), map.value(L1("group")), map.value(L1("other_user"))) {}
+
+    QJsonValue groupName, photoUrl, photoMediaUrl;
+    QJsonObject group;
+    QJsonObject other;
     const QJsonObject* otherIfGroupLike;
 
     QString name() const {
-        return firstCandidate({{&map, L1("group_name")}, {&group, L1("group_name")}, {&group, L1("name")},
+        return firstCandidate({groupName, {&group, L1("group_name")}, {&group, L1("name")},
                                {otherIfGroupLike, L1("group_name")}, {otherIfGroupLike, L1("name")}});
     }
     QString photo() const {
-        return firstCandidate({{&map, L1("group_photo_url")}, {&map, L1("group_photo_media_url")},
-                               {&group, L1("group_photo_url")}, {&group, L1("group_photo_media_url")},
-                               {&group, L1("avatar_url")}, {&other, L1("group_photo_url")},
-                               {&other, L1("group_photo_media_url")}, {otherIfGroupLike, L1("avatar_url")}});
+        return firstCandidate({photoUrl, photoMediaUrl, {&group, L1("group_photo_url")},
+                               {&group, L1("group_photo_media_url")}, {&group, L1("avatar_url")},
+                               {&other, L1("group_photo_url")}, {&other, L1("group_photo_media_url")},
+                               {otherIfGroupLike, L1("avatar_url")}});
     }
 };
 
+#define QUILTA_CONVERSATION_KEYS(X)                                                                \
+    X(Id, "id") X(ConversationId, "conversation_id") X(Type, "type") X(Source, "source")         \
+    X(Name, "name") X(OtherUser, "other_user") X(LastMessageAt, "last_message_at")                \
+    X(UpdatedAt, "updated_at") X(LastMessagePreview, "last_message_preview")                      \
+    X(LastMessage, "last_message") X(UnreadCount, "unread_count") X(Muted, "muted")               \
+    X(IsParticipant, "is_participant") X(OtherLastReadMessageId, "other_last_read_message_id")    \
+    X(SiteStatus, "site_status") X(ThreadId, "thread_id") X(AssignedUserId, "assigned_user_id")   \
+    X(Assignee, "assignee") X(AssignedUserName, "assigned_user_name")                              \
+    X(AssigneeAvatar, "assignee_avatar") X(DepartmentName, "department_name")                     \
+    X(GroupPhotoUrl, "group_photo_url") X(GroupPhotoMediaUrl, "group_photo_media_url")            \
+    X(Group, "group") X(GroupName, "group_name") X(Context, "context") X(Visitor, "visitor")       \
+    X(IsGroup, "is_group") X(IsSelf, "is_self") X(ListTab, "list_tab") X(External, "external")
+
+enum ConversationKey { QUILTA_KEY_ENUM_LIST(QUILTA_CONVERSATION_KEYS) kConversationKeyCount };
+
+const QHash<QString, int>& conversationKeys() {
+    static const QHash<QString, int> table =
+        detail::keyTable<kConversationKeyCount>({QUILTA_KEY_NAME_LIST(QUILTA_CONVERSATION_KEYS)});
+    return table;
+}
+
+using ConversationValues = detail::KeyIndex<kConversationKeyCount>;
+
+// The first of two values that is present and not null.
+const QJsonValue& orElse(const QJsonValue& first, const QJsonValue& second) { return isNone(first) ? second : first; }
+
 }  // namespace
+
+// ---- free functions -------------------------------------------------------------------------
 
 QString groupNameFrom(const QJsonObject& map) { return GroupSources(map).name(); }
 
@@ -179,44 +208,42 @@ Conversation Conversation::fromJson(const OrderedJsonObject& map) { return read(
 
 Conversation Conversation::read(QJsonObject rawObject, std::optional<OrderedJsonObject> rawOrder) {
     auto d = std::make_shared<Data>();
-    const QJsonObject& m = rawObject;
+    const ConversationValues v(rawObject, conversationKeys());
 
-    d->id = asInt(firstPresent(m, {L1("id"), L1("conversation_id")}));
-    d->type = asStr(m.value(L1("type")), QStringLiteral("direct"));
-    d->source = asStr(m.value(L1("source")));
-    const GroupSources groupSources(m);
+    d->id = asInt(orElse(v[kId], v[kConversationId]));
+    d->type = asStr(v[kType], QStringLiteral("direct"));
+    d->source = asStr(v[kSource]);
+    const GroupSources groupSources(v[kGroupName], v[kGroupPhotoUrl], v[kGroupPhotoMediaUrl], v[kGroup], v[kOtherUser]);
     d->groupNameNested = groupSources.name();
-    d->name = asStr(m.value(L1("name")));
+    d->name = asStr(v[kName]);
     if (d->name.isEmpty()) d->name = d->groupNameNested;
-    const QJsonValue other = m.value(L1("other_user"));
-    if (other.isObject()) d->otherUser = ChatUser::fromJson(other);
-    d->lastMessageAt = asStr(firstPresent(m, {L1("last_message_at"), L1("updated_at")}));
-    d->lastMessagePreview = asStr(firstPresent(m, {L1("last_message_preview"), L1("last_message")}));
-    d->unreadCount = asInt(m.value(L1("unread_count")));
-    d->muted = asBool(m.value(L1("muted")));
-    d->isParticipant = asBool(m.value(L1("is_participant")), true);
-    d->otherLastReadMessageId = asInt(m.value(L1("other_last_read_message_id")));
-    d->siteStatus = asStr(m.value(L1("site_status")));
-    d->threadId = asInt(m.value(L1("thread_id")));
-    const QJsonObject assignee = asMap(m.value(L1("assignee")));
-    const QJsonValue assigneeId = presentOrNested(m, L1("assigned_user_id"), assignee, L1("id"));
+    if (v[kOtherUser].isObject()) d->otherUser = ChatUser::fromJson(v[kOtherUser]);
+    d->lastMessageAt = asStr(orElse(v[kLastMessageAt], v[kUpdatedAt]));
+    d->lastMessagePreview = asStr(orElse(v[kLastMessagePreview], v[kLastMessage]));
+    d->unreadCount = asInt(v[kUnreadCount]);
+    d->muted = asBool(v[kMuted]);
+    d->isParticipant = asBool(v[kIsParticipant], true);
+    d->otherLastReadMessageId = asInt(v[kOtherLastReadMessageId]);
+    d->siteStatus = asStr(v[kSiteStatus]);
+    d->threadId = asInt(v[kThreadId]);
+    const QJsonObject assignee = asMap(v[kAssignee]);
+    const QJsonValue assigneeId = orElse(v[kAssignedUserId], assignee.value(L1("id")));
     if (!isNone(assigneeId)) d->assignedUserId = asInt(assigneeId);
-    d->assignedUserName = asStr(presentOrNested(m, L1("assigned_user_name"), assignee, L1("name")));
-    d->assigneeAvatar = asStr(presentOrNested(m, L1("assignee_avatar"), assignee, L1("avatar_url")));
-    d->departmentName = asStr(m.value(L1("department_name")));
+    d->assignedUserName = asStr(orElse(v[kAssignedUserName], assignee.value(L1("name"))));
+    d->assigneeAvatar = asStr(orElse(v[kAssigneeAvatar], assignee.value(L1("avatar_url"))));
+    d->departmentName = asStr(v[kDepartmentName]);
     d->groupPhotoUrl = groupSources.photo();
-    const QJsonValue context = m.value(L1("context"));
-    if (context.isObject()) d->context = ChatContext(context.toObject());
-    d->visitor = asMap(m.value(L1("visitor")));
+    if (v[kContext].isObject()) d->context = ChatContext(v[kContext].toObject());
+    d->visitor = asMap(v[kVisitor]);
 
-    d->rawHasGroupName = !isNone(m.value(L1("group_name")));
-    d->rawIsGroup = asBool(m.value(L1("is_group")));
-    d->isSelf = d->type == L1("self") || asBool(m.value(L1("is_self")));
-    const QString listTab = asStr(m.value(L1("list_tab")));
+    d->rawHasGroupName = !isNone(v[kGroupName]);
+    d->rawIsGroup = asBool(v[kIsGroup]);
+    d->isSelf = d->type == L1("self") || asBool(v[kIsSelf]);
+    const QString listTab = asStr(v[kListTab]);
     if (isTabName(listTab)) d->rawListTab = listTab;
 
     External& e = d->ext;
-    e.block = asMap(m.value(L1("external")));
+    e.block = asMap(v[kExternal]);
     if (!e.block.isEmpty()) {
         const QJsonObject& b = e.block;
         e.kind = asStr(b.value(L1("kind")));
