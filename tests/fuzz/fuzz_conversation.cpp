@@ -23,7 +23,12 @@
 using namespace quilta;
 
 namespace quilta {
-// The text tables are not part of this target: the base triple stands in for the look-up.
+// Neither the preference store nor the text tables are part of this target: a bare language
+// value and the base triple stand in for them.
+Observable<QString>& AppLang::code() {
+    static Observable<QString> value(QStringLiteral("en"));
+    return value;
+}
 QString tr(const QString& pt, const QString& ja, const QString& en) {
     const QString c = AppLang::current();
     return c == QLatin1String("ja") ? ja : c == QLatin1String("pt") ? pt : en;
