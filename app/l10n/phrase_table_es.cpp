@@ -6,6 +6,8 @@ namespace quilta::l10n {
 
 QUILTA_TEXT_TABLE(phraseTableEs,
     // Conversation list and screens
+    {"Group",
+     "Grupo"},
     {"Conversation",
      "Conversación"},
     // Day labels and relative ages

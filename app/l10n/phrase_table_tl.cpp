@@ -6,6 +6,8 @@ namespace quilta::l10n {
 
 QUILTA_TEXT_TABLE(phraseTableTl,
     // Conversation list and screens
+    {"Group",
+     "Grupo"},
     {"Conversation",
      "Pag-uusap"},
     // Day labels and relative ages

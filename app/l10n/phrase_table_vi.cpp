@@ -6,6 +6,8 @@ namespace quilta::l10n {
 
 QUILTA_TEXT_TABLE(phraseTableVi,
     // Conversation list and screens
+    {"Group",
+     "Nhóm"},
     {"Conversation",
      "Cuộc trò chuyện"},
     // Day labels and relative ages

@@ -6,6 +6,8 @@ namespace quilta::l10n {
 
 QUILTA_TEXT_TABLE(phraseTableZh,
     // Conversation list and screens
+    {"Group",
+     "群组"},
     {"Conversation",
      "对话"},
     // Day labels and relative ages
