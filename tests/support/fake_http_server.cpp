@@ -1,4 +1,5 @@
 #include "support/fake_http_server.h"
+#include "support/wait_until.h"
 
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QEventLoop>
@@ -720,18 +721,7 @@ QList<RecordedRequest> FakeHttpServer::requests(const Route& route) const {
 }
 
 bool FakeHttpServer::waitUntil(const std::function<bool()>& done, int timeoutMs) {
-    if (done()) return true;
-    QDeadlineTimer deadline(timeoutMs);
-    QEventLoop loop;
-    QTimer tick;
-    tick.setInterval(5);
-    connect(&tick, &QTimer::timeout, &loop, [&] {
-        if (done() || deadline.hasExpired()) loop.quit();
-    });
-    connect(this, &FakeHttpServer::requestReceived, &loop, [&] { if (done()) loop.quit(); });
-    tick.start();
-    loop.exec();
-    return done();
+    return quilta::test::waitUntil(done, timeoutMs);
 }
 
 bool FakeHttpServer::waitForRequests(int count, int timeoutMs) {

@@ -1,4 +1,5 @@
 #include "support/fake_websocket_server.h"
+#include "support/wait_until.h"
 
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QEventLoop>
@@ -179,17 +180,7 @@ void FakeWebSocketServer::dropClient(int connectionId) {
 }
 
 bool FakeWebSocketServer::waitUntil(const std::function<bool()>& done, int timeoutMs) {
-    if (done()) return true;
-    QDeadlineTimer deadline(timeoutMs);
-    QEventLoop loop;
-    QTimer tick;
-    tick.setInterval(5);
-    connect(&tick, &QTimer::timeout, &loop, [&] {
-        if (done() || deadline.hasExpired()) loop.quit();
-    });
-    tick.start();
-    loop.exec();
-    return done();
+    return quilta::test::waitUntil(done, timeoutMs);
 }
 
 bool FakeWebSocketServer::waitForConnections(int count, int timeoutMs) {

@@ -1,0 +1,23 @@
+#include "wait_until.h"
+
+#include <QtCore/QDeadlineTimer>
+#include <QtCore/QEventLoop>
+#include <QtCore/QTimer>
+
+namespace quilta::test {
+
+bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
+    if (done()) return true;
+    QDeadlineTimer deadline(timeoutMs);
+    QEventLoop loop;
+    QTimer tick;
+    tick.setInterval(2);
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        if (done() || deadline.hasExpired()) loop.quit();
+    });
+    tick.start();
+    loop.exec();
+    return done();
+}
+
+}  // namespace quilta::test
