@@ -1,0 +1,324 @@
+#include "widgets/image_cache.h"
+
+#include "core/json.h"
+#include "platform/app_paths.h"
+
+#include <QCoroFuture>
+#include <QCoroNetworkReply>
+#include <QCoroTask>
+
+#include <QtConcurrent/QtConcurrentRun>
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QDateTime>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QLoggingCategory>
+#include <QtCore/QPointer>
+#include <QtGui/QImageReader>
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QNetworkReply>
+#include <QtNetwork/QNetworkRequest>
+#include <QtSvg/QSvgRenderer>
+
+#include <algorithm>
+#include <cmath>
+
+Q_LOGGING_CATEGORY(lcImages, "quilta-images")
+
+namespace quilta {
+
+namespace {
+
+ImageCache*& instanceSlot() {
+    static ImageCache* instance = nullptr;
+    return instance;
+}
+
+QString localPath(const QString& url) {
+    if (url.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) return QUrl(url).toLocalFile();
+    return url;
+}
+
+QImage decodeFile(const QString& path, int width) {
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    if (width > 0) {
+        const QSize size = reader.size();
+        if (size.isValid() && size.width() > width) {
+            const int h = std::max(1, int(std::lround(double(size.height()) * width / size.width())));
+            reader.setScaledSize(QSize(width, h));
+        }
+    }
+    QImage image = reader.read();
+    if (image.isNull()) return image;
+    image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    return image;
+}
+
+QByteArray readSvg(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QByteArray bytes = file.readAll();
+    QSvgRenderer renderer(bytes);
+    if (!renderer.isValid()) return {};
+    return bytes;
+}
+
+constexpr qint64 kDiskLimit = 256LL * 1024 * 1024;
+
+}  // namespace
+
+NetImageKind netImageKind(const QString& url) {
+    if (url.trimmed().isEmpty()) return NetImageKind::Empty;
+    const QString lower = url.toLower();
+    if (lower.startsWith(QLatin1String("http"))) {
+        const QString path = lower.section(QLatin1Char('?'), 0, 0);
+        return path.endsWith(QLatin1String(".svg")) ? NetImageKind::Svg : NetImageKind::Remote;
+    }
+    return NetImageKind::File;
+}
+
+std::optional<int> decodeWidthFor(std::optional<double> cacheWidth, std::optional<double> width, double dpr) {
+    const std::optional<double> base = cacheWidth ? cacheWidth : width;
+    if (!base) return std::nullopt;
+    const double v = *base * dpr;
+    if (!std::isfinite(v) || v < 0.5 || v > 1e6) return std::nullopt;
+    return int(std::lround(v));
+}
+
+bool isOwnHttpsHost(const QUrl& url, const QList<QUrl>& bases) {
+    if (!url.isValid() || url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0) return false;
+    if (url.port(443) != 443) return false;
+    const QString host = url.host().toLower();
+    if (host.isEmpty()) return false;
+    return std::any_of(bases.begin(), bases.end(), [&](const QUrl& base) {
+        return base.isValid() && base.host().toLower() == host;
+    });
+}
+
+ImageCache::ImageCache(QObject* parent) : QObject(parent) {
+    images_.setMaxCost(96 * 1024);  // KiB of decoded pictures
+    svgs_.setMaxCost(8 * 1024);
+    dir_ = AppPaths::cacheDir() + QStringLiteral("/images");
+}
+
+ImageCache& ImageCache::I() {
+    ImageCache*& slot = instanceSlot();
+    if (!slot) slot = new ImageCache();
+    return *slot;
+}
+
+void ImageCache::resetForTest() {
+    ImageCache*& slot = instanceSlot();
+    delete slot;
+    slot = nullptr;
+}
+
+QString ImageCache::keyFor(const QString& url) {
+    switch (netImageKind(url)) {
+    case NetImageKind::Empty:
+        return {};
+    case NetImageKind::File:
+        return QStringLiteral("file:") + QFileInfo(localPath(url)).absoluteFilePath();
+    case NetImageKind::Svg:
+    case NetImageKind::Remote:
+        break;
+    }
+    return stableImageCacheKey(url);
+}
+
+void ImageCache::setAuth(std::function<bool(const QUrl&)> isOwnHost, std::function<HeaderList()> headers) {
+    isOwnHost_ = std::move(isOwnHost);
+    headers_ = std::move(headers);
+}
+
+void ImageCache::setCacheDir(const QString& dir) {
+    dir_ = dir;
+    onDisk_.clear();
+    trimmed_ = false;
+}
+
+QString ImageCache::cacheDir() const { return dir_; }
+
+QString ImageCache::cacheFileFor(const QString& url) const {
+    const QByteArray digest = QCryptographicHash::hash(keyFor(url).toUtf8(), QCryptographicHash::Sha1).toHex();
+    return dir_ + QLatin1Char('/') + QString::fromLatin1(digest);
+}
+
+void ImageCache::clearMemory() {
+    images_.clear();
+    svgs_.clear();
+}
+
+qint64 ImageCache::now() const { return nowMs_ ? nowMs_() : QDateTime::currentMSecsSinceEpoch(); }
+
+bool ImageCache::failedRecently(const QString& key) const {
+    const auto it = failedAt_.constFind(key);
+    return it != failedAt_.constEnd() && now() - it.value() < retryAfterMs_;
+}
+
+void ImageCache::fail(const QString& key) {
+    failedAt_.insert(key, now());
+    emit updated(key);
+}
+
+QNetworkAccessManager* ImageCache::nam() {
+    if (!nam_) nam_ = new QNetworkAccessManager(this);
+    return nam_;
+}
+
+ImageCache::Result ImageCache::get(const QString& url, int decodeWidth, bool auth) {
+    const NetImageKind kind = netImageKind(url);
+    if (kind == NetImageKind::Empty) return {State::Failed, {}, {}};
+    const QString key = keyFor(url);
+    const int width = std::max(0, decodeWidth);
+    const bool svg = kind == NetImageKind::Svg;
+    const QString memKey = svg ? key : key + QLatin1Char('|') + QString::number(width);
+
+    if (svg) {
+        if (const QByteArray* doc = svgs_.object(memKey)) return {State::Ready, {}, *doc};
+    } else if (const QImage* image = images_.object(memKey)) {
+        return {State::Ready, *image, {}};
+    }
+    if (failedRecently(key)) return {State::Failed, {}, {}};
+    failedAt_.remove(key);
+
+    if (kind == NetImageKind::File) {
+        if (!decoding_.contains(memKey)) {
+            decoding_.insert(memKey);
+            decode(memKey, key, localPath(url), width, false);
+        }
+        return {};
+    }
+
+    if (!trimmed_) {
+        trimmed_ = true;
+        trimDisk(kDiskLimit);
+    }
+    if (downloading_.contains(key)) return {};
+    const QString path = cacheFileFor(url);
+    if (onDisk_.contains(key) || QFileInfo::exists(path)) {
+        onDisk_.insert(key);
+        if (!decoding_.contains(memKey)) {
+            decoding_.insert(memKey);
+            decode(memKey, key, path, width, svg);
+        }
+        return {};
+    }
+    const QUrl address(url);
+    if (!address.isValid()) return {State::Failed, {}, {}};
+    downloading_.insert(key);
+    download(key, address, auth);
+    return {};
+}
+
+QCoro::Task<void> ImageCache::download(QString key, QUrl url, bool auth) {
+    QPointer<ImageCache> self(this);
+    ++downloads_;
+    QNetworkRequest request(url);
+    request.setTransferTimeout(20000);
+    const bool sendAuth = auth && isOwnHost_ && headers_ && isOwnHost_(url);
+    if (sendAuth) {
+        for (const auto& [name, value] : headers_()) request.setRawHeader(name, value);
+        // Credentials never follow a redirect to another host.
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    }
+    const QString path = cacheFileFor(url.toString());
+    const QString part = path + QStringLiteral(".part");
+    QDir().mkpath(dir_);
+    auto file = std::make_shared<QFile>(part);
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        qCWarning(lcImages) << "cannot write the image cache in" << dir_;
+        downloading_.remove(key);
+        fail(key);
+        co_return;
+    }
+    QNetworkReply* reply = nam()->get(request);
+    auto writeFailed = std::make_shared<bool>(false);
+    connect(reply, &QNetworkReply::readyRead, reply, [reply, file, writeFailed] {
+        const QByteArray chunk = reply->readAll();
+        if (file->write(chunk) != chunk.size()) *writeFailed = true;
+    });
+    co_await reply;
+    if (!self) co_return;
+    const QByteArray rest = reply->readAll();
+    if (file->write(rest) != rest.size()) *writeFailed = true;
+    file->close();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const bool ok = reply->error() == QNetworkReply::NoError && (status == 0 || (status >= 200 && status < 300)) &&
+                    !*writeFailed && file->size() > 0;
+    reply->deleteLater();
+    downloading_.remove(key);
+    if (!ok) {
+        qCInfo(lcImages) << "image download failed" << status << reply->error();
+        QFile::remove(part);
+        fail(key);
+        co_return;
+    }
+    QFile::remove(path);
+    if (!QFile::rename(part, path)) {
+        QFile::remove(part);
+        fail(key);
+        co_return;
+    }
+    onDisk_.insert(key);
+    emit updated(key);
+}
+
+QCoro::Task<void> ImageCache::decode(QString memKey, QString key, QString path, int width, bool svg) {
+    QPointer<ImageCache> self(this);
+    if (svg) {
+        const QByteArray doc = co_await QtConcurrent::run(readSvg, path);
+        if (!self) co_return;
+        decoding_.remove(memKey);
+        if (doc.isEmpty()) {
+            if (!key.startsWith(QLatin1String("file:"))) {
+                QFile::remove(path);
+                onDisk_.remove(key);
+            }
+            fail(key);
+            co_return;
+        }
+        svgs_.insert(memKey, new QByteArray(doc), std::max<qsizetype>(1, doc.size() / 1024));
+        emit updated(key);
+        co_return;
+    }
+    const QImage image = co_await QtConcurrent::run(decodeFile, path, width);
+    if (!self) co_return;
+    decoding_.remove(memKey);
+    if (image.isNull()) {
+        // A cached file that does not decode is dropped so a later attempt downloads it again.
+        if (!key.startsWith(QLatin1String("file:"))) {
+            QFile::remove(path);
+            onDisk_.remove(key);
+        }
+        fail(key);
+        co_return;
+    }
+    images_.insert(memKey, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes() / 1024));
+    emit updated(key);
+}
+
+void ImageCache::trimDisk(qint64 maxBytes) {
+    QDir dir(dir_);
+    if (!dir.exists()) return;
+    QSet<QString> active;
+    for (const QString& key : std::as_const(downloading_)) {
+        active.insert(QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex()) +
+                      QStringLiteral(".part"));
+    }
+    QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Time);  // newest first
+    qint64 total = 0;
+    for (const QFileInfo& info : files) {
+        if (info.fileName().endsWith(QLatin1String(".part"))) {
+            if (!active.contains(info.fileName())) QFile::remove(info.absoluteFilePath());
+            continue;
+        }
+        total += info.size();
+        if (total > maxBytes) QFile::remove(info.absoluteFilePath());
+    }
+    onDisk_.clear();
+}
+
+}  // namespace quilta

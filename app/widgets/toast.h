@@ -1,0 +1,34 @@
+#pragma once
+// Short message bars ("toasts") at the bottom of the main window.
+#include "app_export.h"
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QWidget>
+
+namespace quilta {
+
+// The global handle of the message-bar host: the window whose bottom edge shows the bars. The
+// root view attaches its window; until then toasts show nothing.
+class QUILTA_APP_EXPORT MessengerKey {
+public:
+    void attach(QWidget* window);
+    QWidget* window() const { return window_; }
+    // The bar shown now, if any (for tests).
+    QWidget* currentBar() const { return bar_; }
+    // How long a bar stays (3 s; tests shorten it).
+    void setDisplayMs(int ms) { displayMs_ = ms; }
+    int displayMs() const { return displayMs_; }
+
+private:
+    friend void toast(const QString& text);
+    QPointer<QWidget> window_;
+    QPointer<QWidget> bar_;
+    int displayMs_ = 3000;
+};
+QUILTA_APP_EXPORT MessengerKey& messengerKey();
+
+// Shows `text` in a message bar for 3 seconds, replacing the bar shown now. Nothing happens for
+// an empty or blank text or before a host window exists.
+QUILTA_APP_EXPORT void toast(const QString& text);
+
+}  // namespace quilta
