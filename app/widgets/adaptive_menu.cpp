@@ -88,6 +88,7 @@ public:
         scroll_->viewport()->setAutoFillBackground(false);
         scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
         scroll_->setWidget(list);
+        list->setAutoFillBackground(false);
         layout->addWidget(scroll_);
         // The point is taken when the menu opens; a later press elsewhere does not move it.
         if (!at_) at_ = lastPointerDown();
@@ -102,7 +103,9 @@ public:
 protected:
     void layoutPanel() override {
         const double w = menuWidthFor(list_->naturalWidth());
-        const double h = std::min<double>(list_->heightForWidth(int(w)), menuMaxHeightFor(height()));
+        const double natural = list_->heightForWidth(int(w));
+        const double h = std::min<double>(natural, menuMaxHeightFor(height()));
+        scroll_->setVerticalScrollBarPolicy(natural <= h ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
         const QPointF pos = placeMenu(QSizeF(size()), QSizeF(w, h), anchorRect(), at_, preferAbove_);
         panel()->setGeometry(QRectF(pos, QSizeF(w, h)).toAlignedRect());
         update();

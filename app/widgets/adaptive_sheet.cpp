@@ -26,16 +26,24 @@ QScrollArea* makeScroll(QWidget* parent, QWidget* content) {
     scroll->setAttribute(Qt::WA_TranslucentBackground);
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    content->setAutoFillBackground(false);
     scroll->setWidget(content);
+    // setWidget turns the content's background on; the panel paints the surface.
+    content->setAutoFillBackground(false);
     return scroll;
+}
+
+// A panel sized to its content needs no scroll bar; one left on from an earlier, smaller size
+// would narrow the content and make it taller than the panel.
+void fitScrollBar(QScrollArea* scroll, bool fits) {
+    const Qt::ScrollBarPolicy policy = fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
+    if (scroll->verticalScrollBarPolicy() != policy) scroll->setVerticalScrollBarPolicy(policy);
 }
 
 double contentHeightFor(QWidget* content, double width) {
     const int w = int(std::floor(width));
     if (content->hasHeightForWidth()) return content->heightForWidth(w);
     if (content->layout() && content->layout()->hasHeightForWidth()) return content->layout()->totalHeightForWidth(w);
-    return content->sizeHint().height();
+    return std::max({content->sizeHint().height(), content->minimumSizeHint().height(), content->minimumHeight()});
 }
 
 }  // namespace
@@ -100,12 +108,13 @@ BottomSheet::BottomSheet(QWidget* window, QWidget* content, SheetOptions options
 
 void BottomSheet::layoutPanel() {
     const double W = width(), H = height();
-    const double w = std::min(W, kMaxWidth);
+    const int w = int(std::floor(std::min(W, kMaxWidth)));
     const double top = handle_ ? SheetHandle::kHeight : 0;
     const double natural = top + contentHeightFor(content_, w);
     // The sheet may grow past half the window; the barrier stays visible above it.
-    const double h = std::min(natural, std::max(120.0, H - 40));
-    panel()->setGeometry(int((W - w) / 2), int(H - h + drag_), int(w), int(std::ceil(h)));
+    const int h = int(std::ceil(std::min(natural, std::max(120.0, H - 40))));
+    fitScrollBar(scroll_, natural <= h);
+    panel()->setGeometry(int((W - w) / 2), int(H - h + drag_), w, h);
     update();
 }
 
@@ -150,11 +159,12 @@ void DialogLayer::layoutPanel() {
     const double W = width(), H = height();
     const double roomW = std::max(0.0, W - m.left() - m.right());
     const double roomH = std::max(0.0, H - m.top() - m.bottom());
-    const double hint = content_->sizeHint().width();
-    const double w = std::min({std::max(hint, dialog_.minWidth), dialog_.maxWidth, roomW});
+    const double hint = content_->sizeHint().width() + 2;
+    const int w = int(std::floor(std::min({std::max(hint, dialog_.minWidth), dialog_.maxWidth, roomW})));
     const double natural = contentHeightFor(content_, w) + dialog_.topGap;
-    const double h = std::min({natural, roomH, H * dialog_.maxHeightFraction});
-    panel()->setGeometry(int(std::round((W - w) / 2)), int(std::round((H - h) / 2)), int(std::ceil(w)), int(std::ceil(h)));
+    const int h = int(std::ceil(std::min({natural, roomH, H * dialog_.maxHeightFraction})));
+    fitScrollBar(scroll_, natural <= h);
+    panel()->setGeometry(int(std::round((W - w) / 2)), int(std::round((H - h) / 2)), w, h);
     update();
 }
 

@@ -126,8 +126,9 @@ void Avatar::setSpec(const AvatarSpec& spec) {
 }
 
 QSize Avatar::sizeHint() const {
-    // The presence dot reaches one pixel beyond the square.
-    const int edge = int(std::ceil(spec_.dim())) + (spec_.presence ? 1 : 0);
+    // The presence dot reaches one pixel beyond the square; the pixel is kept with or without a
+    // dot so that rows line up whatever the presence.
+    const int edge = int(std::ceil(spec_.dim())) + 1;
     return {edge, edge};
 }
 

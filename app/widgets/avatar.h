@@ -57,6 +57,7 @@ QUILTA_APP_EXPORT void paintAvatar(QPainter& painter, const QPointF& topLeft, co
 // The picture of the avatar's address at its diameter (starts loading when needed).
 QUILTA_APP_EXPORT ImageCache::Result avatarPhoto(const AvatarSpec& spec, double devicePixelRatio);
 
+// The widget is one pixel larger than the diameter, room for the presence dot's overhang.
 class QUILTA_APP_EXPORT Avatar : public QWidget {
     Q_OBJECT
 public:

@@ -2,6 +2,7 @@
 
 #include "core/i18n.h"
 #include "core/theme.h"
+#include "widgets/avatar.h"
 #include "widgets/icons.h"
 #include "widgets/ui_style.h"
 
@@ -147,14 +148,24 @@ SelfMemoAvatarBadge::SelfMemoAvatarBadge(QWidget* child, bool isSelf, bool small
 }
 
 QSize SelfMemoAvatarBadge::sizeHint() const {
-    const QSize c = child_ ? child_->sizeHint() : QSize(0, 0);
+    const QSize c = childSize();
     // The badge overhangs the child by 2 px.
     return badge_ ? c + QSize(2, 2) : c;
 }
 
+QSize SelfMemoAvatarBadge::childSize() const {
+    if (!child_) return {0, 0};
+    // An Avatar's widget carries one spare pixel for its presence dot; the badge sits on the disc.
+    if (auto* avatar = qobject_cast<Avatar*>(child_.data())) {
+        const int d = int(std::ceil(avatar->dim()));
+        return {d, d};
+    }
+    return child_->sizeHint();
+}
+
 void SelfMemoAvatarBadge::resizeEvent(QResizeEvent*) {
-    const QSize c = child_ ? child_->sizeHint() : QSize(0, 0);
-    if (child_) child_->setGeometry(QRect(QPoint(0, 0), c));
+    const QSize c = childSize();
+    if (child_) child_->setGeometry(QRect(QPoint(0, 0), child_->sizeHint()));
     if (badge_) {
         badge_->setGeometry(selfMemoBadgeRect(QSizeF(c), small_).toAlignedRect());
         badge_->raise();

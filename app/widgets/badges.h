@@ -64,6 +64,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    QSize childSize() const;
     QPointer<QWidget> child_;
     QWidget* badge_ = nullptr;
     bool small_;

@@ -17,6 +17,11 @@
 
 namespace quilta {
 
+bool showsFocusRing(Qt::FocusReason reason) {
+    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::PopupFocusReason ||
+           reason == Qt::ShortcutFocusReason;
+}
+
 // ---- IconBtn ----------------------------------------------------------------------------------
 
 IconBtn::IconBtn(const QString& icon, QWidget* parent) : QAbstractButton(parent), icon_(icon) {
@@ -73,6 +78,11 @@ void IconBtn::leaveEvent(QEvent* event) {
     QAbstractButton::leaveEvent(event);
 }
 
+void IconBtn::focusInEvent(QFocusEvent* event) {
+    focusRing_ = showsFocusRing(event->reason());
+    QAbstractButton::focusInEvent(event);
+}
+
 void IconBtn::paintEvent(QPaintEvent*) {
     QPainter p(this);
     smooth(p);
@@ -89,7 +99,7 @@ void IconBtn::paintEvent(QPaintEvent*) {
         p.setBrush(wash);
         p.drawEllipse(circle);
     }
-    if (hasFocus()) {
+    if (hasFocus() && focusRing_) {
         QColor ring = Tone::accent;
         ring.setAlphaF(0.5);
         p.setPen(QPen(ring, 2));
@@ -175,6 +185,11 @@ void KButton::leaveEvent(QEvent* event) {
     QAbstractButton::leaveEvent(event);
 }
 
+void KButton::focusInEvent(QFocusEvent* event) {
+    focusRing_ = showsFocusRing(event->reason());
+    QAbstractButton::focusInEvent(event);
+}
+
 void KButton::keyPressEvent(QKeyEvent* event) {
     // Return and Enter press a focused button, as Space does.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
@@ -218,7 +233,7 @@ void KButton::paintEvent(QPaintEvent*) {
             p.drawRoundedRect(box, r, r);
         }
     }
-    if (hasFocus()) {
+    if (hasFocus() && focusRing_) {
         QColor ring = kind_ == Kind::Filled ? color() : Tone::accent;
         ring.setAlphaF(0.35);
         p.setPen(QPen(ring, 2));
@@ -399,7 +414,7 @@ protected:
             p.setPen(QPen(sel ? Tone::accentBorder : t.chip.border, 1));
             p.setBrush(fill);
             p.drawRoundedRect(chip, radius, radius);
-            if (hasFocus() && i == focus_) {
+            if (hasFocus() && ring_ && i == focus_) {
                 QColor ring = Tone::accent;
                 ring.setAlphaF(0.45);
                 p.setPen(QPen(ring, 2));
@@ -437,9 +452,11 @@ protected:
         if (n == 0) return QWidget::keyPressEvent(e);
         switch (e->key()) {
         case Qt::Key_Left:
+            ring_ = true;
             focus_ = std::max(0, focus_ - 1);
             break;
         case Qt::Key_Right:
+            ring_ = true;
             focus_ = std::min(n - 1, focus_ + 1);
             break;
         case Qt::Key_Space:
@@ -456,6 +473,7 @@ protected:
     }
 
     void focusInEvent(QFocusEvent* e) override {
+        ring_ = showsFocusRing(e->reason());
         const int n = int(owner_->options_.size());
         focus_ = 0;
         for (int i = 0; i < n; ++i) {
@@ -480,6 +498,7 @@ private:
     int hover_ = -1;
     int pressed_ = -1;
     int focus_ = 0;
+    bool ring_ = false;
 };
 
 namespace {
@@ -513,12 +532,14 @@ FilterChips::FilterChips(QList<Option> options, const QString& selected, QWidget
     strip_ = new Strip(this);
     scroll_->setWidget(strip_);
     strip_->setAutoFillBackground(false);
+    scroll_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll_);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto relayout = [this] {
         strip_->resize(strip_->sizeHint());
+        setFixedHeight(strip_->sizeHint().height());
         updateGeometry();
         strip_->update();
     };
@@ -529,6 +550,7 @@ FilterChips::FilterChips(QList<Option> options, const QString& selected, QWidget
 void FilterChips::setOptions(const QList<Option>& options) {
     options_ = options;
     strip_->resize(strip_->sizeHint());
+    setFixedHeight(strip_->sizeHint().height());
     updateGeometry();
     strip_->update();
 }

@@ -41,6 +41,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     QString icon_;
@@ -48,6 +49,7 @@ private:
     double iconPx_ = 18;
     bool active_ = false;
     bool hovered_ = false;
+    bool focusRing_ = false;
     std::optional<QColor> color_;
 };
 
@@ -73,13 +75,19 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     Kind kind_;
     QColor color_;
     QString icon_;
     bool hovered_ = false;
+    bool focusRing_ = false;
 };
+
+// Whether a focus change came from the keyboard (or a layer handing the focus on), so that
+// controls ring themselves only then, not after a click or a window activation.
+QUILTA_APP_EXPORT bool showsFocusRing(Qt::FocusReason reason);
 
 // SearchField: a one-line field with a search glass in front. `textChanged` is its change call.
 class QUILTA_APP_EXPORT SearchField : public QLineEdit {

@@ -190,7 +190,7 @@ QSize InlineError::sizeHint() const {
     return QSize(w, heightForWidth(w));
 }
 
-QSize InlineError::minimumSizeHint() const { return QSize(80, heightForWidth(80)); }
+QSize InlineError::minimumSizeHint() const { return QSize(80, heightForWidth(100000)); }
 
 void InlineError::paintEvent(QPaintEvent*) {
     QPainter p(this);

@@ -121,11 +121,16 @@ int TextBlock::heightForWidth(int width) const {
 QSize TextBlock::sizeHint() const {
     const QFont f = font_();
     const double natural = textWidth(f, text_);
-    const int w = int(std::min(natural + 1, 480.0));
+    const int w = int(std::min(natural + 2, 480.0));
     return QSize(w, heightForWidth(w));
 }
 
-QSize TextBlock::minimumSizeHint() const { return QSize(40, heightForWidth(40)); }
+// Height follows the width (heightForWidth); the minimum is one line, not the height at a
+// sliver of width, which would make layouts and scroll areas reserve far too much.
+QSize TextBlock::minimumSizeHint() const {
+    const int line = int(heightFor(font_(), QStringLiteral("X"), 1000, lineHeight_, 1));
+    return QSize(40, text_.isEmpty() ? 0 : line);
+}
 
 void TextBlock::paintEvent(QPaintEvent*) {
     QPainter p(this);

@@ -64,7 +64,9 @@ private slots:
         QCOMPARE(spec.initialsPx(), initials);
         QCOMPARE(spec.dotDiameter(), double(dot));
         Avatar avatar(spec);
-        QCOMPARE(avatar.sizeHint(), QSize(diameter, diameter));
+        QCOMPARE(avatar.dim(), double(diameter));
+        // One spare pixel for the presence dot's overhang, with or without a dot.
+        QCOMPARE(avatar.sizeHint(), QSize(diameter + 1, diameter + 1));
     }
 
     void avatarPxOverridesSizeButNotDot() {
