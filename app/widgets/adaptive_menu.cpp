@@ -8,6 +8,8 @@
 
 #include <QCoroTask>
 
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
 
@@ -37,6 +39,33 @@ constexpr double kAnchorGap = 4;
 std::optional<QPointF> lastPointerDown() { return pointerSlot(); }
 
 void setLastPointerDown(std::optional<QPointF> point) { pointerSlot() = point; }
+
+namespace {
+
+// Watches the application's mouse presses and keeps those that land in one window.
+class PointerRecorder : public QObject {
+public:
+    explicit PointerRecorder(QWidget* window) : QObject(window), window_(window) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::MouseButtonPress || !watched->isWidgetType()) return false;
+        auto* w = static_cast<QWidget*>(watched);
+        if (w->window() != window_) return false;
+        const auto* press = static_cast<QMouseEvent*>(event);
+        setLastPointerDown(QPointF(w->mapTo(window_, press->position().toPoint())));
+        return false;
+    }
+
+private:
+    QWidget* window_;
+};
+
+}  // namespace
+
+void recordPointerDownsIn(QWidget* window) {
+    if (window && !window->findChild<PointerRecorder*>(QString(), Qt::FindDirectChildrenOnly)) new PointerRecorder(window);
+}
 
 QPointF placeMenu(const QSizeF& window, const QSizeF& menu, const std::optional<QRectF>& anchor,
                   const std::optional<QPointF>& point, bool preferAbove) {

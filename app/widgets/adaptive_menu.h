@@ -55,6 +55,9 @@ QUILTA_APP_EXPORT bool useDesktopMenus(const QWidget* context);
 // desktop shell records it; menus opened without anchor or point open there.
 QUILTA_APP_EXPORT std::optional<QPointF> lastPointerDown();
 QUILTA_APP_EXPORT void setLastPointerDown(std::optional<QPointF> point);
+// Records every mouse press inside `window` (and its children) as the last pointer press, in
+// the window's coordinates, for as long as the window lives.
+QUILTA_APP_EXPORT void recordPointerDownsIn(QWidget* window);
 
 // Where the wide menu of `menu` size opens in a window of `window` size, 8 px from every edge
 // at least: against the anchor rectangle (below it, aligned to its left edge, flipping to its

@@ -6,7 +6,7 @@
 #include <QtCore/QMetaObject>
 #include <QtCore/QPointer>
 #include <QtCore/QVariantAnimation>
-#include <QtWidgets/QApplication>
+#include <QtCore/QCoreApplication>
 #include <QtWidgets/QWidget>
 
 #include <coroutine>
@@ -49,7 +49,7 @@ public:
         state_->value = std::move(value);
         state_->done = true;
         if (std::coroutine_handle<> h = std::exchange(state_->waiter, {})) {
-            QMetaObject::invokeMethod(qApp, [h] { h.resume(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [h] { h.resume(); }, Qt::QueuedConnection);
         }
     }
     bool done() const { return state_->done; }

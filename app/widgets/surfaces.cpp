@@ -1,6 +1,7 @@
 #include "widgets/surfaces.h"
 
 #include "core/i18n.h"
+#include "core/text_scale.h"
 #include "widgets/icons.h"
 #include "widgets/ui_style.h"
 
@@ -139,6 +140,7 @@ EmptyState::EmptyState(const QString& text, const QString& icon, QWidget* action
     label_->setWordWrap(true);
     label_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label_->setFont(uiFont(14));
+    connect(&TextScale::value(), &ObservableBase::changed, label_, [label = label_] { label->setFont(uiFont(14)); });
     QPalette pal = label_->palette();
     pal.setColor(QPalette::WindowText, Tone::slate500);
     label_->setPalette(pal);

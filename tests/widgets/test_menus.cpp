@@ -263,6 +263,27 @@ private slots:
         QVERIFY(test::settle(task));
     }
 
+    void pressesInTheWindowAreRecorded() {
+        auto window = makeWindow(800, 600);
+        recordPointerDownsIn(window.get());
+        recordPointerDownsIn(window.get());  // once is enough
+        auto* inner = new QWidget(window.get());
+        inner->setGeometry(100, 50, 200, 200);
+        inner->show();
+        QTest::mouseClick(inner, Qt::RightButton, {}, QPoint(30, 40));
+        QCOMPARE(lastPointerDown(), std::optional<QPointF>(QPointF(130, 90)));
+        // A press in another window leaves it.
+        auto other = makeWindow(300, 300);
+        QTest::mouseClick(other.get(), Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(lastPointerDown(), std::optional<QPointF>(QPointF(130, 90)));
+        // The item menu then opens there.
+        auto task = showItemMenu(window.get(), {{QStringLiteral("x"), QStringLiteral("Copy"), QStringLiteral("content_copy"), false}});
+        QWidget* menu = layer(window.get(), QStringLiteral("adaptive-menu"));
+        QCOMPARE(qobject_cast<Overlay*>(menu)->panel()->geometry().topLeft(), QPoint(130, 90));
+        QTest::keyClick(listOf(menu), Qt::Key_Escape);
+        QVERIFY(test::settle(task));
+    }
+
     void closingTheWindowEndsTheMenu() {
         auto window = makeWindow(800, 600);
         auto task = showAdaptiveMenu(window.get(), threeEntries());
