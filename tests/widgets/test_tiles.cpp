@@ -5,6 +5,7 @@
 #include "widget_test_util.h"
 
 #include "core/format.h"
+#include "core/i18n.h"
 #include "widgets/chat_tiles.h"
 #include "widgets/tile_delegates.h"
 
@@ -321,6 +322,48 @@ private slots:
         view->viewport()->repaint();
         QVERIFY(delegate->animatedRows() >= 1);
         setAnimationsEnabled(false);
+    }
+
+    void textScaleRelaysOutTheList() {
+        RowsModel model({tile(conv(kDirect), {}, QStringLiteral("Hello"))});
+        auto window = test::makeWindow(380, 300);
+        auto* view = new QListView(window.get());
+        view->setGeometry(window->rect());
+        view->setItemDelegate(new ConversationTileDelegate(view));
+        view->setModel(&model);
+        view->show();
+        test::pump();
+        const int before = view->visualRect(model.index(0, 0)).height();
+        QCOMPARE(before, int(conversationTileHeight(false)));
+        TextScale::value().set(1.3);
+        test::pump();
+        const int after = view->visualRect(model.index(0, 0)).height();
+        QVERIFY2(after > before, qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(after)));
+        QCOMPARE(after, int(conversationTileHeight(false)));
+        TextScale::value().set(1.0);
+    }
+
+    void japaneseAtLargeText() {
+        test::Gallery gallery;
+        AppLang::code().set(QStringLiteral("ja"));
+        TextScale::value().set(1.15);
+        test::Sheet sheet(400);
+        sheet.full(new ConversationTile(tile(conv("{'id':2,'type':'direct','unread_count':12,'last_message_at':'2026-03-02 11:52:00',"
+                                                  "'other_user':{'id':44,'name':'佐藤 健二','presence':'online'}}"),
+                                             {}, QStringLiteral("明日の打ち合わせは10時からでよろしいでしょうか？"))));
+        sheet.full(new ConversationTile(tile(conv("{'id':3,'type':'direct','other_user':{'id':45,'name':'アトラス','is_bot':1}}"),
+                                             {act(QStringLiteral("searching"))})));
+        sheet.full(new ConversationTile(tile(conv("{'id':6,'source':'site','name':'大阪からの訪問者','site_status':'archived'}"),
+                                             {}, QStringLiteral("ありがとうございました。"))));
+        sheet.full(new PersonTile(ChatUser::fromJson(J("{'id':1,'name':'山田 花子','presence':'away','role_labels':{'jp':'営業部'}}"))));
+        sheet.finish();
+        const QString path = gallery.save(&sheet, QStringLiteral("23-japanese-large-text"));
+        QVERIFY(!QImage(path).isNull());
+        // The Japanese texts of the row are used.
+        QCOMPARE(phaseLabel(QStringLiteral("searching")), w(QStringLiteral("phase_searching")));
+        QCOMPARE(siteStatusPill(QStringLiteral("archived")).shownText(), QStringLiteral("サイト · アーカイブ"));
+        TextScale::value().set(1.0);
+        AppLang::code().set(QStringLiteral("en"));
     }
 
     void gallery() {
