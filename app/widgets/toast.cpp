@@ -1,5 +1,6 @@
 #include "widgets/toast.h"
 
+#include "core/i18n.h"
 #include "widgets/text_block.h"
 #include "widgets/ui_style.h"
 
@@ -84,6 +85,21 @@ void fadeOutAndDelete(QWidget* bar) {
 }
 
 }  // namespace
+
+QString apiErrorText(int status, const QString& message) {
+    switch (status) {
+    case 0:
+        return tr(QStringLiteral("Sem conexão com o servidor."), QStringLiteral("サーバーに接続できません。"),
+                  QStringLiteral("No connection to the server."));
+    case 403:
+        return tr(QStringLiteral("Você não tem permissão para ver isto."), QStringLiteral("この内容を表示する権限がありません。"),
+                  QStringLiteral("You do not have permission to view this."));
+    case 404:
+        return tr(QStringLiteral("Não encontrado."), QStringLiteral("見つかりません。"), QStringLiteral("Not found."));
+    default:
+        return message;
+    }
+}
 
 MessengerKey& messengerKey() {
     static MessengerKey key;

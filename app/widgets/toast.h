@@ -31,4 +31,9 @@ QUILTA_APP_EXPORT MessengerKey& messengerKey();
 // an empty or blank text or before a host window exists.
 QUILTA_APP_EXPORT void toast(const QString& text);
 
+// The text shown for a failed server call with HTTP `status` (0: no answer at all): "No connection
+// to the server." for 0, "You do not have permission to view this." for 403, "Not found." for
+// 404, else the failure's own `message`, in the UI language.
+QUILTA_APP_EXPORT QString apiErrorText(int status, const QString& message);
+
 }  // namespace quilta

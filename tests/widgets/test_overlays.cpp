@@ -303,6 +303,26 @@ private slots:
         messengerKey().attach(nullptr);
     }
 
+    void apiErrorTexts_data() {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("no answer") << "en" << 0 << "No connection to the server.";
+        QTest::newRow("forbidden") << "en" << 403 << "You do not have permission to view this.";
+        QTest::newRow("not found") << "en" << 404 << "Not found.";
+        QTest::newRow("server error keeps message") << "en" << 500 << "Database is down";
+        QTest::newRow("unauthorised keeps message") << "en" << 401 << "Database is down";
+        QTest::newRow("portuguese") << "pt" << 0 << "Sem conexão com o servidor.";
+        QTest::newRow("japanese") << "ja" << 404 << "見つかりません。";
+    }
+    void apiErrorTexts() {
+        QFETCH(QString, lang);
+        QFETCH(int, status);
+        QFETCH(QString, text);
+        AppLang::code().set(lang);
+        QCOMPARE(apiErrorText(status, QStringLiteral("Database is down")), text);
+    }
+
     // ---- Small components ----
     void filterChipsKeepNoChoiceOfTheirOwn() {
         FilterChips chips({{QStringLiteral("all"), QStringLiteral("All")},
