@@ -64,13 +64,13 @@ QString androidFormat(const QString& text, const QVariantList& args) {
         out.replace(QStringLiteral("%%"), QStringLiteral("%"));
         return out;
     }
-    static const QRegularExpression spec(QStringLiteral("%(?:(\\d+)\\$)?([-#+ 0,(]*\\d*(?:\\.\\d+)?)([sdfx%])"));
+    static const QRegularExpression conversion(QStringLiteral("%(?:(\\d+)\\$)?([-#+ 0,(]*\\d*(?:\\.\\d+)?)([sdfx%])"));
     static const QRegularExpression precision(QStringLiteral("\\.(\\d+)"));
     QString out;
     out.reserve(text.size() + 16);
     qsizetype last = 0;
     qsizetype counter = 0;
-    auto it = spec.globalMatch(text);
+    auto it = conversion.globalMatch(text);
     while (it.hasNext()) {
         const QRegularExpressionMatch m = it.next();
         out += QStringView(text).mid(last, m.capturedStart() - last);

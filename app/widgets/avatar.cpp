@@ -54,26 +54,26 @@ QColor AvatarSpec::color() const {
 
 QString AvatarSpec::initialsText() const { return initials(name); }
 
-QRectF avatarDotRect(const AvatarSpec& spec) {
-    const double d = spec.dotDiameter();
-    const double edge = spec.dim() + 1;
+QRectF avatarDotRect(const AvatarSpec& look) {
+    const double d = look.dotDiameter();
+    const double edge = look.dim() + 1;
     return QRectF(edge - d, edge - d, d, d);
 }
 
-ImageCache::Result avatarPhoto(const AvatarSpec& spec, double dpr) {
-    if (spec.avatarUrl.isEmpty()) return {ImageCache::State::Failed, {}, {}};
-    const int width = int(std::lround(spec.dim() * std::max(1.0, dpr)));
-    return ImageCache::I().get(spec.avatarUrl, width, false);
+ImageCache::Result avatarPhoto(const AvatarSpec& look, double dpr) {
+    if (look.avatarUrl.isEmpty()) return {ImageCache::State::Failed, {}, {}};
+    const int width = int(std::lround(look.dim() * std::max(1.0, dpr)));
+    return ImageCache::I().get(look.avatarUrl, width, false);
 }
 
-void paintAvatar(QPainter& p, const QPointF& topLeft, const AvatarSpec& spec, const ImageCache::Result& photo) {
-    const double dim = spec.dim();
+void paintAvatar(QPainter& p, const QPointF& topLeft, const AvatarSpec& look, const ImageCache::Result& photo) {
+    const double dim = look.dim();
     const QRectF disc(topLeft, QSizeF(dim, dim));
     p.save();
     smooth(p);
     p.setPen(Qt::NoPen);
 
-    const bool hasUrl = !spec.avatarUrl.isEmpty();
+    const bool hasUrl = !look.avatarUrl.isEmpty();
     const ImageCache::State state = hasUrl ? photo.state : ImageCache::State::Failed;
     if (state == ImageCache::State::Ready) {
         QPainterPath circle;
@@ -87,40 +87,40 @@ void paintAvatar(QPainter& p, const QPointF& topLeft, const AvatarSpec& spec, co
         p.setBrush(Tone::slate200);
         p.drawEllipse(disc);
     } else {
-        p.setBrush(spec.color());
+        p.setBrush(look.color());
         p.drawEllipse(disc);
         // Initials follow the text scale but never outgrow the disc.
-        const double base = spec.initialsPx();
+        const double base = look.initialsPx();
         const double size = std::min(base * textFactor(), std::max(base, dim * 0.42));
         QFont font = fixedFont(size, 600);
         p.setFont(font);
         p.setPen(Qt::white);
-        p.drawText(disc, Qt::AlignCenter, spec.initialsText());
+        p.drawText(disc, Qt::AlignCenter, look.initialsText());
     }
 
-    if (spec.presence) {
-        const QRectF dot = avatarDotRect(spec).translated(topLeft);
+    if (look.presence) {
+        const QRectF dot = avatarDotRect(look).translated(topLeft);
         p.setPen(Qt::NoPen);
         p.setBrush(Qt::white);
         p.drawEllipse(dot);
-        p.setBrush(presenceColor(*spec.presence));
+        p.setBrush(presenceColor(*look.presence));
         p.drawEllipse(dot.adjusted(2, 2, -2, -2));
     }
     p.restore();
 }
 
-Avatar::Avatar(AvatarSpec spec, QWidget* parent) : QWidget(parent) {
+Avatar::Avatar(AvatarSpec look, QWidget* parent) : QWidget(parent) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(&ImageCache::I(), &ImageCache::updated, this, [this](const QString& key) {
         if (!key_.isEmpty() && key == key_) update();
     });
     followTextScale(this);
-    setSpec(std::move(spec));
+    setSpec(std::move(look));
 }
 
-void Avatar::setSpec(const AvatarSpec& spec) {
-    spec_ = spec;
-    key_ = ImageCache::keyFor(spec.avatarUrl);
+void Avatar::setSpec(const AvatarSpec& look) {
+    spec_ = look;
+    key_ = ImageCache::keyFor(look.avatarUrl);
     updateGeometry();
     update();
 }

@@ -48,23 +48,23 @@ struct QUILTA_APP_EXPORT AvatarSpec {
 
 // The presence dot's rectangle for an avatar square at the origin: it reaches 1 px beyond the
 // right and bottom edges.
-QUILTA_APP_EXPORT QRectF avatarDotRect(const AvatarSpec& spec);
+QUILTA_APP_EXPORT QRectF avatarDotRect(const AvatarSpec& look);
 
 // Draws the avatar with its square's top-left at `topLeft`. `photo` is the picture of
 // `avatarUrl` as the image cache answers it (ignored when the address is empty).
-QUILTA_APP_EXPORT void paintAvatar(QPainter& painter, const QPointF& topLeft, const AvatarSpec& spec,
+QUILTA_APP_EXPORT void paintAvatar(QPainter& painter, const QPointF& topLeft, const AvatarSpec& look,
                                    const ImageCache::Result& photo);
 // The picture of the avatar's address at its diameter (starts loading when needed).
-QUILTA_APP_EXPORT ImageCache::Result avatarPhoto(const AvatarSpec& spec, double devicePixelRatio);
+QUILTA_APP_EXPORT ImageCache::Result avatarPhoto(const AvatarSpec& look, double devicePixelRatio);
 
 // The widget is one pixel larger than the diameter, room for the presence dot's overhang.
 class QUILTA_APP_EXPORT Avatar : public QWidget {
     Q_OBJECT
 public:
-    explicit Avatar(AvatarSpec spec = {}, QWidget* parent = nullptr);
+    explicit Avatar(AvatarSpec look = {}, QWidget* parent = nullptr);
 
-    void setSpec(const AvatarSpec& spec);
-    const AvatarSpec& spec() const { return spec_; }
+    void setSpec(const AvatarSpec& look);
+    const AvatarSpec& look() const { return spec_; }
     double dim() const { return spec_.dim(); }
 
     QSize sizeHint() const override;

@@ -41,41 +41,41 @@ QFont badgeFont(bool small) { return uiFont(small ? 8 : 10, 700); }
 
 }  // namespace
 
-QSizeF unreadBadgeSize(const UnreadBadgeSpec& spec) {
-    if (spec.count < 1) return {0, 0};
-    const double h = spec.small ? 16 : 18;
-    const double w = std::max(h, textWidth(badgeFont(spec.small), unreadBadgeLabel(spec.count)) + 8);
+QSizeF unreadBadgeSize(const UnreadBadgeSpec& look) {
+    if (look.count < 1) return {0, 0};
+    const double h = look.small ? 16 : 18;
+    const double w = std::max(h, textWidth(badgeFont(look.small), unreadBadgeLabel(look.count)) + 8);
     return {std::ceil(w), h};
 }
 
-void paintUnreadBadge(QPainter& p, const QRectF& rect, const UnreadBadgeSpec& spec) {
-    if (spec.count < 1 || rect.isEmpty()) return;
+void paintUnreadBadge(QPainter& p, const QRectF& rect, const UnreadBadgeSpec& look) {
+    if (look.count < 1 || rect.isEmpty()) return;
     p.save();
     smooth(p);
     const double r = rect.height() / 2;
     p.setPen(Qt::NoPen);
-    if (spec.white) {
+    if (look.white) {
         // The ring lies outside the badge so its size stays as specified.
         p.setBrush(Qt::white);
         p.drawRoundedRect(rect.adjusted(-2, -2, 2, 2), r + 2, r + 2);
     }
-    p.setBrush(spec.small ? Tone::accentStrong : Tone::accent);
+    p.setBrush(look.small ? Tone::accentStrong : Tone::accent);
     p.drawRoundedRect(rect, r, r);
-    const QFont font = badgeFont(spec.small);
+    const QFont font = badgeFont(look.small);
     p.setFont(font);
     p.setPen(Qt::white);
-    p.drawText(rect, Qt::AlignCenter, unreadBadgeLabel(spec.count));
+    p.drawText(rect, Qt::AlignCenter, unreadBadgeLabel(look.count));
     p.restore();
 }
 
-UnreadBadge::UnreadBadge(UnreadBadgeSpec spec, QWidget* parent) : QWidget(parent), spec_(spec) {
+UnreadBadge::UnreadBadge(UnreadBadgeSpec look, QWidget* parent) : QWidget(parent), spec_(look) {
     setObjectName(QStringLiteral("unread-badge"));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     followTextScale(this);
 }
 
-void UnreadBadge::setSpec(const UnreadBadgeSpec& spec) {
-    spec_ = spec;
+void UnreadBadge::setSpec(const UnreadBadgeSpec& look) {
+    spec_ = look;
     updateGeometry();
     update();
 }

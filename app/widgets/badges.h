@@ -27,15 +27,15 @@ struct QUILTA_APP_EXPORT UnreadBadgeSpec {
     bool white = false;  // white ring
 };
 // Empty below 1; else 18 px high (16 small) and at least as wide, with 4 px side insets.
-QUILTA_APP_EXPORT QSizeF unreadBadgeSize(const UnreadBadgeSpec& spec);
-QUILTA_APP_EXPORT void paintUnreadBadge(QPainter& painter, const QRectF& rect, const UnreadBadgeSpec& spec);
+QUILTA_APP_EXPORT QSizeF unreadBadgeSize(const UnreadBadgeSpec& look);
+QUILTA_APP_EXPORT void paintUnreadBadge(QPainter& painter, const QRectF& rect, const UnreadBadgeSpec& look);
 
 class QUILTA_APP_EXPORT UnreadBadge : public QWidget {
     Q_OBJECT
 public:
-    explicit UnreadBadge(UnreadBadgeSpec spec = {}, QWidget* parent = nullptr);
-    void setSpec(const UnreadBadgeSpec& spec);
-    const UnreadBadgeSpec& spec() const { return spec_; }
+    explicit UnreadBadge(UnreadBadgeSpec look = {}, QWidget* parent = nullptr);
+    void setSpec(const UnreadBadgeSpec& look);
+    const UnreadBadgeSpec& look() const { return spec_; }
     QSize sizeHint() const override;
 
 protected:

@@ -18,16 +18,16 @@ namespace quilta {
 // ---- ConversationTile: decisions --------------------------------------------------------------
 
 AvatarSpec conversationAvatar(const Conversation& c, int size) {
-    AvatarSpec spec;
-    spec.avatarUrl = c.isSite() ? QString() : c.avatarUrl();
-    spec.name = c.avatarName();
-    spec.seed = QVariant::fromValue<qint64>(c.avatarSeed());
-    spec.size = AvatarSize::lg;
-    if (size != 44) spec.px = size;
+    AvatarSpec look;
+    look.avatarUrl = c.isSite() ? QString() : c.avatarUrl();
+    look.name = c.avatarName();
+    look.seed = QVariant::fromValue<qint64>(c.avatarSeed());
+    look.size = AvatarSize::lg;
+    if (size != 44) look.px = size;
     const std::optional<ChatUser>& other = c.otherUser();
     const bool person = !c.isSelf() && !c.isGroup() && !c.isSite() && other && !other->isBot();
-    if (person) spec.presence = other->presenceState();
-    return spec;
+    if (person) look.presence = other->presenceState();
+    return look;
 }
 
 QString activityLabel(const QList<Activity>& activity) {

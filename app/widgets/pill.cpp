@@ -16,47 +16,47 @@ constexpr double kPadY = 2;
 constexpr double kIcon = 10;
 constexpr double kIconGap = 3;
 
-QFont pillFont(const PillSpec& spec) { return uiFont(10, 600, spec.upper ? 0.5 : 0); }
+QFont pillFont(const PillSpec& look) { return uiFont(10, 600, look.upper ? 0.5 : 0); }
 
 }  // namespace
 
-QSizeF pillSize(const PillSpec& spec) {
-    const QFont font = pillFont(spec);
-    const double text = textWidth(font, spec.shownText());
-    const double icon = spec.icon.isEmpty() ? 0 : kIcon + kIconGap;
-    const double h = std::max(lineHeight(font), spec.icon.isEmpty() ? 0.0 : kIcon);
+QSizeF pillSize(const PillSpec& look) {
+    const QFont font = pillFont(look);
+    const double text = textWidth(font, look.shownText());
+    const double icon = look.icon.isEmpty() ? 0 : kIcon + kIconGap;
+    const double h = std::max(lineHeight(font), look.icon.isEmpty() ? 0.0 : kIcon);
     return {std::ceil(kPadX * 2 + icon + text), std::ceil(kPadY * 2 + h)};
 }
 
-void paintPill(QPainter& p, const QRectF& rect, const PillSpec& spec) {
+void paintPill(QPainter& p, const QRectF& rect, const PillSpec& look) {
     if (rect.width() <= 0 || rect.height() <= 0) return;
     p.save();
     smooth(p);
     p.setPen(Qt::NoPen);
-    p.setBrush(spec.bg);
+    p.setBrush(look.bg);
     const double r = rect.height() / 2;
     p.drawRoundedRect(rect, r, r);
     double x = rect.left() + kPadX;
     const double right = rect.right() - kPadX;
-    if (!spec.icon.isEmpty() && x + kIcon <= right) {
-        paintIcon(p, QRectF(x, rect.center().y() - kIcon / 2, kIcon, kIcon), spec.icon, spec.fg, kIcon);
+    if (!look.icon.isEmpty() && x + kIcon <= right) {
+        paintIcon(p, QRectF(x, rect.center().y() - kIcon / 2, kIcon, kIcon), look.icon, look.fg, kIcon);
         x += kIcon + kIconGap;
     }
-    const QFont font = pillFont(spec);
+    const QFont font = pillFont(look);
     p.setFont(font);
-    p.setPen(spec.fg);
+    p.setPen(look.fg);
     const QRectF textBox(x, rect.top(), std::max(0.0, right - x), rect.height());
-    p.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft, elide(font, spec.shownText(), textBox.width() + 0.5));
+    p.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft, elide(font, look.shownText(), textBox.width() + 0.5));
     p.restore();
 }
 
-Pill::Pill(PillSpec spec, QWidget* parent) : QWidget(parent), spec_(std::move(spec)) {
+Pill::Pill(PillSpec look, QWidget* parent) : QWidget(parent), spec_(std::move(look)) {
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     followTextScale(this);
 }
 
-void Pill::setSpec(const PillSpec& spec) {
-    spec_ = spec;
+void Pill::setSpec(const PillSpec& look) {
+    spec_ = look;
     updateGeometry();
     update();
 }

@@ -22,16 +22,16 @@ struct QUILTA_APP_EXPORT PillSpec {
 };
 
 // The pill's natural size (text scale applied): insets 6 × 2, icon 10 and a 3 px gap, text 10 px.
-QUILTA_APP_EXPORT QSizeF pillSize(const PillSpec& spec);
+QUILTA_APP_EXPORT QSizeF pillSize(const PillSpec& look);
 // Draws the pill into `rect` (its height from pillSize); the text is cut to fit the width.
-QUILTA_APP_EXPORT void paintPill(QPainter& painter, const QRectF& rect, const PillSpec& spec);
+QUILTA_APP_EXPORT void paintPill(QPainter& painter, const QRectF& rect, const PillSpec& look);
 
 class QUILTA_APP_EXPORT Pill : public QWidget {
     Q_OBJECT
 public:
-    explicit Pill(PillSpec spec = {}, QWidget* parent = nullptr);
-    void setSpec(const PillSpec& spec);
-    const PillSpec& spec() const { return spec_; }
+    explicit Pill(PillSpec look = {}, QWidget* parent = nullptr);
+    void setSpec(const PillSpec& look);
+    const PillSpec& look() const { return spec_; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

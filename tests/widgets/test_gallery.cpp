@@ -32,13 +32,13 @@ namespace {
 
 AvatarSpec person(const QString& name, qint64 seed, AvatarSize size, std::optional<QString> presence = {},
                   const QString& url = {}) {
-    AvatarSpec spec;
-    spec.name = name;
-    spec.seed = QVariant::fromValue(seed);
-    spec.size = size;
-    spec.presence = std::move(presence);
-    spec.avatarUrl = url;
-    return spec;
+    AvatarSpec look;
+    look.name = name;
+    look.seed = QVariant::fromValue(seed);
+    look.size = size;
+    look.presence = std::move(presence);
+    look.avatarUrl = url;
+    return look;
 }
 
 // A small portrait-like picture for photo avatars.

@@ -218,7 +218,7 @@ private slots:
         QCOMPARE(askedSize, 44);
         auto* avatar = row.findChild<Avatar*>();
         QVERIFY(avatar);
-        QCOMPARE(avatar->spec().px, std::optional<double>(60));
+        QCOMPARE(avatar->look().px, std::optional<double>(60));
         // A builder that answers nothing leaves the row's own avatar.
         row.setAvatarBuilder([](int, const std::function<QWidget*(int)>&) -> QWidget* { return nullptr; });
         QVERIFY(!row.findChild<Avatar*>());

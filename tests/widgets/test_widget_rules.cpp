@@ -27,11 +27,11 @@ Q_DECLARE_METATYPE(std::optional<double>)
 namespace {
 
 AvatarSpec avatarSpec(const QString& name, QVariant seed = {}, AvatarSize size = AvatarSize::md) {
-    AvatarSpec spec;
-    spec.name = name;
-    spec.seed = std::move(seed);
-    spec.size = size;
-    return spec;
+    AvatarSpec look;
+    look.name = name;
+    look.seed = std::move(seed);
+    look.size = size;
+    return look;
 }
 
 }  // namespace
@@ -58,32 +58,32 @@ private slots:
         QFETCH(int, diameter);
         QFETCH(double, initials);
         QFETCH(int, dot);
-        AvatarSpec spec;
-        spec.size = AvatarSize(size);
-        QCOMPARE(spec.dim(), double(diameter));
-        QCOMPARE(spec.initialsPx(), initials);
-        QCOMPARE(spec.dotDiameter(), double(dot));
-        Avatar avatar(spec);
+        AvatarSpec look;
+        look.size = AvatarSize(size);
+        QCOMPARE(look.dim(), double(diameter));
+        QCOMPARE(look.initialsPx(), initials);
+        QCOMPARE(look.dotDiameter(), double(dot));
+        Avatar avatar(look);
         QCOMPARE(avatar.dim(), double(diameter));
         // One spare pixel for the presence dot's overhang, with or without a dot.
         QCOMPARE(avatar.sizeHint(), QSize(diameter + 1, diameter + 1));
     }
 
     void avatarPxOverridesSizeButNotDot() {
-        AvatarSpec spec;
-        spec.size = AvatarSize::lg;
-        spec.px = 60;
-        spec.presence = QStringLiteral("online");
-        QCOMPARE(spec.dim(), 60.0);
-        QVERIFY(std::abs(spec.initialsPx() - 20.4) < 1e-9);
-        QCOMPARE(spec.dotDiameter(), 14.0);
+        AvatarSpec look;
+        look.size = AvatarSize::lg;
+        look.px = 60;
+        look.presence = QStringLiteral("online");
+        QCOMPARE(look.dim(), 60.0);
+        QVERIFY(std::abs(look.initialsPx() - 20.4) < 1e-9);
+        QCOMPARE(look.dotDiameter(), 14.0);
         // The dot reaches one pixel beyond the right and bottom edges.
-        QCOMPARE(avatarDotRect(spec), QRectF(47, 47, 14, 14));
+        QCOMPARE(avatarDotRect(look), QRectF(47, 47, 14, 14));
         // Nonsense overrides fall back to the size's diameter.
-        spec.px = std::numeric_limits<double>::quiet_NaN();
-        QCOMPARE(spec.dim(), 44.0);
-        spec.px = -3;
-        QCOMPARE(spec.dim(), 44.0);
+        look.px = std::numeric_limits<double>::quiet_NaN();
+        QCOMPARE(look.dim(), 44.0);
+        look.px = -3;
+        QCOMPARE(look.dim(), 44.0);
     }
 
     void avatarColourFollowsSeedElseName() {
@@ -115,20 +115,20 @@ private slots:
     }
 
     void avatarWithoutPresenceHasNoDot() {
-        AvatarSpec spec;
+        AvatarSpec look;
         QImage with(40, 40, QImage::Format_ARGB32_Premultiplied);
         with.fill(Qt::transparent);
         {
             QPainter p(&with);
-            paintAvatar(p, QPointF(0, 0), spec, {});
+            paintAvatar(p, QPointF(0, 0), look, {});
         }
         // The corner beyond the disc stays empty without a presence dot.
         QCOMPARE(qAlpha(with.pixel(36, 36)), 0);
-        spec.presence = QStringLiteral("busy");
+        look.presence = QStringLiteral("busy");
         with.fill(Qt::transparent);
         {
             QPainter p(&with);
-            paintAvatar(p, QPointF(0, 0), spec, {});
+            paintAvatar(p, QPointF(0, 0), look, {});
         }
         QCOMPARE(QColor(with.pixel(31, 31)).name(), QStringLiteral("#ef4444"));
     }
@@ -369,10 +369,10 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, fg);
         QFETCH(QString, bg);
-        const PillSpec spec = quilta::siteStatusPill(status);
-        QCOMPARE(spec.shownText(), text);
-        QCOMPARE(spec.fg.name(), fg);
-        QCOMPARE(spec.bg.name(), bg);
+        const PillSpec look = quilta::siteStatusPill(status);
+        QCOMPARE(look.shownText(), text);
+        QCOMPARE(look.fg.name(), fg);
+        QCOMPARE(look.bg.name(), bg);
     }
 
     void siteStatusPillInJapanese() {
