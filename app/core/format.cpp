@@ -1,5 +1,7 @@
 #include "format.h"
 
+#include "clock.h"
+
 #include "i18n.h"
 #include "json.h"
 
@@ -97,7 +99,8 @@ QString padTo(qint64 value, int width) {
 
 QDateTime FormatClock::now() {
     const auto& fn = clockSlot();
-    return fn ? fn() : QDateTime::currentDateTime();
+    // Without an override, "now" is the process-wide clock's, so a test clock moves texts too.
+    return fn ? fn() : QDateTime::fromMSecsSinceEpoch(Clock::I().nowMs()).toLocalTime();
 }
 
 void FormatClock::set(std::function<QDateTime()> now) { clockSlot() = std::move(now); }
