@@ -1,6 +1,8 @@
 // The app library's entry point: the host hands over its render view and channel messenger.
 #include "app_export.h"
 #include "app_info.h"
+#include "core/app_messenger.h"
+#include "core/error_report.h"
 
 #include <quilta/method_channel.h>
 
@@ -32,7 +34,8 @@ void showMinimalRoot(QWidget* renderView) {
 }  // namespace
 
 extern "C" QUILTA_APP_EXPORT void quilta_app_main(QWidget* renderView, quilta::bridge::Messenger* messenger) {
-    Q_UNUSED(messenger);
+    quilta::setAppMessenger(messenger);
+    quilta::ErrorReport::install();
     quilta::appVersionText = quilta::builtVersionText();
     quilta::appBuildNumber = quilta::builtBuildNumber();
     showMinimalRoot(renderView);

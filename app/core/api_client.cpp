@@ -1,0 +1,196 @@
+#include "api_client.h"
+
+#include "app_config.h"
+#include "fire_and_forget.h"
+#include "session.h"
+
+#include <QtCore/QLoggingCategory>
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <QtNetwork/QNetworkCookie>
+#include <QtNetwork/QNetworkCookieJar>
+#include <QtNetwork/QNetworkReply>
+
+namespace quilta {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcApi, "quilta-api")
+
+constexpr const char* kTimeoutProperty = "quilta_timeout";
+
+// Qt's cookie jar stays out of the way: the session cookie is handled by hand.
+class NoCookieJar : public QNetworkCookieJar {
+public:
+    using QNetworkCookieJar::QNetworkCookieJar;
+    QList<QNetworkCookie> cookiesForUrl(const QUrl&) const override { return {}; }
+    bool setCookiesFromUrl(const QList<QNetworkCookie>&, const QUrl&) override { return false; }
+};
+
+int attributeMs(const QNetworkRequest& request, QNetworkRequest::Attribute attribute, int fallback) {
+    const QVariant v = request.attribute(attribute);
+    return v.isValid() ? v.toInt() : fallback;
+}
+
+// Watches one reply through its phases and aborts it when a phase runs out of time:
+// connecting (until the request starts going out), sending the body (longest pause between
+// pieces) and receiving (longest wait for the reply or between its pieces).
+class ReplyDeadlines : public QObject {
+public:
+    ReplyDeadlines(QNetworkReply* reply, const ApiTimeouts& t, bool hasBody)
+        : QObject(reply), reply_(reply), timeouts_(t), hasBody_(hasBody) {
+        timer_.setSingleShot(true);
+        connect(&timer_, &QTimer::timeout, this, &ReplyDeadlines::expired);
+        connect(reply, &QNetworkReply::socketStartedConnecting, this, [this] {
+            if (phase_ == TimeoutKind::Connect) arm(timeouts_.connectMs);
+        });
+        connect(reply, &QNetworkReply::requestSent, this, [this] { connected(); });
+        connect(reply, &QNetworkReply::encrypted, this, [this] { connected(); });
+        connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64 total) {
+            if (sent <= 0 && total <= 0) return;
+            if (phase_ == TimeoutKind::Connect) phase_ = TimeoutKind::Send;
+            if (phase_ != TimeoutKind::Send) return;
+            if (total > 0 && sent >= total) receiving();
+            else arm(timeouts_.sendMs);
+        });
+        connect(reply, &QNetworkReply::metaDataChanged, this, [this] { receiving(); });
+        connect(reply, &QNetworkReply::readyRead, this, [this] { receiving(); });
+        connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {
+            if (received > 0) receiving();
+        });
+        connect(reply, &QNetworkReply::finished, this, [this] {
+            finished_ = true;
+            timer_.stop();
+        });
+        arm(timeouts_.connectMs);
+    }
+
+private:
+    void connected() {
+        if (phase_ != TimeoutKind::Connect) return;
+        if (hasBody_) {
+            phase_ = TimeoutKind::Send;
+            arm(timeouts_.sendMs);
+        } else {
+            receiving();
+        }
+    }
+    void receiving() {
+        if (finished_) return;
+        phase_ = TimeoutKind::Receive;
+        arm(timeouts_.receiveMs);
+    }
+    void arm(int ms) {
+        if (finished_) return;
+        if (ms > 0) timer_.start(ms);
+        else timer_.stop();
+    }
+    void expired() {
+        if (finished_ || !reply_) return;
+        qCInfo(lcApi).noquote() << QStringLiteral("%1 %2: %3").arg(reply_->operation() == QNetworkAccessManager::GetOperation ? QStringLiteral("GET") : QStringLiteral("POST"),
+                                                                   reply_->url().path(), ApiClient::timeoutText(phase_));
+        reply_->setProperty(kTimeoutProperty, int(phase_));
+        reply_->abort();
+    }
+
+    QPointer<QNetworkReply> reply_;
+    ApiTimeouts timeouts_;
+    bool hasBody_;
+    bool finished_ = false;
+    TimeoutKind phase_ = TimeoutKind::Connect;
+    QTimer timer_;
+};
+
+void captureSessionCookie(QNetworkReply* reply) {
+    QList<QByteArray> values;
+    for (const auto& pair : reply->rawHeaderPairs()) {
+        if (pair.first.compare("set-cookie", Qt::CaseInsensitive) != 0) continue;
+        // Qt joins repeated Set-Cookie headers with line feeds.
+        for (const QByteArray& v : pair.second.split('\n')) values.append(v);
+    }
+    if (values.isEmpty()) return;
+    const QString candidate = ApiClient::sessionCookieIn(values);
+    if (candidate.isEmpty()) return;
+    Session& session = Session::I();
+    if (candidate == session.dorvexCookie() || !session.isLoggedIn()) return;
+    fireAndForget(session.setDorvexCookie(candidate));
+}
+
+}  // namespace
+
+ApiClient::ApiClient(QObject* parent) : QNetworkAccessManager(parent) {
+    setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    setCookieJar(new NoCookieJar(this));
+}
+
+TimeoutKind ApiClient::timeoutOf(const QNetworkReply* reply) {
+    if (!reply) return TimeoutKind::None;
+    const QVariant v = reply->property(kTimeoutProperty);
+    return v.isValid() ? TimeoutKind(v.toInt()) : TimeoutKind::None;
+}
+
+QString ApiClient::timeoutText(TimeoutKind kind) {
+    switch (kind) {
+    case TimeoutKind::Connect: return QStringLiteral("Connection timed out");
+    case TimeoutKind::Send: return QStringLiteral("Sending timed out");
+    case TimeoutKind::Receive: return QStringLiteral("Receiving timed out");
+    case TimeoutKind::None: break;
+    }
+    return {};
+}
+
+QString ApiClient::sessionCookieIn(const QList<QByteArray>& setCookieValues) {
+    static const QByteArray prefix("VARENOSESSID=");
+    QString candidate;
+    for (const QByteArray& raw : setCookieValues) {
+        const qsizetype semi = raw.indexOf(';');
+        const QByteArray first = (semi >= 0 ? raw.left(semi) : raw).trimmed();
+        if (!first.startsWith(prefix)) continue;
+        const QByteArray value = first.mid(prefix.size());
+        if (value.isEmpty() || value == "deleted") continue;
+        candidate = QString::fromUtf8(value);
+    }
+    return candidate;
+}
+
+QNetworkReply* ApiClient::createRequest(Operation op, const QNetworkRequest& original, QIODevice* outgoingData) {
+    QNetworkRequest request(original);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+
+    const QUrl url = request.url();
+    Session& session = Session::I();
+
+    // The session token goes to the configured servers only.
+    if (!AppConfig::isConfiguredServer(url) && request.hasRawHeader("Authorization")) {
+        const QString token = session.token();
+        const QByteArray auth = request.rawHeader("Authorization");
+        if (!token.isEmpty() && auth.contains(token.toUtf8())) {
+            request.setRawHeader("Authorization", QByteArray());
+            qCWarning(lcApi).noquote() << "dropped the session token from a request to another host:" << url.host();
+        }
+    }
+
+    const bool dorvex = AppConfig::isDorvex(url);
+    if (dorvex && !session.dorvexCookie().isEmpty() && !request.hasRawHeader("Cookie"))
+        request.setRawHeader("Cookie", "VARENOSESSID=" + session.dorvexCookie().toUtf8());
+
+    ApiTimeouts t = timeouts_;
+    t.connectMs = attributeMs(request, kConnectTimeoutAttribute, t.connectMs);
+    t.sendMs = attributeMs(request, kSendTimeoutAttribute, t.sendMs);
+    t.receiveMs = attributeMs(request, kReceiveTimeoutAttribute, t.receiveMs);
+
+    QNetworkReply* reply = QNetworkAccessManager::createRequest(op, request, outgoingData);
+    const bool hasBody = outgoingData && (outgoingData->isSequential() || outgoingData->size() > 0);
+    new ReplyDeadlines(reply, t, hasBody);
+    if (dorvex) {
+        QPointer<QNetworkReply> guard(reply);
+        connect(reply, &QNetworkReply::metaDataChanged, reply, [guard] {
+            if (guard) captureSessionCookie(guard);
+        });
+    }
+    return reply;
+}
+
+}  // namespace quilta

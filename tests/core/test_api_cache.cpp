@@ -1,0 +1,258 @@
+// The "open_conversation" message cache and the cached business-server reads.
+#include "api_test_env.h"
+#include "support/test_registry.h"
+
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+
+using namespace quilta;
+using namespace quilta::test;
+
+namespace {
+
+QJsonObject msg(const QString& id, const QString& text) { return QJsonObject{{"id", id.toLongLong()}, {"text", text}}; }
+
+// A cached reply: the ids in order, the changed messages, and the revisions to send back.
+QJsonObject cachedReply(const QStringList& ids, const QJsonArray& delta, const QJsonObject& revisions) {
+    QJsonArray idList;
+    for (const QString& id : ids) idList.append(id.toLongLong());
+    return QJsonObject{{"ok", true}, {"message_ids", idList}, {"messages_delta", delta}, {"message_revisions", revisions}};
+}
+
+ApiParams open(qint64 conversation) { return ApiParams{{QStringLiteral("conversation_id"), conversation}}; }
+
+QStringList textsOf(const QJsonObject& reply) {
+    QStringList out;
+    for (const QJsonValue& m : reply.value(QStringLiteral("messages")).toArray()) out.append(m.toObject().value(QStringLiteral("text")).toString());
+    return out;
+}
+
+const QString kOpen = QStringLiteral("open_conversation");
+
+}  // namespace
+
+class TestApiCache : public QObject {
+    Q_OBJECT
+private slots:
+    void theFirstOpeningAsksForEverythingThenOnlyChanges() {
+        ApiTestEnv env;
+        env.signIn(QStringLiteral("tok"));
+        FakeHttpServer& chat = env.servers.chat();
+        chat.once(Route::chatAction(kOpen), Reply::json(cachedReply({"1", "2"}, {msg("1", "a"), msg("2", "b")}, {{"1", 1}, {"2", 1}})));
+        const QJsonObject first = QCoro::waitFor(Api::I().chat(kOpen, open(5)));
+        QCOMPARE(chat.lastRequest().formValue(QStringLiteral("message_cache_protocol")), QStringLiteral("1"));
+        QCOMPARE(chat.lastRequest().formValue(QStringLiteral("known_message_revisions")), QStringLiteral("{}"));
+        QCOMPARE(textsOf(first), (QStringList{"a", "b"}));
+
+        // Second opening: message 2 changed, 3 is new, 1 comes from the cache; order as listed.
+        chat.once(Route::chatAction(kOpen), Reply::json(cachedReply({"3", "1", "2"}, {msg("2", "b2"), msg("3", "c"), QJsonValue(7)},
+                                                                    {{"1", 1}, {"2", 2}, {"3", 1}})));
+        const QJsonObject second = QCoro::waitFor(Api::I().chat(kOpen, open(5)));
+        const QJsonObject sent = QJsonDocument::fromJson(chat.lastRequest().formValue(QStringLiteral("known_message_revisions")).toUtf8()).object();
+        QCOMPARE(sent, (QJsonObject{{"1", 1}, {"2", 1}}));
+        QCOMPARE(textsOf(second), (QStringList{"c", "a", "b2"}));
+
+        // Messages no longer listed leave the cache with the next reply.
+        chat.once(Route::chatAction(kOpen), Reply::json(cachedReply({"3"}, {}, {{"3", 1}})));
+        QCOMPARE(textsOf(QCoro::waitFor(Api::I().chat(kOpen, open(5)))), QStringList{"c"});
+        chat.once(Route::chatAction(kOpen), Reply::json(cachedReply({"3", "1"}, {}, {})));
+        chat.once(Route::chatAction(kOpen), Reply::json(QJsonObject{{"messages", QJsonArray{msg("3", "full")}}}));
+        const QJsonObject again = QCoro::waitFor(Api::I().chat(kOpen, open(5)));
+        QCOMPARE(textsOf(again), QStringList{"full"});  // 1 was dropped: a full request followed
+    }
+
+    void aMissingMessageCostsExactlyOneFullRequest() {
+        ApiTestEnv env;
+        env.signIn(QStringLiteral("tok"));
+        FakeHttpServer& chat = env.servers.chat();
+        chat.once(Route::chatAction(kOpen), Reply::json(cachedReply({"1"}, {msg("1", "a")}, {{"1", 1}})));
+        QCoro::waitFor(Api::I().chat(kOpen, open(8)));
+        chat.clearRequests();
+
+        const QJsonObject full{{"messages", QJsonArray{msg("1", "a"), msg("9", "z")}}, {"untouched", true}};
+        chat.once(Route::chatAction(kOpen), Reply::json(cachedReply({"1", "9"}, {}, {{"1", 1}, {"9", 1}})));
+        chat.once(Route::chatAction(kOpen), Reply::json(full));
+        const QJsonObject r = QCoro::waitFor(Api::I().chat(kOpen, open(8), 5000));
+        QCOMPARE(r, full);
+        const QList<RecordedRequest> sent = chat.requests();
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent.at(1).formValue(QStringLiteral("message_cache_protocol")), QStringLiteral("0"));
+        QVERIFY(sent.at(1).formValue(QStringLiteral("known_message_revisions")).isNull());
+        QVERIFY(!Api::I().messageCache().holds(8));
+
+        chat.once(Route::chatAction(kOpen), Reply::json(cachedReply({}, {}, {})));
+        QCoro::waitFor(Api::I().chat(kOpen, open(8)));
+        QCOMPARE(chat.lastRequest().formValue(QStringLiteral("known_message_revisions")), QStringLiteral("{}"));
+    }
+
+    void theCacheStaysOutOfOtherCalls_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QVariant>("conversation");
+        QTest::addColumn<QVariant>("protocol");
+        QTest::newRow("conversation 0") << kOpen << QVariant(0) << QVariant();
+        QTest::newRow("no conversation") << kOpen << QVariant() << QVariant();
+        QTest::newRow("not a number") << kOpen << QVariant(QStringLiteral("abc")) << QVariant();
+        QTest::newRow("protocol 0") << kOpen << QVariant(3) << QVariant(0);
+        QTest::newRow("protocol 0.0") << kOpen << QVariant(3) << QVariant(0.0);
+        QTest::newRow("other action") << QStringLiteral("sync_conversation") << QVariant(3) << QVariant();
+    }
+    void theCacheStaysOutOfOtherCalls() {
+        QFETCH(QString, action);
+        QFETCH(QVariant, conversation);
+        QFETCH(QVariant, protocol);
+        ApiTestEnv env;
+        env.signIn(QStringLiteral("tok"));
+        env.servers.chat().on(Route::chatAction(action), Reply::json(cachedReply({"1"}, {msg("1", "a")}, {{"1", 1}})));
+        ApiParams p;
+        if (conversation.isValid()) p.set(QStringLiteral("conversation_id"), conversation);
+        if (protocol.isValid()) p.set(QStringLiteral("message_cache_protocol"), protocol);
+        const QJsonObject r = QCoro::waitFor(Api::I().chat(action, p));
+        const RecordedRequest q = env.servers.chat().lastRequest();
+        QVERIFY(q.formValue(QStringLiteral("known_message_revisions")).isNull());
+        if (!protocol.isValid()) QVERIFY(q.formValue(QStringLiteral("message_cache_protocol")).isNull());
+        QVERIFY(!r.contains(QStringLiteral("messages")));  // passed through untouched
+        QVERIFY(Api::I().messageCache().conversations().isEmpty());
+    }
+
+    void aStringConversationIdCountsAndTextZeroProtocolDoesNot() {
+        ApiTestEnv env;
+        env.signIn(QStringLiteral("tok"));
+        env.servers.chat().on(Route::chatAction(kOpen), Reply::json(cachedReply({}, {}, {})));
+        QCoro::waitFor(Api::I().chat(kOpen, {{QStringLiteral("conversation_id"), QStringLiteral("44")},
+                                             {QStringLiteral("message_cache_protocol"), QStringLiteral("0")}}));
+        QCOMPARE(env.servers.chat().lastRequest().formValue(QStringLiteral("message_cache_protocol")), QStringLiteral("1"));
+        QVERIFY(Api::I().messageCache().holds(44));
+    }
+
+    void twentyConversationsAreRemembered() {
+        ApiTestEnv env;
+        env.signIn(QStringLiteral("tok"));
+        env.servers.chat().on(Route::chatAction(kOpen), [](const RecordedRequest& r) {
+            const QString id = r.formValue(QStringLiteral("conversation_id"));
+            return Reply::json(cachedReply({id}, {msg(id, id)}, {{id, 1}}));
+        });
+        for (int c = 1; c <= 20; ++c) QCoro::waitFor(Api::I().chat(kOpen, open(c)));
+        QCoro::waitFor(Api::I().chat(kOpen, open(1)));  // already held: keeps its place
+        QCOMPARE(Api::I().messageCache().conversations().first(), qint64(1));
+        QCoro::waitFor(Api::I().chat(kOpen, open(21)));
+        QCOMPARE(Api::I().messageCache().conversations().size(), 20);
+        QVERIFY(!Api::I().messageCache().holds(1));
+        QVERIFY(Api::I().messageCache().holds(2));
+        QCoro::waitFor(Api::I().chat(kOpen, open(1)));
+        QCOMPARE(env.servers.chat().lastRequest().formValue(QStringLiteral("known_message_revisions")), QStringLiteral("{}"));
+        QVERIFY(!Api::I().messageCache().holds(2));
+    }
+
+    void anotherTokenEmptiesTheCacheAtTheNextAction() {
+        ApiTestEnv env;
+        env.signIn(QStringLiteral("tok-1"));
+        env.servers.chat().on(Route::chatAction(kOpen), Reply::json(cachedReply({"1"}, {msg("1", "a")}, {{"1", 1}})));
+        env.servers.chat().on(Route::chatAction(QStringLiteral("ping")), Reply::json(QJsonObject{}));
+        QCoro::waitFor(Api::I().chat(kOpen, open(3)));
+        QVERIFY(Api::I().messageCache().holds(3));
+        env.signIn(QStringLiteral("tok-2"));
+        QVERIFY(Api::I().messageCache().holds(3));  // nothing happens until a chat action runs
+        QCoro::waitFor(Api::I().chat(QStringLiteral("ping")));
+        QVERIFY(!Api::I().messageCache().holds(3));
+        QCOMPARE(Api::I().messageCache().ownerToken(), QStringLiteral("tok-2"));
+    }
+
+    void failuresAndLateRepliesLeaveTheCacheAlone() {
+        ApiTestEnv env;
+        env.signIn(QStringLiteral("tok-1"));
+        FakeHttpServer& chat = env.servers.chat();
+        chat.once(Route::chatAction(kOpen), Reply::json(cachedReply({"1"}, {msg("1", "a")}, {{"1", 4}})));
+        QCoro::waitFor(Api::I().chat(kOpen, open(3)));
+        chat.once(Route::chatAction(kOpen), Reply::error(500, QStringLiteral("boom")));
+        QCOMPARE(failureOf(Api::I().chat(kOpen, open(3))).status(), 500);
+        chat.once(Route::chatAction(kOpen), Reply::json(cachedReply({}, {}, {})));
+        QCoro::waitFor(Api::I().chat(kOpen, open(3)));
+        QCOMPARE(chat.lastRequest().formValue(QStringLiteral("known_message_revisions")), QStringLiteral("{\"1\":4}"));
+
+        // A reply that arrives after the account changed is returned but not cached.
+        chat.once(Route::chatAction(kOpen), Reply::json(cachedReply({"5"}, {msg("5", "e")}, {{"5", 1}})).after(200));
+        auto late = Api::I().chat(kOpen, open(6));
+        QVERIFY(chat.waitForRequests(4));
+        env.signIn(QStringLiteral("tok-2"));
+        const QJsonObject r = QCoro::waitFor(std::move(late));
+        QVERIFY(!r.contains(QStringLiteral("messages")));
+        QVERIFY(!Api::I().messageCache().holds(6));
+    }
+
+    void aServerWithoutTheCachePassesThrough() {
+        ApiTestEnv env;
+        env.signIn(QStringLiteral("tok"));
+        const QJsonObject plain{{"messages", QJsonArray{msg("1", "x")}}, {"message_ids", "not a list"}};
+        env.servers.chat().on(Route::chatAction(kOpen), Reply::json(plain));
+        QCOMPARE(QCoro::waitFor(Api::I().chat(kOpen, open(2))), plain);
+        QVERIFY(!Api::I().messageCache().holds(2));
+    }
+
+    void cachedReadsSendWhatTheyHold() {
+        ApiTestEnv env;
+        env.signIn(QStringLiteral("tok"), 11);
+        FakeHttpServer& biz = env.servers.dorvex();
+        const QString path = QStringLiteral("api/mobile/menu.php");
+        const ApiParams query{{QStringLiteral("ui_lang"), QStringLiteral("en")}};
+
+        // Nothing stored: the snapshot header only; the reply is kept.
+        biz.once(Route::get(path), Reply::json(QJsonObject{{"items", 1}, {"_snapshot_revision", "r1"}}));
+        int cachedCalls = 0;
+        auto onCached = [&cachedCalls](const QJsonObject&) { ++cachedCalls; };
+        QJsonObject r = QCoro::waitFor(Api::I().dorvexGetCached(path, onCached, query));
+        QCOMPARE(r.value(QStringLiteral("items")).toInt(), 1);
+        QCOMPARE(cachedCalls, 0);
+        QCOMPARE(biz.lastRequest().header("X-Quilta-Snapshot"), QByteArray("1"));
+        QVERIFY(!biz.lastRequest().hasHeader("X-Quilta-Snapshot-Revision"));
+        QCOMPARE(biz.lastRequest().queryValue(QStringLiteral("ui_lang")), QStringLiteral("en"));
+
+        // Stored with a revision: the saved copy comes first, and "unchanged" returns it.
+        QJsonObject seen;
+        biz.once(Route::get(path), Reply::json(QJsonObject{{"_snapshot_unchanged", true}}));
+        r = QCoro::waitFor(Api::I().dorvexGetCached(path, [&seen](const QJsonObject& o) { seen = o; }, query));
+        QCOMPARE(seen.value(QStringLiteral("items")).toInt(), 1);
+        QCOMPARE(r.value(QStringLiteral("items")).toInt(), 1);
+        QCOMPARE(biz.lastRequest().header("X-Quilta-Snapshot-Revision"), QByteArray("r1"));
+
+        // A server error keeps the copy; a refusal (401/403) throws it away.
+        biz.once(Route::get(path), Reply::error(500));
+        QCOMPARE(failureOf(Api::I().dorvexGetCached(path, {}, query)).status(), 500);
+        QVERIFY(OfflineSnapshots::read(OfflineSnapshots::key(path, query.toJsonObject())));
+        biz.once(Route::get(path), Reply::error(403, QStringLiteral("denied")));
+        QCOMPARE(failureOf(Api::I().dorvexGetCached(path, {}, query)).status(), 403);
+        QVERIFY(!OfflineSnapshots::read(OfflineSnapshots::key(path, query.toJsonObject())));
+    }
+
+    void unchangedWithoutACopyAsksAgainPlainly() {
+        ApiTestEnv env;
+        env.signIn(QStringLiteral("tok"), 12);
+        FakeHttpServer& biz = env.servers.dorvex();
+        const QString path = QStringLiteral("api/mobile/list.php");
+        biz.once(Route::get(path), Reply::json(QJsonObject{{"_snapshot_unchanged", true}}));
+        biz.once(Route::get(path), Reply::json(QJsonObject{{"rows", 3}}));
+        const QJsonObject r = QCoro::waitFor(Api::I().dorvexGetCached(path));
+        QCOMPARE(r.value(QStringLiteral("rows")).toInt(), 3);
+        const QList<RecordedRequest> sent = biz.requests();
+        QCOMPARE(sent.size(), 2);
+        QVERIFY(sent.at(0).hasHeader("X-Quilta-Snapshot"));
+        QVERIFY(!sent.at(1).hasHeader("X-Quilta-Snapshot"));
+        QVERIFY(!sent.at(1).hasHeader("X-Quilta-Snapshot-Revision"));
+    }
+
+    void aSessionChangeDuringACachedReadEndsIt() {
+        ApiTestEnv env;
+        env.signIn(QStringLiteral("tok-1"), 1);
+        const QString path = QStringLiteral("api/mobile/x.php");
+        env.servers.dorvex().once(Route::get(path), Reply::json(QJsonObject{{"v", 1}}).after(200));
+        auto task = Api::I().dorvexGetCached(path);
+        QVERIFY(env.servers.dorvex().waitForRequests(1));
+        env.signIn(QStringLiteral("tok-2"), 2);
+        const ApiException e = failureOf(std::move(task));
+        QCOMPARE(e.status(), 0);
+        QCOMPARE(e.message(), QStringLiteral("session_changed"));
+        QVERIFY(OfflineSnapshots::memoryKeys().isEmpty());
+    }
+};
+
+QUILTA_TEST(TestApiCache)
+#include "test_api_cache.moc"
