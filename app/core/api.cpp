@@ -2,7 +2,7 @@
 
 #include "app_config.h"
 #include "app_info.h"
-#include "i18n.h"
+#include "app_lang.h"
 #include "ios_access_revocation.h"
 #include "json.h"
 #include "offline_snapshots.h"
@@ -152,11 +152,7 @@ void Api::addDorvexCookie(HeaderList& headers, const QUrl& url) {
 QString Api::clientState() { return clientStateRef(); }
 void Api::setClientState(const QString& state) { clientStateRef() = state; }
 
-QString Api::apiLang() {
-    // The servers know Japanese as "jp"; every other code goes unchanged.
-    const QString code = AppLang::current();
-    return code == QLatin1String("ja") ? QStringLiteral("jp") : code;
-}
+QString Api::apiLang() { return AppLang::apiLang(); }
 
 ApiParams Api::langQuery() { return ApiParams{{QStringLiteral("ui_lang"), apiLang()}}; }
 

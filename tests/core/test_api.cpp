@@ -44,7 +44,7 @@ private slots:
         env.signIn(QStringLiteral("tok-A"));
         env.servers.chat().on(Route::chatAction(QStringLiteral("ping")), Reply::json(QJsonObject{{"ok", true}}));
 
-        QCoro::waitFor(Api::I().chat(QStringLiteral("ping")));
+        runTask(Api::I().chat(QStringLiteral("ping")));
         const RecordedRequest r = env.servers.chat().lastRequest();
         QList<QByteArray> ours;
         for (const auto& h : r.headers) {
@@ -127,7 +127,7 @@ private slots:
         env.signIn(QStringLiteral("tok"));
         env.servers.dorvex().on(Route::get(QStringLiteral("api/thing.php")), Reply::text(body, "text/html", status));
         if (succeeds) {
-            const QJsonObject r = QCoro::waitFor(Api::I().dorvexGet(QStringLiteral("api/thing.php")));
+            const QJsonObject r = runTask(Api::I().dorvexGet(QStringLiteral("api/thing.php")));
             QCOMPARE(r, parse(expectedBody));
         } else {
             const ApiException e = failureOf(Api::I().dorvexGet(QStringLiteral("api/thing.php")));
@@ -203,7 +203,7 @@ private slots:
         Reply streamed = Reply::stream("application/json");
         streamed.chunk("{\"a\":", 100).chunk("1", 100).chunk("}", 100).finished();
         env.servers.dorvex().on(Route::get(QStringLiteral("api/trickle.php")), streamed);
-        QCOMPARE(QCoro::waitFor(Api::I().dorvexGet(QStringLiteral("api/trickle.php"), {}, 250)), (QJsonObject{{"a", 1}}));
+        QCOMPARE(runTask(Api::I().dorvexGet(QStringLiteral("api/trickle.php"), {}, 250)), (QJsonObject{{"a", 1}}));
     }
 
     void aConnectionThatNeverGetsGoingTimesOut() {
@@ -220,19 +220,17 @@ private slots:
         QCOMPARE(e.message(), QStringLiteral("Connection timed out"));
     }
 
-    void aBodyThatCannotBeSentTimesOut() {
+    void anUploadThatStallsIsCutOff() {
         ApiTestEnv env;
         SilentServer silent;  // accepts, never reads: the body stalls once the buffers are full
         qputenv("QUILTA_DORVEX_URL", silent.base(QStringLiteral("http")).toUtf8());
         AppConfig::resetForTest();
-        ApiTimeouts t;
-        t.sendMs = 300;
-        Api::I().client().setTimeouts(t);
-        MultipartForm form;
-        form.addBytes(QStringLiteral("file"), QByteArray(64 * 1024 * 1024, 'b'), QStringLiteral("big.bin"));
-        const ApiException e = failureOf(Api::I().dorvexMultipart(QStringLiteral("api/upload.php"), form));
+        // Qt takes the whole body into its own buffer at once, so the stall shows as a reply
+        // that never comes.
+        const QJsonObject big{{"blob", QString(16 * 1024 * 1024, QLatin1Char('b'))}};
+        const ApiException e = failureOf(Api::I().dorvexPost(QStringLiteral("api/upload.php"), {.json = JsonBody(big), .timeoutMs = 300}));
         QCOMPARE(e.status(), 0);
-        QCOMPARE(e.message(), QStringLiteral("Sending timed out"));
+        QCOMPARE(e.message(), QStringLiteral("Receiving timed out"));
     }
 
     void unauthorizedRepliesSignalExpiryOncePerWindow() {

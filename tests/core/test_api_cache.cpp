@@ -39,7 +39,7 @@ private slots:
         env.signIn(QStringLiteral("tok"));
         FakeHttpServer& chat = env.servers.chat();
         chat.once(Route::chatAction(kOpen), Reply::json(cachedReply({"1", "2"}, {msg("1", "a"), msg("2", "b")}, {{"1", 1}, {"2", 1}})));
-        const QJsonObject first = QCoro::waitFor(Api::I().chat(kOpen, open(5)));
+        const QJsonObject first = runTask(Api::I().chat(kOpen, open(5)));
         QCOMPARE(chat.lastRequest().formValue(QStringLiteral("message_cache_protocol")), QStringLiteral("1"));
         QCOMPARE(chat.lastRequest().formValue(QStringLiteral("known_message_revisions")), QStringLiteral("{}"));
         QCOMPARE(textsOf(first), (QStringList{"a", "b"}));
@@ -47,17 +47,17 @@ private slots:
         // Second opening: message 2 changed, 3 is new, 1 comes from the cache; order as listed.
         chat.once(Route::chatAction(kOpen), Reply::json(cachedReply({"3", "1", "2"}, {msg("2", "b2"), msg("3", "c"), QJsonValue(7)},
                                                                     {{"1", 1}, {"2", 2}, {"3", 1}})));
-        const QJsonObject second = QCoro::waitFor(Api::I().chat(kOpen, open(5)));
+        const QJsonObject second = runTask(Api::I().chat(kOpen, open(5)));
         const QJsonObject sent = QJsonDocument::fromJson(chat.lastRequest().formValue(QStringLiteral("known_message_revisions")).toUtf8()).object();
         QCOMPARE(sent, (QJsonObject{{"1", 1}, {"2", 1}}));
         QCOMPARE(textsOf(second), (QStringList{"c", "a", "b2"}));
 
         // Messages no longer listed leave the cache with the next reply.
         chat.once(Route::chatAction(kOpen), Reply::json(cachedReply({"3"}, {}, {{"3", 1}})));
-        QCOMPARE(textsOf(QCoro::waitFor(Api::I().chat(kOpen, open(5)))), QStringList{"c"});
+        QCOMPARE(textsOf(runTask(Api::I().chat(kOpen, open(5)))), QStringList{"c"});
         chat.once(Route::chatAction(kOpen), Reply::json(cachedReply({"3", "1"}, {}, {})));
         chat.once(Route::chatAction(kOpen), Reply::json(QJsonObject{{"messages", QJsonArray{msg("3", "full")}}}));
-        const QJsonObject again = QCoro::waitFor(Api::I().chat(kOpen, open(5)));
+        const QJsonObject again = runTask(Api::I().chat(kOpen, open(5)));
         QCOMPARE(textsOf(again), QStringList{"full"});  // 1 was dropped: a full request followed
     }
 
@@ -66,13 +66,13 @@ private slots:
         env.signIn(QStringLiteral("tok"));
         FakeHttpServer& chat = env.servers.chat();
         chat.once(Route::chatAction(kOpen), Reply::json(cachedReply({"1"}, {msg("1", "a")}, {{"1", 1}})));
-        QCoro::waitFor(Api::I().chat(kOpen, open(8)));
+        runTask(Api::I().chat(kOpen, open(8)));
         chat.clearRequests();
 
         const QJsonObject full{{"messages", QJsonArray{msg("1", "a"), msg("9", "z")}}, {"untouched", true}};
         chat.once(Route::chatAction(kOpen), Reply::json(cachedReply({"1", "9"}, {}, {{"1", 1}, {"9", 1}})));
         chat.once(Route::chatAction(kOpen), Reply::json(full));
-        const QJsonObject r = QCoro::waitFor(Api::I().chat(kOpen, open(8), 5000));
+        const QJsonObject r = runTask(Api::I().chat(kOpen, open(8), 5000));
         QCOMPARE(r, full);
         const QList<RecordedRequest> sent = chat.requests();
         QCOMPARE(sent.size(), 2);
@@ -81,7 +81,7 @@ private slots:
         QVERIFY(!Api::I().messageCache().holds(8));
 
         chat.once(Route::chatAction(kOpen), Reply::json(cachedReply({}, {}, {})));
-        QCoro::waitFor(Api::I().chat(kOpen, open(8)));
+        runTask(Api::I().chat(kOpen, open(8)));
         QCOMPARE(chat.lastRequest().formValue(QStringLiteral("known_message_revisions")), QStringLiteral("{}"));
     }
 
@@ -106,7 +106,7 @@ private slots:
         ApiParams p;
         if (conversation.isValid()) p.set(QStringLiteral("conversation_id"), conversation);
         if (protocol.isValid()) p.set(QStringLiteral("message_cache_protocol"), protocol);
-        const QJsonObject r = QCoro::waitFor(Api::I().chat(action, p));
+        const QJsonObject r = runTask(Api::I().chat(action, p));
         const RecordedRequest q = env.servers.chat().lastRequest();
         QVERIFY(q.formValue(QStringLiteral("known_message_revisions")).isNull());
         if (!protocol.isValid()) QVERIFY(q.formValue(QStringLiteral("message_cache_protocol")).isNull());
@@ -118,7 +118,7 @@ private slots:
         ApiTestEnv env;
         env.signIn(QStringLiteral("tok"));
         env.servers.chat().on(Route::chatAction(kOpen), Reply::json(cachedReply({}, {}, {})));
-        QCoro::waitFor(Api::I().chat(kOpen, {{QStringLiteral("conversation_id"), QStringLiteral("44")},
+        runTask(Api::I().chat(kOpen, {{QStringLiteral("conversation_id"), QStringLiteral("44")},
                                              {QStringLiteral("message_cache_protocol"), QStringLiteral("0")}}));
         QCOMPARE(env.servers.chat().lastRequest().formValue(QStringLiteral("message_cache_protocol")), QStringLiteral("1"));
         QVERIFY(Api::I().messageCache().holds(44));
@@ -131,14 +131,14 @@ private slots:
             const QString id = r.formValue(QStringLiteral("conversation_id"));
             return Reply::json(cachedReply({id}, {msg(id, id)}, {{id, 1}}));
         });
-        for (int c = 1; c <= 20; ++c) QCoro::waitFor(Api::I().chat(kOpen, open(c)));
-        QCoro::waitFor(Api::I().chat(kOpen, open(1)));  // already held: keeps its place
+        for (int c = 1; c <= 20; ++c) runTask(Api::I().chat(kOpen, open(c)));
+        runTask(Api::I().chat(kOpen, open(1)));  // already held: keeps its place
         QCOMPARE(Api::I().messageCache().conversations().first(), qint64(1));
-        QCoro::waitFor(Api::I().chat(kOpen, open(21)));
+        runTask(Api::I().chat(kOpen, open(21)));
         QCOMPARE(Api::I().messageCache().conversations().size(), 20);
         QVERIFY(!Api::I().messageCache().holds(1));
         QVERIFY(Api::I().messageCache().holds(2));
-        QCoro::waitFor(Api::I().chat(kOpen, open(1)));
+        runTask(Api::I().chat(kOpen, open(1)));
         QCOMPARE(env.servers.chat().lastRequest().formValue(QStringLiteral("known_message_revisions")), QStringLiteral("{}"));
         QVERIFY(!Api::I().messageCache().holds(2));
     }
@@ -148,11 +148,11 @@ private slots:
         env.signIn(QStringLiteral("tok-1"));
         env.servers.chat().on(Route::chatAction(kOpen), Reply::json(cachedReply({"1"}, {msg("1", "a")}, {{"1", 1}})));
         env.servers.chat().on(Route::chatAction(QStringLiteral("ping")), Reply::json(QJsonObject{}));
-        QCoro::waitFor(Api::I().chat(kOpen, open(3)));
+        runTask(Api::I().chat(kOpen, open(3)));
         QVERIFY(Api::I().messageCache().holds(3));
         env.signIn(QStringLiteral("tok-2"));
         QVERIFY(Api::I().messageCache().holds(3));  // nothing happens until a chat action runs
-        QCoro::waitFor(Api::I().chat(QStringLiteral("ping")));
+        runTask(Api::I().chat(QStringLiteral("ping")));
         QVERIFY(!Api::I().messageCache().holds(3));
         QCOMPARE(Api::I().messageCache().ownerToken(), QStringLiteral("tok-2"));
     }
@@ -162,11 +162,11 @@ private slots:
         env.signIn(QStringLiteral("tok-1"));
         FakeHttpServer& chat = env.servers.chat();
         chat.once(Route::chatAction(kOpen), Reply::json(cachedReply({"1"}, {msg("1", "a")}, {{"1", 4}})));
-        QCoro::waitFor(Api::I().chat(kOpen, open(3)));
+        runTask(Api::I().chat(kOpen, open(3)));
         chat.once(Route::chatAction(kOpen), Reply::error(500, QStringLiteral("boom")));
         QCOMPARE(failureOf(Api::I().chat(kOpen, open(3))).status(), 500);
         chat.once(Route::chatAction(kOpen), Reply::json(cachedReply({}, {}, {})));
-        QCoro::waitFor(Api::I().chat(kOpen, open(3)));
+        runTask(Api::I().chat(kOpen, open(3)));
         QCOMPARE(chat.lastRequest().formValue(QStringLiteral("known_message_revisions")), QStringLiteral("{\"1\":4}"));
 
         // A reply that arrives after the account changed is returned but not cached.
@@ -174,7 +174,7 @@ private slots:
         auto late = Api::I().chat(kOpen, open(6));
         QVERIFY(chat.waitForRequests(4));
         env.signIn(QStringLiteral("tok-2"));
-        const QJsonObject r = QCoro::waitFor(std::move(late));
+        const QJsonObject r = runTask(std::move(late));
         QVERIFY(!r.contains(QStringLiteral("messages")));
         QVERIFY(!Api::I().messageCache().holds(6));
     }
@@ -184,7 +184,7 @@ private slots:
         env.signIn(QStringLiteral("tok"));
         const QJsonObject plain{{"messages", QJsonArray{msg("1", "x")}}, {"message_ids", "not a list"}};
         env.servers.chat().on(Route::chatAction(kOpen), Reply::json(plain));
-        QCOMPARE(QCoro::waitFor(Api::I().chat(kOpen, open(2))), plain);
+        QCOMPARE(runTask(Api::I().chat(kOpen, open(2))), plain);
         QVERIFY(!Api::I().messageCache().holds(2));
     }
 
@@ -199,7 +199,7 @@ private slots:
         biz.once(Route::get(path), Reply::json(QJsonObject{{"items", 1}, {"_snapshot_revision", "r1"}}));
         int cachedCalls = 0;
         auto onCached = [&cachedCalls](const QJsonObject&) { ++cachedCalls; };
-        QJsonObject r = QCoro::waitFor(Api::I().dorvexGetCached(path, onCached, query));
+        QJsonObject r = runTask(Api::I().dorvexGetCached(path, onCached, query));
         QCOMPARE(r.value(QStringLiteral("items")).toInt(), 1);
         QCOMPARE(cachedCalls, 0);
         QCOMPARE(biz.lastRequest().header("X-Quilta-Snapshot"), QByteArray("1"));
@@ -209,7 +209,7 @@ private slots:
         // Stored with a revision: the saved copy comes first, and "unchanged" returns it.
         QJsonObject seen;
         biz.once(Route::get(path), Reply::json(QJsonObject{{"_snapshot_unchanged", true}}));
-        r = QCoro::waitFor(Api::I().dorvexGetCached(path, [&seen](const QJsonObject& o) { seen = o; }, query));
+        r = runTask(Api::I().dorvexGetCached(path, [&seen](const QJsonObject& o) { seen = o; }, query));
         QCOMPARE(seen.value(QStringLiteral("items")).toInt(), 1);
         QCOMPARE(r.value(QStringLiteral("items")).toInt(), 1);
         QCOMPARE(biz.lastRequest().header("X-Quilta-Snapshot-Revision"), QByteArray("r1"));
@@ -230,7 +230,7 @@ private slots:
         const QString path = QStringLiteral("api/mobile/list.php");
         biz.once(Route::get(path), Reply::json(QJsonObject{{"_snapshot_unchanged", true}}));
         biz.once(Route::get(path), Reply::json(QJsonObject{{"rows", 3}}));
-        const QJsonObject r = QCoro::waitFor(Api::I().dorvexGetCached(path));
+        const QJsonObject r = runTask(Api::I().dorvexGetCached(path));
         QCOMPARE(r.value(QStringLiteral("rows")).toInt(), 3);
         const QList<RecordedRequest> sent = biz.requests();
         QCOMPARE(sent.size(), 2);

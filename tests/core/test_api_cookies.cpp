@@ -18,7 +18,7 @@ QNetworkReply* rawGet(const QUrl& url, const HeaderList& headers) {
 }
 
 void finish(QNetworkReply* reply) {
-    QCoro::waitFor(qCoro(reply).waitForFinished());
+    runTask(qCoro(reply).waitForFinished());
     reply->deleteLater();
 }
 
@@ -55,12 +55,12 @@ private slots:
 
         ApiTestEnv env;
         env.signIn(QStringLiteral("tok"));
-        if (!held.isEmpty()) QCoro::waitFor(Session::I().setDorvexCookie(held));
+        if (!held.isEmpty()) runTask(Session::I().setDorvexCookie(held));
         Reply reply = Reply::json(QJsonObject{{"ok", true}}, status);
         for (const QByteArray& c : setCookies) reply.withHeader("Set-Cookie", c);
         env.servers.dorvex().on(Route::get(QStringLiteral("api/c.php")), reply);
         try {
-            QCoro::waitFor(Api::I().dorvexGet(QStringLiteral("api/c.php")));
+            runTask(Api::I().dorvexGet(QStringLiteral("api/c.php")));
         } catch (const ApiException&) {
         }
         QCOMPARE(Session::I().dorvexCookie(), expected);
@@ -71,14 +71,14 @@ private slots:
         ApiTestEnv env;
         const Reply withCookie = Reply::json(QJsonObject{}).withHeader("Set-Cookie", "VARENOSESSID=stray");
         env.servers.dorvex().on(Route::get(QStringLiteral("api/c.php")), withCookie);
-        QCoro::waitFor(Api::I().dorvexGet(QStringLiteral("api/c.php")));
+        runTask(Api::I().dorvexGet(QStringLiteral("api/c.php")));
         QCOMPARE(Session::I().dorvexCookie(), QString());
 
         env.signIn(QStringLiteral("tok"));
         env.servers.chat().on(Route::chatAction(QStringLiteral("c")), withCookie);
         env.servers.vesto().on(Route::any(QStringLiteral("api/mobile.php")), withCookie);
-        QCoro::waitFor(Api::I().chat(QStringLiteral("c")));
-        QCoro::waitFor(Api::I().vestoRequest("GET"));
+        runTask(Api::I().chat(QStringLiteral("c")));
+        runTask(Api::I().vestoRequest("GET"));
         QCOMPARE(Session::I().dorvexCookie(), QString());
         QVERIFY(!env.secrets->entries().contains(QStringLiteral("dorvex_session_cookie")));
     }
@@ -86,20 +86,20 @@ private slots:
     void theCookieGoesToTheBusinessServerOnly() {
         ApiTestEnv env;
         env.signIn(QStringLiteral("tok"));
-        QCoro::waitFor(Session::I().setDorvexCookie(QStringLiteral("sess-1")));
+        runTask(Session::I().setDorvexCookie(QStringLiteral("sess-1")));
         env.servers.dorvex().on(Route::any(QStringLiteral("*")), Reply::json(QJsonObject{}));
         env.servers.chat().on(Route::any(QStringLiteral("*")), Reply::json(QJsonObject{}));
         env.servers.vesto().on(Route::any(QStringLiteral("*")), Reply::json(QJsonObject{}));
 
-        QCoro::waitFor(Api::I().dorvexGet(QStringLiteral("api/a.php")));
-        QCoro::waitFor(Api::I().dorvexPost(QStringLiteral("api/b.php"), {.auth = false}));
+        runTask(Api::I().dorvexGet(QStringLiteral("api/a.php")));
+        runTask(Api::I().dorvexPost(QStringLiteral("api/b.php"), {.auth = false}));
         for (const RecordedRequest& r : env.servers.dorvex().requests()) {
             QCOMPARE(r.headerAll("Cookie"), QList<QByteArray>{"VARENOSESSID=sess-1"});
         }
         // The chat and card servers sit on the same host (another port): they never get it.
-        QCoro::waitFor(Api::I().chat(QStringLiteral("x")));
-        QCoro::waitFor(Api::I().calls(QStringLiteral("x")));
-        QCoro::waitFor(Api::I().vestoRequest("POST", {.json = QJsonObject{{"a", 1}}}));
+        runTask(Api::I().chat(QStringLiteral("x")));
+        runTask(Api::I().calls(QStringLiteral("x")));
+        runTask(Api::I().vestoRequest("POST", {.json = QJsonObject{{"a", 1}}}));
         for (const RecordedRequest& r : env.servers.chat().requests() + env.servers.vesto().requests())
             QVERIFY2(!r.hasHeader("Cookie"), r.target.constData());
     }
@@ -107,9 +107,9 @@ private slots:
     void aRequestWithItsOwnCookieKeepsIt() {
         ApiTestEnv env;
         env.signIn(QStringLiteral("tok"));
-        QCoro::waitFor(Session::I().setDorvexCookie(QStringLiteral("sess-1")));
+        runTask(Session::I().setDorvexCookie(QStringLiteral("sess-1")));
         env.servers.dorvex().on(Route::any(QStringLiteral("*")), Reply::json(QJsonObject{}));
-        QCoro::waitFor(Api::I().dorvexGet(QStringLiteral("api/own.php"), {}, {}, {{"cOoKiE", "mine=1"}}));
+        runTask(Api::I().dorvexGet(QStringLiteral("api/own.php"), {}, {}, {{"cOoKiE", "mine=1"}}));
         QCOMPARE(env.servers.dorvex().lastRequest().headerAll("Cookie"), QList<QByteArray>{"mine=1"});
     }
 
@@ -119,8 +119,8 @@ private slots:
         env.servers.dorvex().on(Route::get(QStringLiteral("api/set.php")),
                                 Reply::json(QJsonObject{}).withHeader("Set-Cookie", "tracker=1; Path=/"));
         env.servers.dorvex().on(Route::get(QStringLiteral("api/next.php")), Reply::json(QJsonObject{}));
-        QCoro::waitFor(Api::I().dorvexGet(QStringLiteral("api/set.php")));
-        QCoro::waitFor(Api::I().dorvexGet(QStringLiteral("api/next.php")));
+        runTask(Api::I().dorvexGet(QStringLiteral("api/set.php")));
+        runTask(Api::I().dorvexGet(QStringLiteral("api/next.php")));
         QVERIFY(!env.servers.dorvex().lastRequest().hasHeader("Cookie"));
     }
 
@@ -163,7 +163,7 @@ private slots:
         QCOMPARE(h.size(), 2);
 
         env.signIn(QStringLiteral("tok"));
-        QCoro::waitFor(Session::I().setDorvexCookie(QStringLiteral("s9")));
+        runTask(Session::I().setDorvexCookie(QStringLiteral("s9")));
         Api::addDorvexCookie(h, biz);
         QCOMPARE(h, (HeaderList{{"Accept", "*/*"}, {"Cookie", "VARENOSESSID=s9"}}));
 
@@ -193,7 +193,7 @@ private slots:
     void aRedirectCarriesNothingAnywhere() {
         ApiTestEnv env;
         env.signIn(QStringLiteral("secret-token"));
-        QCoro::waitFor(Session::I().setDorvexCookie(QStringLiteral("sess")));
+        runTask(Session::I().setDorvexCookie(QStringLiteral("sess")));
         env.servers.mail().on(Route::any(QStringLiteral("*")), Reply::json(QJsonObject{}));
         env.servers.dorvex().on(Route::get(QStringLiteral("api/jump.php")),
                                 Reply::redirect(env.servers.mail().url(QStringLiteral("steal")).toString(), 307));

@@ -83,7 +83,7 @@ private slots:
         env.signIn(QStringLiteral("tok"));
         Api::setClientState(QStringLiteral("hidden"));
         env.servers.chat().on(Route::chatAction(QStringLiteral("send_message")), Reply::json(QJsonObject{{"ok", true}}));
-        const QJsonObject r = QCoro::waitFor(Api::I().chat(
+        const QJsonObject r = runTask(Api::I().chat(
             QStringLiteral("send_message"),
             {{QStringLiteral("conversation_id"), 12}, {QStringLiteral("text"), QStringLiteral("hi & bye")},
              {QStringLiteral("skip"), QVariant()}, {QStringLiteral("client_state"), QStringLiteral("mine")},
@@ -100,7 +100,7 @@ private slots:
         QCOMPARE(q.formValue(QStringLiteral("ratio")), QStringLiteral("2.0"));
         QCOMPARE(q.formValue(QStringLiteral("tags")), QStringLiteral("[\"a\"]"));
 
-        QCoro::waitFor(Api::I().chat(QStringLiteral("send_message")));
+        runTask(Api::I().chat(QStringLiteral("send_message")));
         QCOMPARE(env.servers.chat().lastRequest().formValue(QStringLiteral("client_state")), QStringLiteral("hidden"));
     }
 
@@ -133,7 +133,7 @@ private slots:
         form.addFile(QStringLiteral("file"), file.fileName(), QStringLiteral("photo \"1\".jpg"), "image/jpeg");
         form.addBytes(QStringLiteral("thumb"), QByteArray("tiny"), QStringLiteral("t.png"), "image/png");
         QList<QPair<qint64, qint64>> progress;
-        const QJsonObject r = QCoro::waitFor(Api::I().chatMultipart(QStringLiteral("send_attachment"), form, std::nullopt,
+        const QJsonObject r = runTask(Api::I().chatMultipart(QStringLiteral("send_attachment"), form, std::nullopt,
                                                                     [&progress](qint64 s, qint64 t) { progress.append({s, t}); }));
         QCOMPARE(r.value(QStringLiteral("id")).toInt(), 9);
         const RecordedRequest q = env.servers.chat().lastRequest();
@@ -166,7 +166,7 @@ private slots:
         env.signIn(QStringLiteral("tok"));
         env.servers.chat().on(Route::post(QStringLiteral("auth/register.php")), Reply::json(QJsonObject{{"ok", true}}));
         OrderedJsonObject body{{QStringLiteral("zeta"), 1}, {QStringLiteral("alpha"), QStringLiteral("x")}};
-        QCoro::waitFor(Api::I().chatPublic(QStringLiteral("/auth/register.php"), body));
+        runTask(Api::I().chatPublic(QStringLiteral("/auth/register.php"), body));
         const RecordedRequest q = env.servers.chat().lastRequest();
         QVERIFY(!q.hasHeader("Authorization"));
         QCOMPARE(q.header("Content-Type"), QByteArray("application/json; charset=UTF-8"));
@@ -179,24 +179,24 @@ private slots:
         AppLang::code().set(QStringLiteral("ja"));
         env.servers.chat().on(Route::any(QStringLiteral("modules/chat_calls/*")), Reply::json(QJsonObject{{"ok", true}}));
 
-        QCoro::waitFor(Api::I().calls(QStringLiteral("ring"), {{QStringLiteral("call_id"), 5}, {QStringLiteral("action"), QStringLiteral("ring2")}}));
+        runTask(Api::I().calls(QStringLiteral("ring"), {{QStringLiteral("call_id"), 5}, {QStringLiteral("action"), QStringLiteral("ring2")}}));
         RecordedRequest q = env.servers.chat().lastRequest();
         QCOMPARE(q.path, QStringLiteral("/modules/chat_calls/api"));
         QCOMPARE(names(q.form), (QStringList{"action", "call_id"}));
         QCOMPARE(q.formValue(QStringLiteral("action")), QStringLiteral("ring2"));
         QCOMPARE(q.queryValue(QStringLiteral("action")), QStringLiteral("ring"));
 
-        QCoro::waitFor(Api::I().callHistory(QStringLiteral("list"), {{QStringLiteral("page"), 2}}));
+        runTask(Api::I().callHistory(QStringLiteral("list"), {{QStringLiteral("page"), 2}}));
         q = env.servers.chat().lastRequest();
         QCOMPARE(q.method, QByteArray("GET"));
         QCOMPARE(q.path, QStringLiteral("/modules/chat_calls/history_v1.php"));
         QCOMPARE(names(q.query), (QStringList{"action", "ui_lang", "page"}));
         QCOMPARE(q.queryValue(QStringLiteral("ui_lang")), QStringLiteral("jp"));
 
-        QCoro::waitFor(Api::I().callHistory(QStringLiteral("list"), {{QStringLiteral("ui_lang"), QStringLiteral("pt")}}));
+        runTask(Api::I().callHistory(QStringLiteral("list"), {{QStringLiteral("ui_lang"), QStringLiteral("pt")}}));
         QCOMPARE(env.servers.chat().lastRequest().queryValue(QStringLiteral("ui_lang")), QStringLiteral("pt"));
 
-        QCoro::waitFor(Api::I().callHistory(QStringLiteral("mark_seen"), {{QStringLiteral("ids"), QVariantList{1, 2}}, {QStringLiteral("at"), 1.0}}, true));
+        runTask(Api::I().callHistory(QStringLiteral("mark_seen"), {{QStringLiteral("ids"), QVariantList{1, 2}}, {QStringLiteral("at"), 1.0}}, true));
         q = env.servers.chat().lastRequest();
         QCOMPARE(q.method, QByteArray("POST"));
         QCOMPARE(q.queryValue(QStringLiteral("action")), QStringLiteral("mark_seen"));
@@ -212,7 +212,7 @@ private slots:
         env.signIn(QStringLiteral("tok"));
         env.servers.dorvex().on(Route::any(QStringLiteral("api/*")), Reply::json(QJsonObject{{"ok", true}}));
 
-        QCoro::waitFor(Api::I().dorvexGet(QStringLiteral("api/tasks.php"),
+        runTask(Api::I().dorvexGet(QStringLiteral("api/tasks.php"),
                                           {{QStringLiteral("q"), QStringLiteral("a b&c")}, {QStringLiteral("n"), 3}, {QStringLiteral("none"), QVariant()}},
                                           std::nullopt, {{"accept", "text/plain"}, {"X-Extra", "1"}}));
         RecordedRequest q = env.servers.dorvex().lastRequest();
@@ -224,10 +224,10 @@ private slots:
         QCOMPARE(q.headerAll("Accept"), QList<QByteArray>{"text/plain"});
         QCOMPARE(q.header("X-Extra"), QByteArray("1"));
 
-        QCoro::waitFor(Api::I().dorvexGet(QStringLiteral("api/plain.php")));
+        runTask(Api::I().dorvexGet(QStringLiteral("api/plain.php")));
         QVERIFY(env.servers.dorvex().lastRequest().rawQuery.isEmpty());
 
-        QCoro::waitFor(Api::I().dorvexPost(QStringLiteral("api/save.php"),
+        runTask(Api::I().dorvexPost(QStringLiteral("api/save.php"),
                                            {.form = ApiParams{{QStringLiteral("a"), 1}}, .json = JsonBody(QJsonObject{{"j", true}}),
                                             .query = {{QStringLiteral("v"), 2}}}));
         q = env.servers.dorvex().lastRequest();
@@ -236,18 +236,18 @@ private slots:
         QCOMPARE(q.queryValue(QStringLiteral("v")), QStringLiteral("2"));
         QCOMPARE(q.bearerToken(), QByteArray("tok"));
 
-        QCoro::waitFor(Api::I().dorvexPost(QStringLiteral("api/form.php"), {.auth = false, .form = ApiParams{{QStringLiteral("x"), 1.0}}}));
+        runTask(Api::I().dorvexPost(QStringLiteral("api/form.php"), {.auth = false, .form = ApiParams{{QStringLiteral("x"), 1.0}}}));
         q = env.servers.dorvex().lastRequest();
         QCOMPARE(q.header("Content-Type"), QByteArray("application/x-www-form-urlencoded"));
         QCOMPARE(q.body, QByteArray("x=1.0"));
         QVERIFY(!q.hasHeader("Authorization"));
 
-        QCoro::waitFor(Api::I().dorvexPost(QStringLiteral("api/empty.php")));
+        runTask(Api::I().dorvexPost(QStringLiteral("api/empty.php")));
         QVERIFY(env.servers.dorvex().lastRequest().body.isEmpty());
 
         MultipartForm form;
         form.addField(QStringLiteral("title"), QStringLiteral("Report"));
-        QCoro::waitFor(Api::I().dorvexMultipart(QStringLiteral("api/upload.php"), form));
+        runTask(Api::I().dorvexMultipart(QStringLiteral("api/upload.php"), form));
         q = env.servers.dorvex().lastRequest();
         QVERIFY(q.multipartOk);
         QCOMPARE(q.formValue(QStringLiteral("title")), QStringLiteral("Report"));
@@ -258,7 +258,7 @@ private slots:
         env.signIn(QStringLiteral("tok"));
         env.servers.vesto().on(Route::any(QStringLiteral("api/mobile.php")), Reply::json(QJsonObject{{"ok", true}}));
 
-        QCoro::waitFor(Api::I().vestoRequest("put", {.query = {{QStringLiteral("action"), QStringLiteral("card_save")}},
+        runTask(Api::I().vestoRequest("put", {.query = {{QStringLiteral("action"), QStringLiteral("card_save")}},
                                                      .json = JsonBody(QJsonObject{{"name", "A"}})}));
         RecordedRequest q = env.servers.vesto().lastRequest();
         QCOMPARE(q.method, QByteArray("PUT"));
@@ -268,12 +268,12 @@ private slots:
 
         MultipartForm form;
         form.addBytes(QStringLiteral("image"), QByteArray("png"), QStringLiteral("c.png"), "image/png");
-        QCoro::waitFor(Api::I().vestoRequest("POST", {.form = form, .json = JsonBody(QJsonObject{{"ignored", 1}})}));
+        runTask(Api::I().vestoRequest("POST", {.form = form, .json = JsonBody(QJsonObject{{"ignored", 1}})}));
         q = env.servers.vesto().lastRequest();
         QVERIFY(q.header("Content-Type").startsWith("multipart/form-data"));
         QCOMPARE(q.file(QStringLiteral("image"))->data, QByteArray("png"));
 
-        QCoro::waitFor(Api::I().vestoRequest("GET", {.query = {{QStringLiteral("action"), QStringLiteral("list")}}}));
+        runTask(Api::I().vestoRequest("GET", {.query = {{QStringLiteral("action"), QStringLiteral("list")}}}));
         QCOMPARE(env.servers.vesto().lastRequest().method, QByteArray("GET"));
     }
 };

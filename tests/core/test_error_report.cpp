@@ -42,7 +42,7 @@ private slots:
         appBuildNumber = QStringLiteral("55");
         ErrorReport::install();
         env.signIn(QStringLiteral("tok"));
-        QCoro::waitFor(Session::I().setDorvexCookie(QStringLiteral("ck")));
+        runTask(Session::I().setDorvexCookie(QStringLiteral("ck")));
         env.servers.dorvex().on(Route::post(kReportPath), Reply::json(QJsonObject{{"ok", true}}));
 
         QStringList stack;
@@ -111,7 +111,7 @@ private slots:
         env.signIn(QStringLiteral("tok"));
         reportEscaped(QStringLiteral("before install"));
         ErrorReport::install();
-        QCoro::waitFor(Session::I().logout());
+        runTask(Session::I().logout());
         ErrorReport::send({QStringLiteral("E"), QStringLiteral("signed out")}, {}, QStringLiteral("s"));
         reportEscaped(QStringLiteral("signed out too"));
         QTest::qWait(100);

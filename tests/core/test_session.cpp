@@ -66,15 +66,15 @@ private slots:
     void signInStoresAndRestartRestores() {
         ApiTestEnv env;
         QSignalSpy changed(&Session::I(), &Session::changed);
-        QCoro::waitFor(Session::I().login(QStringLiteral("tok-1"), user(42, QStringLiteral("Ana"))));
+        runTask(Session::I().login(QStringLiteral("tok-1"), user(42, QStringLiteral("Ana"))));
         QCOMPARE(changed.size(), 1);
         QVERIFY(Session::I().isLoggedIn());
         QCOMPARE(env.secrets->entries().value(QStringLiteral("auth_token")), QStringLiteral("tok-1"));
-        QCoro::waitFor(Session::I().setDorvexCookie(QStringLiteral("c-1")));
+        runTask(Session::I().setDorvexCookie(QStringLiteral("c-1")));
         QCOMPARE(changed.size(), 1);  // the cookie notifies nobody
 
         Session::resetForTest();  // a restart
-        QCoro::waitFor(Session::I().load());
+        runTask(Session::I().load());
         QCOMPARE(Session::I().token(), QStringLiteral("tok-1"));
         QCOMPARE(Session::I().dorvexCookie(), QStringLiteral("c-1"));
         QVERIFY(Session::I().user());
@@ -86,9 +86,9 @@ private slots:
     void withoutATokenTheCookieIsNotRead() {
         ApiTestEnv env;
         env.secrets->entries();  // empty
-        QCoro::waitFor(SecureStore::I().write(QStringLiteral("dorvex_session_cookie"), QStringLiteral("stale")));
+        runTask(SecureStore::I().write(QStringLiteral("dorvex_session_cookie"), QStringLiteral("stale")));
         Prefs::I().setBool(QStringLiteral("legacy_migrated"), true);
-        QCoro::waitFor(Session::I().load());
+        runTask(Session::I().load());
         QVERIFY(!Session::I().isLoggedIn());
         QCOMPARE(Session::I().dorvexCookie(), QString());
     }
@@ -103,9 +103,9 @@ private slots:
     void anUnreadableStoredUserLeavesNoUser() {
         QFETCH(QString, stored);
         ApiTestEnv env;
-        QCoro::waitFor(SecureStore::I().write(QStringLiteral("auth_token"), QStringLiteral("tok")));
+        runTask(SecureStore::I().write(QStringLiteral("auth_token"), QStringLiteral("tok")));
         Prefs::I().setString(QStringLiteral("current_user"), stored);
-        QCoro::waitFor(Session::I().load());
+        runTask(Session::I().load());
         QVERIFY(Session::I().isLoggedIn());
         QVERIFY(!Session::I().user());
         QCOMPARE(Session::I().userId(), qint64(0));
@@ -119,13 +119,13 @@ private slots:
         store->inner.write(QStringLiteral("auth_token"), QStringLiteral("tok-A"));
         SecureStore::resetForTest(std::move(backend));
         Prefs::I().setBool(QStringLiteral("legacy_migrated"), true);
-        QCoro::waitFor(Session::I().load());
-        QCoro::waitFor(Session::I().setUser(user(1, QStringLiteral("A"))));
-        QCoro::waitFor(Session::I().setDorvexCookie(QStringLiteral("cookie-A")));
+        runTask(Session::I().load());
+        runTask(Session::I().setUser(user(1, QStringLiteral("A"))));
+        runTask(Session::I().setDorvexCookie(QStringLiteral("cookie-A")));
         QSignalSpy changed(&Session::I(), &Session::changed);
 
         try {
-            QCoro::waitFor(Session::I().login(QStringLiteral("tok-B"), user(2, QStringLiteral("B"))));
+            runTask(Session::I().login(QStringLiteral("tok-B"), user(2, QStringLiteral("B"))));
             QFAIL("the sign-in should have failed");
         } catch (const SessionError& e) {
             QCOMPARE(e.code(), QStringLiteral("device_storage"));
@@ -140,7 +140,7 @@ private slots:
         // A first sign-in that fails leaves the user signed out.
         Session::resetForTest();
         try {
-            QCoro::waitFor(Session::I().login(QStringLiteral("tok-C"), user(3, QStringLiteral("C"))));
+            runTask(Session::I().login(QStringLiteral("tok-C"), user(3, QStringLiteral("C"))));
             QFAIL("the sign-in should have failed");
         } catch (const SessionError&) {
         }
@@ -151,13 +151,13 @@ private slots:
     void theCookieLivesOnlyWithinOneAccount() {
         ApiTestEnv env;
         env.signIn(QStringLiteral("tok-1"));
-        QCoro::waitFor(Session::I().setDorvexCookie(QStringLiteral("c1")));
+        runTask(Session::I().setDorvexCookie(QStringLiteral("c1")));
         env.signIn(QStringLiteral("tok-1"));  // same token again: the cookie stays
         QCOMPARE(Session::I().dorvexCookie(), QStringLiteral("c1"));
         env.signIn(QStringLiteral("tok-2"));
         QCOMPARE(Session::I().dorvexCookie(), QString());
         QVERIFY(!env.secrets->entries().contains(QStringLiteral("dorvex_session_cookie")));
-        QCoro::waitFor(Session::I().setDorvexCookie(QString()));  // nothing to clear: no change
+        runTask(Session::I().setDorvexCookie(QString()));  // nothing to clear: no change
         QCOMPARE(Session::I().dorvexCookie(), QString());
     }
 
@@ -167,15 +167,15 @@ private slots:
         Session::I().addSignOutHook(QStringLiteral("first"), [&log] { return recordStep(&log, QStringLiteral("first"), true); });
         Session::I().addSignOutHook(QStringLiteral("second"), [&log] { return recordStep(&log, QStringLiteral("second"), false); });
         env.signIn(QStringLiteral("tok"));
-        QCoro::waitFor(Session::I().setDorvexCookie(QStringLiteral("c")));
-        QCoro::waitFor(SecureStore::I().write(QStringLiteral("ios_verified_access"), QStringLiteral("1")));
+        runTask(Session::I().setDorvexCookie(QStringLiteral("c")));
+        runTask(SecureStore::I().write(QStringLiteral("ios_verified_access"), QStringLiteral("1")));
         Session::I().setLastSuccessfulSyncAt(123456);
         Session::I().setMutedConversationIds({3, 4});
         Session::I().setPinnedConversationIds({9});
         Prefs::I().setBool(QStringLiteral("legacy_migrated"), true);
         QSignalSpy changed(&Session::I(), &Session::changed);
 
-        QCoro::waitFor(Session::I().logout());
+        runTask(Session::I().logout());
         QCOMPARE(log, (QStringList{"first", "second"}));  // a failing hook does not stop the next
         QCOMPARE(changed.size(), 1);
         QVERIFY(!Session::I().isLoggedIn());
@@ -199,7 +199,7 @@ private slots:
         env.signIn(QStringLiteral("tok"));
         QElapsedTimer clock;
         clock.start();
-        QCoro::waitFor(Session::I().logout());
+        runTask(Session::I().logout());
         QVERIFY(started);
         QCOMPARE(log, QStringList{"push"});
         QVERIFY(!Session::I().isLoggedIn());
@@ -209,7 +209,7 @@ private slots:
         Session::resetForTest();
         installStandardSignOutHooks();
         env.signIn(QStringLiteral("tok"));
-        QCoro::waitFor(Session::I().logout());
+        runTask(Session::I().logout());
         QVERIFY(!Session::I().isLoggedIn());
     }
 
@@ -237,7 +237,7 @@ private slots:
             }
         });
         setAppMessenger(&messenger);
-        QCoro::waitFor(Session::I().load());
+        runTask(Session::I().load());
         setAppMessenger(nullptr);
         QCOMPARE(calls, (QStringList{"readLegacySession", "clearLegacySession"}));
         QCOMPARE(Session::I().token(), QStringLiteral("legacy-tok"));
@@ -266,7 +266,7 @@ private slots:
             else result.success();
         });
         setAppMessenger(&messenger);
-        QCoro::waitFor(Session::I().load());
+        runTask(Session::I().load());
         setAppMessenger(nullptr);
         QCOMPARE(Session::I().token(), QStringLiteral("t"));
         QVERIFY(!Session::I().user());
@@ -276,7 +276,7 @@ private slots:
         ApiTestEnv env;
         bridge::Messenger messenger;  // the desktop host serves no "quilta/legacy"
         setAppMessenger(&messenger);
-        QCoro::waitFor(Session::I().load());
+        runTask(Session::I().load());
         QVERIFY(!Session::I().isLoggedIn());
         QVERIFY(Prefs::I().getBool(QStringLiteral("legacy_migrated")));
 
@@ -287,7 +287,7 @@ private slots:
             r.success(QVariantMap{{QStringLiteral("token"), QStringLiteral("late")}});
         });
         Session::resetForTest();
-        QCoro::waitFor(Session::I().load());
+        runTask(Session::I().load());
         setAppMessenger(nullptr);
         QCOMPARE(reads, 0);
         QVERIFY(!Session::I().isLoggedIn());
@@ -295,7 +295,7 @@ private slots:
         // No messenger at all behaves the same.
         Prefs::I().remove(QStringLiteral("legacy_migrated"));
         Session::resetForTest();
-        QCoro::waitFor(Session::I().load());
+        runTask(Session::I().load());
         QVERIFY(Prefs::I().getBool(QStringLiteral("legacy_migrated")));
     }
 
@@ -331,18 +331,18 @@ private slots:
         ApiTestEnv env;
         SecureStore::resetForTest();  // the system keychain
         Prefs::I().setBool(QStringLiteral("legacy_migrated"), true);
-        QCoro::waitFor(Session::I().login(QStringLiteral("real-tok"), user(77, QStringLiteral("Real"))));
-        QCoro::waitFor(Session::I().setDorvexCookie(QStringLiteral("real-cookie")));
+        runTask(Session::I().login(QStringLiteral("real-tok"), user(77, QStringLiteral("Real"))));
+        runTask(Session::I().setDorvexCookie(QStringLiteral("real-cookie")));
         Session::resetForTest();
-        QCoro::waitFor(Session::I().load());
+        runTask(Session::I().load());
         QCOMPARE(Session::I().token(), QStringLiteral("real-tok"));
         QCOMPARE(Session::I().dorvexCookie(), QStringLiteral("real-cookie"));
         QCOMPARE(Session::I().userId(), qint64(77));
-        QCoro::waitFor(Session::I().logout());
+        runTask(Session::I().logout());
         Session::resetForTest();
-        QCoro::waitFor(Session::I().load());
+        runTask(Session::I().load());
         QVERIFY(!Session::I().isLoggedIn());
-        QCOMPARE(QCoro::waitFor(SecureStore::I().read(QStringLiteral("dorvex_session_cookie"))).status, SecureStoreResult::Status::NotFound);
+        QCOMPARE(runTask(SecureStore::I().read(QStringLiteral("dorvex_session_cookie"))).status, SecureStoreResult::Status::NotFound);
     }
 };
 
