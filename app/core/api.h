@@ -3,9 +3,15 @@
 // the card (Vesto) server. Every request kind runs through the error envelope handle(): the result
 // is the decoded reply map of a 2xx reply; anything else fails with ApiException.
 //
-//   const QJsonObject r = co_await Api::I().chat(QStringLiteral("bootstrap"), {{"force", 1}});
+//   const ApiParams params{{QStringLiteral("force"), 1}};
+//   const QJsonObject r = co_await Api::I().chat(QStringLiteral("bootstrap"), params);
 //
 // Time-outs, redirects, the session cookie and where the token may go: see api_client.h.
+//
+// Calling these from a coroutine: inside a co_await expression pass named values, not
+// temporaries built in place. GCC 12 destroys a temporary that holds a std::function twice (a
+// lambda written in place as `onCached` crashes), and a braced list written in place as an
+// argument does not compile there.
 #include "api_cancel.h"
 #include "api_client.h"
 #include "api_exception.h"
@@ -50,19 +56,23 @@ private:
     QByteArray text_;
 };
 
+// Options of Api::dorvexPost, meant for designated initializers:
+//   Api::I().dorvexPost(path, {.form = ApiParams{{"id", 3}}, .timeoutMs = 30000})
+// (every member has an initializer so that leaving some out draws no warning).
 struct DorvexPostOptions {
-    bool auth = true;                 // false: no Authorization header
-    std::optional<ApiParams> form;    // form body (none: no body)
-    std::optional<JsonBody> json;     // JSON body; wins over the form
-    ApiParams query;
-    std::optional<int> timeoutMs;     // receive time-out, else 20 s
+    bool auth = true;                     // false: no Authorization header
+    std::optional<ApiParams> form = {};   // form body (none: no body)
+    std::optional<JsonBody> json = {};    // JSON body; wins over the form
+    ApiParams query = {};
+    std::optional<int> timeoutMs = {};    // receive time-out, else 20 s
 };
 
+// Options of Api::vestoRequest, as above.
 struct VestoOptions {
-    ApiParams query;
-    std::optional<MultipartForm> form;  // multipart body; wins over json
-    std::optional<JsonBody> json;
-    std::optional<int> timeoutMs;
+    ApiParams query = {};
+    std::optional<MultipartForm> form = {};  // multipart body; wins over json
+    std::optional<JsonBody> json = {};
+    std::optional<int> timeoutMs = {};
 };
 
 class QUILTA_APP_EXPORT Api : public QObject {

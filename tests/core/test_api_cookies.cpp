@@ -22,6 +22,11 @@ void finish(QNetworkReply* reply) {
     reply->deleteLater();
 }
 
+QStringList* capturedLog = nullptr;
+void captureMessage(QtMsgType, const QMessageLogContext& context, const QString& message) {
+    if (capturedLog) capturedLog->append(QString::fromLatin1(context.category ? context.category : "") + QLatin1Char(' ') + message);
+}
+
 }  // namespace
 
 class TestApiCookies : public QObject {
@@ -188,6 +193,35 @@ private slots:
         QVERIFY(!mail.at(0).hasHeader("Authorization"));
         QCOMPARE(mail.at(1).bearerToken(), QByteArray("mail-token"));
         QCOMPARE(env.servers.chat().lastRequest().bearerToken(), QByteArray("secret-token"));
+    }
+
+    void noSecretEverReachesTheLog() {
+        ApiTestEnv env;
+        QStringList log;
+        capturedLog = &log;
+        QLoggingCategory::setFilterRules(QStringLiteral("quilta*=true"));
+        const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
+
+        ErrorReport::install();
+        env.signIn(QStringLiteral("tok-SECRET-1"));
+        env.servers.dorvex().on(Route::any(QStringLiteral("*")),
+                                Reply::error(401).withHeader("Set-Cookie", "VARENOSESSID=COOKIE-SECRET-2"));
+        env.servers.chat().on(Route::any(QStringLiteral("*")), Reply::hang());
+        env.servers.mail().on(Route::any(QStringLiteral("*")), Reply::json(QJsonObject{}));
+        failureOf(Api::I().dorvexGet(QStringLiteral("api/x.php"), {{QStringLiteral("q"), QStringLiteral("tok-SECRET-1")}}));
+        failureOf(Api::I().chat(QStringLiteral("slow"), {}, 100));
+        finish(rawGet(env.servers.mail().url(QStringLiteral("x")), Api::I().headers(true)));
+        ErrorReport::send({QStringLiteral("E"), QStringLiteral("e")}, {}, QStringLiteral("s"));
+        runTask(Session::I().logout());
+        QTest::qWait(50);
+
+        qInstallMessageHandler(previous);
+        QLoggingCategory::setFilterRules(QString());
+        capturedLog = nullptr;
+        QVERIFY(!log.isEmpty());
+        for (const QString& line : log) {
+            QVERIFY2(!line.contains(QLatin1String("SECRET")), qPrintable(line));
+        }
     }
 
     void aRedirectCarriesNothingAnywhere() {
