@@ -98,6 +98,13 @@ QString messageFrom(const QJsonObject& body, int status) {
 
 }  // namespace
 
+// A number equal to 0 (integer or real); a text "0" is not.
+static bool isNumericZero(const QVariant& v) {
+    if (isNullParam(v)) return false;
+    const QJsonValue j = paramJsonValue(v);
+    return j.isDouble() && j.toDouble() == 0.0;
+}
+
 // ---- JsonBody ----
 
 JsonBody::JsonBody(const QJsonObject& object) : text_(QJsonDocument(object).toJson(QJsonDocument::Compact)) {}
@@ -277,10 +284,7 @@ QCoro::Task<QJsonObject> Api::chat(QString action, ApiParams params, std::option
     bool isNumber = false;
     qint64 conversationId = convText.trimmed().toLongLong(&isNumber);
     if (!isNumber) conversationId = 0;
-    const QVariant protocol = params.value(QStringLiteral("message_cache_protocol"));
-    const bool protocolOff = !isNullParam(protocol)
-        && (protocol.metaType().id() != QMetaType::QString && protocol.metaType().id() != QMetaType::Bool)
-        && protocol.canConvert<double>() && protocol.toDouble() == 0.0;
+    const bool protocolOff = isNumericZero(params.value(QStringLiteral("message_cache_protocol")));
     const bool useCache = action == QLatin1String("open_conversation") && conversationId != 0 && !protocolOff;
 
     ApiParams fields{{QStringLiteral("action"), action}, {QStringLiteral("client_state"), clientState()}};

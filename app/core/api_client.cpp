@@ -27,6 +27,17 @@ public:
     bool setCookiesFromUrl(const QList<QNetworkCookie>&, const QUrl&) override { return false; }
 };
 
+QString methodOf(const QNetworkReply* reply) {
+    switch (reply->operation()) {
+    case QNetworkAccessManager::GetOperation: return QStringLiteral("GET");
+    case QNetworkAccessManager::PostOperation: return QStringLiteral("POST");
+    case QNetworkAccessManager::PutOperation: return QStringLiteral("PUT");
+    case QNetworkAccessManager::DeleteOperation: return QStringLiteral("DELETE");
+    case QNetworkAccessManager::HeadOperation: return QStringLiteral("HEAD");
+    default: return QString::fromLatin1(reply->request().attribute(QNetworkRequest::CustomVerbAttribute).toByteArray());
+    }
+}
+
 int attributeMs(const QNetworkRequest& request, QNetworkRequest::Attribute attribute, int fallback) {
     const QVariant v = request.attribute(attribute);
     return v.isValid() ? v.toInt() : fallback;
@@ -87,8 +98,8 @@ private:
     }
     void expired() {
         if (finished_ || !reply_) return;
-        qCInfo(lcApi).noquote() << QStringLiteral("%1 %2: %3").arg(reply_->operation() == QNetworkAccessManager::GetOperation ? QStringLiteral("GET") : QStringLiteral("POST"),
-                                                                   reply_->url().path(), ApiClient::timeoutText(phase_));
+        // The path only: queries may carry personal data.
+        qCInfo(lcApi).noquote() << methodOf(reply_) << reply_->url().path() << ApiClient::timeoutText(phase_);
         reply_->setProperty(kTimeoutProperty, int(phase_));
         reply_->abort();
     }
