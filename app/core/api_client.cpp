@@ -1,12 +1,12 @@
 #include "api_client.h"
 
 #include "app_config.h"
+#include "clock.h"
 #include "fire_and_forget.h"
 #include "session.h"
 
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QPointer>
-#include <QtCore/QTimer>
 #include <QtNetwork/QNetworkCookie>
 #include <QtNetwork/QNetworkCookieJar>
 #include <QtNetwork/QNetworkReply>
@@ -45,24 +45,24 @@ int attributeMs(const QNetworkRequest& request, QNetworkRequest::Attribute attri
 
 // Watches one reply through its phases and aborts it when a phase runs out of time:
 // connecting (until the request starts going out), sending the body (longest pause between
-// pieces) and receiving (longest wait for the reply or between its pieces).
+// pieces) and receiving (longest wait for the reply or between its pieces). Time comes from the
+// process-wide clock; activity only moves a mark, and the one pending timer checks the mark when
+// it fires.
 class ReplyDeadlines : public QObject {
 public:
     ReplyDeadlines(QNetworkReply* reply, const ApiTimeouts& t, bool hasBody)
         : QObject(reply), reply_(reply), timeouts_(t), hasBody_(hasBody) {
-        timer_.setSingleShot(true);
-        connect(&timer_, &QTimer::timeout, this, &ReplyDeadlines::expired);
         connect(reply, &QNetworkReply::socketStartedConnecting, this, [this] {
-            if (phase_ == TimeoutKind::Connect) arm(timeouts_.connectMs);
+            if (phase_ == TimeoutKind::Connect) enter(TimeoutKind::Connect);
         });
         connect(reply, &QNetworkReply::requestSent, this, [this] { connected(); });
         connect(reply, &QNetworkReply::encrypted, this, [this] { connected(); });
         connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64 total) {
             if (sent <= 0 && total <= 0) return;
-            if (phase_ == TimeoutKind::Connect) phase_ = TimeoutKind::Send;
+            if (phase_ == TimeoutKind::Connect) enter(TimeoutKind::Send);
             if (phase_ != TimeoutKind::Send) return;
-            if (total > 0 && sent >= total) receiving();
-            else arm(timeouts_.sendMs);
+            if (total > 0 && sent >= total) enter(TimeoutKind::Receive);
+            else activity();
         });
         connect(reply, &QNetworkReply::metaDataChanged, this, [this] { receiving(); });
         connect(reply, &QNetworkReply::readyRead, this, [this] { receiving(); });
@@ -71,33 +71,51 @@ public:
         });
         connect(reply, &QNetworkReply::finished, this, [this] {
             finished_ = true;
-            timer_.stop();
+            timer_.reset();
         });
-        arm(timeouts_.connectMs);
+        enter(TimeoutKind::Connect);
     }
 
 private:
+    int limitOf(TimeoutKind phase) const {
+        switch (phase) {
+        case TimeoutKind::Connect: return timeouts_.connectMs;
+        case TimeoutKind::Send: return timeouts_.sendMs;
+        case TimeoutKind::Receive: return timeouts_.receiveMs;
+        case TimeoutKind::None: break;
+        }
+        return 0;
+    }
     void connected() {
         if (phase_ != TimeoutKind::Connect) return;
-        if (hasBody_) {
-            phase_ = TimeoutKind::Send;
-            arm(timeouts_.sendMs);
-        } else {
-            receiving();
-        }
+        enter(hasBody_ ? TimeoutKind::Send : TimeoutKind::Receive);
     }
     void receiving() {
-        if (finished_) return;
-        phase_ = TimeoutKind::Receive;
-        arm(timeouts_.receiveMs);
+        if (phase_ == TimeoutKind::Receive) activity();
+        else enter(TimeoutKind::Receive);
     }
-    void arm(int ms) {
+    void activity() { mark_ = Clock::I().nowMs(); }
+    // A new phase starts its own count with its own limit.
+    void enter(TimeoutKind phase) {
         if (finished_) return;
-        if (ms > 0) timer_.start(ms);
-        else timer_.stop();
+        phase_ = phase;
+        activity();
+        schedule(limitOf(phase));
     }
-    void expired() {
+    void schedule(qint64 ms) {
+        timer_.reset();
+        if (ms <= 0 || finished_) return;
+        timer_ = Clock::I().startTimer(ms, [this] { check(); });
+    }
+    void check() {
         if (finished_ || !reply_) return;
+        const qint64 limit = limitOf(phase_);
+        if (limit <= 0) return;
+        const qint64 quiet = Clock::I().nowMs() - mark_;
+        if (quiet < limit) {
+            schedule(limit - quiet);
+            return;
+        }
         // The path only: queries may carry personal data.
         qCInfo(lcApi).noquote() << methodOf(reply_) << reply_->url().path() << ApiClient::timeoutText(phase_);
         reply_->setProperty(kTimeoutProperty, int(phase_));
@@ -109,7 +127,8 @@ private:
     bool hasBody_;
     bool finished_ = false;
     TimeoutKind phase_ = TimeoutKind::Connect;
-    QTimer timer_;
+    qint64 mark_ = 0;
+    std::unique_ptr<ClockTimer> timer_;
 };
 
 void captureSessionCookie(QNetworkReply* reply) {

@@ -4,10 +4,10 @@
 #include "api_exception.h"
 #include "app_config.h"
 #include "app_info.h"
+#include "clock.h"
 #include "ordered_json.h"
 #include "session.h"
 
-#include <QtCore/QDateTime>
 #include <QtCore/QHash>
 #include <QtCore/QLoggingCategory>
 #include <QtNetwork/QNetworkReply>
@@ -29,17 +29,11 @@ struct ReportState {
     bool installed = false;
     bool sending = false;  // an error while a report is being sent is not reported again
     QHash<QString, qint64> sent;  // report key -> when it was last sent
-    std::function<qint64()> clock;
 };
 
 ReportState& state() {
     static ReportState s;
     return s;
-}
-
-qint64 now() {
-    const auto& s = state();
-    return s.clock ? s.clock() : QDateTime::currentMSecsSinceEpoch();
 }
 
 QString demangle(const char* name) {
@@ -91,7 +85,7 @@ void ErrorReport::send(const ErrorInfo& error, const QString& stack, const QStri
     if (token.isEmpty()) return;  // only signed-in users report
 
     const QString key = keyOf(error);
-    const qint64 t = now();
+    const qint64 t = Clock::I().nowMs();
     const auto it = s.sent.constFind(key);
     if (it != s.sent.cend() && t - *it < kRepeatMs) return;
     s.sent.insert(key, t);
@@ -126,14 +120,11 @@ void ErrorReport::reportFramework(const ErrorInfo& error, const QString& stack, 
     if (state().installed) send(error, stack, screen);
 }
 
-void ErrorReport::setClockForTest(std::function<qint64()> nowMs) { state().clock = std::move(nowMs); }
-
 void ErrorReport::resetForTest() {
     ReportState& s = state();
     s.installed = false;
     s.sending = false;
     s.sent.clear();
-    s.clock = nullptr;
 }
 
 void reportEscaped(std::exception_ptr error, const QString& stack) {

@@ -49,8 +49,7 @@ public:
     // The first 25 lines of a stack trace text, joined with line feeds.
     static QString stackHead(const QString& stack);
 
-    // Tests: the clock of the 60 s rule (milliseconds), and a fresh state (not installed, no keys).
-    static void setClockForTest(std::function<qint64()> nowMs);
+    // Tests: a fresh state (not installed, no keys). Time comes from Clock::I().
     static void resetForTest();
 };
 

@@ -1,13 +1,13 @@
 #include "session.h"
 
 #include "app_messenger.h"
+#include "clock.h"
 #include "offline_snapshots.h"
 #include "ordered_json.h"
 #include "platform/prefs.h"
 #include "platform/secure_store.h"
 
 #include <QCoro/QCoroSignal>
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QLoggingCategory>
@@ -335,22 +335,9 @@ void installStandardSignOutHooks(Session::SignOutHook pushUnregister, Session::S
 
 namespace {
 
-struct ExpiryState {
-    std::function<qint64()> clock;
-    std::optional<qint64> lastFiredAt;
-};
-
-ExpiryState& expiryState() {
-    static ExpiryState s;
-    return s;
-}
-
-qint64 expiryNow() {
-    auto& s = expiryState();
-    if (s.clock) return s.clock();
-    static QElapsedTimer monotonic;
-    if (!monotonic.isValid()) monotonic.start();
-    return monotonic.elapsed();
+std::optional<qint64>& lastExpiryAt() {
+    static std::optional<qint64> at;
+    return at;
 }
 
 }  // namespace
@@ -362,21 +349,16 @@ SessionExpiryBus& SessionExpiryBus::I() {
 
 void SessionExpiryBus::reportUnauthorized(const QString& token) {
     if (token.isEmpty() || token != Session::I().token()) return;
-    ExpiryState& s = expiryState();
-    const qint64 now = expiryNow();
-    if (s.lastFiredAt && now - *s.lastFiredAt < kQuietMs) return;
-    s.lastFiredAt = now;
+    std::optional<qint64>& last = lastExpiryAt();
+    const qint64 now = Clock::I().nowMs();
+    if (last && now >= *last && now - *last < kQuietMs) return;
+    last = now;
     qCInfo(lcSession) << "the session was refused by the server (HTTP 401)";
     // Listeners hear of it after the refused call has failed.
     QMetaObject::invokeMethod(&I(), [] { emit I().expired(); }, Qt::QueuedConnection);
 }
 
-void SessionExpiryBus::setClockForTest(std::function<qint64()> nowMs) { expiryState().clock = std::move(nowMs); }
-
-void SessionExpiryBus::resetForTest() {
-    expiryState().clock = nullptr;
-    expiryState().lastFiredAt.reset();
-}
+void SessionExpiryBus::resetForTest() { lastExpiryAt().reset(); }
 
 }  // namespace quilta
 

@@ -131,8 +131,7 @@ public:
     // when the token is the current one and nothing fired in the last 3 s.
     static void reportUnauthorized(const QString& token);
 
-    // Tests: the clock (milliseconds) and a fresh, quiet state.
-    static void setClockForTest(std::function<qint64()> nowMs);
+    // Tests: a fresh, quiet state. Time comes from Clock::I().
     static void resetForTest();
 
 signals:

@@ -5,6 +5,7 @@
 #include "app_info.h"
 #include "core/api.h"
 #include "core/app_config.h"
+#include "core/clock.h"
 #include "core/db.h"
 #include "core/error_report.h"
 #include "core/offline_snapshots.h"
@@ -75,6 +76,14 @@ struct ApiTestEnv {
     QTemporaryDir dir;
     FakeServers servers;
     MemorySecureStoreBackend* secrets = nullptr;  // owned by SecureStore
+    std::unique_ptr<ManualClock> manual;
+
+    // Puts the process on a hand-driven clock for the rest of the test.
+    ManualClock& useManualClock(qint64 startMs) {
+        manual = std::make_unique<ManualClock>(startMs);
+        Clock::setForTest(manual.get());
+        return *manual;
+    }
 
     ApiTestEnv() {
         servers.applyEnvironment();
@@ -92,6 +101,7 @@ struct ApiTestEnv {
     }
 
     ~ApiTestEnv() {
+        Clock::setForTest(nullptr);
         Api::resetForTest();
         Session::resetForTest();
         SessionExpiryBus::resetForTest();

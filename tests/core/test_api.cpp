@@ -235,8 +235,7 @@ private slots:
 
     void unauthorizedRepliesSignalExpiryOncePerWindow() {
         ApiTestEnv env;
-        qint64 now = 1'000'000;
-        SessionExpiryBus::setClockForTest([&now] { return now; });
+        ManualClock& clock = env.useManualClock(1'000'000);
         env.signIn(QStringLiteral("tok-E"));
         env.servers.chat().on(Route::chatAction(QStringLiteral("x")), Reply::error(401, QString(), QStringLiteral("expired")));
         QSignalSpy expired(&SessionExpiryBus::I(), &SessionExpiryBus::expired);
@@ -245,10 +244,10 @@ private slots:
             const ApiException e = failureOf(Api::I().chat(QStringLiteral("x")));
             QCOMPARE(e.status(), 401);
             QCOMPARE(e.message(), QStringLiteral("HTTP 401"));
-            now += 1000;
+            clock.setNow(clock.nowMs() + 1000);
         }
         QTRY_COMPARE(expired.size(), 1);
-        now = 1'000'000 + 3500;
+        clock.setNow(1'000'000 + 3500);
         failureOf(Api::I().chat(QStringLiteral("x")));
         QTRY_COMPARE(expired.size(), 2);
     }

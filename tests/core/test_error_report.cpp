@@ -71,8 +71,7 @@ private slots:
 
     void oneReportPerErrorPerMinute() {
         ApiTestEnv env;
-        qint64 now = 1'000'000;
-        ErrorReport::setClockForTest([&now] { return now; });
+        ManualClock& clock = env.useManualClock(1'000'000);
         ErrorReport::install();
         env.signIn(QStringLiteral("tok"));
         env.servers.dorvex().on(Route::post(kReportPath), Reply::json(QJsonObject{}));
@@ -80,11 +79,11 @@ private slots:
         const ErrorInfo e{QStringLiteral("TypeError"), QStringLiteral("x is null")};
 
         ErrorReport::send(e, {}, QStringLiteral("a"));
-        now += 59'000;
+        clock.setNow(clock.nowMs() + 59'000);
         ErrorReport::send(e, {}, QStringLiteral("b"));
         ErrorReport::send({QStringLiteral("TypeError"), QStringLiteral("  x is null  \nother details")}, {}, QStringLiteral("c"));
         QVERIFY(env.servers.dorvex().waitForRequests(route, 1));
-        now = 1'000'000 + 61'000;
+        clock.setNow(1'000'000 + 61'000);
         ErrorReport::send(e, {}, QStringLiteral("d"));
         QVERIFY(env.servers.dorvex().waitForRequests(route, 2));
         ErrorReport::send({QStringLiteral("RangeError"), QStringLiteral("x is null")}, {}, QStringLiteral("e"));  // another type

@@ -301,8 +301,7 @@ private slots:
 
     void expiryFiresOncePerWindowForTheCurrentTokenOnly() {
         ApiTestEnv env;
-        qint64 now = 50'000;
-        SessionExpiryBus::setClockForTest([&now] { return now; });
+        ManualClock& clock = env.useManualClock(50'000);
         QSignalSpy expired(&SessionExpiryBus::I(), &SessionExpiryBus::expired);
         SessionExpiryBus::reportUnauthorized(QStringLiteral("tok"));  // signed out: nothing
         env.signIn(QStringLiteral("tok"));
@@ -314,13 +313,13 @@ private slots:
         SessionExpiryBus::reportUnauthorized(QStringLiteral("tok"));
         QCOMPARE(expired.size(), 0);  // delivered after the reporting call returned
         QTRY_COMPARE(expired.size(), 1);
-        now += 1000;
+        clock.setNow(clock.nowMs() + 1000);
         SessionExpiryBus::reportUnauthorized(QStringLiteral("tok"));
-        now += 1999;
+        clock.setNow(clock.nowMs() + 1999);
         SessionExpiryBus::reportUnauthorized(QStringLiteral("tok"));
         QCoreApplication::processEvents();
         QCOMPARE(expired.size(), 1);
-        now = 50'000 + 3500;
+        clock.setNow(50'000 + 3500);
         SessionExpiryBus::reportUnauthorized(QStringLiteral("tok"));
         QTRY_COMPARE(expired.size(), 2);
     }
