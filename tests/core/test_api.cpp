@@ -201,9 +201,9 @@ private slots:
 
         // A reply that keeps coming in pieces is not cut off while it flows.
         Reply streamed = Reply::stream("application/json");
-        streamed.chunk("{\"a\":", 100).chunk("1", 100).chunk("}", 100).finished();
+        streamed.chunk("{\"a\"", 150).chunk(":", 150).chunk("1", 150).chunk("}", 150).finished();
         env.servers.dorvex().on(Route::get(QStringLiteral("api/trickle.php")), streamed);
-        QCOMPARE(runTask(Api::I().dorvexGet(QStringLiteral("api/trickle.php"), {}, 250)), (QJsonObject{{"a", 1}}));
+        QCOMPARE(runTask(Api::I().dorvexGet(QStringLiteral("api/trickle.php"), {}, 400)), (QJsonObject{{"a", 1}}));
     }
 
     void aConnectionThatNeverGetsGoingTimesOut() {

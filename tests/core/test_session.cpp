@@ -328,7 +328,9 @@ private slots:
         if (!secretServiceRunning())
             QSKIP("No Secret Service in this session (scripts/test starts one and sets QUILTA_SECRET_SERVICE=1)");
         ApiTestEnv env;
-        SecureStore::resetForTest();  // the system keychain
+        // The system keychain, under a service name of this test's own: other keychain tests
+        // run at the same time against the same keyring.
+        SecureStore::resetForTest(makeKeychainBackend(QStringLiteral("quilta-session-test")));
         Prefs::I().setBool(QStringLiteral("legacy_migrated"), true);
         runTask(Session::I().login(QStringLiteral("real-tok"), user(77, QStringLiteral("Real"))));
         runTask(Session::I().setDorvexCookie(QStringLiteral("real-cookie")));
