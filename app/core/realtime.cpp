@@ -1,5 +1,7 @@
 #include "realtime.h"
 
+#include "api.h"
+#include "app_config.h"
 #include "clock.h"
 #include "realtime_stream.h"
 
@@ -40,6 +42,26 @@ QString formEncode(const QString& text) {
 constexpr int kCloseGraceMs = 2000;
 
 }  // namespace
+
+RealtimeTransport RealtimeTransport::fromApi() {
+    RealtimeTransport t;
+    t.chatBase = [] { return QUrl(AppConfig::chatBase()); };
+    t.userAgent = [] { return Api::userAgent().toUtf8(); };
+    t.client = []() -> QNetworkAccessManager* { return &Api::I().client(); };
+    t.streamRequest = [] {
+        QNetworkRequest request(AppConfig::chatUrl(QStringLiteral("modules/chat/stream")));
+        for (const auto& [name, value] : Api::I().headers(true)) {
+            if (name.compare("Accept", Qt::CaseInsensitive) == 0) continue;
+            request.setRawHeader(name, value);
+        }
+        request.setRawHeader("Accept", "text/event-stream");
+        request.setRawHeader("Cache-Control", "no-cache");
+        // The stream may stay quiet for long: only 600 s of silence count as a failure.
+        ApiClient::setReceiveTimeout(request, int(EventStreamLoop::kIdleTimeoutMs));
+        return request;
+    };
+    return t;
+}
 
 Realtime::Realtime(EventSink onEvent, QObject* parent)
     : Realtime(std::move(onEvent), RealtimeTransport::fromApi(), Clock::I(), parent) {}
@@ -404,7 +426,3 @@ void Realtime::scheduleRenew() {
 }
 
 }  // namespace quilta
-
-namespace quilta {
-RealtimeTransport RealtimeTransport::fromApi() { return {}; }  // DEV STUB: wired to Api once it exists
-}
