@@ -87,6 +87,8 @@ bool Realtime::streamRunning() const { return stream_ != nullptr; }
 
 bool Realtime::renewScheduled() const { return renewTimer_ && renewTimer_->isActive(); }
 
+bool Realtime::probeRunning() const { return pingWatchdog_ && pingWatchdog_->isActive(); }
+
 QUrl Realtime::socketUrl(const RealtimeConfig& config, const QUrl& chatBase) {
     const QString url = config.url.trimmed();
     QString address;

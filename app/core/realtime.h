@@ -98,6 +98,10 @@ public:
     bool streamRunning() const;
     bool renewScheduled() const;
     bool tokenExpiresSoon() const;
+    // A "ping" probe waits for an answer.
+    bool probeRunning() const;
+    // A protocol keep-alive ping waits for its pong.
+    bool awaitingPong() const { return awaitingPong_; }
 
     // The WebSocket address for a config: https→wss, http→ws, ws… unchanged, a bare path on the
     // chat server's host; then the token as a query parameter. It carries the token: never log it.

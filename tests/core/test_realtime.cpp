@@ -25,8 +25,6 @@ namespace {
 
 const Route kStream = Route::get(QStringLiteral("modules/chat/stream"));
 
-QString compact(const QJsonObject& o) { return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)); }
-
 // A WebSocket peer that completes the handshake and then never says anything again, not even
 // an answer to a protocol ping.
 class SilentPeer : public QObject {
@@ -195,7 +193,7 @@ private slots:
         QVERIFY(r.ws().waitForFrames(3));
         QCOMPARE(r.ws().framesFrom(1).mid(1), (QStringList{"pong", "pong"}));
 
-        for (const QString& t : {"pong", "[1,2]", "not json", "   ", "\"text\"", "{\"type\":"}) r.ws().sendText(1, t);
+        for (const char* t : {"pong", "[1,2]", "not json", "   ", "\"text\"", "{\"type\":"}) r.ws().sendText(1, QString::fromUtf8(t));
         r.ws().sendText(1, "  {\"type\":\"message_created\",\"conversation_id\":7}  ");
         QTRY_COMPARE(r.events.size(), 1);
         QCOMPARE(r.events.at(0).value("conversation_id").toInt(), 7);
@@ -251,8 +249,8 @@ private slots:
 
         r.ws().setAnswerPing(true);
         r.rt->ensureConnected();
-        QTRY_COMPARE(r.ws().framesFrom(2).count("ping"), 1);
-        Rig::settle(50);  // the server's "pong" arrives
+        QVERIFY(r.rt->probeRunning());
+        QTRY_VERIFY(!r.rt->probeRunning());  // the server's "pong" arrived
         r.clock.advance(Realtime::kProbeTimeoutMs * 2);
         Rig::settle();
         QCOMPARE(r.ws().connections().size(), 2);
@@ -587,6 +585,7 @@ private slots:
         r.rt->connect(c);
         QVERIFY(r.connected());
         r.clock.advance(Realtime::kKeepAliveIntervalMs);
+        QVERIFY(r.rt->awaitingPong());
         Rig::settle();
         QCOMPARE(r.state(), Realtime::kConnected);
         r.clock.advance(Realtime::kKeepAliveIntervalMs);
@@ -601,7 +600,8 @@ private slots:
         QVERIFY(r.connected());
         for (int i = 0; i < 4; ++i) {
             r.clock.advance(Realtime::kKeepAliveIntervalMs);
-            Rig::settle(50);  // the peer's pong comes back
+            QVERIFY(r.rt->awaitingPong());
+            QTRY_VERIFY(!r.rt->awaitingPong());  // the peer's pong came back
         }
         QCOMPARE(r.state(), Realtime::kConnected);
         QCOMPARE(r.ws().connections().size(), 1);
