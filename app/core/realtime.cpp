@@ -21,23 +21,6 @@ Q_LOGGING_CATEGORY(lcRealtime, "quilta-realtime")
 
 namespace {
 
-// Query-component encoding with form rules: a space becomes "+".
-QString formEncode(const QString& text) {
-    QString out;
-    for (const char ch : text.toUtf8()) {
-        const auto c = static_cast<unsigned char>(ch);
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-            c == '_' || c == '~' || c == '*') {
-            out += QLatin1Char(char(c));
-        } else if (c == ' ') {
-            out += QLatin1Char('+');
-        } else {
-            out += QLatin1Char('%') + QString::number(c, 16).toUpper().rightJustified(2, QLatin1Char('0'));
-        }
-    }
-    return out;
-}
-
 // How long a socket that is closing politely may take before it is cut.
 constexpr int kCloseGraceMs = 2000;
 
@@ -106,7 +89,7 @@ QUrl Realtime::socketUrl(const RealtimeConfig& config, const QUrl& chatBase) {
         address = scheme + QStringLiteral("://") + host + (url.startsWith(QLatin1Char('/')) ? url : QLatin1Char('/') + url);
     }
     address += address.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?');
-    address += QStringLiteral("token=") + formEncode(config.token);
+    address += QStringLiteral("token=") + QString::fromLatin1(formEncodeComponent(config.token));
     return QUrl(address);
 }
 
