@@ -133,22 +133,28 @@ QCoro::Task<std::optional<QString>> TranslationPrefs::saveGlobal(std::optional<b
     if (targetLang) params.set(QStringLiteral("target_lang"), *targetLang);
     params.set(QStringLiteral("ui_lang"), uiLang());
 
-    std::exception_ptr failure;
-    try {
-        const QJsonObject reply = co_await Api::I().chat(QStringLiteral("translation_prefs_set"), params);
-        if (!self) co_return std::nullopt;
-        if (const auto summary = summaryOf(reply)) apply(*summary);
-        co_return std::nullopt;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) co_return errorText(failure);
+    const std::optional<QString> failure = co_await sendSettings(params);
+    if (!failure) co_return std::nullopt;
+    if (!self) co_return failure;
     // Put back only what this save changed and nothing has changed since: a save that overlapped
     // this one and succeeded keeps its value.
     if (autoTranslate && globalAuto_ == *autoTranslate) globalAuto_ = oldAuto;
     if (targetLang && globalTargetLang_ == *targetLang) globalTargetLang_ = oldTarget;
     emit changed();
-    co_return errorText(failure);
+    co_return failure;
+}
+
+QCoro::Task<std::optional<QString>> TranslationPrefs::sendSettings(ApiParams params) {
+    const QPointer<TranslationPrefs> self(this);
+    try {
+        const QJsonObject reply = co_await Api::I().chat(QStringLiteral("translation_prefs_set"), params);
+        if (self) {
+            if (const auto summary = summaryOf(reply)) apply(*summary);
+        }
+        co_return std::nullopt;
+    } catch (...) {
+        co_return errorText(std::current_exception());
+    }
 }
 
 QCoro::Task<std::optional<QString>> TranslationPrefs::saveConversation(qint64 conversationId, ConvTranslationChange change) {
@@ -175,16 +181,9 @@ QCoro::Task<std::optional<QString>> TranslationPrefs::saveConversation(qint64 co
     if (change.sendLang) params.set(QStringLiteral("send_lang"), *change.sendLang);
     params.set(QStringLiteral("ui_lang"), uiLang());
 
-    std::exception_ptr failure;
-    try {
-        const QJsonObject reply = co_await Api::I().chat(QStringLiteral("translation_prefs_set"), params);
-        if (!self) co_return std::nullopt;
-        if (const auto summary = summaryOf(reply)) apply(*summary);
-        co_return std::nullopt;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) co_return errorText(failure);
+    const std::optional<QString> failure = co_await sendSettings(params);
+    if (!failure) co_return std::nullopt;
+    if (!self) co_return failure;
     // Put back this conversation's record unless something replaced it meanwhile; changes made
     // by other saves stay.
     const auto now = conversations_.constFind(conversationId);
@@ -195,7 +194,7 @@ QCoro::Task<std::optional<QString>> TranslationPrefs::saveConversation(qint64 co
         conversations_ = std::move(restored);
     }
     emit changed();
-    co_return errorText(failure);
+    co_return failure;
 }
 
 }  // namespace quilta

@@ -3,6 +3,7 @@
 // incoming messages and its language for all conversations, and per conversation an override
 // plus the automatic translation of the user's own text before sending.
 #include "app_export.h"
+#include "api_params.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QJsonValue>
@@ -77,6 +78,8 @@ signals:
     void changed();
 
 private:
+    // Sends one "translation_prefs_set" and applies the reply's summary; the error text, or none.
+    QCoro::Task<std::optional<QString>> sendSettings(ApiParams params);
     TranslationPrefs() = default;
     void reset();
 

@@ -149,10 +149,15 @@ private slots:
         f.server.on(streamRoute, Reply::stream());
         f.loop->start();
         QVERIFY(f.server.waitForStreams(streamRoute, 1));
+        // Cut only once the answer has reached the client: a connection cut before that is
+        // re-sent by the HTTP stack itself and the loop never sees it.
+        f.server.pushEvent(streamRoute, QJsonObject{{"hello", 1}});
+        QTRY_COMPARE(f.texts.size(), 1);
         f.server.dropAllConnections();
         QTRY_COMPARE(f.clock.nextDueIn(), EventStreamLoop::kRetryDelayMs);
         f.clock.advance(EventStreamLoop::kRetryDelayMs);
         QVERIFY(f.server.waitForStreams(streamRoute, 1));
+        QCOMPARE(f.loop->requestsSent(), 2);
         QCOMPARE(f.server.requestCount(streamRoute), 2);
         // Open but silent: after 600 s the request is given up and sent again 3 s later.
         f.clock.advance(EventStreamLoop::kIdleTimeoutMs - 1);
@@ -161,6 +166,7 @@ private slots:
         QTRY_COMPARE(f.server.openStreams(streamRoute).size(), 0);
         QCOMPARE(f.clock.nextDueIn(), EventStreamLoop::kRetryDelayMs);
         f.clock.advance(EventStreamLoop::kRetryDelayMs);
+        QTRY_COMPARE(f.loop->requestsSent(), 3);
         QVERIFY(f.server.waitForRequests(streamRoute, 3));
     }
 

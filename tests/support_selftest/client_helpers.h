@@ -4,9 +4,8 @@
 //
 // The waits run a real event loop (not QTest::qWaitFor, which sleeps 10 ms between rounds and
 // makes a bulk transfer crawl).
-#include <QtCore/QDeadlineTimer>
-#include <QtCore/QEventLoop>
-#include <QtCore/QTimer>
+#include "support/wait_until.h"
+
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>
 #include <QtNetwork/QTcpSocket>
@@ -17,19 +16,7 @@
 namespace quilta::test {
 
 // Runs the event loop until `done` holds (checked on every event batch and every 2 ms).
-inline bool spinUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
-    if (done()) return true;
-    QDeadlineTimer deadline(timeoutMs);
-    QEventLoop loop;
-    QTimer tick;
-    tick.setInterval(2);
-    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
-        if (done() || deadline.hasExpired()) loop.quit();
-    });
-    tick.start();
-    loop.exec();
-    return done();
-}
+inline bool spinUntil(const std::function<bool()>& done, int timeoutMs = 5000) { return waitUntil(done, timeoutMs); }
 
 // Waits for `reply` to finish (at most `timeoutMs`); true when it did.
 inline bool waitFinished(QNetworkReply* reply, int timeoutMs = 5000) {
