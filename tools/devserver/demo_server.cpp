@@ -126,6 +126,7 @@ QJsonObject DemoServer::realtimeBlock() {
 Reply DemoServer::chatAction(const Request& r) {
     if (!authorized(r)) return unauthorized();
     const QString action = r.action();
+    if (std::optional<Reply> reply = syncAction(r)) return *reply;
     if (action == QLatin1String("bootstrap")) return bootstrap(r);
     if (action == QLatin1String("open_conversation")) return openConversation(r);
     if (action == QLatin1String("load_older_messages")) return loadOlder(r);
@@ -255,6 +256,7 @@ void DemoServer::scheduleAgentAnswer(qint64 conversationId, qint64 agentId, cons
     if (quoted.size() > 80) quoted = quoted.left(79) + QChar(0x2026);
     const QString answer = QStringLiteral("You wrote: \u201C%1\u201D. I am the demo assistant, so I only echo; "
                                           "the real one would answer here.").arg(quoted);
+    announceAgentWork(conversationId, agentId, answer);
     QTimer::singleShot(agentDelayMs_, this, [this, conversationId, agentId, answer] {
         const DemoMessage m = workspace_.append(conversationId, agentId, answer);
         announce(QJsonObject{{QStringLiteral("type"), QStringLiteral("message_created")},

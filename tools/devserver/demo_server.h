@@ -10,6 +10,8 @@
 #include <QtCore/QSet>
 #include <QtCore/QTimer>
 
+#include <optional>
+
 namespace quilta::devserver {
 
 class DemoServer : public QObject {
@@ -40,6 +42,11 @@ private:
     QJsonObject realtimeBlock();
     void announce(const QJsonObject& event);
     void scheduleAgentAnswer(qint64 conversationId, qint64 agentId, const QString& text);
+    // Synchronisation extras (demo_sync.cpp): the message-cache form of "open_conversation",
+    // reactions, typing and the conversation record; none when the action is not one of them.
+    std::optional<Reply> syncAction(const Request& r);
+    QJsonObject withReactions(QJsonObject message) const;
+    void announceAgentWork(qint64 conversationId, qint64 agentId, const QString& answer);
 
     DemoWorkspace workspace_;
     quilta::test::FakeServers servers_;
@@ -47,6 +54,7 @@ private:
     QSet<QString> realtimeTokens_;     // tokens accepted by the realtime channel
     QTimer keepAlive_;
     int agentDelayMs_ = 1200;
+    QHash<qint64, QJsonArray> reactions_;  // by message id
 };
 
 }  // namespace quilta::devserver
