@@ -266,7 +266,9 @@ private slots:
             f.reads = {ReadReceipt{2, QStringLiteral("B"), {}, at(50)}};
             again << Message(f);
         }
-        const QList<Message> next = ChatMerge::mergeMessages(held, again, {.replaceWindow = true});
+        ChatMerge::MergeOptions window;
+        window.replaceWindow = true;
+        const QList<Message> next = ChatMerge::mergeMessages(held, again, window);
         QVERIFY(ChatMerge::sameList(held, next));
     }
 };

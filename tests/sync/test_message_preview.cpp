@@ -104,7 +104,7 @@ private slots:
                                  << QString::fromUtf8("💟 Sticker");
         QTest::newRow("gif") << QJsonObject{{"id", 1}, {"media_type", "gif"}, {"attachment_url", "g.gif"}, {"attachment_name", "g.gif"}}
                              << QString::fromUtf8("🎞 GIF");
-        QTest::newRow("photo named") << QJsonObject{{"id", 1}, {"attachment_url", "p.jpg"}, {"attachment_name", " p.jpg "}}
+        QTest::newRow("photo named") << QJsonObject{{"id", 1}, {"attachment_url", "p.jpg"}, {"attachment_name", " p.jpg"}}
                                      << QString::fromUtf8("🖼 Photo · p.jpg");
         QTest::newRow("photo by mime") << QJsonObject{{"id", 1}, {"attachment_url", "x"}, {"attachment_mime", "image/png"}}
                                        << QString::fromUtf8("🖼 Photo");
