@@ -1,0 +1,289 @@
+#pragma once
+// The chat engine: one object per process that holds the signed-in user's workspace as observable
+// state and owns the session's timers, subscriptions and realtime connection. Screens read its
+// observable fields and call its operations; other subsystems plug in through its hooks.
+//
+// Its operations are spread over several sources by concern:
+//   chat_controller.cpp            state, hooks, look-ups, lifecycle, toasts
+//   chat_controller_cache.cpp      the cached workspace and delayed message-list writes
+//   chat_controller_bootstrap.cpp  the workspace bootstrap, visitor queue, personal contacts
+//   chat_controller_presence.cpp   presence refresh and the manual presence
+//   chat_controller_sync.cpp       conversation synchronisation and the message order
+//   chat_controller_outbox.cpp     the outbox and sending
+//   chat_controller_events.cpp     realtime event dispatch
+//   chat_controller_tasks.cpp      business tasks and calendar data
+//   chat_controller_warmup.cpp     media warm-up after the bootstrap
+#include "app_export.h"
+#include "core/api_cancel.h"
+#include "core/clock.h"
+#include "core/models/chat_user.h"
+#include "core/models/conversation.h"
+#include "core/models/engine_records.h"
+#include "core/models/external_queue.h"
+#include "core/models/media_records.h"
+#include "core/models/message.h"
+#include "core/models/task_records.h"
+#include "core/observable.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QJsonObject>
+#include <QtCore/QList>
+#include <QtCore/QMetaObject>
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtCore/QSet>
+#include <QtCore/QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace quilta {
+
+class Realtime;
+
+// A repeating timer on the process-wide clock (Clock::I()). Destroying it stops it.
+class QUILTA_APP_EXPORT EngineTicker {
+public:
+    EngineTicker(qint64 periodMs, std::function<void()> tick);
+    ~EngineTicker();
+    EngineTicker(const EngineTicker&) = delete;
+    EngineTicker& operator=(const EngineTicker&) = delete;
+    qint64 periodMs() const { return periodMs_; }
+
+private:
+    void arm();
+    qint64 periodMs_;
+    std::function<void()> tick_;
+    std::unique_ptr<ClockTimer> timer_;
+};
+
+class QUILTA_APP_EXPORT ChatController : public QObject {
+    Q_OBJECT
+public:
+    // Periods and limits.
+    static constexpr qint64 kPresencePeriodMs = 7'000;
+    static constexpr qint64 kQueuePollPeriodMs = 45'000;
+    static constexpr qint64 kPersistDelayMs = 400;
+    static constexpr qint64 kWorkspaceThrottleMs = 20'000;
+    static constexpr qint64 kDefaultVideoOriginalLimitBytes = 524'288'000;
+    static constexpr int kWarmLoadedConversations = 3;
+    // Preference key: the id of the user whose data fills the local cache.
+    static constexpr const char* kCacheOwnerKey = "cache_owner_uid";
+    // Key-value entries of the cached workspace.
+    static constexpr const char* kWorkspacePayloadKey = "workspace_payload";
+
+    // The process-wide engine, created on first use.
+    static ChatController& I();
+    // Drops the process-wide engine (without stopping it); the next I() builds a fresh one.
+    static void resetForTest();
+
+    // A fresh engine (tests build their own; the application uses I()).
+    explicit ChatController(QObject* parent = nullptr);
+    ~ChatController() override;
+
+    // ---------------------------------------------------------------------------------------
+    // State: the observable fields, in their order. Each notifies only when a different value
+    // is assigned; values are replaced, never changed in place.
+    // ---------------------------------------------------------------------------------------
+    Observable<QList<Conversation>> conversations;          // newest activity first
+    Observable<QList<ChatUser>> contacts;                   // the company directory
+    Observable<QList<ChatUser>> personalContacts;
+    Observable<QList<ChatUser>> agents;                     // AI agents of the workspace
+    Observable<std::optional<AssistantAgent>> assistantAgent;
+    Observable<QList<GroupItem>> groups;
+    Observable<QList<TaskItem>> tasks;
+    Observable<QList<CalendarEvent>> events;
+    Observable<QHash<qint64, QList<Activity>>> activity;   // typing, recording, AI activity
+    Observable<bool> syncing;                               // a bootstrap request runs
+    Observable<std::optional<SyncStale>> syncStale;         // the last workspace sync failed
+    Observable<int> outboxCount;
+    Observable<QSet<qint64>> pinnedIds;
+    Observable<QSet<qint64>> mutedIds;
+    Observable<QHash<QString, LinkPreview>> linkPreviews;
+    Observable<QHash<QString, QString>> uploadStage;        // client message id -> stage
+    Observable<QHash<QString, QString>> uploadStatusText;   // client message id -> status line
+    QHash<QString, ApiCancel> uploadCancelTokens;
+    QSet<QString> cancelledClientIds;
+    qint64 videoOriginalLimitBytes = kDefaultVideoOriginalLimitBytes;
+    Observable<QHash<QString, double>> uploadProgress;      // client message id -> 0..1
+    Observable<MediaCatalogState> mediaCatalog;
+    Observable<QList<Conversation>> contextConversations;
+    Observable<bool> contextLoading;
+    Observable<bool> contextLoaded;
+    Observable<std::optional<QString>> contextError;
+    Observable<int> unreadTotal;
+    Observable<std::optional<ExternalQueue>> externalQueue;
+    bool canDeleteConversations = false;
+    // (queuePollTimer: private below)
+    // (toasts: the toast() signal)
+    // (messageLists: messagesFor)
+    QHash<qint64, bool> moreHistory;
+    QHash<qint64, bool> loadingOlder;
+    QHash<qint64, std::optional<Message>> replyDrafts;
+    QHash<qint64, QString> textDrafts;
+    QHash<qint64, double> scrollOffsets;
+    QSet<QString> requestedPreviewUrls;
+    std::optional<qint64> openConversationId;
+    Observable<std::optional<QJsonObject>> appUpdateOffer;
+    QHash<qint64, QSet<qint64>> pinnedMessageIds;
+    Observable<QList<MediaCategory>> mediaCategories;
+    QString mediaCreditsUrl;
+
+    // ---------------------------------------------------------------------------------------
+    // Hooks: set once from outside (desktop notifications, calls); an unset hook is skipped.
+    // ---------------------------------------------------------------------------------------
+    std::function<void(qint64 conversationId)> onMessageCreated;
+    std::function<void()> onCallSignal;
+    std::function<void()> onAppVisible;
+    std::function<void()> onSessionEnded;
+
+    // ---------------------------------------------------------------------------------------
+    // Look-ups
+    // ---------------------------------------------------------------------------------------
+    // The signed-in user, or the empty user (id 0) when nobody is signed in.
+    ChatUser me() const;
+    // From the conversation list, then the context conversations, then the groups.
+    std::optional<Conversation> conversation(qint64 id) const;
+    // The conversation's message list, created empty on first request; the same object for the
+    // rest of the session.
+    Observable<QList<Message>>& messagesFor(qint64 conversationId);
+    bool isMuted(qint64 conversationId) const;
+    // Newest activity first ("last_message_at" compared as text, descending); stable.
+    static QList<Conversation> _sortConvs(const QList<Conversation>& list);
+    void _recountUnread();
+    // A short message for the user (shown by the root view as a message bar).
+    void _say(const QString& text);
+    // The realtime connection, created on first use.
+    Realtime& realtime();
+
+    // ---------------------------------------------------------------------------------------
+    // Lifecycle
+    // ---------------------------------------------------------------------------------------
+    QCoro::Task<void> start();
+    QCoro::Task<void> stop();
+    void onForeground();
+    void onBackground();
+
+    bool started() const { return started_; }
+    qint64 sessionGeneration() const { return sessionGeneration_; }
+    bool inForeground() const { return inForeground_; }
+
+    // ---------------------------------------------------------------------------------------
+    // Workspace cache
+    // ---------------------------------------------------------------------------------------
+    QCoro::Task<void> _loadCache();
+    QCoro::Task<void> _persistWorkspace();
+    QCoro::Task<void> _ensureLoaded(qint64 conversationId);
+    void _schedulePersist(qint64 conversationId);
+    // Writes every message list whose delayed write is still pending, now (sign-out, quit).
+    void flushPendingWrites();
+
+    const QJsonObject& workspacePayload() const { return workspacePayload_; }
+    const QSet<qint64>& cacheLoadedIds() const { return cacheLoadedIds_; }
+    bool hasPendingWrite(qint64 conversationId) const;
+
+    // ---------------------------------------------------------------------------------------
+    // Workspace bootstrap
+    // ---------------------------------------------------------------------------------------
+    // Single flight: a call during a running refresh waits for it (a forced one makes it run
+    // one more forced pass).
+    QCoro::Task<void> refreshWorkspace(bool force = false);
+    QCoro::Task<void> _refreshWorkspace(bool force);
+    void _applyBootstrap(const QJsonObject& reply);
+    QCoro::Task<void> refreshExternalQueue(bool fresh = false);
+    void _ensureQueuePoll();
+    QCoro::Task<void> refreshPersonalContacts();
+
+    qint64 lastWorkspaceRefreshAt() const { return lastWorkspaceRefreshAt_; }
+    bool queuePollRunning() const { return queuePollTimer_ != nullptr; }
+
+    // ---------------------------------------------------------------------------------------
+    // Presence
+    // ---------------------------------------------------------------------------------------
+    QCoro::Task<void> refreshMyPresence();
+    QCoro::Task<void> updatePresence(QString manualPresence);
+    void applyUserPresence(qint64 userId, const QString& manualPresence, const QString& presence);
+
+    bool presenceTimerRunning() const { return presenceTimer_ != nullptr; }
+    bool presenceRefreshing() const { return presenceRefreshing_; }
+
+    // ---------------------------------------------------------------------------------------
+    // Conversation synchronisation (chat_controller_sync.cpp)
+    // ---------------------------------------------------------------------------------------
+    // The one message order: "created_at" text, then server ids, then client ids.
+    static int _cmpMsg(const Message& a, const Message& b);
+    QCoro::Task<void> syncConversation(qint64 conversationId, bool markRead = false);
+
+    // ---------------------------------------------------------------------------------------
+    // Outbox (chat_controller_outbox.cpp)
+    // ---------------------------------------------------------------------------------------
+    QCoro::Task<void> flushOutbox();
+
+    // ---------------------------------------------------------------------------------------
+    // Realtime dispatch (chat_controller_events.cpp)
+    // ---------------------------------------------------------------------------------------
+    void _onRealtime(const QJsonObject& event);
+    // A key holding JSON null counts as absent.
+    static bool has(const QJsonObject& map, const QString& key);
+
+    // ---------------------------------------------------------------------------------------
+    // Business tasks and calendar (chat_controller_tasks.cpp)
+    // ---------------------------------------------------------------------------------------
+    QCoro::Task<void> refreshTasks();
+    QCoro::Task<void> refreshCalendar();
+
+    // ---------------------------------------------------------------------------------------
+    // Media warm-up (chat_controller_warmup.cpp)
+    // ---------------------------------------------------------------------------------------
+    QCoro::Task<void> _prefetchRecent();
+    QCoro::Task<void> _prefetchAvatars();
+
+signals:
+    // The toast stream: each text said through _say.
+    void toast(const QString& text);
+
+private:
+    void startPresenceTimer();
+    void presenceTick();
+    QCoro::Task<void> timedPresenceRefresh();
+    void installRealtimeWatch();
+    void onRealtimeState(const QString& state);
+    QCoro::Task<void> persistAfterLoad(qint64 conversationId);
+    void writeMessages(qint64 conversationId);
+    void clearSessionLists();
+
+    // Session bookkeeping.
+    std::unique_ptr<EngineTicker> queuePollTimer_;
+    QHash<qint64, Observable<QList<Message>>*> messageLists_;
+    std::map<qint64, std::unique_ptr<ClockTimer>> persistTimers_;
+    Realtime* realtime_ = nullptr;
+    bool inForeground_ = true;
+    qint64 lastWorkspaceRefreshAt_ = 0;
+    bool outboxFlushing_ = false;
+    std::unique_ptr<EngineTicker> presenceTimer_;
+    bool presenceRefreshing_ = false;
+    std::unique_ptr<ClockTimer> outboxRetryTimer_;
+    std::unique_ptr<ClockTimer> catalogSearchTimer_;
+    QMetaObject::Connection onBackSubscription_;
+    QMetaObject::Connection onChangeSubscription_;
+    bool started_ = false;
+    qint64 sessionGeneration_ = 0;
+    QJsonObject workspacePayload_;
+    bool realtimeWatchInstalled_ = false;
+    QString realtimePrevState_;
+    QPointer<QObject> workspaceFlight_;  // a WorkspaceFlight while a refresh runs
+    bool workspaceForceAgain_ = false;
+    QSet<qint64> cacheLoadedIds_;
+    QHash<qint64, bool> syncRuns_;
+    QSet<qint64> syncMarkRead_;
+    bool outboxFlushAgain_ = false;
+    QHash<qint64, qint64> typingSentAt_;
+    std::map<qint64, std::unique_ptr<ClockTimer>> typingStopTimers_;
+    QHash<qint64, bool> typingRecording_;
+};
+
+}  // namespace quilta

@@ -1,0 +1,316 @@
+// The workspace bootstrap against the fake chat backend: the cache protocol, the throttle and the
+// single flight, what each block of the reply does, failures, and the visitor-queue poll.
+#include "engine_test_env.h"
+#include "support/test_registry.h"
+
+#include <QtCore/QJsonDocument>
+#include <QtTest/QtTest>
+
+using namespace quilta;
+using namespace quilta::test;
+
+namespace {
+
+const QString kBootstrap = QStringLiteral("bootstrap");
+const Route kBootstrapRoute = Route::chatAction(kBootstrap);
+const Route kQueueRoute = Route::chatAction(QStringLiteral("external_queue"));
+
+QJsonObject knownRevisionsOf(const RecordedRequest& r) {
+    return QJsonDocument::fromJson(r.formValue("known_revisions").toUtf8()).object();
+}
+
+}  // namespace
+
+class BootstrapTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<EngineTestEnv> env_;
+    ChatController& e() { return env_->e(); }
+    FakeHttpServer& chat() { return env_->api.servers.chat(); }
+
+private slots:
+    void init() { env_ = std::make_unique<EngineTestEnv>(); }
+    void cleanup() { env_.reset(); }
+
+    void sendsTheCacheProtocol() {
+        env_->signIn(7);
+        LocalDb::I().putKv("workspace_payload",
+                           QJsonObject{{"cache_revisions", QJsonObject{{"conversations", "r1"}, {"contacts", 5}, {"groups", "r3"}}},
+                                       {"conversations", QJsonArray{}},
+                                       {"contacts", QJsonArray{}}});
+        QVERIFY(env_->startAndSync());
+        const RecordedRequest r = chat().requests(kBootstrapRoute).first();
+        QCOMPARE(r.formValue("cache_protocol"), QString("1"));
+        QCOMPARE(r.formValue("cache_user_id"), QString("7"));
+        QCOMPARE(r.formValue("client_state"), QString("visible"));
+        // Only blocks actually stored are reported, revisions exactly as the server sent them.
+        QCOMPARE(knownRevisionsOf(r), (QJsonObject{{"conversations", "r1"}, {"contacts", 5}}));
+    }
+
+    void unchangedBlocksComeFromTheStoredWorkspace() {
+        env_->signIn();
+        LocalDb::I().putKv("workspace_payload",
+                           QJsonObject{{"cache_revisions", QJsonObject{{"contacts", "c1"}}},
+                                       {"contacts", QJsonArray{userJson(20), userJson(21)}}});
+        chat().once(kBootstrapRoute, Reply::json(QJsonObject{
+                                         {"cache_revisions", QJsonObject{{"contacts", "c1"}, {"agents", "a2"}}},
+                                         {"cache_unchanged", QJsonArray{"contacts", "groups", 7, QJsonValue()}},
+                                         {"agents", QJsonArray{userJson(30)}}}));
+        QVERIFY(env_->startAndSync());
+        QCOMPARE(idsOf(e().contacts.value()), (QList<qint64>{20, 21}));
+        QCOMPARE(idsOf(e().agents.value()), (QList<qint64>{30}));
+        QVERIFY(e().groups.value().isEmpty());  // never stored: ignored, and the list block is empty
+        // The stored workspace keeps exactly the revisioned blocks.
+        const QJsonObject payload = LocalDb::I().getKv("workspace_payload")->toObject();
+        QCOMPARE(QSet<QString>(payload.keys().begin(), payload.keys().end()),
+                 (QSet<QString>{"cache_revisions", "contacts", "agents"}));
+        QCOMPARE(e().workspacePayload(), payload);
+    }
+
+    void roundTripWithRevisions() {
+        env_->signIn();
+        env_->backend.setBlock("conversations", QJsonArray{convJson(1, "2024-05-01 10:00:00"), convJson(2, "2024-05-03 10:00:00")});
+        env_->backend.setBlock("contacts", QJsonArray{userJson(20)});
+        QVERIFY(env_->startAndSync());
+        QCOMPARE(idsOf(e().conversations.value()), (QList<qint64>{2, 1}));
+        QVERIFY(env_->backend.lastKnownRevisions().isEmpty());
+
+        runTask(e().refreshWorkspace(true));
+        const QJsonObject known = env_->backend.lastKnownRevisions();
+        QCOMPARE(known.value("contacts").toString(), FakeChatBackend::revisionOf(env_->backend.block("contacts")));
+        QVERIFY(chat().lastRequest().action() == kBootstrap);
+        // The second reply left both blocks out; the lists are as before.
+        QCOMPARE(idsOf(e().conversations.value()), (QList<qint64>{2, 1}));
+        QCOMPARE(idsOf(e().contacts.value()), (QList<qint64>{20}));
+
+        // A fresh engine on the same cache shows the lists at once and gets them unchanged.
+        runTask(e().stop());
+        env_->engine = std::make_unique<ChatController>();
+        QVERIFY(env_->startAndSync());
+        QCOMPARE(idsOf(e().contacts.value()), (QList<qint64>{20}));
+    }
+
+    void unforcedRefreshesAreThrottled() {
+        ManualClock& clock = env_->api.useManualClock(1'700'000'000'000);
+        env_->signIn();
+        runTask(e().refreshWorkspace());
+        runTask(e().refreshWorkspace());
+        QCOMPARE(env_->requests(kBootstrap), 1);
+        clock.advance(19'999);
+        runTask(e().refreshWorkspace());
+        QCOMPARE(env_->requests(kBootstrap), 1);
+        clock.advance(1);
+        runTask(e().refreshWorkspace());
+        QCOMPARE(env_->requests(kBootstrap), 2);
+        runTask(e().refreshWorkspace(true));  // forced: never throttled
+        QCOMPARE(env_->requests(kBootstrap), 3);
+    }
+
+    void forcedCallsDuringAFlightMakeOneMorePass() {
+        env_->signIn();
+        env_->backend.setBootstrapDelayMs(100);  // keeps the first pass in flight
+        bool firstDone = false;
+        bool laterDone = false;
+        [](ChatController* c, bool* done) -> QCoro::Task<void> {
+            co_await c->refreshWorkspace(true);
+            *done = true;
+        }(&e(), &firstDone);
+        QVERIFY(chat().waitForRequests(kBootstrapRoute, 1));
+        [](ChatController* c, bool* done) -> QCoro::Task<void> {
+            co_await c->refreshWorkspace(true);
+            co_await c->refreshWorkspace(true);  // joins the same flight again: still one extra pass
+            *done = true;
+        }(&e(), &laterDone);
+        runTask(e().refreshWorkspace(false));  // an unforced caller only waits
+        QVERIFY(waitUntil([&] { return firstDone && laterDone; }, 5000));
+        QCOMPARE(env_->requests(kBootstrap), 2);
+        QVERIFY(!e().syncing.value());
+    }
+
+    void failures_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("stale");
+        QTest::newRow("401 signs out, no banner") << 401 << false;
+        QTest::newRow("500 shows the last good sync") << 500 << true;
+        QTest::newRow("404") << 404 << true;
+    }
+    void failures() {
+        QFETCH(int, status);
+        QFETCH(bool, stale);
+        env_->signIn();
+        Session::I().setLastSuccessfulSyncAt(1'690'000'000'000);
+        env_->backend.setBlock("conversations", QJsonArray{convJson(1, "2024-05-01 10:00:00")});
+        QVERIFY(env_->startAndSync());
+        const QJsonObject payload = e().workspacePayload();
+        const qint64 good = Session::I().lastSuccessfulSyncAt();
+        QVERIFY(good > 1'690'000'000'000);
+
+        chat().once(kBootstrapRoute, Reply::error(status, "boom"));
+        runTask(e().refreshWorkspace(true));
+        QCOMPARE(e().syncStale.value().has_value(), stale);
+        if (stale) QCOMPARE(e().syncStale.value()->lastSuccessfulSyncAt, good);
+        QVERIFY(!e().syncing.value());
+        QCOMPARE(e().workspacePayload(), payload);
+        QCOMPARE(idsOf(e().conversations.value()), (QList<qint64>{1}));
+
+        runTask(e().refreshWorkspace(true));  // the next good pass clears the banner
+        QVERIFY(!e().syncStale.value().has_value());
+    }
+
+    void malformedRepliesKeepEverythingWorking_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("truncated json") << QByteArray("{\"conversations\": [");
+        QTest::newRow("not an object") << QByteArray("[1,2,3]");
+        QTest::newRow("wrong types") << QByteArray("{\"conversations\": 5, \"contacts\": {\"a\":1}, \"groups\": \"x\", \"quilta_caps\": [], \"external_queue\": 3, \"realtime\": \"ws\", \"cache_unchanged\": {\"a\":1}, \"cache_revisions\": 9, \"current_user\": \"me\"}");
+        QTest::newRow("null blocks") << QByteArray("{\"conversations\": null, \"assistant_agent\": null, \"external_queue\": null, \"message_limits\": null}");
+        QTest::newRow("huge numbers") << QByteArray("{\"conversations\": [{\"id\": 1e300, \"unread_count\": -1e300}], \"current_user\": {\"id\": 1e308}}");
+    }
+    void malformedRepliesKeepEverythingWorking() {
+        QFETCH(QByteArray, body);
+        env_->signIn();
+        chat().once(kBootstrapRoute, Reply::text(body, "application/json"));
+        QVERIFY(env_->startAndSync());
+        QVERIFY(!e().syncing.value());
+        runTask(e().refreshWorkspace(true));  // and the next pass still works
+        QVERIFY(!e().syncStale.value().has_value());
+    }
+
+    void replyOfAnEndedSessionIsDropped() {
+        env_->signIn();
+        QList<QList<qint64>> seen;
+        connect(&e().conversations, &ObservableBase::changed, this, [&] { seen << idsOf(e().conversations.value()); });
+        env_->backend.setBlock("conversations", QJsonArray{convJson(1, "2024-05-01 10:00:00")});
+        env_->backend.setBootstrapDelayMs(100);
+        runTask(e().start());
+        QVERIFY(chat().waitForRequests(kBootstrapRoute, 1));
+        runTask(e().stop());
+        // The new session's answer comes well after the old one.
+        env_->backend.setBlock("conversations", QJsonArray{convJson(2, "2024-05-01 10:00:00")});
+        env_->backend.setBootstrapDelayMs(600);
+        runTask(e().start());
+        QVERIFY(e().syncing.value());
+        QVERIFY(waitUntil([this] { return !e().syncing.value(); }, 5000));
+        QCOMPARE(idsOf(e().conversations.value()), (QList<qint64>{2}));
+        QVERIFY2(!seen.contains(QList<qint64>{1}), "the old session's reply was applied");
+    }
+
+    void currentUserMerge_data() {
+        QTest::addColumn<QString>("storedEmail");
+        QTest::addColumn<QString>("storedPhone");
+        QTest::addColumn<QJsonObject>("server");
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("phone");
+        QTest::newRow("server without email keeps the stored one")
+            << "me@x.example" << "" << QJsonObject{{"id", 7}, {"name", "Me"}} << "me@x.example" << "";
+        QTest::newRow("server email wins") << "old@x.example" << "" << QJsonObject{{"id", 7}, {"email", "new@x.example"}}
+                                           << "new@x.example" << "";
+        QTest::newRow("stored phone replaces the server's") << "" << "+81 1" << QJsonObject{{"id", 7}, {"phone", "+55 2"}} << ""
+                                                            << "+81 1";
+        QTest::newRow("server phone when none stored") << "" << "" << QJsonObject{{"id", 7}, {"phone", "+55 2"}} << "" << "+55 2";
+    }
+    void currentUserMerge() {
+        QFETCH(QString, storedEmail);
+        QFETCH(QString, storedPhone);
+        QFETCH(QJsonObject, server);
+        QFETCH(QString, email);
+        QFETCH(QString, phone);
+        ChatUser::Fields f;
+        f.id = 7;
+        f.email = storedEmail;
+        f.phone = storedPhone;
+        runTask(Session::I().login("tok", ChatUser(f)));
+        env_->backend.setCurrentUser(server);
+        QVERIFY(env_->startAndSync());
+        QVERIFY(waitUntil([&] { return Session::I().user()->email() == email && Session::I().user()->phone() == phone; }, 2000));
+    }
+
+    void blocksAndTheirAbsence() {
+        env_->signIn();
+        env_->backend.setBlock("external_queue", QJsonObject{{"items", QJsonArray{QJsonObject{{"kind", "site"}}}}, {"pending_extra", 1}});
+        env_->backend.setBlock("quilta_caps", QJsonObject{{"can_delete_conversations", "1"}});
+        env_->backend.setBlock("assistant_agent", QJsonObject{{"user_id", 50}, {"name", "OVIK"}});
+        env_->backend.setBlock("message_limits", QJsonObject{{"max_chars", 1000}, {"max_parts", 3}});
+        env_->backend.setBlock("realtime", env_->api.servers.realtimeBlock("rt-token"));
+        QVERIFY(env_->startAndSync());
+        QVERIFY(e().externalQueue.value().has_value());
+        QVERIFY(e().canDeleteConversations);
+        QCOMPARE(e().assistantAgent.value()->userId(), 50);
+        QCOMPARE(MessageLimits::maxChars(), 1000);
+        QVERIFY(e().realtime().config().has_value());
+
+        // Absent: the queue and the assistant stay, the caps go off, the channel stops.
+        env_->backend.removeBlock("external_queue");
+        env_->backend.removeBlock("quilta_caps");
+        env_->backend.removeBlock("assistant_agent");
+        env_->backend.removeBlock("realtime");
+        runTask(e().refreshWorkspace(true));
+        QVERIFY(e().externalQueue.value().has_value());
+        QVERIFY(!e().canDeleteConversations);
+        QCOMPARE(e().assistantAgent.value()->userId(), 50);
+        QVERIFY(!e().realtime().config().has_value());
+        QCOMPARE(e().realtime().state().value(), Realtime::kIdle);
+
+        // An empty queue object clears the queue; an empty token stops the channel too.
+        env_->backend.setBlock("external_queue", QJsonObject{});
+        env_->backend.setBlock("realtime", QJsonObject{{"url", "ws://127.0.0.1:1/x"}, {"token", ""}});
+        runTask(e().refreshWorkspace(true));
+        QVERIFY(!e().externalQueue.value().has_value());
+        QVERIFY(!e().realtime().config().has_value());
+    }
+
+    void workspaceListsAreStored() {
+        env_->signIn();
+        env_->backend.setBlock("conversations", QJsonArray{convJson(1, "2024-05-01 10:00:00", 0, 40)});
+        env_->backend.setBlock("personal_contacts", QJsonArray{userJson(41)});
+        env_->backend.setBlock("groups", QJsonArray{QJsonObject{{"id", 3}, {"name", "G"}, {"extra", "kept"}}});
+        QVERIFY(env_->startAndSync());
+        QVERIFY(waitUntil([] { return LocalDb::I().getKv("groups").has_value(); }, 2000));
+        QCOMPARE(LocalDb::I().getKv("groups")->toArray().first().toObject().value("extra").toString(), QString("kept"));
+        QCOMPARE(LocalDb::I().getKv("personal_contacts")->toArray().size(), 1);
+        QCOMPARE(LocalDb::I().getKv("conversations")->toArray().first().toObject().value("id").toInteger(), 1);
+    }
+
+    void queuePoll() {
+        ManualClock& clock = env_->api.useManualClock(1'700'000'000'000);
+        env_->signIn();
+        env_->backend.setBlock("external_queue", QJsonObject{{"items", QJsonArray{QJsonObject{{"kind", "site"}}}}});
+        env_->backend.setQueue(QJsonObject{{"items", QJsonArray{QJsonObject{{"kind", "site"}}}}, {"pending_extra", 3}});
+        QVERIFY(env_->startAndSync());
+        QVERIFY(e().queuePollRunning());
+
+        clock.advance(45'000);
+        QVERIFY(chat().waitForRequests(kQueueRoute, 1));
+        QVERIFY(chat().requests(kQueueRoute).first().formValue("fresh").isNull());
+        QVERIFY(waitUntil([this] { return e().unreadTotal.value() == 3; }, 2000));
+
+        e().onBackground();
+        clock.advance(45'000 * 3);
+        QTest::qWait(20);
+        QCOMPARE(chat().requestCount(kQueueRoute), 1);
+
+        runTask(e().refreshExternalQueue(true));
+        QCOMPARE(chat().requests(kQueueRoute).last().formValue("fresh"), QString("1"));
+
+        chat().once(kQueueRoute, Reply::error(500));
+        runTask(e().refreshExternalQueue(true));  // failure keeps the queue
+        QCOMPARE(e().externalQueue.value()->pendingExtra(), 3);
+    }
+
+    void refreshPersonalContacts() {
+        env_->signIn();
+        env_->backend.setBlock("personal_contacts", QJsonArray{userJson(60), 3, userJson(61)});
+        runTask(e().refreshPersonalContacts());
+        QCOMPARE(idsOf(e().personalContacts.value()), (QList<qint64>{60, 61}));
+        chat().once(Route::chatAction("contacts_list"), Reply::error(500));
+        runTask(e().refreshPersonalContacts());
+        QCOMPARE(idsOf(e().personalContacts.value()), (QList<qint64>{60, 61}));
+    }
+
+    void noTokenNoRequest() {
+        runTask(e().refreshWorkspace(true));
+        runTask(e().refreshExternalQueue(true));
+        QCOMPARE(chat().requestCount(), 0);
+    }
+};
+
+QUILTA_TEST(BootstrapTest)
+#include "test_bootstrap.moc"

@@ -1,0 +1,216 @@
+// Presence: the timed refresh and its conditions on a hand-driven clock, the manual presence, and
+// how one presence change reaches the session user, the directory and the conversation list.
+#include "engine_test_env.h"
+#include "support/test_registry.h"
+
+#include <QtTest/QtTest>
+
+using namespace quilta;
+using namespace quilta::test;
+
+namespace {
+
+const Route kPresence = Route::chatAction(QStringLiteral("presence"));
+
+}  // namespace
+
+class PresenceTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<EngineTestEnv> env_;
+    ChatController& e() { return env_->e(); }
+    FakeHttpServer& chat() { return env_->api.servers.chat(); }
+
+    // Signs in, fills the directory and one conversation with user 40, and starts the engine.
+    void startWithPeople(ManualClock* clock = nullptr) {
+        Q_UNUSED(clock);
+        env_->signIn(7);
+        env_->backend.setBlock("contacts", QJsonArray{userJson(40), userJson(41)});
+        env_->backend.setBlock("conversations", QJsonArray{convJson(1, "2024-05-02 10:00:00", 0, 40),
+                                                           convJson(2, "2024-05-01 10:00:00", 0, 41)});
+        QVERIFY(env_->startAndSync());
+        chat().clearRequests();
+    }
+
+private slots:
+    void init() { env_ = std::make_unique<EngineTestEnv>(); }
+    void cleanup() { env_.reset(); }
+
+    void timedRefreshRunsOnlyInTheForeground() {
+        ManualClock& clock = env_->api.useManualClock(1'700'000'000'000);
+        startWithPeople();
+        clock.advance(6'999);
+        QCOMPARE(chat().requestCount(kPresence), 0);
+        clock.advance(1);
+        QVERIFY(chat().waitForRequests(kPresence, 1));
+        QCOMPARE(chat().requests(kPresence).first().formValue("client_state"), QString("visible"));
+        QVERIFY(waitUntil([this] { return !e().presenceRefreshing(); }, 2000));
+
+        e().onBackground();  // tells the server at once
+        QVERIFY(chat().waitForRequests(kPresence, 2));
+        QCOMPARE(chat().requests(kPresence).last().formValue("client_state"), QString("hidden"));
+        for (int i = 0; i < 9; ++i) clock.advance(7'000);  // a minute in the background
+        QTest::qWait(20);
+        QCOMPARE(chat().requestCount(kPresence), 2);
+
+        e().onBackground();  // again while hidden: sends again
+        QVERIFY(chat().waitForRequests(kPresence, 3));
+        e().onForeground();
+        QVERIFY(chat().waitForRequests(kPresence, 4));
+        QVERIFY(waitUntil([this] { return !e().presenceRefreshing(); }, 2000));
+        clock.advance(7'000);
+        QVERIFY(chat().waitForRequests(kPresence, 5));
+    }
+
+    void noTokenNoTimedRefresh() {
+        ManualClock& clock = env_->api.useManualClock(1'700'000'000'000);
+        startWithPeople();
+        runTask(Session::I().logout());
+        clock.advance(7'000 * 3);
+        QTest::qWait(20);
+        QCOMPARE(chat().requestCount(kPresence), 0);
+    }
+
+    void tickDuringARunningRefreshSendsNothing() {
+        ManualClock& clock = env_->api.useManualClock(1'700'000'000'000);
+        startWithPeople();
+        env_->backend.setPresenceDelayMs(300);
+        clock.advance(7'000);
+        QVERIFY(chat().waitForRequests(kPresence, 1));
+        QVERIFY(e().presenceRefreshing());
+        clock.advance(7'000);
+        clock.advance(7'000);
+        QCOMPARE(chat().requestCount(kPresence), 1);
+        QVERIFY(waitUntil([this] { return !e().presenceRefreshing(); }, 5000));
+        clock.advance(7'000);
+        QVERIFY(chat().waitForRequests(kPresence, 2));
+    }
+
+    void failedTimedRefreshClearsTheFlag() {
+        ManualClock& clock = env_->api.useManualClock(1'700'000'000'000);
+        startWithPeople();
+        chat().once(kPresence, Reply::error(500));
+        clock.advance(7'000);
+        QVERIFY(chat().waitForRequests(kPresence, 1));
+        QVERIFY(waitUntil([this] { return !e().presenceRefreshing(); }, 5000));
+    }
+
+    void unchangedPresenceNotifiesNobody() {
+        startWithPeople();
+        env_->backend.setCurrentUser(QJsonObject{{"id", 7}, {"presence", "online"}, {"manual_status", "auto"}});
+        runTask(e().refreshMyPresence());  // brings the session user in line
+        QCOMPARE(Session::I().user()->manualPresence(), QString("auto"));
+        QSignalSpy session(&Session::I(), &Session::changed);
+        QSignalSpy contacts(&e().contacts, &ObservableBase::changed);
+        runTask(e().refreshMyPresence());
+        QCOMPARE(session.count(), 0);
+        QCOMPARE(contacts.count(), 0);
+    }
+
+    void emptyManualPresenceCountsAsAuto() {
+        startWithPeople();
+        env_->backend.setCurrentUser(QJsonObject{{"id", 7}, {"presence", "away"}, {"manual_status", ""}});
+        runTask(e().refreshMyPresence());
+        QVERIFY(waitUntil([] { return Session::I().user()->presence() == "away"; }, 2000));
+        QCOMPARE(Session::I().user()->manualPresence(), QString("auto"));
+    }
+
+    void updatePresence_data() {
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<QString>("presence");
+        QTest::newRow("available shows online") << "available" << "online";
+        QTest::newRow("auto keeps the current presence") << "auto" << "away";
+        QTest::newRow("busy") << "busy" << "busy";
+        QTest::newRow("invisible") << "invisible" << "invisible";
+    }
+    void updatePresence() {
+        QFETCH(QString, choice);
+        QFETCH(QString, presence);
+        startWithPeople();
+        env_->backend.setCurrentUser(QJsonObject{{"id", 7}, {"presence", "away"}});
+        runTask(e().refreshMyPresence());
+        QVERIFY(waitUntil([] { return Session::I().user()->presence() == "away"; }, 2000));
+        env_->backend.setPresenceDelayMs(200);  // the local choice shows before the answer
+        bool done = false;
+        [](ChatController* c, QString v, bool* d) -> QCoro::Task<void> {
+            co_await c->updatePresence(v);
+            *d = true;
+        }(&e(), choice, &done);
+        QVERIFY(waitUntil([&] { return Session::I().user()->manualPresence() == choice; }, 2000));
+        QCOMPARE(Session::I().user()->presence(), presence);
+        QVERIFY(waitUntil([&] { return done; }, 5000));
+        QCOMPARE(chat().requests(kPresence).last().formValue("manual_presence"), choice);
+    }
+
+    void updatePresenceWithoutConnectionKeepsTheChoice() {
+        startWithPeople();
+        QSignalSpy toasts(&e(), &ChatController::toast);
+        chat().once(kPresence, Reply::drop());
+        chat().once(kPresence, Reply::drop());
+        runTask(e().updatePresence("busy"));
+        QCOMPARE(Session::I().user()->manualPresence(), QString("busy"));
+        QCOMPARE(Session::I().user()->presence(), QString("busy"));
+        QCOMPARE(toasts.count(), 1);
+        QCOMPARE(toasts.first().first().toString(), quilta::s("toast_status_saved_local"));
+    }
+
+    void applyUserPresence_data() {
+        QTest::addColumn<qint64>("userId");
+        QTest::addColumn<QString>("manual");
+        QTest::addColumn<QString>("presence");
+        QTest::addColumn<QString>("expectPresence");  // of user 40 afterwards
+        QTest::addColumn<QString>("expectManual");
+        QTest::addColumn<bool>("listsChange");
+        QTest::newRow("full change") << qint64(40) << "busy" << "busy" << "busy" << "busy" << true;
+        QTest::newRow("empty presence changes only the manual one") << qint64(40) << "busy" << "" << "offline" << "busy" << true;
+        QTest::newRow("stranger changes nothing") << qint64(999) << "away" << "away" << "offline" << "" << false;
+    }
+    void applyUserPresence() {
+        QFETCH(qint64, userId);
+        QFETCH(QString, manual);
+        QFETCH(QString, presence);
+        QFETCH(QString, expectPresence);
+        QFETCH(QString, expectManual);
+        QFETCH(bool, listsChange);
+        startWithPeople();
+        QSignalSpy contacts(&e().contacts, &ObservableBase::changed);
+        QSignalSpy convs(&e().conversations, &ObservableBase::changed);
+        const QList<qint64> orderBefore = idsOf(e().conversations.value());
+        e().applyUserPresence(userId, manual, presence);
+        QCOMPARE(contacts.count(), listsChange ? 1 : 0);
+        QCOMPARE(convs.count(), listsChange ? 1 : 0);
+        QCOMPARE(idsOf(e().conversations.value()), orderBefore);
+        const ChatUser c40 = e().contacts.value().first();
+        QCOMPARE(c40.presence(), expectPresence);
+        QCOMPARE(c40.manualPresence(), expectManual);
+        const ChatUser other = *e().conversation(1)->otherUser();
+        QCOMPARE(other.presence(), expectPresence);
+        QCOMPARE(e().contacts.value().at(1).presence(), QString("offline"));  // others untouched
+    }
+
+    void presenceEventFromTheRealtimeChannel() {
+        startWithPeople();
+        e()._onRealtime(QJsonObject{{"type", "presence_updated"}, {"user", QJsonObject{{"id", 41}, {"presence", "online"}}},
+                                    {"manual_status", "offline"}});
+        QCOMPARE(e().contacts.value().at(1).presence(), QString("online"));
+        QCOMPARE(e().contacts.value().at(1).manualPresence(), QString("invisible"));
+        e()._onRealtime(QJsonObject{{"type", "presence_updated"}, {"data", QJsonObject{{"user_id", "40"}, {"presence", "away"}}}});
+        QCOMPARE(e().contacts.value().at(0).presence(), QString("away"));
+        e()._onRealtime(QJsonObject{{"type", "presence_updated"}, {"user", "junk"}});  // no user id: nothing
+    }
+
+    void realtimeReconnectRefreshesPresence() {
+        startWithPeople();
+        env_->backend.setBlock("realtime", env_->api.servers.realtimeBlock("rt"));
+        runTask(e().refreshWorkspace(true));
+        QVERIFY(waitUntil([this] { return e().realtime().state().value() == Realtime::kConnected; }, 5000));
+        const int before = chat().requestCount(kPresence);
+        env_->api.servers.realtime().closeAll();
+        QVERIFY(waitUntil([this] { return e().realtime().state().value() != Realtime::kConnected; }, 5000));
+        e().realtime().reconnectNow();
+        QVERIFY(waitUntil([this] { return e().realtime().state().value() == Realtime::kConnected; }, 5000));
+        QVERIFY(chat().waitForRequests(kPresence, before + 1));
+    }
+};
+
+QUILTA_TEST(PresenceTest)
+#include "test_presence.moc"
