@@ -108,20 +108,17 @@ private slots:
     void forcedCallsDuringAFlightMakeOneMorePass() {
         env_->signIn();
         env_->backend.setBootstrapDelayMs(100);  // keeps the first pass in flight
-        bool firstDone = false;
-        bool laterDone = false;
-        [](ChatController* c, bool* done) -> QCoro::Task<void> {
+        bool done[3] = {false, false, false};
+        const auto run = [](ChatController* c, bool* d) -> QCoro::Task<void> {
             co_await c->refreshWorkspace(true);
-            *done = true;
-        }(&e(), &firstDone);
+            *d = true;
+        };
+        run(&e(), &done[0]);
         QVERIFY(chat().waitForRequests(kBootstrapRoute, 1));
-        [](ChatController* c, bool* done) -> QCoro::Task<void> {
-            co_await c->refreshWorkspace(true);
-            co_await c->refreshWorkspace(true);  // joins the same flight again: still one extra pass
-            *done = true;
-        }(&e(), &laterDone);
+        run(&e(), &done[1]);  // both join the running flight ...
+        run(&e(), &done[2]);  // ... and together ask for one more forced pass
         runTask(e().refreshWorkspace(false));  // an unforced caller only waits
-        QVERIFY(waitUntil([&] { return firstDone && laterDone; }, 5000));
+        QVERIFY(waitUntil([&] { return done[0] && done[1] && done[2]; }, 5000));
         QCOMPARE(env_->requests(kBootstrap), 2);
         QVERIFY(!e().syncing.value());
     }

@@ -203,6 +203,8 @@ private slots:
         env_->backend.setBlock("realtime", env_->api.servers.realtimeBlock("rt"));
         runTask(e().refreshWorkspace(true));
         QVERIFY(waitUntil([this] { return e().realtime().state().value() == Realtime::kConnected; }, 5000));
+        QVERIFY(chat().waitForRequests(kPresence, 1));  // connecting -> connected refreshes too
+        QVERIFY(waitUntil([this] { return !e().realtime().probeRunning(); }, 5000));
         const int before = chat().requestCount(kPresence);
         env_->api.servers.realtime().closeAll();
         QVERIFY(waitUntil([this] { return e().realtime().state().value() != Realtime::kConnected; }, 5000));

@@ -127,6 +127,7 @@ Reply DemoServer::chatAction(const Request& r) {
     if (!authorized(r)) return unauthorized();
     const QString action = r.action();
     if (std::optional<Reply> reply = syncAction(r)) return *reply;
+    if (auto reply = engine_.answer(action, r)) return *reply;
     if (action == QLatin1String("bootstrap")) return bootstrap(r);
     if (action == QLatin1String("open_conversation")) return openConversation(r);
     if (action == QLatin1String("load_older_messages")) return loadOlder(r);
@@ -141,7 +142,6 @@ Reply DemoServer::chatAction(const Request& r) {
     }
     if (action == QLatin1String("contacts_list"))
         return Reply::json(QJsonObject{{QStringLiteral("personal_contacts"), QJsonArray()}});
-    if (action == QLatin1String("external_queue")) return Reply::json(QJsonObject());
     if (action == QLatin1String("mark_read")) {
         workspace_.markRead(intParam(r, QStringLiteral("conversation_id")));
         return Reply::json(QJsonObject{{QStringLiteral("ok"), true}});
@@ -181,6 +181,7 @@ Reply DemoServer::bootstrap(const Request& r) {
                              {QStringLiteral("server_time"), QDateTime::currentSecsSinceEpoch()}});
     const QJsonObject assistant = workspace_.assistantAgentJson();
     if (!assistant.isEmpty()) reply.insert(QStringLiteral("assistant_agent"), assistant);
+    engine_.addBootstrapBlocks(reply);
     reply.insert(QStringLiteral("realtime"), realtimeBlock());
     return Reply::json(reply);
 }

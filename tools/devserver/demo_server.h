@@ -3,6 +3,7 @@
 // workspace. Sign-in on the business server hands out a token that the chat server and the
 // realtime channel then accept; sent messages are stored and announced over the realtime
 // WebSocket and the chat event stream.
+#include "demo_engine.h"
 #include "demo_workspace.h"
 #include "support/fake_servers.h"
 
@@ -49,6 +50,7 @@ private:
     void announceAgentWork(qint64 conversationId, qint64 agentId, const QString& answer);
 
     DemoWorkspace workspace_;
+    DemoEngine engine_;
     quilta::test::FakeServers servers_;
     QSet<QByteArray> tokens_;          // bearer tokens handed out by sign-in
     QSet<QString> realtimeTokens_;     // tokens accepted by the realtime channel

@@ -1,0 +1,30 @@
+#pragma once
+// Demo data the chat engine reads beside the workspace lists: the website-visitor queue (polled
+// every 45 s) and the user's automatic media download rules, with the actions that read and change
+// them.
+#include "support/fake_http_server.h"
+
+#include <QtCore/QJsonObject>
+
+#include <optional>
+
+namespace quilta::devserver {
+
+class DemoEngine {
+public:
+    DemoEngine();
+
+    // Adds the blocks of the bootstrap reply that the workspace itself does not hold.
+    void addBootstrapBlocks(QJsonObject& reply) const;
+    // The answer to one of the engine's actions, or none for any other action.
+    std::optional<quilta::test::Reply> answer(const QString& action, const quilta::test::RecordedRequest& r);
+
+private:
+    QJsonObject mediaSummary() const;
+
+    QJsonObject queue_;
+    QJsonObject mediaGlobal_;
+    QJsonObject mediaConversations_;
+};
+
+}  // namespace quilta::devserver
