@@ -119,7 +119,8 @@ void MediaAutoDownload::dispose() {
 void MediaAutoDownload::refreshNetwork() {
     const ConnectionKinds& kindsNow = Net::I().types();
     QString next = kWifi;
-    if (kindsNow.contains(ConnectionKind::WiFi) || kindsNow.contains(ConnectionKind::Ethernet)) next = kWifi;
+    if (!Net::I().isOnline()) next = kWifi;  // no connection at all: nothing to save data for
+    else if (kindsNow.contains(ConnectionKind::WiFi) || kindsNow.contains(ConnectionKind::Ethernet)) next = kWifi;
     else if (kindsNow.contains(ConnectionKind::Cellular)) next = kMobile;
     if (next == network_) return;
     network_ = next;

@@ -9,8 +9,10 @@
 #include "core/message_delete.h"
 #include "core/message_parts.h"
 #include "core/net.h"
+#include "core/realtime.h"
 #include "core/reply_mode.h"
 #include "core/translation_prefs.h"
+#include "core/i18n.h"
 #include "support/fake_chat_backend.h"
 #include "support/wait_until.h"
 

@@ -61,8 +61,9 @@ private slots:
         QVERIFY(e().groups.value().isEmpty());  // never stored: ignored, and the list block is empty
         // The stored workspace keeps exactly the revisioned blocks.
         const QJsonObject payload = LocalDb::I().getKv("workspace_payload")->toObject();
-        QCOMPARE(QSet<QString>(payload.keys().begin(), payload.keys().end()),
-                 (QSet<QString>{"cache_revisions", "contacts", "agents"}));
+        QStringList keys = payload.keys();
+        keys.sort();
+        QCOMPARE(keys, (QStringList{"agents", "cache_revisions", "contacts"}));
         QCOMPARE(e().workspacePayload(), payload);
     }
 
