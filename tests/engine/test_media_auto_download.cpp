@@ -240,7 +240,16 @@ private slots:
     }
 
     void manualListKeepsTheNewest3000() {
-        for (qint64 id = 1; id <= 3001; ++id) runTask(m().markDownloaded(received("photo", {}, id)));
+        // 2,999 keys from earlier runs, then two downloads by hand.
+        QStringList earlier;
+        for (qint64 id = 1; id <= 2999; ++id) earlier << QStringLiteral("m%1").arg(id);
+        Prefs::I().setStringList("quilta_media_manual_v1", earlier);
+        MediaAutoDownload::resetForTest();
+        runTask(m().start());
+        QCOMPARE(m().manualKeys().size(), 2999);
+        runTask(m().markDownloaded(received("photo", {}, 3000)));
+        QCOMPARE(Prefs::I().getStringList("quilta_media_manual_v1").size(), 3000);
+        runTask(m().markDownloaded(received("photo", {}, 3001)));
         const QStringList stored = Prefs::I().getStringList("quilta_media_manual_v1");
         QCOMPARE(stored.size(), 3000);
         QCOMPARE(stored.first(), QString("m2"));
