@@ -13,11 +13,14 @@
 #include "screens/home/nav_entry.h"
 #include "screens/home/unavailable_page.h"
 #include "support/test_registry.h"
+#include "support/wait_until.h"
+#include "widgets/badges.h"
 #include "widgets/controls.h"
 #include "widgets/ui_style.h"
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
 
 using namespace quilta;
 using namespace quilta::test;
@@ -200,7 +203,7 @@ private slots:
         QVERIFY(rail.entries().isEmpty());
         QVERIFY(rail.toggle());
         QSignalSpy spy(&rail, &DesktopRail::expandRequested);
-        QTest::mouseClick(rail.toggle(), Qt::LeftButton);
+        rail.toggle()->click();
         QCOMPARE(spy.count(), 1);
         QCOMPARE(spy.first().first().toBool(), true);
     }
@@ -286,7 +289,7 @@ private slots:
         QVERIFY(drawer.findChild<QWidget*>("drawer-retry"));
 
         world.dorvex().on(kRail, Reply::json(smallMenu()));
-        QTest::mouseClick(drawer.findChild<QAbstractButton*>("drawer-retry"), Qt::LeftButton);
+        drawer.findChild<QAbstractButton*>("drawer-retry")->click();
         QVERIFY(waitUntil([&drawer] { return drawer.mainState() == QLatin1String("sections"); }, 5000));
 
         // A later failure keeps the menu on screen.
@@ -311,10 +314,10 @@ private slots:
         auto* heading = drawer.findChild<QAbstractButton*>("drawer-heading-quilta");
         QVERIFY(heading);
         QCOMPARE(heading->text(), QStringLiteral("QUILTA"));
-        QTest::mouseClick(heading, Qt::LeftButton);
+        heading->click();
         QVERIFY(!drawer.entry("drawer-tasks"));
         QVERIFY(drawer.entry("drawer-help"));
-        QTest::mouseClick(drawer.findChild<QAbstractButton*>("drawer-heading-quilta"), Qt::LeftButton);
+        drawer.findChild<QAbstractButton*>("drawer-heading-quilta")->click();
         QVERIFY(drawer.entry("drawer-tasks"));
         for (NavEntry* e : drawer.entries()) QVERIFY(!e->look().active);
     }
@@ -387,7 +390,7 @@ private slots:
                 QVERIFY2(somewhere, qPrintable(item.target()));
                 if (auto* page = qobject_cast<UnavailablePage*>(pages.shownWidget())) {
                     QCOMPARE(page->title(), navItemLabel(item));
-                    QCOMPARE(page->objectName(), "unavailable-" + *pages.shownPageKey());
+                    QCOMPARE(page->objectName(), QString("unavailable-" + *pages.shownPageKey()));
                 }
             }
         }

@@ -216,7 +216,7 @@ NavEntry* AppDrawer::makeEntry(const MenuItemData& item, bool compact) {
         look.external = item.external();
     }
     auto* row = new NavEntry(look);
-    row->setObjectName(compact ? QStringLiteral("drawer-") + item.key()
+    row->setObjectName(compact ? QString(QStringLiteral("drawer-") + item.key())
                                : navEntryIdentity(item, QStringLiteral("drawer-")));
     connect(row, &QAbstractButton::clicked, this, [this, item] { emit opened(item); });
     return row;
