@@ -3,6 +3,7 @@
 // while the rail is shown. A 403 or 404 means the server has no counters for this user: the poll
 // then stays off until clear() (sign-out).
 #include "app_export.h"
+#include "clock.h"
 #include "observable.h"
 
 #include <QCoro/QCoroTask>
@@ -13,7 +14,6 @@
 
 namespace quilta {
 
-class ClockTimer;
 
 using BadgeCounters = QMap<QString, qint64>;
 

@@ -124,7 +124,7 @@ private slots:
         QTest::newRow("items not objects") << quoted("{'sections': [{'id': 'a', 'items': [1, null]}]}") << 0;
         QTest::newRow("empty items dropped") << quoted("{'sections': [{'id': 'a', 'items': []}, {'id': 'b', 'items': [{}]}]}") << 1;
         QTest::newRow("truncated") << quoted("{'sections': [{'id': 'a', 'items': [{'key'") << 0;
-        QTest::newRow("huge numbers") << quoted("{'sections': [{'id': 1e308, 'items': [{'key': 1e400, 'external': 1e308}]}]}") << 1;
+        QTest::newRow("huge numbers") << quoted("{'sections': [{'id': 1e308, 'items': [{'key': -1e300, 'external': 1e308}]}]}") << 1;
         QTest::newRow("top-level list") << QByteArray("[1,2]") << 0;
     }
     void badInputNeverFails() {

@@ -67,6 +67,13 @@ MenuItemData entry(const QString& key, const QString& target, const QString& lab
     return MenuItemData(f);
 }
 
+MenuSection section(const QString& id, const QList<MenuItemData>& items) {
+    MenuSection::Fields f;
+    f.id = id;
+    f.items = items;
+    return MenuSection(f);
+}
+
 }  // namespace
 
 class NavTargetTest : public QObject {
@@ -238,8 +245,7 @@ private slots:
         RecordingHost host;
         host.pages = {"tab:1", "screen:calls", "screen:ai", "screen:settings", "screen:quotes"};
         host.shown = QStringLiteral("tab:1");
-        const WorkspaceMenu menu({MenuSection(MenuSection::Fields{.id = "a", .items = {entry("q", "screen:quotes"), entry("c", "chat:0")}})},
-                                 {entry("f", "screen:calls")});
+        const WorkspaceMenu menu({section("a", {entry("q", "screen:quotes"), entry("c", "chat:0")})}, {entry("f", "screen:calls")});
         applyMenuChange(host, menu);
         QCOMPARE(host.pages, (QStringList{"screen:calls", "screen:settings", "screen:quotes"}));
         QVERIFY(host.calls.contains("close"));
@@ -248,7 +254,7 @@ private slots:
 
         RecordingHost again;
         again.pages = {"tab:1"};
-        applyMenuChange(again, WorkspaceMenu({MenuSection(MenuSection::Fields{.id = "a", .items = {entry("t", "tab:1")}})}, {}));
+        applyMenuChange(again, WorkspaceMenu({section("a", {entry("t", "tab:1")})}, {}));
         QCOMPARE(again.calls, (QStringList{"prewarm", "rebuild"}));
 
         RecordingHost none;

@@ -48,6 +48,20 @@ QJsonObject smallMenu() {
                                        jItem("profile", "screen:profile")})});
 }
 
+MenuItemData item(const QString& key, const QString& target) {
+    MenuItemData::Fields f;
+    f.key = key;
+    f.target = target;
+    return MenuItemData(f);
+}
+
+MenuSection section(const QString& id, const QList<MenuItemData>& items) {
+    MenuSection::Fields f;
+    f.id = id;
+    f.items = items;
+    return MenuSection(f);
+}
+
 QStringList& signOutLog() {
     static QStringList log;
     return log;
@@ -398,15 +412,15 @@ private slots:
 
     void pagesAreKeptAndPruned() {
         HomePages pages;
-        pages.openItem(MenuItemData(MenuItemData::Fields{.key = "t", .target = "tab:1"}));
+        pages.openItem(item("t", "tab:1"));
         QWidget* tasks = pages.pageWidget("tab:1");
         QVERIFY(qobject_cast<UnavailablePage*>(tasks));
         QCOMPARE(qobject_cast<UnavailablePage*>(tasks)->title(), QStringLiteral("Tasks"));
-        pages.openItem(MenuItemData(MenuItemData::Fields{.key = "c", .target = "chat:0"}));
+        pages.openItem(item("c", "chat:0"));
         QVERIFY(!pages.shownPageKey());
-        pages.openItem(MenuItemData(MenuItemData::Fields{.key = "t", .target = "tab:1"}));
+        pages.openItem(item("t", "tab:1"));
         QCOMPARE(pages.pageWidget("tab:1"), tasks);  // the same page again
-        applyMenuChange(pages, WorkspaceMenu({MenuSection(MenuSection::Fields{.id = "a", .items = {MenuItemData(MenuItemData::Fields{.key = "c", .target = "chat:0"})}})}, {}));
+        applyMenuChange(pages, WorkspaceMenu({section("a", {item("c", "chat:0")})}, {}));
         QVERIFY(!pages.pageWidget("tab:1"));
         QVERIFY(!pages.shownPageKey());
     }
