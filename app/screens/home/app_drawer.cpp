@@ -263,6 +263,10 @@ void AppDrawer::rebuildMain() {
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical { width: 6px; background: transparent; margin: 0; }"
+        " QScrollBar::handle:vertical { background: #CBD5E1; border-radius: 3px; min-height: 24px; }"
+        " QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"));
     auto* content = new QWidget();
     content->setObjectName(QStringLiteral("drawer-content"));
     content->setStyleSheet(QStringLiteral("#drawer-content { background: white; }"));

@@ -281,7 +281,12 @@ void DesktopRail::rebuild() {
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    scroll_->setStyleSheet(QStringLiteral(
+        "QScrollArea, #rail-content { background: transparent; }"
+        " QScrollBar:vertical { width: 4px; background: transparent; margin: 0; }"
+        " QScrollBar::handle:vertical { background: #CBD5E1; border-radius: 2px; min-height: 24px; }"
+        " QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"));
+    scroll_->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget();
     content->setObjectName(QStringLiteral("rail-content"));
     content->setAutoFillBackground(false);
