@@ -2,6 +2,7 @@
 // labels, the highlighted entry, menu changes and the outside open requests.
 #include "core/app_lang.h"
 #include "core/nav_targets.h"
+#include "l10n/home_strings.h"
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>
@@ -198,6 +199,21 @@ private slots:
         QFETCH(QString, expected);
         AppLang::code().set(lang);
         QCOMPARE(navItemLabel(entry(key, target, label, labelKey)), expected);
+    }
+
+    void homeTextsInEveryLanguage() {
+        for (const QString& lang : AppLang::supported()) {
+            AppLang::code().set(lang);
+            QSet<QString> seen;
+            for (const QString& key : homeTextKeys()) {
+                const QString text = homeText(key);
+                QVERIFY2(!text.isEmpty() && text != key, qPrintable(lang + " " + key));
+                seen.insert(text);
+            }
+            QCOMPARE(seen.size(), homeTextKeys().size());  // no two texts left the same by mistake
+        }
+        AppLang::code().set(QStringLiteral("en"));
+        QCOMPARE(homeText(QStringLiteral("no_such_text")), QStringLiteral("no_such_text"));
     }
 
     void sectionLabels() {
