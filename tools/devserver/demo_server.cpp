@@ -1,5 +1,7 @@
 #include "demo_server.h"
 
+#include "demo_menu.h"
+
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QRandomGenerator>
@@ -92,6 +94,7 @@ void DemoServer::installRoutes() {
         if (r.method == "POST") return Reply::json(QJsonObject{{QStringLiteral("ok"), true}});
         return Reply::json(QJsonObject{{QStringLiteral("events"), workspace_.events()}});
     });
+    installDemoMenu(dorvex, [this](const Request& r) { return authorized(r); });
     dorvex.on(Route::post(QStringLiteral("api/mobile/client_error.php")),
               Reply::json(QJsonObject{{QStringLiteral("ok"), true}}));
 

@@ -1,0 +1,336 @@
+#include "screens/home/desktop_rail.h"
+
+#include "core/fire_and_forget.h"
+#include "core/menu_badges.h"
+#include "core/nav_targets.h"
+#include "l10n/home_strings.h"
+#include "screens/home/nav_entry.h"
+#include "widgets/controls.h"
+#include "widgets/icons.h"
+#include "widgets/ui_style.h"
+
+#include <QtCore/QVariantAnimation>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QPainter>
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QVBoxLayout>
+
+namespace quilta {
+
+namespace {
+
+constexpr QColor kRailBackground{0xF8, 0xFA, 0xFC};
+constexpr QColor kDivider{0xE2, 0xE8, 0xF0};
+constexpr QColor kHeading{0x94, 0xA3, 0xB8};
+
+QFrame* dividerLine(const QString& identity, int sideMargin) {
+    auto* line = new QFrame();
+    line->setObjectName(identity);
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: %1; margin: 0 %2px;").arg(kDivider.name()).arg(sideMargin));
+    line->setContentsMargins(0, 0, 0, 0);
+    return line;
+}
+
+}  // namespace
+
+qint64 railItemCount(const MenuItemData& item, qint64 unreadTotal, qint64 missedCalls) {
+    if (item.target() == QLatin1String("chat:0")) return unreadTotal;
+    if (item.target() == QLatin1String("screen:calls")) return missedCalls;
+    return MenuBadges::I().of(item.badgeKey());
+}
+
+QString navEntryIdentity(const MenuItemData& item, const QString& prefix) {
+    if (item.target() == QLatin1String("screen:calls")) return QStringLiteral("calls-rail");
+    if (navPageKey(item) == QLatin1String("screen:ai")) return QStringLiteral("agents-rail");
+    return prefix + item.key();
+}
+
+DesktopRail::DesktopRail(bool startServices, QWidget* parent)
+    : QWidget(parent), startServices_(startServices), itemLabel_(&navItemLabel) {
+    setObjectName(QStringLiteral("desktop-rail"));
+    setFixedWidth(width_);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    animation_ = new QVariantAnimation(this);
+    animation_->setDuration(kAnimationMs);
+    animation_->setEasingCurve(QEasingCurve::OutCubic);
+    connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { setRailWidth(v.toInt()); });
+
+    connect(&MenuStore::I().menu(), &ObservableBase::changed, this, &DesktopRail::rebuild);
+    connect(&MenuBadges::I().counters(), &ObservableBase::changed, this, &DesktopRail::rebuild);
+    rebuild();
+}
+
+DesktopRail::~DesktopRail() = default;
+
+void DesktopRail::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (started_ || !startServices_) return;
+    started_ = true;
+    fireAndForget(MenuStore::I().load());
+    MenuBadges::I().start();
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &DesktopRail::onApplicationState);
+}
+
+void DesktopRail::onApplicationState(Qt::ApplicationState state) {
+    if (state == Qt::ApplicationActive) MenuBadges::I().start();
+    else if (state == Qt::ApplicationHidden || state == Qt::ApplicationSuspended) MenuBadges::I().stop();
+}
+
+void DesktopRail::setItemLabel(std::function<QString(const MenuItemData&)> itemLabel) {
+    itemLabel_ = itemLabel ? std::move(itemLabel) : std::function<QString(const MenuItemData&)>(&navItemLabel);
+    rebuild();
+}
+
+void DesktopRail::setStoriesEnabled(bool on) {
+    if (storiesEnabled_ == on) return;
+    storiesEnabled_ = on;
+    rebuild();
+}
+
+void DesktopRail::setStatusActive(bool on) {
+    if (statusActive_ == on) return;
+    statusActive_ = on;
+    rebuild();
+}
+
+void DesktopRail::setPage(const std::optional<QString>& pageKey) {
+    if (page_ == pageKey) return;
+    page_ = pageKey;
+    // Another page may show other counts: ask the server now rather than at the next tick.
+    if (startServices_) fireAndForget(MenuBadges::I().refresh());
+    rebuild();
+}
+
+void DesktopRail::setExpanded(bool expanded) {
+    if (expanded_ == expanded && animation_->state() != QAbstractAnimation::Running) return;
+    expanded_ = expanded;
+    const int target = expanded ? kExpandedWidth : kCollapsedWidth;
+    animation_->stop();
+    if (!animated_ || !animationsEnabled()) {
+        setRailWidth(target);
+        rebuild();
+        return;
+    }
+    rebuild();  // collapsing hides the labels at once
+    animation_->setStartValue(width_);
+    animation_->setEndValue(target);
+    animation_->start();
+}
+
+void DesktopRail::setRailWidth(int width) {
+    const bool wasLabelled = isLabelled();
+    width_ = width;
+    setFixedWidth(width);
+    if (isLabelled() != wasLabelled) rebuild();
+}
+
+bool DesktopRail::isLabelled() const { return expanded_ && width_ >= kLabelsFrom; }
+
+void DesktopRail::setUnreadTotal(qint64 total) {
+    if (unreadTotal_ == total) return;
+    unreadTotal_ = total;
+    rebuild();
+}
+
+void DesktopRail::setMissedCalls(qint64 count) {
+    if (missedCalls_ == count) return;
+    missedCalls_ = count;
+    rebuild();
+}
+
+void DesktopRail::setStoriesUnseen(bool unseen) {
+    if (storiesUnseen_ == unseen) return;
+    storiesUnseen_ = unseen;
+    rebuild();
+}
+
+void DesktopRail::setUser(const NavUser& user) {
+    if (user_ == user) return;
+    user_ = user;
+    rebuild();
+}
+
+NavEntry* DesktopRail::entry(const QString& identity) const { return findChild<NavEntry*>(identity); }
+
+QList<NavEntry*> DesktopRail::entries() const { return findChildren<NavEntry*>(); }
+
+QStringList DesktopRail::layoutIdentities() const {
+    QStringList out;
+    for (QWidget* part : {static_cast<QWidget*>(scroll_ ? scroll_->widget() : nullptr), foot_}) {
+        if (!part || !part->layout()) continue;
+        QLayout* l = part->layout();
+        for (int i = 0; i < l->count(); ++i)
+            if (QWidget* w = l->itemAt(i)->widget()) out.append(w->objectName());
+    }
+    return out;
+}
+
+void DesktopRail::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), kRailBackground);
+}
+
+void DesktopRail::addDivider(QVBoxLayout* column, const QString& identity) {
+    auto* line = dividerLine(identity, 12);
+    column->addSpacing(0);
+    column->addWidget(line);
+}
+
+void DesktopRail::addEntry(QVBoxLayout* column, const MenuItemData& item) {
+    NavEntryLook look;
+    look.style = NavEntryLook::Style::Rail;
+    look.labelled = isLabelled();
+    look.label = itemLabel_(item);
+    look.count = railItemCount(item, unreadTotal_, missedCalls_);
+    look.active = railItemActive(item, page_);
+    if (statusActive_ && !page_ && item.target() == QLatin1String("chat:0")) look.active = false;
+    look.external = item.external();
+    if (item.target() == QLatin1String("screen:profile")) {
+        AvatarSpec avatar;
+        avatar.avatarUrl = user_.photoUrl;
+        avatar.name = user_.name;
+        avatar.seed = user_.id;
+        avatar.size = AvatarSize::sm;
+        look.avatar = avatar;
+    } else {
+        look.icon = iconForFa(item.icon());
+    }
+    auto* row = new NavEntry(look);
+    row->setObjectName(navEntryIdentity(item, QStringLiteral("rail-")));
+    connect(row, &QAbstractButton::clicked, this, [this, item] { emit opened(item); });
+    column->addWidget(row);
+}
+
+void DesktopRail::addStories(QVBoxLayout* column) {
+    NavEntryLook look;
+    look.style = NavEntryLook::Style::Rail;
+    look.labelled = isLabelled();
+    look.label = homeText(QStringLiteral("stories"));
+    look.icon = QStringLiteral("web_stories");
+    look.active = statusActive_ && !page_;
+    look.dot = storiesUnseen_;
+    auto* row = new NavEntry(look);
+    row->setObjectName(QStringLiteral("stories-rail"));
+    connect(row, &QAbstractButton::clicked, this, &DesktopRail::storiesRequested);
+    column->addWidget(row);
+}
+
+void DesktopRail::rebuild() {
+    auto* column = static_cast<QVBoxLayout*>(layout());
+    while (QLayoutItem* item = column->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            // Out of the tree at once (a row may be the sender of the click being handled).
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        }
+        delete item;
+    }
+    scroll_ = nullptr;
+    foot_ = nullptr;
+    const bool labelled = isLabelled();
+
+    // Top row: brand and toggle, or the toggle alone.
+    top_ = new QWidget();
+    top_->setObjectName(QStringLiteral("rail-top"));
+    top_->setFixedHeight(52);
+    auto* topRow = new QHBoxLayout(top_);
+    topRow->setContentsMargins(labelled ? 16 : 0, 8, labelled ? 10 : 0, 8);
+    toggle_ = new IconBtn(labelled ? QStringLiteral("menu_open") : QStringLiteral("menu"));
+    toggle_->setObjectName(QStringLiteral("rail-toggle"));
+    toggle_->setBoxSize(36);
+    toggle_->setIconPx(18);
+    toggle_->setToolTip(homeText(labelled ? QStringLiteral("collapse_menu") : QStringLiteral("expand_menu")));
+    connect(toggle_, &QAbstractButton::clicked, this, [this] { emit expandRequested(!expanded_); });
+    if (labelled) {
+        auto* brand = new QLabel(QStringLiteral("QUILTA"));
+        brand->setObjectName(QStringLiteral("rail-brand"));
+        brand->setStyleSheet(QStringLiteral("color: #0D6EFD; font-weight: 800; font-size: 15px; letter-spacing: 2px;"));
+        topRow->addWidget(brand);
+        topRow->addStretch();
+        topRow->addWidget(toggle_);
+    } else {
+        topRow->addStretch();
+        topRow->addWidget(toggle_);
+        topRow->addStretch();
+    }
+    column->addWidget(top_);
+
+    const std::optional<WorkspaceMenu>& menu = MenuStore::I().menu().value();
+    if (!menu) {
+        column->addStretch();
+        return;
+    }
+
+    // Main list.
+    const QList<MenuSection> sections = railMainSections(menu);
+    bool anyChat = false;
+    for (const MenuSection& s : sections)
+        for (const MenuItemData& i : s.items()) anyChat = anyChat || i.target() == QLatin1String("chat:0");
+
+    scroll_ = new QScrollArea();
+    scroll_->setObjectName(QStringLiteral("rail-scroll"));
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setStyleSheet(QStringLiteral(
+        "QScrollArea, #rail-content { background: transparent; }"
+        " QScrollBar:vertical { width: 4px; background: transparent; margin: 0; }"
+        " QScrollBar::handle:vertical { background: #CBD5E1; border-radius: 2px; min-height: 24px; }"
+        " QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"));
+    scroll_->viewport()->setAutoFillBackground(false);
+    auto* content = new QWidget();
+    content->setObjectName(QStringLiteral("rail-content"));
+    content->setAutoFillBackground(false);
+    auto* list = new QVBoxLayout(content);
+    list->setContentsMargins(0, 4, 0, 4);
+    list->setSpacing(2);
+    for (qsizetype i = 0; i < sections.size(); ++i) {
+        const MenuSection& section = sections.at(i);
+        if (section.separatorBefore()) addDivider(list, QStringLiteral("rail-dorvex-separator"));
+        if (labelled) {
+            auto* heading = new QLabel(navSectionLabel(section).toUpper());
+            heading->setObjectName(QStringLiteral("rail-heading-") + section.id());
+            QFont f = heading->font();
+            f.setPointSizeF(10.5 * 0.75);
+            f.setWeight(QFont::DemiBold);
+            f.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
+            heading->setFont(f);
+            heading->setStyleSheet(QStringLiteral("color: %1; padding: 10px 18px 4px 18px;").arg(kHeading.name()));
+            list->addWidget(heading);
+        } else if (i > 0 && !section.separatorBefore()) {
+            addDivider(list, QStringLiteral("rail-divider"));
+        }
+        if (storiesEnabled_ && i == 0 && !anyChat) addStories(list);
+        for (const MenuItemData& item : section.items()) {
+            addEntry(list, item);
+            if (storiesEnabled_ && item.target() == QLatin1String("chat:0")) addStories(list);
+        }
+    }
+    list->addStretch();
+    scroll_->setWidget(content);
+    column->addWidget(scroll_, 1);
+
+    // Foot: the bottom entries.
+    const QList<MenuItemData> bottom = railBottomItems(menu);
+    if (!bottom.isEmpty()) {
+        foot_ = new QWidget();
+        foot_->setObjectName(QStringLiteral("rail-foot"));
+        auto* footColumn = new QVBoxLayout(foot_);
+        footColumn->setContentsMargins(0, 0, 0, 8);
+        footColumn->setSpacing(2);
+        addDivider(footColumn, QStringLiteral("rail-foot-divider"));
+        for (const MenuItemData& item : bottom) addEntry(footColumn, item);
+        column->addWidget(foot_);
+    }
+}
+
+}  // namespace quilta

@@ -1,0 +1,21 @@
+#pragma once
+// The demo workspace's navigation menu and its badge counters on the business server: the rail
+// menu ("api/mobile/quilta_rail.php"), the older menu path and "api/mobile/menu_badges.php".
+#include "support/fake_http_server.h"
+
+#include <QtCore/QJsonObject>
+
+#include <functional>
+
+namespace quilta::devserver {
+
+// The menu the demo server sends (English labels; the client translates the keyed ones).
+QJsonObject demoMenu();
+// The counters of the demo menu's badge keys.
+QJsonObject demoMenuBadges();
+
+// Answers the menu and badge paths on `dorvex`; `authorized` tells a signed-in request.
+void installDemoMenu(quilta::test::FakeHttpServer& dorvex,
+                     std::function<bool(const quilta::test::RecordedRequest&)> authorized);
+
+}  // namespace quilta::devserver
