@@ -6,6 +6,7 @@
 #include "core/net.h"
 #include "core/outbox.h"
 #include "support/fake_chat_send.h"
+#include "support/wait_until.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QMap>

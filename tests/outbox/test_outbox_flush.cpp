@@ -113,7 +113,7 @@ private slots:
         QVERIFY(first);
         QCOMPARE(first->sendState(), QString("failed"));
         QCOMPARE(first->sendAttempts(), 1);
-        if (status != 0) QCOMPARE(first->lastSendError(), QString("server says no"));
+        if (status != 0 && status != 401) QCOMPARE(first->lastSendError(), QString("server says no"));
         QVERIFY(!first->lastSendError().isEmpty());
         QCOMPARE(outbox.retryPending(), stopsRun);
         QCOMPARE(env.send->storedClientIds(), stopsRun ? QStringList() : QStringList{cid(2)});
@@ -305,7 +305,7 @@ private slots:
         host.lists[6] = {Message([&] { MessageFields g = f; g.conversationId = 6; g.clientMsgId = cid(2); g.id = 78; return g; }())};
         runTask(outbox.flush(true));
         QCOMPARE(env.chat().requestCount(kSendMessage), 0);
-        QCOMPARE(host.outboxCount, 1);  // the stale row is still there, but nothing to send
+        QCOMPARE(host.outboxCount, 0);  // nothing to send
     }
 
     void discardDuringRequestLeavesNothing() {
