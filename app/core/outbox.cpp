@@ -7,6 +7,7 @@
 #include "core/fire_and_forget.h"
 #include "core/i18n.h"
 #include "core/json.h"
+#include "core/message_merge.h"
 #include "core/message_parts.h"
 #include "core/net.h"
 #include "core/session.h"
@@ -106,11 +107,7 @@ MessageRow messageRowOf(const Message& message) {
     return row;
 }
 
-bool outboxOrderLess(const Message& a, const Message& b) {
-    if (a.createdAt() != b.createdAt()) return a.createdAt() < b.createdAt();
-    if (a.id() != b.id()) return a.id() < b.id();
-    return a.clientMsgId() < b.clientMsgId();
-}
+bool outboxOrderLess(const Message& a, const Message& b) { return ChatMerge::lessMsg(a, b); }
 
 Message pendingMessage(qint64 conversationId, const QString& body, const PendingSender& sender,
                        const std::optional<Message>& reply, const QString& clientId, const QString& stamp) {

@@ -56,7 +56,7 @@ QUILTA_APP_EXPORT QString removeOutboxCopy(const QString& path);
 
 // The database row of a message (its list key, stamp, outbox flag, client id and stored JSON).
 QUILTA_APP_EXPORT MessageRow messageRowOf(const Message& message);
-// The message order for outbox entries: creation stamp text, then server id, then client id.
+// The message order (ChatMerge::cmpMsg): for outbox entries, creation stamp text, then client id.
 QUILTA_APP_EXPORT bool outboxOrderLess(const Message& a, const Message& b);
 
 // Who sends a pending message, and the message it answers.

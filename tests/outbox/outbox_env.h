@@ -3,6 +3,7 @@
 // the local database on a real file, a hand-driven clock, a connectivity source the test switches,
 // and a small stand-in for the chat engine's conversation lists.
 #include "core/api_test_env.h"
+#include "core/message_merge.h"
 #include "core/net.h"
 #include "core/outbox.h"
 #include "support/fake_chat_send.h"
@@ -72,11 +73,9 @@ public:
         list.erase(std::remove_if(list.begin(), list.end(),
                                   [&cid](const Message& m) { return m.clientMsgId() == cid && m.id() < 1; }),
                    list.end());
-        for (const Message& c : copies) {
-            auto same = std::find_if(list.begin(), list.end(), [&c](const Message& m) { return m.id() == c.id(); });
-            if (same != list.end()) *same = c;
-            else list.append(c);
-        }
+        ChatMerge::MergeOptions options;
+        options.completedClientId = cid;
+        list = ChatMerge::mergeMessages(list, copies, options);
         persist(conv);
     }
     void removeLocal(qint64 conv, const QString& key) override {
