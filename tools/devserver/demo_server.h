@@ -11,6 +11,7 @@
 #include <QtCore/QSet>
 #include <QtCore/QTimer>
 
+#include <memory>
 #include <optional>
 
 namespace quilta::devserver {
@@ -48,6 +49,10 @@ private:
     std::optional<Reply> syncAction(const Request& r);
     QJsonObject withReactions(QJsonObject message) const;
     void announceAgentWork(qint64 conversationId, qint64 agentId, const QString& answer);
+    // demo_send.cpp: media, files, chunked uploads, the media policy, one message per client id.
+    struct SendState;
+    std::optional<Reply> sendAction(const Request& r);
+    std::shared_ptr<SendState> send_;
 
     DemoWorkspace workspace_;
     DemoEngine engine_;
