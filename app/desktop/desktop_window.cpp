@@ -11,6 +11,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
 #include <QtCore/QLoggingCategory>
+#include <QtGui/QAction>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPainter>
 #include <QtGui/QScreen>
@@ -184,6 +185,12 @@ QCoro::Task<void> DesktopWindow::init(QWidget* window, QStringList arguments) {
     window_->setPalette(pal);
     window_->setGeometry(place.bounds);
     if (place.maximized) window_->setWindowState(window_->windowState() | Qt::WindowMaximized);
+    // The application's menu bar owns the quit key from now on; a second binding of the same
+    // key on the window would make both silent.
+    const QKeySequence quitKeys(Qt::CTRL | Qt::Key_Q);
+    for (QAction* action : window_->actions()) {
+        if (action->shortcut() == quitKeys) action->setShortcut(QKeySequence());
+    }
     initialised_ = true;
     applyTitle();
     setupTray();

@@ -4,6 +4,8 @@
 #include <QtDBus/QDBusMessage>
 #include <QtGui/QGuiApplication>
 
+#include <algorithm>
+
 namespace quilta {
 
 QVariantMap launcherCountProperties(int count) {

@@ -21,6 +21,8 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QVBoxLayout>
 
+#include <cmath>
+
 namespace quilta {
 
 Q_LOGGING_CATEGORY(lcRoot, "quilta-app")
