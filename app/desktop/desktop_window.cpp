@@ -310,7 +310,8 @@ bool DesktopWindow::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::WindowActivate:
         lastFocused_ = true;
         focused_.set(true);
-        hidden_.set(false);
+        // An activation that arrives after the window went away does not bring it back.
+        if (window_->isVisible() && !window_->isMinimized()) hidden_.set(false);
         break;
     case QEvent::WindowDeactivate:
         lastFocused_ = false;

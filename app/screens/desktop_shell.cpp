@@ -65,6 +65,7 @@ DesktopShell::DesktopShell(QWidget* child, QWidget* parent) : QWidget(parent), c
     bindFn(ctrl(Qt::Key_Backtab, Qt::ShiftModifier), [this] { moveSelection(-1); });
     bindFn(ctrl(Qt::Key_Tab, Qt::ShiftModifier), [this] { moveSelection(-1); });
 
+    if (parent) recordPointerDownsIn(window());
     QMetaObject::invokeMethod(this, [this] {
         if (!QApplication::focusWidget() || QApplication::focusWidget()->window() != window()) focusHolder_->setFocus();
     }, Qt::QueuedConnection);

@@ -105,7 +105,15 @@ HomePlaceholder::HomePlaceholder(HomeContext context, QWidget* parent) : QWidget
     syncPanes();
 }
 
-HomePlaceholder::~HomePlaceholder() { DesktopPane::I().unregisterHome(this); }
+HomePlaceholder::~HomePlaceholder() {
+    // The pane's clearing below must not reach this half-destroyed shell.
+    DesktopPane& pane = DesktopPane::I();
+    pane.page().disconnect(this);
+    pane.side().disconnect(this);
+    pane.selectedId().disconnect(this);
+    pane.listWidth().disconnect(this);
+    pane.unregisterHome(this);
+}
 
 QRect HomePlaceholder::dividerRect() const {
     const DesktopPane& pane = const_cast<DesktopPane&>(DesktopPane::I());

@@ -64,6 +64,12 @@ RetainedStack::RetainedStack(QWidget* parent) : QWidget(parent) {
 
 RetainedStack::~RetainedStack() = default;
 
+bool RetainedStack::event(QEvent* e) {
+    // Moved under another page: the enclosing scope may have changed.
+    if (e->type() == QEvent::ParentChange) refresh();
+    return QWidget::event(e);
+}
+
 void RetainedStack::setDrop(QSet<QString> drop) {
     drop_ = std::move(drop);
     refresh();

@@ -67,6 +67,9 @@ public:
 signals:
     void layersChanged();
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     void refresh();
     void watchEnclosingScope();

@@ -3,6 +3,7 @@
 // pane, engine link and routes, a hand-driven clock, English texts, no motion.
 #include "core/api_test_env.h"
 #include "core/app_lang.h"
+#include "core/app_messenger.h"
 #include "core/text_scale.h"
 #include "desktop/desktop_pane.h"
 #include "desktop/desktop_startup.h"

@@ -35,7 +35,8 @@ private slots:
         QTest::newRow("kept as saved") << big << QStringLiteral(" 200 , 150 ,900,700") << false << QRect(200, 150, 900, 700) << false;
         QTest::newRow("second display") << Rects{QRect(0, 0, 1440, 900), QRect(1440, 0, 1920, 1080)} << QStringLiteral("1500,100,1000,700")
                                         << false << QRect(1500, 100, 1000, 700) << false;
-        QTest::newRow("pulled inside the display") << big << QStringLiteral("900,-50,800,600") << false << QRect(640, 0, 800, 600) << false;
+        QTest::newRow("pulled inside the display") << big << QStringLiteral("900,10,800,600") << false << QRect(640, 10, 800, 600) << false;
+        QTest::newRow("title strip above the display") << big << QStringLiteral("900,-50,800,600") << false << QRect(120, 50, 1200, 800) << false;
         QTest::newRow("offset primary") << Rects{QRect(100, 50, 1440, 900)} << QString() << true << QRect(220, 100, 1200, 800) << true;
     }
     void bounds() {

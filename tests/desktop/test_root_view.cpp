@@ -5,6 +5,8 @@
 #include "support/test_registry.h"
 
 #include <QtCore/QDir>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QVBoxLayout>
 
 using namespace quilta;
 using namespace quilta::test;

@@ -1,4 +1,5 @@
 #include "desktop_test_env.h"
+#include "screens/desktop_pane_views.h"
 #include "screens/desktop_shell.h"
 #include "support/test_registry.h"
 #include "widgets/adaptive_menu.h"
@@ -115,11 +116,11 @@ private slots:
         QTest::newRow("Ctrl+= at the top") << 1.3 << QKeySequence(Qt::CTRL | Qt::Key_Equal) << 1.3;
         QTest::newRow("Ctrl+Plus") << 1.0 << QKeySequence(Qt::CTRL | Qt::Key_Plus) << 1.15;
         QTest::newRow("Ctrl+Shift+=") << 1.15 << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Equal) << 1.3;
-        QTest::newRow("keypad plus") << 0.9 << QKeySequence(Qt::CTRL | Qt::KeypadModifier | Qt::Key_Plus) << 1.0;
+        QTest::newRow("keypad plus") << 0.9 << QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Plus)) << 1.0;
         QTest::newRow("Ctrl+Minus") << 1.0 << QKeySequence(Qt::CTRL | Qt::Key_Minus) << 0.9;
         QTest::newRow("Ctrl+Minus at the bottom") << 0.9 << QKeySequence(Qt::CTRL | Qt::Key_Minus) << 0.9;
         QTest::newRow("Ctrl+0") << 1.3 << QKeySequence(Qt::CTRL | Qt::Key_0) << 1.0;
-        QTest::newRow("keypad 0") << 0.9 << QKeySequence(Qt::CTRL | Qt::KeypadModifier | Qt::Key_0) << 1.0;
+        QTest::newRow("keypad 0") << 0.9 << QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_0)) << 1.0;
     }
     void textSizeKeys() {
         QFETCH(double, start);

@@ -2,6 +2,7 @@
 #include "screens/app_startup.h"
 #include "support/test_registry.h"
 
+#include <QCoro/QCoroSignal>
 #include <QtWidgets/QVBoxLayout>
 
 #include <stdexcept>
@@ -84,7 +85,7 @@ private slots:
         // The started service did not hold up the root.
         QCOMPARE(log, (QStringList{"first", "broken", "guarded", "service started", "root"}));
         gate.open();
-        QCOMPARE(log.last(), QStringLiteral("service finished"));
+        QTRY_COMPARE(log.last(), QStringLiteral("service finished"));
     }
 
     void theWholeSequenceEndsInTheRootView() {
