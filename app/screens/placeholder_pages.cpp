@@ -35,7 +35,7 @@ SignInPlaceholder::SignInPlaceholder(SignInContext context, QWidget* parent) : Q
     auto* outer = new QVBoxLayout(this);
     outer->addStretch(1);
     auto* column = new QWidget(this);
-    column->setMaximumWidth(420);
+    column->setFixedWidth(420);
     auto* layout = new QVBoxLayout(column);
     layout->setSpacing(12);
     layout->addWidget(label(QStringLiteral("QUILTA"), 30, 700, Tone::ink, column));
@@ -46,7 +46,8 @@ SignInPlaceholder::SignInPlaceholder(SignInContext context, QWidget* parent) : Q
         QPalette pal = banner_->palette();
         pal.setColor(QPalette::Window, QColor(0xFF, 0xFB, 0xEB));
         banner_->setPalette(pal);
-        banner_->setContentsMargins(12, 10, 12, 10);
+        banner_->setMargin(10);
+        banner_->setMinimumHeight(banner_->heightForWidth(400));
         layout->addWidget(banner_);
     }
     layout->addWidget(label(quilta::tr(QStringLiteral("Entre para continuar."), QStringLiteral("続けるにはログインしてください。"),
