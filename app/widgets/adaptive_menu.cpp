@@ -45,7 +45,10 @@ namespace {
 // Watches the application's mouse presses and keeps those that land in one window.
 class PointerRecorder : public QObject {
 public:
-    explicit PointerRecorder(QWidget* window) : QObject(window), window_(window) { qApp->installEventFilter(this); }
+    explicit PointerRecorder(QWidget* window) : QObject(window), window_(window) {
+        setObjectName(QStringLiteral("pointer-recorder"));
+        qApp->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -64,7 +67,8 @@ private:
 }  // namespace
 
 void recordPointerDownsIn(QWidget* window) {
-    if (window && !window->findChild<PointerRecorder*>(QString(), Qt::FindDirectChildrenOnly)) new PointerRecorder(window);
+    // By name: the recorder has no meta-object of its own, so a search by type would find any child.
+    if (window && !window->findChild<QObject*>(QStringLiteral("pointer-recorder"), Qt::FindDirectChildrenOnly)) new PointerRecorder(window);
 }
 
 QPointF placeMenu(const QSizeF& window, const QSizeF& menu, const std::optional<QRectF>& anchor,

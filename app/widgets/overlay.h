@@ -23,9 +23,13 @@ class QUILTA_APP_EXPORT NavigatorKey {
 public:
     void attach(QWidget* window) { window_ = window; }
     QWidget* window() const { return window_; }
+    // The navigator widget itself (the screens' Navigator), set by the root view.
+    void attachNavigator(QWidget* navigator) { navigator_ = navigator; }
+    QWidget* navigatorWidget() const { return navigator_; }
 
 private:
     QPointer<QWidget> window_;
+    QPointer<QWidget> navigator_;
 };
 QUILTA_APP_EXPORT NavigatorKey& navigatorKey();
 

@@ -1,5 +1,7 @@
 #include "widgets/toast.h"
 
+#include "core/api_exception.h"
+#include "core/error_report.h"
 #include "core/i18n.h"
 #include "widgets/text_block.h"
 #include "widgets/ui_style.h"
@@ -98,6 +100,17 @@ QString apiErrorText(int status, const QString& message) {
         return tr(QStringLiteral("Não encontrado."), QStringLiteral("見つかりません。"), QStringLiteral("Not found."));
     default:
         return message;
+    }
+}
+
+QString apiErrorText(std::exception_ptr error) {
+    if (!error) return {};
+    try {
+        std::rethrow_exception(error);
+    } catch (const ApiException& e) {
+        return apiErrorText(e.status(), e.message());
+    } catch (...) {
+        return ErrorInfo::fromException(std::current_exception()).text;
     }
 }
 

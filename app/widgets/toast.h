@@ -5,6 +5,8 @@
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
+#include <exception>
+
 namespace quilta {
 
 // The global handle of the message-bar host: the window whose bottom edge shows the bars. The
@@ -35,5 +37,8 @@ QUILTA_APP_EXPORT void toast(const QString& text);
 // to the server." for 0, "You do not have permission to view this." for 403, "Not found." for
 // 404, else the failure's own `message`, in the UI language.
 QUILTA_APP_EXPORT QString apiErrorText(int status, const QString& message);
+// The same for a caught failure: an ApiException by its status and message, anything else by its
+// plain text form.
+QUILTA_APP_EXPORT QString apiErrorText(std::exception_ptr error);
 
 }  // namespace quilta

@@ -1,0 +1,53 @@
+#pragma once
+// Wraps every page: the menu bar, the keyboard shortcuts, the record of the last pointer press
+// (the anchor of desktop menus opened without one) and a focus holder so the shortcuts work from
+// the start. Ctrl stands where the Mac has Cmd (Qt maps it back there).
+#include "app_export.h"
+
+#include <QtCore/QPoint>
+#include <QtGui/QKeySequence>
+#include <QtWidgets/QWidget>
+
+#include <optional>
+
+class QMenuBar;
+
+namespace quilta {
+
+class QUILTA_APP_EXPORT DesktopShell : public QWidget {
+    Q_OBJECT
+public:
+    explicit DesktopShell(QWidget* child, QWidget* parent = nullptr);
+    ~DesktopShell() override;
+
+    // The key lists; the first of each belongs to the View menu item.
+    static QList<QKeySequence> zoomInActivators();
+    static QList<QKeySequence> zoomOutActivators();
+    static QList<QKeySequence> zoomResetActivators();
+
+    QMenuBar* menuBar() const { return menuBar_; }
+    QWidget* child() const { return child_; }
+
+    void search();
+    void newConversation();
+    void settings();
+    // Closes what is on top: a pushed page, then a page over the chat area (or its own pushed
+    // page), then, in the wide layout, the panes. False when there was nothing to close.
+    bool escape();
+    void moveSelection(int step);
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    void buildMenu();
+    void bind(const QKeySequence& keys, void (DesktopShell::*slot)());
+    template <class F>
+    void bindFn(const QKeySequence& keys, F fn);
+
+    QWidget* child_;
+    QMenuBar* menuBar_;
+    QWidget* focusHolder_;
+};
+
+}  // namespace quilta

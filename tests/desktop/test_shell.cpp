@@ -1,0 +1,206 @@
+#include "desktop_test_env.h"
+#include "screens/desktop_pane_views.h"
+#include "screens/desktop_shell.h"
+#include "support/test_registry.h"
+#include "widgets/adaptive_menu.h"
+
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+using namespace quilta;
+using namespace quilta::test;
+
+namespace {
+
+// A page that refuses to be popped while it holds unsaved input.
+class GuardedPage : public QWidget, public PopGuard {
+public:
+    bool allow = false;
+    bool mayPop() override { return allow; }
+};
+
+// A shell around a root navigator, as the root view builds it.
+struct ShellFixture {
+    QWidget window;
+    Navigator* root = new Navigator();
+    DesktopShell* shell;
+    ShellFixture() {
+        root->setFirst(new QWidget(), QStringLiteral("/"));
+        shell = new DesktopShell(root, &window);
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(shell);
+        window.resize(900, 600);
+        navigatorKey().attach(&window);
+        navigatorKey().attachNavigator(root);
+    }
+};
+
+}  // namespace
+
+class ShellTest : public QObject {
+    Q_OBJECT
+private slots:
+    void escapeInTheWideLayout() {
+        DesktopTestEnv env;
+        ShellFixture f;
+        DesktopPane& pane = DesktopPane::I();
+        pane.wide = true;
+        pane.availableWidth = 1300;
+        Routes::openSettings();
+        pane.closePage();
+        Routes::openConversation(f.root->first(), 3);
+        Routes::openChatInfo(f.root->first(), 3);
+        QVERIFY(f.shell->escape());
+        QVERIFY(!pane.selectedId().value());
+        QVERIFY(!pane.side().value());
+        QVERIFY(pane.pages().isEmpty());
+        QVERIFY(!f.shell->escape());  // a second Escape does nothing
+    }
+
+    void escapeClosesSubPageThenPage() {
+        DesktopTestEnv env;
+        ShellFixture f;
+        DesktopPane& pane = DesktopPane::I();
+        pane.wide = true;
+        Routes::openSettings();
+        const PanePageRef page = pane.page().value();
+        DesktopPageArea area(page, true);
+        push(page->view, new QWidget(), QStringLiteral("settings/notifications"));
+        QCOMPARE(area.navigator()->depth(), 2);
+        QVERIFY(f.shell->escape());
+        QCOMPARE(area.navigator()->depth(), 1);
+        QCOMPARE(pane.page().value(), page);
+        QVERIFY(f.shell->escape());
+        QVERIFY(!pane.page().value());
+        QCOMPARE(pane.pages().size(), 1);  // closed, still kept
+    }
+
+    void escapePopsTheNavigatorFirst() {
+        DesktopTestEnv env;
+        ShellFixture f;
+        DesktopPane::I().wide = true;
+        DesktopPane::I().selectedId().set(9);
+        auto* guarded = new GuardedPage();
+        f.root->push(new QWidget(), QStringLiteral("a"));
+        f.root->push(guarded, QStringLiteral("b"));
+        QVERIFY(f.shell->escape());
+        QCOMPARE(f.root->depth(), 3);  // the page refused
+        guarded->allow = true;
+        QVERIFY(f.shell->escape());
+        QCOMPARE(f.root->routeNames(), (QStringList{"/", "a"}));
+        QVERIFY(f.shell->escape());
+        QCOMPARE(f.root->depth(), 1);
+        QCOMPARE(DesktopPane::I().selectedId().value(), std::optional<qint64>(9));
+        DesktopPane::I().wide = false;
+        QVERIFY(!f.shell->escape());  // narrow, nothing open
+        QCOMPARE(DesktopPane::I().selectedId().value(), std::optional<qint64>(9));
+    }
+
+    void escapeKeyReachesTheShell() {
+        DesktopTestEnv env;
+        ShellFixture f;
+        f.window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        f.root->push(new QWidget(), QStringLiteral("page"));
+        QTest::keyClick(&f.window, Qt::Key_Escape);
+        QCOMPARE(f.root->depth(), 1);
+    }
+
+    void textSizeKeys_data() {
+        QTest::addColumn<double>("start");
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("Ctrl+= from default") << 1.0 << QKeySequence(Qt::CTRL | Qt::Key_Equal) << 1.15;
+        QTest::newRow("Ctrl+= at the top") << 1.3 << QKeySequence(Qt::CTRL | Qt::Key_Equal) << 1.3;
+        QTest::newRow("Ctrl+Plus") << 1.0 << QKeySequence(Qt::CTRL | Qt::Key_Plus) << 1.15;
+        QTest::newRow("Ctrl+Shift+=") << 1.15 << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Equal) << 1.3;
+        QTest::newRow("keypad plus") << 0.9 << QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Plus)) << 1.0;
+        QTest::newRow("Ctrl+Minus") << 1.0 << QKeySequence(Qt::CTRL | Qt::Key_Minus) << 0.9;
+        QTest::newRow("Ctrl+Minus at the bottom") << 0.9 << QKeySequence(Qt::CTRL | Qt::Key_Minus) << 0.9;
+        QTest::newRow("Ctrl+0") << 1.3 << QKeySequence(Qt::CTRL | Qt::Key_0) << 1.0;
+        QTest::newRow("keypad 0") << 0.9 << QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_0)) << 1.0;
+    }
+    void textSizeKeys() {
+        QFETCH(double, start);
+        QFETCH(QKeySequence, keys);
+        QFETCH(double, expected);
+        DesktopTestEnv env;
+        ShellFixture f;
+        f.window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        TextScale::value().set(start);
+        QTest::keySequence(&f.window, keys);
+        QCOMPARE(TextScale::value().value(), expected);
+    }
+
+    void commandsNeedASignedInUser() {
+        DesktopTestEnv env;
+        ShellFixture f;
+        int newChats = 0, searches = 0;
+        QObject home;
+        DesktopPane::I().registerHome(&home, {[&] { ++searches; }, [&] { ++newChats; }, {}});
+        f.shell->newConversation();
+        f.shell->settings();
+        QCOMPARE(newChats, 0);
+        QVERIFY(!DesktopPane::I().page().value());
+        env.api.signIn(QStringLiteral("token"), 7);
+        f.shell->newConversation();
+        QCOMPARE(newChats, 1);
+        f.shell->settings();
+        QCOMPARE(DesktopPane::I().page().value()->key, QStringLiteral("screen:settings"));
+        // Search closes what is pushed and focuses the home search.
+        f.root->push(new QWidget(), QStringLiteral("dialog"));
+        f.shell->search();
+        QCOMPARE(f.root->depth(), 1);
+        QCOMPARE(searches, 1);
+        // Without a registered home the new chat goes to the contact picker.
+        DesktopPane::I().unregisterHome(&home);
+        f.shell->newConversation();
+        QCOMPARE(f.root->routeNames().last(), QStringLiteral("contacts"));
+    }
+
+    void menuTexts_data() {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QStringList>("menus");
+        QTest::addColumn<QString>("quit");
+        QTest::newRow("en") << "en" << QStringList{"QUILTA", "Chat", "View", "Window"} << "Quit QUILTA";
+        QTest::newRow("pt") << "pt" << QStringList{"QUILTA", "Conversa", "Visualizar", "Janela"} << "Sair do QUILTA";
+        QTest::newRow("ja") << "ja" << QStringList{"QUILTA", "トーク", "表示", "ウインドウ"} << "QUILTAを終了";
+    }
+    void menuTexts() {
+        QFETCH(QString, lang);
+        QFETCH(QStringList, menus);
+        QFETCH(QString, quit);
+        DesktopTestEnv env;
+        AppLang::code().set(lang);
+        DesktopShell shell(new QWidget());
+        QStringList titles;
+        for (QAction* a : shell.menuBar()->actions()) titles << a->text();
+        QCOMPARE(titles, menus);
+        const QList<QAction*> appItems = shell.menuBar()->actions().first()->menu()->actions();
+        QCOMPARE(appItems.last()->text(), quit);
+        QCOMPARE(appItems.last()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+        QCOMPARE(appItems.first()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    }
+
+    void pointerPressIsRecordedAndStillDelivered() {
+        DesktopTestEnv env;
+        ShellFixture f;
+        auto* button = new QPushButton(QStringLiteral("Bubble"), f.root->first());
+        button->setGeometry(100, 120, 120, 40);
+        f.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        pumpEvents();
+        setLastPointerDown(std::nullopt);
+        QSignalSpy clicked(button, &QPushButton::clicked);
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(10, 12));
+        QCOMPARE(clicked.count(), 1);
+        QVERIFY(lastPointerDown());
+        QCOMPARE(lastPointerDown()->toPoint(), button->mapTo(&f.window, QPoint(10, 12)));
+    }
+};
+
+QUILTA_TEST(ShellTest)
+#include "test_shell.moc"
