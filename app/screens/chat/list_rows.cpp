@@ -96,7 +96,7 @@ public:
                 const Activity& a = activity.first();
                 text_ = (a.userName.isEmpty() ? QStringLiteral("...") : a.userName) + QLatin1Char(' ') + phaseLabel(a.phase);
             } else {
-                text_ = w(QStringLiteral("typing_many"), {{QStringLiteral("n"), activity.size()}});
+                text_ = w(QStringLiteral("typing_many"), {{QStringLiteral("n"), qint64(activity.size())}});
             }
             textFont_ = uiFont(12);
             const QSizeF dots = typingDotsSize(phase_);

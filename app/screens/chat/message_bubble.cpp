@@ -19,6 +19,7 @@
 #include <QtCore/QRegularExpression>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 namespace quilta {
@@ -376,10 +377,7 @@ void BubbleRow::layoutBody(double x0, double colLeft, double colW, double& y) {
         const QFont f = uiFont(13, 400);
         QFont italic = f;
         italic.setItalic(true);
-        const QString text = own_ ? tr(QStringLiteral("Você apagou esta mensagem"), QStringLiteral("このメッセージを削除しました"),
-                                       QStringLiteral("You deleted this message"))
-                                  : tr(QStringLiteral("Esta mensagem foi apagada"), QStringLiteral("このメッセージは削除されました"),
-                                       QStringLiteral("This message was deleted"));
+        const QString text = own_ ? w(QStringLiteral("msg_deleted_mine")) : w(QStringLiteral("msg_deleted"));
         const double tw = qMin(textWidth(italic, text) + 1, colW - 24 - 16 - 8 - textWidth(timeFont, time));
         const double w = 12 + 14 + 6 + tw + 8 + textWidth(timeFont, time) + 12;
         bubble_ = place(w, 34);

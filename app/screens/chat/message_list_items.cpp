@@ -28,12 +28,12 @@ bool canSwipeToReply(const Message& message) {
 
 QList<Activity> visibleActivity(const QList<Activity>& activity, const QList<Message>& messages) {
     if (activity.isEmpty()) return {};
-    const std::optional<qint64> newestSender =
-        messages.isEmpty() ? std::nullopt : std::optional<qint64>(messages.last().senderId());
+    const bool anyMessage = !messages.isEmpty();
+    const qint64 newestSender = anyMessage ? messages.last().senderId() : 0;
     QList<Activity> out;
     out.reserve(activity.size());
     for (const Activity& a : activity) {
-        if (a.finished && newestSender && *newestSender == a.userId) continue;
+        if (a.finished && anyMessage && newestSender == a.userId) continue;
         out.append(a);
     }
     return out;

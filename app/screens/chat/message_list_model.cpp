@@ -3,6 +3,7 @@
 #include <QtCore/QHash>
 
 #include <algorithm>
+#include <vector>
 
 namespace quilta {
 
@@ -108,18 +109,16 @@ void MessageListModel::apply(QList<MessageListRow> next) {
 
     // Rows to keep: present in both and in the same relative order (the longest such run when
     // some moved; moved rows are removed here and inserted again below).
-    QList<int> targets(rows_.size(), -1);
     QList<int> keptSeq, keptPos;
     bool ordered = true;
     for (int i = 0; i < rows_.size(); ++i) {
         const int t = nextIndex.value(rows_[i].key, -1);
-        targets[i] = t;
         if (t < 0) continue;
         if (!keptSeq.isEmpty() && t <= keptSeq.last()) ordered = false;
         keptSeq.append(t);
         keptPos.append(i);
     }
-    QList<bool> keep(rows_.size(), false);
+    std::vector<char> keep(size_t(rows_.size()), 0);
     if (ordered) {
         for (int p : keptPos) keep[p] = true;
     } else {

@@ -16,6 +16,7 @@
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QToolTip>
 
+#include <algorithm>
 #include <cmath>
 
 namespace quilta {
@@ -89,13 +90,13 @@ double MessageListView::estimateHeight(int row) const {
     const double lines = std::ceil(qMax<qsizetype>(1, r.message.body().size()) * 7.4 / textW);
     double h = (r.blockStart ? 10 : 2) + 16 + 19 * lines + (r.message.reactions().isEmpty() ? 0 : 26);
     if (r.showSender && !r.message.isMine()) h += 19;
-    return std::isfinite(h) ? (h + avg) / 2 : avg;
+    return std::ceil(std::isfinite(h) ? (h + avg) / 2 : avg);
 }
 
 bool MessageListView::measure(int row) {
     if (!model_ || row < 0 || row >= heights_.size() || measured_[row]) return false;
     const std::shared_ptr<const MessageRowLayout> layout = layoutFor(row);
-    heights_[row] = layout->height();
+    heights_[row] = std::ceil(layout->height());
     measured_[row] = true;
     if (model_->row(row).kind == MessageListRow::Kind::Message) {
         measuredSum_ += layout->height();
@@ -173,7 +174,16 @@ void MessageListView::updateAnchor() {
         return;
     }
     stickBottom_ = scrollTop_ >= maxScroll() - 1;
-    const int r = qMin(firstRowBelow(scrollTop_), int(heights_.size()) - 1);
+    int r = qMin(firstRowBelow(scrollTop_), int(heights_.size()) - 1);
+    // hold on to a message rather than a day label or the loading row: those stay at the top
+    // of their day or of the list while older rows arrive under them
+    const double bottom = scrollTop_ + viewport()->height();
+    for (int i = r; i < heights_.size() && kPadV + tops_[i] < bottom; ++i) {
+        if (model_->row(i).kind == MessageListRow::Kind::Message) {
+            r = i;
+            break;
+        }
+    }
     anchorKey_ = model_->row(r).key;
     anchorOffset_ = kPadV + tops_[r] - scrollTop_;
 }
