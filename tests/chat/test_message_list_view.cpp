@@ -212,11 +212,13 @@ private slots:
         const QRect goneRect = f.view->visualRect(f.model.indexOfKey(QStringLiteral("m:12")));
         react.clear();
         QPoint body;
-        for (int x = likedRect.left(); x < likedRect.right(); ++x) {
-            const QPoint p(x, likedRect.top() + 16);
-            if (f.view->hitTest(p).kind == RowHit::Kind::Body) {
-                body = p;
-                break;
+        for (int y = likedRect.top(); y < likedRect.bottom() && body.isNull(); y += 2) {
+            for (int x = likedRect.left(); x < likedRect.right(); ++x) {
+                const QPoint p(x, y);
+                if (f.view->hitTest(p).kind == RowHit::Kind::Body) {
+                    body = p;
+                    break;
+                }
             }
         }
         QVERIFY(!body.isNull());
@@ -345,6 +347,9 @@ private slots:
         QCOMPARE(shot.size(), QSize(1280, 800));
         const QString dir = qEnvironmentVariable("QUILTA_PNG_DIR", QDir::tempPath());
         QVERIFY(shot.save(dir + QStringLiteral("/chat_message_list.png")));
+        f.view->verticalScrollBar()->setValue(0);
+        f.settle();
+        QVERIFY(f.view->grab().toImage().save(dir + QStringLiteral("/chat_message_list_top.png")));
     }
 };
 

@@ -498,9 +498,11 @@ void BubbleRow::layoutFooter(double x0, double width, double colW, double& y) {
         const QFont f = uiFont(10);
         QList<Piece> pieces;
         double x = 0;
-        auto add = [&](const QString& text, const QFont& font, const QColor& color, double maxW = 1e9) {
-            const double tw = qMin(maxW, textWidth(font, text) + 1);
-            pieces.append({QRectF(x, 0, tw, 16), elide(font, text, maxW), font, color, {}, 0});
+        auto add = [&](const QString& text, const QFont& font, const QColor& color, double maxW = 0) {
+            const double need = textWidth(font, text) + 1;
+            const bool cut = maxW > 0 && need > maxW;
+            const double tw = cut ? maxW : need;
+            pieces.append({QRectF(x, 0, tw, 16), cut ? elide(font, text, maxW) : text, font, color, {}, 0});
             x += tw;
         };
         const QString time = formatTime(QJsonValue(m().createdAt()));
