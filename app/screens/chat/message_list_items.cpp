@@ -39,7 +39,7 @@ QList<Activity> visibleActivity(const QList<Activity>& activity, const QList<Mes
     return out;
 }
 
-QList<MessageListRow> assembleRows(const MessageListInput& input) {
+QList<MessageListRow> assembleRows(const MessageListInput& input, QHash<QString, QString>* dayKeys) {
     const QList<Message>& messages = input.messages;
     const bool selfMemo = isSelfMemo(input.conversation);
     const std::optional<Conversation>& conv = input.conversation;
@@ -62,7 +62,14 @@ QList<MessageListRow> assembleRows(const MessageListInput& input) {
     QString prevDay;
     for (qsizetype i = 0; i < messages.size(); ++i) {
         const Message& m = messages[i];
-        const QString day = messageDayKey(m.createdAt());
+        QString day;
+        if (dayKeys) {
+            auto it = dayKeys->constFind(m.createdAt());
+            if (it == dayKeys->constEnd()) it = dayKeys->insert(m.createdAt(), messageDayKey(m.createdAt()));
+            day = *it;
+        } else {
+            day = messageDayKey(m.createdAt());
+        }
         const Message* prev = i > 0 ? &messages[i - 1] : nullptr;
         const Message* next = i + 1 < messages.size() ? &messages[i + 1] : nullptr;
 

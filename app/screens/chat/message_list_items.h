@@ -7,6 +7,7 @@
 #include "core/models/engine_records.h"
 #include "core/models/message.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QSet>
 #include <QtCore/QString>
@@ -66,6 +67,8 @@ QUILTA_APP_EXPORT QList<Activity> visibleActivity(const QList<Activity>& activit
 
 // The rows top to bottom: the loading row (while loading), then for each day its separator and
 // its messages oldest first, then the activity row (while someone is active).
-QUILTA_APP_EXPORT QList<MessageListRow> assembleRows(const MessageListInput& input);
+// `dayKeys` (optional) remembers the day key of each time text across calls.
+QUILTA_APP_EXPORT QList<MessageListRow> assembleRows(const MessageListInput& input,
+                                                     QHash<QString, QString>* dayKeys = nullptr);
 
 }  // namespace quilta

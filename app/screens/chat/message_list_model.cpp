@@ -73,7 +73,8 @@ MessageListModel::EmptyState MessageListModel::emptyState() const {
 
 void MessageListModel::rebuild() {
     const EmptyState before = emptyState();
-    apply(assembleRows(input_));
+    if (dayKeys_.size() > 100000) dayKeys_.clear();
+    apply(assembleRows(input_, &dayKeys_));
     if (emptyState() != before) emit emptyStateChanged();
 }
 

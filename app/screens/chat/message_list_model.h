@@ -59,6 +59,7 @@ private:
     MessageListInput input_;
     bool syncing_ = false;
     QList<MessageListRow> rows_;
+    QHash<QString, QString> dayKeys_;  // day key of each time text seen
 };
 
 }  // namespace quilta
