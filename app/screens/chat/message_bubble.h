@@ -1,0 +1,96 @@
+#pragma once
+// One message of the conversation list: the sender's avatar and name, tool activity, the body,
+// reactions, the time and delivery state, the last send error and the readers. The decisions are
+// plain functions; `MessageRowLayout` places and paints a whole list row (messages, day
+// separators, the activity bubble, the loading row) for a model/view list.
+#include "app_export.h"
+#include "core/models/message.h"
+#include "screens/chat/message_list_items.h"
+
+#include <QtCore/QList>
+#include <QtCore/QRectF>
+#include <QtCore/QString>
+
+#include <memory>
+
+class QPainter;
+class QTextDocument;
+
+namespace quilta {
+
+// The widest a bubble may be in a list `width` wide: 68 % from 600 px up, else 78 %, kept within
+// 160 … 820 px.
+QUILTA_APP_EXPORT double bubbleMaxWidth(double width);
+
+enum class DeliveryState { None, Pending, Failed, Sent, Read };
+// None for other people's messages.
+QUILTA_APP_EXPORT DeliveryState deliveryState(const Message& message);
+
+// The last send error as shown under a failed own message; empty when nothing is shown (no error,
+// or a technical text: one that starts with "HTTP" or contains "Exception").
+QUILTA_APP_EXPORT QString visibleSendError(const Message& message);
+
+// The readers under an own message: the first five, and how many more there are.
+struct QUILTA_APP_EXPORT ReadersStrip {
+    QList<ReadReceipt> shown;
+    qsizetype more = 0;
+    QString moreText() const { return more > 0 ? QStringLiteral("+%1").arg(more) : QString(); }
+};
+QUILTA_APP_EXPORT ReadersStrip readersStrip(const Message& message, bool showReads);
+
+// "<emoji> <count>".
+QUILTA_APP_EXPORT QString reactionChipText(const Reaction& reaction);
+
+// Whether the body draws the time itself (false for pictures with an address or local file, and
+// for locations).
+QUILTA_APP_EXPORT bool metaInside(const Message& message);
+// Whether a footer line follows the body even when the time is inside: AI run facts, or an own
+// message that is pending or failed.
+QUILTA_APP_EXPORT bool hasOuterFooter(const Message& message);
+
+// The name the sender avatar's initials come from: an external sender's own initials, else the name.
+QUILTA_APP_EXPORT QString bubbleAvatarName(const Message& message);
+// The role chip of an external sender; empty for everybody else.
+QUILTA_APP_EXPORT QString bubbleExternalRole(const Message& message);
+
+enum class BubbleBody { Deleted, Legacy, Location, Picture, Video, Text };
+QUILTA_APP_EXPORT BubbleBody bubbleBodyKind(const Message& message);
+// The one-line stand-in shown for an attachment, picture, video, location or missing file.
+QUILTA_APP_EXPORT QString attachmentFallbackLabel(const Message& message);
+
+// What a point of a row is over.
+struct QUILTA_APP_EXPORT RowHit {
+    enum class Kind { None, Body, Reaction, Retry, ToolHeader, Link, Picture, SelectDot, Row };
+    Kind kind = Kind::None;
+    QString value;  // the emoji, link target or picture address
+    bool operator==(const RowHit&) const = default;
+};
+
+// The row's view state kept by the list beside the model.
+struct QUILTA_APP_EXPORT RowViewState {
+    bool toolExpanded = false;
+    QString uploadStage;  // "compressing" while the engine compresses the message's upload
+};
+
+class QUILTA_APP_EXPORT MessageRowLayout {
+public:
+    virtual ~MessageRowLayout();
+    // Places every part of the row for a list row `width` wide (the list's content width).
+    static std::shared_ptr<const MessageRowLayout> build(const MessageListRow& row, double width,
+                                                         const RowViewState& state = {}, double devicePixelRatio = 1.0);
+
+    double height() const { return height_; }
+    bool hasPictures() const { return hasPictures_; }
+    // Paints the row with its top-left at the painter's origin.
+    virtual void paint(QPainter& painter) const = 0;
+    virtual RowHit hitTest(const QPointF& pos) const;
+    virtual QString toolTipAt(const QPointF& pos) const;
+    // The bubble's rectangle (empty for rows without one).
+    virtual QRectF bubbleRect() const { return {}; }
+
+protected:
+    double height_ = 0;
+    bool hasPictures_ = false;
+};
+
+}  // namespace quilta

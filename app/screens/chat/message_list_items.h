@@ -1,0 +1,74 @@
+#pragma once
+// The rows of a conversation's message list, worked out from the engine's messages: day
+// separators, which bubble opens a block, which own bubble shows its readers and which shows the
+// sender line, the live activity row and the loading row. Pure data, testable without pixels.
+#include "app_export.h"
+#include "core/models/conversation.h"
+#include "core/models/engine_records.h"
+#include "core/models/message.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QList>
+#include <QtCore/QSet>
+#include <QtCore/QString>
+
+#include <optional>
+
+namespace quilta {
+
+// The local calendar day of a server time ("yyyy-MM-dd"). A time that cannot be read falls back to
+// the first 10 characters of its text, or "" when the text is shorter.
+QUILTA_APP_EXPORT QString messageDayKey(const QString& createdAt);
+
+struct QUILTA_APP_EXPORT MessageListRow {
+    enum class Kind { Day, Message, Activity, Loading };
+    Kind kind = Kind::Message;
+    QString key;  // stable across updates: the message key, "day:<day>", "activity", "loading-older"
+
+    // Day
+    QString dayLabel;
+    // Message
+    Message message;
+    bool blockStart = false;
+    bool showReads = false;
+    bool showSender = false;
+    bool isSearchHit = false;
+    QString highlight;
+    bool selecting = false;
+    bool selected = false;
+    bool swipeable = false;
+    // Activity
+    QList<Activity> activity;
+
+    bool operator==(const MessageListRow&) const = default;
+};
+
+struct QUILTA_APP_EXPORT MessageListInput {
+    QList<Message> messages;                 // oldest first
+    std::optional<Conversation> conversation;  // none: unknown conversation
+    QList<Activity> activity;                // live activity of the conversation
+    bool loadingOlder = false;
+    bool searching = false;
+    QString searchText;
+    qint64 currentMatchId = 0;
+    QSet<qint64> selected;
+};
+
+// The conversation is the user's own memo (unknown conversations are not).
+QUILTA_APP_EXPORT bool isSelfMemo(const std::optional<Conversation>& conversation);
+
+// Whether a message can be dragged to become the reply target: it has a server id and is neither a
+// notification nor a system line.
+QUILTA_APP_EXPORT bool canSwipeToReply(const Message& message);
+
+// The activities shown: those whose stream has finished are dropped while the newest message
+// comes from their user (the final message has arrived).
+QUILTA_APP_EXPORT QList<Activity> visibleActivity(const QList<Activity>& activity, const QList<Message>& messages);
+
+// The rows top to bottom: the loading row (while loading), then for each day its separator and
+// its messages oldest first, then the activity row (while someone is active).
+// `dayKeys` (optional) remembers the day key of each time text across calls.
+QUILTA_APP_EXPORT QList<MessageListRow> assembleRows(const MessageListInput& input,
+                                                     QHash<QString, QString>* dayKeys = nullptr);
+
+}  // namespace quilta

@@ -1,0 +1,654 @@
+#include "screens/chat/message_list_view.h"
+
+#include "core/app_lang.h"
+#include "core/i18n.h"
+#include "core/models/conversation.h"
+#include "core/text_scale.h"
+#include "widgets/avatar.h"
+#include "widgets/badges.h"
+#include "widgets/chat_tiles.h"
+#include "widgets/icons.h"
+#include "widgets/image_cache.h"
+#include "widgets/ui_style.h"
+
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QToolTip>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quilta {
+
+namespace {
+constexpr double kPadV = 12;
+constexpr int kIdleBudgetMs = 6;
+}  // namespace
+
+MessageListView::MessageListView(QWidget* parent) : QAbstractScrollArea(parent) {
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    verticalScrollBar()->setSingleStep(40);
+    viewport()->setMouseTracking(true);
+    viewport()->setAutoFillBackground(false);
+    idle_.setSingleShot(true);
+    idle_.setInterval(0);
+    connect(&idle_, &QTimer::timeout, this, &MessageListView::idleMeasure);
+    animation_.setInterval(50);
+    connect(&animation_, &QTimer::timeout, viewport(), qOverload<>(&QWidget::update));
+    connect(&ImageCache::I(), &ImageCache::updated, this, &MessageListView::onImageUpdated);
+    auto restyle = [this] {
+        width_ = -1;
+        relayout();
+    };
+    connect(&TextScale::value(), &ObservableBase::changed, this, restyle);
+    connect(&AppLang::code(), &ObservableBase::changed, this, restyle);
+}
+
+MessageListView::~MessageListView() = default;
+
+void MessageListView::setModel(MessageListModel* model) {
+    if (model_) disconnect(model_, nullptr, this, nullptr);
+    model_ = model;
+    if (model_) {
+        connect(model_, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+                [this](const QModelIndex&, int f, int l) { onRowsAboutToBeRemoved(f, l); });
+        connect(model_, &QAbstractItemModel::rowsInserted, this,
+                [this](const QModelIndex&, int f, int l) { onRowsInserted(f, l); });
+        connect(model_, &QAbstractItemModel::rowsRemoved, this,
+                [this](const QModelIndex&, int f, int l) { onRowsRemoved(f, l); });
+        connect(model_, &QAbstractItemModel::dataChanged, this, &MessageListView::onDataChanged);
+        connect(model_, &QAbstractItemModel::modelReset, this, &MessageListView::onReset);
+        connect(model_, &QAbstractItemModel::layoutChanged, this, &MessageListView::onReset);
+        connect(model_, &MessageListModel::emptyStateChanged, viewport(), qOverload<>(&QWidget::update));
+    }
+    onReset();
+}
+
+double MessageListView::sidePadding(double viewportWidth) {
+    return std::clamp((viewportWidth - 1120) / 2, 12.0, 4000.0);
+}
+
+double MessageListView::rowWidth() const {
+    const double vw = viewport()->width();
+    return qMax(1.0, vw - 2 * sidePadding(vw));
+}
+
+// ---- heights and positions ----
+
+double MessageListView::estimateHeight(int row) const {
+    const MessageListRow& r = model_->row(row);
+    switch (r.kind) {
+    case MessageListRow::Kind::Day: return 44;
+    case MessageListRow::Kind::Loading: return 40;
+    case MessageListRow::Kind::Activity: return 50;
+    case MessageListRow::Kind::Message: break;
+    }
+    const double avg = measuredCount_ > 0 ? measuredSum_ / measuredCount_ : 56;
+    const double textW = qMax(60.0, bubbleMaxWidth(rowWidth()) - 24);
+    const double lines = std::ceil(qMax<qsizetype>(1, r.message.body().size()) * 7.4 / textW);
+    double h = (r.blockStart ? 10 : 2) + 16 + 19 * lines + (r.message.reactions().isEmpty() ? 0 : 26);
+    if (r.showSender && !r.message.isMine()) h += 19;
+    return std::ceil(std::isfinite(h) ? (h + avg) / 2 : avg);
+}
+
+bool MessageListView::measure(int row) {
+    if (!model_ || row < 0 || row >= heights_.size() || measured_[row]) return false;
+    const std::shared_ptr<const MessageRowLayout> layout = layoutFor(row);
+    heights_[row] = std::ceil(layout->height());
+    measured_[row] = true;
+    if (model_->row(row).kind == MessageListRow::Kind::Message) {
+        measuredSum_ += layout->height();
+        ++measuredCount_;
+    }
+    topsDirty_ = true;
+    return true;
+}
+
+std::shared_ptr<const MessageRowLayout> MessageListView::layoutFor(int row) const {
+    const MessageListRow& r = model_->row(row);
+    auto it = layouts_.constFind(r.key);
+    if (it != layouts_.constEnd()) return *it;
+    RowViewState state;
+    state.toolExpanded = toolExpanded_.contains(r.key);
+    if (r.kind == MessageListRow::Kind::Message && !r.message.clientMsgId().isEmpty()) {
+        state.uploadStage = uploadStages_.value(r.message.clientMsgId());
+    }
+    auto layout = MessageRowLayout::build(r, rowWidth(), state, devicePixelRatioF());
+    layouts_.insert(r.key, layout);
+    return layout;
+}
+
+void MessageListView::invalidateRow(int row) {
+    if (row < 0 || row >= heights_.size()) return;
+    layouts_.remove(model_->row(row).key);
+    measured_[row] = false;
+    topsDirty_ = true;
+}
+
+void MessageListView::ensureTops() const {
+    if (!topsDirty_ && tops_.size() == heights_.size()) return;
+    tops_.resize(heights_.size());
+    double y = 0;
+    for (qsizetype i = 0; i < heights_.size(); ++i) {
+        tops_[i] = y;
+        y += heights_[i];
+    }
+    topsDirty_ = false;
+}
+
+double MessageListView::contentHeight() const {
+    ensureTops();
+    if (heights_.isEmpty()) return 0;
+    return 2 * kPadV + tops_.last() + heights_.last();
+}
+
+double MessageListView::maxScroll() const { return qMax(0.0, contentHeight() - viewport()->height()); }
+
+int MessageListView::firstRowBelow(double y) const {
+    ensureTops();
+    // first row whose bottom (in content coordinates) lies below y
+    int lo = 0, hi = int(heights_.size());
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (kPadV + tops_[mid] + heights_[mid] > y) hi = mid;
+        else lo = mid + 1;
+    }
+    return lo;
+}
+
+int MessageListView::measuredRows() const { return int(std::count(measured_.begin(), measured_.end(), true)); }
+
+void MessageListView::measureAll() {
+    for (int i = 0; i < heights_.size(); ++i) measure(i);
+    relayout();
+}
+
+// ---- scrolling ----
+
+void MessageListView::updateAnchor() {
+    if (heights_.isEmpty()) {
+        anchorKey_.clear();
+        stickBottom_ = true;
+        return;
+    }
+    stickBottom_ = scrollTop_ >= maxScroll() - 1;
+    int r = qMin(firstRowBelow(scrollTop_), int(heights_.size()) - 1);
+    // hold on to a message rather than a day label or the loading row: those stay at the top
+    // of their day or of the list while older rows arrive under them
+    const double bottom = scrollTop_ + viewport()->height();
+    for (int i = r; i < heights_.size() && kPadV + tops_[i] < bottom; ++i) {
+        if (model_->row(i).kind == MessageListRow::Kind::Message) {
+            r = i;
+            break;
+        }
+    }
+    anchorKey_ = model_->row(r).key;
+    anchorOffset_ = kPadV + tops_[r] - scrollTop_;
+}
+
+void MessageListView::applyScroll(double top) {
+    scrollTop_ = std::clamp(top, 0.0, maxScroll());
+    QScrollBar* bar = verticalScrollBar();
+    applyingScroll_ = true;
+    bar->setRange(0, int(std::ceil(maxScroll())));
+    bar->setPageStep(viewport()->height());
+    bar->setValue(int(std::lround(scrollTop_)));
+    applyingScroll_ = false;
+}
+
+void MessageListView::relayout() {
+    if (!model_) return;
+    const double w = rowWidth();
+    if (w != width_) {
+        width_ = w;
+        layouts_.clear();
+        std::fill(measured_.begin(), measured_.end(), false);
+        measuredSum_ = 0;
+        measuredCount_ = 0;
+        for (int i = 0; i < heights_.size(); ++i) heights_[i] = estimateHeight(i);
+        topsDirty_ = true;
+    }
+    const double vh = viewport()->height();
+    double target = scrollTop_;
+    for (int pass = 0; pass < 6; ++pass) {
+        ensureTops();
+        if (stickBottom_) {
+            target = maxScroll();
+        } else if (const int r = anchorKey_.isEmpty() ? -1 : model_->indexOfKey(anchorKey_); r >= 0) {
+            target = kPadV + tops_[r] - anchorOffset_;
+        }
+        target = std::clamp(target, 0.0, maxScroll());
+        bool changed = false;
+        const int from = firstRowBelow(target - vh / 2);
+        for (int i = from; i < heights_.size(); ++i) {
+            if (kPadV + tops_[i] > target + vh * 1.5) break;
+            changed |= measure(i);
+        }
+        if (!changed) break;
+    }
+    applyScroll(target);
+    updateAnchor();
+    if (!heights_.isEmpty() && model_) {
+        // a new oldest message (an older page arrived) arms the signal again
+        QString oldest;
+        for (const MessageListRow& r : model_->rows()) {
+            if (r.kind == MessageListRow::Kind::Message) {
+                oldest = r.key;
+                break;
+            }
+        }
+        if (oldest != oldestKey_) {
+            oldestKey_ = oldest;
+            nearArmed_ = true;
+        }
+    }
+    checkNearOldest();
+    if (measuredRows() < heights_.size() && !idle_.isActive()) idle_.start();
+    syncAnimation();
+    viewport()->update();
+}
+
+void MessageListView::checkNearOldest() {
+    if (!model_ || heights_.isEmpty()) return;
+    if (scrollTop_ > kNearOldest) {
+        nearArmed_ = true;
+        return;
+    }
+    if (!nearArmed_) return;
+    nearArmed_ = false;
+    emit nearOldest();
+}
+
+void MessageListView::scrollContentsBy(int, int) {
+    if (applyingScroll_) return;
+    scrollTop_ = verticalScrollBar()->value();
+    updateAnchor();
+    // rows that came into view get measured; the anchor keeps the view where the user put it
+    relayout();
+}
+
+bool MessageListView::isAtBottom() const { return scrollTop_ >= maxScroll() - 1; }
+
+double MessageListView::distanceFromBottom() const { return qMax(0.0, maxScroll() - scrollTop_); }
+
+void MessageListView::setDistanceFromBottom(double distance) {
+    applyScroll(maxScroll() - qMax(0.0, distance));
+    updateAnchor();
+    relayout();
+}
+
+void MessageListView::scrollToBottom() {
+    stickBottom_ = true;
+    relayout();
+}
+
+void MessageListView::scrollToKey(const QString& key) {
+    if (!model_) return;
+    const int r = model_->indexOfKey(key);
+    if (r < 0) return;
+    measure(r);
+    ensureTops();
+    stickBottom_ = false;
+    anchorKey_ = key;
+    anchorOffset_ = qMax(0.0, (viewport()->height() - heights_[r]) / 2);
+    relayout();
+}
+
+// ---- model changes ----
+
+void MessageListView::onRowsAboutToBeRemoved(int first, int last) {
+    if (stickBottom_ || anchorKey_.isEmpty()) return;
+    const int a = model_->indexOfKey(anchorKey_);
+    if (a < first || a > last) return;
+    ensureTops();
+    // the anchored row goes: hold on to the row after the removed ones (or the one before)
+    const int n = last + 1 < heights_.size() ? last + 1 : first - 1;
+    if (n < 0) {
+        anchorKey_.clear();
+        return;
+    }
+    anchorKey_ = model_->row(n).key;
+    anchorOffset_ = kPadV + tops_[n] - scrollTop_ - (n > last ? (tops_[last] + heights_[last] - tops_[first]) : 0);
+}
+
+void MessageListView::onRowsInserted(int first, int last) {
+    for (int i = first; i <= last; ++i) {
+        heights_.insert(i, 0);
+        measured_.insert(i, false);
+    }
+    for (int i = first; i <= last; ++i) heights_[i] = estimateHeight(i);
+    topsDirty_ = true;
+    relayout();
+}
+
+void MessageListView::onRowsRemoved(int first, int last) {
+    heights_.remove(first, last - first + 1);
+    measured_.remove(first, last - first + 1);
+    topsDirty_ = true;
+    idleCursor_ = -1;
+    relayout();
+}
+
+void MessageListView::onDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+    for (int i = topLeft.row(); i <= bottomRight.row(); ++i) invalidateRow(i);
+    relayout();
+}
+
+void MessageListView::onReset() {
+    heights_.clear();
+    measured_.clear();
+    layouts_.clear();
+    topsDirty_ = true;
+    stickBottom_ = true;
+    anchorKey_.clear();
+    scrollTop_ = 0;
+    idleCursor_ = -1;
+    if (model_) {
+        const int n = model_->rowCount();
+        heights_.resize(n);
+        measured_.fill(false, n);
+        for (int i = 0; i < n; ++i) heights_[i] = estimateHeight(i);
+    }
+    relayout();
+}
+
+void MessageListView::onImageUpdated() {
+    if (!model_) return;
+    QList<QString> stale;
+    for (auto it = layouts_.cbegin(); it != layouts_.cend(); ++it) {
+        if ((*it)->hasPictures()) stale.append(it.key());
+    }
+    for (const QString& key : stale) invalidateRow(model_->indexOfKey(key));
+    if (!stale.isEmpty()) relayout();
+    else viewport()->update();
+}
+
+void MessageListView::idleMeasure() {
+    if (!model_) return;
+    QElapsedTimer budget;
+    budget.start();
+    if (idleCursor_ < 0 || idleCursor_ >= heights_.size()) idleCursor_ = int(heights_.size()) - 1;
+    int done = 0;
+    while (idleCursor_ >= 0 && (done < 8 || budget.elapsed() < kIdleBudgetMs)) {
+        if (measure(idleCursor_)) ++done;
+        --idleCursor_;
+    }
+    // layouts built only for measuring are not kept
+    if (layouts_.size() > 400) {
+        QHash<QString, std::shared_ptr<const MessageRowLayout>> keep;
+        for (int r : visibleRows()) {
+            const QString& key = model_->row(r).key;
+            if (auto it = layouts_.constFind(key); it != layouts_.constEnd()) keep.insert(key, *it);
+        }
+        layouts_.swap(keep);
+    }
+    if (done > 0) relayout();
+    if (idleCursor_ < 0 && measuredRows() < heights_.size()) idleCursor_ = int(heights_.size()) - 1;
+    if (measuredRows() < heights_.size()) idle_.start();
+}
+
+void MessageListView::syncAnimation() {
+    bool live = false;
+    if (model_) {
+        for (int r : visibleRows()) {
+            const auto kind = model_->row(r).kind;
+            if (kind == MessageListRow::Kind::Activity || kind == MessageListRow::Kind::Loading) live = true;
+        }
+    }
+    if (live && isVisible() && !animation_.isActive()) animation_.start();
+    if (!live && animation_.isActive()) animation_.stop();
+}
+
+// ---- geometry ----
+
+QList<int> MessageListView::visibleRows() const {
+    QList<int> out;
+    if (!model_ || heights_.isEmpty()) return out;
+    ensureTops();
+    const double vh = viewport()->height();
+    const double shift = qMax(0.0, vh - contentHeight());
+    for (int i = firstRowBelow(scrollTop_ - shift); i < heights_.size(); ++i) {
+        if (shift + kPadV + tops_[i] - scrollTop_ >= vh) break;
+        out.append(i);
+    }
+    return out;
+}
+
+QRect MessageListView::visualRect(int row) const {
+    if (row < 0 || row >= heights_.size()) return {};
+    ensureTops();
+    const double vw = viewport()->width();
+    const double shift = qMax(0.0, viewport()->height() - contentHeight());
+    return QRectF(sidePadding(vw), shift + kPadV + tops_[row] - scrollTop_, rowWidth(), heights_[row]).toAlignedRect();
+}
+
+int MessageListView::rowAt(const QPoint& pos) const {
+    if (heights_.isEmpty()) return -1;
+    ensureTops();
+    const double shift = qMax(0.0, viewport()->height() - contentHeight());
+    const double y = pos.y() - shift + scrollTop_;
+    const int r = firstRowBelow(y);
+    if (r >= heights_.size() || kPadV + tops_[r] > y) return -1;
+    return r;
+}
+
+RowHit MessageListView::hitAt(const QPoint& pos, int* rowOut, QPointF* localOut) const {
+    const int r = rowAt(pos);
+    if (rowOut) *rowOut = r;
+    if (r < 0) return {};
+    const QPointF local = QPointF(pos) - QPointF(visualRect(r).topLeft());
+    if (localOut) *localOut = local;
+    return layoutFor(r)->hitTest(local);
+}
+
+void MessageListView::setToolExpanded(const QString& key, bool expanded) {
+    if (expanded == toolExpanded_.contains(key)) return;
+    if (expanded) toolExpanded_.insert(key);
+    else toolExpanded_.remove(key);
+    if (model_) invalidateRow(model_->indexOfKey(key));
+    relayout();
+}
+
+void MessageListView::setUploadStage(const QString& clientMsgId, const QString& stage) {
+    if (uploadStages_.value(clientMsgId) == stage) return;
+    if (stage.isEmpty()) uploadStages_.remove(clientMsgId);
+    else uploadStages_.insert(clientMsgId, stage);
+    if (!model_) return;
+    for (int i = 0; i < model_->rowCount(); ++i) {
+        const MessageListRow& r = model_->row(i);
+        if (r.kind == MessageListRow::Kind::Message && r.message.clientMsgId() == clientMsgId) invalidateRow(i);
+    }
+    relayout();
+}
+
+// ---- painting ----
+
+void MessageListView::paintEvent(QPaintEvent*) {
+    QPainter p(viewport());
+    p.fillRect(viewport()->rect(), QColor(0xF8, 0xFA, 0xFC));
+    if (!model_) return;
+    if (heights_.isEmpty()) {
+        paintEmpty(p);
+        return;
+    }
+    for (int r : visibleRows()) {
+        const QRect rect = visualRect(r);
+        const auto layout = layoutFor(r);
+        const bool swiped = swiping_ && model_->row(r).key == pressKey_;
+        p.save();
+        if (swiped && swipe_.iconVisible()) {
+            p.setOpacity(swipe_.iconOpacity());
+            const QRectF bubble = layout->bubbleRect().translated(rect.topLeft());
+            const double cy = bubble.isEmpty() ? rect.center().y() : bubble.center().y();
+            paintIcon(p, QRectF(rect.left(), cy - 12, 24, 24), QStringLiteral("reply"), K::accent, 18);
+            p.setOpacity(1);
+        }
+        p.translate(rect.left() + (swiped ? swipe_.offset : 0), rect.top());
+        layout->paint(p);
+        p.restore();
+    }
+    if (layouts_.size() > 600) {
+        QHash<QString, std::shared_ptr<const MessageRowLayout>> keep;
+        for (int r : visibleRows()) keep.insert(model_->row(r).key, layoutFor(r));
+        layouts_.swap(keep);
+    }
+}
+
+void MessageListView::paintEmpty(QPainter& p) {
+    smooth(p);
+    const QRectF area = viewport()->rect();
+    switch (model_->emptyState()) {
+    case MessageListModel::EmptyState::None:
+        return;
+    case MessageListModel::EmptyState::Syncing: {
+        const QRectF r(area.center().x() - 10, area.center().y() - 10, 20, 20);
+        p.setPen(QPen(K::accent, 2, Qt::SolidLine, Qt::RoundCap));
+        p.drawArc(r, int(-typingClock() * 360 * 16), 100 * 16);
+        return;
+    }
+    case MessageListModel::EmptyState::NoMessages: {
+        const QFont f = uiFont(14);
+        p.setFont(f);
+        p.setPen(QColor(0x64, 0x74, 0x8B));
+        p.drawText(area, Qt::AlignCenter, w(QStringLiteral("no_messages")));
+        return;
+    }
+    case MessageListModel::EmptyState::SelfMemo: {
+        const Conversation& conv = *model_->input().conversation;
+        const AvatarSpec look = conversationAvatar(conv, 72);
+        const QFont tf = uiFont(16, 600), hf = uiFont(13);
+        const double textW = qMax(40.0, area.width() - 56);
+        const QRectF hintBox = QFontMetricsF(hf).boundingRect(QRectF(0, 0, textW, 1e6), Qt::TextWordWrap | Qt::AlignHCenter,
+                                                              selfMemoEmpty());
+        const double total = 72 + 12 + lineHeight(tf) + 4 + hintBox.height();
+        double y = area.center().y() - total / 2;
+        const QPointF avatarAt(area.center().x() - 36, y);
+        paintAvatar(p, avatarAt, look, avatarPhoto(look, devicePixelRatioF()));
+        paintSelfMemoBadge(p, selfMemoBadgeRect(QSizeF(72, 72), false).translated(avatarAt), false);
+        y += 72 + 12;
+        p.setFont(tf);
+        p.setPen(QColor(0x1E, 0x29, 0x3B));
+        p.drawText(QRectF(28, y, area.width() - 56, lineHeight(tf)), Qt::AlignCenter, selfMemoTitle());
+        y += lineHeight(tf) + 4;
+        p.setFont(hf);
+        p.setPen(QColor(0x64, 0x74, 0x8B));
+        p.drawText(QRectF(28, y, textW, hintBox.height()), Qt::TextWordWrap | Qt::AlignHCenter, selfMemoEmpty());
+        return;
+    }
+    }
+}
+
+void MessageListView::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    relayout();
+}
+
+// ---- pointer ----
+
+bool MessageListView::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip && model_) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const int r = rowAt(help->pos());
+        const QString tip = r >= 0 ? layoutFor(r)->toolTipAt(QPointF(help->pos()) - QPointF(visualRect(r).topLeft())) : QString();
+        if (tip.isEmpty()) QToolTip::hideText();
+        else QToolTip::showText(help->globalPos(), tip, viewport());
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+void MessageListView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !model_) return QAbstractScrollArea::mousePressEvent(event);
+    pressRow_ = rowAt(event->position().toPoint());
+    pressKey_ = pressRow_ >= 0 ? model_->row(pressRow_).key : QString();
+    pressPos_ = lastPos_ = event->position().toPoint();
+    swiping_ = false;
+    swipe_ = {};
+    event->accept();
+}
+
+void MessageListView::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint pos = event->position().toPoint();
+    if (!(event->buttons() & Qt::LeftButton) || pressRow_ < 0 || !model_) {
+        const RowHit hit = hitAt(pos, nullptr);
+        const bool hand = hit.kind == RowHit::Kind::Link || hit.kind == RowHit::Kind::Picture ||
+                          hit.kind == RowHit::Kind::Reaction || hit.kind == RowHit::Kind::Retry ||
+                          hit.kind == RowHit::Kind::ToolHeader;
+        viewport()->setCursor(hand ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        return;
+    }
+    const int r = model_->indexOfKey(pressKey_);
+    if (r < 0) return;
+    const MessageListRow& row = model_->row(r);
+    const QPoint delta = pos - lastPos_;
+    lastPos_ = pos;
+    if (!swiping_) {
+        const QPoint total = pos - pressPos_;
+        if (row.kind == MessageListRow::Kind::Message && row.swipeable && !row.selecting && std::abs(total.x()) > 6 &&
+            std::abs(total.x()) > std::abs(total.y())) {
+            swiping_ = true;
+            swipe_.drag(total.x());
+            viewport()->update();
+        }
+        return;
+    }
+    swipe_.drag(delta.x());
+    viewport()->update();
+}
+
+void MessageListView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !model_) return QAbstractScrollArea::mouseReleaseEvent(event);
+    const QString key = pressKey_;
+    pressRow_ = -1;
+    pressKey_.clear();
+    if (swiping_) {
+        swiping_ = false;
+        const bool reply = swipe_.release();
+        viewport()->update();
+        const int r = model_->indexOfKey(key);
+        if (reply && r >= 0) emit replyRequested(model_->row(r).message);
+        return;
+    }
+    int r = -1;
+    const RowHit hit = hitAt(event->position().toPoint(), &r);
+    if (r < 0 || model_->row(r).key != key) return;
+    const MessageListRow& row = model_->row(r);
+    if (row.kind != MessageListRow::Kind::Message) return;
+    const Message message = row.message;
+    switch (hit.kind) {
+    case RowHit::Kind::Reaction: emit reactRequested(message, hit.value); break;
+    case RowHit::Kind::Retry: emit retryRequested(message); break;
+    case RowHit::Kind::ToolHeader: setToolExpanded(key, !toolExpanded(key)); break;
+    case RowHit::Kind::Link: emit linkActivated(hit.value); break;
+    case RowHit::Kind::Picture: emit openAttachmentRequested(hit.value, QStringLiteral("imagem")); break;
+    case RowHit::Kind::SelectDot:
+    case RowHit::Kind::Row: emit toggleSelectRequested(message); break;
+    default: break;
+    }
+}
+
+void MessageListView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !model_) return;
+    int r = -1;
+    const RowHit hit = hitAt(event->position().toPoint(), &r);
+    if (r < 0 || hit.kind != RowHit::Kind::Body) return;
+    const MessageListRow& row = model_->row(r);
+    if (row.kind != MessageListRow::Kind::Message || row.message.isDeleted() || row.selecting) return;
+    emit reactRequested(row.message, QStringLiteral("👍"));
+}
+
+void MessageListView::contextMenuEvent(QContextMenuEvent* event) {
+    if (!model_) return;
+    int r = -1;
+    const RowHit hit = hitAt(event->pos(), &r);
+    if (r < 0) return;
+    const MessageListRow& row = model_->row(r);
+    if (row.kind != MessageListRow::Kind::Message || row.selecting) return;
+    if (hit.kind == RowHit::Kind::Body || hit.kind == RowHit::Kind::Link || hit.kind == RowHit::Kind::Picture) {
+        emit actionsRequested(row.message);
+    }
+}
+
+}  // namespace quilta

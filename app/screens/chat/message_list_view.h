@@ -1,0 +1,156 @@
+#pragma once
+// The message list widget: paints the rows of a MessageListModel, newest at the bottom, measuring
+// only the rows it shows (the others are measured a few at a time while the list is idle). It keeps
+// the visible message in place while rows arrive above or below it, follows new messages while it
+// stands at the bottom, and tells when the view comes within 400 px of the oldest loaded message.
+#include "app_export.h"
+#include "screens/chat/message_bubble.h"
+#include "screens/chat/message_list_model.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QHash>
+#include <QtCore/QPointer>
+#include <QtCore/QSet>
+#include <QtCore/QTimer>
+#include <QtWidgets/QAbstractScrollArea>
+
+#include <memory>
+
+namespace quilta {
+
+// The horizontal drag that makes a message the reply target: the bubble follows the pointer to
+// the right only, at most 72 px; released beyond 56 px it replies.
+struct QUILTA_APP_EXPORT SwipeToReply {
+    static constexpr double kMax = 72;
+    static constexpr double kTrigger = 56;
+    double offset = 0;
+
+    void drag(double delta) { offset = std::clamp(offset + delta, 0.0, kMax); }
+    bool iconVisible() const { return offset > 8; }
+    double iconOpacity() const { return std::clamp(offset / kTrigger, 0.0, 1.0); }
+    // Ends the drag (the offset returns to 0); true when it replies.
+    bool release() {
+        const bool reply = offset > kTrigger;
+        offset = 0;
+        return reply;
+    }
+};
+
+class QUILTA_APP_EXPORT MessageListView : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    static constexpr double kNearOldest = 400;
+
+    explicit MessageListView(QWidget* parent = nullptr);
+    ~MessageListView() override;
+
+    void setModel(MessageListModel* model);
+    MessageListModel* model() const { return model_; }
+
+    // Side padding: (width − 1120) / 2 kept within 12 … 4000 px; rows are the rest of the width.
+    static double sidePadding(double viewportWidth);
+    double rowWidth() const;
+
+    // Scrolling. The distance from the bottom is what a page stores to come back to the same place.
+    bool isAtBottom() const;
+    double distanceFromBottom() const;
+    void setDistanceFromBottom(double distance);
+    void scrollToBottom();
+    void scrollToKey(const QString& key);
+
+    // Rows and their places in viewport coordinates.
+    int rowAt(const QPoint& viewportPos) const;
+    QRect visualRect(int row) const;
+    QList<int> visibleRows() const;
+    // What lies under a point of the viewport.
+    RowHit hitTest(const QPoint& viewportPos) const { return hitAt(viewportPos, nullptr); }
+    // The row at the top edge of the viewport (the one the view keeps in place).
+    QString anchorKey() const { return anchorKey_; }
+    // Rows measured so far (the others have estimated heights).
+    int measuredRows() const;
+    // Measures every row now (normally done bit by bit while idle).
+    void measureAll();
+
+    // View state of rows.
+    void setToolExpanded(const QString& key, bool expanded);
+    bool toolExpanded(const QString& key) const { return toolExpanded_.contains(key); }
+    void setUploadStage(const QString& clientMsgId, const QString& stage);
+
+signals:
+    void nearOldest();
+    void actionsRequested(const quilta::Message& message);
+    void reactRequested(const quilta::Message& message, const QString& emoji);
+    void retryRequested(const quilta::Message& message);
+    void replyRequested(const quilta::Message& message);
+    void linkActivated(const QString& url);
+    void openAttachmentRequested(const QString& url, const QString& name);
+    void toggleSelectRequested(const quilta::Message& message);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    bool viewportEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void onRowsAboutToBeRemoved(int first, int last);
+    void onRowsInserted(int first, int last);
+    void onRowsRemoved(int first, int last);
+    void onDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight);
+    void onReset();
+    void onImageUpdated();
+
+    std::shared_ptr<const MessageRowLayout> layoutFor(int row) const;
+    double estimateHeight(int row) const;
+    bool measure(int row);
+    void invalidateRow(int row);
+    void ensureTops() const;
+    double contentHeight() const;
+    double maxScroll() const;
+    int firstRowBelow(double y) const;  // first row whose bottom is below content y
+    void relayout();
+    void updateAnchor();
+    void applyScroll(double top);
+    void checkNearOldest();
+    void idleMeasure();
+    void syncAnimation();
+    RowHit hitAt(const QPoint& viewportPos, int* rowOut, QPointF* localOut = nullptr) const;
+    void paintEmpty(QPainter& p);
+
+    QPointer<MessageListModel> model_;
+    QList<double> heights_;
+    QList<bool> measured_;
+    mutable QList<double> tops_;
+    mutable bool topsDirty_ = true;
+    double width_ = -1;
+    double scrollTop_ = 0;
+    bool stickBottom_ = true;
+    QString anchorKey_;
+    double anchorOffset_ = 0;
+    bool applyingScroll_ = false;
+    bool nearArmed_ = true;
+    QString oldestKey_;
+    double measuredSum_ = 0;
+    int measuredCount_ = 0;
+    mutable QHash<QString, std::shared_ptr<const MessageRowLayout>> layouts_;
+    QSet<QString> toolExpanded_;
+    QHash<QString, QString> uploadStages_;
+    QTimer idle_;
+    QTimer animation_;
+    int idleCursor_ = -1;
+
+    // pointer
+    int pressRow_ = -1;
+    QString pressKey_;
+    QPoint pressPos_;
+    QPoint lastPos_;
+    bool swiping_ = false;
+    SwipeToReply swipe_;
+};
+
+}  // namespace quilta

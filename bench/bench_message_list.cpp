@@ -1,0 +1,94 @@
+// Opening a conversation of 10,000 messages: building the list model and the view's first layout
+// and paint (offscreen), and appending one message to an open list.
+#include "core/app_lang.h"
+#include "core/models/message.h"
+#include "screens/chat/message_list_model.h"
+#include "screens/chat/message_list_view.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QtCore/QDateTime>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
+
+using namespace quilta;
+
+namespace {
+
+QList<Message> conversation(int count) {
+    QList<Message> out;
+    out.reserve(count);
+    const QDateTime start(QDate(2025, 1, 1), QTime(8, 0), Qt::UTC);
+    for (int i = 0; i < count; ++i) {
+        MessageFields f;
+        f.id = i + 1;
+        f.conversationId = 1;
+        const bool mine = (i / 3) % 2 == 0;
+        f.isMine = mine;
+        f.senderId = mine ? 1 : 2;
+        f.senderName = mine ? QStringLiteral("Me") : QStringLiteral("Ana Lima");
+        f.createdAt = start.addSecs(qint64(i / 40) * 86400 + (i % 40) * 60).toString(Qt::ISODate);
+        f.body = QStringLiteral("Message number %1").arg(i);
+        if (i % 7 == 0) f.body += QStringLiteral(" with a longer text that wraps over more than one line, **bold** too");
+        if (i % 11 == 0) f.body += QStringLiteral(" see https://example.com/page.");
+        if (i % 13 == 0) f.reactions = {Reaction{QStringLiteral("👍"), 2, false, {}}};
+        out.append(Message(f));
+    }
+    return out;
+}
+
+void paintOnce(MessageListView& view) {
+    QImage img(view.size(), QImage::Format_ARGB32_Premultiplied);
+    view.render(&img);
+    benchmark::DoNotOptimize(img.constBits());
+}
+
+void BM_OpenTenThousand(benchmark::State& state) {
+    const QList<Message> messages = conversation(10000);
+    for (auto _ : state) {
+        MessageListModel model;
+        model.setMessages(messages);
+        MessageListView view;
+        view.resize(1000, 800);
+        view.setModel(&model);
+        paintOnce(view);
+        benchmark::DoNotOptimize(view.measuredRows());
+    }
+}
+BENCHMARK(BM_OpenTenThousand)->Unit(benchmark::kMillisecond);
+
+void BM_AppendOne(benchmark::State& state) {
+    QList<Message> messages = conversation(10000);
+    MessageListModel model;
+    model.setMessages(messages);
+    MessageListView view;
+    view.resize(1000, 800);
+    view.setModel(&model);
+    view.measureAll();
+    paintOnce(view);
+    qint64 next = 20000;
+    for (auto _ : state) {
+        MessageFields f;
+        f.id = ++next;
+        f.senderId = 2;
+        f.createdAt = QStringLiteral("2025-12-01T10:00:00Z");
+        f.body = QStringLiteral("Another one");
+        messages.append(Message(f));
+        model.setMessages(messages);
+        paintOnce(view);
+    }
+}
+BENCHMARK(BM_AppendOne)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    AppLang::code().set(QStringLiteral("en"));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
