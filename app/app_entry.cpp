@@ -4,6 +4,7 @@
 #include "core/app_messenger.h"
 #include "core/fire_and_forget.h"
 #include "screens/app_startup.h"
+#include "screens/engine_wiring.h"
 
 #include <quilta/method_channel.h>
 
@@ -12,6 +13,7 @@
 
 extern "C" QUILTA_APP_EXPORT void quilta_app_main(QWidget* renderView, quilta::bridge::Messenger* messenger) {
     quilta::setAppMessenger(messenger);
+    quilta::connectEngine();
     auto state = std::make_shared<quilta::StartupState>();
     state->renderView = renderView;
     state->arguments = QCoreApplication::arguments();

@@ -1,0 +1,38 @@
+#include "screens/engine_wiring.h"
+
+#include "core/chat_controller.h"
+#include "core/media_auto_download.h"
+#include "desktop/engine_link.h"
+#include "screens/app_startup.h"
+
+namespace quilta {
+
+namespace {
+
+QCoro::Task<void> startEngine() { co_await ChatController::I().start(); }
+QCoro::Task<void> stopEngine() { co_await ChatController::I().stop(); }
+QCoro::Task<void> startMediaRules() { co_await MediaAutoDownload::I().start(); }
+
+}  // namespace
+
+void connectEngine() {
+    ChatController& engine = ChatController::I();
+    EngineLink& link = EngineLink::I();
+    EngineLink::Ops ops;
+    ops.start = startEngine;
+    ops.stop = stopEngine;
+    ops.onForeground = [] { ChatController::I().onForeground(); };
+    ops.onBackground = [] { ChatController::I().onBackground(); };
+    ops.isForeground = [] { return ChatController::I().inForeground(); };
+    ops.openConversationId = [] { return ChatController::I().openConversationId; };
+    link.setOps(std::move(ops));
+
+    link.unreadTotal().set(engine.unreadTotal.value());
+    QObject::connect(&engine.unreadTotal, &ObservableBase::changed, &link,
+                     [] { EngineLink::I().unreadTotal().set(ChatController::I().unreadTotal.value()); });
+    QObject::connect(&engine, &ChatController::toast, &link, [](const QString& text) { EngineLink::I().postToast(text); });
+
+    if (!StartupHooks::I().startMediaAutoDownload) StartupHooks::I().startMediaAutoDownload = startMediaRules;
+}
+
+}  // namespace quilta
