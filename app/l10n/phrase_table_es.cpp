@@ -51,6 +51,21 @@ QUILTA_TEXT_TABLE(phraseTableEs,
      "El inicio de sesión se autorizó, pero QUILTA no pudo guardar el acceso en este dispositivo."},
     {"This Google account has a different link. Contact your administrator.",
      "Esta cuenta de Google tiene otra vinculación. Contacta con tu administrador."},
+    // Message bodies without a preview
+    {"File no longer available",
+     "El archivo ya no está disponible"},
+    {"Location",
+     "Ubicación"},
+    {"Sticker",
+     "Sticker"},
+    {"Photo",
+     "Foto"},
+    {"Video",
+     "Vídeo"},
+    {"Voice message",
+     "Mensaje de voz"},
+    {"File",
+     "Archivo"},
 )
 
 }  // namespace quilta::l10n

@@ -51,6 +51,21 @@ QUILTA_TEXT_TABLE(phraseTableTl,
      "Na-authorize ang sign-in, pero hindi ma-save ng QUILTA ang access sa device na ito."},
     {"This Google account has a different link. Contact your administrator.",
      "May ibang naka-link sa Google account na ito. Makipag-ugnayan sa iyong administrator."},
+    // Message bodies without a preview
+    {"File no longer available",
+     "Hindi na available ang file"},
+    {"Location",
+     "Lokasyon"},
+    {"Sticker",
+     "Sticker"},
+    {"Photo",
+     "Larawan"},
+    {"Video",
+     "Video"},
+    {"Voice message",
+     "Mensaheng boses"},
+    {"File",
+     "Talaksan"},
 )
 
 }  // namespace quilta::l10n

@@ -51,6 +51,21 @@ QUILTA_TEXT_TABLE(phraseTableVi,
      "Đăng nhập đã được cấp quyền, nhưng QUILTA không thể lưu quyền truy cập trên thiết bị này."},
     {"This Google account has a different link. Contact your administrator.",
      "Tài khoản Google này đã được liên kết khác. Hãy liên hệ quản trị viên."},
+    // Message bodies without a preview
+    {"File no longer available",
+     "Tệp không còn khả dụng"},
+    {"Location",
+     "Vị trí"},
+    {"Sticker",
+     "Nhãn dán"},
+    {"Photo",
+     "Ảnh"},
+    {"Video",
+     "Video"},
+    {"Voice message",
+     "Tin nhắn thoại"},
+    {"File",
+     "Tệp"},
 )
 
 }  // namespace quilta::l10n

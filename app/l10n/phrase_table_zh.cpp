@@ -51,6 +51,21 @@ QUILTA_TEXT_TABLE(phraseTableZh,
      "登录已授权，但 QUILTA 无法在此设备上保存访问权限。"},
     {"This Google account has a different link. Contact your administrator.",
      "此 Google 账号已关联到其他账户。请联系管理员。"},
+    // Message bodies without a preview
+    {"File no longer available",
+     "文件已不可用"},
+    {"Location",
+     "位置"},
+    {"Sticker",
+     "贴纸"},
+    {"Photo",
+     "照片"},
+    {"Video",
+     "视频"},
+    {"Voice message",
+     "语音消息"},
+    {"File",
+     "文件"},
 )
 
 }  // namespace quilta::l10n
