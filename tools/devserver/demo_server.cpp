@@ -76,7 +76,6 @@ void DemoServer::installRoutes() {
     });
 
     auto& dorvex = servers_.dorvex();
-    dorvex.on(Route::post(QStringLiteral("system/api/mobile/login.php")), [this](const Request& r) { return login(r); });
     dorvex.on(Route::any(QStringLiteral("api/tasks.php")), [this](const Request& r) {
         if (!authorized(r)) return unauthorized();
         if (r.method == "POST") return Reply::json(QJsonObject{{QStringLiteral("ok"), true}});
@@ -104,20 +103,7 @@ void DemoServer::installRoutes() {
     servers_.mail().setFallback([notInDemo](const Request&) { return notInDemo; });
     servers_.updates().on(Route::get(QStringLiteral("latest.json")),
                           [this](const Request&) { return Reply::json(workspace_.updateFeed()); });
-}
-
-Reply DemoServer::login(const Request& r) {
-    const QString email = r.formValue(QStringLiteral("email")).trimmed();
-    const QString password = r.formValue(QStringLiteral("password"));
-    if (!workspace_.checkSignIn(email, password))
-        return Reply::error(401, QStringLiteral("invalid_credentials"), QStringLiteral("Wrong e-mail or password"));
-    const QByteArray token = ("demo-" + randomHex(24)).toLatin1();
-    tokens_.insert(token);
-    QJsonObject user = workspace_.me();
-    return Reply::json(QJsonObject{{QStringLiteral("ok"), true},
-                                   {QStringLiteral("token"), QString::fromLatin1(token)},
-                                   {QStringLiteral("user"), user}})
-        .withHeader("Set-Cookie", "VARENOSESSID=" + randomHex(16).toLatin1() + "; Path=/; HttpOnly");
+    installAuth();
 }
 
 QJsonObject DemoServer::realtimeBlock() {

@@ -5,6 +5,7 @@
 // WebSocket and the chat event stream.
 #include "demo_engine.h"
 #include "demo_workspace.h"
+#include "support/fake_business_auth.h"
 #include "support/fake_servers.h"
 
 #include <QtCore/QObject>
@@ -40,7 +41,7 @@ private:
     Reply loadOlder(const Request& r);
     Reply messageMarks(const Request& r);
     Reply sendMessage(const Request& r);
-    Reply login(const Request& r);
+    void installAuth();  // demo_auth.cpp
     QJsonObject realtimeBlock();
     void announce(const QJsonObject& event);
     void scheduleAgentAnswer(qint64 conversationId, qint64 agentId, const QString& text);
@@ -62,6 +63,7 @@ private:
     QTimer keepAlive_;
     int agentDelayMs_ = 1200;
     QHash<qint64, QJsonArray> reactions_;  // by message id
+    std::unique_ptr<quilta::test::FakeBusinessAuth> auth_;
 };
 
 }  // namespace quilta::devserver
