@@ -30,7 +30,10 @@ bool isPlausibleEmail(const QString& email) {
 LoginScreenState::LoginScreenState(QObject* parent) : QObject(parent), openExternal(&LoginScreenState::openInSystemBrowser) {}
 
 LoginScreenState::~LoginScreenState() {
-    if (listener_) listener_->cancel();
+    // Detach first: the attempt waiting on the listener then sees it is no longer pending.
+    const std::shared_ptr<DesktopSsoLoopback> listener = std::move(listener_);
+    pair_.reset();
+    if (listener) listener->cancel();
     clearTexts();
 }
 
