@@ -8,6 +8,7 @@
 #include "widgets/controls.h"
 
 #include <QtTest/QtTest>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 
 using namespace quilta;
