@@ -124,7 +124,7 @@ private slots:
         QCOMPARE(loggedIn, 0);
         // Nothing half signed in, and the typed texts stay for another try.
         QVERIFY(!Session::I().isLoggedIn());
-        QVERIFY(!env.secrets->entries().contains(QStringLiteral("auth_token")) || cause != 6);
+        if (cause != 6) QVERIFY(!env.secrets->entries().contains(QStringLiteral("auth_token")));  // 6 replaced the store
         QCOMPARE(st.email(), kEmail);
         QCOMPARE(st.password(), password);
     }

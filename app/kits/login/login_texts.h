@@ -39,10 +39,10 @@ private:
 };
 
 namespace login_l10n {
-const QHash<QString, QString>& english();
-const QHash<QString, QString>& portuguese();
-const QHash<QString, QString>& japanese();
-const QHash<QString, QString>& filipino();
+QUILTA_APP_EXPORT const QHash<QString, QString>& english();
+QUILTA_APP_EXPORT const QHash<QString, QString>& portuguese();
+QUILTA_APP_EXPORT const QHash<QString, QString>& japanese();
+QUILTA_APP_EXPORT const QHash<QString, QString>& filipino();
 }  // namespace login_l10n
 
 }  // namespace quilta
