@@ -60,7 +60,7 @@ void FakeBusinessAuth::addAccount(const QString& email, const QString& password,
 bool FakeBusinessAuth::hasAccount(const QString& email) const { return accounts_.contains(email.trimmed().toLower()); }
 
 Reply FakeBusinessAuth::signIn(const QJsonObject& user) {
-    const QByteArray token = "tok-" + randomBytes(18).toHex();
+    const QByteArray token = tokenPrefix_ + randomBytes(18).toHex();
     issued_.append(token);
     if (onTokenIssued) onTokenIssued(token);
     return Reply::json(QJsonObject{{QStringLiteral("ok"), true},

@@ -30,6 +30,8 @@ public:
     bool hasAccount(const QString& email) const;
     // Another source of accounts: the user record for matching credentials, none otherwise.
     std::function<std::optional<QJsonObject>(const QString& email, const QString& password)> extraCheck;
+    // Tokens handed out begin with this (default "tok-").
+    void setTokenPrefix(const QByteArray& prefix) { tokenPrefix_ = prefix; }
     // Told of every bearer token handed out.
     std::function<void(const QByteArray& token)> onTokenIssued;
 
@@ -84,6 +86,7 @@ private:
     QString lastSignupCode_;
     QList<QByteArray> issued_;
     qint64 nextUserId_ = 5001;
+    QByteArray tokenPrefix_ = "tok-";
 };
 
 }  // namespace quilta::test

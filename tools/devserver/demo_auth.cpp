@@ -13,6 +13,7 @@ void DemoServer::installAuth() {
         if (!workspace_.checkSignIn(email, password)) return std::nullopt;
         return workspace_.me();
     };
+    auth_->setTokenPrefix("demo-");
     auth_->onTokenIssued = [this](const QByteArray& token) { tokens_.insert(token); };
     // The browser sign-in needs an account the provider knows: the demo user, with a password
     // nobody types (the workspace's own sign-in entry still works through extraCheck).
