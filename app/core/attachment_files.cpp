@@ -293,7 +293,7 @@ QCoro::Task<QString> AttachmentFiles::usableUrl(QString url) {
     if (!fresh.startsWith(QLatin1String("http"))) co_return unsignedAddress;
 
     QUrl result(fresh);
-    const QUrlQuery given(QUrl(url));
+    const QUrlQuery given{QUrl(url)};
     QUrlQuery out(result);
     for (const char* name : {"download", "name", "ack"}) {
         const QString n = QString::fromLatin1(name);

@@ -208,9 +208,10 @@ void AttachmentScanTest::chipLooks() {
         chip.resize(chip.sizeHint());
         const QImage image = chip.grab().toImage();
         const ScanChipColors c = scanChipColors(status);
-        // The pill's fill at its middle left, inside the border.
-        QCOMPARE(QColor(image.pixel(4, image.height() / 2 - 5 < 2 ? 2 : image.height() / 2 - 5)).rgb() & 0xFFFFFF,
-                 c.background.rgb() & 0xFFFFFF);
+        // The pill's fill between the icon and the label, near the top.
+        QCOMPARE(QColor(image.pixel(22, 3)).rgb() & 0xFFFFFF, c.background.rgb() & 0xFFFFFF);
+        // Its border at the top edge.
+        QCOMPARE(QColor(image.pixel(image.width() / 2, 0)).rgb() & 0xFFFFFF, c.border.rgb() & 0xFFFFFF);
         QVERIFY(chip.sizeHint().height() >= 18);
     }
     QCOMPARE(scanChipColors("danger").foreground, QColor(0xB9, 0x1C, 0x1C));

@@ -24,7 +24,7 @@ QByteArray makePdf(const QSizeF& points) {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QPdfWriter writer(&buffer);
-    writer.setPageSize(QPageSize(points, QPageSize::Point));
+    writer.setPageSize(QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch));
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
     QPainter p(&writer);
     p.fillRect(QRect(0, 0, writer.width() / 2, writer.height() / 2), Qt::black);

@@ -68,7 +68,7 @@ Reply FakeMediaHost::answer(const RecordedRequest& r) {
         const auto target = redirects_.value(name);
         return Reply::redirect(target.first.toString(QUrl::FullyEncoded), target.second);
     }
-    const bool authorized = !token_.isEmpty() && r.bearerToken() == token_;
+    const bool authorized = authorized_ ? authorized_(r) : (!token_.isEmpty() && r.bearerToken() == token_);
     if (r.queryValue(QStringLiteral("json")) == QLatin1String("1")) {
         if (!authorized) return Reply::json(QJsonObject{{"error", "unauthorized"}}, 401);
         return Reply::json(QJsonObject{{"url", signedUrl(name, now() + ttl_)}});

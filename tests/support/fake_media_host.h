@@ -31,6 +31,8 @@ public:
 
     // The bearer token that may fetch unsigned addresses and renew signatures (empty: none).
     void setToken(const QByteArray& token) { token_ = token; }
+    // Decides who counts as signed in instead of the one token (the demo server's sessions).
+    void setAuthorizer(std::function<bool(const RecordedRequest&)> authorized) { authorized_ = std::move(authorized); }
     // "Now" in Unix seconds for signature checks (default: the system time).
     void setNow(std::function<qint64()> nowSeconds) { now_ = std::move(nowSeconds); }
     // Lifetime of the signatures handed out by renewal (default 600 s).
@@ -53,6 +55,7 @@ private:
     FakeHttpServer& server_;
     QString prefix_;
     QByteArray token_;
+    std::function<bool(const RecordedRequest&)> authorized_;
     std::function<qint64()> now_;
     qint64 ttl_ = 600;
     struct File {
