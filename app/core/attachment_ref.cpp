@@ -144,8 +144,15 @@ bool AttachmentNames::isLaunchable(const QString& path) {
         "kdelnk", "flatpakref", "snap", "tool"};
     if (kSuffixes.contains(info.suffix().toLower())) return true;
 
+    // The content counts whatever the name says: scripts, ELF, Windows and Mach-O programs.
     QFile f(path);
-    if (f.open(QIODevice::ReadOnly) && f.peek(2) == "#!") return true;
+    if (f.open(QIODevice::ReadOnly)) {
+        const QByteArray head = f.peek(4);
+        if (head.startsWith("#!") || head.startsWith("\x7F" "ELF") || head.startsWith("MZ")
+            || head == QByteArray("\xCF\xFA\xED\xFE", 4) || head == QByteArray("\xFE\xED\xFA\xCF", 4)
+            || head == QByteArray("\xCA\xFE\xBA\xBE", 4))
+            return true;
+    }
 
     static const QStringList kTypes = {
         "application/x-executable", "application/x-sharedlib", "application/x-pie-executable",
@@ -154,9 +161,11 @@ bool AttachmentNames::isLaunchable(const QString& path) {
         "application/vnd.debian.binary-package", "application/x-rpm", "application/vnd.appimage",
         "application/x-perl", "application/x-ruby", "text/x-python", "text/x-python3", "application/javascript",
         "application/x-php", "application/x-bat", "application/x-mach-binary", "application/x-elf"};
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
-    for (const QString& t : kTypes) {
-        if (type.inherits(t)) return true;
+    const QMimeDatabase db;
+    for (const QMimeType& type : {db.mimeTypeForFile(path), db.mimeTypeForFile(path, QMimeDatabase::MatchContent)}) {
+        for (const QString& t : kTypes) {
+            if (type.inherits(t)) return true;
+        }
     }
     return false;
 }

@@ -8,6 +8,7 @@
 #include "core/models/message.h"
 #include "widgets/media/attachment_download.h"
 #include "widgets/overlay.h"
+#include "widgets/text_block.h"
 #include "widgets/toast.h"
 
 #include <QtCore/QDir>
@@ -244,7 +245,7 @@ void AttachmentDownloadTest::savesIntoDownloadsWithoutOverwriting() {
 
 void AttachmentDownloadTest::serverNameCannotLeaveDownloads() {
     DownloadFixture f;
-    f.media.addFile("..%2F..%2F.bashrc", "alias ls=rm");
+    f.servers.chat().on(f.media.route(), Reply::text("alias ls=rm", "text/plain"));
     const QString url = f.media.plainUrl("..%2F..%2F.bashrc");
     AttachmentRef ref{url, AttachmentNames::nameFromUrl(url), {}, {}};
     QCOMPARE(ref.fileName, QString("../../.bashrc"));

@@ -9,6 +9,8 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonObject>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QUrlQuery>
 #include <QtTest/QtTest>
 
 using namespace quilta;
@@ -183,7 +185,9 @@ void AttachmentFilesTest::downloadsIntoPrivateCacheOnce() {
     QCOMPARE(readAllOf(file), QByteArray("%PDF-1.4 hello"));
     QCOMPARE(QFileInfo(file).fileName(), AttachmentFiles::key(url) + "_report.pdf");
     QCOMPARE(QFileInfo(file).absolutePath(), QDir(env.cacheRoot.path()).filePath("attachments"));
-    QCOMPARE(QFileInfo(file).permissions() & 0x0777, QFileDevice::Permissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) & 0x0777);
+    const QFileDevice::Permissions perms = QFileInfo(file).permissions();
+    QVERIFY(perms.testFlag(QFileDevice::ReadOwner) && perms.testFlag(QFileDevice::WriteOwner));
+    QVERIFY(!(perms & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther)));
     const QFileInfo dir(QFileInfo(file).absolutePath());
     QVERIFY(!(dir.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::ExeOther)));
     QVERIFY(!QFileInfo::exists(file + ".part"));

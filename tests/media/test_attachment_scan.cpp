@@ -4,6 +4,7 @@
 
 #include "core/attachment_scan.h"
 #include "widgets/media/scan_view.h"
+#include "widgets/text_block.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>

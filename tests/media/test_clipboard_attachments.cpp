@@ -107,7 +107,7 @@ void ClipboardAttachmentsTest::orderOfChecks() {
     if (expected == "file") {
         QCOMPARE(p.path, file);
         QCOMPARE(p.name, QString("doc.txt"));
-        QCOMPARE(p.sizeBytes, 3);
+        QCOMPARE(p.sizeBytes, qint64(3));
         QVERIFY(!p.temporary);
     } else {
         QVERIFY(p.temporary);
@@ -157,7 +157,7 @@ void ClipboardAttachmentsTest::picturesAreStoredPrivately() {
     QCOMPARE(first->name, "print-20240305-090702." + extension);
     QVERIFY(first->path != second->path);  // same moment, two files
     const QByteArray stored = [&] { QFile f(first->path); f.open(QIODevice::ReadOnly); return f.readAll(); }();
-    QCOMPARE(first->sizeBytes, stored.size());
+    QCOMPARE(first->sizeBytes, qint64(stored.size()));
     if (unchanged) QCOMPARE(stored, bytes);
     else QCOMPARE(ClipboardAttachments::sniffImage(stored).value_or(QString()), QString("png"));
     QVERIFY(!(QFileInfo(first->path).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup)));

@@ -57,7 +57,7 @@ void NotificationPhotoTest::recognises_data() {
     QTest::newRow("path traversal") << photo(ep, "notification-image:../../etc/passwd.jpg") << false;
     QTest::newRow("chat photo") << photo(ep, {}, "chat") << false;
     QJsonObject deleted = photo(ep);
-    deleted.insert("is_deleted", true);
+    deleted.insert("deleted", true);
     QTest::newRow("deleted") << deleted << false;
     QJsonObject noId = photo(ep);
     noId.insert("id", 0);

@@ -146,7 +146,7 @@ void PhotoUploadTest::qualityDecisions_data() {
         << "image/jpeg" << 3 * mb << QList<qint64>{4 * mb, 2 * mb, 0, 0, 0} << 80 << QList<int>{88, 80};
     QTest::newRow("over 4 MiB until 64") << "image/jpeg" << 9 * mb << QList<qint64>{6 * mb, 5 * mb, 4 * mb + 1, 4 * mb, 1}
                                          << 64 << QList<int>{88, 80, 72, 64};
-    QTest::newRow("empty output skipped") << "image/heic" << 100 * 1024 << QList<qint64>{0, 50 * 1024, 0, 0, 0} << 80
+    QTest::newRow("empty output skipped") << "image/heic" << qint64(100 * 1024) << QList<qint64>{0, 50 * 1024, 0, 0, 0} << 80
                                           << QList<int>{88, 80};
     QTest::newRow("never small enough") << "image/jpeg" << 2 * mb << QList<qint64>{3 * mb, 3 * mb, 3 * mb, 3 * mb, 2 * mb}
                                         << 0 << QList<int>{88, 80, 72, 64, 56};
@@ -191,7 +191,7 @@ void PhotoUploadTest::existingTargetIsLeftAlone() {
     enc.sizes = {{88, 10}};
     QVERIFY(!runTask(preparePhotoUpload(dir.filePath("src.jpg"), dir.filePath("t.jpg"), "image/jpeg", enc.codec())));
     QVERIFY(enc.qualities->isEmpty());
-    QCOMPARE(QFileInfo(dir.filePath("t.jpg")).size(), 7);
+    QCOMPARE(QFileInfo(dir.filePath("t.jpg")).size(), qint64(7));
 }
 
 void PhotoUploadTest::sameFileIsNotOverwritten() {
@@ -200,7 +200,7 @@ void PhotoUploadTest::sameFileIsNotOverwritten() {
     ScriptedEncoder enc;
     enc.sizes = {{88, 10}};
     QVERIFY(!runTask(preparePhotoUpload(dir.filePath("src.jpg"), dir.filePath("./src.jpg"), "image/jpeg", enc.codec())));
-    QCOMPARE(QFileInfo(dir.filePath("src.jpg")).size(), 2'000'000);
+    QCOMPARE(QFileInfo(dir.filePath("src.jpg")).size(), qint64(2'000'000));
 }
 
 void PhotoUploadTest::encoderWritingElsewhere() {
