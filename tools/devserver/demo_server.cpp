@@ -75,6 +75,8 @@ void DemoServer::installRoutes() {
         return Reply::stream().chunk(": connected\n\n");
     });
 
+    media_ = installDemoMedia(chat, [this](const Request& r) { return authorized(r); });
+
     auto& dorvex = servers_.dorvex();
     dorvex.on(Route::any(QStringLiteral("api/tasks.php")), [this](const Request& r) {
         if (!authorized(r)) return unauthorized();

@@ -4,6 +4,7 @@
 // realtime channel then accept; sent messages are stored and announced over the realtime
 // WebSocket and the chat event stream.
 #include "demo_engine.h"
+#include "demo_media.h"
 #include "demo_workspace.h"
 #include "support/fake_business_auth.h"
 #include "support/fake_servers.h"
@@ -64,6 +65,7 @@ private:
     int agentDelayMs_ = 1200;
     QHash<qint64, QJsonArray> reactions_;  // by message id
     std::unique_ptr<quilta::test::FakeBusinessAuth> auth_;
+    std::unique_ptr<quilta::test::FakeMediaHost> media_;
 };
 
 }  // namespace quilta::devserver
