@@ -26,10 +26,10 @@ std::optional<Conversation> conversationOfType(const QString& type) {
 }
 
 // "sender|time" per message; ids count from 1; sender 1 is the user.
-QList<Message> messagesOf(const QStringList& spec) {
+QList<Message> messagesOf(const QStringList& messageLines) {
     QList<Message> out;
-    for (int i = 0; i < spec.size(); ++i) {
-        const QStringList parts = spec[i].split(QLatin1Char('|'));
+    for (int i = 0; i < messageLines.size(); ++i) {
+        const QStringList parts = messageLines[i].split(QLatin1Char('|'));
         const qint64 sender = parts.value(0).toLongLong();
         out.append(msg(i + 1, sender, parts.value(1), sender == 1));
     }
@@ -84,7 +84,7 @@ private slots:
 
     void rows_data() {
         QTest::addColumn<QString>("type");
-        QTest::addColumn<QStringList>("spec");
+        QTest::addColumn<QStringList>("messageLines");
         QTest::addColumn<QString>("expected");
         QTest::newRow("group: three of one person then another")
             << "group" << QStringList{"2|" + kDay1, "2|" + kDay1b, "2|" + kDay1c, "3|" + kDay1c} << "D M1^s M2 M3 M4^s";
@@ -110,10 +110,10 @@ private slots:
     }
     void rows() {
         QFETCH(QString, type);
-        QFETCH(QStringList, spec);
+        QFETCH(QStringList, messageLines);
         QFETCH(QString, expected);
         MessageListInput in;
-        in.messages = messagesOf(spec);
+        in.messages = messagesOf(messageLines);
         in.conversation = conversationOfType(type);
         QCOMPARE(describe(assembleRows(in)), expected);
     }

@@ -91,8 +91,8 @@ QRectF NavEntry::iconRect() const {
 QRectF NavEntry::badgeRect() const {
     if (look_.count < 1) return {};
     const bool collapsed = look_.style == NavEntryLook::Style::Rail && !look_.labelled;
-    const UnreadBadgeSpec spec{look_.count, collapsed, collapsed};
-    const QSizeF size = unreadBadgeSize(spec);
+    const UnreadBadgeSpec badge{look_.count, collapsed, collapsed};
+    const QSizeF size = unreadBadgeSize(badge);
     if (collapsed) {
         const QRectF icon = iconRect();
         return QRectF(QPointF(icon.right() - size.width() / 2, icon.top() - size.height() / 3), size);
