@@ -2,6 +2,7 @@
 #include "core/chat_controller.h"
 
 #include "core/api.h"
+#include "core/chat_activity.h"
 #include "core/chat_controller_log.h"
 #include "core/db.h"
 #include "core/fire_and_forget.h"
@@ -209,6 +210,8 @@ QCoro::Task<void> ChatController::stop() {
     MediaAutoDownload::I().reset();
     tasks.set({});
     events.set({});
+    if (activityStore_) activityStore_->cancelChecks();
+    if (typingAnnouncer_) typingAnnouncer_->reset();
     activity.set({});
     syncStale.set(std::nullopt);
     contextConversations.set({});

@@ -44,6 +44,8 @@
 namespace quilta {
 
 class Realtime;
+class ChatActivity;
+class TypingAnnouncer;
 
 // A repeating timer on the process-wide clock (Clock::I()). Destroying it stops it.
 class QUILTA_APP_EXPORT EngineTicker {
@@ -217,6 +219,55 @@ public:
     // The one message order: "created_at" text, then server ids, then client ids.
     static int _cmpMsg(const Message& a, const Message& b);
     QCoro::Task<void> syncConversation(qint64 conversationId, bool markRead = false);
+    // The conversation screen opened: it becomes the open one, its cached messages are loaded and
+    // it is synchronised, marking it read. Completes after that first synchronisation.
+    QCoro::Task<void> openConversation(qint64 conversationId);
+    void closeConversation(qint64 conversationId);
+    // The next older page (30 messages) before the oldest server message held.
+    QCoro::Task<void> loadOlder(qint64 conversationId);
+    // The server's last "has_more_history" answer (false before the first one).
+    bool hasMoreHistory(qint64 conversationId) const;
+    // A synchronisation of the conversation is running.
+    bool isSyncing(qint64 conversationId) const;
+    static bool _sameList(const QList<Message>& a, const QList<Message>& b);
+    // Merges server messages into the list and publishes it when it looks different.
+    void _mergeMessages(qint64 conversationId, const QList<Message>& incoming, const QString& completedClientId = {},
+                        bool replaceWindow = false);
+    void _upsertConversation(const Conversation& conversation, bool markRead = false);
+    QCoro::Task<void> _syncConversationOnce(qint64 conversationId, bool markRead);
+    void _applyOpen(qint64 conversationId, const QJsonObject& reply, bool markRead);
+    QCoro::Task<void> _syncMessageMarks(qint64 conversationId);
+
+    // ---------------------------------------------------------------------------------------
+    // Typing, recording and AI activity (chat_controller_activity.cpp)
+    // ---------------------------------------------------------------------------------------
+    void _applyActivity(qint64 conversationId, const QJsonObject& event, const QJsonObject& data);
+    void _applyStream(qint64 conversationId, const QJsonObject& event, const QJsonObject& data);
+    void _endActivity(qint64 conversationId, qint64 userId);
+    void _clearActivity(qint64 conversationId, qint64 userId);
+    // The signed-in user's typing (or recording) in a conversation, throttled, with an automatic stop.
+    void sendTyping(qint64 conversationId, bool active, bool recording = false);
+    // The store of others' activity and the announcer of the user's own typing, created on first use.
+    ChatActivity& activityStore();
+    TypingAnnouncer& typingAnnouncer();
+
+    // ---------------------------------------------------------------------------------------
+    // Single-message edits: deletions, pins, reactions, media (chat_controller_edits.cpp)
+    // ---------------------------------------------------------------------------------------
+    void _applyDeletedEvent(qint64 conversationId, const QJsonObject& event, const QJsonObject& data);
+    void _markDeletedLocally(qint64 conversationId, const QSet<qint64>& ids);
+    void _removeLocally(qint64 conversationId, const QSet<qint64>& ids);
+    QCoro::Task<void> _refreshConversationMeta(qint64 conversationId);
+    void applyAttachmentMedia(qint64 conversationId, qint64 messageId, const QJsonObject& media);
+    // After the server confirmed a pin change (the request itself belongs to the caller).
+    void applyMessagePin(const Message& message, bool pinned);
+    void _setMessage(const Message& message);
+    // Toggles the user's reaction at once; the server's answer (or, on failure, the reactions as
+    // they were) follows.
+    QCoro::Task<void> react(Message message, QString emoji);
+    // The realtime events about single conversations' messages and activity (deletions, media
+    // updates, typing, AI streams); true when the event was one of them.
+    bool _applyConversationEvent(const QString& type, const QJsonObject& event, const QJsonObject& data);
 
     // ---------------------------------------------------------------------------------------
     // Outbox (chat_controller_outbox.cpp)
@@ -281,9 +332,13 @@ private:
     QHash<qint64, bool> syncRuns_;
     QSet<qint64> syncMarkRead_;
     bool outboxFlushAgain_ = false;
-    QHash<qint64, qint64> typingSentAt_;
-    std::map<qint64, std::unique_ptr<ClockTimer>> typingStopTimers_;
-    QHash<qint64, bool> typingRecording_;
+
+    // Synchronisation, activity and single-message edits.
+    QCoro::Task<void> _postTyping(qint64 conversationId, QString state, bool recording);
+    Observable<QList<Message>>* loadedList(qint64 conversationId);
+    void setReactions(const Message& message, const QList<Reaction>& reactions);
+    std::unique_ptr<ChatActivity> activityStore_;
+    std::unique_ptr<TypingAnnouncer> typingAnnouncer_;
 };
 
 }  // namespace quilta

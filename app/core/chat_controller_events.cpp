@@ -12,6 +12,8 @@ namespace quilta {
 void ChatController::_onRealtime(const QJsonObject& event) {
     const QString type = asStr(event.value(QStringLiteral("type")));
     const QJsonObject data = asMap(event.value(QStringLiteral("data")));
+    // Deletions, media updates, typing and AI streams of single conversations.
+    if (_applyConversationEvent(type, event, data)) return;
     if (type == QLatin1String("media_autodl_prefs_updated")) {
         fireAndForget(MediaAutoDownload::I().reload());
         return;
