@@ -10,6 +10,7 @@
 #include "core/media_auto_download.h"
 #include "core/net.h"
 #include "core/offline_snapshots.h"
+#include "core/outbox.h"
 #include "core/realtime.h"
 #include "core/reply_mode.h"
 #include "core/session.h"
@@ -191,7 +192,11 @@ QCoro::Task<void> ChatController::stop() {
     ConnectionLocation::I().stop();
     fireAndForget(LiveShareService::I().stopAll());
     if (realtime_) realtime_->stop();
-    outboxRetryTimer_.reset();
+    if (outbox_) {
+        outbox_->stop();
+        uploadStage.set({});
+        uploadProgress.set({});
+    }
     presenceTimer_.reset();
     queuePollTimer_.reset();
     externalQueue.set(std::nullopt);

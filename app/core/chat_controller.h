@@ -46,6 +46,9 @@ namespace quilta {
 class Realtime;
 class ChatActivity;
 class TypingAnnouncer;
+class Outbox;
+class OutboxHost;
+struct PendingSender;
 
 // A repeating timer on the process-wide clock (Clock::I()). Destroying it stops it.
 class QUILTA_APP_EXPORT EngineTicker {
@@ -108,8 +111,6 @@ public:
     Observable<QHash<QString, LinkPreview>> linkPreviews;
     Observable<QHash<QString, QString>> uploadStage;        // client message id -> stage
     Observable<QHash<QString, QString>> uploadStatusText;   // client message id -> status line
-    QHash<QString, ApiCancel> uploadCancelTokens;
-    QSet<QString> cancelledClientIds;
     qint64 videoOriginalLimitBytes = kDefaultVideoOriginalLimitBytes;
     Observable<QHash<QString, double>> uploadProgress;      // client message id -> 0..1
     Observable<MediaCatalogState> mediaCatalog;
@@ -270,9 +271,47 @@ public:
     bool _applyConversationEvent(const QString& type, const QJsonObject& event, const QJsonObject& data);
 
     // ---------------------------------------------------------------------------------------
-    // Outbox (chat_controller_outbox.cpp)
+    // Outbox and sending (chat_controller_outbox.cpp)
     // ---------------------------------------------------------------------------------------
-    QCoro::Task<void> flushOutbox();
+    // Photo re-encoding before upload, set by the media services: (source file, target path,
+    // source MIME type) -> the re-encoded JPEG's path, or none to send the file as it is.
+    std::function<QCoro::Task<std::optional<QString>>(QString, QString, QString)> preparePhotoUpload;
+
+    // Queues a text (split into parts that fit the message limit) with the ids of the users it
+    // mentions; a blank text is ignored and the reply draft stays. Never fails.
+    void sendText(qint64 conversationId, const QString& text, const QList<qint64>& mentions = {});
+    // Queues a sticker or GIF of the media catalogue; other items are ignored.
+    void sendMedia(qint64 conversationId, const MediaItem& item);
+    // Checks and copies the file into the outbox folder and queues it: the new client message id,
+    // or none when it was refused (the reason has been said as a toast).
+    QCoro::Task<std::optional<QString>> sendAttachment(qint64 conversationId, QString path, QString fileName,
+                                                       QString caption = QString(), qint64 durationMs = 0,
+                                                       QList<int> waveform = {});
+    // One run of the outbox flusher (single flight); `force` sends even while offline.
+    QCoro::Task<void> flushOutbox(bool force = false);
+    // The retry action: a forced run without waiting.
+    void retryNow();
+    // Drops one outbox entry: its request is cancelled, its message, stored row and file copy go.
+    void discardPending(const Message& message);
+    // Discards the last loaded own pending or failed message with this client id, if any.
+    void cancelUpload(const QString& clientMsgId);
+    // The flusher itself (created on first use).
+    Outbox& outbox();
+    // A local creation stamp for "now", in the servers' form.
+    static QString _nowStamp();
+
+private:
+    friend class EngineOutboxHost;
+    PendingSender pendingSender() const;
+    void queueOutgoing(const Message& message);
+    void _appendLocal(const Message& message);
+    void _replaceLocal(qint64 conversationId, const QString& clientId,
+                       const std::function<Message(const Message&)>& change);
+    void outboxUpsertConversation(const Conversation& conversation, bool markRead);
+    std::unique_ptr<OutboxHost> outboxHost_;
+    std::unique_ptr<Outbox> outbox_;  // after its host: destroyed first
+
+public:
 
     // ---------------------------------------------------------------------------------------
     // Realtime dispatch (chat_controller_events.cpp)
@@ -314,10 +353,8 @@ private:
     Realtime* realtime_ = nullptr;
     bool inForeground_ = true;
     qint64 lastWorkspaceRefreshAt_ = 0;
-    bool outboxFlushing_ = false;
     std::unique_ptr<EngineTicker> presenceTimer_;
     bool presenceRefreshing_ = false;
-    std::unique_ptr<ClockTimer> outboxRetryTimer_;
     std::unique_ptr<ClockTimer> catalogSearchTimer_;
     QMetaObject::Connection onBackSubscription_;
     QMetaObject::Connection onChangeSubscription_;
@@ -331,8 +368,6 @@ private:
     QSet<qint64> cacheLoadedIds_;
     QHash<qint64, bool> syncRuns_;
     QSet<qint64> syncMarkRead_;
-    bool outboxFlushAgain_ = false;
-
     // Synchronisation, activity and single-message edits.
     QCoro::Task<void> _postTyping(qint64 conversationId, QString state, bool recording);
     Observable<QList<Message>>* loadedList(qint64 conversationId);

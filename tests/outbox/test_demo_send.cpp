@@ -1,0 +1,146 @@
+// The engine's sending against the local demo server: a sticker, a file large enough to go in
+// chunks and a text all come back as the server's copies, and a send that repeats a client id
+// the server already holds gets that copy instead of a second message.
+#include "core/api.h"
+#include "core/api_test_env.h"
+#include "core/app_config.h"
+#include "core/chat_controller.h"
+#include "core/media_auto_download.h"
+#include "core/outbox.h"
+#include "demo_server.h"
+#include "support/test_registry.h"
+#include "support/wait_until.h"
+
+#include <QtTest/QtTest>
+
+using namespace quilta;
+using namespace quilta::test;
+using quilta::devserver::DemoServer;
+using quilta::devserver::DemoWorkspace;
+
+namespace {
+
+constexpr qint64 kConv = 101;  // the demo user's direct conversation with Aiko
+
+}  // namespace
+
+class TestDemoSend : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir_;
+    std::unique_ptr<DemoServer> server_;
+    std::unique_ptr<ChatController> engine_;
+
+    int requests(const QString& action) {
+        return server_->servers().chat().requestCount(Route::chatAction(action));
+    }
+    QList<Message> withClientId(const QString& cid) const {
+        QList<Message> out;
+        for (const Message& m : engine_->messagesFor(kConv).value())
+            if (m.clientMsgId() == cid) out.append(m);
+        return out;
+    }
+    bool settled() const { return LocalDb::I().outbox().isEmpty() && !engine_->outbox().isFlushing(); }
+
+private slots:
+    void init() {
+        QFile file(":/demo/workspace.json");
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QString error;
+        auto workspace = DemoWorkspace::load(file.readAll(), &error);
+        QVERIFY2(workspace, qPrintable(error));
+        server_ = std::make_unique<DemoServer>(std::move(*workspace), 0);
+        QVERIFY(server_->ok());
+        server_->servers().setLogging(false);
+        server_->servers().applyEnvironment();
+        AppConfig::resetForTest();
+        Prefs::resetForTest(dir_.filePath("prefs.ini"));
+        LocalDb::resetForTest(dir_.filePath("quilta.db"));
+        SecureStore::resetForTest(std::make_unique<MemorySecureStoreBackend>());
+        Session::resetForTest();
+        Api::resetForTest();
+        MediaAutoDownload::resetForTest();
+
+        ApiParams form{{"email", "demo@quilta.test"}, {"password", "quilta-demo"}};
+        const QString path = QStringLiteral("system/api/mobile/login.php");
+        DorvexPostOptions options;
+        options.auth = false;
+        options.form = form;
+        const QJsonObject reply = runTask(Api::I().dorvexPost(path, options));
+        runTask(Session::I().login(reply.value("token").toString(), ChatUser::fromJson(reply.value("user"))));
+        engine_ = std::make_unique<ChatController>();
+    }
+    void cleanup() {
+        engine_.reset();
+        MediaAutoDownload::resetForTest();
+        Api::resetForTest();
+        Session::resetForTest();
+        LocalDb::resetForTest();
+        Prefs::resetForTest();
+        server_->servers().restoreEnvironment();
+        AppConfig::resetForTest();
+        server_.reset();
+    }
+
+    void stickerFileAndTextComeBackAsServerCopies() {
+        runTask(engine_->start());
+        QVERIFY(waitUntil([this] { return !engine_->syncing.value(); }, 5000));
+        runTask(engine_->_ensureLoaded(kConv));
+
+        MediaItem sticker;
+        sticker.id = QStringLiteral("wave");
+        sticker.kind = QStringLiteral("sticker");
+        sticker.url = QStringLiteral("packs/wave.webp");
+        engine_->sendMedia(kConv, sticker);
+
+        // Above the single-request size: begin, chunks of the demo's size, finish.
+        const qint64 size = 9 * 1024 * 1024 + 17;
+        const QString path = dir_.filePath("deck.pdf");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(size));
+        file.close();
+        const std::optional<QString> fileId =
+            runTask(engine_->sendAttachment(kConv, path, QStringLiteral("deck.pdf")));
+        QVERIFY(fileId.has_value());
+        engine_->sendText(kConv, QStringLiteral("Slides attached"));
+        QVERIFY(waitUntil([this] { return settled(); }, 20000));
+
+        QCOMPARE(requests("send_media"), 1);
+        QCOMPARE(requests("upload_begin"), 1);
+        QCOMPARE(requests("upload_chunk"), 3);
+        QCOMPARE(requests("upload_finish"), 1);
+        QCOMPARE(requests("send_attachment"), 0);
+        QCOMPARE(engine_->outboxCount.value(), 0);
+        for (const Message& m : engine_->messagesFor(kConv).value()) {
+            QVERIFY2(!m.inOutbox(), qPrintable(m.key()));
+            QVERIFY(m.id() > 0);
+        }
+        const QList<Message> files = withClientId(*fileId);
+        QCOMPARE(files.size(), 1);
+        QCOMPARE(files.first().attachmentName(), QString("deck.pdf"));
+        QCOMPARE(files.first().attachmentSizeBytes(), size);
+
+        // The answer to the text was lost, say: the same client id goes again and the demo
+        // answers with the copy it holds.
+        const QList<Message> before = engine_->messagesFor(kConv).value();
+        const auto found = std::find_if(before.cbegin(), before.cend(),
+                                        [](const Message& m) { return m.body() == QLatin1String("Slides attached"); });
+        QVERIFY(found != before.cend());
+        const Message text = *found;
+        QVERIFY(!text.clientMsgId().isEmpty());
+        const int sends = requests("send_message");
+        engine_->outbox().enqueue(pendingMessage(kConv, text.body(), PendingSender{engine_->me().id(), {}, {}},
+                                                 std::nullopt, text.clientMsgId(), ChatController::_nowStamp()));
+        runTask(engine_->flushOutbox());
+        QVERIFY(waitUntil([this] { return settled(); }, 10000));
+        QCOMPARE(requests("send_message"), sends + 1);
+        const QList<Message> again = withClientId(text.clientMsgId());
+        QCOMPARE(again.size(), 1);
+        QCOMPARE(again.first().id(), text.id());
+        QCOMPARE(engine_->messagesFor(kConv).value().size(), before.size());
+        runTask(engine_->stop());
+    }
+};
+
+QUILTA_TEST(TestDemoSend)
+#include "test_demo_send.moc"
