@@ -307,7 +307,6 @@ private:
     void _appendLocal(const Message& message);
     void _replaceLocal(qint64 conversationId, const QString& clientId,
                        const std::function<Message(const Message&)>& change);
-    void outboxUpsertConversation(const Conversation& conversation, bool markRead);
     std::unique_ptr<OutboxHost> outboxHost_;
     std::unique_ptr<Outbox> outbox_;  // after its host: destroyed first
 

@@ -53,17 +53,8 @@ public:
     }
 
     void applyServerCopies(qint64 conversationId, const QString& clientId, const QList<Message>& copies) override {
-        Observable<QList<Message>>& list = e_->messagesFor(conversationId);
-        QList<Message> next = list.value();
-        next.erase(std::remove_if(next.begin(), next.end(),
-                                  [&clientId](const Message& m) { return m.clientMsgId() == clientId && m.id() < 1; }),
-                   next.end());
-        ChatMerge::MergeOptions options;
-        const auto pinned = e_->pinnedMessageIds.constFind(conversationId);
-        if (pinned != e_->pinnedMessageIds.cend()) options.pinnedIds = &*pinned;
-        options.completedClientId = clientId;
-        list.set(ChatMerge::mergeMessages(next, copies, options));
-        e_->_schedulePersist(conversationId);
+        // The merge drops the pending copy of a completed client id.
+        e_->_mergeMessages(conversationId, copies, clientId);
     }
 
     void removeLocal(qint64 conversationId, const QString& key) override {
@@ -76,7 +67,7 @@ public:
     }
 
     void upsertConversation(const QJsonObject& conversation) override {
-        e_->outboxUpsertConversation(Conversation::fromJson(conversation), true);
+        e_->_upsertConversation(Conversation::fromJson(conversation), true);
     }
 
     void setOutboxCount(int count) override { e_->outboxCount.set(count); }
@@ -131,6 +122,7 @@ void ChatController::sendText(qint64 conversationId, const QString& text, const 
     const QList<Message> parts = pendingTextMessages(conversationId, text, mentionList, pendingSender(), reply,
                                                      newClientMsgId(), _nowStamp());
     for (const Message& part : parts) queueOutgoing(part);
+    sendTyping(conversationId, false);
     fireAndForget(flushOutbox());
 }
 
@@ -206,7 +198,7 @@ void ChatController::_appendLocal(const Message& message) {
         Conversation::Changes changes;
         changes.lastMessageAt = message.createdAt();
         changes.lastMessagePreview = messagePreview(message);
-        outboxUpsertConversation(known->copyWith(changes), false);
+        _upsertConversation(known->copyWith(changes), false);
     }
     outboxCount.set(outboxCount.value() + 1);
 }
@@ -219,15 +211,6 @@ void ChatController::_replaceLocal(qint64 conversationId, const QString& clientI
         if (m.clientMsgId() == clientId && m.id() < 1) m = change(m);
     list.set(next);
     _schedulePersist(conversationId);
-}
-
-void ChatController::outboxUpsertConversation(const Conversation& update, bool markRead) {
-    if (update.id() <= 0) return;
-    const auto next = ConversationUpsert::upsert(conversations.value(), update, markRead);
-    if (!next) return;
-    conversations.set(_sortConvs(*next));
-    _recountUnread();
-    fireAndForget(_persistWorkspace());
 }
 
 }  // namespace quilta

@@ -2,6 +2,7 @@
 
 #include "core/chat_controller.h"
 #include "core/media_auto_download.h"
+#include "core/photo_upload.h"
 #include "desktop/engine_link.h"
 #include "screens/app_startup.h"
 
@@ -12,6 +13,9 @@ namespace {
 QCoro::Task<void> startEngine() { co_await ChatController::I().start(); }
 QCoro::Task<void> stopEngine() { co_await ChatController::I().stop(); }
 QCoro::Task<void> startMediaRules() { co_await MediaAutoDownload::I().start(); }
+QCoro::Task<std::optional<QString>> reducePhoto(QString source, QString target, QString mime) {
+    co_return co_await preparePhotoUpload(std::move(source), std::move(target), std::move(mime));
+}
 
 }  // namespace
 
@@ -26,6 +30,8 @@ void connectEngine() {
     ops.isForeground = [] { return ChatController::I().inForeground(); };
     ops.openConversationId = [] { return ChatController::I().openConversationId; };
     link.setOps(std::move(ops));
+    // Large photos are re-encoded before they are sent.
+    if (!engine.preparePhotoUpload) engine.preparePhotoUpload = reducePhoto;
 
     link.unreadTotal().set(engine.unreadTotal.value());
     QObject::connect(&engine.unreadTotal, &ObservableBase::changed, &link,

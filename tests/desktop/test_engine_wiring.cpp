@@ -41,6 +41,15 @@ private slots:
         QCOMPARE(EngineLink::I().openConversationId(), std::optional<qint64>(42));
         ChatController::resetForTest();
     }
+
+    void photosAreReducedBeforeSending() {
+        DesktopTestEnv env;
+        ChatController::resetForTest();
+        QVERIFY(!ChatController::I().preparePhotoUpload);
+        connectEngine();
+        QVERIFY(bool(ChatController::I().preparePhotoUpload));
+        ChatController::resetForTest();
+    }
 };
 
 QUILTA_TEST(EngineWiringTest)
