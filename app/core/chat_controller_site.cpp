@@ -99,7 +99,8 @@ QCoro::Task<void> ChatController::siteAction(qint64 conversationId, QString acti
 }
 
 QCoro::Task<QJsonObject> ChatController::siteFlow(QString action, QJsonObject params) {
-    ApiParams p = ApiParams::fromJsonObject(params);
+    ApiParams p;
+    for (auto it = params.constBegin(); it != params.constEnd(); ++it) p.set(it.key(), it.value().toVariant());
     p.set(QStringLiteral("ui_lang"), AppLang::current());
     co_return co_await send(action, p);
 }
