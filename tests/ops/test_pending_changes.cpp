@@ -40,6 +40,8 @@ private slots:
         const int failed = w_->count("assign_conversation");
 
         w_->ops.setDown(false);
+        // What the server holds once it has accepted the assignment.
+        w_->env.backend.setBlock("conversations", QJsonArray{siteJson(30, "open", 7)});
         goOfflineAndBack();
         QVERIFY(w_->chat().waitForRequests(Route::chatAction("assign_conversation"), failed + 1));
         QVERIFY(waitUntil([this] { return e().pendingSiteActions().isEmpty(); }, 5000));
