@@ -248,6 +248,7 @@ void ChatController::onForeground() {
     fireAndForget(flushOutbox());
     fireAndForget(refreshWorkspace(false));
     fireAndForget(refreshMyPresence());
+    fireAndForget(resendPendingChanges());
     if (openConversationId) fireAndForget(syncConversation(*openConversationId, true));
     if (onAppVisible) onAppVisible();
 }

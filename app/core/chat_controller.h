@@ -13,6 +13,9 @@
 //   chat_controller_events.cpp     realtime event dispatch
 //   chat_controller_tasks.cpp      business tasks and calendar data
 //   chat_controller_warmup.cpp     media warm-up after the bootstrap
+//   chat_controller_ops.cpp        conversation and group operations, unconfirmed-change re-sends
+//   chat_controller_delete.cpp     message deletion and forwarding
+//   chat_controller_site.cpp       website-visitor and portal conversations
 #include "app_export.h"
 #include "core/api_cancel.h"
 #include "core/clock.h"
@@ -331,6 +334,46 @@ public:
     QCoro::Task<void> _prefetchRecent();
     QCoro::Task<void> _prefetchAvatars();
 
+    // ---------------------------------------------------------------------------------------
+    // Conversation, group, deletion and website-visitor operations
+    // (chat_controller_ops.cpp, chat_controller_delete.cpp, chat_controller_site.cpp)
+    // ---------------------------------------------------------------------------------------
+    QCoro::Task<bool> deleteConversation(qint64 conversationId);
+    QCoro::Task<void> archiveForMe(qint64 conversationId);
+    QCoro::Task<void> setMuted(qint64 conversationId, bool muted);
+    void togglePinnedConversation(qint64 conversationId);
+    void removeConversationLocally(qint64 conversationId);
+    QCoro::Task<std::optional<qint64>> openDirectWith(qint64 userId);
+    QCoro::Task<QJsonObject> groupMembers(qint64 conversationId);
+    // groupPhoto: only when the caller changed it (the new reference, or "" to remove it).
+    QCoro::Task<qint64> saveGroup(qint64 conversationId, QList<qint64> memberUserIds, QString groupName,
+                                  std::optional<QString> groupPhoto = std::nullopt);
+    QCoro::Task<void> deleteGroup(qint64 conversationId);
+    QCoro::Task<void> leaveGroup(qint64 conversationId);
+
+    // The number of messages the server deleted (0 on failure).
+    QCoro::Task<int> deleteMessages(qint64 conversationId, QList<Message> messages, bool forEveryone);
+    QCoro::Task<void> forward(qint64 targetConversationId, Message message);
+    // The "client" identification sent with deletions.
+    static QString clientIdentification();
+
+    QCoro::Task<void> siteAction(qint64 conversationId, QString action, bool silent = false);
+    QCoro::Task<QJsonObject> siteFlow(QString action, QJsonObject params);
+    QCoro::Task<void> reopenSiteThread(Conversation conversation);
+    QCoro::Task<std::optional<qint64>> openExternal(ExternalQueueItem item);
+    QCoro::Task<bool> leaveExternal(qint64 conversationId);
+
+    // Changes that the server has not confirmed yet (it could not be reached). The newest change
+    // per target is kept and sent again when the connection comes back, when the window comes to
+    // the foreground and after each workspace refresh, until the server accepts it or refuses it
+    // (a refusal rolls the local change back and says why).
+    QCoro::Task<void> resendPendingChanges();
+    bool hasPendingPresence() const { return pendingPresence_.has_value(); }
+    // Pending website-visitor actions as "<conversation id>:<action>", oldest first.
+    QStringList pendingSiteActions() const;
+    // An Api failure that no later attempt can change (the server refused the request).
+    static bool isRefusal(const std::exception& error);
+
 signals:
     // The toast stream: each text said through _say.
     void toast(const QString& text);
@@ -373,6 +416,34 @@ private:
     void setReactions(const Message& message, const QList<Reaction>& reactions);
     std::unique_ptr<ChatActivity> activityStore_;
     std::unique_ptr<TypingAnnouncer> typingAnnouncer_;
+
+    // ---- conversation and website-visitor operations: pending changes ----
+    struct PendingPresence {
+        QString manualPresence;
+        QString previousPresence;        // as before the first unconfirmed choice
+        QString previousManualPresence;
+        qint64 generation = 0;
+    };
+    struct PendingSite {
+        qint64 conversationId = 0;
+        QString action;
+        std::optional<Conversation> before;  // the conversation before the first unconfirmed change
+        qint64 generation = 0;
+        bool silent = false;
+    };
+    void upsertLocal(const Conversation& conversation, bool serverCopy);
+    void watchPending();
+    void recordPendingPresence(const QString& manualPresence, const ChatUser& before);
+    void recordPendingSite(const PendingSite& change);
+    void dropPendingSite(qint64 conversationId, const QString& action);
+    void rollBackPresence(const PendingPresence& pending, const QString& serverText);
+    void rollBackSite(const PendingSite& pending, const QString& serverText);
+    QCoro::Task<void> resendPass();
+    std::optional<PendingPresence> pendingPresence_;
+    QList<PendingSite> pendingSite_;  // oldest first; one per conversation and target
+    bool pendingResending_ = false;
+    bool pendingResendAgain_ = false;
+    bool pendingWatched_ = false;
 };
 
 }  // namespace quilta

@@ -4,6 +4,7 @@
 #include "core/chat_controller.h"
 
 #include "core/api.h"
+#include "core/api_exception.h"
 #include "core/chat_controller_log.h"
 #include "core/fire_and_forget.h"
 #include "core/i18n.h"
@@ -49,6 +50,8 @@ QCoro::Task<void> ChatController::refreshMyPresence() {
         if (current.isEmpty()) co_return;
         const ChatUser s = ChatUser::fromJson(current);
         const QString manual = s.manualPresence().isEmpty() ? QStringLiteral("auto") : s.manualPresence();
+        // A manual choice the server has not confirmed yet stays as the user set it.
+        if (pendingPresence_ && pendingPresence_->generation == sessionGeneration_) co_return;
         const ChatUser mine = me();
         if (mine.presence() == s.presence() && mine.manualPresence() == manual) co_return;
         applyUserPresence(s.id(), manual, s.presence());
@@ -75,6 +78,7 @@ QCoro::Task<void> ChatController::updatePresence(QString manualPresence) {
         params.set(QStringLiteral("manual_presence"), manualPresence);
         const QJsonObject reply = co_await sendPresence(params);
         if (!self) co_return;
+        if (pendingPresence_ && pendingPresence_->manualPresence == manualPresence) pendingPresence_.reset();
         const QJsonObject current = asMap(reply.value(QStringLiteral("current_user")));
         if (!current.isEmpty()) {
             const ChatUser s = ChatUser::fromJson(current);
@@ -83,9 +87,20 @@ QCoro::Task<void> ChatController::updatePresence(QString manualPresence) {
         }
     } catch (const std::exception& e) {
         qCInfo(lcEngine) << "manual presence not saved:" << e.what();
+        if (!self) co_return;
+        if (isRefusal(e)) {
+            // The server will not take this choice: back to what it was.
+            const auto* api = dynamic_cast<const ApiException*>(&e);
+            const QString text = asStr(api->body().value(QStringLiteral("message")));
+            const PendingPresence refused{manualPresence, u.presence(), u.manualPresence(), sessionGeneration_};
+            if (pendingPresence_ && pendingPresence_->manualPresence == manualPresence) pendingPresence_.reset();
+            rollBackPresence(refused, text.isEmpty() ? api->message() : text);
+            co_return;
+        }
+        recordPendingPresence(manualPresence, u);
         failed = true;
     }
-    // The local choice stays; the server keeps the old one until the user chooses again.
+    // The local choice stays and is sent again until the server accepts or refuses it.
     if (failed && self) _say(quilta::s(QStringLiteral("toast_status_saved_local")));
 }
 

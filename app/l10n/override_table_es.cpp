@@ -20,6 +20,10 @@ QUILTA_TEXT_TABLE(overrideTableEs,
      "No se pudo cambiar la salida de audio."},
     {"Could not compress the video. Tap to retry.",
      "No se pudo comprimir el vídeo. Toca para reintentar."},
+    {"Could not save your status.",
+     "No se pudo guardar tu estado."},
+    {"The server refused the change.",
+     "El servidor rechazó el cambio."},
 )
 
 }  // namespace quilta::l10n

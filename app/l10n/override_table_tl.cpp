@@ -20,6 +20,10 @@ QUILTA_TEXT_TABLE(overrideTableTl,
      "Hindi mapalitan ang output ng audio."},
     {"Could not compress the video. Tap to retry.",
      "Hindi ma-compress ang video. I-tap para subukang muli."},
+    {"Could not save your status.",
+     "Hindi ma-save ang iyong status."},
+    {"The server refused the change.",
+     "Tinanggihan ng server ang pagbabago."},
 )
 
 }  // namespace quilta::l10n

@@ -20,6 +20,10 @@ QUILTA_TEXT_TABLE(overrideTableVi,
      "Không thể chuyển đầu ra âm thanh."},
     {"Could not compress the video. Tap to retry.",
      "Không thể nén video. Nhấn để thử lại."},
+    {"Could not save your status.",
+     "Không thể lưu trạng thái của bạn."},
+    {"The server refused the change.",
+     "Máy chủ đã từ chối thay đổi này."},
 )
 
 }  // namespace quilta::l10n

@@ -20,6 +20,10 @@ QUILTA_TEXT_TABLE(overrideTableZh,
      "无法切换音频输出。"},
     {"Could not compress the video. Tap to retry.",
      "无法压缩视频。点按重试。"},
+    {"Could not save your status.",
+     "无法保存你的状态。"},
+    {"The server refused the change.",
+     "服务器拒绝了此更改。"},
 )
 
 }  // namespace quilta::l10n

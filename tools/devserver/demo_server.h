@@ -55,6 +55,9 @@ private:
     struct SendState;
     std::optional<Reply> sendAction(const Request& r);
     std::shared_ptr<SendState> send_;
+    // demo_ops.cpp: conversation, group, deletion and website-visitor actions.
+    std::optional<Reply> opsAction(const Request& r);
+    int nextDemoGroup_ = 1;
 
     DemoWorkspace workspace_;
     DemoEngine engine_;
