@@ -69,6 +69,12 @@ QString withSeconds(const QString& time, const QString& fallback) {
     return t;
 }
 
+// A 2xx reply whose body was not JSON (cut off, an HTML error page) is not an empty list: it
+// must not wipe the list on screen and in the cache.
+void requireJson(const QJsonObject& reply) {
+    if (reply.contains(QStringLiteral("_raw"))) throw ApiException(0, QStringLiteral("unreadable reply"));
+}
+
 }  // namespace
 
 QString ChatController::_nowStampJst() {
@@ -83,6 +89,7 @@ QCoro::Task<void> ChatController::refreshTasks() {
         const ApiParams query{{QStringLiteral("limit"), 600}};
         const QJsonObject reply = co_await Api::I().dorvexGet(kTasksPath, query);
         if (!self || gen != self->sessionGeneration_) co_return;
+        requireJson(reply);
 
         QJsonArray items;
         const QJsonArray fromTasks = asList(reply.value(QStringLiteral("tasks")));
@@ -109,6 +116,7 @@ QCoro::Task<void> ChatController::refreshCalendar() {
     try {
         const QJsonObject reply = co_await Api::I().dorvexGet(kCalendarPath);
         if (!self || gen != self->sessionGeneration_) co_return;
+        requireJson(reply);
 
         QJsonArray items;
         for (const char* key : {"events", "calendar", "items", "data"}) {

@@ -117,7 +117,7 @@ std::optional<Reply> FakeBusinessTasks::answerChat(const RecordedRequest& r) {
         const QJsonObject conv{{QStringLiteral("id"), 9000 + contextItems.size()},
                                {QStringLiteral("type"), QStringLiteral("group")},
                                {QStringLiteral("source"), QStringLiteral("context")},
-                               {QStringLiteral("name"), type + QLatin1Char(' ') + id},
+                               {QStringLiteral("name"), QString(type + QLatin1Char(' ') + id)},
                                {QStringLiteral("context"), QJsonObject{{QStringLiteral("type"), type}, {QStringLiteral("id"), id}}}};
         contextItems.prepend(conv);
         return Reply::json(QJsonObject{{QStringLiteral("conversation"), conv}});

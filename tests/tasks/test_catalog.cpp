@@ -17,7 +17,7 @@ const Route kPreview = Route::chatAction(QStringLiteral("link_preview"));
 QJsonArray itemsOf(const QString& prefix, int count, const QString& category = {}) {
     QJsonArray out;
     for (int i = 0; i < count; ++i)
-        out.append(QJsonObject{{"id", QStringLiteral("%1%2").arg(prefix).arg(i)}, {"alt", prefix + " cat"}, {"category", category}});
+        out.append(QJsonObject{{"id", QStringLiteral("%1%2").arg(prefix).arg(i)}, {"alt", QString(prefix + " cat")}, {"category", category}});
     return out;
 }
 

@@ -180,6 +180,13 @@ private slots:
         for (const CalendarEvent& ev : e().events.value()) ids << ev.id;
         QCOMPARE(ids, (QStringList{"e", "d"}));
         QCOMPARE(LocalDb::I().getKv("events")->toArray().size(), 2);
+        // An unreadable or failed answer keeps what is shown and stored.
+        for (const Reply& bad : {Reply::text("<html>oops</html>", "text/html"), Reply::error(503)}) {
+            env_->dorvex().on(Route::get(QStringLiteral("api/calendar.php")), bad);
+            runTask(e().refreshCalendar());
+            QCOMPARE(e().events.value().size(), 2);
+            QCOMPARE(LocalDb::I().getKv("events")->toArray().size(), 2);
+        }
     }
 
     void eventSeriesTimes_data() {

@@ -124,6 +124,7 @@ Reply DemoServer::chatAction(const Request& r) {
     if (action == QLatin1String("load_older_messages")) return loadOlder(r);
     if (action == QLatin1String("message_marks")) return messageMarks(r);
     if (auto sent = sendAction(r)) return *sent;
+    if (auto answered = tasksAction(r)) return *answered;
     if (action == QLatin1String("send_message")) return sendMessage(r);
     if (action == QLatin1String("realtime_token"))
         return Reply::json(QJsonObject{{QStringLiteral("realtime"), realtimeBlock()}});

@@ -55,6 +55,10 @@ private:
     struct SendState;
     std::optional<Reply> sendAction(const Request& r);
     std::shared_ptr<SendState> send_;
+    // demo_tasks.cpp: context conversations, the media catalogue and link previews.
+    struct TasksState;
+    std::optional<Reply> tasksAction(const Request& r);
+    std::shared_ptr<TasksState> tasks_;
 
     DemoWorkspace workspace_;
     DemoEngine engine_;
