@@ -116,6 +116,8 @@ QCoro::Task<void> ChatController::_prefetchRecent() {
         ids << c.id();
     }
     for (const qint64 d : ids) {
+        // The engine may be gone or the session over after a failed step of the previous one.
+        if (!self || self->sessionGeneration_ != g) co_return;
         QList<QString> pictures;
         try {
             co_await _ensureLoaded(d);

@@ -153,6 +153,19 @@ private slots:
         QCOMPARE(env_->chat().requestCount(kOpen), 1);
         QVERIFY(fetched_.isEmpty());
     }
+
+    void engineGoneWhileWarmingIsSafe() {
+        e().conversations.set({Conversation::fromJson(convJson(3, "2024-05-03 10:00:00")),
+                               Conversation::fromJson(convJson(4, "2024-05-02 10:00:00"))});
+        env_->chat().on(kOpen, Reply::error(500).after(200));
+        auto run = [](ChatController* c) -> QCoro::Task<void> { co_await c->_prefetchRecent(); };
+        run(&e());
+        QVERIFY(env_->chat().waitForRequests(kOpen, 1));
+        env_->engine.reset();  // the pending request then fails; nothing may touch the old engine
+        QTest::qWait(300);
+        QCOMPARE(env_->chat().requestCount(kOpen), 1);
+        env_->engine = std::make_unique<ChatController>();
+    }
 };
 
 QUILTA_TEST(WarmupTest)
