@@ -36,6 +36,8 @@
 #include <QtCore/QPointer>
 #include <QtCore/QSet>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QUrl>
 
 #include <qcoro/qcorotask.h>
 
@@ -327,12 +329,78 @@ public:
     // ---------------------------------------------------------------------------------------
     QCoro::Task<void> refreshTasks();
     QCoro::Task<void> refreshCalendar();
+    // ---- tasks: business tasks and calendar (chat_controller_tasks.cpp) ----
+    // A new event on each of several days (designated initializers: {.dates = …, .title = …}).
+    struct EventSeries {
+        std::optional<qint64> assignedUserId = {};
+        QStringList dates = {};  // day keys, year-month-day
+        QString description = {};
+        QString endTime = {};    // "HH:mm" or "HH:mm:ss"; empty: 10:00
+        QString startTime = {};  // empty: 09:00
+        QString title = {};
+        QString type = {};
+    };
+    // Shows the new status at once; tasks that exist only here are not sent.
+    QCoro::Task<void> updateTaskStatus(TaskItem task, QString status);
+    // Adds the task with this id from the server when the list does not hold it.
+    QCoro::Task<void> ensureTask(QString id);
+    // Adds an event read from `json` when it has an id and a title and is not in the list.
+    void ensureEvent(const QJsonObject& json);
+    // Creates the event on every day, one request per day; the number created.
+    QCoro::Task<int> addEventSeries(EventSeries series);
+    // Now, at UTC+9, as "yyyy-MM-dd HH:mm:ss".
+    static QString _nowStampJst();
+    // ---- end tasks ----
+
+    // ---- tasks: context conversations (chat_controller_context.cpp) ----
+    // Reloads the context list with these filters; a saved copy is shown first while the list is
+    // empty. Does nothing while signed out.
+    QCoro::Task<void> refreshContext(QString audience, QString filter, QString query, QString scope, QString sector);
+    // Business items matching `q`, for the creation dialog. Failures reach the caller.
+    QCoro::Task<QList<QJsonObject>> contextSearch(QString q, QString sector);
+    // Creates (or joins) the conversation of one item; its id, or none. Failures reach the caller.
+    QCoro::Task<std::optional<qint64>> contextCreate(QString contextType, QString contextId,
+                                                     QList<qint64> memberUserIds = {});
+    // ---- end tasks ----
+
+    // ---- tasks: media catalogue and link previews (chat_controller_catalog.cpp) ----
+    static constexpr qint64 kCatalogSearchDelayMs = 280;
+    static constexpr int kCatalogQueryMax = 50;
+    struct CatalogLoad {
+        bool append = false;
+        std::optional<QString> category = {};
+        QString query = {};
+    };
+    // Loads a page of the catalogue in the background (a new search waits 280 ms for more typing).
+    void loadMediaCatalog(QString kind, CatalogLoad options);
+    void loadMediaCatalog(QString kind) { loadMediaCatalog(std::move(kind), CatalogLoad()); }
+    // Flips the item's favourite flag at once and undoes it when the server refuses.
+    QCoro::Task<void> toggleMediaFavorite(MediaItem item);
+    // Asks for the preview of an address once per process, in the background.
+    void requestLinkPreview(const QString& url);
+    // ---- end tasks ----
 
     // ---------------------------------------------------------------------------------------
     // Media warm-up (chat_controller_warmup.cpp)
     // ---------------------------------------------------------------------------------------
     QCoro::Task<void> _prefetchRecent();
     QCoro::Task<void> _prefetchAvatars();
+    // ---- tasks: media warm-up ----
+    static constexpr int kWarmAvatarContacts = 12;
+    static constexpr int kWarmAvatarAgents = 3;
+    static constexpr int kWarmMessages = 40;
+    static constexpr int kWarmPicturesPerConversation = 2;
+    static constexpr qint64 kWarmPictureMaxBytes = 524'288;
+    // Puts a picture into the image disk cache: (absolute address, cache key, request headers).
+    // The image cache installs itself here; unset, the picture is only fetched.
+    using ImagePrefetcher =
+        std::function<QCoro::Task<void>(QString url, QString cacheKey, QList<QPair<QByteArray, QByteArray>> headers)>;
+    ImagePrefetcher imagePrefetcher;
+    // Fetches one picture for the cache; the user's token goes only to the own servers over https
+    // on port 443. Fails when the download fails.
+    QCoro::Task<void> _prefetchImage(QString address);
+    static bool _sendsCredentialsTo(const QUrl& url);
+    // ---- end tasks ----
 
     // ---------------------------------------------------------------------------------------
     // Conversation, group, deletion and website-visitor operations
@@ -444,6 +512,12 @@ private:
     bool pendingResending_ = false;
     bool pendingResendAgain_ = false;
     bool pendingWatched_ = false;
+    // ---- tasks: private ----
+    void onContextCached(const QJsonObject& cached, qint64 generation);
+    QCoro::Task<void> runCatalogLoad(QString kind, QString query, QString category, bool append);
+    QCoro::Task<void> fetchLinkPreview(QString url);
+    void _applyWarmOpen(qint64 conversationId, const QJsonObject& reply);
+    // ---- end tasks ----
 };
 
 }  // namespace quilta

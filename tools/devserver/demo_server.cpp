@@ -125,6 +125,7 @@ Reply DemoServer::chatAction(const Request& r) {
     if (action == QLatin1String("message_marks")) return messageMarks(r);
     if (auto sent = sendAction(r)) return *sent;
     if (auto ops = opsAction(r)) return *ops;
+    if (auto answered = tasksAction(r)) return *answered;
     if (action == QLatin1String("send_message")) return sendMessage(r);
     if (action == QLatin1String("realtime_token"))
         return Reply::json(QJsonObject{{QStringLiteral("realtime"), realtimeBlock()}});

@@ -58,6 +58,10 @@ private:
     // demo_ops.cpp: conversation, group, deletion and website-visitor actions.
     std::optional<Reply> opsAction(const Request& r);
     int nextDemoGroup_ = 1;
+    // demo_tasks.cpp: context conversations, the media catalogue and link previews.
+    struct TasksState;
+    std::optional<Reply> tasksAction(const Request& r);
+    std::shared_ptr<TasksState> tasks_;
 
     DemoWorkspace workspace_;
     DemoEngine engine_;

@@ -1,0 +1,147 @@
+#include "support/fake_business_tasks.h"
+
+namespace quilta::test {
+
+namespace {
+
+const QStringList kChatActions{QStringLiteral("context_list"),  QStringLiteral("context_search"),
+                               QStringLiteral("context_create"), QStringLiteral("media_catalog"),
+                               QStringLiteral("media_favorite"), QStringLiteral("link_preview")};
+
+}  // namespace
+
+void FakeBusinessTasks::installBusiness(FakeHttpServer& dorvex) {
+    dorvex.on(Route::any(QStringLiteral("api/tasks.php")), [this](const RecordedRequest& r) { return tasksRequest(r); });
+    dorvex.on(Route::any(QStringLiteral("api/calendar.php")),
+              [this](const RecordedRequest& r) { return calendarRequest(r); });
+}
+
+void FakeBusinessTasks::installChat(FakeHttpServer& chat) {
+    for (const QString& action : kChatActions)
+        chat.on(Route::chatAction(action), [this](const RecordedRequest& r) { return *answerChat(r); });
+}
+
+Reply FakeBusinessTasks::tasksRequest(const RecordedRequest& r) {
+    if (r.method == "POST") {
+        if (failStatusChange) return Reply::error(500, QStringLiteral("server_error"));
+        const QString id = r.formValue(QStringLiteral("task_id"));
+        for (qsizetype i = 0; i < tasks.size(); ++i) {
+            QJsonObject t = tasks.at(i).toObject();
+            if (t.value(QStringLiteral("id")).toVariant().toString() != id) continue;
+            t.insert(QStringLiteral("status"), r.formValue(QStringLiteral("status")).toUpper());
+            tasks.replace(i, t);
+            return Reply::json(QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("task"), t}});
+        }
+        return Reply::error(404, QStringLiteral("task_not_found"));
+    }
+    const QString id = r.queryValue(QStringLiteral("id"));
+    if (!id.isEmpty()) {
+        for (const QJsonValue& t : tasks)
+            if (t.toObject().value(QStringLiteral("id")).toVariant().toString() == id)
+                return Reply::json(QJsonObject{{QStringLiteral("task"), t}});
+        return Reply::error(404, QStringLiteral("task_not_found"));
+    }
+    const int limit = r.queryValue(QStringLiteral("limit")).toInt();
+    QJsonArray page;
+    for (const QJsonValue& t : tasks)
+        if (limit <= 0 || page.size() < limit) page.append(t);
+    return Reply::json(QJsonObject{{QStringLiteral("tasks"), page}});
+}
+
+Reply FakeBusinessTasks::calendarRequest(const RecordedRequest& r) {
+    if (r.method == "POST") {
+        const QString day = r.formValue(QStringLiteral("date"));
+        if (failingDays.contains(day)) return Reply::error(500, QStringLiteral("server_error"));
+        QJsonObject e{{QStringLiteral("id"), QStringLiteral("ev-%1").arg(events.size() + 1)},
+                      {QStringLiteral("title"), r.formValue(QStringLiteral("title"))},
+                      {QStringLiteral("date"), day},
+                      {QStringLiteral("start_at"), r.formValue(QStringLiteral("start_at"))},
+                      {QStringLiteral("end_at"), r.formValue(QStringLiteral("end_at"))}};
+        events.append(e);
+        return Reply::json(QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("event"), e}});
+    }
+    return Reply::json(QJsonObject{{QStringLiteral("events"), events}});
+}
+
+Reply FakeBusinessTasks::catalogPage(const RecordedRequest& r) const {
+    const QString kind = r.value(QStringLiteral("kind"));
+    const QString q = r.value(QStringLiteral("q")).toLower();
+    const QString category = r.value(QStringLiteral("category"));
+    const int cursor = r.value(QStringLiteral("cursor")).toInt();
+    const int limit = qMax(1, r.value(QStringLiteral("limit")).toInt());
+    QJsonArray matching;
+    for (const QJsonValue& v : catalog.value(kind)) {
+        const QJsonObject item = v.toObject();
+        if (!q.isEmpty() && !item.value(QStringLiteral("alt")).toString().toLower().contains(q)) continue;
+        if (!category.isEmpty() && category == QLatin1String("favorites") && !item.value(QStringLiteral("favorite")).toBool())
+            continue;
+        if (!category.isEmpty() && category != QLatin1String("favorites") &&
+            item.value(QStringLiteral("category")).toString() != category)
+            continue;
+        matching.append(item);
+    }
+    QJsonArray page;
+    for (int i = cursor; i < matching.size() && page.size() < limit; ++i) page.append(matching.at(i));
+    QJsonObject reply{{QStringLiteral("items"), page},
+                      {QStringLiteral("has_more"), cursor + page.size() < matching.size()},
+                      {QStringLiteral("categories"), categories}};
+    if (cursor + page.size() < matching.size()) reply.insert(QStringLiteral("next_cursor"), int(cursor + page.size()));
+    if (!creditsUrl.isEmpty()) reply.insert(QStringLiteral("credits_url"), creditsUrl);
+    return Reply::json(reply);
+}
+
+std::optional<Reply> FakeBusinessTasks::answerChat(const RecordedRequest& r) {
+    const QString action = r.action();
+    if (action == QLatin1String("context_list")) {
+        const int limit = qMax(1, r.value(QStringLiteral("limit")).toInt());
+        QJsonArray page;
+        for (const QJsonValue& v : contextItems)
+            if (page.size() < limit) page.append(v);
+        return Reply::json(QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("items"), page}});
+    }
+    if (action == QLatin1String("context_search")) {
+        const QString q = r.value(QStringLiteral("q")).toLower();
+        QJsonArray found;
+        for (const QJsonValue& v : contextSearchItems)
+            if (v.toObject().value(QStringLiteral("title")).toString().toLower().contains(q)) found.append(v);
+        return Reply::json(QJsonObject{{QStringLiteral("items"), found}});
+    }
+    if (action == QLatin1String("context_create")) {
+        const QString type = r.value(QStringLiteral("context_type"));
+        const QString id = r.value(QStringLiteral("context_id"));
+        for (const QJsonValue& v : contextItems) {
+            const QJsonObject ctx = v.toObject().value(QStringLiteral("context")).toObject();
+            if (ctx.value(QStringLiteral("type")).toString() == type && ctx.value(QStringLiteral("id")).toVariant().toString() == id)
+                return Reply::json(QJsonObject{{QStringLiteral("conversation"), v}});
+        }
+        const QJsonObject conv{{QStringLiteral("id"), 9000 + contextItems.size()},
+                               {QStringLiteral("type"), QStringLiteral("group")},
+                               {QStringLiteral("source"), QStringLiteral("context")},
+                               {QStringLiteral("name"), QString(type + QLatin1Char(' ') + id)},
+                               {QStringLiteral("context"), QJsonObject{{QStringLiteral("type"), type}, {QStringLiteral("id"), id}}}};
+        contextItems.prepend(conv);
+        return Reply::json(QJsonObject{{QStringLiteral("conversation"), conv}});
+    }
+    if (action == QLatin1String("media_catalog")) return catalogPage(r);
+    if (action == QLatin1String("media_favorite")) {
+        if (refuseFavorite) return Reply::json(QJsonObject{{QStringLiteral("ok"), false}});
+        const QString id = r.value(QStringLiteral("media_id"));
+        const bool favorite = r.value(QStringLiteral("favorite")) == QLatin1String("1");
+        for (auto it = catalog.begin(); it != catalog.end(); ++it)
+            for (qsizetype i = 0; i < it->size(); ++i) {
+                QJsonObject item = it->at(i).toObject();
+                if (item.value(QStringLiteral("id")).toString() != id) continue;
+                item.insert(QStringLiteral("favorite"), favorite);
+                it->replace(i, item);
+            }
+        return Reply::json(QJsonObject{{QStringLiteral("ok"), true}});
+    }
+    if (action == QLatin1String("link_preview")) {
+        const QString url = r.value(QStringLiteral("url"));
+        const auto it = previews.constFind(url);
+        return Reply::json(QJsonObject{{QStringLiteral("preview"), it == previews.constEnd() ? QJsonValue() : QJsonValue(*it)}});
+    }
+    return std::nullopt;
+}
+
+}  // namespace quilta::test

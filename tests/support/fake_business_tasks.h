@@ -1,0 +1,50 @@
+#pragma once
+// Stateful fakes for the business tasks and calendar (business server: "api/tasks.php",
+// "api/calendar.php") and for the chat actions of context conversations, the media catalogue
+// and link previews. Tests script the state; the demo server seeds it with demo data.
+#include "support/fake_http_server.h"
+
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonObject>
+#include <QtCore/QSet>
+
+#include <optional>
+
+namespace quilta::test {
+
+class FakeBusinessTasks {
+public:
+    // Tasks and events as the business server sends them.
+    QJsonArray tasks;
+    QJsonArray events;
+    // Days ("date" of a new event) whose creation fails with HTTP 500.
+    QSet<QString> failingDays;
+    // Status changes answer HTTP 500.
+    bool failStatusChange = false;
+
+    // Context conversations ("items" of "context_list") and business items ("context_search").
+    QJsonArray contextItems;
+    QJsonArray contextSearchItems;
+    // Catalogue entries per kind (each with "id"); paged by "cursor" and "limit".
+    QHash<QString, QJsonArray> catalog;
+    QJsonArray categories;
+    QString creditsUrl;
+    // "media_favorite" answers {"ok": false}.
+    bool refuseFavorite = false;
+    // Link previews per address; an unknown address answers {"preview": null}.
+    QHash<QString, QJsonObject> previews;
+
+    // Routes on the business server.
+    void installBusiness(FakeHttpServer& dorvex);
+    // Routes on the chat server for the chat actions below.
+    void installChat(FakeHttpServer& chat);
+    // The answer to one chat action, or none when the action is not one of these.
+    std::optional<Reply> answerChat(const RecordedRequest& r);
+
+private:
+    Reply tasksRequest(const RecordedRequest& r);
+    Reply calendarRequest(const RecordedRequest& r);
+    Reply catalogPage(const RecordedRequest& r) const;
+};
+
+}  // namespace quilta::test

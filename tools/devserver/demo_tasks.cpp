@@ -1,0 +1,62 @@
+// Demo answers for context conversations, the sticker/GIF/emoji catalogue and link previews,
+// served by the same stateful fake the tests use, seeded with a little demo content.
+#include "demo_server.h"
+
+#include "support/fake_business_tasks.h"
+
+#include <QtCore/QJsonArray>
+
+namespace quilta::devserver {
+
+struct DemoServer::TasksState {
+    quilta::test::FakeBusinessTasks fake;
+};
+
+namespace {
+
+QJsonObject demoItem(const QString& id, const QString& kind, const QString& alt, const QString& category,
+                     const QString& value = {}) {
+    QJsonObject o{{QStringLiteral("id"), id}, {QStringLiteral("kind"), kind}, {QStringLiteral("alt"), alt},
+                  {QStringLiteral("category"), category}};
+    if (!value.isEmpty()) o.insert(QStringLiteral("value"), value);
+    return o;
+}
+
+void seed(quilta::test::FakeBusinessTasks& f) {
+    f.contextItems = QJsonArray{
+        QJsonObject{{QStringLiteral("id"), 7001},
+                    {QStringLiteral("type"), QStringLiteral("group")},
+                    {QStringLiteral("source"), QStringLiteral("context")},
+                    {QStringLiteral("name"), QStringLiteral("Case #1042 · Printer offline")},
+                    {QStringLiteral("last_message_at"), QStringLiteral("2024-05-02 09:30:00")},
+                    {QStringLiteral("context"), QJsonObject{{QStringLiteral("type"), QStringLiteral("case")},
+                                                            {QStringLiteral("id"), QStringLiteral("1042")},
+                                                            {QStringLiteral("title"), QStringLiteral("Printer offline")}}}}};
+    f.contextSearchItems = QJsonArray{
+        QJsonObject{{QStringLiteral("type"), QStringLiteral("case")}, {QStringLiteral("id"), QStringLiteral("1042")},
+                    {QStringLiteral("title"), QStringLiteral("Printer offline")}},
+        QJsonObject{{QStringLiteral("type"), QStringLiteral("quote")}, {QStringLiteral("id"), QStringLiteral("Q-88")},
+                    {QStringLiteral("title"), QStringLiteral("Quote for office chairs")}}};
+    f.catalog[QStringLiteral("emoji")] = QJsonArray{
+        demoItem(QStringLiteral("e-smile"), QStringLiteral("emoji"), QStringLiteral("smile"), {}, QStringLiteral("😀")),
+        demoItem(QStringLiteral("e-thumbs"), QStringLiteral("emoji"), QStringLiteral("thumbs up"), {}, QStringLiteral("👍"))};
+    f.catalog[QStringLiteral("sticker")] = QJsonArray{
+        demoItem(QStringLiteral("s-cat"), QStringLiteral("sticker"), QStringLiteral("cat"), QStringLiteral("animals"))};
+    f.catalog[QStringLiteral("gif")] = QJsonArray{
+        demoItem(QStringLiteral("g-wave"), QStringLiteral("gif"), QStringLiteral("wave"), QStringLiteral("greetings"))};
+    f.categories = QJsonArray{
+        QJsonObject{{QStringLiteral("id"), QStringLiteral("animals")}, {QStringLiteral("label"), QStringLiteral("Animals")}},
+        QJsonObject{{QStringLiteral("id"), QStringLiteral("greetings")}, {QStringLiteral("label"), QStringLiteral("Greetings")}}};
+}
+
+}  // namespace
+
+std::optional<quilta::test::Reply> DemoServer::tasksAction(const Request& r) {
+    if (!tasks_) {
+        tasks_ = std::make_shared<TasksState>();
+        seed(tasks_->fake);
+    }
+    return tasks_->fake.answerChat(r);
+}
+
+}  // namespace quilta::devserver
