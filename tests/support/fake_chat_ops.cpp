@@ -54,6 +54,8 @@ Reply FakeChatOps::answer(const RecordedRequest& r) {
     }
     if (action == QLatin1String("open_conversation")) {
         const qint64 userId = number(r, QStringLiteral("user_id"));
+        // Opening a known conversation (the engine's warm-up, a sync): nothing new in it.
+        if (userId <= 0) return Reply::json(QJsonObject{{"messages", QJsonArray()}, {"has_more_history", false}});
         const qint64 id = 500 + userId;
         const QJsonObject other{{"id", userId}, {"name", QStringLiteral("User %1").arg(userId)}};
         const QJsonObject conv{{"id", id}, {"type", "direct"}, {"other_user", other}, {"unread_count", 4},
