@@ -5,6 +5,7 @@
 #include "core/fire_and_forget.h"
 #include "screens/app_startup.h"
 #include "screens/engine_wiring.h"
+#include "screens/screen_factories.h"
 
 #include <quilta/method_channel.h>
 
@@ -14,6 +15,7 @@
 extern "C" QUILTA_APP_EXPORT void quilta_app_main(QWidget* renderView, quilta::bridge::Messenger* messenger) {
     quilta::setAppMessenger(messenger);
     quilta::connectEngine();
+    quilta::installScreenFactories();
     auto state = std::make_shared<quilta::StartupState>();
     state->renderView = renderView;
     state->arguments = QCoreApplication::arguments();

@@ -5,6 +5,7 @@
 #include "core/session.h"
 #include "core/text_scale.h"
 #include "core/theme.h"
+#include "desktop/deep_links.h"
 #include "desktop/desktop_window.h"
 #include "desktop/engine_link.h"
 #include "desktop/mobile_bridges.h"
@@ -108,6 +109,8 @@ QuiltaApp::QuiltaApp(QWidget* parent, bool storedSessionUsable) : QWidget(parent
         rebuildContent(false);
     });
 
+    // Links of the app's own scheme (the launch link and later ones) reach the screens.
+    fireAndForget(DeepLinks::I().init());
     rebuild();
     if (signedIn()) fireAndForget(startSession());
 }

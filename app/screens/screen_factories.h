@@ -1,0 +1,11 @@
+#pragma once
+// Installs the feature screens into the root view's factories (the sign-in screen, …). A factory
+// already set (by a test, say) is kept.
+#include "app_export.h"
+
+namespace quilta {
+
+// Call once before the root view is built.
+QUILTA_APP_EXPORT void installScreenFactories();
+
+}  // namespace quilta

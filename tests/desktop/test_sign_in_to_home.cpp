@@ -1,0 +1,70 @@
+// From the sign-in page to the home shell through the root view, against the fake business server.
+#include "desktop_test_env.h"
+#include "core/session.h"
+#include "desktop/deep_links.h"
+#include "kits/login/login_providers.h"
+#include "screens/placeholder_pages.h"
+#include "screens/screen_factories.h"
+#include "screens/sign_in/login_screen.h"
+#include "support/fake_business_auth.h"
+#include "support/test_registry.h"
+
+#include <QtWidgets/QLineEdit>
+
+using namespace quilta;
+using namespace quilta::test;
+
+namespace {
+
+QCoro::Task<void> nothing() { co_return; }
+
+bool spin(const std::function<bool()>& done) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+}  // namespace
+
+class SignInToHomeTest : public QObject {
+    Q_OBJECT
+private slots:
+    void passwordSignInReachesTheHome() {
+        DesktopTestEnv env;
+        DeepLinks::resetForTest();
+        VarenoLoginProviders::resetForTest();
+        FakeBusinessAuth auth(env.api.servers);
+        auth.addAccount(QStringLiteral("ana@quilta.test"), QStringLiteral("correct horse"),
+                        QJsonObject{{QStringLiteral("id"), 42}, {QStringLiteral("name"), QStringLiteral("Ana")}});
+        QStringList engine;
+        EngineLink::Ops ops;
+        ops.start = [&engine] { engine << QStringLiteral("start"); return nothing(); };
+        ops.stop = [&engine] { engine << QStringLiteral("stop"); return nothing(); };
+        EngineLink::I().setOps(ops);
+        installScreenFactories();
+
+        QuiltaApp app;
+        app.resize(1000, 760);
+        app.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&app));
+        QCOMPARE(app.contentKey(), QStringLiteral("sign-in"));
+        QVERIFY(DeepLinks::I().started());
+        auto* page = qobject_cast<LoginScreen*>(app.content());
+        QVERIFY(page);
+
+        QTest::keyClicks(page->emailField(), QStringLiteral("ana@quilta.test"));
+        QTest::keyClicks(page->passwordField(), QStringLiteral("correct horse"));
+        QTest::keyClick(page->passwordField(), Qt::Key_Return);
+        QVERIFY(spin([&app] { return app.contentKey() == QStringLiteral("home-42-en"); }));
+        QVERIFY(Session::I().isLoggedIn());
+        QVERIFY(!qobject_cast<LoginScreen*>(app.content()));
+        QVERIFY(spin([&engine] { return engine.contains(QStringLiteral("start")); }));
+
+        DeepLinks::resetForTest();
+        VarenoLoginProviders::resetForTest();
+    }
+};
+
+QUILTA_TEST(SignInToHomeTest)
+#include "test_sign_in_to_home.moc"
