@@ -285,15 +285,8 @@ QCoro::Task<void> MediaAutoDownload::send(ApiParams params) {
     if (self && reply.contains(QStringLiteral("summary"))) apply(reply.value(QStringLiteral("summary")));
 }
 
-QCoro::Task<std::optional<QString>> MediaAutoDownload::saveNetwork(QString network, QSet<QString> kindSet) {
+QCoro::Task<std::optional<QString>> MediaAutoDownload::sendOrRollBack(ApiParams params, std::function<void()> rollBack) {
     QPointer<MediaAutoDownload> self(this);
-    const auto before = global_;
-    global_.insert(network, kindSet);
-    emit changed();
-    ApiParams params;
-    params.set(QStringLiteral("scope"), QStringLiteral("global"));
-    params.set(network, joined(kindSet));
-    params.set(QStringLiteral("ui_lang"), Api::apiLang());
     std::exception_ptr failure;
     try {
         co_await send(params);
@@ -302,14 +295,25 @@ QCoro::Task<std::optional<QString>> MediaAutoDownload::saveNetwork(QString netwo
     }
     if (!failure) co_return std::nullopt;
     if (self) {
-        global_ = before;
+        rollBack();
         emit changed();
     }
     co_return errorTextOf(failure);
 }
 
+QCoro::Task<std::optional<QString>> MediaAutoDownload::saveNetwork(QString network, QSet<QString> kindSet) {
+    const auto before = global_;
+    global_.insert(network, kindSet);
+    emit changed();
+    ApiParams params;
+    params.set(QStringLiteral("scope"), QStringLiteral("global"));
+    params.set(network, joined(kindSet));
+    params.set(QStringLiteral("ui_lang"), Api::apiLang());
+    const std::function<void()> rollBack = [this, before] { global_ = before; };
+    co_return co_await sendOrRollBack(params, rollBack);
+}
+
 QCoro::Task<std::optional<QString>> MediaAutoDownload::saveConversation(qint64 conversationId, QString mode) {
-    QPointer<MediaAutoDownload> self(this);
     const auto before = conversations_;
     if (mode == kOn || mode == kOff) conversations_.insert(conversationId, mode);
     else conversations_.remove(conversationId);
@@ -319,22 +323,11 @@ QCoro::Task<std::optional<QString>> MediaAutoDownload::saveConversation(qint64 c
     params.set(QStringLiteral("conversation_id"), conversationId);
     params.set(QStringLiteral("mode"), mode);
     params.set(QStringLiteral("ui_lang"), Api::apiLang());
-    std::exception_ptr failure;
-    try {
-        co_await send(params);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!failure) co_return std::nullopt;
-    if (self) {
-        conversations_ = before;
-        emit changed();
-    }
-    co_return errorTextOf(failure);
+    const std::function<void()> rollBack = [this, before] { conversations_ = before; };
+    co_return co_await sendOrRollBack(params, rollBack);
 }
 
 QCoro::Task<std::optional<QString>> MediaAutoDownload::resetDefaults() {
-    QPointer<MediaAutoDownload> self(this);
     const auto before = global_;
     global_ = defaults();
     emit changed();
@@ -342,18 +335,8 @@ QCoro::Task<std::optional<QString>> MediaAutoDownload::resetDefaults() {
     params.set(QStringLiteral("scope"), QStringLiteral("global"));
     for (const QString& network : networks()) params.set(network, joined(defaultKinds(network)));
     params.set(QStringLiteral("ui_lang"), Api::apiLang());
-    std::exception_ptr failure;
-    try {
-        co_await send(params);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!failure) co_return std::nullopt;
-    if (self) {
-        global_ = before;
-        emit changed();
-    }
-    co_return errorTextOf(failure);
+    const std::function<void()> rollBack = [this, before] { global_ = before; };
+    co_return co_await sendOrRollBack(params, rollBack);
 }
 
 }  // namespace quilta

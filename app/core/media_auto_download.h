@@ -18,6 +18,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <optional>
 
 namespace quilta {
@@ -92,6 +93,9 @@ private:
     MediaAutoDownload();
     // Sends one "media_autodl_prefs_set" and applies the reply's summary. Throws on failure.
     QCoro::Task<void> send(ApiParams params);
+    // Sends a change already shown; on failure `rollBack` restores what was there and the error
+    // text is the answer.
+    QCoro::Task<std::optional<QString>> sendOrRollBack(ApiParams params, std::function<void()> rollBack);
     static QHash<QString, QSet<QString>> defaults();
     static QString joined(const QSet<QString>& kinds);
 

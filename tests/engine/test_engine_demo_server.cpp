@@ -1,10 +1,6 @@
 // The engine against the local demo server: what scripts/run shows after sign-in.
-#include "core/api.h"
-#include "core/api_test_env.h"
-#include "core/app_config.h"
 #include "core/chat_controller.h"
-#include "core/media_auto_download.h"
-#include "demo_server.h"
+#include "support/demo_engine_env.h"
 #include "support/test_registry.h"
 #include "support/wait_until.h"
 
@@ -13,53 +9,21 @@
 using namespace quilta;
 using namespace quilta::test;
 using quilta::devserver::DemoServer;
-using quilta::devserver::DemoWorkspace;
 
 class EngineDemoServerTest : public QObject {
     Q_OBJECT
-    QTemporaryDir dir_;
-    std::unique_ptr<DemoServer> server_;
-    std::unique_ptr<ChatController> engine_;
+    std::unique_ptr<DemoEngineEnv> env_;
+    DemoServer* server_ = nullptr;
+    ChatController* engine_ = nullptr;
 
 private slots:
     void init() {
-        QFile file(":/demo/workspace.json");
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QString error;
-        auto workspace = DemoWorkspace::load(file.readAll(), &error);
-        QVERIFY2(workspace, qPrintable(error));
-        server_ = std::make_unique<DemoServer>(std::move(*workspace), 0);
-        QVERIFY(server_->ok());
-        server_->servers().setLogging(false);
-        server_->servers().applyEnvironment();
-        AppConfig::resetForTest();
-        Prefs::resetForTest(dir_.filePath("prefs.ini"));
-        LocalDb::resetForTest(dir_.filePath("quilta.db"));
-        SecureStore::resetForTest(std::make_unique<MemorySecureStoreBackend>());
-        Session::resetForTest();
-        Api::resetForTest();
-        MediaAutoDownload::resetForTest();
-
-        ApiParams form{{"email", "demo@quilta.test"}, {"password", "quilta-demo"}};
-        const QString path = QStringLiteral("system/api/mobile/login.php");
-        DorvexPostOptions options;
-        options.auth = false;
-        options.form = form;
-        const QJsonObject reply = runTask(Api::I().dorvexPost(path, options));
-        runTask(Session::I().login(reply.value("token").toString(), ChatUser::fromJson(reply.value("user"))));
-        engine_ = std::make_unique<ChatController>();
+        env_ = std::make_unique<DemoEngineEnv>();
+        QVERIFY2(env_->start(), qPrintable(env_->error));
+        server_ = env_->server.get();
+        engine_ = env_->engine.get();
     }
-    void cleanup() {
-        engine_.reset();
-        MediaAutoDownload::resetForTest();
-        Api::resetForTest();
-        Session::resetForTest();
-        LocalDb::resetForTest();
-        Prefs::resetForTest();
-        server_->servers().restoreEnvironment();
-        AppConfig::resetForTest();
-        server_.reset();
-    }
+    void cleanup() { env_.reset(); }
 
     void workspaceQueueAndMediaRules() {
         runTask(engine_->start());

@@ -1,0 +1,73 @@
+#pragma once
+// The local demo server with its bundled workspace, a fresh client world in a temporary folder,
+// the demo user signed in and a new chat engine: what scripts/run shows after sign-in.
+#include "core/api.h"
+#include "core/api_test_env.h"
+#include "core/app_config.h"
+#include "core/chat_controller.h"
+#include "core/media_auto_download.h"
+#include "demo_server.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+
+#include <memory>
+
+namespace quilta::test {
+
+struct DemoEngineEnv {
+    QTemporaryDir dir;
+    std::unique_ptr<devserver::DemoServer> server;
+    std::unique_ptr<ChatController> engine;
+    QString error;
+
+    // False (with `error`) when the workspace or the server could not start.
+    bool start() {
+        QFile file(QStringLiteral(":/demo/workspace.json"));
+        if (!file.open(QIODevice::ReadOnly)) return fail(QStringLiteral("no bundled demo workspace"));
+        auto workspace = devserver::DemoWorkspace::load(file.readAll(), &error);
+        if (!workspace) return false;
+        server = std::make_unique<devserver::DemoServer>(std::move(*workspace), 0);
+        if (!server->ok()) return fail(QStringLiteral("demo server did not start"));
+        server->servers().setLogging(false);
+        server->servers().applyEnvironment();
+        AppConfig::resetForTest();
+        Prefs::resetForTest(dir.filePath(QStringLiteral("prefs.ini")));
+        LocalDb::resetForTest(dir.filePath(QStringLiteral("quilta.db")));
+        SecureStore::resetForTest(std::make_unique<MemorySecureStoreBackend>());
+        Session::resetForTest();
+        Api::resetForTest();
+        MediaAutoDownload::resetForTest();
+
+        const ApiParams form{{QStringLiteral("email"), QStringLiteral("demo@quilta.test")},
+                             {QStringLiteral("password"), QStringLiteral("quilta-demo")}};
+        DorvexPostOptions options;
+        options.auth = false;
+        options.form = form;
+        const QJsonObject reply = runTask(Api::I().dorvexPost(QStringLiteral("system/api/mobile/login.php"), options));
+        runTask(Session::I().login(reply.value(QStringLiteral("token")).toString(),
+                                   ChatUser::fromJson(reply.value(QStringLiteral("user")))));
+        engine = std::make_unique<ChatController>();
+        return true;
+    }
+
+    ~DemoEngineEnv() {
+        engine.reset();
+        MediaAutoDownload::resetForTest();
+        Api::resetForTest();
+        Session::resetForTest();
+        LocalDb::resetForTest();
+        Prefs::resetForTest();
+        if (server) server->servers().restoreEnvironment();
+        AppConfig::resetForTest();
+        server.reset();
+    }
+
+private:
+    bool fail(const QString& why) {
+        error = why;
+        return false;
+    }
+};
+
+}  // namespace quilta::test
