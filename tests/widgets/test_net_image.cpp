@@ -146,7 +146,8 @@ private slots:
         image.setPlaceholder(ph);
         image.show();
         QTRY_COMPARE_WITH_TIMEOUT(image.shown(), NetImage::Shown::Picture, 5000);
-        QVERIFY(!ph->isVisible());
+        // The placeholder goes with the cache's notice of the decoded picture.
+        QTRY_VERIFY_WITH_TIMEOUT(!ph->isVisible(), 5000);
         QCOMPARE(image.decodeWidth().value_or(-1), int(32 * image.devicePixelRatioF()));
         const QImage drawn = image.grab().toImage();
         QCOMPARE(QColor(drawn.pixel(16, 12)), QColor(Qt::red));
