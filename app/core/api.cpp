@@ -5,6 +5,7 @@
 #include "app_lang.h"
 #include "ios_access_revocation.h"
 #include "json.h"
+#include "reply_wait.h"
 #include "offline_snapshots.h"
 #include "session.h"
 
@@ -194,7 +195,7 @@ QCoro::Task<QJsonObject> Api::handle(std::function<QNetworkReply*()> send) {
     std::unique_ptr<QNetworkReply, DeleteLater> reply(raw);
 
     QNetworkReply* pending = reply.get();
-    co_await pending;
+    co_await replyFinished(pending);
 
     const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError error = reply->error();

@@ -6,6 +6,7 @@
 #include "attachment_shared.h"
 #include "i18n.h"
 #include "json.h"
+#include "reply_wait.h"
 #include "session.h"
 #include "platform/app_paths.h"
 
@@ -119,7 +120,7 @@ QCoro::Task<Response> getToFile(QUrl url, QString partPath, FetchProgress onProg
                                  else onProgress(std::nullopt);
                              });
         }
-        co_await raw;
+        co_await replyFinished(raw);
         file->write(raw->readAll());
         const bool flushed = file->flush();
         file->close();
@@ -284,7 +285,7 @@ QCoro::Task<QString> AttachmentFiles::usableUrl(QString url) {
     ApiClient::setReceiveTimeout(request, kRenewReceiveMs);
     std::unique_ptr<QNetworkReply, DeleteLater> reply(Api::I().client().get(request));
     QNetworkReply* raw = reply.get();
-    co_await raw;
+    co_await replyFinished(raw);
     const int status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (raw->error() != QNetworkReply::NoError || status != 200) co_return unsignedAddress;
     const QJsonDocument doc = QJsonDocument::fromJson(raw->readAll());

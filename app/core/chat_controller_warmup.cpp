@@ -2,6 +2,7 @@
 // most recent ordinary conversations with the pictures of their two newest image messages. The
 // work is bounded (15 avatars, 3 conversations of 40 messages, 6 pictures), one request at a
 // time, and stops when the session ends.
+#include "core/reply_wait.h"
 #include "core/chat_controller.h"
 
 #include "core/api.h"
@@ -42,7 +43,7 @@ QCoro::Task<void> plainFetch(QString url, QString, HeaderList headers) {
     QNetworkRequest request{QUrl(url)};
     for (const auto& h : headers) request.setRawHeader(h.first, h.second);
     QNetworkReply* reply = Api::I().client().get(request);
-    co_await qCoro(reply).waitForFinished();
+    co_await replyFinished(reply);
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const bool ok = reply->error() == QNetworkReply::NoError && status >= 200 && status < 300;
     reply->deleteLater();

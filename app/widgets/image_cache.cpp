@@ -1,5 +1,6 @@
 #include "widgets/image_cache.h"
 
+#include "core/reply_wait.h"
 #include "core/json.h"
 #include "platform/app_paths.h"
 
@@ -240,7 +241,7 @@ QCoro::Task<void> ImageCache::download(QString key, QUrl url, bool auth) {
         const QByteArray chunk = reply->readAll();
         if (file->write(chunk) != chunk.size()) *writeFailed = true;
     });
-    co_await reply;
+    co_await replyFinished(reply);
     if (!self) co_return;
     const QByteArray rest = reply->readAll();
     if (file->write(rest) != rest.size()) *writeFailed = true;

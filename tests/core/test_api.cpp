@@ -2,6 +2,7 @@
 // access-revocation signals, and the address builders. Real HTTP against the fake servers.
 #include "api_test_env.h"
 #include "core/ios_access_revocation.h"
+#include "core/reply_wait.h"
 #include "support/test_registry.h"
 
 #include <QtCore/QJsonArray>
@@ -14,6 +15,11 @@ using namespace quilta;
 using namespace quilta::test;
 
 namespace {
+
+QCoro::Task<void> waitOnReply(QNetworkReply* reply, int* resumed) {
+    co_await replyFinished(reply);
+    ++*resumed;
+}
 
 QJsonObject parse(const QByteArray& text) { return QJsonDocument::fromJson(text).object(); }
 
@@ -204,6 +210,40 @@ private slots:
         streamed.chunk("{\"a\"", 150).chunk(":", 150).chunk("1", 150).chunk("}", 150).finished();
         env.servers.dorvex().on(Route::get(QStringLiteral("api/trickle.php")), streamed);
         QCOMPARE(runTask(Api::I().dorvexGet(QStringLiteral("api/trickle.php"), {}, 400)), (QJsonObject{{"a", 1}}));
+    }
+
+    void aReplyThatEndsTwiceResumesItsWaiterOnce() {
+        // Aborted before its request started, a reply still sends it and reports its end a
+        // second time; by then the coroutine that waited on it is gone.
+        ApiTestEnv env;
+        env.servers.dorvex().on(Route::get(QStringLiteral("api/slow.php")), Reply::hang());
+        QNetworkAccessManager nam;
+        QNetworkReply* reply = nam.get(QNetworkRequest(env.servers.dorvex().url(QStringLiteral("api/slow.php"))));
+        int resumed = 0;
+        {
+            QCoro::Task<void> waiting = waitOnReply(reply, &resumed);
+            QCOMPARE(resumed, 0);
+            emit reply->finished();
+            QCOMPARE(resumed, 1);
+        }  // the finished coroutine's frame is freed here
+        emit reply->finished();
+        QCOMPARE(resumed, 1);
+        reply->abort();
+        QCOMPARE(resumed, 1);
+        delete reply;
+    }
+
+    void aRequestTimedOutBeforeItStartedFailsWithTheTimeOut() {
+        ApiTestEnv env;
+        ManualClock& clock = env.useManualClock(1'700'000'000'000);
+        env.servers.dorvex().on(Route::get(QStringLiteral("api/early.php")), Reply::json(QJsonObject{{"ok", true}}));
+        ApiTimeouts t;
+        t.connectMs = 1000;
+        Api::I().client().setTimeouts(t);
+        QCoro::Task<QJsonObject> pending = Api::I().dorvexGet(QStringLiteral("api/early.php"));
+        clock.advance(1500);  // before the event loop ever ran
+        QCOMPARE(failureOf(std::move(pending)).message(), QStringLiteral("Connection timed out"));
+        QTest::qWait(200);
     }
 
     void aConnectionThatNeverGetsGoingTimesOut() {
