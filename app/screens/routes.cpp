@@ -152,6 +152,8 @@ QWidget* Routes::build(const QString& kind, const PageArgs& args) {
     return page;
 }
 
+bool Routes::hasPageBuilder(const QString& kind) { return hooks().builders.contains(kind); }
+
 void Routes::setUrlOpener(std::function<bool(const QUrl&)> opener) { hooks().opener = std::move(opener); }
 
 void Routes::resetForTest() { hooks() = RouteHooks{}; }

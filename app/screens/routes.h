@@ -42,6 +42,8 @@ public:
     // "team_location", "module_list".
     static void setPageBuilder(const QString& kind, PageBuilder builder);
     static QWidget* build(const QString& kind, const PageArgs& args);
+    // Whether a feature installed a builder for the kind (else build gives a plain stand-in).
+    static bool hasPageBuilder(const QString& kind);
 
     // The outside opener (tests record instead of opening).
     static void setUrlOpener(std::function<bool(const QUrl&)> opener);

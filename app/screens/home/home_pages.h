@@ -4,9 +4,16 @@
 // an UnavailablePage titled with the chosen entry's label, so every menu entry leads somewhere.
 // Tab changes and the conversation, person and link requests are published as signals for the
 // shell that owns the tabs and the panes.
+//
+// Bound to the pane state (bindToPane, the home shell's page host "rail-pages"), the pages are
+// kept by DesktopPane under their keys and opened through Routes' placement, so the rail, the
+// menu, the shortcuts and the routes all open the same pages; a page is shown in its page area
+// (DesktopPageArea) over the panes. The page of a target comes from this host's page factory,
+// else from the Routes builder of its kind, else it is an UnavailablePage.
 #include "app_export.h"
 #include "core/nav_targets.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QMap>
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
@@ -16,6 +23,9 @@
 class QStackedLayout;
 
 namespace quilta {
+
+class DesktopPageArea;
+class RetainedStack;
 
 class QUILTA_APP_EXPORT HomePages : public QWidget, public NavigationHost {
     Q_OBJECT
@@ -33,12 +43,26 @@ public:
     // Acts on a chosen entry (its label titles a stand-in page).
     void openItem(const MenuItemData& item);
 
+    // From now on pages live in DesktopPane and show in page areas (call before opening any).
+    void bindToPane();
+    bool boundToPane() const { return host_ != nullptr; }
+    // The retained stack of the bound host ("chats" and the page keys).
+    RetainedStack* host() const { return host_; }
+    // The page area of a kept page (bound host, once shown).
+    DesktopPageArea* areaFor(const QString& key) const;
+    // Arranges the page areas for the wide or the narrow layout.
+    void setWide(bool wide);
+    // The Routes page kind behind a page key ("tab:1" is "tasks", "screen:office" is "office"),
+    // and whether that page draws its own header; empty for keys without one.
+    static QString routeKindFor(const QString& key, bool* ownHeader = nullptr);
+
     HomeTab tab() const { return tab_; }
-    QWidget* pageWidget(const QString& key) const { return pages_.value(key); }
+    QWidget* pageWidget(const QString& key) const;
     QWidget* shownWidget() const;
 
     // NavigationHost
     bool isMounted() const override { return isVisible(); }
+    void rebuild() override { emit rebuildRequested(); }
     void selectTab(HomeTab tab) override;
     void openPage(const QString& key) override;
     void closePage() override;
@@ -55,9 +79,9 @@ public:
     void openReport(qint64 id) override;
     void openVudizuCase(qint64 id) override;
     void openModule(const QString& moduleKey, const QString& label) override;
-    QStringList retainedPageKeys() const override { return pages_.keys(); }
+    QStringList retainedPageKeys() const override;
     void dropRetainedPage(const QString& key) override;
-    std::optional<QString> shownPageKey() const override { return shown_; }
+    std::optional<QString> shownPageKey() const override;
     void prewarmTasks() override { emit tasksPrewarmRequested(); }
     void startIncomingCall(const QJsonObject& request) override { emit incomingCallRequested(request); }
     void popToFirstRoute() override { emit firstRouteRequested(); }
@@ -81,9 +105,14 @@ signals:
     void addByCodeRequested(const QString& code);
     void directRequested(qint64 userId);
     void externalRefused(const QString& address);
+    void rebuildRequested();
 
 private:
     void showKey(const std::optional<QString>& key);
+    // The view of a page key that is not kept yet.
+    QWidget* buildPage(const QString& key, const QString& title, bool* ownHeader);
+    void openBound(const QString& key);
+    void syncHost();
 
     QStackedLayout* stack_;
     QPointer<QWidget> panes_;
@@ -93,6 +122,9 @@ private:
     HomeTab tab_ = HomeTab::chats;
     QString pendingTitle_;
     std::function<void(const QUrl&)> opener_;
+    RetainedStack* host_ = nullptr;
+    QHash<QString, QPointer<DesktopPageArea>> areas_;
+    bool wide_ = true;
 };
 
 }  // namespace quilta
