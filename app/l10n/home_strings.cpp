@@ -44,7 +44,7 @@ const HomeTextRow kHomeTexts[] = {
       "此页面在桌面版中暂不可用。",
       "Trang này chưa có trong ứng dụng máy tính.",
       "Esta página aún no está disponible en la aplicación de escritorio."}},
-    {"open_menu", {"Abrir menu", "メニューを開く", "Open menu", "Buksan ang menu", "打开菜单", "Mở menu", "Abrir menú"}},
+    {"open_menu", {"Abrir menu", "メニューを表示", "Open menu", "Buksan ang menu", "打开菜单", "Mở menu", "Abrir menú"}},
     {"new_chat", {"Nova conversa", "新しいトーク", "New chat", "Bagong chat", "新聊天", "Cuộc trò chuyện mới", "Nuevo chat"}},
     {"search", {"Buscar", "検索", "Search", "Maghanap", "搜索", "Tìm kiếm", "Buscar"}},
     {"list_empty",
