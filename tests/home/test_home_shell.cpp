@@ -595,6 +595,8 @@ private slots:
         auto shell = shownShell(1280, 800);
         QVERIFY(!shell->handleBack());
         shell->pages()->openTasks();
+        // Opened without a menu entry: titled as the menu would label its target.
+        QCOMPARE(qobject_cast<UnavailablePage*>(shell->pages()->shownWidget())->title(), QStringLiteral("Tasks"));
         PanePageRef page = DesktopPane::I().page().value();
         auto* nav = qobject_cast<Navigator*>(page->navigator.data());
         QVERIFY(nav);

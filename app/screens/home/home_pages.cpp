@@ -174,7 +174,14 @@ void HomePages::openBound(const QString& key) {
         Routes::pageOrPush(key, nullptr);
         return;
     }
-    const QString title = pendingTitle_.isEmpty() ? key : pendingTitle_;
+    QString title = pendingTitle_;
+    if (title.isEmpty()) {
+        // Opened without an entry (a shortcut, a route): the label its target has in the menu.
+        MenuItemData::Fields f;
+        f.target = key;
+        title = navItemLabel(MenuItemData(f));
+    }
+    if (title.isEmpty()) title = key;
     bool ownHeader = true;
     QWidget* view = buildPage(key, title, &ownHeader);
     Routes::pageOrPush(key, view, ownHeader);
