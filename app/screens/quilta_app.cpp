@@ -11,7 +11,6 @@
 #include "desktop/mobile_bridges.h"
 #include "screens/desktop_pane_views.h"
 #include "screens/desktop_shell.h"
-#include "screens/home/home_shell.h"
 #include "screens/navigator.h"
 #include "screens/placeholder_pages.h"
 #include "widgets/app_bar.h"
@@ -69,11 +68,7 @@ void AppTextScale::apply() {
 }
 
 QuiltaApp::Factories& QuiltaApp::factories() {
-    static Factories f = [] {
-        Factories made;
-        made.home = [](const HomeContext& context) -> QWidget* { return new HomeShell(context); };
-        return made;
-    }();
+    static Factories f;
     return f;
 }
 

@@ -1,6 +1,7 @@
 #include "screens/screen_factories.h"
 
 #include "desktop/desktop_window.h"
+#include "screens/home/home_shell.h"
 #include "screens/quilta_app.h"
 #include "screens/sign_in/login_screen.h"
 
@@ -16,6 +17,7 @@ void installScreenFactories() {
             return page;
         };
     }
+    if (!f.home) f.home = [](const HomeContext& ctx) -> QWidget* { return new HomeShell(ctx); };
 }
 
 }  // namespace quilta

@@ -1,5 +1,6 @@
 #pragma once
-// Installs the feature screens into the root view's factories (the sign-in screen, …). A factory
+// Installs the feature screens into the root view's factories (the sign-in screen, the home
+// shell, …). A factory
 // already set (by a test, say) is kept.
 #include "app_export.h"
 

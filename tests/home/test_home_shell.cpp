@@ -560,6 +560,33 @@ private slots:
         QVERIFY(shell->rail()->entry("rail-settings")->look().active);
     }
 
+    void reportsArePushedOnceTheirScreenExists() {
+        ShellWorld world;
+        Navigator nav;
+        auto* shell = new HomeShell(HomeContext{7, "en", "home-7-en"}, false);
+        nav.setFirst(shell, "/");
+        nav.resize(1280, 800);
+        nav.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&nav));
+        // No report screen yet: a stand-in page over the panes.
+        shell->openTarget(MenuItemData::fromJson(jItem("r", "report:12")));
+        QCOMPARE(shell->pages()->shownPageKey(), std::optional<QString>("report/12"));
+        QVERIFY(qobject_cast<UnavailablePage*>(shell->pages()->shownWidget()));
+        QCOMPARE(nav.depth(), 1);
+        DesktopPane::I().closePage();
+        // With one: pushed as the route report/12.
+        Routes::setPageBuilder("report", [](const PageArgs& args) { return new QLabel(QString::number(args.id)); });
+        shell->openTarget(MenuItemData::fromJson(jItem("r", "report:13")));
+        QCOMPARE(nav.routeNames().last(), QStringLiteral("report/13"));
+        QVERIFY(!DesktopPane::I().page().value());
+        // Targets without a valid number open nothing.
+        nav.popToFirst();
+        shell->openTarget(MenuItemData::fromJson(jItem("r", "report:0")));
+        shell->openTarget(MenuItemData::fromJson(jItem("r", "report:abc")));
+        QCOMPARE(nav.depth(), 1);
+        QVERIFY(!DesktopPane::I().page().value());
+    }
+
     void menuChangeDropsPagesItNoLongerNames() {
         ShellWorld world;
         world.loadMenu(shellMenu());
