@@ -3,7 +3,7 @@
 #include "core/session.h"
 #include "desktop/deep_links.h"
 #include "kits/login/login_providers.h"
-#include "screens/placeholder_pages.h"
+#include "screens/home/home_shell.h"
 #include "screens/screen_factories.h"
 #include "screens/sign_in/login_screen.h"
 #include "support/fake_business_auth.h"
@@ -58,7 +58,7 @@ private slots:
         QTest::keyClick(page->passwordField(), Qt::Key_Return);
         QVERIFY(spin([&app] { return app.contentKey() == QStringLiteral("home-42-en"); }));
         QVERIFY(Session::I().isLoggedIn());
-        QVERIFY(!qobject_cast<LoginScreen*>(app.content()));
+        QVERIFY(qobject_cast<HomeShell*>(app.content()) || app.content()->findChild<HomeShell*>());
         QVERIFY(spin([&engine] { return engine.contains(QStringLiteral("start")); }));
 
         DeepLinks::resetForTest();
