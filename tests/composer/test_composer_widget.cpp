@@ -272,7 +272,7 @@ private slots:
         ComposerEnv env;
         MessageLimits::apply(QJsonObject{{"max_chars", 1000}, {"max_parts", 3}});
         QVERIFY(env.start());
-        env.window.resize(640, 420);
+        env.window.resize(640, 640);
         Screen s(env);
         s.composer->setConversation(kConv);
         const QString dir = shotDir();

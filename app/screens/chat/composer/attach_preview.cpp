@@ -1,6 +1,7 @@
 #include "attach_preview.h"
 
 #include "attachment_host.h"
+#include "composer_field.h"
 #include "composer_texts.h"
 #include "local_attachment_preview.h"
 #include "core/fire_and_forget.h"
@@ -196,6 +197,7 @@ AttachPreviewDialog::AttachPreviewDialog(QList<PendingAttachment> items, const Q
     strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     strip->setWidgetResizable(true);
+    strip->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto* stripInner = new QWidget(strip);
     thumbs_ = new QHBoxLayout(stripInner);
     thumbs_->setContentsMargins(0, 2, 0, 2);
@@ -253,13 +255,9 @@ AttachPreviewDialog::AttachPreviewDialog(QList<PendingAttachment> items, const Q
         caption_->setFixedHeight(lines * caption_->fontMetrics().lineSpacing() + 18);
     });
     caption_->installEventFilter(this);
-    sendBtn_ = new IconBtn(QStringLiteral("send"), this);
+    sendBtn_ = new SendButton(this);
     sendBtn_->setObjectName(QStringLiteral("attach-send"));
     sendBtn_->setToolTip(ComposerTexts::send());
-    sendBtn_->setBoxSize(40);
-    sendBtn_->setIconPx(20);
-    sendBtn_->setColor(Qt::white);
-    sendBtn_->setStyleSheet(QStringLiteral("background: transparent;"));
     connect(sendBtn_, &QAbstractButton::clicked, this, &AttachPreviewDialog::send);
     captionRow->addWidget(caption_, 1);
     captionRow->addWidget(sendBtn_, 0, Qt::AlignBottom);
@@ -335,14 +333,15 @@ void AttachPreviewDialog::rebuild() {
     if (locked_ && caption_->hasFocus()) setFocus(Qt::OtherFocusReason);  // Escape still reaches the dialog
     caption_->setEnabled(!locked_);
     sendBtn_->setEnabled(!sending_);
-    sendBtn_->setStyleSheet(sending_ ? QStringLiteral("background: #94A3B8; border-radius: 20px;")
-                                     : QStringLiteral("background: #0D6EFD; border-radius: 20px;"));
     if (addBtn_) addBtn_->setEnabled(!locked_);
 }
 
 void AttachPreviewDialog::rebuildThumbs() {
     while (QLayoutItem* it = thumbs_->takeAt(0)) {
-        if (QWidget* w = it->widget()) w->deleteLater();
+        if (QWidget* w = it->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
         delete it;
     }
     addBtn_ = nullptr;

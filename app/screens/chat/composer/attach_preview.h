@@ -24,6 +24,7 @@ namespace quilta {
 class IconBtn;
 class KButton;
 class LocalAttachmentPreview;
+class SendButton;
 
 using PreviewSendFn =
     std::function<QCoro::Task<void>(AttachPreviewResult, AttachmentDelivery::StatusFn, AttachmentDelivery::CancelledFn)>;
@@ -97,7 +98,7 @@ private:
     QLabel* statusLabel_ = nullptr;
     QLabel* errorLabel_ = nullptr;
     QPlainTextEdit* caption_ = nullptr;
-    IconBtn* sendBtn_ = nullptr;
+    SendButton* sendBtn_ = nullptr;
     IconBtn* addBtn_ = nullptr;
 };
 

@@ -26,13 +26,6 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcComposer, "quilta-composer")
 
-const QColor kAccent(0x0D, 0x6E, 0xFD);
-const QColor kLight(0xE2, 0xE8, 0xF0);
-
-void styleSend(IconBtn* button, bool active) {
-    button->setStyleSheet(active ? QStringLiteral("background: #0D6EFD; border-radius: 20px;")
-                                 : QStringLiteral("background: #E2E8F0; border-radius: 20px;"));
-}
 
 }  // namespace
 
@@ -99,12 +92,9 @@ Composer::Composer(ChatController& engine, QWidget* parent) : QWidget(parent), e
     row->addWidget(fieldBox_, 1, Qt::AlignBottom);
     row->addSpacing(8);
 
-    sendBtn_ = new IconBtn(QStringLiteral("send"), inputRow_);
+    sendBtn_ = new SendButton(inputRow_);
     sendBtn_->setObjectName(QStringLiteral("send-button"));
     sendBtn_->setToolTip(ComposerTexts::send());
-    sendBtn_->setBoxSize(40);
-    sendBtn_->setIconPx(19);
-    sendBtn_->setColor(Qt::white);
     connect(sendBtn_, &QAbstractButton::clicked, this, &Composer::send);
     row->addWidget(sendBtn_, 0, Qt::AlignBottom);
     layout->addWidget(inputRow_);
@@ -331,7 +321,6 @@ void Composer::rebuild() {
     const bool hasText = !text().trimmed().isEmpty();
     const bool active = canWrite_ && hasText;
     sendBtn_->setEnabled(active);
-    styleSend(sendBtn_, active);
     const QList<ChatUser> list = candidates();
     if (query_ && !list.isEmpty()) {
         QSet<qint64> agentIds;

@@ -27,6 +27,7 @@ class ComposerField;
 class IconBtn;
 class MentionList;
 class ReplyChip;
+class SendButton;
 
 class QUILTA_APP_EXPORT Composer : public QWidget {
     Q_OBJECT
@@ -129,7 +130,7 @@ private:
     IconBtn* attachBtn_ = nullptr;
     QWidget* fieldBox_ = nullptr;
     ComposerField* field_ = nullptr;
-    IconBtn* sendBtn_ = nullptr;
+    SendButton* sendBtn_ = nullptr;
     ComposerCount* count_ = nullptr;
 };
 

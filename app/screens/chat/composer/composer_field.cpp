@@ -10,6 +10,8 @@
 #include <QtCore/QMimeData>
 #include <QtGui/QAction>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QPainter>
+#include <QtGui/QAbstractTextDocumentLayout>
 #include <QtGui/QTextBlock>
 #include <QtGui/QTextLayout>
 #include <QtWidgets/QLabel>
@@ -45,16 +47,27 @@ ComposerField::ComposerField(QWidget* parent) : QPlainTextEdit(parent) {
     document()->setDocumentMargin(2);
     setAcceptDrops(true);
     connect(this, &QPlainTextEdit::textChanged, this, &ComposerField::fitHeight);
+    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            &ComposerField::fitHeight);
     fitHeight();
 }
 
 void ComposerField::fitHeight() {
     const int line = fontMetrics().lineSpacing();
+    // Lines as wrapped at the field's width; only the first six matter.
+    const int width = std::max(40, viewport()->width() - 2 * int(document()->documentMargin()));
     int lines = 0;
-    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next())
-        lines += std::max(1, b.layout() ? b.layout()->lineCount() : 1);
+    for (QTextBlock b = document()->begin(); b.isValid() && lines < 6; b = b.next()) {
+        const int advance = fontMetrics().horizontalAdvance(b.text());
+        lines += std::max(1, (advance + width - 1) / width);
+    }
     lines = std::clamp(lines, 1, 6);
     setFixedHeight(lines * line + 2 * int(document()->documentMargin()) + 8);
+}
+
+void ComposerField::resizeEvent(QResizeEvent* event) {
+    QPlainTextEdit::resizeEvent(event);
+    fitHeight();
 }
 
 void ComposerField::keyPressEvent(QKeyEvent* event) {
@@ -133,6 +146,23 @@ void ComposerField::dropEvent(QDropEvent* event) {
 
 // ---------------------------------------------------------------------------------------------
 
+SendButton::SendButton(QWidget* parent) : QAbstractButton(parent) {
+    setFixedSize(40, 40);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void SendButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(isEnabled() ? QColor(0x0D, 0x6E, 0xFD) : QColor(0xE2, 0xE8, 0xF0));
+    p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    paintIcon(p, QRectF(rect()).adjusted(2, 0, 2, 0), QStringLiteral("send"),
+              isEnabled() ? Qt::white : QColor(0x94, 0xA3, 0xB8), 19);
+}
+
+// ---------------------------------------------------------------------------------------------
+
 MentionList::MentionList(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("mention-list"));
     setAttribute(Qt::WA_StyledBackground);
@@ -154,7 +184,10 @@ MentionList::MentionList(QWidget* parent) : QWidget(parent) {
 
 void MentionList::setCandidates(const QList<ChatUser>& candidates, const QSet<qint64>& agentIds) {
     while (QLayoutItem* it = rows_->takeAt(0)) {
-        if (QWidget* w = it->widget()) w->deleteLater();
+        if (QWidget* old = it->widget()) {
+            old->hide();
+            old->deleteLater();
+        }
         delete it;
     }
     QWidget* host = rows_->parentWidget();

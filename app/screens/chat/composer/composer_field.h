@@ -5,6 +5,7 @@
 #include "composer_logic.h"
 #include "core/models/message.h"
 
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QWidget>
 
@@ -37,6 +38,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -45,6 +47,17 @@ protected:
 
 private:
     QString preedit_;
+};
+
+// The round send button: blue while it can send, light grey otherwise.
+class QUILTA_APP_EXPORT SendButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit SendButton(QWidget* parent = nullptr);
+    QSize sizeHint() const override { return QSize(40, 40); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // The people and agents offered for the mention being written.

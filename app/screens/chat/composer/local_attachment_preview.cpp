@@ -72,6 +72,7 @@ QString LocalAttachmentPreview::readExcerpt(const PendingAttachment& attachment)
 void LocalAttachmentPreview::load() {
     if (shown_) {
         layout()->removeWidget(shown_);
+        shown_->hide();
         shown_->deleteLater();
         shown_ = nullptr;
     }
