@@ -5,6 +5,7 @@
 #include "screens/chat/composer/composer.h"
 #include "screens/chat/composer/composer_count.h"
 #include "screens/chat/composer/composer_logic.h"
+#include "screens/chat/composer/composer_texts.h"
 #include "screens/chat/composer/local_attachment_preview.h"
 #include "support/test_registry.h"
 
@@ -248,6 +249,17 @@ private slots:
         QStringList expected{"gallery", "file", "audio"};
         if (location) expected << "location";
         QCOMPARE(Composer::attachMenuIds(Composer::canShareLocation(id, c)), expected);
+    }
+
+    // The extra languages read the composer's texts from their tables, numbers included.
+    void extraLanguages() {
+        AppLang::code().set(QStringLiteral("es"));
+        QCOMPARE(ComposerTexts::sendItems(3), QString("Enviar 3 elementos"));
+        QCOMPARE(ComposerTexts::uploading(1, 2), QString("Subiendo 1/2"));
+        QCOMPARE(ComposerTexts::charCountLabel("800", "1,000"), QString("800 / 1,000 caracteres"));
+        AppLang::code().set(QStringLiteral("zh"));
+        QCOMPARE(ComposerTexts::queuedOffline(), QString("已排队——等待网络连接"));
+        QCOMPARE(ComposerTexts::textTooLong(3), QString("文本过长（超过 3 条消息）。请拆分后再发送。"));
     }
 
     // The local preview's helpers: extensions, time stamps and bounded text excerpts.
