@@ -11,6 +11,21 @@ QUILTA_TEXT_TABLE(moldTableEs,
      "{0} de {1} ({2}%)"},
     {"File too large. {0} can be up to {1} MB.",
      "Archivo demasiado grande. {0} puede ocupar hasta {1} MB."},
+    // Composer counter, attachment preview and delivery
+    {"Could not open: {0}",
+     "No se pudo abrir: {0}"},
+    {"{0} / {1} characters",
+     "{0} / {1} caracteres"},
+    {"Text too long (more than {0} messages). Split it before sending.",
+     "Texto demasiado largo (más de {0} mensajes). Divídelo antes de enviarlo."},
+    {"Long text: it will go as {0} messages in a row, in order",
+     "Texto largo: se enviará en {0} mensajes seguidos, en orden"},
+    {"Compressing {0}/{1}",
+     "Comprimiendo {0}/{1}"},
+    {"Uploading {0}/{1}",
+     "Subiendo {0}/{1}"},
+    {"Send {0} items",
+     "Enviar {0} elementos"},
 )
 
 }  // namespace quilta::l10n

@@ -11,6 +11,21 @@ QUILTA_TEXT_TABLE(moldTableTl,
      "{0} sa {1} ({2}%)"},
     {"File too large. {0} can be up to {1} MB.",
      "Masyadong malaki ang file. Pwedeng hanggang {1} MB lang ang {0}."},
+    // Composer counter, attachment preview and delivery
+    {"Could not open: {0}",
+     "Hindi mabuksan: {0}"},
+    {"{0} / {1} characters",
+     "{0} / {1} na character"},
+    {"Text too long (more than {0} messages). Split it before sending.",
+     "Masyadong mahaba ang text (higit sa {0} na mensahe). Hatiin muna bago ipadala."},
+    {"Long text: it will go as {0} messages in a row, in order",
+     "Mahabang text: ipapadala bilang {0} sunod-sunod na mensahe, nang maayos ang pagkakasunod"},
+    {"Compressing {0}/{1}",
+     "Kino-compress {0}/{1}"},
+    {"Uploading {0}/{1}",
+     "Ina-upload {0}/{1}"},
+    {"Send {0} items",
+     "Ipadala ang {0} item"},
 )
 
 }  // namespace quilta::l10n

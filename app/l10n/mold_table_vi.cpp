@@ -11,6 +11,21 @@ QUILTA_TEXT_TABLE(moldTableVi,
      "{0}/{1} ({2}%)"},
     {"File too large. {0} can be up to {1} MB.",
      "Tệp quá lớn. {0} tối đa {1} MB."},
+    // Composer counter, attachment preview and delivery
+    {"Could not open: {0}",
+     "Không thể mở: {0}"},
+    {"{0} / {1} characters",
+     "{0} / {1} ký tự"},
+    {"Text too long (more than {0} messages). Split it before sending.",
+     "Văn bản quá dài (hơn {0} tin nhắn). Hãy chia nhỏ trước khi gửi."},
+    {"Long text: it will go as {0} messages in a row, in order",
+     "Văn bản dài: sẽ được gửi thành {0} tin nhắn liên tiếp, theo thứ tự"},
+    {"Compressing {0}/{1}",
+     "Đang nén {0}/{1}"},
+    {"Uploading {0}/{1}",
+     "Đang tải lên {0}/{1}"},
+    {"Send {0} items",
+     "Gửi {0} mục"},
 )
 
 }  // namespace quilta::l10n

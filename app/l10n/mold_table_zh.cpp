@@ -11,6 +11,21 @@ QUILTA_TEXT_TABLE(moldTableZh,
      "{1} 中 {0}（{2}%）"},
     {"File too large. {0} can be up to {1} MB.",
      "文件过大。{0} 最大为 {1} MB。"},
+    // Composer counter, attachment preview and delivery
+    {"Could not open: {0}",
+     "无法打开：{0}"},
+    {"{0} / {1} characters",
+     "{0} / {1} 个字符"},
+    {"Text too long (more than {0} messages). Split it before sending.",
+     "文本过长（超过 {0} 条消息）。请拆分后再发送。"},
+    {"Long text: it will go as {0} messages in a row, in order",
+     "长文本：将按顺序连续发送 {0} 条消息"},
+    {"Compressing {0}/{1}",
+     "正在压缩 {0}/{1}"},
+    {"Uploading {0}/{1}",
+     "正在上传 {0}/{1}"},
+    {"Send {0} items",
+     "发送 {0} 项"},
 )
 
 }  // namespace quilta::l10n

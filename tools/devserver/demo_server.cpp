@@ -126,6 +126,7 @@ Reply DemoServer::chatAction(const Request& r) {
     if (auto sent = sendAction(r)) return *sent;
     if (auto ops = opsAction(r)) return *ops;
     if (auto answered = tasksAction(r)) return *answered;
+    if (auto composed = composeAction(r)) return *composed;
     if (action == QLatin1String("send_message")) return sendMessage(r);
     if (action == QLatin1String("realtime_token"))
         return Reply::json(QJsonObject{{QStringLiteral("realtime"), realtimeBlock()}});

@@ -62,6 +62,8 @@ private:
     struct TasksState;
     std::optional<Reply> tasksAction(const Request& r);
     std::shared_ptr<TasksState> tasks_;
+    // demo_compose.cpp: the composer's mention candidates.
+    std::optional<Reply> composeAction(const Request& r);
 
     DemoWorkspace workspace_;
     DemoEngine engine_;

@@ -1,0 +1,361 @@
+#include "composer.h"
+
+#include "composer_count.h"
+#include "composer_field.h"
+#include "composer_texts.h"
+#include "core/api.h"
+#include "core/chat_controller.h"
+#include "core/fire_and_forget.h"
+#include "core/i18n.h"
+#include "core/json.h"
+#include "core/message_parts.h"
+#include "widgets/controls.h"
+#include "widgets/toast.h"
+
+#include <QtCore/QLoggingCategory>
+#include <QtCore/QMimeData>
+#include <QtCore/QTimer>
+#include <QtGui/QDragEnterEvent>
+#include <QtGui/QDropEvent>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QVBoxLayout>
+
+namespace quilta {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcComposer, "quilta-composer")
+
+
+}  // namespace
+
+Composer::Composer(ChatController& engine, QWidget* parent) : QWidget(parent), engine_(&engine) {
+    setObjectName(QStringLiteral("composer"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#composer { background: white; border-top: 1px solid #E2E8F0; }"));
+    setAcceptDrops(true);
+
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* column = new QWidget(this);
+    column->setMaximumWidth(1144);
+    outer->addWidget(column);
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(10, 8, 10, 6);
+    layout->setSpacing(6);
+
+    mentionList_ = new MentionList(column);
+    mentionList_->hide();
+    connect(mentionList_, &MentionList::chosen, this, &Composer::applyMention);
+    layout->addWidget(mentionList_);
+
+    replyChip_ = new ReplyChip(column);
+    replyChip_->hide();
+    connect(replyChip_, &ReplyChip::cancelled, this, [this] {
+        if (engine_) engine_->replyDrafts.remove(conversationId_);
+        refreshReply();
+    });
+    layout->addWidget(replyChip_);
+
+    inputRow_ = new QWidget(column);
+    inputRow_->setObjectName(QStringLiteral("composer-input-row"));
+    auto* row = new QHBoxLayout(inputRow_);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    attachBtn_ = new IconBtn(QStringLiteral("attach_file"), inputRow_);
+    attachBtn_->setObjectName(QStringLiteral("attach-button"));
+    attachBtn_->setToolTip(w(QStringLiteral("attach_file")));
+    attachBtn_->setIconPx(19);
+    connect(attachBtn_, &QAbstractButton::clicked, this, [this] {
+        if (canWrite_) fireAndForget(attach());
+    });
+    row->addWidget(attachBtn_, 0, Qt::AlignBottom);
+    row->addSpacing(4);
+
+    fieldBox_ = new QWidget(inputRow_);
+    fieldBox_->setObjectName(QStringLiteral("composer-field-box"));
+    fieldBox_->setAttribute(Qt::WA_StyledBackground);
+    fieldBox_->setStyleSheet(QStringLiteral("#composer-field-box { background: #F8FAFC; border: 1px solid #E2E8F0;"
+                                            " border-radius: 20px; }"));
+    fieldBox_->setMinimumHeight(40);
+    auto* boxLayout = new QHBoxLayout(fieldBox_);
+    boxLayout->setContentsMargins(12, 4, 12, 4);
+    field_ = new ComposerField(fieldBox_);
+    field_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; color: #1E293B; }"));
+    field_->onKey = [this](const ComposerKeyInput& in) { return onKey(in); };
+    field_->onPaste = [this] { fireAndForget(pasteSmart()); };
+    field_->canWrite = [this] { return canWrite_; };
+    field_->onDropFiles = [this](const QStringList& paths) { dropFiles(paths); };
+    connect(field_, &QPlainTextEdit::textChanged, this, [this] { onChanged(true); });
+    connect(field_, &QPlainTextEdit::cursorPositionChanged, this, [this] { onChanged(true); });
+    boxLayout->addWidget(field_, 1, Qt::AlignVCenter);
+    row->addWidget(fieldBox_, 1, Qt::AlignBottom);
+    row->addSpacing(8);
+
+    sendBtn_ = new SendButton(inputRow_);
+    sendBtn_->setObjectName(QStringLiteral("send-button"));
+    sendBtn_->setToolTip(ComposerTexts::send());
+    connect(sendBtn_, &QAbstractButton::clicked, this, &Composer::send);
+    row->addWidget(sendBtn_, 0, Qt::AlignBottom);
+    layout->addWidget(inputRow_);
+
+    count_ = new ComposerCount(field_, column);
+    layout->addWidget(count_);
+
+    rebuild();
+}
+
+Composer::~Composer() = default;
+
+const QStringList& Composer::attachKinds() {
+    static const QStringList kinds{QStringLiteral("gallery"), QStringLiteral("file"), QStringLiteral("audio"),
+                                   QStringLiteral("location")};
+    return kinds;
+}
+
+void Composer::setConversation(qint64 conversationId) {
+    if (conversationId == conversationId_ && conversationId != 0) return;
+    conversationId_ = conversationId;
+    ++mentionGeneration_;
+    people_.clear();
+    agents_.clear();
+    query_.reset();
+    tokens_.clear();
+    const QString draft = engine_ ? engine_->textDrafts.value(conversationId) : QString();
+    setFieldText(draft, int(draft.size()));
+    refreshReply();
+    rebuild();
+}
+
+void Composer::setCanWrite(bool canWrite) {
+    canWrite_ = canWrite;
+    rebuild();
+}
+
+void Composer::setEmbedded(bool embedded) { embedded_ = embedded; }
+
+void Composer::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (embedded_ && canWrite_ && !focusedOnce_) {
+        focusedOnce_ = true;
+        QPointer<Composer> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (self) self->focusField();
+        });
+    }
+}
+
+void Composer::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    rebuild();
+}
+
+void Composer::focusField() {
+    refreshReply();
+    field_->setFocus(Qt::OtherFocusReason);
+}
+
+void Composer::refreshReply() {
+    const std::optional<Message> reply = engine_ ? engine_->replyDrafts.value(conversationId_) : std::nullopt;
+    replyChip_->setVisible(reply.has_value());
+    if (reply) replyChip_->setMessage(*reply);
+}
+
+QString Composer::text() const { return field_->toPlainText(); }
+
+void Composer::setFieldText(const QString& text, int caret) {
+    loading_ = true;
+    field_->setPlainText(text);
+    QTextCursor cursor = field_->textCursor();
+    cursor.setPosition(std::clamp(caret, 0, int(text.size())));
+    field_->setTextCursor(cursor);
+    loading_ = false;
+    onChanged(false);
+}
+
+void Composer::insertText(const QString& text) {
+    QTextCursor cursor = field_->textCursor();
+    if (cursor.selectionStart() < 0 || cursor.selectionEnd() < 0) cursor.movePosition(QTextCursor::End);
+    cursor.insertText(text);
+    field_->setTextCursor(cursor);
+}
+
+void Composer::useSuggestion(const QString& text) {
+    setFieldText(text, int(text.size()));
+    tokens_.clear();
+    field_->setFocus(Qt::OtherFocusReason);
+}
+
+ComposerKey Composer::onKey(const ComposerKeyInput& raw) {
+    ComposerKeyInput in = raw;
+    in.mentionChoices = query_.has_value() && !candidates().isEmpty();
+    const ComposerKey action = composerKeyAction(in);
+    switch (action) {
+    case ComposerKey::Send: send(); break;
+    case ComposerKey::InsertMention: {
+        const QList<ChatUser> list = candidates();
+        if (!list.isEmpty()) applyMention(list.first());
+        break;
+    }
+    case ComposerKey::Paste: fireAndForget(pasteSmart()); break;
+    default: break;
+    }
+    return action;
+}
+
+void Composer::onChanged(bool announce) {
+    if (loading_) return;
+    const QString text = field_->toPlainText();
+    // The draft: never lose what was typed.
+    if (engine_ && conversationId_ != 0) {
+        if (text.isEmpty()) engine_->textDrafts.remove(conversationId_);
+        else engine_->textDrafts.insert(conversationId_, text);
+        if (!text.isEmpty() && canWrite_ && announce) engine_->sendTyping(conversationId_, true);
+    }
+    const QTextCursor cursor = field_->textCursor();
+    const std::optional<MentionQuery> next = mentionQueryAt(text, cursor.position());
+    if (next == query_) {
+        rebuild();
+        return;
+    }
+    const bool started = next.has_value() && !query_.has_value();
+    query_ = next;
+    if (!query_) {
+        ++mentionGeneration_;
+        people_.clear();
+        agents_.clear();
+    } else if (started) {
+        fireAndForget(loadMentionCandidates());
+    }
+    rebuild();
+}
+
+QList<ChatUser> Composer::candidates() const {
+    if (!query_) return {};
+    return filterCandidates(people_, agents_, query_->query);
+}
+
+QCoro::Task<void> Composer::loadMentionCandidates() {
+    if (!engine_) co_return;
+    if (const auto c = engine_->conversation(conversationId_); c && c->isSelf()) co_return;
+    const int generation = ++mentionGeneration_;
+    const qint64 conversationId = conversationId_;
+    QPointer<Composer> self(this);
+    QJsonObject reply;
+    bool failed = false;
+    try {
+        ApiParams params{{QStringLiteral("conversation_id"), conversationId}};
+        reply = co_await Api::I().chat(QStringLiteral("mention_candidates"), params);
+    } catch (const std::exception&) {
+        failed = true;
+    }
+    if (!self || generation != self->mentionGeneration_ || conversationId != self->conversationId_ || !self->query_)
+        co_return;
+    if (failed) {
+        qCInfo(lcComposer) << "mention candidates failed";
+        say(ComposerTexts::mentionsFailed());
+        co_return;
+    }
+    QList<ChatUser> agents;
+    QSet<qint64> agentIds;
+    for (const QJsonValue& v : asList(reply.value(QStringLiteral("agents")))) {
+        const ChatUser u = ChatUser::fromJson(v);
+        if (u.id() <= 0) continue;
+        agents.append(u);
+        agentIds.insert(u.id());
+    }
+    QList<ChatUser> people;
+    for (const QJsonValue& v : asList(reply.value(QStringLiteral("people")))) {
+        const ChatUser u = ChatUser::fromJson(v);
+        if (u.id() <= 0 || agentIds.contains(u.id())) continue;
+        people.append(u);
+    }
+    agents_ = agents;
+    people_ = people;
+    rebuild();
+}
+
+void Composer::applyMention(const ChatUser& user) {
+    if (!query_ || query_->start < 0) return;
+    const std::optional<MentionInsert> inserted = insertMention(text(), query_->start, query_->query, user.name());
+    if (!inserted) return;
+    tokens_.append(MentionToken{QLatin1Char('@') + user.name(), user.id()});
+    setFieldText(inserted->text, inserted->caret);
+    query_.reset();
+    rebuild();
+    field_->setFocus(Qt::OtherFocusReason);
+}
+
+void Composer::resetMentions() {
+    tokens_.clear();
+    query_.reset();
+    ++mentionGeneration_;
+    people_.clear();
+    agents_.clear();
+}
+
+void Composer::send() {
+    if (!canWrite_ || !engine_ || conversationId_ == 0) return;
+    const QString trimmed = text().trimmed();
+    if (trimmed.isEmpty()) return;
+    if (messagePartCount(trimmed) > MessageLimits::maxParts()) return;  // the counter says why
+    const QList<qint64> ids = mentionIdsIn(tokens_, trimmed);
+    engine_->sendText(conversationId_, trimmed, ids);
+    resetMentions();
+    setFieldText(QString(), 0);
+    refreshReply();
+    rebuild();
+}
+
+void Composer::rebuild() {
+    const bool wide = window() && window()->width() >= 480;
+    const double box = wide ? 40 : 36;
+    attachBtn_->setBoxSize(box);
+    attachBtn_->setEnabled(canWrite_);
+    field_->setEnabled(canWrite_);
+    const std::optional<Conversation> conversation =
+        engine_ && conversationId_ != 0 ? engine_->conversation(conversationId_) : std::nullopt;
+    if (!canWrite_) field_->setPlaceholderText(w(QStringLiteral("composer_disabled")));
+    else if (conversation && conversation->isSelf()) field_->setPlaceholderText(w(QStringLiteral("composer_placeholder")));
+    else field_->setPlaceholderText(ComposerTexts::messageHint());
+    const bool hasText = !text().trimmed().isEmpty();
+    const bool active = canWrite_ && hasText;
+    sendBtn_->setEnabled(active);
+    const QList<ChatUser> list = candidates();
+    if (query_ && !list.isEmpty()) {
+        QSet<qint64> agentIds;
+        for (const ChatUser& a : agents_) agentIds.insert(a.id());
+        mentionList_->setCandidates(list, agentIds);
+        mentionList_->show();
+    } else {
+        mentionList_->hide();
+    }
+}
+
+void Composer::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData() && event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void Composer::dropEvent(QDropEvent* event) {
+    QStringList paths;
+    if (event->mimeData())
+        for (const QUrl& url : event->mimeData()->urls())
+            if (url.isLocalFile()) paths.append(url.toLocalFile());
+    if (paths.isEmpty()) return;
+    event->acceptProposedAction();
+    dropFiles(paths);
+}
+
+void Composer::say(const QString& text) {
+    toast(text);
+    emit said(text);
+}
+
+void Composer::dropFiles(const QStringList& paths) {
+    QList<PendingAttachment> files;
+    for (const QString& path : paths)
+        if (auto item = PendingAttachment::fromPath(path)) files.append(*item);
+    if (!files.isEmpty()) fireAndForget(attachFiles(files));
+}
+
+}  // namespace quilta
