@@ -81,6 +81,44 @@ void BM_AppendOne(benchmark::State& state) {
 }
 BENCHMARK(BM_AppendOne)->Unit(benchmark::kMicrosecond);
 
+// A reaction on a message in the middle of an open list of 10,000.
+void BM_ChangeOne(benchmark::State& state) {
+    QList<Message> messages = conversation(10000);
+    MessageListModel model;
+    model.setMessages(messages);
+    MessageListView view;
+    view.resize(1000, 800);
+    view.setModel(&model);
+    view.measureAll();
+    paintOnce(view);
+    int count = 0;
+    for (auto _ : state) {
+        messages[5000] = messages[5000].copyWith({.reactions = QList<Reaction>{Reaction{QStringLiteral("🎉"), ++count, false, {}}}});
+        model.setMessages(messages);
+        paintOnce(view);
+    }
+}
+BENCHMARK(BM_ChangeOne)->Unit(benchmark::kMicrosecond);
+
+// The model alone: appending one message to 10,000.
+void BM_ModelAppendOne(benchmark::State& state) {
+    QList<Message> messages = conversation(10000);
+    MessageListModel model;
+    model.setMessages(messages);
+    qint64 next = 20000;
+    for (auto _ : state) {
+        MessageFields f;
+        f.id = ++next;
+        f.senderId = 2;
+        f.createdAt = QStringLiteral("2025-12-01T10:00:00Z");
+        f.body = QStringLiteral("Another one");
+        messages.append(Message(f));
+        model.setMessages(messages);
+        benchmark::DoNotOptimize(model.rowCount());
+    }
+}
+BENCHMARK(BM_ModelAppendOne)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -155,6 +155,100 @@ private slots:
         QCOMPARE(spy.reset.size(), 0);
     }
 
+    // In a long conversation a new message, a changed one, a deleted one and an older page are
+    // applied around the change only; every time the rows equal a fresh assembly.
+    void changesAreAppliedAroundTheChange() {
+        MessageListModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const QList<Message> all = longConversation(10000);
+        QList<Message> list = all.mid(30);
+        model.setMessages(list);
+        QCOMPARE(model.lastUpdate(), MessageListModel::Update::Full);
+        Spies spy(model);
+
+        list.append(msg(20001, 2, list.last().createdAt(), false, QStringLiteral("new")));
+        model.setMessages(list);
+        QCOMPARE(model.lastUpdate(), MessageListModel::Update::Patch);
+        QCOMPARE(spy.inserted.size(), 1);
+        QCOMPARE(spy.inserted.first().at(1).toInt(), model.rowCount() - 1);
+        QCOMPARE(spy.reset.size() + spy.removed.size() + spy.layout.size(), 0);
+        QCOMPARE(model.rows(), assembleRows(model.input()));
+
+        spy.clear();
+        list[5000] = list[5000].copyWith({.reactions = QList<Reaction>{Reaction{QStringLiteral("👍"), 1, true, {}}}});
+        model.setMessages(list);
+        QCOMPARE(model.lastUpdate(), MessageListModel::Update::Patch);
+        QCOMPARE(spy.inserted.size() + spy.removed.size() + spy.reset.size(), 0);
+        QCOMPARE(spy.changed.size(), 1);
+        QCOMPARE(spy.changed.first().at(0).toModelIndex().row(), model.indexOfKey(list[5000].key()));
+        QCOMPARE(model.rows(), assembleRows(model.input()));
+
+        spy.clear();
+        list.removeAt(7000);
+        model.setMessages(list);
+        QCOMPARE(model.lastUpdate(), MessageListModel::Update::Patch);
+        QCOMPARE(spy.removed.size(), 1);
+        QCOMPARE(model.rows(), assembleRows(model.input()));
+
+        spy.clear();
+        list = all.mid(0, 30) + list;
+        model.setMessages(list);
+        QCOMPARE(model.lastUpdate(), MessageListModel::Update::Patch);
+        QCOMPARE(spy.reset.size(), 0);
+        QCOMPARE(model.rows(), assembleRows(model.input()));
+
+        // the loading row and the activity row come and go at the ends
+        spy.clear();
+        model.setLoadingOlder(true);
+        Activity a;
+        a.userId = 2;
+        a.phase = QStringLiteral("typing");
+        model.setActivity({a});
+        QCOMPARE(spy.inserted.size(), 2);
+        QCOMPARE(model.rows(), assembleRows(model.input()));
+        model.setLoadingOlder(false);
+        model.setActivity({});
+        QCOMPARE(model.rows(), assembleRows(model.input()));
+    }
+
+    // Keys that need a suffix (two local messages sharing a key, a day that comes back after
+    // another one) are handled by a full assembly; once they are gone, patches resume.
+    void sharedKeysFallBackToAFullAssembly() {
+        MessageListModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QList<Message> list = longConversation(50);
+        model.setMessages(list);
+        MessageFields local = quilta::test::fieldsOf(0, 1, QStringLiteral("2025-03-01T08:30:00Z"), true);
+        local.clientMsgId = QStringLiteral("same");
+        list.append(Message(local));
+        model.setMessages(list);
+        QCOMPARE(model.lastUpdate(), MessageListModel::Update::Patch);
+        list.append(Message(local));
+        model.setMessages(list);
+        QCOMPARE(model.lastUpdate(), MessageListModel::Update::Full);
+        QCOMPARE(model.rows(), assembleRows(model.input()));
+        QCOMPARE(model.row(model.rowCount() - 1).key, QStringLiteral("c:same#2"));
+        list.append(msg(900, 2, QStringLiteral("2025-03-01T09:00:00Z")));
+        model.setMessages(list);
+        QCOMPARE(model.lastUpdate(), MessageListModel::Update::Full);
+        QCOMPARE(model.rows(), assembleRows(model.input()));
+        list.removeLast();
+        list.removeLast();
+        model.setMessages(list);
+        QCOMPARE(model.rows(), assembleRows(model.input()));
+        // an earlier day again after a later one: its second separator needs a suffix
+        list.append(msg(901, 2, QStringLiteral("2025-01-01T23:00:00Z")));
+        model.setMessages(list);
+        QCOMPARE(model.lastUpdate(), MessageListModel::Update::Full);
+        QCOMPARE(model.rows(), assembleRows(model.input()));
+        list.removeLast();
+        model.setMessages(list);
+        list.append(msg(902, 2, QStringLiteral("2025-03-02T09:00:00Z")));
+        model.setMessages(list);
+        QCOMPARE(model.lastUpdate(), MessageListModel::Update::Patch);
+        QCOMPARE(model.rows(), assembleRows(model.input()));
+    }
+
     void emptyStates() {
         MessageListModel model;
         QCOMPARE(model.emptyState(), MessageListModel::EmptyState::NoMessages);

@@ -39,13 +39,76 @@ QList<Activity> visibleActivity(const QList<Activity>& activity, const QList<Mes
     return out;
 }
 
-QList<MessageListRow> assembleRows(const MessageListInput& input, QHash<QString, QString>* dayKeys) {
+namespace {
+
+struct RowContext {
+    bool selfMemo = false;
+    bool senderEverywhere = false;
+    bool selecting = false;
+    QString highlight;
+    explicit RowContext(const MessageListInput& input) {
+        selfMemo = isSelfMemo(input.conversation);
+        const std::optional<Conversation>& conv = input.conversation;
+        senderEverywhere = !conv || conv->isGroup() || conv->isContext() || conv->isSite();
+        selecting = !input.selected.isEmpty();
+        highlight = input.searching ? input.searchText.trimmed() : QString();
+    }
+};
+
+QString dayOf(const Message& m, QHash<QString, QString>* dayKeys) {
+    if (!dayKeys) return messageDayKey(m.createdAt());
+    auto it = dayKeys->constFind(m.createdAt());
+    if (it == dayKeys->constEnd()) it = dayKeys->insert(m.createdAt(), messageDayKey(m.createdAt()));
+    return *it;
+}
+
+MessageListRow daySeparator(const Message& m, const QString& day, int seen) {
+    MessageListRow sep;
+    sep.kind = MessageListRow::Kind::Day;
+    sep.key = QStringLiteral("day:") + day + (seen ? QStringLiteral("#%1").arg(seen + 1) : QString());
+    sep.dayLabel = dayHeader(QJsonValue(m.createdAt()));
+    return sep;
+}
+
+MessageListRow messageRow(const MessageListInput& input, const RowContext& ctx, qsizetype i, const QString& day,
+                          const QString& prevDay, int same) {
     const QList<Message>& messages = input.messages;
-    const bool selfMemo = isSelfMemo(input.conversation);
-    const std::optional<Conversation>& conv = input.conversation;
-    const bool senderEverywhere = !conv || conv->isGroup() || conv->isContext() || conv->isSite();
-    const bool selecting = !input.selected.isEmpty();
-    const QString highlight = input.searching ? input.searchText.trimmed() : QString();
+    const Message& m = messages[i];
+    const Message* prev = i > 0 ? &messages[i - 1] : nullptr;
+    const Message* next = i + 1 < messages.size() ? &messages[i + 1] : nullptr;
+    MessageListRow row;
+    row.kind = MessageListRow::Kind::Message;
+    // Keys must be unique for updates by key; two local messages without ids could share one.
+    row.key = same ? m.key() + QStringLiteral("#%1").arg(same + 1) : m.key();
+    row.message = m;
+    row.blockStart = !(prev && prev->senderId() == m.senderId() && prev->isMine() == m.isMine() && day == prevDay);
+    row.showReads = m.isMine() && !ctx.selfMemo && (!next || next->senderId() != m.senderId());
+    row.showSender = row.blockStart && (ctx.senderEverywhere || !m.isMine());
+    row.isSearchHit = input.searching && m.id() != 0 && m.id() == input.currentMatchId;
+    row.highlight = ctx.highlight;
+    row.selecting = ctx.selecting;
+    row.selected = ctx.selecting && input.selected.contains(m.id());
+    row.swipeable = canSwipeToReply(m);
+    return row;
+}
+
+}  // namespace
+
+std::optional<MessageListRow> activityRow(const MessageListInput& input) {
+    const QList<Activity> active = visibleActivity(input.activity, input.messages);
+    if (active.isEmpty()) return std::nullopt;
+    MessageListRow act;
+    act.kind = MessageListRow::Kind::Activity;
+    const bool draft = active.size() == 1 && !active.first().text.isEmpty();
+    act.key = draft ? QStringLiteral("agent-draft") : QStringLiteral("activity");
+    act.activity = active;
+    return act;
+}
+
+QList<MessageListRow> assembleRows(const MessageListInput& input, QHash<QString, QString>* dayKeys, bool* suffixed) {
+    const QList<Message>& messages = input.messages;
+    const RowContext ctx(input);
+    bool anySuffix = false;
 
     QList<MessageListRow> rows;
     rows.reserve(messages.size() + messages.size() / 8 + 2);
@@ -62,54 +125,41 @@ QList<MessageListRow> assembleRows(const MessageListInput& input, QHash<QString,
     QString prevDay;
     for (qsizetype i = 0; i < messages.size(); ++i) {
         const Message& m = messages[i];
-        QString day;
-        if (dayKeys) {
-            auto it = dayKeys->constFind(m.createdAt());
-            if (it == dayKeys->constEnd()) it = dayKeys->insert(m.createdAt(), messageDayKey(m.createdAt()));
-            day = *it;
-        } else {
-            day = messageDayKey(m.createdAt());
+        const QString day = dayOf(m, dayKeys);
+        if (i == 0 || day != prevDay) {
+            int& seen = dayKeysSeen[day];
+            anySuffix |= seen > 0;
+            rows.append(daySeparator(m, day, seen));
+            ++seen;
         }
-        const Message* prev = i > 0 ? &messages[i - 1] : nullptr;
-        const Message* next = i + 1 < messages.size() ? &messages[i + 1] : nullptr;
-
-        if (!prev || day != prevDay) {
-            MessageListRow sep;
-            sep.kind = MessageListRow::Kind::Day;
-            const int seen = dayKeysSeen.value(day, 0);
-            dayKeysSeen.insert(day, seen + 1);
-            sep.key = QStringLiteral("day:") + day + (seen ? QStringLiteral("#%1").arg(seen + 1) : QString());
-            sep.dayLabel = dayHeader(QJsonValue(m.createdAt()));
-            rows.append(sep);
-        }
-
-        MessageListRow row;
-        row.kind = MessageListRow::Kind::Message;
-        // Keys must be unique for updates by key; two local messages without ids could share one.
-        const int same = keysSeen.value(m.key(), 0);
-        keysSeen.insert(m.key(), same + 1);
-        row.key = same ? m.key() + QStringLiteral("#%1").arg(same + 1) : m.key();
-        row.message = m;
-        row.blockStart = !(prev && prev->senderId() == m.senderId() && prev->isMine() == m.isMine() && day == prevDay);
-        row.showReads = m.isMine() && !selfMemo && (!next || next->senderId() != m.senderId());
-        row.showSender = row.blockStart && (senderEverywhere || !m.isMine());
-        row.isSearchHit = input.searching && m.id() != 0 && m.id() == input.currentMatchId;
-        row.highlight = highlight;
-        row.selecting = selecting;
-        row.selected = selecting && input.selected.contains(m.id());
-        row.swipeable = canSwipeToReply(m);
-        rows.append(row);
+        int& same = keysSeen[m.key()];
+        anySuffix |= same > 0;
+        rows.append(messageRow(input, ctx, i, day, prevDay, same));
+        ++same;
         prevDay = day;
     }
 
-    const QList<Activity> active = visibleActivity(input.activity, messages);
-    if (!active.isEmpty()) {
-        MessageListRow act;
-        act.kind = MessageListRow::Kind::Activity;
-        const bool draft = active.size() == 1 && !active.first().text.isEmpty();
-        act.key = draft ? QStringLiteral("agent-draft") : QStringLiteral("activity");
-        act.activity = active;
-        rows.append(act);
+    if (std::optional<MessageListRow> act = activityRow(input)) rows.append(std::move(*act));
+    if (suffixed) *suffixed = anySuffix;
+    return rows;
+}
+
+QList<MessageListRow> assembleMessageRows(const MessageListInput& input, qsizetype first, qsizetype last,
+                                          QHash<QString, QString>* dayKeys) {
+    const QList<Message>& messages = input.messages;
+    QList<MessageListRow> rows;
+    first = qMax<qsizetype>(0, first);
+    last = qMin<qsizetype>(messages.size() - 1, last);
+    if (first > last) return rows;
+    const RowContext ctx(input);
+    rows.reserve((last - first + 1) * 9 / 8 + 1);
+    QString prevDay = first > 0 ? dayOf(messages[first - 1], dayKeys) : QString();
+    for (qsizetype i = first; i <= last; ++i) {
+        const Message& m = messages[i];
+        const QString day = dayOf(m, dayKeys);
+        if (i == 0 || day != prevDay) rows.append(daySeparator(m, day, 0));
+        rows.append(messageRow(input, ctx, i, day, prevDay, 0));
+        prevDay = day;
     }
     return rows;
 }

@@ -67,8 +67,19 @@ QUILTA_APP_EXPORT QList<Activity> visibleActivity(const QList<Activity>& activit
 
 // The rows top to bottom: the loading row (while loading), then for each day its separator and
 // its messages oldest first, then the activity row (while someone is active).
-// `dayKeys` (optional) remembers the day key of each time text across calls.
+// `dayKeys` (optional) remembers the day key of each time text across calls; `suffixed`
+// (optional) tells whether a key had to be made unique with a "#n" suffix.
 QUILTA_APP_EXPORT QList<MessageListRow> assembleRows(const MessageListInput& input,
-                                                     QHash<QString, QString>* dayKeys = nullptr);
+                                                     QHash<QString, QString>* dayKeys = nullptr,
+                                                     bool* suffixed = nullptr);
+
+// The rows of the messages `first` … `last` (indexes into `input.messages`, inclusive), each with
+// its day separator where one stands above it, worked out against their neighbours in the whole
+// list, exactly as assembleRows makes them when no key needs a suffix.
+QUILTA_APP_EXPORT QList<MessageListRow> assembleMessageRows(const MessageListInput& input, qsizetype first, qsizetype last,
+                                                            QHash<QString, QString>* dayKeys = nullptr);
+
+// The activity row for the input, none when nobody is active.
+QUILTA_APP_EXPORT std::optional<MessageListRow> activityRow(const MessageListInput& input);
 
 }  // namespace quilta

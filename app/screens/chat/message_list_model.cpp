@@ -1,6 +1,7 @@
 #include "screens/chat/message_list_model.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QSet>
 
 #include <algorithm>
 #include <vector>
@@ -9,26 +10,69 @@ namespace quilta {
 
 MessageListModel::MessageListModel(QObject* parent) : QAbstractListModel(parent) {}
 
+namespace {
+
+// The conversation facts that the rows depend on.
+struct ConversationFacts {
+    bool selfMemo = false;
+    bool senderEverywhere = true;
+    explicit ConversationFacts(const std::optional<Conversation>& c)
+        : selfMemo(isSelfMemo(c)), senderEverywhere(!c || c->isGroup() || c->isContext() || c->isSite()) {}
+    bool operator==(const ConversationFacts&) const = default;
+};
+
+}  // namespace
+
 void MessageListModel::setMessages(const QList<Message>& messages) {
+    const EmptyState before = emptyState();
+    const QList<Message> previous = input_.messages;
     input_.messages = messages;
-    rebuild();
+    if (!patchMessages(previous)) rebuild();
+    if (emptyState() != before) emit emptyStateChanged();
 }
 
 void MessageListModel::setConversation(const std::optional<Conversation>& conversation) {
+    const EmptyState before = emptyState();
+    const bool rowsChange = !(ConversationFacts(conversation) == ConversationFacts(input_.conversation));
     input_.conversation = conversation;
-    rebuild();
+    // a renamed conversation or a new last message changes no row
+    if (rowsChange) rebuild();
+    if (emptyState() != before || (before == EmptyState::SelfMemo && rows_.isEmpty())) emit emptyStateChanged();
 }
 
 void MessageListModel::setActivity(const QList<Activity>& activity) {
     if (activity == input_.activity) return;
+    const EmptyState before = emptyState();
     input_.activity = activity;
-    rebuild();
+    // only the last row follows the activity
+    const std::optional<MessageListRow> act = activityRow(input_);
+    const bool hasRow = !rows_.isEmpty() && rows_.last().kind == MessageListRow::Kind::Activity;
+    if (!suffixed_) {
+        const int from = hasRow ? int(rows_.size()) - 1 : int(rows_.size());
+        QList<MessageListRow> next;
+        if (act) next.append(*act);
+        if (hasRow) keyCount_.remove(rows_.last().key);
+        if (act) keyCount_.insert(act->key, 1);
+        applySpan(from, hasRow ? 1 : 0, next);
+        lastUpdate_ = Update::Patch;
+    } else {
+        rebuild();
+    }
+    if (emptyState() != before) emit emptyStateChanged();
 }
 
 void MessageListModel::setLoadingOlder(bool loading) {
     if (loading == input_.loadingOlder) return;
     input_.loadingOlder = loading;
-    rebuild();
+    // only the first row follows the loading flag
+    MessageListRow row;
+    row.kind = MessageListRow::Kind::Loading;
+    row.key = QStringLiteral("loading-older");
+    const bool hasRow = !rows_.isEmpty() && rows_.first().kind == MessageListRow::Kind::Loading;
+    applySpan(0, hasRow ? 1 : 0, loading ? QList<MessageListRow>{row} : QList<MessageListRow>{});
+    if (loading) keyCount_.insert(row.key, 1);
+    else keyCount_.remove(row.key);
+    lastUpdate_ = Update::Patch;
 }
 
 void MessageListModel::setSyncing(bool syncing) {
@@ -39,6 +83,7 @@ void MessageListModel::setSyncing(bool syncing) {
 }
 
 void MessageListModel::setSearch(bool searching, const QString& text, qint64 currentMatchId) {
+    if (searching == input_.searching && text == input_.searchText && currentMatchId == input_.currentMatchId) return;
     input_.searching = searching;
     input_.searchText = text;
     input_.currentMatchId = currentMatchId;
@@ -52,8 +97,10 @@ void MessageListModel::setSelection(const QSet<qint64>& selected) {
 }
 
 void MessageListModel::setInput(const MessageListInput& input) {
+    const EmptyState before = emptyState();
     input_ = input;
     rebuild();
+    if (emptyState() != before) emit emptyStateChanged();
 }
 
 int MessageListModel::indexOfKey(const QString& key) const {
@@ -72,10 +119,84 @@ MessageListModel::EmptyState MessageListModel::emptyState() const {
 }
 
 void MessageListModel::rebuild() {
-    const EmptyState before = emptyState();
     if (dayKeys_.size() > 100000) dayKeys_.clear();
-    apply(assembleRows(input_, &dayKeys_));
-    if (emptyState() != before) emit emptyStateChanged();
+    bool suffixed = false;
+    QList<MessageListRow> next = assembleRows(input_, &dayKeys_, &suffixed);
+    applySpan(0, int(rows_.size()), std::move(next));
+    suffixed_ = suffixed;
+    countKeys();
+    lastUpdate_ = Update::Full;
+}
+
+void MessageListModel::countKeys() {
+    keyCount_.clear();
+    if (suffixed_) return;  // patches are off until a rebuild finds every key unique again
+    keyCount_.reserve(rows_.size());
+    for (const MessageListRow& r : rows_) keyCount_.insert(r.key, 1);
+}
+
+int MessageListModel::rowOfKey(const QString& key, qsizetype nearIndex, qsizetype total) const {
+    // the rows follow the message order, so search from the nearer end
+    if (nearIndex * 2 >= total) {
+        for (int i = int(rows_.size()) - 1; i >= 0; --i)
+            if (rows_[i].key == key) return i;
+    } else {
+        for (int i = 0; i < rows_.size(); ++i)
+            if (rows_[i].key == key) return i;
+    }
+    return -1;
+}
+
+bool MessageListModel::patchMessages(const QList<Message>& before) {
+    const QList<Message>& after = input_.messages;
+    const qsizetype o = before.size(), n = after.size();
+    if (suffixed_ || o == 0 || n == 0) return false;
+    const qsizetype shorter = qMin(o, n);
+    qsizetype p = 0;  // messages equal at the start
+    while (p < shorter && before[p] == after[p]) ++p;
+    if (p == o && p == n) {
+        lastUpdate_ = Update::None;
+        return true;
+    }
+    qsizetype s = 0;  // and at the end, not overlapping the start
+    while (s < shorter - p && before[o - 1 - s] == after[n - 1 - s]) ++s;
+
+    // The rows that may change: those of the changed messages and of one neighbour on each side
+    // (block starts, readers and day separators look at the neighbours).
+    const qsizetype lo = qMax<qsizetype>(0, p - 1);
+    const qsizetype hiOld = qMin(o - 1, o - s);
+    const qsizetype hiNew = qMin(n - 1, n - s);
+    if (hiNew - lo > n / 2 + 64) return false;  // most of the list: a full assembly costs the same
+
+    int from = rowOfKey(before[lo].key(), lo, o);
+    const int to = rowOfKey(before[hiOld].key(), hiOld, o);
+    if (from < 0 || to < from) return false;
+    if (from > 0 && rows_[from - 1].kind == MessageListRow::Kind::Day) --from;
+    int count = to - from + 1;
+
+    if (dayKeys_.size() > 100000) dayKeys_.clear();
+    QList<MessageListRow> next = assembleMessageRows(input_, lo, hiNew, &dayKeys_);
+    if (s == 0) {
+        // the newest message changed: the activity row may come, go or change with it
+        if (!rows_.isEmpty() && rows_.last().kind == MessageListRow::Kind::Activity) count = int(rows_.size()) - from;
+        if (std::optional<MessageListRow> act = activityRow(input_)) next.append(std::move(*act));
+    }
+
+    // Keys must stay unique: a key that another row already has needs the full assembly's suffixes.
+    QHash<QString, int> leaving;
+    for (int i = from; i < from + count; ++i) ++leaving[rows_[i].key];
+    QSet<QString> arriving;
+    arriving.reserve(next.size());
+    for (const MessageListRow& r : next) {
+        if (arriving.contains(r.key) || keyCount_.value(r.key) - leaving.value(r.key) > 0) return false;
+        arriving.insert(r.key);
+    }
+    for (auto it = leaving.cbegin(); it != leaving.cend(); ++it) keyCount_.remove(it.key());
+    for (const QString& key : arriving) keyCount_.insert(key, 1);
+
+    applySpan(from, count, std::move(next));
+    lastUpdate_ = Update::Patch;
+    return true;
 }
 
 namespace {
@@ -103,7 +224,7 @@ QList<int> longestIncreasing(const QList<int>& seq) {
 
 }  // namespace
 
-void MessageListModel::apply(QList<MessageListRow> next) {
+void MessageListModel::applySpan(int from, int count, QList<MessageListRow> next) {
     QHash<QString, int> nextIndex;
     nextIndex.reserve(next.size());
     for (int i = 0; i < next.size(); ++i) nextIndex.insert(next[i].key, i);
@@ -112,14 +233,14 @@ void MessageListModel::apply(QList<MessageListRow> next) {
     // some moved; moved rows are removed here and inserted again below).
     QList<int> keptSeq, keptPos;
     bool ordered = true;
-    for (int i = 0; i < rows_.size(); ++i) {
-        const int t = nextIndex.value(rows_[i].key, -1);
+    for (int i = 0; i < count; ++i) {
+        const int t = nextIndex.value(rows_[from + i].key, -1);
         if (t < 0) continue;
         if (!keptSeq.isEmpty() && t <= keptSeq.last()) ordered = false;
         keptSeq.append(t);
         keptPos.append(i);
     }
-    std::vector<char> keep(size_t(rows_.size()), 0);
+    std::vector<char> keep(size_t(count), 0);
     if (ordered) {
         for (int p : keptPos) keep[p] = true;
     } else {
@@ -127,49 +248,55 @@ void MessageListModel::apply(QList<MessageListRow> next) {
     }
 
     // Remove, last range first.
-    for (int i = int(rows_.size()) - 1; i >= 0;) {
+    int spanEnd = from + count;
+    for (int i = count - 1; i >= 0;) {
         if (keep[i]) {
             --i;
             continue;
         }
         int first = i;
         while (first > 0 && !keep[first - 1]) --first;
-        beginRemoveRows({}, first, i);
-        rows_.remove(first, i - first + 1);
+        beginRemoveRows({}, from + first, from + i);
+        rows_.remove(from + first, i - first + 1);
         endRemoveRows();
+        spanEnd -= i - first + 1;
         i = first - 1;
     }
 
     // Insert what is new, in runs.
-    int pos = 0;
+    int pos = from;
     for (int j = 0; j < next.size();) {
-        if (pos < rows_.size() && rows_[pos].key == next[j].key) {
+        if (pos < spanEnd && rows_[pos].key == next[j].key) {
             ++pos;
             ++j;
             continue;
         }
         int end = j;
-        const QString stop = pos < rows_.size() ? rows_[pos].key : QString();
-        while (end < next.size() && (pos >= rows_.size() || next[end].key != stop)) ++end;
-        beginInsertRows({}, pos, pos + (end - j) - 1);
-        for (int k = j; k < end; ++k) rows_.insert(pos + (k - j), next[k]);
+        const QString stop = pos < spanEnd ? rows_[pos].key : QString();
+        while (end < next.size() && (pos >= spanEnd || next[end].key != stop)) ++end;
+        const int n = end - j;
+        beginInsertRows({}, pos, pos + n - 1);
+        rows_.insert(pos, n, MessageListRow());
+        // moved-from rows keep a null key, which the change report below skips
+        for (int k = 0; k < n; ++k) rows_[pos + k] = std::move(next[j + k]);
         endInsertRows();
-        pos += end - j;
+        pos += n;
+        spanEnd += n;
         j = end;
     }
 
     // Report changed content, in runs.
-    for (int i = 0; i < rows_.size();) {
-        if (rows_[i] == next[i]) {
+    for (int i = 0; i < next.size();) {
+        if (next[i].key.isNull() || rows_[from + i] == next[i]) {
             ++i;
             continue;
         }
         int end = i;
-        while (end < rows_.size() && !(rows_[end] == next[end])) {
-            rows_[end] = next[end];
+        while (end < next.size() && !next[end].key.isNull() && !(rows_[from + end] == next[end])) {
+            rows_[from + end] = next[end];
             ++end;
         }
-        emit dataChanged(index(i), index(end - 1));
+        emit dataChanged(index(from + i), index(from + end - 1));
         i = end;
     }
 }

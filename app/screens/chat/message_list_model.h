@@ -49,17 +49,30 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QHash<int, QByteArray> roleNames() const override;
 
+    // How the last input change was applied (for tests and measurements).
+    enum class Update { None, Full, Patch };
+    Update lastUpdate() const { return lastUpdate_; }
+
 signals:
     void emptyStateChanged();
 
 private:
     void rebuild();
-    void apply(QList<MessageListRow> next);
+    // Works out only the rows around the messages that changed since `before`; false when the
+    // change cannot be applied that way (the caller then rebuilds every row).
+    bool patchMessages(const QList<Message>& before);
+    // Replaces rows_[from, from + count) by `next`, reporting removals, insertions and changes by key.
+    void applySpan(int from, int count, QList<MessageListRow> next);
+    int rowOfKey(const QString& key, qsizetype nearIndex, qsizetype total) const;
+    void countKeys();
 
     MessageListInput input_;
     bool syncing_ = false;
     QList<MessageListRow> rows_;
     QHash<QString, QString> dayKeys_;  // day key of each time text seen
+    QHash<QString, int> keyCount_;     // rows by key (all 1 unless suffixed_)
+    bool suffixed_ = false;            // some key carries a "#n" suffix
+    Update lastUpdate_ = Update::None;
 };
 
 }  // namespace quilta

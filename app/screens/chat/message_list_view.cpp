@@ -273,8 +273,27 @@ bool MessageListView::isAtBottom() const { return scrollTop_ >= maxScroll() - 1;
 
 double MessageListView::distanceFromBottom() const { return qMax(0.0, maxScroll() - scrollTop_); }
 
+bool MessageListView::isNearOldest() const { return model_ && !heights_.isEmpty() && scrollTop_ <= kNearOldest; }
+
 void MessageListView::setDistanceFromBottom(double distance) {
-    applyScroll(maxScroll() - qMax(0.0, distance));
+    distance = std::isfinite(distance) ? qMax(0.0, distance) : 0.0;
+    if (!model_ || viewport()->height() <= 1 || !isVisible()) {
+        pendingDistance_ = distance;
+        return;
+    }
+    pendingDistance_ = -1;
+    relayout();  // the current width's heights
+    // measure from the newest row up until the distance and one screen more are covered
+    const double need = distance + viewport()->height() * 1.5;
+    double covered = 0;
+    bool changed = false;
+    for (int i = int(heights_.size()) - 1; i >= 0 && covered < need; --i) {
+        changed |= measure(i);
+        covered += heights_[i];
+    }
+    if (changed) ensureTops();
+    stickBottom_ = false;
+    applyScroll(maxScroll() - distance);
     updateAnchor();
     relayout();
 }
@@ -543,6 +562,12 @@ void MessageListView::paintEmpty(QPainter& p) {
 void MessageListView::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     relayout();
+    if (pendingDistance_ >= 0 && isVisible() && viewport()->height() > 1) setDistanceFromBottom(pendingDistance_);
+}
+
+void MessageListView::showEvent(QShowEvent* event) {
+    QAbstractScrollArea::showEvent(event);
+    if (pendingDistance_ >= 0 && viewport()->height() > 1) setDistanceFromBottom(pendingDistance_);
 }
 
 // ---- pointer ----

@@ -54,7 +54,11 @@ public:
     // Scrolling. The distance from the bottom is what a page stores to come back to the same place.
     bool isAtBottom() const;
     double distanceFromBottom() const;
+    // Rows below the target are measured first, so a stored distance brings back the same place.
+    // Before the view has its size the distance is kept and applied on the first resize.
     void setDistanceFromBottom(double distance);
+    // Within 400 px of the oldest loaded message (the top of the list).
+    bool isNearOldest() const;
     void scrollToBottom();
     void scrollToKey(const QString& key);
 
@@ -89,6 +93,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     bool viewportEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -134,6 +139,7 @@ private:
     double anchorOffset_ = 0;
     bool applyingScroll_ = false;
     bool nearArmed_ = true;
+    double pendingDistance_ = -1;  // a distance from the bottom waiting for the first real size
     QString oldestKey_;
     double measuredSum_ = 0;
     int measuredCount_ = 0;

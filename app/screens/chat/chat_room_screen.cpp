@@ -1,0 +1,365 @@
+#include "screens/chat/chat_room_screen.h"
+
+#include "core/chat_controller.h"
+#include "core/error_report.h"
+#include "core/fire_and_forget.h"
+#include "core/i18n.h"
+#include "screens/chat/message_list_model.h"
+#include "screens/chat/message_list_view.h"
+#include "screens/retained_stack.h"
+#include "screens/routes.h"
+#include "widgets/app_bar.h"
+#include "widgets/icons.h"
+#include "widgets/ui_style.h"
+
+#include <QtCore/QLoggingCategory>
+#include <QtCore/QMimeData>
+#include <QtCore/QTimer>
+#include <QtGui/QDragEnterEvent>
+#include <QtGui/QPainter>
+#include <QtWidgets/QVBoxLayout>
+
+namespace quilta {
+
+Q_LOGGING_CATEGORY(lcChatRoom, "quilta-chat-room")
+
+namespace {
+
+// Covers the page's body while files are dragged over it; lets every pointer event through.
+class DropOverlay : public QWidget {
+public:
+    explicit DropOverlay(QWidget* parent) : QWidget(parent) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        smooth(p);
+        const QRectF box = QRectF(rect()).adjusted(12, 12, -12, -12);
+        if (box.width() <= 0 || box.height() <= 0) return;
+        p.setPen(QPen(K::accent, 2));
+        QColor fill = K::accentTint;
+        fill.setAlphaF(0.92);
+        p.setBrush(fill);
+        p.drawRoundedRect(box.adjusted(1, 1, -1, -1), 16, 16);
+        const QPointF c = box.center();
+        paintIcon(p, QRectF(c.x() - 16, c.y() - 30, 32, 32), QStringLiteral("upload"), K::accent, 32);
+        p.setFont(uiFont(14, 600));
+        p.setPen(K::accentStrong);
+        p.drawText(QRectF(box.left() + 12, c.y() + 10, box.width() - 24, 24), Qt::AlignCenter,
+                   quilta::tr(QStringLiteral("Solte para enviar nesta conversa"), QStringLiteral("ドロップしてこのトークに送信"),
+                      QStringLiteral("Drop to send to this chat")));
+    }
+};
+
+}  // namespace
+
+ChatRoomScreen::ChatRoomScreen(qint64 conversationId, bool embedded, QWidget* parent, ChatController* engine)
+    : QWidget(parent), cc_(engine ? engine : &ChatController::I()), conversationId_(conversationId), embedded_(embedded) {
+    setObjectName(QStringLiteral("chat-room-%1").arg(conversationId));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    header_ = new KAppBar(QString(), this);
+    header_->setObjectName(QStringLiteral("chat-room-header"));
+    column->addWidget(header_);
+
+    body_ = new QWidget(this);
+    bodyLayout_ = new QVBoxLayout(body_);
+    bodyLayout_->setContentsMargins(0, 0, 0, 0);
+    bodyLayout_->setSpacing(0);
+    model_ = new MessageListModel(this);
+    view_ = new MessageListView(body_);
+    view_->setObjectName(QStringLiteral("message-list"));
+    bodyLayout_->addWidget(view_, 1);
+    column->addWidget(body_, 1);
+    dropOverlay_ = new DropOverlay(body_);
+
+    ChatController& cc = *cc_;
+    // The list shows the engine's state as it is now, then follows it.
+    conversation_ = cc.conversation(conversationId_);
+    MessageListInput input;
+    input.messages = cc.messagesFor(conversationId_).value();
+    input.conversation = conversation_;
+    input.activity = cc.activity.value().value(conversationId_);
+    model_->setInput(input);
+    refreshSyncing();
+    view_->setModel(model_);
+    refreshHeader();
+    refreshUploadStages();
+    setAcceptDrops(canWrite());
+
+    connect(&cc.messagesFor(conversationId_), &ObservableBase::changed, this, &ChatRoomScreen::refreshMessages);
+    connect(&cc.activity, &ObservableBase::changed, this, &ChatRoomScreen::refreshActivity);
+    connect(&cc.conversations, &ObservableBase::changed, this, &ChatRoomScreen::refreshConversation);
+    connect(&cc.contextConversations, &ObservableBase::changed, this, &ChatRoomScreen::refreshConversation);
+    connect(&cc.syncing, &ObservableBase::changed, this, &ChatRoomScreen::refreshSyncing);
+    connect(&cc.uploadStage, &ObservableBase::changed, this, &ChatRoomScreen::refreshUploadStages);
+
+    // Where the user left this conversation in this session (0: the newest messages).
+    view_->setDistanceFromBottom(cc.scrollOffsets.value(conversationId_, 0.0));
+
+    connect(view_, &MessageListView::nearOldest, this, &ChatRoomScreen::onNearOldest);
+    connect(view_, &MessageListView::replyRequested, this, &ChatRoomScreen::reply);
+    connect(view_, &MessageListView::reactRequested, this, [this](const Message& message, const QString& emoji) {
+        if (cc_) fireAndForget(cc_->react(message, emoji));
+    });
+    connect(view_, &MessageListView::retryRequested, this, [this](const Message&) {
+        if (cc_) cc_->retryNow();
+    });
+    connect(view_, &MessageListView::linkActivated, this, [](const QString& url) { openExternal(url); });
+    connect(view_, &MessageListView::openAttachmentRequested, this,
+            [this](const QString& url, const QString& name) { Routes::openAttachment(this, url, name); });
+}
+
+ChatRoomScreen::~ChatRoomScreen() {
+    if (!cc_) return;
+    cc_->closeConversation(conversationId_);
+    // the list is attached only while it has rows; an empty page leaves the stored place alone
+    if (model_->rowCount() > 0) cc_->scrollOffsets.insert(conversationId_, view_->distanceFromBottom());
+}
+
+// ---- state from the engine ----
+
+std::optional<Conversation> ChatRoomScreen::conversation() const { return conversation_; }
+
+bool ChatRoomScreen::canWrite() const {
+    return !conversation_ || conversation_->isParticipant() || conversation_->isSite();
+}
+
+void ChatRoomScreen::refreshConversation() {
+    if (!cc_) return;
+    std::optional<Conversation> next = cc_->conversation(conversationId_);
+    if (next == conversation_) return;
+    conversation_ = std::move(next);
+    model_->setConversation(conversation_);
+    setAcceptDrops(canWrite());
+    if (!canWrite()) setDragging(false);
+    refreshHeader();
+}
+
+void ChatRoomScreen::refreshMessages() {
+    if (!cc_) return;
+    model_->setMessages(cc_->messagesFor(conversationId_).value());
+}
+
+void ChatRoomScreen::refreshActivity() {
+    if (!cc_) return;
+    model_->setActivity(cc_->activity.value().value(conversationId_));
+    refreshHeader();
+}
+
+void ChatRoomScreen::refreshSyncing() {
+    if (!cc_) return;
+    // an empty list shows the progress mark, not "No messages yet.", while its first answer is awaited
+    model_->setSyncing(cc_->syncing.value() || opening_);
+}
+
+void ChatRoomScreen::refreshUploadStages() {
+    if (!cc_) return;
+    const QHash<QString, QString>& next = cc_->uploadStage.value();
+    for (auto it = uploadStages_.cbegin(); it != uploadStages_.cend(); ++it) {
+        if (!next.contains(it.key())) view_->setUploadStage(it.key(), QString());
+    }
+    for (auto it = next.cbegin(); it != next.cend(); ++it) view_->setUploadStage(it.key(), it.value());
+    uploadStages_ = next;
+}
+
+void ChatRoomScreen::refreshHeader() {
+    if (!cc_) return;
+    const ChatRoomHeaderText next = chatRoomHeaderText(conversation_, cc_->activity.value().value(conversationId_));
+    if (next == headerText_ && headerShown_) return;
+    headerShown_ = true;
+    headerText_ = next;
+    header_->setTitle(next.title);
+    header_->setSubtitle(next.subtitle);
+}
+
+void ChatRoomScreen::setComposer(QWidget* composer) {
+    if (composer == composer_) return;
+    if (composer_) composer_->deleteLater();
+    composer_ = composer;
+    if (composer_) {
+        composer_->setParent(body_);
+        bodyLayout_->addWidget(composer_, 0);
+        composer_->show();
+    }
+    dropOverlay_->raise();
+}
+
+// ---- open and close ----
+
+bool ChatRoomScreen::event(QEvent* event) {
+    if (event->type() == QEvent::ParentChange && shownOnce_) {
+        // moved under another page scope: follow that one
+        QTimer::singleShot(0, this, [this] {
+            watchScope();
+            checkActive();
+        });
+    }
+    return QWidget::event(event);
+}
+
+void ChatRoomScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    shownOnce_ = true;
+    watchScope();
+    checkActive();
+}
+
+void ChatRoomScreen::watchScope() {
+    RetainedPageScope* scope = RetainedPageScope::nearest(this);
+    if (scope == scope_ && (scopeConnection_ || !scope)) return;
+    disconnect(scopeConnection_);
+    scope_ = scope;
+    if (scope_) scopeConnection_ = connect(scope_, &RetainedPageScope::activeChanged, this, [this](bool) { checkActive(); });
+}
+
+void ChatRoomScreen::checkActive() {
+    const bool now = RetainedPageScope::isActive(this);
+    if (now == active_) return;
+    active_ = now;
+    const int ticket = ++activation_;
+    emit activeChanged(now);
+    // after the current frame, and only when nothing changed in between: quick switches send
+    // just the last state
+    QTimer::singleShot(0, this, [this, ticket, now] {
+        if (ticket != activation_ || !cc_) return;
+        if (now) fireAndForget(runOpen());
+        else cc_->closeConversation(conversationId_);
+    });
+}
+
+QCoro::Task<void> ChatRoomScreen::runOpen() {
+    QPointer<ChatRoomScreen> self(this);
+    QPointer<ChatController> cc = cc_;
+    const qint64 id = conversationId_;
+    opening_ = true;
+    refreshSyncing();
+    std::exception_ptr failure;
+    try {
+        co_await cc->openConversation(id);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (self) {
+        opening_ = false;
+        refreshSyncing();
+        // the first answer tells whether older history exists; a short list asks for it now
+        if (!failure) loadOlderIfNear();
+    }
+    if (failure) std::rethrow_exception(failure);
+}
+
+// ---- older pages ----
+
+QString ChatRoomScreen::oldestMessageKey() const {
+    for (const MessageListRow& r : model_->rows())
+        if (r.kind == MessageListRow::Kind::Message) return r.key;
+    return {};
+}
+
+void ChatRoomScreen::onNearOldest() {
+    if (loadingOlder_ || !cc_ || !cc_->hasMoreHistory(conversationId_)) return;
+    loadingOlder_ = true;
+    model_->setLoadingOlder(true);
+    fireAndForget(runLoadOlder());
+}
+
+bool ChatRoomScreen::loadOlderIfNear() {
+    if (loadingOlder_ || !view_->isNearOldest()) return false;
+    onNearOldest();
+    return loadingOlder_;
+}
+
+QCoro::Task<void> ChatRoomScreen::runLoadOlder() {
+    QPointer<ChatRoomScreen> self(this);
+    QPointer<ChatController> cc = cc_;
+    const QString oldestBefore = oldestMessageKey();
+    std::exception_ptr failure;
+    try {
+        co_await cc->loadOlder(conversationId_);  // swallows the server's failures itself
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (self) {
+        loadingOlder_ = false;
+        model_->setLoadingOlder(false);
+        // a page that left the view still near the top asks for the next one; a failed or empty
+        // answer does not, so a broken server is not asked again at once
+        if (!failure && oldestMessageKey() != oldestBefore) loadOlderIfNear();
+    }
+    if (failure) std::rethrow_exception(failure);
+}
+
+// ---- reply ----
+
+void ChatRoomScreen::reply(const Message& message) {
+    if (!cc_) return;
+    cc_->replyDrafts.insert(conversationId_, message);
+    emit replyTargetChosen(message);
+    if (composer_) composer_->setFocus(Qt::OtherFocusReason);
+}
+
+// ---- dropping files ----
+
+QList<PendingAttachment> ChatRoomScreen::droppedFiles(const QList<QUrl>& urls) {
+    QList<PendingAttachment> out;
+    for (const QUrl& url : urls) {
+        if (!url.isLocalFile()) continue;
+        const QString path = url.toLocalFile();
+        if (path.isEmpty()) continue;
+        const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+        if (std::optional<PendingAttachment> file = PendingAttachment::fromPath(path, name)) out.append(*file);
+    }
+    return out;
+}
+
+void ChatRoomScreen::setDragging(bool dragging) {
+    if (dragging == dragging_) return;
+    dragging_ = dragging;
+    dropOverlay_->setGeometry(body_->rect());
+    dropOverlay_->setVisible(dragging_);
+    dropOverlay_->raise();
+}
+
+void ChatRoomScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (dropOverlay_->isVisible()) dropOverlay_->setGeometry(body_->rect());
+}
+
+void ChatRoomScreen::dragEnterEvent(QDragEnterEvent* event) {
+    if (!canWrite() || !event->mimeData()->hasUrls()) return event->ignore();
+    event->acceptProposedAction();
+    setDragging(true);
+}
+
+void ChatRoomScreen::dragMoveEvent(QDragMoveEvent* event) {
+    if (!canWrite() || !event->mimeData()->hasUrls()) return event->ignore();
+    event->acceptProposedAction();
+}
+
+void ChatRoomScreen::dragLeaveEvent(QDragLeaveEvent*) { setDragging(false); }
+
+void ChatRoomScreen::dropEvent(QDropEvent* event) {
+    setDragging(false);
+    if (!canWrite() || !event->mimeData()->hasUrls()) return event->ignore();
+    event->acceptProposedAction();
+    const QList<PendingAttachment> files = droppedFiles(event->mimeData()->urls());
+    qCInfo(lcChatRoom) << "drop on conversation" << conversationId_ << "files" << files.size();
+    if (!files.isEmpty()) emit filesDropped(files);
+}
+
+// ---- factory ----
+
+QWidget* makeChatRoom(qint64 conversationId, QWidget* parent) { return makeChatRoom(conversationId, parent, true); }
+
+QWidget* makeChatRoom(qint64 conversationId, QWidget* parent, bool embedded) {
+    return new ChatRoomScreen(conversationId, embedded, parent);
+}
+
+}  // namespace quilta
