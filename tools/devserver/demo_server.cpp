@@ -1,5 +1,6 @@
 #include "demo_server.h"
 
+#include "demo_history.h"
 #include "demo_menu.h"
 
 #include <QtCore/QCryptographicHash>
@@ -48,6 +49,7 @@ DemoServer::DemoServer(DemoWorkspace workspace, quint16 portBase, QObject* paren
         return realtimeTokens_.contains(c.queryValue(QStringLiteral("token")));
     });
     installRoutes();
+    reactions_ = demoReactions(workspace_);
     // The event stream's reader gives up after long silence: a comment line now and then.
     keepAlive_.setInterval(30000);
     connect(&keepAlive_, &QTimer::timeout, this, [this] {

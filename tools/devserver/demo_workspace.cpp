@@ -96,6 +96,8 @@ std::optional<DemoWorkspace> DemoWorkspace::load(const QByteArray& json, QString
             msg.createdAt = mo.contains(QStringLiteral("at"))
                                 ? mo.value(QStringLiteral("at")).toString()
                                 : serverTime(now.addSecs(-60 * mo.value(QStringLiteral("minutes_ago")).toInteger()));
+            msg.extra = mo.value(QStringLiteral("extra")).toObject();
+            msg.reactions = mo.value(QStringLiteral("reactions")).toArray();
             c.messages.append(msg);
         }
         for (const QJsonValue& p : o.value(QStringLiteral("pinned_message_index")).toArray()) {
@@ -190,6 +192,8 @@ QJsonObject DemoWorkspace::messageJson(const DemoConversation& c, const DemoMess
                   {QStringLiteral("read_count"), 0},
                   {QStringLiteral("reactions"), QJsonArray()},
                   {QStringLiteral("is_pinned"), c.pinned.contains(m.id)}};
+    for (auto it = m.extra.constBegin(); it != m.extra.constEnd(); ++it)
+        if (!o.contains(it.key())) o.insert(it.key(), it.value());
     if (!m.clientMsgId.isEmpty()) o.insert(QStringLiteral("client_msg_id"), m.clientMsgId);
     if (m.replyToMessageId > 0) {
         o.insert(QStringLiteral("reply_to_message_id"), m.replyToMessageId);

@@ -20,6 +20,8 @@ struct DemoMessage {
     QString createdAt;  // "yyyy-MM-dd HH:mm:ss" in UTC+9, the servers' form
     QString clientMsgId;
     qint64 replyToMessageId = 0;
+    QJsonObject extra;       // further keys sent with the message ("tool_activity", "mentions", …)
+    QJsonArray reactions;    // the reactions it starts with
 };
 
 struct DemoConversation {

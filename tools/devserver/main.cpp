@@ -2,6 +2,7 @@
 // loopback with a demo workspace, for trying the app locally (scripts/run starts it).
 //
 //   quilta-devserver [--env-file PATH] [--port-base N] [--demo FILE]
+#include "demo_history.h"
 #include "demo_server.h"
 
 #include <QtCore/QCommandLineParser>
@@ -59,7 +60,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     QString error;
-    std::optional<DemoWorkspace> workspace = DemoWorkspace::load(source.readAll(), &error);
+    // the built-in workspace gets long histories in some of its conversations
+    const QByteArray document = cli.isSet(demo) ? source.readAll() : quilta::devserver::withDemoHistory(source.readAll());
+    std::optional<DemoWorkspace> workspace = DemoWorkspace::load(document, &error);
     if (!workspace) {
         say(error);
         return 2;
