@@ -19,6 +19,8 @@
 #include "widgets/ui_style.h"
 
 #include <QtTest/QtTest>
+#include <QtCore/QMimeData>
+#include <QtGui/QDragEnterEvent>
 #include <QtWidgets/QScrollBar>
 
 #include <memory>
@@ -264,6 +266,15 @@ private slots:
         QVERIFY(waitOpened(2));
         settle();
         QVERIFY(qAbs(topOf(anchor) - top) <= 1);  // the fresh synchronisation changed nothing on screen
+
+        // a page made and dropped without being shown neither opens nor moves the stored place
+        room_.reset();
+        const double stored = e().scrollOffsets.value(kConv);
+        const int opens = sync_->count("open_conversation");
+        { ChatRoomScreen unseen(kConv, false, nullptr, &e()); }
+        settle();
+        QCOMPARE(e().scrollOffsets.value(kConv), stored);
+        QCOMPARE(sync_->count("open_conversation"), opens);
     }
 
     // In a retained stack the page closes its conversation while hidden and opens it again, marked
@@ -331,6 +342,35 @@ private slots:
         e()._upsertConversation(Conversation::fromJson(QJsonValue(conversation)));
         QCOMPARE(room_->canWrite(), canWrite);
         QCOMPARE(room_->acceptDrops(), canWrite);
+
+        // three files dragged in, one of them gone by the time of the drop
+        QTemporaryDir dir;
+        QList<QUrl> urls;
+        for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
+            QFile f(dir.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("x");
+            urls << QUrl::fromLocalFile(f.fileName());
+        }
+        QMimeData mime;
+        mime.setUrls(urls);
+        QSignalSpy dropped(room_.get(), &ChatRoomScreen::filesDropped);
+        const QPoint at(room_->width() / 2, room_->height() / 2);
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(room_.get(), &enter);
+        QCOMPARE(enter.isAccepted(), canWrite);
+        QCOMPARE(room_->dragging(), canWrite);
+        QFile::remove(dir.filePath("b.txt"));
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(room_.get(), &drop);
+        QVERIFY(!room_->dragging());
+        QCOMPARE(dropped.size(), canWrite ? 1 : 0);
+        if (canWrite) {
+            const auto files = dropped.first().first().value<QList<PendingAttachment>>();
+            QCOMPARE(files.size(), 2);
+            QCOMPARE(files.at(0).name, QString("a.txt"));
+            QCOMPARE(files.at(1).name, QString("c.txt"));
+        }
     }
 
     // The bar's lines by kind of conversation.

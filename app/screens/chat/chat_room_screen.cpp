@@ -119,8 +119,8 @@ ChatRoomScreen::ChatRoomScreen(qint64 conversationId, bool embedded, QWidget* pa
 ChatRoomScreen::~ChatRoomScreen() {
     if (!cc_) return;
     cc_->closeConversation(conversationId_);
-    // the list is attached only while it has rows; an empty page leaves the stored place alone
-    if (model_->rowCount() > 0) cc_->scrollOffsets.insert(conversationId_, view_->distanceFromBottom());
+    // the list is attached only while it has rows and has been shown; otherwise the stored place stays
+    if (shownOnce_ && model_->rowCount() > 0) cc_->scrollOffsets.insert(conversationId_, view_->distanceFromBottom());
 }
 
 // ---- state from the engine ----
