@@ -51,8 +51,8 @@ void MessageListModel::setActivity(const QList<Activity>& activity) {
         const int from = hasRow ? int(rows_.size()) - 1 : int(rows_.size());
         QList<MessageListRow> next;
         if (act) next.append(*act);
-        if (hasRow) keyCount_.remove(rows_.last().key);
-        if (act) keyCount_.insert(act->key, 1);
+        if (keysCounted_ && hasRow) keyCount_.remove(rows_.last().key);
+        if (keysCounted_ && act) keyCount_.insert(act->key, 1);
         applySpan(from, hasRow ? 1 : 0, next);
         lastUpdate_ = Update::Patch;
     } else {
@@ -70,8 +70,8 @@ void MessageListModel::setLoadingOlder(bool loading) {
     row.key = QStringLiteral("loading-older");
     const bool hasRow = !rows_.isEmpty() && rows_.first().kind == MessageListRow::Kind::Loading;
     applySpan(0, hasRow ? 1 : 0, loading ? QList<MessageListRow>{row} : QList<MessageListRow>{});
-    if (loading) keyCount_.insert(row.key, 1);
-    else keyCount_.remove(row.key);
+    if (keysCounted_ && loading) keyCount_.insert(row.key, 1);
+    else if (keysCounted_) keyCount_.remove(row.key);
     lastUpdate_ = Update::Patch;
 }
 
@@ -129,10 +129,16 @@ void MessageListModel::rebuild() {
 }
 
 void MessageListModel::countKeys() {
+    // counted when the first patch needs them, so that opening a long list does not pay for it
     keyCount_.clear();
-    if (suffixed_) return;  // patches are off until a rebuild finds every key unique again
+    keysCounted_ = false;
+}
+
+void MessageListModel::ensureKeysCounted() {
+    if (keysCounted_) return;
     keyCount_.reserve(rows_.size());
     for (const MessageListRow& r : rows_) keyCount_.insert(r.key, 1);
+    keysCounted_ = true;
 }
 
 int MessageListModel::rowOfKey(const QString& key, qsizetype nearIndex, qsizetype total) const {
@@ -183,6 +189,7 @@ bool MessageListModel::patchMessages(const QList<Message>& before) {
     }
 
     // Keys must stay unique: a key that another row already has needs the full assembly's suffixes.
+    ensureKeysCounted();
     QHash<QString, int> leaving;
     for (int i = from; i < from + count; ++i) ++leaving[rows_[i].key];
     QSet<QString> arriving;

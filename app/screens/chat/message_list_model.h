@@ -65,12 +65,14 @@ private:
     void applySpan(int from, int count, QList<MessageListRow> next);
     int rowOfKey(const QString& key, qsizetype nearIndex, qsizetype total) const;
     void countKeys();
+    void ensureKeysCounted();
 
     MessageListInput input_;
     bool syncing_ = false;
     QList<MessageListRow> rows_;
     QHash<QString, QString> dayKeys_;  // day key of each time text seen
-    QHash<QString, int> keyCount_;     // rows by key (all 1 unless suffixed_)
+    QHash<QString, int> keyCount_;     // rows by key (all 1 unless suffixed_), once counted
+    bool keysCounted_ = false;
     bool suffixed_ = false;            // some key carries a "#n" suffix
     Update lastUpdate_ = Update::None;
 };
