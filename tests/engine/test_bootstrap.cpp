@@ -75,10 +75,12 @@ private slots:
         QCOMPARE(idsOf(e().conversations.value()), (QList<qint64>{2, 1}));
         QVERIFY(env_->backend.lastKnownRevisions().isEmpty());
 
+        const int bootstraps = chat().requestCount(Route::chatAction(kBootstrap));
         runTask(e().refreshWorkspace(true));
         const QJsonObject known = env_->backend.lastKnownRevisions();
         QCOMPARE(known.value("contacts").toString(), FakeChatBackend::revisionOf(env_->backend.block("contacts")));
-        QVERIFY(chat().lastRequest().action() == kBootstrap);
+        // (The warm-up's requests of the first pass may come in between.)
+        QCOMPARE(chat().requestCount(Route::chatAction(kBootstrap)), bootstraps + 1);
         // The second reply left both blocks out; the lists are as before.
         QCOMPARE(idsOf(e().conversations.value()), (QList<qint64>{2, 1}));
         QCOMPARE(idsOf(e().contacts.value()), (QList<qint64>{20}));
