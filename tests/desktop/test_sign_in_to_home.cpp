@@ -3,7 +3,11 @@
 #include "core/session.h"
 #include "desktop/deep_links.h"
 #include "kits/login/login_providers.h"
+#include "core/chat_controller.h"
+#include "screens/chat/chat_room_screen.h"
+#include "screens/chat/composer/composer.h"
 #include "screens/home/home_shell.h"
+#include "screens/routes.h"
 #include "screens/screen_factories.h"
 #include "screens/sign_in/login_screen.h"
 #include "support/fake_business_auth.h"
@@ -63,6 +67,30 @@ private slots:
 
         DeepLinks::resetForTest();
         VarenoLoginProviders::resetForTest();
+    }
+
+    void conversationPagesCarryTheComposer() {
+        DesktopTestEnv env;
+        ChatController::resetForTest();
+        HomeShell::plugins() = {};
+        installScreenFactories();
+        PageArgs args;
+        args.id = 12;
+        std::unique_ptr<QWidget> routed(Routes::build(QStringLiteral("chat_room"), args));
+        std::unique_ptr<QWidget> embedded(HomeShell::plugins().conversation(34));
+        for (const auto& [page, id] : {std::pair{routed.get(), qint64(12)}, std::pair{embedded.get(), qint64(34)}}) {
+            auto* room = qobject_cast<ChatRoomScreen*>(page);
+            QVERIFY(room);
+            QCOMPARE(room->conversationId(), id);
+            auto* composer = qobject_cast<Composer*>(room->composer());
+            QVERIFY(composer);
+            QCOMPARE(composer->conversationId(), id);
+        }
+        QVERIFY(qobject_cast<ChatRoomScreen*>(embedded.get())->embedded());
+        routed.reset();
+        embedded.reset();
+        HomeShell::plugins() = {};
+        ChatController::resetForTest();
     }
 };
 
