@@ -380,13 +380,25 @@ private slots:
             auto* pane = new HomeListPane(variant == 0 ? HomeTab::chats : HomeTab::chats, engine, column, &hub);
             col->addWidget(pane, 1);
             row->addWidget(column);
-            auto* sitePane = new HomeListPane(HomeTab::site, engine, &window, &hub);
-            sitePane->setFixedWidth(380);
-            row->addWidget(sitePane);
+            engine.contacts.set({person(31, QStringLiteral("Ana Souza"), QStringLiteral("ana@demo.test")),
+                                 person(32, QStringLiteral("Bruno Lima"), QStringLiteral("bruno@demo.test"))});
+            engine.personalContacts.set({person(33, QStringLiteral("Paulo Ferreira"), {}, QStringLiteral("personal"),
+                                               QStringLiteral("accepted")),
+                                        person(34, QStringLiteral("Marco Rossi"), {}, QStringLiteral("personal"),
+                                               QStringLiteral("incoming"))});
+            auto* second = new HomeListPane(variant == 0 ? HomeTab::site : HomeTab::people, engine, &window, &hub);
+            second->setFixedWidth(380);
+            row->addWidget(second);
             row->addStretch(1);
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
             QCoreApplication::processEvents();
+            if (variant == 0) {
+                // The filter popover of the Site list, open.
+                second->bar()->openPanel();
+                QVERIFY(second->bar()->panel());
+                QCoreApplication::processEvents();
+            }
             const QImage shot = window.grab().toImage();
             QVERIFY(!shot.isNull());
             QVERIFY(shot.save(renderPath(variant == 0 ? "home_lists_demo.png" : "home_lists_5000.png")));

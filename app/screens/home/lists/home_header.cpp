@@ -189,11 +189,15 @@ QCoro::Task<void> runPresenceMenu(QPointer<HomeHeader> header, QPointer<ChatCont
 HomeHeader::HomeHeader(ChatController& engine, HomeListsHub& hub, QWidget* parent)
     : QWidget(parent), engine_(&engine), hub_(hub) {
     setObjectName(QStringLiteral("home-header"));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 10, 8, 10);
     row->setSpacing(8);
 
-    menu_ = new IconBtn(QStringLiteral("list"), this);
+    menu_ = new IconBtn(QStringLiteral("menu"), this);
     menu_->setObjectName(QStringLiteral("header-menu"));
     menu_->setToolTip(s(QStringLiteral("menu_open")));
     menu_->hide();
@@ -229,7 +233,7 @@ HomeHeader::HomeHeader(ChatController& engine, HomeListsHub& hub, QWidget* paren
         if (id > 0) hub_.openDirect(this, id);
     });
 
-    newChat_ = new IconBtn(QStringLiteral("edit_square"), this);
+    newChat_ = new IconBtn(QStringLiteral("rate_review"), this);
     newChat_->setObjectName(QStringLiteral("header-new-chat"));
     newChat_->setToolTip(listText(QStringLiteral("new_chat")));
     row->addWidget(newChat_);

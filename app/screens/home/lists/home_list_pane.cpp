@@ -244,6 +244,11 @@ HomeListPane::HomeListPane(HomeTab tab, ChatController& engine, QWidget* parent,
     view_->setSelectionMode(QAbstractItemView::NoSelection);
     view_->setContextMenuPolicy(Qt::CustomContextMenu);
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view_->setStyleSheet(QStringLiteral(
+        "QListView { background: white; border: none; }"
+        " QScrollBar:vertical { width: 6px; background: transparent; margin: 0; }"
+        " QScrollBar::handle:vertical { background: #CBD5E1; border-radius: 3px; min-height: 24px; }"
+        " QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"));
     if (tab == HomeTab::people) {
         people_ = new HomePeopleModel(this);
         view_->setModel(people_);
