@@ -130,6 +130,24 @@ private slots:
         QCOMPARE(resets.count(), 0);
     }
 
+    void aRowGoingDownIsFewMoves() {
+        // Unpinning sends one conversation far down: that is one or two row moves, not one per row
+        // it passes.
+        QList<qint64> ids;
+        for (qint64 i = 1; i <= 500; ++i) ids.append(i);
+        HomeConversationModel model;
+        model.setRows(rowsFor(ids));
+        QSignalSpy moves(&model, &QAbstractItemModel::rowsMoved);
+        QList<qint64> next = ids;
+        next.move(1, 400);
+        model.setRows(rowsFor(next));
+        QCOMPARE(model.ids(), next);
+        QVERIFY2(moves.count() <= 2, qPrintable(QString::number(moves.count())));
+        model.setRows(rowsFor(ids));
+        QCOMPARE(model.ids(), ids);
+        QVERIFY(moves.count() <= 4);
+    }
+
     void changedRowsOnlyReportChanges() {
         HomeConversationModel model;
         model.setRows(rowsFor({1, 2, 3}));

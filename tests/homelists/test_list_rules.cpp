@@ -136,6 +136,22 @@ private slots:
         QCOMPARE(r.ids(), QList<qint64>{12});
     }
 
+    void previewCacheFollowsTheText() {
+        PreviewCache cache;
+        Conversation c = directChat(2, QStringLiteral("Alice"), QStringLiteral("t"));
+        QCOMPARE(cache.preview(c), QStringLiteral("hello from Alice"));
+        QVERIFY(conversationMatches(c, QStringLiteral("hello"), &cache));
+        c = c.copyWith({.lastMessagePreview = QStringLiteral("see you tomorrow")});
+        QCOMPARE(cache.preview(c), QStringLiteral("see you tomorrow"));
+        QVERIFY(!conversationMatches(c, QStringLiteral("hello"), &cache));
+        QCOMPARE(cache.size(), 1);
+        ChatsListInput in;
+        in.conversations = workspace();
+        in.search = QStringLiteral("hello from bob");
+        in.previews = &cache;
+        QCOMPARE(buildChatsList(in).ids(), QList<qint64>{3});
+    }
+
     void waitingItemsRules() {
         // Pending first, then the newest; participants, listed conversations and portal threads out.
         QCOMPARE(queueIds(waitingSiteItems(siteQueue(), {11})), (QList<qint64>{21, 22}));

@@ -33,26 +33,71 @@ void applyRowDiff(QList<Row>& cur, QList<Row> next, IdFn idOf, Ops& ops) {
         i = first - 1;
     }
 
-    // Moves and inserts: row i takes the id next[i] wants.
-    QHash<qint64, int> present;  // ids still held, for the insert test
+    // The rows that keep their place: the longest run of held rows whose order `next` keeps.
+    // Only the others move, each at most twice, so a row going down the list is one or two
+    // moves, not a move of every row it passes.
+    QSet<qint64> present;
     present.reserve(cur.size());
-    for (int i = 0; i < cur.size(); ++i) present.insert(idOf(cur[i]), i);
+    QHash<qint64, int> oldPos;
+    oldPos.reserve(cur.size());
+    for (int i = 0; i < cur.size(); ++i) {
+        present.insert(idOf(cur[i]));
+        oldPos.insert(idOf(cur[i]), i);
+    }
+    const QSet<qint64> stable = [&] {
+        QList<qint64> ids;  // held ids in the order of `next`
+        QList<int> pos;
+        for (const Row& r : next)
+            if (present.contains(idOf(r))) {
+                ids.append(idOf(r));
+                pos.append(oldPos.value(idOf(r)));
+            }
+        // Longest increasing run of old positions (patience sorting with back links).
+        QList<int> tails;  // index into pos of the smallest tail of each length
+        QList<int> back(pos.size(), -1);
+        for (int k = 0; k < pos.size(); ++k) {
+            int lo = 0, hi = int(tails.size());
+            while (lo < hi) {
+                const int mid = (lo + hi) / 2;
+                if (pos[tails[mid]] < pos[k]) lo = mid + 1;
+                else hi = mid;
+            }
+            if (lo > 0) back[k] = tails[lo - 1];
+            if (lo == tails.size()) tails.append(k);
+            else tails[lo] = k;
+        }
+        QSet<qint64> keep;
+        for (int k = tails.isEmpty() ? -1 : tails.last(); k >= 0; k = back[k]) keep.insert(ids[k]);
+        return keep;
+    }();
+
+    // Row i takes the id next[i] wants; everything above i is already in place.
     for (int i = 0; i < next.size(); ++i) {
         const qint64 id = idOf(next[i]);
         if (i < cur.size() && idOf(cur[i]) == id) continue;
-        if (present.contains(id)) {
-            int j = i + 1;
-            while (idOf(cur[j]) != id) ++j;  // it is below i: everything above is in place
-            ops.beginMove(j, i);
-            Row moving = cur.takeAt(j);
-            cur.insert(i, std::move(moving));
-            ops.endMove();
-        } else {
+        if (!present.contains(id)) {
             ops.beginInsert(i);
             cur.insert(i, next[i]);
             ops.endInsert();
-            present.insert(id, i);
+            present.insert(id);
+            continue;
         }
+        if (stable.contains(id)) {
+            // The rows still above it are out of order: they wait at the bottom for their turn.
+            while (idOf(cur[i]) != id) {
+                ops.beginMove(i, int(cur.size()));
+                Row moving = cur.takeAt(i);
+                cur.append(std::move(moving));
+                ops.endMove();
+            }
+            continue;
+        }
+        int j = i + 1;
+        while (idOf(cur[j]) != id) ++j;
+        ops.beginMove(j, i);
+        Row moving = cur.takeAt(j);
+        cur.insert(i, std::move(moving));
+        ops.endMove();
     }
 
     // Changes, in contiguous runs.

@@ -439,6 +439,7 @@ void HomeListPane::refreshConversations() {
     in.queue = engine_->externalQueue.value();
     in.search = hub_->searchText.value();
     in.siteMode = site;
+    in.previews = &previews_;
     if (site) in.storedStage = siteFilterStored(QStringLiteral("site"));
     const ChatsListResult result = buildChatsList(in);
 

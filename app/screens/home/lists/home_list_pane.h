@@ -128,6 +128,7 @@ private:
     HomePeopleModel* people_ = nullptr;
     UnreadBadge* addBadge_ = nullptr;
     ChatsListResult lastChats_;
+    PreviewCache previews_;
     QString bodyState_;
     QString emptyText_;
     int incoming_ = 0;

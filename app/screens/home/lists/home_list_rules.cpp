@@ -1,6 +1,7 @@
 // The home lists' membership, search and order.
 #include "screens/home/lists/home_list_rules.h"
 
+#include "core/app_lang.h"
 #include "core/message_preview.h"
 
 #include <algorithm>
@@ -9,11 +10,26 @@ namespace quilta {
 
 QString normalizedSearch(const QString& text) { return text.trimmed().toLower(); }
 
-bool conversationMatches(const Conversation& c, const QString& needle) {
+QString PreviewCache::preview(const Conversation& c) {
+    // Held for the last 20,000 conversations seen; a fuller cache simply starts again.
+    if (lines_.size() > 20'000 || lang_ != AppLang::current()) {
+        lines_.clear();
+        lang_ = AppLang::current();
+    }
+    auto it = lines_.find(c.id());
+    if (it == lines_.end() || it->raw != c.lastMessagePreview()) {
+        it = lines_.insert(c.id(), Line{c.lastMessagePreview(), conversationPreview(c)});
+    }
+    return it->line;
+}
+
+bool conversationMatches(const Conversation& c, const QString& needle, PreviewCache* previews) {
     if (needle.isEmpty()) return true;
-    if (c.displayName().toLower().contains(needle)) return true;
-    if (c.isSelf() && selfMemoBadge().toLower().contains(needle)) return true;
-    return conversationPreview(c).toLower().contains(needle);
+    // `needle` is lower case already; a case-blind search spares a lower-cased copy per text.
+    if (c.displayName().contains(needle, Qt::CaseInsensitive)) return true;
+    if (c.isSelf() && selfMemoBadge().contains(needle, Qt::CaseInsensitive)) return true;
+    const QString preview = previews ? previews->preview(c) : conversationPreview(c);
+    return preview.contains(needle, Qt::CaseInsensitive);
 }
 
 QList<qint64> ChatsListResult::ids() const {
@@ -80,7 +96,7 @@ ChatsListResult buildChatsList(const ChatsListInput& in) {
     if (!needle.isEmpty()) {
         QList<Conversation> found;
         for (const Conversation& c : kept)
-            if (conversationMatches(c, needle)) found.append(c);
+            if (conversationMatches(c, needle, in.previews)) found.append(c);
         kept = std::move(found);
     }
 

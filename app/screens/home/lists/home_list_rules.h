@@ -8,6 +8,7 @@
 #include "core/models/external_queue.h"
 #include "screens/home/lists/filter_spec.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QSet>
 #include <QtCore/QString>
@@ -19,9 +20,26 @@ namespace quilta {
 // The search text as every list matches it: trimmed and lower-cased.
 QUILTA_APP_EXPORT QString normalizedSearch(const QString& text);
 
+// The preview lines of conversations, kept between list builds: working a preview line out of
+// the stored text is the costly part of a search, and typing searches the same texts again.
+class QUILTA_APP_EXPORT PreviewCache {
+public:
+    QString preview(const Conversation& conversation);
+    int size() const { return int(lines_.size()); }
+
+private:
+    struct Line {
+        QString raw;
+        QString line;
+    };
+    QHash<qint64, Line> lines_;
+    QString lang_;  // the lines are worded in this UI language
+};
+
 // Whether a conversation matches a normalised search text (empty matches all): its display
 // name, the self-memo badge word for the self-memo conversation, or its preview line.
-QUILTA_APP_EXPORT bool conversationMatches(const Conversation& conversation, const QString& needle);
+QUILTA_APP_EXPORT bool conversationMatches(const Conversation& conversation, const QString& needle,
+                                           PreviewCache* previews = nullptr);
 
 struct QUILTA_APP_EXPORT ChatsListInput {
     QList<Conversation> conversations;  // the engine's list, newest activity first
@@ -30,6 +48,7 @@ struct QUILTA_APP_EXPORT ChatsListInput {
     QString search;         // as typed
     bool siteMode = false;  // the Site list instead of Chats
     QString storedStage;    // Site: the remembered stage choice ("" when none)
+    PreviewCache* previews = nullptr;  // optional, kept by the caller between builds
 };
 
 struct QUILTA_APP_EXPORT ChatsListResult {
