@@ -6,6 +6,8 @@
 #include "core/text_scale.h"
 #include "desktop/desktop_pane.h"
 #include "homelists/lists_fixtures.h"
+#include "homelists/recording_actions.h"
+#include "core/net.h"
 #include "screens/home/lists/compact_filter_bar.h"
 #include "screens/home/lists/filter_spec.h"
 #include "screens/home/lists/home_banners.h"
@@ -68,6 +70,19 @@ QList<HomeConversationRow> rowsFor(const QList<qint64>& ids) {
 void choose(HomeListPane& pane, const QString& value) {
     const std::function<void(const QString&)> report = pane.bar()->groups().first().onChanged;
     report(value);
+}
+
+// Connectivity the test switches by hand.
+class SwitchedConnectivity : public ConnectivitySource {
+public:
+    std::optional<ConnectionKinds> query() override { return ConnectionKinds{ConnectionKind::WiFi}; }
+    void go(bool online) { emit kindsChanged(online ? ConnectionKinds{ConnectionKind::WiFi} : ConnectionKinds{ConnectionKind::None}); }
+};
+
+QStringList bannerIds(const HomeBanners& banners) {
+    QStringList ids;
+    for (const BannerSpec& b : banners.shown()) ids << b.id;
+    return ids;
 }
 
 QString renderPath(const QString& name) {
@@ -354,6 +369,64 @@ private slots:
         TextScale::value().set(scale);
         QTRY_COMPARE(chatsPane.view()->visualRect(chatsPane.conversationModel()->index(0)).height(), chats);
         QTRY_COMPARE(sitePane.view()->visualRect(sitePane.conversationModel()->index(0)).height(), site);
+    }
+
+    void rowClicksOpenThroughTheActions() {
+        ChatController engine;
+        HomeListsHub hub;
+        auto actions = std::make_shared<RecordingActions>();
+        hub.setActions(actions);
+        engine.conversations.set(demoWorkspace());
+        engine.contacts.set({person(31, QStringLiteral("Ana Souza"))});
+        HomeListPane chats(HomeTab::chats, engine, nullptr, &hub);
+        HomeListPane people(HomeTab::people, engine, nullptr, &hub);
+        chats.show();
+        people.show();
+        QTest::mouseClick(chats.view()->viewport(), Qt::LeftButton, {},
+                          chats.view()->visualRect(chats.conversationModel()->index(1)).center());
+        QCOMPARE(actions->calls, QStringList{"open:2"});
+        people.activateRow(0);
+        QTRY_COMPARE(actions->calls, (QStringList{"open:2", "direct:31", "open:77"}));
+        chats.activateRow(99);  // beyond the rows: nothing
+        QCOMPARE(actions->calls.size(), 3);
+    }
+
+    void bannersFollowTheirInputs() {
+        auto* source = new SwitchedConnectivity;
+        Net::resetForTest(std::unique_ptr<ConnectivitySource>(source));
+        Net::I().init();
+        ChatController engine;
+        QWidget host;
+        auto* layout = new QVBoxLayout(&host);
+        auto* owned = new HomeBanners(engine, &host);
+        layout->addWidget(owned);
+        HomeBanners& banners = *owned;
+        QStringList opened;
+        banners.setUrlOpener([&opened](const QString& url) { opened << url; });
+        bool installed = false;
+        banners.setDesktopInstall([&installed] { installed = true; });
+        host.show();
+        QVERIFY(bannerIds(banners).isEmpty());
+        QVERIFY(banners.isHidden());  // nothing applies: no space taken
+
+        engine.outboxCount.set(3);
+        QCOMPARE(bannerIds(banners), QStringList{"outbox"});
+        QVERIFY(!banners.isHidden());
+        source->go(false);
+        QCOMPARE(bannerIds(banners), (QStringList{"offline", "outbox"}));
+        engine.syncStale.set(SyncStale{0});
+        QCOMPARE(bannerIds(banners), (QStringList{"offline", "outbox"}));
+        source->go(true);
+        QCOMPARE(bannerIds(banners), (QStringList{"stale", "outbox"}));
+
+        engine.appUpdateOffer.set(QJsonObject{{"channel", "store"}, {"name", "2.0"}, {"url", "https://store.test/q"}});
+        banners.activate(banners.shown().first());
+        QCOMPARE(opened, QStringList{"https://store.test/q"});
+        banners.setDesktopUpdate(DesktopUpdateState{"ready", "Restart to update", "", ""});
+        QCOMPARE(bannerIds(banners).first(), QStringLiteral("desktop_update"));
+        banners.activate(banners.shown().first());
+        QVERIFY(installed);
+        Net::resetForTest();
     }
 
     void headerShowsTheUserAndAssistant() {

@@ -226,7 +226,10 @@ BannerInputs HomeBanners::inputs() const {
 
 void HomeBanners::rebuild() {
     const QList<BannerSpec> next = decideBanners(inputs());
-    if (next == shown_ && layout_->count() == next.size()) return;
+    if (next == shown_ && layout_->count() == next.size()) {
+        showIfAny();
+        return;
+    }
     shown_ = next;
     while (QLayoutItem* item = layout_->takeAt(0)) {
         if (QWidget* w = item->widget()) {
@@ -240,8 +243,16 @@ void HomeBanners::rebuild() {
         connect(band, &HomeBanner::tapped, this, [this, spec] { activate(spec); }, Qt::QueuedConnection);
         layout_->addWidget(band);
     }
-    setVisible(!shown_.isEmpty());
+    showIfAny();
     updateGeometry();
+}
+
+void HomeBanners::showIfAny() {
+    // Without banners the stack takes no space; a stack not placed anywhere yet is never shown
+    // as a window of its own.
+    if (shown_.isEmpty()) hide();
+    else if (parentWidget()) show();
+    else setAttribute(Qt::WA_WState_ExplicitShowHide, false);
 }
 
 void HomeBanners::activate(const BannerSpec& spec) {

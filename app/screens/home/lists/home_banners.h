@@ -101,6 +101,8 @@ public:
     void rebuild();
 
 private:
+    void showIfAny();
+
     QPointer<ChatController> engine_;
     std::optional<DesktopUpdateState> update_;
     std::function<void()> install_;
