@@ -55,7 +55,6 @@ const ListTextRow kListTexts[] = {
       "Aún no tienes contactos personales. Toca + para añadir."}},
     // Header.
     {"new_chat", {"Nova conversa", "新しい会話", "New chat", "Bagong chat", "新聊天", "Trò chuyện mới", "Nuevo chat"}},
-    {"stories", {"Stories", "ストーリー", "Stories", "Stories", "动态", "Tin", "Historias"}},
     // Item menus and their questions.
     {"leave_conversation",
      {"Sair do atendimento", "対応から抜ける", "Leave this conversation", "Umalis sa usapang ito", "退出此会话",

@@ -3,6 +3,7 @@
 #include "core/app_lang.h"
 #include "homelists/lists_fixtures.h"
 #include "homelists/recording_actions.h"
+#include "l10n/list_strings.h"
 #include "screens/home/lists/home_header.h"
 #include "screens/home/lists/home_item_menus.h"
 #include "support/test_registry.h"
@@ -230,6 +231,23 @@ private slots:
             agent > 0 ? std::optional<AssistantAgent>(AssistantAgent(agent, "Ada")) : std::nullopt;
         QCOMPARE(assistantIdFor(a, menu), id);
         QCOMPARE(assistantIdFor(std::nullopt, std::nullopt), qint64(0));
+    }
+
+    void listTextsInEveryLanguage() {
+        const QStringList langs{"pt", "ja", "en", "tl", "zh", "vi", "es"};
+        for (const QString& key : listTextKeys()) {
+            QSet<QString> seen;
+            for (const QString& lang : langs) {
+                AppLang::code().set(lang);
+                const QString text = listText(key);
+                QVERIFY2(!text.isEmpty() && text != key, qPrintable(lang + ":" + key));
+                seen.insert(text);
+            }
+            // Each text exists in more than one wording (a missing translation falls back to English).
+            QVERIFY2(seen.size() > 1, qPrintable(key));
+        }
+        AppLang::code().set(QStringLiteral("en"));
+        QCOMPARE(listText(QStringLiteral("no_such_key")), QStringLiteral("no_such_key"));
     }
 
     void assistantTooltipAndHints() {
