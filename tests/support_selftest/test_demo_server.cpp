@@ -1,5 +1,6 @@
 // The local demo server, in-process, against a real client: sign-in, the token check, the
 // bootstrap cache protocol, paging, and a sent message reaching both realtime channels.
+#include "demo_lists.h"
 #include "demo_server.h"
 #include "support/test_registry.h"
 #include "support_selftest/client_helpers.h"
@@ -133,7 +134,8 @@ private slots:
         const Answer first = chat("bootstrap", {{"cache_protocol", "1"}, {"cache_user_id", "1"}, {"known_revisions", "{}"}}, token);
         QCOMPARE(first.status, 200);
         QCOMPARE(first.body.value("current_user").toObject().value("id").toInt(), 1);
-        QCOMPARE(first.body.value("conversations").toArray().size(), 7);
+        // The workspace's seven conversations and the website visitors of the home lists' demo.
+        QCOMPARE(first.body.value("conversations").toArray().size(), 7 + quilta::devserver::demoSiteConversations().size());
         QCOMPARE(first.body.value("agents").toArray().size(), 1);
         QCOMPARE(first.body.value("assistant_agent").toObject().value("user_id").toInt(), 9);
         QVERIFY(!first.body.contains("cache_unchanged"));

@@ -1,6 +1,7 @@
 #include "demo_server.h"
 
 #include "demo_history.h"
+#include "demo_lists.h"
 #include "demo_menu.h"
 
 #include <QtCore/QCryptographicHash>
@@ -138,7 +139,7 @@ Reply DemoServer::chatAction(const Request& r) {
         return Reply::json(QJsonObject{{QStringLiteral("current_user"), workspace_.me()}});
     }
     if (action == QLatin1String("contacts_list"))
-        return Reply::json(QJsonObject{{QStringLiteral("personal_contacts"), QJsonArray()}});
+        return Reply::json(QJsonObject{{QStringLiteral("personal_contacts"), demoPersonalContacts()}});
     if (action == QLatin1String("mark_read")) {
         workspace_.markRead(intParam(r, QStringLiteral("conversation_id")));
         return Reply::json(QJsonObject{{QStringLiteral("ok"), true}});
@@ -153,9 +154,9 @@ Reply DemoServer::bootstrap(const Request& r) {
     const QJsonObject known = QJsonDocument::fromJson(r.formValue(QStringLiteral("known_revisions")).toUtf8()).object();
     QJsonObject reply{{QStringLiteral("current_user"), workspace_.me()}};
     const QList<QPair<QString, QJsonValue>> blocks = {
-        {QStringLiteral("conversations"), workspace_.conversationsJson()},
+        {QStringLiteral("conversations"), withSiteConversations(workspace_.conversationsJson())},
         {QStringLiteral("contacts"), workspace_.contactsJson()},
-        {QStringLiteral("personal_contacts"), QJsonArray()},
+        {QStringLiteral("personal_contacts"), demoPersonalContacts()},
         {QStringLiteral("agents"), workspace_.agentsJson()},
         {QStringLiteral("groups"), workspace_.groupsJson()},
     };

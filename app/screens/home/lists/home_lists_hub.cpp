@@ -1,0 +1,96 @@
+// The home lists' shared state and operations.
+#include "screens/home/lists/home_lists_hub.h"
+
+#include "core/chat_controller.h"
+#include "core/fire_and_forget.h"
+#include "core/session.h"
+#include "desktop/desktop_pane.h"
+#include "screens/home/lists/filter_spec.h"
+#include "screens/home/lists/home_item_menus.h"
+#include "screens/home/lists/home_list_rules.h"
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QWidget>
+
+#include <QCoro/QCoroTask>
+
+namespace quilta {
+
+namespace {
+
+std::unique_ptr<HomeListsHub>& slot() {
+    static std::unique_ptr<HomeListsHub> hub;
+    return hub;
+}
+
+QCoro::Task<void> openDirectTask(std::shared_ptr<HomeItemActions> actions, QPointer<QWidget> context, qint64 userId) {
+    const std::optional<qint64> id = co_await actions->directConversation(userId);
+    if (id && context) actions->openConversation(context, *id);
+}
+
+QCoro::Task<void> openQueueTask(std::shared_ptr<HomeItemActions> actions, QPointer<QWidget> context,
+                                ExternalQueueItem item) {
+    const std::optional<qint64> id = co_await actions->queueConversation(item);
+    if (id && context) actions->openConversation(context, *id);
+}
+
+}  // namespace
+
+HomeListsHub& HomeListsHub::I() {
+    if (!slot()) slot() = std::make_unique<HomeListsHub>();
+    return *slot();
+}
+
+void HomeListsHub::resetForTest() { slot().reset(); }
+
+HomeListsHub::HomeListsHub(QObject* parent) : QObject(parent) {}
+HomeListsHub::~HomeListsHub() = default;
+
+QString HomeListsHub::peopleFilter() {
+    const qint64 uid = Session::I().userId();
+    if (peopleFilterUser_ != uid) {
+        peopleFilterUser_ = uid;
+        peopleFilter_.set(rememberedFilter(QString::fromLatin1(kPeopleFilterKey), QStringLiteral("all"),
+                                           peopleFilterValues()));
+    }
+    return peopleFilter_.value();
+}
+
+void HomeListsHub::setPeopleFilter(const QString& value) {
+    peopleFilter();  // the user's stored value is read first
+    rememberFilter(QString::fromLatin1(kPeopleFilterKey), value);
+    peopleFilter_.set(value);
+}
+
+void HomeListsHub::setEngine(ChatController* engine) {
+    engine_ = engine;
+    actions_.reset();
+}
+
+std::shared_ptr<HomeItemActions> HomeListsHub::sharedActions() {
+    if (!actions_) actions_ = engineItemActions(engine_ ? *engine_ : ChatController::I());
+    return actions_;
+}
+
+HomeItemActions& HomeListsHub::actions() { return *sharedActions(); }
+
+void HomeListsHub::setActions(std::shared_ptr<HomeItemActions> actions) { actions_ = std::move(actions); }
+
+void HomeListsHub::openConversation(QWidget* context, qint64 conversationId) {
+    actions().openConversation(context, conversationId);
+}
+
+void HomeListsHub::openDirect(QWidget* context, qint64 userId) {
+    fireAndForget(openDirectTask(sharedActions(), QPointer<QWidget>(context), userId));
+}
+
+void HomeListsHub::openQueueItem(QWidget* context, const ExternalQueueItem& item) {
+    fireAndForget(openQueueTask(sharedActions(), QPointer<QWidget>(context), item));
+}
+
+bool HomeListsHub::isSelected(qint64 conversationId) {
+    DesktopPane& pane = DesktopPane::I();
+    return pane.wide && pane.selectedId().value() == std::optional<qint64>(conversationId);
+}
+
+}  // namespace quilta
