@@ -6,9 +6,15 @@
 #include "screens/chat/chat_room_screen.h"
 #include "screens/chat/composer/composer.h"
 #include "screens/home/home_shell.h"
+#include "screens/home/lists/home_banners.h"
+#include "screens/home/lists/home_header.h"
+#include "screens/home/lists/home_list_pane.h"
+#include "screens/home/lists/home_lists_hub.h"
 #include "screens/quilta_app.h"
 #include "screens/routes.h"
 #include "screens/sign_in/login_screen.h"
+
+#include <QtCore/QPointer>
 
 namespace quilta {
 
@@ -28,6 +34,37 @@ QWidget* buildConversationPage(qint64 conversationId, bool embedded, QWidget* pa
     return room;
 }
 
+namespace {
+
+// The lists share one hub; the shell shown now is its other side.
+void bindListsToShell(HomeShell& shell) {
+    HomeListsHub& hub = HomeListsHub::I();
+    QPointer<HomeShell> self(&shell);
+    hub.selectTab = [self](HomeTab tab) {
+        if (self) self->selectTab(tab);
+    };
+    hub.tabAllowed = [self](HomeTab tab) { return !self || self->allowedTabs().contains(tab); };
+    shell.searchText().set(hub.searchText.value());
+    QObject::connect(&hub.searchText, &ObservableBase::changed, &shell,
+                     [self] { self->searchText().set(HomeListsHub::I().searchText.value()); });
+    shell.setListedIds(hub.listedIds.value());
+    QObject::connect(&hub.listedIds, &ObservableBase::changed, &shell,
+                     [self] { self->setListedIds(HomeListsHub::I().listedIds.value()); });
+    shell.setFocusSearchHandler([self] {
+        if (!self) return;
+        const HomeTab target = searchFocusTarget(self->tab());
+        if (target != self->tab()) self->selectTab(target);
+        for (HomeListPane* pane : self->findChildren<HomeListPane*>()) {
+            if (pane->tab() == target && pane->isVisible()) {
+                pane->focusSearch();
+                return;
+            }
+        }
+    });
+}
+
+}  // namespace
+
 void installScreenFactories() {
     QuiltaApp::Factories& f = QuiltaApp::factories();
     if (!f.signIn) {
@@ -41,6 +78,14 @@ void installScreenFactories() {
     if (!f.home) f.home = [](const HomeContext& ctx) -> QWidget* { return new HomeShell(ctx); };
 
     HomeShell::Plugins& plugins = HomeShell::plugins();
+    if (!plugins.listPane) {
+        plugins.listPane = [](HomeTab tab) -> QWidget* {
+            return HomeListPane::handles(tab) ? new HomeListPane(tab, ChatController::I()) : nullptr;
+        };
+    }
+    if (!plugins.header) plugins.header = [] { return new HomeHeader(ChatController::I(), HomeListsHub::I()); };
+    if (!plugins.banners) plugins.banners = [] { return new HomeBanners(ChatController::I()); };
+    if (!plugins.attached) plugins.attached = bindListsToShell;
     if (!plugins.conversation)
         plugins.conversation = [](qint64 conversationId) { return buildConversationPage(conversationId, true, nullptr); };
     if (!Routes::hasPageBuilder(QStringLiteral("chat_room"))) {

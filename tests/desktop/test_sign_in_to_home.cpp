@@ -7,6 +7,9 @@
 #include "screens/chat/chat_room_screen.h"
 #include "screens/chat/composer/composer.h"
 #include "screens/home/home_shell.h"
+#include "screens/home/lists/home_header.h"
+#include "screens/home/lists/home_list_pane.h"
+#include "screens/home/lists/home_lists_hub.h"
 #include "screens/routes.h"
 #include "screens/screen_factories.h"
 #include "screens/sign_in/login_screen.h"
@@ -46,6 +49,8 @@ private slots:
         ops.start = [&engine] { engine << QStringLiteral("start"); return nothing(); };
         ops.stop = [&engine] { engine << QStringLiteral("stop"); return nothing(); };
         EngineLink::I().setOps(ops);
+        HomeShell::plugins() = {};
+        HomeListsHub::resetForTest();
         installScreenFactories();
 
         QuiltaApp app;
@@ -63,8 +68,14 @@ private slots:
         QVERIFY(spin([&app] { return app.contentKey() == QStringLiteral("home-42-en"); }));
         QVERIFY(Session::I().isLoggedIn());
         QVERIFY(qobject_cast<HomeShell*>(app.content()) || app.content()->findChild<HomeShell*>());
+        // The real lists and header, bound to this shell.
+        QVERIFY(spin([&app] { return app.content()->findChild<HomeListPane*>() != nullptr; }));
+        QVERIFY(app.content()->findChild<HomeHeader*>());
+        QVERIFY(bool(HomeListsHub::I().selectTab));
         QVERIFY(spin([&engine] { return engine.contains(QStringLiteral("start")); }));
 
+        HomeShell::plugins() = {};
+        HomeListsHub::resetForTest();
         DeepLinks::resetForTest();
         VarenoLoginProviders::resetForTest();
     }

@@ -127,6 +127,7 @@ HomeShell::HomeShell(const HomeContext& context, bool startServices, QWidget* pa
     if (startServices_) fireAndForget(MenuStore::I().load());
     OfficePreferences::load();
 
+    if (plugins().attached) plugins().attached(*this);
     panes_->listColumn()->syncTabs();
     panes_->syncChat();
     refreshCounts();

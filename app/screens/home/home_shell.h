@@ -63,6 +63,8 @@ public:
         std::function<QCoro::Task<std::optional<qint64>>(qint64 userId)> openDirect;
         std::function<qint64()> missedCalls;
         std::function<void()> refreshMissedCalls;
+        // Called once per new shell, before its lists are built (features bind to the shell here).
+        std::function<void(HomeShell& shell)> attached;
     };
     static Plugins& plugins();
 
