@@ -1,0 +1,125 @@
+// The whole application against the local demo server, as scripts/run shows it: sign in with the
+// demo account, see the lists, open a conversation and send a text. Saves pictures for a look.
+#include "desktop_test_env.h"
+#include "core/chat_controller.h"
+#include "core/session.h"
+#include "demo_server.h"
+#include "desktop/deep_links.h"
+#include "kits/login/login_providers.h"
+#include "screens/chat/chat_room_screen.h"
+#include "screens/chat/composer/composer.h"
+#include "screens/engine_wiring.h"
+#include "screens/home/home_shell.h"
+#include "screens/home/lists/home_list_pane.h"
+#include "screens/home/lists/home_lists_hub.h"
+#include "screens/screen_factories.h"
+#include "screens/sign_in/login_screen.h"
+#include "support/test_registry.h"
+
+#include <QtCore/QFile>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+
+using namespace quilta;
+using namespace quilta::test;
+
+namespace {
+
+bool spin(const std::function<bool()>& done, int ms = 8000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+void save(QWidget& w, const QString& name) {
+    const QString dir = qEnvironmentVariable("QUILTA_RENDER_DIR", QStringLiteral("/tmp/quilta-render"));
+    QDir().mkpath(dir);
+    w.grab().save(dir + QLatin1Char('/') + name);
+}
+
+}  // namespace
+
+class DemoAppTest : public QObject {
+    Q_OBJECT
+private slots:
+    void signInReadAndSend() {
+        DesktopTestEnv env;
+        Clock::setForTest(nullptr);  // the demo server's pace, in real time
+        QFile file(QStringLiteral(":/demo/workspace.json"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QString error;
+        auto workspace = devserver::DemoWorkspace::load(file.readAll(), &error);
+        QVERIFY2(workspace, qPrintable(error));
+        devserver::DemoServer server(std::move(*workspace), 0);
+        QVERIFY(server.ok());
+        server.servers().setLogging(false);
+        server.servers().applyEnvironment();
+        AppConfig::resetForTest();
+        Api::resetForTest();
+        DeepLinks::resetForTest();
+        VarenoLoginProviders::resetForTest();
+        ChatController::resetForTest();
+        HomeShell::plugins() = {};
+        HomeListsHub::resetForTest();
+        connectEngine();
+        installScreenFactories();
+
+        {
+            QuiltaApp app;
+            app.resize(1280, 800);
+            app.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&app));
+            auto* login = qobject_cast<LoginScreen*>(app.content());
+            QVERIFY(login);
+            QTest::keyClicks(login->emailField(), QStringLiteral("demo@quilta.test"));
+            QTest::keyClicks(login->passwordField(), QStringLiteral("quilta-demo"));
+            QTest::keyClick(login->passwordField(), Qt::Key_Return);
+            QVERIFY(spin([&app] { return app.contentKey().startsWith(QStringLiteral("home-")); }));
+            QVERIFY(spin([] { return !ChatController::I().conversations.value().isEmpty(); }));
+            QTest::qWait(300);
+            save(app, QStringLiteral("demo-home.png"));
+
+            HomeShell* shell = app.content()->findChild<HomeShell*>();
+            if (!shell) shell = qobject_cast<HomeShell*>(app.content());
+            QVERIFY(shell);
+            const qint64 first = 101;  // the demo user's direct conversation with Aiko, a long history
+            shell->openConversation(first);
+            ChatRoomScreen* room = nullptr;
+            QVERIFY(spin([&] {
+                for (ChatRoomScreen* r : app.findChildren<ChatRoomScreen*>())
+                    if (r->conversationId() == first && r->isVisible()) room = r;
+                return room && !ChatController::I().messagesFor(first).value().isEmpty();
+            }));
+            QTest::qWait(300);
+            save(app, QStringLiteral("demo-conversation.png"));
+
+            auto* composer = qobject_cast<Composer*>(room->composer());
+            QVERIFY(composer);
+            auto* field = composer->findChild<QPlainTextEdit*>();
+            QVERIFY(field);
+            field->setFocus();
+            QTest::keyClicks(field, QStringLiteral("Hello from the demo test"));
+            QTest::keyClick(field, Qt::Key_Return);
+            QVERIFY(spin([first] {
+                for (const Message& m : ChatController::I().messagesFor(first).value())
+                    if (m.body() == QStringLiteral("Hello from the demo test") && m.id() > 0) return true;
+                return false;
+            }));
+            QTest::qWait(300);
+            save(app, QStringLiteral("demo-sent.png"));
+            runTask(ChatController::I().stop());
+        }
+        HomeShell::plugins() = {};
+        HomeListsHub::resetForTest();
+        ChatController::resetForTest();
+        DeepLinks::resetForTest();
+        VarenoLoginProviders::resetForTest();
+        server.servers().restoreEnvironment();
+        AppConfig::resetForTest();
+        Api::resetForTest();
+    }
+};
+
+QUILTA_TEST(DemoAppTest)
+#include "test_demo_app.moc"
