@@ -320,9 +320,26 @@ public:
     // ---------------------------------------------------------------------------------------
     // Realtime dispatch (chat_controller_events.cpp)
     // ---------------------------------------------------------------------------------------
+    // Reacts to one event of the realtime channel: deletions, media, live positions, settings,
+    // presence, activity and call signals are applied or handed on; any other event that names a
+    // conversation re-synchronises it; workspace-wide ones refresh the workspace. The work it
+    // starts runs on without being awaited.
     void _onRealtime(const QJsonObject& event);
     // A key holding JSON null counts as absent.
     static bool has(const QJsonObject& map, const QString& key);
+
+signals:
+    // A synchronisation of the conversation has ended, with every pass that joined it; `ok` is
+    // false when it failed.
+    void conversationSyncEnded(qint64 conversationId, bool ok);
+
+private:
+    void onConversationSyncEnded(qint64 conversationId, bool ok);
+    // Conversations whose running synchronisation was asked for by a new message, with the session
+    // they belong to: the message-created hook runs once that synchronisation has ended.
+    QHash<qint64, qint64> createdAwaitingSync_;
+
+public:
 
     // ---------------------------------------------------------------------------------------
     // Business tasks and calendar (chat_controller_tasks.cpp)

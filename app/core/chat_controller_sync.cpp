@@ -77,6 +77,7 @@ QCoro::Task<void> ChatController::syncConversation(qint64 conversationId, bool m
     if (!self) co_return;
     syncRuns_.remove(conversationId);
     syncMarkRead_.remove(conversationId);
+    emit conversationSyncEnded(conversationId, !failure);
     if (failure) std::rethrow_exception(failure);
 }
 
