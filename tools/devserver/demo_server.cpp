@@ -244,6 +244,7 @@ Reply DemoServer::sendMessage(const Request& r) {
                          {QStringLiteral("message_id"), m.id},
                          {QStringLiteral("sender_id"), workspace_.meId()}});
     if (const qint64 agent = workspace_.agentIn(id, workspace_.meId())) scheduleAgentAnswer(id, agent, body);
+    else peerAnswer(id, m.id, body);
     return Reply::json(reply);
 }
 

@@ -29,6 +29,12 @@ public:
     QByteArray envFileText() const;
     // Pause before the demo agent answers a message (default 1.2 s).
     void setAgentDelayMs(int ms) { agentDelayMs_ = ms; }
+    // The demo peers (demo_peer.cpp): pause before a colleague starts typing an answer, then
+    // before the answer arrives; and how often a peer reacts to the message (1: every one).
+    void setPeerDelays(int typingMs, int replyMs);
+    void setPeerReactEvery(int count);
+    // Answers scheduled by the peers so far.
+    int peerRepliesScheduled() const;
 
 private:
     using Request = quilta::test::RecordedRequest;
@@ -58,6 +64,11 @@ private:
     // demo_ops.cpp: conversation, group, deletion and website-visitor actions.
     std::optional<Reply> opsAction(const Request& r);
     int nextDemoGroup_ = 1;
+    // demo_peer.cpp: a colleague in a direct conversation answers the demo user's text.
+    struct PeerState;
+    PeerState& peer();
+    void peerAnswer(qint64 conversationId, qint64 messageId, const QString& text);
+    std::shared_ptr<PeerState> peer_;
     // demo_tasks.cpp: context conversations, the media catalogue and link previews.
     struct TasksState;
     std::optional<Reply> tasksAction(const Request& r);
