@@ -1,12 +1,8 @@
 // The demo server's colleagues answering the demo user, seen through the engine as the app shows
 // them: typing, then a reaction and the answer, all over the realtime channel.
-#include "core/api.h"
-#include "core/api_test_env.h"
-#include "core/app_config.h"
 #include "core/chat_controller.h"
-#include "core/media_auto_download.h"
 #include "core/realtime.h"
-#include "demo_server.h"
+#include "support/demo_engine_env.h"
 #include "support/test_registry.h"
 #include "support/wait_until.h"
 
@@ -15,7 +11,6 @@
 using namespace quilta;
 using namespace quilta::test;
 using quilta::devserver::DemoServer;
-using quilta::devserver::DemoWorkspace;
 
 namespace {
 
@@ -28,9 +23,9 @@ constexpr qint64 kGroup = 201;
 
 class DemoPeerTest : public QObject {
     Q_OBJECT
-    QTemporaryDir dir_;
-    std::unique_ptr<DemoServer> server_;
-    std::unique_ptr<ChatController> engine_;
+    std::unique_ptr<DemoEngineEnv> env_;
+    DemoServer* server_ = nullptr;
+    ChatController* engine_ = nullptr;
     bool sawAikoTyping_ = false;
 
     // The newest message of the conversation from `senderId`, if any.
@@ -51,31 +46,11 @@ class DemoPeerTest : public QObject {
 
 private slots:
     void init() {
-        QFile file(":/demo/workspace.json");
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QString error;
-        auto workspace = DemoWorkspace::load(file.readAll(), &error);
-        QVERIFY2(workspace, qPrintable(error));
-        server_ = std::make_unique<DemoServer>(std::move(*workspace), 0);
-        QVERIFY(server_->ok());
-        server_->servers().setLogging(false);
-        server_->servers().applyEnvironment();
-        AppConfig::resetForTest();
-        Prefs::resetForTest(dir_.filePath("prefs.ini"));
-        LocalDb::resetForTest(dir_.filePath("quilta.db"));
-        SecureStore::resetForTest(std::make_unique<MemorySecureStoreBackend>());
-        Session::resetForTest();
-        Api::resetForTest();
-        MediaAutoDownload::resetForTest();
-
-        ApiParams form{{"email", "demo@quilta.test"}, {"password", "quilta-demo"}};
-        const QString path = QStringLiteral("system/api/mobile/login.php");
-        DorvexPostOptions options;
-        options.auth = false;
-        options.form = form;
-        const QJsonObject reply = runTask(Api::I().dorvexPost(path, options));
-        runTask(Session::I().login(reply.value("token").toString(), ChatUser::fromJson(reply.value("user"))));
-        engine_ = std::make_unique<ChatController>();
+        env_ = std::make_unique<DemoEngineEnv>();
+        QVERIFY2(env_->start(), qPrintable(env_->error));
+        server_ = env_->server.get();
+        engine_ = env_->engine.get();
+        server_->setPeersAnswer(true);
         sawAikoTyping_ = false;
         connect(&engine_->activity, &ObservableBase::changed, this, [this] {
             for (const Activity& a : engine_->activity.value().value(kWithAiko))
@@ -87,15 +62,9 @@ private slots:
     }
     void cleanup() {
         if (engine_) runTask(engine_->stop());
-        engine_.reset();
-        MediaAutoDownload::resetForTest();
-        Api::resetForTest();
-        Session::resetForTest();
-        LocalDb::resetForTest();
-        Prefs::resetForTest();
-        server_->servers().restoreEnvironment();
-        AppConfig::resetForTest();
-        server_.reset();
+        engine_ = nullptr;
+        server_ = nullptr;
+        env_.reset();
     }
 
     void aColleagueTypesReactsAndAnswers() {
@@ -155,6 +124,10 @@ private slots:
         engine_->sendText(kWithAiko, QStringLiteral("two"));
         QVERIFY(sent());
         QCOMPARE(server_->peerRepliesScheduled(), 1);  // one answer for the burst
+        server_->setPeersAnswer(false);
+        engine_->sendText(kWithBruno, QStringLiteral("quiet"));
+        QVERIFY(sent());
+        QCOMPARE(server_->peerRepliesScheduled(), 1);
     }
 };
 

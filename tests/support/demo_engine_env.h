@@ -30,6 +30,7 @@ struct DemoEngineEnv {
         server = std::make_unique<devserver::DemoServer>(std::move(*workspace), 0);
         if (!server->ok()) return fail(QStringLiteral("demo server did not start"));
         server->servers().setLogging(false);
+        server->setPeersAnswer(false);  // tests that want the colleagues' answers turn them on
         server->servers().applyEnvironment();
         AppConfig::resetForTest();
         Prefs::resetForTest(dir.filePath(QStringLiteral("prefs.ini")));

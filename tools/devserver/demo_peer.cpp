@@ -55,6 +55,7 @@ QJsonArray withReaction(const QJsonArray& reactions, const QString& emoji, qint6
 struct DemoServer::PeerState {
     int typingDelayMs = 700;
     int replyDelayMs = 2500;
+    bool enabled = true;
     int reactEvery = 2;  // every second message, starting with the first
     int scheduled = 0;
     QSet<qint64> answering;     // conversations with an answer on its way
@@ -73,6 +74,8 @@ void DemoServer::setPeerDelays(int typingMs, int replyMs) {
 
 void DemoServer::setPeerReactEvery(int count) { peer().reactEvery = qMax(1, count); }
 
+void DemoServer::setPeersAnswer(bool on) { peer().enabled = on; }
+
 int DemoServer::peerRepliesScheduled() const { return peer_ ? peer_->scheduled : 0; }
 
 void DemoServer::peerAnswer(qint64 conversationId, qint64 messageId, const QString& text) {
@@ -82,7 +85,7 @@ void DemoServer::peerAnswer(qint64 conversationId, qint64 messageId, const QStri
     const qint64 peerId = c->members.at(0) == me ? c->members.at(1) : c->members.at(0);
     if (peerId == me || workspace_.isAgent(peerId) || workspace_.user(peerId).isEmpty()) return;
     PeerState& state = peer();
-    if (state.answering.contains(conversationId)) return;
+    if (!state.enabled || state.answering.contains(conversationId)) return;
     state.answering.insert(conversationId);
     ++state.scheduled;
     const int turn = state.spoken[peerId]++;

@@ -33,6 +33,8 @@ public:
     // before the answer arrives; and how often a peer reacts to the message (1: every one).
     void setPeerDelays(int typingMs, int replyMs);
     void setPeerReactEvery(int count);
+    // On by default; off, the colleagues stay silent.
+    void setPeersAnswer(bool on);
     // Answers scheduled by the peers so far.
     int peerRepliesScheduled() const;
 
