@@ -1,19 +1,13 @@
 // Texts of the navigation rail, the drawer and the built-in entry labels.
 #include "l10n/home_strings.h"
 
-#include "core/app_lang.h"
+#include "l10n/seven_texts.h"
 
 namespace quilta {
 
 namespace {
 
-struct HomeTextRow {
-    const char* key;
-    // "pt", "ja", "en", "tl", "zh", "vi", "es"
-    const char* text[7];
-};
-
-const HomeTextRow kHomeTexts[] = {
+const SevenTextRow kHomeTexts[] = {
     {"tasks", {"Tarefas", "タスク", "Tasks", "Mga gawain", "任务", "Công việc", "Tareas"}},
     {"my_company",
      {"Minha empresa", "自社ワークスペース", "My company", "Aking kumpanya", "我的公司", "Công ty của tôi",
@@ -59,29 +53,10 @@ const HomeTextRow kHomeTexts[] = {
       "在应用外打开", "Mở bên ngoài ứng dụng", "Se abre fuera de la aplicación"}},
 };
 
-int languageColumn(const QString& code) {
-    static const char* const kCodes[] = {"pt", "ja", "en", "tl", "zh", "vi", "es"};
-    for (int i = 0; i < 7; ++i)
-        if (code == QLatin1String(kCodes[i])) return i;
-    return 2;
-}
-
 }  // namespace
 
-QString homeText(const QString& key) {
-    const int column = languageColumn(AppLang::current());
-    for (const HomeTextRow& row : kHomeTexts) {
-        if (key != QLatin1String(row.key)) continue;
-        const char* text = row.text[column];
-        return QString::fromUtf8(text && *text ? text : row.text[2]);
-    }
-    return key;
-}
+QString homeText(const QString& key) { return sevenText(kHomeTexts, key); }
 
-QStringList homeTextKeys() {
-    QStringList keys;
-    for (const HomeTextRow& row : kHomeTexts) keys.append(QString::fromLatin1(row.key));
-    return keys;
-}
+QStringList homeTextKeys() { return sevenTextKeys(kHomeTexts); }
 
 }  // namespace quilta

@@ -1,19 +1,13 @@
 // Texts of the home lists and their surroundings.
 #include "l10n/list_strings.h"
 
-#include "core/app_lang.h"
+#include "l10n/seven_texts.h"
 
 namespace quilta {
 
 namespace {
 
-struct ListTextRow {
-    const char* key;
-    // "pt", "ja", "en", "tl", "zh", "vi", "es"
-    const char* text[7];
-};
-
-const ListTextRow kListTexts[] = {
+const SevenTextRow kListTexts[] = {
     // Filter bar.
     {"fb_filters", {"Filtros", "フィルター", "Filters", "Mga filter", "筛选", "Bộ lọc", "Filtros"}},
     {"fb_status", {"Atendimento", "対応状況", "Status", "Katayuan", "处理状态", "Trạng thái", "Estado"}},
@@ -103,29 +97,10 @@ const ListTextRow kListTexts[] = {
       "点按下载并安装新版本", "Nhấn để tải và cài đặt phiên bản mới", "Toca para descargar e instalar la nueva versión"}},
 };
 
-int languageColumn(const QString& code) {
-    static const char* const kCodes[] = {"pt", "ja", "en", "tl", "zh", "vi", "es"};
-    for (int i = 0; i < 7; ++i)
-        if (code == QLatin1String(kCodes[i])) return i;
-    return 2;
-}
-
 }  // namespace
 
-QString listText(const QString& key) {
-    const int column = languageColumn(AppLang::current());
-    for (const ListTextRow& row : kListTexts) {
-        if (key != QLatin1String(row.key)) continue;
-        const char* text = row.text[column];
-        return QString::fromUtf8(text && *text ? text : row.text[2]);
-    }
-    return key;
-}
+QString listText(const QString& key) { return sevenText(kListTexts, key); }
 
-QStringList listTextKeys() {
-    QStringList keys;
-    for (const ListTextRow& row : kListTexts) keys.append(QString::fromLatin1(row.key));
-    return keys;
-}
+QStringList listTextKeys() { return sevenTextKeys(kListTexts); }
 
 }  // namespace quilta

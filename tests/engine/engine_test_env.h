@@ -96,15 +96,18 @@ inline QJsonObject userJson(qint64 id, const QString& presence = QStringLiteral(
     return QJsonObject{{"id", id}, {"name", QStringLiteral("User %1").arg(id)}, {"presence", presence}};
 }
 
-inline QList<qint64> idsOf(const QList<Conversation>& list) {
+// The ids of a list of records (conversations, users, messages), in order.
+template <typename Record>
+QList<qint64> idsOf(const QList<Record>& list) {
     QList<qint64> out;
-    for (const Conversation& c : list) out << c.id();
+    for (const Record& r : list) out << r.id();
     return out;
 }
 
-inline QList<qint64> idsOf(const QList<ChatUser>& list) {
+// first, first + 1, …, last.
+inline QList<qint64> span(qint64 first, qint64 last) {
     QList<qint64> out;
-    for (const ChatUser& u : list) out << u.id();
+    for (qint64 id = first; id <= last; ++id) out << id;
     return out;
 }
 

@@ -13,18 +13,6 @@ namespace {
 
 constexpr qint64 kConv = 5;
 
-QList<qint64> idsOf(const QList<Message>& list) {
-    QList<qint64> out;
-    for (const Message& m : list) out << m.id();
-    return out;
-}
-
-QList<qint64> span(qint64 first, qint64 last) {
-    QList<qint64> out;
-    for (qint64 id = first; id <= last; ++id) out << id;
-    return out;
-}
-
 }  // namespace
 
 class ControllerSyncTest : public QObject {
