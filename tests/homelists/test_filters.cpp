@@ -3,7 +3,7 @@
 #include "core/app_lang.h"
 #include "platform/prefs.h"
 #include "screens/home/lists/compact_filter_bar.h"
-#include "screens/home/lists/filter_spec.h"
+#include "screens/home/lists/filter_options.h"
 #include "screens/home/lists/home_list_rules.h"
 #include "support/test_registry.h"
 #include "widgets/controls.h"

@@ -9,7 +9,7 @@
 #include "homelists/recording_actions.h"
 #include "core/net.h"
 #include "screens/home/lists/compact_filter_bar.h"
-#include "screens/home/lists/filter_spec.h"
+#include "screens/home/lists/filter_options.h"
 #include "screens/home/lists/home_banners.h"
 #include "screens/home/lists/home_header.h"
 #include "screens/home/lists/home_list_models.h"

@@ -150,9 +150,9 @@ void ShellTabButton::paintEvent(QPaintEvent*) {
         p.setBrush(Tone::accent);
         p.drawEllipse(dot);
     } else if (count_ > 0) {
-        const UnreadBadgeSpec spec{count_, true, true};
-        const QSizeF size = unreadBadgeSize(spec);
-        paintUnreadBadge(p, QRectF(QPointF(icon.right() - 6, icon.top() - 5), size), spec);
+        const UnreadBadgeSpec badge{count_, true, true};
+        const QSizeF size = unreadBadgeSize(badge);
+        paintUnreadBadge(p, QRectF(QPointF(icon.right() - 6, icon.top() - 5), size), badge);
     }
 }
 

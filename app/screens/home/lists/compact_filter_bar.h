@@ -4,7 +4,7 @@
 // strip of chips for the groups switched away from their defaults. The bar keeps no filter value
 // of its own: a choice is reported to the group's onChanged and the owner sets new groups.
 #include "app_export.h"
-#include "screens/home/lists/filter_spec.h"
+#include "screens/home/lists/filter_options.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QRectF>

@@ -146,7 +146,7 @@ QFont titleFont() { return uiFont(12.5, 600); }
 QFont subtitleFont() { return uiFont(11.5); }
 }  // namespace
 
-HomeBanner::HomeBanner(BannerSpec spec, QWidget* parent) : QWidget(parent), spec_(std::move(spec)) {
+HomeBanner::HomeBanner(BannerSpec banner, QWidget* parent) : QWidget(parent), spec_(std::move(banner)) {
     setObjectName(QStringLiteral("banner-") + spec_.id);
     if (spec_.action != BannerAction::None) setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -238,9 +238,9 @@ void HomeBanners::rebuild() {
         }
         delete item;
     }
-    for (const BannerSpec& spec : shown_) {
-        auto* band = new HomeBanner(spec, this);
-        connect(band, &HomeBanner::tapped, this, [this, spec] { activate(spec); }, Qt::QueuedConnection);
+    for (const BannerSpec& banner : shown_) {
+        auto* band = new HomeBanner(banner, this);
+        connect(band, &HomeBanner::tapped, this, [this, banner] { activate(banner); }, Qt::QueuedConnection);
         layout_->addWidget(band);
     }
     showIfAny();
@@ -255,12 +255,12 @@ void HomeBanners::showIfAny() {
     else setAttribute(Qt::WA_WState_ExplicitShowHide, false);
 }
 
-void HomeBanners::activate(const BannerSpec& spec) {
-    switch (spec.action) {
+void HomeBanners::activate(const BannerSpec& banner) {
+    switch (banner.action) {
     case BannerAction::OpenUrl:
-        if (spec.url.isEmpty()) return;
-        if (openUrl_) openUrl_(spec.url);
-        else openExternal(spec.url);
+        if (banner.url.isEmpty()) return;
+        if (openUrl_) openUrl_(banner.url);
+        else openExternal(banner.url);
         return;
     case BannerAction::InstallDesktopUpdate:
         if (install_) install_();

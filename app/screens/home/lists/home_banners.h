@@ -64,8 +64,8 @@ QUILTA_APP_EXPORT QList<BannerSpec> decideBanners(const BannerInputs& inputs);
 class QUILTA_APP_EXPORT HomeBanner : public QWidget {
     Q_OBJECT
 public:
-    explicit HomeBanner(BannerSpec spec, QWidget* parent = nullptr);
-    const BannerSpec& spec() const { return spec_; }
+    explicit HomeBanner(BannerSpec banner, QWidget* parent = nullptr);
+    const BannerSpec& banner() const { return spec_; }
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -97,7 +97,7 @@ public:
     BannerInputs inputs() const;
     const QList<BannerSpec>& shown() const { return shown_; }
     // Carries out a banner's action as its tap does.
-    void activate(const BannerSpec& spec);
+    void activate(const BannerSpec& banner);
     void rebuild();
 
 private:

@@ -6,7 +6,7 @@
 #include "core/models/chat_user.h"
 #include "core/models/conversation.h"
 #include "core/models/external_queue.h"
-#include "screens/home/lists/filter_spec.h"
+#include "screens/home/lists/filter_options.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QList>

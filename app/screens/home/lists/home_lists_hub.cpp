@@ -5,7 +5,7 @@
 #include "core/fire_and_forget.h"
 #include "core/session.h"
 #include "desktop/desktop_pane.h"
-#include "screens/home/lists/filter_spec.h"
+#include "screens/home/lists/filter_options.h"
 #include "screens/home/lists/home_item_menus.h"
 #include "screens/home/lists/home_list_rules.h"
 

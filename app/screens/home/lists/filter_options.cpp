@@ -1,5 +1,5 @@
 // Filter groups, remembered filter choices and the website-chat stage filter.
-#include "screens/home/lists/filter_spec.h"
+#include "screens/home/lists/filter_options.h"
 
 #include "core/session.h"
 #include "l10n/list_strings.h"
