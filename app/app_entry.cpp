@@ -1,11 +1,11 @@
 // The app library's entry point: the host hands over its render view and channel messenger, and
 // the start-up sequence runs from here.
 #include "app_export.h"
-#include "core/app_messenger.h"
-#include "core/fire_and_forget.h"
-#include "screens/app_startup.h"
-#include "screens/engine_wiring.h"
+#include "core/base/fire_and_forget.h"
+#include "core/net/app_messenger.h"
 #include "screens/screen_factories.h"
+#include "screens/shell/app_startup.h"
+#include "screens/shell/engine_wiring.h"
 
 #include <quilta/method_channel.h>
 

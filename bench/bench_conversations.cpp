@@ -1,10 +1,10 @@
 // Workspace-sized decoding: a bootstrap reply with 5,000 conversations and 10,000 users, read
 // into records, then the values a conversation list row asks for on every paint, then the
 // cache form written back.
-#include "core/i18n.h"
 #include "core/models/chat_user.h"
 #include "core/models/conversation.h"
 #include "core/models/external_queue.h"
+#include "core/text/i18n.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // Local database throughput: rewriting one conversation's stored window (250 rows in one
 // transaction) and writing 10,000 key-value rows in one transaction. Rows per second are reported
 // as the "rows/s" counter.
-#include "core/db.h"
+#include "core/store/db.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QJsonArray>

@@ -1,9 +1,9 @@
 // The chat engine at workspace scale: applying a bootstrap of 5,000 conversations and 10,000 users
 // (decode + apply + persist), and a cold start from a cache of that size until the conversation
 // list is available.
-#include "core/chat_controller.h"
-#include "core/db.h"
-#include "core/session.h"
+#include "chat/engine/chat_controller.h"
+#include "core/net/session.h"
+#include "core/store/db.h"
 #include "platform/prefs.h"
 
 #include <QtCore/QCoreApplication>

@@ -3,7 +3,7 @@
 // Each run includes the visible-change check that decides whether the list is published.
 //
 //   bench_merge --benchmark_counter_tabular=true
-#include "core/message_merge.h"
+#include "chat/engine/message_merge.h"
 
 #include <benchmark/benchmark.h>
 

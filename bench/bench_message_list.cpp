@@ -1,7 +1,7 @@
 // Opening a conversation of 10,000 messages: building the list model and the view's first layout
 // and paint (offscreen), and appending one message to an open list.
-#include "core/app_lang.h"
 #include "core/models/message.h"
+#include "core/text/app_lang.h"
 #include "screens/chat/message_list_model.h"
 #include "screens/chat/message_list_view.h"
 

@@ -1,7 +1,7 @@
 // Cost of the text look-ups that run on every paint, and of the language detection that runs
 // while message views are built.
-#include "core/i18n.h"
-#include "core/text_lang.h"
+#include "core/text/i18n.h"
+#include "core/text/text_lang.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 #include "deep_links.h"
 
-#include "core/app_messenger.h"
+#include "core/net/app_messenger.h"
 
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QRegularExpression>

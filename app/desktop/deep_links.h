@@ -4,7 +4,7 @@
 // (the host hands them over on its deep-link channels). The last accepted link is published;
 // whoever handles it sets it back to none.
 #include "app_export.h"
-#include "core/observable.h"
+#include "core/base/observable.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QObject>

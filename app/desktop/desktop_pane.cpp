@@ -1,6 +1,6 @@
 #include "desktop/desktop_pane.h"
 
-#include "core/clock.h"
+#include "core/base/clock.h"
 #include "platform/prefs.h"
 
 #include <algorithm>

@@ -4,8 +4,8 @@
 // panel, the page shown over the list and chat panes with the pages kept by key, the layout
 // facts the shell last measured, and the operations the mounted home shell offers.
 #include "app_export.h"
-#include "core/clock.h"
-#include "core/observable.h"
+#include "core/base/clock.h"
+#include "core/base/observable.h"
 
 #include <QtCore/QList>
 #include <QtCore/QObject>

@@ -1,6 +1,6 @@
 #include "desktop/desktop_startup.h"
 
-#include "core/app_messenger.h"
+#include "core/net/app_messenger.h"
 #include "platform/prefs.h"
 
 #include <QtCore/QLoggingCategory>

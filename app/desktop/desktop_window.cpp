@@ -1,9 +1,9 @@
 #include "desktop/desktop_window.h"
 
-#include "app_info.h"
-#include "core/app_messenger.h"
-#include "core/clock.h"
-#include "core/i18n.h"
+#include "core/base/app_info.h"
+#include "core/base/clock.h"
+#include "core/net/app_messenger.h"
+#include "core/text/i18n.h"
 #include "desktop/desktop_startup.h"
 #include "desktop/launcher_badge.h"
 #include "platform/prefs.h"

@@ -4,8 +4,8 @@
 // login, the close button turned into hide (tray), minimise (no tray) or quit, the unread badge,
 // and the window operations the shell needs.
 #include "app_export.h"
-#include "core/clock.h"
-#include "core/observable.h"
+#include "core/base/clock.h"
+#include "core/base/observable.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QObject>

@@ -4,7 +4,7 @@
 // total and the engine's short messages. Until the engine is connected every operation does
 // nothing; tests fill the operations with recording functions.
 #include "app_export.h"
-#include "core/observable.h"
+#include "core/base/observable.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QObject>

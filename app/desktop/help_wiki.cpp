@@ -1,7 +1,7 @@
 #include "desktop/help_wiki.h"
 
-#include "core/app_config.h"
-#include "core/app_lang.h"
+#include "core/net/app_config.h"
+#include "core/text/app_lang.h"
 
 #include <QtCore/QUrl>
 

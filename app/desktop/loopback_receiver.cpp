@@ -1,8 +1,8 @@
 #include "loopback_receiver.h"
 
-#include "core/app_lang.h"
-#include "core/clock.h"
-#include "core/i18n.h"
+#include "core/base/clock.h"
+#include "core/text/app_lang.h"
+#include "core/text/i18n.h"
 
 #include <QCoro/QCoroSignal>
 #include <QtCore/QLoggingCategory>

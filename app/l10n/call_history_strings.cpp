@@ -1,7 +1,7 @@
 // Texts of the call pages and the AI agents page, in all seven UI languages.
 #include "l10n/call_history_strings.h"
 
-#include "core/app_lang.h"
+#include "core/text/app_lang.h"
 
 #include <QtCore/QHash>
 

@@ -1,6 +1,6 @@
 #include "l10n/seven_texts.h"
 
-#include "core/app_lang.h"
+#include "core/text/app_lang.h"
 
 namespace quilta {
 

@@ -1,7 +1,7 @@
 #include "screens/screen_factories.h"
 
-#include "core/chat_controller.h"
-#include "core/fire_and_forget.h"
+#include "chat/engine/chat_controller.h"
+#include "core/base/fire_and_forget.h"
 #include "desktop/desktop_window.h"
 #include "screens/chat/chat_room_screen.h"
 #include "screens/chat/composer/composer.h"
@@ -10,8 +10,8 @@
 #include "screens/home/lists/home_header.h"
 #include "screens/home/lists/home_list_pane.h"
 #include "screens/home/lists/home_lists_hub.h"
-#include "screens/quilta_app.h"
-#include "screens/routes.h"
+#include "screens/shell/quilta_app.h"
+#include "screens/shell/routes.h"
 #include "screens/sign_in/login_screen.h"
 
 #include <QtCore/QPointer>

@@ -1,6 +1,6 @@
 #include "widgets/app_bar.h"
 
-#include "core/i18n.h"
+#include "core/text/i18n.h"
 #include "widgets/controls.h"
 #include "widgets/ui_style.h"
 

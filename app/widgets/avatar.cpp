@@ -1,7 +1,7 @@
 #include "widgets/avatar.h"
 
-#include "core/format.h"
-#include "core/theme.h"
+#include "core/text/format.h"
+#include "core/text/theme.h"
 #include "widgets/net_image.h"
 #include "widgets/ui_style.h"
 

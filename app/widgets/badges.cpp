@@ -1,7 +1,7 @@
 #include "widgets/badges.h"
 
-#include "core/i18n.h"
-#include "core/theme.h"
+#include "core/text/i18n.h"
+#include "core/text/theme.h"
 #include "widgets/avatar.h"
 #include "widgets/icons.h"
 #include "widgets/ui_style.h"

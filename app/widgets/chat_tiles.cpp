@@ -1,8 +1,8 @@
 #include "widgets/chat_tiles.h"
 
-#include "core/app_lang.h"
-#include "core/format.h"
-#include "core/i18n.h"
+#include "core/text/app_lang.h"
+#include "core/text/format.h"
+#include "core/text/i18n.h"
 #include "widgets/badges.h"
 #include "widgets/icons.h"
 #include "widgets/ui_style.h"

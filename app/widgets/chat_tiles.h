@@ -3,10 +3,10 @@
 // turns it into what is drawn (testable without pixels), a painter, a widget for short lists and
 // a delegate for model/view lists (tile_delegates.h).
 #include "app_export.h"
-#include "core/app_lang.h"
 #include "core/models/chat_user.h"
 #include "core/models/conversation.h"
 #include "core/models/engine_records.h"
+#include "core/text/app_lang.h"
 #include "widgets/avatar.h"
 #include "widgets/pill.h"
 #include "widgets/rows.h"

@@ -1,6 +1,6 @@
 #include "widgets/controls.h"
 
-#include "core/text_scale.h"
+#include "core/text/text_scale.h"
 #include "widgets/icons.h"
 #include "widgets/ui_style.h"
 

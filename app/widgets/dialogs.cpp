@@ -1,6 +1,6 @@
 #include "widgets/dialogs.h"
 
-#include "core/i18n.h"
+#include "core/text/i18n.h"
 #include "widgets/adaptive_sheet.h"
 #include "widgets/controls.h"
 #include "widgets/icons.h"

@@ -5,8 +5,8 @@
 // retry button, Back and Details links, the details box) and, where space is short (under 230 px
 // high or 240 px wide), one compact row.
 #include "app_export.h"
-#include "core/error_report.h"
-#include "core/friendly_error_state.h"
+#include "core/net/error_report.h"
+#include "core/net/friendly_error_state.h"
 
 #include <QtWidgets/QWidget>
 

@@ -1,7 +1,7 @@
 #include "widgets/image_cache.h"
 
-#include "core/reply_wait.h"
-#include "core/json.h"
+#include "core/base/json.h"
+#include "core/base/reply_wait.h"
 #include "platform/app_paths.h"
 
 #include <QCoroFuture>

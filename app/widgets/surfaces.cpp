@@ -1,7 +1,7 @@
 #include "widgets/surfaces.h"
 
-#include "core/i18n.h"
-#include "core/text_scale.h"
+#include "core/text/i18n.h"
+#include "core/text/text_scale.h"
 #include "widgets/icons.h"
 #include "widgets/ui_style.h"
 

@@ -1,7 +1,7 @@
 #include "widgets/tile_delegates.h"
 
-#include "core/app_lang.h"
-#include "core/text_scale.h"
+#include "core/text/app_lang.h"
+#include "core/text/text_scale.h"
 #include "widgets/badges.h"
 #include "widgets/ui_style.h"
 

@@ -1,8 +1,8 @@
 #include "widgets/toast.h"
 
-#include "core/api_exception.h"
-#include "core/error_report.h"
-#include "core/i18n.h"
+#include "core/net/api_exception.h"
+#include "core/net/error_report.h"
+#include "core/text/i18n.h"
 #include "widgets/text_block.h"
 #include "widgets/ui_style.h"
 

@@ -1,7 +1,7 @@
 #include "widgets/ui_style.h"
 
-#include "core/app_lang.h"
-#include "core/text_scale.h"
+#include "core/text/app_lang.h"
+#include "core/text/text_scale.h"
 
 #include <QtGui/QPainter>
 #include <QtWidgets/QWidget>

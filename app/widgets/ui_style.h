@@ -2,7 +2,7 @@
 // What every shared component reads to look alike: the current theme, fonts under the user's text
 // scale, the slate tones of secondary text and lines, and the switch that turns motion off.
 #include "app_export.h"
-#include "core/theme.h"
+#include "core/text/theme.h"
 
 #include <QtGui/QColor>
 #include <QtGui/QFont>

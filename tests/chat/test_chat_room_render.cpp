@@ -9,7 +9,7 @@
 #include "demo_history.h"
 #include "demo_workspace.h"
 
-#include "core/app_lang.h"
+#include "core/text/app_lang.h"
 #include "screens/chat/chat_room_screen.h"
 #include "screens/chat/message_list_model.h"
 #include "screens/chat/message_list_view.h"

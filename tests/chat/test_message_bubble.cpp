@@ -1,9 +1,9 @@
 // One message's bubble: its width, delivery state, error line, readers, footer placement, tool
 // activity panel, and layouts of every kind of message (including broken ones) at any width.
-#include "support/test_registry.h"
 #include "chat_test_util.h"
+#include "support/test_registry.h"
 
-#include "core/app_lang.h"
+#include "core/text/app_lang.h"
 #include "screens/chat/message_bubble.h"
 #include "screens/chat/message_list_view.h"
 #include "screens/chat/tool_activity_panel.h"

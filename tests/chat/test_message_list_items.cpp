@@ -1,10 +1,10 @@
 // Turning a conversation's messages into list rows: day separators, block starts, readers and
 // sender lines, the activity and loading rows, and the local day of server times.
-#include "support/test_registry.h"
 #include "chat_test_util.h"
+#include "support/test_registry.h"
 
-#include "core/app_lang.h"
-#include "core/format.h"
+#include "core/text/app_lang.h"
+#include "core/text/format.h"
 #include "screens/chat/message_list_items.h"
 
 #include <QtTest/QtTest>

@@ -2,11 +2,11 @@
 // visible message in place when messages arrive below or an older page arrives above, asks for
 // older messages near the top, turns pointer gestures into the page's actions, and renders a
 // varied conversation.
-#include "support/test_registry.h"
 #include "chat_test_util.h"
+#include "support/test_registry.h"
 
-#include "core/app_lang.h"
-#include "core/format.h"
+#include "core/text/app_lang.h"
+#include "core/text/format.h"
 #include "screens/chat/message_list_view.h"
 #include "widgets/badges.h"
 #include "widgets/ui_style.h"

@@ -1,7 +1,7 @@
 // The composer's rules without pixels: the "@" query, inserting a mention, the ids a text still
 // mentions, the candidate filter, the key table, the counter lines and the attach menu's entries.
-#include "core/app_lang.h"
-#include "core/message_parts.h"
+#include "chat/engine/message_parts.h"
+#include "core/text/app_lang.h"
 #include "screens/chat/composer/composer.h"
 #include "screens/chat/composer/composer_count.h"
 #include "screens/chat/composer/composer_logic.h"

@@ -1,9 +1,9 @@
 // The composer widget against the engine and the fake chat server: drafts that survive switching
 // conversations, the keys, mentions, pasting, and sending a text and a file end to end. Renders
 // its states to PNG files for a look.
+#include "chat/engine/message_parts.h"
 #include "composer_env.h"
-#include "core/clipboard_attachments.h"
-#include "core/message_parts.h"
+#include "core/media/clipboard_attachments.h"
 #include "screens/chat/composer/attach_preview.h"
 #include "screens/chat/composer/attachment_host.h"
 #include "screens/chat/composer/composer.h"

@@ -2,14 +2,14 @@
 // A clean client world for one test: the fake servers on loopback with the application pointed at
 // them, a fresh Api, Session and expiry bus, secrets in memory, preferences and the local database
 // in a temporary directory.
-#include "app_info.h"
-#include "core/api.h"
-#include "core/app_config.h"
-#include "core/clock.h"
-#include "core/db.h"
-#include "core/error_report.h"
-#include "core/offline_snapshots.h"
-#include "core/session.h"
+#include "core/base/app_info.h"
+#include "core/base/clock.h"
+#include "core/net/api.h"
+#include "core/net/app_config.h"
+#include "core/net/error_report.h"
+#include "core/net/session.h"
+#include "core/store/db.h"
+#include "core/store/offline_snapshots.h"
 #include "platform/prefs.h"
 #include "platform/secure_store.h"
 #include "support/fake_servers.h"

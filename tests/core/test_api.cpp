@@ -1,8 +1,8 @@
 // The HTTP client core: common headers, the reply envelope, redirects, time-outs, the expiry and
 // access-revocation signals, and the address builders. Real HTTP against the fake servers.
 #include "api_test_env.h"
-#include "core/ios_access_revocation.h"
-#include "core/reply_wait.h"
+#include "core/base/reply_wait.h"
+#include "core/net/ios_access_revocation.h"
 #include "support/test_registry.h"
 
 #include <QtCore/QJsonArray>

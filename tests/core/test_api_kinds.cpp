@@ -1,7 +1,7 @@
 // The request kinds: what each sends (address, method, body, headers, time-out, cancellation) and
 // the form encoding of their parameters.
 #include "api_test_env.h"
-#include "core/i18n.h"
+#include "core/text/i18n.h"
 #include "support/test_registry.h"
 
 #include <QtCore/QJsonArray>

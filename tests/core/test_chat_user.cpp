@@ -1,6 +1,6 @@
-#include "core/i18n.h"
+#include "core/base/ordered_json.h"
 #include "core/models/chat_user.h"
-#include "core/ordered_json.h"
+#include "core/text/i18n.h"
 #include "support/test_registry.h"
 
 #include <QtCore/QJsonDocument>

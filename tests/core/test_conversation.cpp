@@ -1,5 +1,5 @@
-#include "core/i18n.h"
 #include "core/models/conversation.h"
+#include "core/text/i18n.h"
 #include "support/test_registry.h"
 
 #include <QtCore/QJsonArray>

@@ -1,9 +1,9 @@
 // Client error reports (throttling, the report's fields, escaped task errors) and the state of the
 // friendly error panel (retry schedule, texts, details).
 #include "api_test_env.h"
-#include "core/fire_and_forget.h"
-#include "core/friendly_error_state.h"
-#include "core/i18n.h"
+#include "core/base/fire_and_forget.h"
+#include "core/net/friendly_error_state.h"
+#include "core/text/i18n.h"
 #include "support/test_registry.h"
 
 #include <QCoro/QCoroTimer>

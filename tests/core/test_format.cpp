@@ -1,6 +1,6 @@
-#include "core/format.h"
-#include "core/i18n.h"
-#include "core/text_catalog.h"
+#include "core/text/format.h"
+#include "core/text/i18n.h"
+#include "core/text/text_catalog.h"
 #include "support/test_registry.h"
 
 #include <QtCore/QTimeZone>

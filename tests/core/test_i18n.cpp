@@ -1,10 +1,10 @@
 // The UI language and the look-ups over tables of the test's own, so every fall-back step is
 // exercised whatever the built-in tables hold.
-#include "core/i18n.h"
-#include "core/pref_access.h"
-#include "platform/prefs.h"
-#include "core/text_catalog.h"
+#include "core/text/i18n.h"
+#include "core/text/pref_access.h"
+#include "core/text/text_catalog.h"
 #include "l10n/text_table.h"
+#include "platform/prefs.h"
 #include "support/test_registry.h"
 
 #include <QtCore/QTemporaryDir>

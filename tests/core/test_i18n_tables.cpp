@@ -1,9 +1,9 @@
 // The built-in tables: the keyed tables agree between languages, the extra-language tables are
 // complete for the texts of this area, and the rows whose wording the rest of the app relies on.
-#include "core/i18n.h"
-#include "core/social_login_error.h"
-#include "core/text_catalog.h"
-#include "core/text_scale.h"
+#include "core/text/i18n.h"
+#include "core/text/social_login_error.h"
+#include "core/text/text_catalog.h"
+#include "core/text/text_scale.h"
 #include "l10n/call_history_strings.h"
 #include "l10n/text_table.h"
 #include "support/test_registry.h"

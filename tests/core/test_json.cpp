@@ -1,4 +1,4 @@
-#include "core/json.h"
+#include "core/base/json.h"
 #include "support/test_registry.h"
 
 #include <QtCore/QJsonDocument>

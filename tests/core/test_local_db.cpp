@@ -1,4 +1,4 @@
-#include "core/db.h"
+#include "core/store/db.h"
 #include "platform/app_paths.h"
 #include "support/test_registry.h"
 

@@ -1,7 +1,7 @@
-#include "core/clock.h"
-#include "core/i18n.h"
-#include "core/message_delete.h"
+#include "chat/engine/message_delete.h"
+#include "core/base/clock.h"
 #include "core/models/message.h"
+#include "core/text/i18n.h"
 #include "support/test_registry.h"
 
 #include <QtCore/QJsonArray>

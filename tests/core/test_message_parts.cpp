@@ -1,4 +1,4 @@
-#include "core/message_parts.h"
+#include "chat/engine/message_parts.h"
 #include "support/test_registry.h"
 
 #include <QtCore/QJsonArray>

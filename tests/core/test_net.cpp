@@ -1,4 +1,4 @@
-#include "core/net.h"
+#include "core/net/net.h"
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>

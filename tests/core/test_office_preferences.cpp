@@ -1,6 +1,6 @@
 #include "core/models/chat_user.h"
-#include "core/office_preferences.h"
-#include "core/session.h"
+#include "core/net/session.h"
+#include "core/store/office_preferences.h"
 #include "platform/prefs.h"
 #include "support/test_registry.h"
 

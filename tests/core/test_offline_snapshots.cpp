@@ -1,5 +1,5 @@
-#include "core/db.h"
-#include "core/offline_snapshots.h"
+#include "core/store/db.h"
+#include "core/store/offline_snapshots.h"
 #include "support/test_registry.h"
 
 #include <QCoro/QCoroSignal>

@@ -1,4 +1,4 @@
-#include "core/ordered_json.h"
+#include "core/base/ordered_json.h"
 #include "support/test_registry.h"
 
 #include <QtCore/QJsonDocument>

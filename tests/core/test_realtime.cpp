@@ -1,5 +1,5 @@
-#include "core/clock.h"
-#include "core/realtime.h"
+#include "core/base/clock.h"
+#include "core/net/realtime.h"
 #include "support/fake_servers.h"
 #include "support/test_registry.h"
 

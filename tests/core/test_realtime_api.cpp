@@ -1,5 +1,5 @@
 #include "api_test_env.h"
-#include "core/realtime.h"
+#include "core/net/realtime.h"
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>

@@ -1,5 +1,5 @@
-#include "core/clock.h"
-#include "core/realtime_stream.h"
+#include "core/base/clock.h"
+#include "core/net/realtime_stream.h"
 #include "support/fake_http_server.h"
 #include "support/test_registry.h"
 

@@ -1,7 +1,7 @@
 #include "api_test_env.h"
-#include "core/app_lang.h"
+#include "chat/engine/reply_mode.h"
 #include "core/models/conversation.h"
-#include "core/reply_mode.h"
+#include "core/text/app_lang.h"
 #include "support/test_registry.h"
 
 #include <QCoro/QCoroTask>

@@ -1,7 +1,7 @@
 // The signed-in session: sign-in, restore, sign-out with its hooks, the cookie's life, the legacy
 // import over the native channel, and the expiry signal.
 #include "api_test_env.h"
-#include "core/app_messenger.h"
+#include "core/net/app_messenger.h"
 #include "support/test_registry.h"
 
 #include <QCoro/QCoroTimer>

@@ -1,4 +1,4 @@
-#include "core/text_lang.h"
+#include "core/text/text_lang.h"
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>

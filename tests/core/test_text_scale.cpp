@@ -1,7 +1,7 @@
-#include "core/i18n.h"
-#include "core/pref_access.h"
-#include "core/text_catalog.h"
-#include "core/text_scale.h"
+#include "core/text/i18n.h"
+#include "core/text/pref_access.h"
+#include "core/text/text_catalog.h"
+#include "core/text/text_scale.h"
 #include "support/test_registry.h"
 
 #include <QtTest/QSignalSpy>

@@ -1,4 +1,4 @@
-#include "core/theme.h"
+#include "core/text/theme.h"
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>

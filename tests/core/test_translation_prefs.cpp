@@ -1,6 +1,6 @@
 #include "api_test_env.h"
-#include "core/app_lang.h"
-#include "core/translation_prefs.h"
+#include "chat/engine/translation_prefs.h"
+#include "core/text/app_lang.h"
 #include "support/test_registry.h"
 
 #include <QCoro/QCoroTask>

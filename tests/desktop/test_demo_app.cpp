@@ -1,18 +1,18 @@
 // The whole application against the local demo server, as scripts/run shows it: sign in with the
 // demo account, see the lists, open a conversation and send a text. Saves pictures for a look.
-#include "desktop_test_env.h"
-#include "core/chat_controller.h"
-#include "core/session.h"
+#include "chat/engine/chat_controller.h"
+#include "core/net/session.h"
 #include "demo_server.h"
 #include "desktop/deep_links.h"
+#include "desktop_test_env.h"
 #include "kits/login/login_providers.h"
 #include "screens/chat/chat_room_screen.h"
 #include "screens/chat/composer/composer.h"
-#include "screens/engine_wiring.h"
 #include "screens/home/home_shell.h"
 #include "screens/home/lists/home_list_pane.h"
 #include "screens/home/lists/home_lists_hub.h"
 #include "screens/screen_factories.h"
+#include "screens/shell/engine_wiring.h"
 #include "screens/sign_in/login_screen.h"
 #include "support/test_registry.h"
 

@@ -1,5 +1,5 @@
 #include "desktop_test_env.h"
-#include "screens/desktop_pane_views.h"
+#include "screens/shell/desktop_pane_views.h"
 #include "support/test_registry.h"
 
 using namespace quilta;

@@ -1,6 +1,6 @@
+#include "core/base/app_info.h"
+#include "core/net/app_messenger.h"
 #include "desktop_test_env.h"
-#include "app_info.h"
-#include "core/app_messenger.h"
 #include "support/test_registry.h"
 
 #include <quilta/method_channel.h>

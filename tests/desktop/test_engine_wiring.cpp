@@ -1,8 +1,8 @@
 // The running application's link to the chat engine: the root view sees the engine's unread
 // total (also the one it already had) and its short messages, and drives its lifecycle.
-#include "core/chat_controller.h"
+#include "chat/engine/chat_controller.h"
 #include "desktop_test_env.h"
-#include "screens/engine_wiring.h"
+#include "screens/shell/engine_wiring.h"
 #include "support/test_registry.h"
 
 #include <QtTest/QSignalSpy>

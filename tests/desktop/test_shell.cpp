@@ -1,6 +1,6 @@
 #include "desktop_test_env.h"
-#include "screens/desktop_pane_views.h"
-#include "screens/desktop_shell.h"
+#include "screens/shell/desktop_pane_views.h"
+#include "screens/shell/desktop_shell.h"
 #include "support/test_registry.h"
 #include "widgets/adaptive_menu.h"
 

@@ -2,17 +2,17 @@
 // A clean world for one engine test: the fake servers with a stateful chat backend, preferences and
 // "quilta.db" in a temporary directory, connectivity from a hand-fed source, the engine's
 // neighbouring services reset, and a fresh ChatController.
+#include "chat/engine/chat_controller.h"
+#include "chat/engine/location_services.h"
+#include "chat/engine/message_delete.h"
+#include "chat/engine/message_parts.h"
+#include "chat/engine/reply_mode.h"
+#include "chat/engine/translation_prefs.h"
 #include "core/api_test_env.h"
-#include "core/chat_controller.h"
-#include "core/location_services.h"
-#include "core/media_auto_download.h"
-#include "core/message_delete.h"
-#include "core/message_parts.h"
-#include "core/net.h"
-#include "core/realtime.h"
-#include "core/reply_mode.h"
-#include "core/translation_prefs.h"
-#include "core/i18n.h"
+#include "core/media/media_auto_download.h"
+#include "core/net/net.h"
+#include "core/net/realtime.h"
+#include "core/text/i18n.h"
 #include "support/fake_chat_backend.h"
 #include "support/wait_until.h"
 

@@ -1,5 +1,5 @@
 // The engine against the local demo server: what scripts/run shows after sign-in.
-#include "core/chat_controller.h"
+#include "chat/engine/chat_controller.h"
 #include "support/demo_engine_env.h"
 #include "support/test_registry.h"
 #include "support/wait_until.h"

@@ -7,10 +7,10 @@
 //   candidates read), both through the ordered form and through JSON text;
 // - a queue's written form reads back as the same queue.
 // Any crash, sanitizer report or abort is a finding.
-#include "core/i18n.h"
 #include "core/models/chat_user.h"
 #include "core/models/conversation.h"
 #include "core/models/external_queue.h"
+#include "core/text/i18n.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>

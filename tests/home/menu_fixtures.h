@@ -2,9 +2,9 @@
 // Building blocks of the menu tests: menu entries and sections in the server's JSON form, and a
 // fresh world (fake servers, session, empty menu stores).
 #include "core/api_test_env.h"
-#include "core/app_lang.h"
-#include "core/menu_badges.h"
-#include "core/menu_store.h"
+#include "core/text/app_lang.h"
+#include "screens/home/menu/menu_badges.h"
+#include "screens/home/menu/menu_store.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>

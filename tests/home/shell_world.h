@@ -2,14 +2,14 @@
 // A fresh world for the home shell tests: the desktop world (fake servers, hand-driven clock,
 // English, fresh pane state and routes), a signed-in user 7, empty menu stores, a fresh engine,
 // no deep link, no plugins.
-#include "core/chat_controller.h"
-#include "core/menu_badges.h"
-#include "core/menu_store.h"
-#include "core/office_preferences.h"
+#include "chat/engine/chat_controller.h"
+#include "core/store/office_preferences.h"
 #include "desktop/deep_links.h"
 #include "desktop/desktop_test_env.h"
 #include "home/menu_fixtures.h"
 #include "screens/home/home_shell.h"
+#include "screens/home/menu/menu_badges.h"
+#include "screens/home/menu/menu_store.h"
 
 namespace quilta::test {
 

@@ -4,10 +4,8 @@
 // outside requests and the end of the shell.
 #include "demo_menu.h"
 #include "demo_workspace.h"
-#include "platform/prefs.h"
-#include "screens/navigator.h"
 #include "home/shell_world.h"
-#include "screens/desktop_pane_views.h"
+#include "platform/prefs.h"
 #include "screens/home/app_drawer.h"
 #include "screens/home/desktop_rail.h"
 #include "screens/home/home_pages.h"
@@ -17,6 +15,8 @@
 #include "screens/home/shell_stand_ins.h"
 #include "screens/home/shell_tab_strip.h"
 #include "screens/home/unavailable_page.h"
+#include "screens/shell/desktop_pane_views.h"
+#include "screens/shell/navigator.h"
 #include "support/test_registry.h"
 #include "support/wait_until.h"
 

@@ -1,7 +1,7 @@
 // The badge counters' poll under a hand-driven clock: timing, stop on 403/404, pause and resume.
 #include "core/api_test_env.h"
-#include "core/menu_badges.h"
 #include "home/menu_fixtures.h"
+#include "screens/home/menu/menu_badges.h"
 #include "support/test_registry.h"
 #include "support/wait_until.h"
 

@@ -1,10 +1,10 @@
 // The server menu: reading it, the calls entry, the two splits, loading with its fall-back,
 // identities and the forgetting at sign-out.
 #include "core/api_test_env.h"
-#include "core/app_lang.h"
-#include "core/menu_badges.h"
-#include "core/menu_store.h"
+#include "core/text/app_lang.h"
 #include "home/menu_fixtures.h"
+#include "screens/home/menu/menu_badges.h"
+#include "screens/home/menu/menu_store.h"
 #include "support/test_registry.h"
 #include "support/wait_until.h"
 

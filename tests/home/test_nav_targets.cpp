@@ -1,8 +1,8 @@
 // Navigation targets: what each target does through the home shell's navigation host, entry
 // labels, the highlighted entry, menu changes and the outside open requests.
-#include "core/app_lang.h"
-#include "core/nav_targets.h"
+#include "core/text/app_lang.h"
 #include "l10n/home_strings.h"
+#include "screens/home/menu/nav_targets.h"
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>

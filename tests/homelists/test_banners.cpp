@@ -1,6 +1,6 @@
 // The home banners: which show, in which order, with which texts and actions.
-#include "core/app_lang.h"
-#include "core/format.h"
+#include "core/text/app_lang.h"
+#include "core/text/format.h"
 #include "screens/home/lists/home_banners.h"
 #include "support/test_registry.h"
 

@@ -1,6 +1,6 @@
 // Conversation and person menus (entries and dispatch) and the header's pure rules.
 #include "core/api_test_env.h"
-#include "core/app_lang.h"
+#include "core/text/app_lang.h"
 #include "homelists/lists_fixtures.h"
 #include "homelists/recording_actions.h"
 #include "l10n/list_strings.h"

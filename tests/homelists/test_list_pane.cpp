@@ -1,13 +1,13 @@
 // The list models' row diffs and the list pane over a live engine: realtime moves keep the
 // model (no reset), empty and loading states, the shared search text, row heights, and renders.
+#include "chat/engine/chat_controller.h"
 #include "core/api_test_env.h"
-#include "core/app_lang.h"
-#include "core/chat_controller.h"
-#include "core/text_scale.h"
+#include "core/net/net.h"
+#include "core/text/app_lang.h"
+#include "core/text/text_scale.h"
 #include "desktop/desktop_pane.h"
 #include "homelists/lists_fixtures.h"
 #include "homelists/recording_actions.h"
-#include "core/net.h"
 #include "screens/home/lists/compact_filter_bar.h"
 #include "screens/home/lists/filter_options.h"
 #include "screens/home/lists/home_banners.h"

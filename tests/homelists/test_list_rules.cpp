@@ -1,5 +1,5 @@
 // Membership, search and order of the Chats, Site, Groups and People lists; row heights.
-#include "core/app_lang.h"
+#include "core/text/app_lang.h"
 #include "homelists/lists_fixtures.h"
 #include "screens/home/lists/home_list_rules.h"
 #include "support/test_registry.h"

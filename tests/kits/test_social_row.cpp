@@ -1,6 +1,6 @@
 // The social row: which chips show for which availability and callbacks, busy taps, the row
 // taking no space when empty; rendered for a look.
-#include "core/app_lang.h"
+#include "core/text/app_lang.h"
 #include "kits/login/social_row.h"
 #include "support/test_registry.h"
 

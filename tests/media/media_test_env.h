@@ -3,7 +3,7 @@
 // server, a fresh attachment cache under a temporary directory, and a hand-driven clock shared by
 // the client and the media host's signatures.
 #include "../core/api_test_env.h"
-#include "core/attachment_files.h"
+#include "core/media/attachment_files.h"
 #include "support/fake_media_host.h"
 
 #include <QtCore/QFile>

@@ -3,9 +3,9 @@
 #include "media_test_env.h"
 #include "support/test_registry.h"
 
-#include "core/app_messenger.h"
-#include "core/attachment_ref.h"
+#include "core/media/attachment_ref.h"
 #include "core/models/message.h"
+#include "core/net/app_messenger.h"
 #include "widgets/media/attachment_download.h"
 #include "widgets/overlay.h"
 #include "widgets/text_block.h"

@@ -3,8 +3,8 @@
 #include "media_test_env.h"
 #include "support/test_registry.h"
 
-#include "core/attachment_files.h"
-#include "core/session.h"
+#include "core/media/attachment_files.h"
+#include "core/net/session.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>

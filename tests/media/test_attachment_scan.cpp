@@ -2,7 +2,7 @@
 // warning dialog.
 #include "support/test_registry.h"
 
-#include "core/attachment_scan.h"
+#include "core/media/attachment_scan.h"
 #include "widgets/media/scan_view.h"
 #include "widgets/text_block.h"
 

@@ -3,7 +3,7 @@
 #include "media_test_env.h"
 #include "support/test_registry.h"
 
-#include "core/attachment_files.h"
+#include "core/media/attachment_files.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QFileInfo>

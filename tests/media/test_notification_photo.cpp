@@ -1,9 +1,9 @@
 // Notification photos: which messages get the business server's chat-media address.
 #include "support/test_registry.h"
 
-#include "core/app_config.h"
+#include "core/media/notification_photo.h"
 #include "core/models/message.h"
-#include "core/notification_photo.h"
+#include "core/net/app_config.h"
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QUrlQuery>

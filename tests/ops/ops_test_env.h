@@ -1,7 +1,7 @@
 #pragma once
 // The engine world of the operation tests: the engine test world with the chat server's
 // operation actions, English texts, and a started engine with a small workspace.
-#include "core/app_lang.h"
+#include "core/text/app_lang.h"
 #include "engine/engine_test_env.h"
 #include "support/fake_chat_ops.h"
 

@@ -3,7 +3,7 @@
 #include "ops_test_env.h"
 #include "support/test_registry.h"
 
-#include "core/message_delete.h"
+#include "chat/engine/message_delete.h"
 
 #include <QtTest/QtTest>
 

@@ -5,7 +5,7 @@
 #include "ops_test_env.h"
 #include "support/test_registry.h"
 
-#include "core/session.h"
+#include "core/net/session.h"
 
 #include <QtTest/QtTest>
 

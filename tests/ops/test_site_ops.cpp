@@ -3,8 +3,8 @@
 #include "ops_test_env.h"
 #include "support/test_registry.h"
 
-#include "core/api_exception.h"
-#include "core/session.h"
+#include "core/net/api_exception.h"
+#include "core/net/session.h"
 
 #include <QtTest/QtTest>
 

@@ -2,10 +2,10 @@
 // A world for outbox tests: the fake servers with the stateful sending side, a signed-in session,
 // the local database on a real file, a hand-driven clock, a connectivity source the test switches,
 // and a small stand-in for the chat engine's conversation lists.
+#include "chat/engine/message_merge.h"
+#include "chat/engine/outbox.h"
 #include "core/api_test_env.h"
-#include "core/message_merge.h"
-#include "core/net.h"
-#include "core/outbox.h"
+#include "core/net/net.h"
 #include "support/fake_chat_send.h"
 #include "support/wait_until.h"
 

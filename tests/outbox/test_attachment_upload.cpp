@@ -1,7 +1,7 @@
 // Files: the checks and outbox copy made when one is queued, and its upload (one request up to
 // 8 MiB, resumable chunks above) against the stateful fake chat server.
-#include "core/app_lang.h"
-#include "core/attachment_upload.h"
+#include "chat/engine/attachment_upload.h"
+#include "core/text/app_lang.h"
 #include "outbox_env.h"
 #include "support/test_registry.h"
 #include "support/wait_until.h"

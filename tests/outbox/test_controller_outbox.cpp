@@ -1,8 +1,8 @@
 // Sending through the chat engine: what the user sees at once, what reaches the server once the
 // connection is back, survival of an engine that ends without a stop, and discarding mid-request.
+#include "chat/engine/attachment_upload.h"
+#include "chat/engine/outbox.h"
 #include "engine/engine_test_env.h"
-#include "core/attachment_upload.h"
-#include "core/outbox.h"
 #include "support/fake_chat_send.h"
 #include "support/test_registry.h"
 #include "support/wait_until.h"

@@ -1,8 +1,8 @@
 // The engine's sending against the local demo server: a sticker, a file large enough to go in
 // chunks and a text all come back as the server's copies, and a send that repeats a client id
 // the server already holds gets that copy instead of a second message.
-#include "core/chat_controller.h"
-#include "core/outbox.h"
+#include "chat/engine/chat_controller.h"
+#include "chat/engine/outbox.h"
 #include "support/demo_engine_env.h"
 #include "support/test_registry.h"
 #include "support/wait_until.h"

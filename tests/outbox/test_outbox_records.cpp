@@ -1,10 +1,10 @@
 // What the outbox builds without a server: client ids, stamps, pending messages and split ids,
 // the failure classes, the outbox folder check, attachment classes and limits, upload progress.
+#include "chat/engine/attachment_upload.h"
+#include "chat/engine/message_parts.h"
+#include "chat/engine/outbox.h"
 #include "core/api_test_env.h"
-#include "core/app_lang.h"
-#include "core/attachment_upload.h"
-#include "core/message_parts.h"
-#include "core/outbox.h"
+#include "core/text/app_lang.h"
 #include "platform/app_paths.h"
 #include "support/test_registry.h"
 

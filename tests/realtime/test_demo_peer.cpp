@@ -1,7 +1,7 @@
 // The demo server's colleagues answering the demo user, seen through the engine as the app shows
 // them: typing, then a reaction and the answer, all over the realtime channel.
-#include "core/chat_controller.h"
-#include "core/realtime.h"
+#include "chat/engine/chat_controller.h"
+#include "core/net/realtime.h"
 #include "support/demo_engine_env.h"
 #include "support/test_registry.h"
 #include "support/wait_until.h"

@@ -3,8 +3,8 @@
 // sign-up answered by FakeBusinessAuth, one account, and a fresh deep-link receiver and
 // provider cache.
 #include "core/api_test_env.h"
-#include "core/app_lang.h"
-#include "core/i18n.h"
+#include "core/text/app_lang.h"
+#include "core/text/i18n.h"
 #include "desktop/deep_links.h"
 #include "kits/login/login_providers.h"
 #include "support/fake_business_auth.h"

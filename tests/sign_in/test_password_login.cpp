@@ -1,7 +1,7 @@
 // Password sign-in: the request exactly as sent, the token and user read from the reply's
 // shapes, the texts of each failure, and the page state around it (busy, Enter twice, a refused
 // keychain).
-#include "core/social_login_error.h"
+#include "core/text/social_login_error.h"
 #include "screens/sign_in/login_state.h"
 #include "screens/sign_in/password_login.h"
 #include "sign_in_env.h"

@@ -1,7 +1,7 @@
 // Browser sign-in: the start address, the round trip through a real loopback listener (the
 // "browser" here is an HTTP client that follows the business server's redirect), the exchange
 // and its error texts, the app-scheme way back, replacing, cancelling and timing out attempts.
-#include "core/social_login_error.h"
+#include "core/text/social_login_error.h"
 #include "kits/login/login_texts.h"
 #include "screens/sign_in/login_state.h"
 #include "sign_in_env.h"

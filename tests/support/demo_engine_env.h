@@ -1,11 +1,11 @@
 #pragma once
 // The local demo server with its bundled workspace, a fresh client world in a temporary folder,
 // the demo user signed in and a new chat engine: what scripts/run shows after sign-in.
-#include "core/api.h"
+#include "chat/engine/chat_controller.h"
 #include "core/api_test_env.h"
-#include "core/app_config.h"
-#include "core/chat_controller.h"
-#include "core/media_auto_download.h"
+#include "core/media/media_auto_download.h"
+#include "core/net/api.h"
+#include "core/net/app_config.h"
 #include "demo_server.h"
 
 #include <QtCore/QFile>

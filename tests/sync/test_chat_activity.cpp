@@ -1,5 +1,5 @@
-#include "core/chat_activity.h"
-#include "core/clock.h"
+#include "chat/engine/chat_activity.h"
+#include "core/base/clock.h"
 #include "support/test_registry.h"
 
 #include <QtCore/QJsonObject>

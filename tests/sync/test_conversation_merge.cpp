@@ -1,5 +1,5 @@
-#include "core/conversation_merge.h"
-#include "core/json.h"
+#include "chat/engine/conversation_merge.h"
+#include "core/base/json.h"
 #include "support/test_registry.h"
 
 #include <QtCore/QJsonObject>

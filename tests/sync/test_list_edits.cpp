@@ -1,4 +1,4 @@
-#include "core/message_list_edits.h"
+#include "chat/engine/message_list_edits.h"
 #include "support/test_registry.h"
 #include "sync_test_util.h"
 

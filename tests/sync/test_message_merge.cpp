@@ -1,4 +1,4 @@
-#include "core/message_merge.h"
+#include "chat/engine/message_merge.h"
 #include "support/test_registry.h"
 #include "sync_test_util.h"
 

@@ -1,7 +1,7 @@
-#include "core/app_lang.h"
-#include "core/message_preview.h"
+#include "chat/engine/message_preview.h"
 #include "core/models/conversation.h"
 #include "core/models/message.h"
+#include "core/text/app_lang.h"
 #include "support/test_registry.h"
 
 #include <QtCore/QJsonObject>

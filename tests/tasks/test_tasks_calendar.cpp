@@ -1,10 +1,10 @@
 // Business tasks and calendar: which reply list is read, synthesised ids that stay stable, local
 // tasks kept across a refresh, status changes and their wire form, look-ups and event series.
-#include "tasks_test_env.h"
-#include "core/app_lang.h"
-#include "core/db.h"
-#include "core/json.h"
+#include "core/base/json.h"
+#include "core/store/db.h"
+#include "core/text/app_lang.h"
 #include "support/test_registry.h"
+#include "tasks_test_env.h"
 
 #include <QtTest/QtTest>
 

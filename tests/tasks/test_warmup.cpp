@@ -1,9 +1,9 @@
 // Media warm-up: the avatar bound, the credentials rule, the three ordinary conversations with
 // mark_read off, the picture choice and its bounds, the auto-download rules, and the stop at
 // sign-out.
-#include "tasks_test_env.h"
-#include "core/app_config.h"
+#include "core/net/app_config.h"
 #include "support/test_registry.h"
+#include "tasks_test_env.h"
 
 #include <QtTest/QtTest>
 

@@ -1,6 +1,6 @@
 // The friendly error panel and the boundary that puts it in place of a view that failed to build.
-#include "core/clock.h"
-#include "core/error_report.h"
+#include "core/base/clock.h"
+#include "core/net/error_report.h"
 #include "gallery.h"
 #include "support/test_registry.h"
 #include "widget_test_util.h"

@@ -1,11 +1,11 @@
 // Conversation and person rows: what they show for each kind of record, the widget and the
 // delegate agreeing, a long list painted through the delegate, and a gallery sheet of rows.
-#include "support/test_registry.h"
 #include "gallery.h"
+#include "support/test_registry.h"
 #include "widget_test_util.h"
 
-#include "core/format.h"
-#include "core/i18n.h"
+#include "core/text/format.h"
+#include "core/text/i18n.h"
 #include "widgets/chat_tiles.h"
 #include "widgets/tile_delegates.h"
 

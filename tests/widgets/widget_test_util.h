@@ -1,8 +1,8 @@
 #pragma once
 // Helpers of the component tests: a still, English, unscaled world; a shown window; awaiting a
 // layer's result without hanging the test.
-#include "core/app_lang.h"
-#include "core/text_scale.h"
+#include "core/text/app_lang.h"
+#include "core/text/text_scale.h"
 #include "widgets/badges.h"
 #include "widgets/overlay.h"
 #include "widgets/ui_style.h"

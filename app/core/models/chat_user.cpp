@@ -1,6 +1,6 @@
 #include "chat_user.h"
 
-#include "core/json.h"
+#include "core/base/json.h"
 #include "core/models/key_index.h"
 
 #include <QtCore/QJsonObject>

@@ -3,7 +3,7 @@
 // direct conversation, bots, AI agents and guests. Read leniently from every shape the chat
 // server sends; written in one canonical form for the preferences and the local cache.
 #include "app_export.h"
-#include "core/ordered_json.h"
+#include "core/base/ordered_json.h"
 
 #include <QtCore/QJsonValue>
 #include <QtCore/QMap>

@@ -1,9 +1,9 @@
 #include "conversation.h"
 
-#include "core/i18n.h"
-#include "core/json.h"
+#include "core/base/json.h"
 #include "core/models/external_queue.h"
 #include "core/models/key_index.h"
+#include "core/text/i18n.h"
 
 #include <limits>
 

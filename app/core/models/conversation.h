@@ -9,8 +9,8 @@
 // the record's own data is worked out once when the record is built, so a call is a field read
 // (plus the UI-language look-up for the few language-dependent texts).
 #include "app_export.h"
+#include "core/base/ordered_json.h"
 #include "core/models/chat_user.h"
-#include "core/ordered_json.h"
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QSet>

@@ -1,6 +1,6 @@
 #include "engine_records.h"
 
-#include "core/json.h"
+#include "core/base/json.h"
 
 namespace quilta {
 

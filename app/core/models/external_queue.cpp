@@ -1,6 +1,6 @@
 #include "external_queue.h"
 
-#include "core/json.h"
+#include "core/base/json.h"
 
 #include <QtCore/QJsonArray>
 

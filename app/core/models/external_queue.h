@@ -3,7 +3,7 @@
 // threads of outside parties that come in through a portal; and the flow bucket rule that sorts
 // queue items and visitor or portal conversations into "pending", "active", "resolved", "archived".
 #include "app_export.h"
-#include "core/ordered_json.h"
+#include "core/base/ordered_json.h"
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QList>

@@ -1,6 +1,6 @@
 #include "media_records.h"
 
-#include "core/json.h"
+#include "core/base/json.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "message.h"
 
-#include "core/json.h"
+#include "core/base/json.h"
 
 #include <QtCore/QJsonDocument>
 #include <QtCore/QRegularExpression>

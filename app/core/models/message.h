@@ -12,9 +12,9 @@
 // list reads per paint (list key, kind predicates, preview address, AI run label …) is worked out
 // once when the message is built.
 #include "app_export.h"
+#include "core/base/ordered_json.h"
 #include "core/models/media_records.h"
 #include "core/models/tool_activity.h"
-#include "core/ordered_json.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QJsonArray>

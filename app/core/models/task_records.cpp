@@ -1,6 +1,6 @@
 #include "task_records.h"
 
-#include "core/json.h"
+#include "core/base/json.h"
 
 #include <initializer_list>
 

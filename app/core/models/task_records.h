@@ -4,7 +4,7 @@
 // text wins). Both records are also cached in the form their toJson writes and read back by the
 // same reader.
 #include "app_export.h"
-#include "core/ordered_json.h"
+#include "core/base/ordered_json.h"
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QJsonValue>

@@ -1,6 +1,6 @@
 #include "tool_activity.h"
 
-#include "core/json.h"
+#include "core/base/json.h"
 
 namespace quilta {
 

@@ -1,8 +1,8 @@
 #include "login_providers.h"
 
-#include "core/app_config.h"
-#include "core/clock.h"
-#include "core/json.h"
+#include "core/base/clock.h"
+#include "core/base/json.h"
+#include "core/net/app_config.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QtCore/QHash>

@@ -1,6 +1,6 @@
 #include "login_texts.h"
 
-#include "core/app_lang.h"
+#include "core/text/app_lang.h"
 #include "login_providers.h"
 
 namespace quilta {

@@ -1,8 +1,8 @@
 #include "screens/chat/chat_room_header.h"
 
-#include "core/app_lang.h"
-#include "core/i18n.h"
-#include "core/json.h"
+#include "core/base/json.h"
+#include "core/text/app_lang.h"
+#include "core/text/i18n.h"
 #include "widgets/chat_tiles.h"
 
 #include <QtCore/QStringList>

@@ -5,7 +5,7 @@
 // messages when the list comes near its oldest message, keeps its scroll position in the engine
 // between visits, and takes files dragged onto it.
 #include "app_export.h"
-#include "core/attachment_pending.h"
+#include "core/media/attachment_pending.h"
 #include "core/models/conversation.h"
 #include "core/models/message.h"
 #include "screens/chat/chat_room_header.h"

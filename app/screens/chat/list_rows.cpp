@@ -1,6 +1,6 @@
 // The rows of the message list that are not messages: day separators, the loading row and the
 // live activity bubble; and the one entry point that lays out any row.
-#include "core/i18n.h"
+#include "core/text/i18n.h"
 #include "screens/chat/message_bubble.h"
 #include "screens/chat/message_row_parts.h"
 #include "screens/chat/rich_text.h"

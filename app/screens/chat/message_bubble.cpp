@@ -1,9 +1,9 @@
 #include "screens/chat/message_bubble.h"
 
-#include "core/format.h"
-#include "core/i18n.h"
-#include "core/json.h"
+#include "core/base/json.h"
 #include "core/models/conversation.h"
+#include "core/text/format.h"
+#include "core/text/i18n.h"
 #include "screens/chat/message_row_parts.h"
 #include "screens/chat/rich_text.h"
 #include "screens/chat/tool_activity_panel.h"

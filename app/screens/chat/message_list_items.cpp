@@ -1,7 +1,7 @@
 #include "screens/chat/message_list_items.h"
 
-#include "core/format.h"
-#include "core/json.h"
+#include "core/base/json.h"
+#include "core/text/format.h"
 
 #include <QtCore/QHash>
 

@@ -1,9 +1,9 @@
 #include "screens/chat/message_list_view.h"
 
-#include "core/app_lang.h"
-#include "core/i18n.h"
 #include "core/models/conversation.h"
-#include "core/text_scale.h"
+#include "core/text/app_lang.h"
+#include "core/text/i18n.h"
+#include "core/text/text_scale.h"
 #include "widgets/avatar.h"
 #include "widgets/badges.h"
 #include "widgets/chat_tiles.h"

@@ -1,6 +1,6 @@
 #include "screens/chat/tool_activity_panel.h"
 
-#include "core/i18n.h"
+#include "core/text/i18n.h"
 #include "widgets/icons.h"
 #include "widgets/ui_style.h"
 

@@ -3,8 +3,8 @@
 // (or a spinner, an error with "Try again", or the empty text), the bottom entries and the
 // sign-out row. Choosing an entry emits opened(); the shell closes the drawer and acts on it.
 #include "app_export.h"
-#include "core/menu_store.h"
 #include "screens/home/desktop_rail.h"
+#include "screens/home/menu/menu_store.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QHash>

@@ -1,9 +1,9 @@
 #include "screens/home/desktop_rail.h"
 
-#include "core/fire_and_forget.h"
-#include "core/menu_badges.h"
-#include "core/nav_targets.h"
+#include "core/base/fire_and_forget.h"
 #include "l10n/home_strings.h"
+#include "screens/home/menu/menu_badges.h"
+#include "screens/home/menu/nav_targets.h"
 #include "screens/home/nav_entry.h"
 #include "widgets/controls.h"
 #include "widgets/icons.h"

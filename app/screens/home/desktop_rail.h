@@ -7,7 +7,7 @@
 // What the rail shows besides the stores comes from its owner: the shown page's key, whether the
 // rail is expanded (the pane state keeps it), the chat total and missed calls, the stories dot.
 #include "app_export.h"
-#include "core/menu_store.h"
+#include "screens/home/menu/menu_store.h"
 
 #include <QtWidgets/QWidget>
 

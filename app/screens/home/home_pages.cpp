@@ -1,11 +1,11 @@
 #include "screens/home/home_pages.h"
 
-#include "core/office_preferences.h"
+#include "core/store/office_preferences.h"
 #include "desktop/desktop_pane.h"
-#include "screens/desktop_pane_views.h"
 #include "screens/home/unavailable_page.h"
-#include "screens/retained_stack.h"
-#include "screens/routes.h"
+#include "screens/shell/desktop_pane_views.h"
+#include "screens/shell/retained_stack.h"
+#include "screens/shell/routes.h"
 
 #include <QtCore/QLoggingCategory>
 #include <QtGui/QDesktopServices>

@@ -11,7 +11,7 @@
 // (DesktopPageArea) over the panes. The page of a target comes from this host's page factory,
 // else from the Routes builder of its kind, else it is an UnavailablePage.
 #include "app_export.h"
-#include "core/nav_targets.h"
+#include "screens/home/menu/nav_targets.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QMap>

@@ -12,10 +12,10 @@
 // screens in through plugins() (every new shell) or the setters (this shell); until then simple
 // stand-ins show.
 #include "app_export.h"
-#include "core/menu_store.h"
-#include "core/nav_targets.h"
-#include "core/observable.h"
-#include "screens/quilta_app.h"
+#include "core/base/observable.h"
+#include "screens/home/menu/menu_store.h"
+#include "screens/home/menu/nav_targets.h"
+#include "screens/shell/quilta_app.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QJsonObject>

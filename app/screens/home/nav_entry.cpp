@@ -1,6 +1,6 @@
 #include "screens/home/nav_entry.h"
 
-#include "core/theme.h"
+#include "core/text/theme.h"
 #include "widgets/badges.h"
 #include "widgets/icons.h"
 #include "widgets/image_cache.h"

@@ -1,19 +1,19 @@
 #include "screens/home/shell_panes.h"
 
-#include "core/chat_controller.h"
-#include "core/fire_and_forget.h"
-#include "core/menu_badges.h"
-#include "core/menu_store.h"
+#include "chat/engine/chat_controller.h"
+#include "core/base/fire_and_forget.h"
 #include "desktop/desktop_pane.h"
 #include "l10n/home_strings.h"
-#include "screens/desktop_pane_views.h"
 #include "screens/home/app_drawer.h"
 #include "screens/home/home_shell.h"
+#include "screens/home/menu/menu_badges.h"
+#include "screens/home/menu/menu_store.h"
 #include "screens/home/shell_pane_divider.h"
 #include "screens/home/shell_stand_ins.h"
 #include "screens/home/shell_tab_strip.h"
-#include "screens/retained_stack.h"
-#include "screens/routes.h"
+#include "screens/shell/desktop_pane_views.h"
+#include "screens/shell/retained_stack.h"
+#include "screens/shell/routes.h"
 #include "widgets/ui_style.h"
 
 #include <QtCore/QEvent>
@@ -266,5 +266,7 @@ void ShellPanes::paintEvent(QPaintEvent*) {
         p.drawLine(x, 0, x, height());
     }
 }
+
+DesktopSidePanel* ShellPanes::sidePanel() const { return side_.data(); }
 
 }  // namespace quilta

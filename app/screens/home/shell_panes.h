@@ -3,7 +3,7 @@
 // retained tab lists, and the drawer over them) and, in the wide layout, the pane divider, the
 // chat pane (a retained stack of the recent conversations) and the side panel.
 #include "app_export.h"
-#include "core/nav_targets.h"
+#include "screens/home/menu/nav_targets.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
@@ -64,7 +64,7 @@ public:
     ShellListColumn* listColumn() const { return list_; }
     ShellPaneDivider* divider() const { return divider_; }
     RetainedStack* chatPane() const { return chat_; }
-    DesktopSidePanel* sidePanel() const { return side_.data(); }
+    DesktopSidePanel* sidePanel() const;
 
     void relayout();
     // The chat pane for the selected conversation (or the status viewer, or the placeholder).

@@ -4,7 +4,7 @@
 // the stories pane of the wide layout. Wired like the real ones (search text, listed ids,
 // opening a conversation), so the shell works end to end meanwhile.
 #include "app_export.h"
-#include "core/nav_targets.h"
+#include "screens/home/menu/nav_targets.h"
 
 #include <QtWidgets/QWidget>
 

@@ -1,7 +1,7 @@
 #include "screens/home/shell_tab_strip.h"
 
-#include "core/i18n.h"
-#include "core/json.h"
+#include "core/base/json.h"
+#include "core/text/i18n.h"
 #include "l10n/home_strings.h"
 #include "widgets/badges.h"
 #include "widgets/icons.h"

@@ -6,7 +6,7 @@
 #include "app_export.h"
 #include "core/models/conversation.h"
 #include "core/models/external_queue.h"
-#include "core/nav_targets.h"
+#include "screens/home/menu/nav_targets.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QList>

@@ -1,7 +1,7 @@
 #include "login_screen.h"
 
-#include "core/fire_and_forget.h"
-#include "core/i18n.h"
+#include "core/base/fire_and_forget.h"
+#include "core/text/i18n.h"
 #include "kits/login/social_row.h"
 #include "sign_in_parts.h"
 #include "signup_screen.h"

@@ -1,9 +1,9 @@
 #include "password_login.h"
 
-#include "core/api.h"
-#include "core/i18n.h"
-#include "core/json.h"
-#include "core/session.h"
+#include "core/base/json.h"
+#include "core/net/api.h"
+#include "core/net/session.h"
+#include "core/text/i18n.h"
 
 namespace quilta {
 

@@ -1,7 +1,7 @@
 #include "signup_screen.h"
 
-#include "core/fire_and_forget.h"
-#include "core/i18n.h"
+#include "core/base/fire_and_forget.h"
+#include "core/text/i18n.h"
 #include "desktop/deep_links.h"
 #include "sign_in_parts.h"
 #include "widgets/app_bar.h"

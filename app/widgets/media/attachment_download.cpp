@@ -1,9 +1,9 @@
 #include "widgets/media/attachment_download.h"
 
-#include "core/app_messenger.h"
-#include "core/attachment_files.h"
-#include "core/fire_and_forget.h"
-#include "core/i18n.h"
+#include "core/base/fire_and_forget.h"
+#include "core/media/attachment_files.h"
+#include "core/net/app_messenger.h"
+#include "core/text/i18n.h"
 #include "widgets/controls.h"
 #include "widgets/media/scan_view.h"
 #include "widgets/overlay.h"

@@ -5,7 +5,7 @@
 // programs, scripts and launcher entries are never started from here, only shown in a folder.
 // None of these fails towards the caller: failures end in a message bar.
 #include "app_export.h"
-#include "core/attachment_ref.h"
+#include "core/media/attachment_ref.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>

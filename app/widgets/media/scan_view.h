@@ -2,7 +2,7 @@
 // The safety verdict on screen: the chip on file cards and the warning dialog that stands
 // between the user and a file the server could not clear.
 #include "app_export.h"
-#include "core/attachment_scan.h"
+#include "core/media/attachment_scan.h"
 
 #include <QtWidgets/QWidget>
 

@@ -1,9 +1,9 @@
 #include "attachment_delivery.h"
 
+#include "chat/engine/chat_controller.h"
 #include "composer_texts.h"
-#include "core/chat_controller.h"
-#include "core/clock.h"
-#include "core/net.h"
+#include "core/base/clock.h"
+#include "core/net/net.h"
 #include "widgets/overlay.h"
 
 #include <QtCore/QLoggingCategory>

@@ -4,7 +4,7 @@
 // line and the upload progress. A retry after a failure continues where the last attempt
 // stopped: delivered files are skipped, queued ones are flushed again, never queued twice.
 #include "app_export.h"
-#include "core/attachment_pending.h"
+#include "core/media/attachment_pending.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QList>

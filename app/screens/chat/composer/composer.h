@@ -6,7 +6,7 @@
 // attachment preview.
 #include "app_export.h"
 #include "composer_logic.h"
-#include "core/attachment_pending.h"
+#include "core/media/attachment_pending.h"
 #include "core/models/conversation.h"
 
 #include <QtCore/QPointer>

@@ -1,8 +1,8 @@
 #include "composer_count.h"
 
+#include "chat/engine/message_parts.h"
 #include "composer_texts.h"
-#include "core/app_lang.h"
-#include "core/message_parts.h"
+#include "core/text/app_lang.h"
 
 #include <QtWidgets/QPlainTextEdit>
 

@@ -1,7 +1,7 @@
 #include "composer_field.h"
 
 #include "composer_texts.h"
-#include "core/i18n.h"
+#include "core/text/i18n.h"
 #include "widgets/avatar.h"
 #include "widgets/controls.h"
 #include "widgets/icons.h"

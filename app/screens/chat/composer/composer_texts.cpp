@@ -1,6 +1,6 @@
 #include "composer_texts.h"
 
-#include "core/i18n.h"
+#include "core/text/i18n.h"
 
 namespace quilta::ComposerTexts {
 

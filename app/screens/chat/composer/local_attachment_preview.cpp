@@ -1,6 +1,6 @@
 #include "local_attachment_preview.h"
 
-#include "core/theme.h"
+#include "core/text/theme.h"
 
 #include <QtCore/QFile>
 #include <QtGui/QImageReader>

@@ -3,7 +3,7 @@
 // plain-text file, and for everything else (and an image that cannot be decoded) what the caller
 // supplies.
 #include "app_export.h"
-#include "core/attachment_pending.h"
+#include "core/media/attachment_pending.h"
 
 #include <QtWidgets/QWidget>
 

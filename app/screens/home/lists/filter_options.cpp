@@ -1,7 +1,7 @@
 // Filter groups, remembered filter choices and the website-chat stage filter.
 #include "screens/home/lists/filter_options.h"
 
-#include "core/session.h"
+#include "core/net/session.h"
 #include "l10n/list_strings.h"
 #include "platform/prefs.h"
 

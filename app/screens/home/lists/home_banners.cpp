@@ -1,13 +1,13 @@
 // The home banners' decision and drawing.
 #include "screens/home/lists/home_banners.h"
 
-#include "core/chat_controller.h"
-#include "core/fire_and_forget.h"
-#include "core/format.h"
-#include "core/i18n.h"
-#include "core/net.h"
+#include "chat/engine/chat_controller.h"
+#include "core/base/fire_and_forget.h"
+#include "core/net/net.h"
+#include "core/text/format.h"
+#include "core/text/i18n.h"
 #include "l10n/list_strings.h"
-#include "screens/routes.h"
+#include "screens/shell/routes.h"
 #include "widgets/icons.h"
 #include "widgets/ui_style.h"
 

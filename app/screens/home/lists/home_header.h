@@ -3,9 +3,9 @@
 // and role, the AI assistant button, the new-chat button and the sync spinner; the presence menu
 // it opens; and the search hints and focus rule of the list search bars.
 #include "app_export.h"
-#include "core/menu_store.h"
 #include "core/models/chat_user.h"
-#include "core/nav_targets.h"
+#include "screens/home/menu/menu_store.h"
+#include "screens/home/menu/nav_targets.h"
 #include "widgets/adaptive_menu.h"
 
 #include <QtCore/QPointer>

@@ -1,12 +1,12 @@
 // The conversation and person menus and their operations.
 #include "screens/home/lists/home_item_menus.h"
 
-#include "core/app_lang.h"
-#include "core/chat_controller.h"
-#include "core/i18n.h"
-#include "core/message_preview.h"
+#include "chat/engine/chat_controller.h"
+#include "chat/engine/message_preview.h"
+#include "core/text/app_lang.h"
+#include "core/text/i18n.h"
 #include "l10n/list_strings.h"
-#include "screens/routes.h"
+#include "screens/shell/routes.h"
 #include "widgets/dialogs.h"
 #include "widgets/toast.h"
 

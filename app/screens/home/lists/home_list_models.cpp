@@ -1,7 +1,7 @@
 // Row diffs of the home list models.
 #include "screens/home/lists/home_list_models.h"
 
-#include "core/message_preview.h"
+#include "chat/engine/message_preview.h"
 #include "widgets/tile_delegates.h"
 
 #include <QtCore/QSet>

@@ -1,10 +1,10 @@
 // The list content of a home tab.
 #include "screens/home/lists/home_list_pane.h"
 
-#include "core/chat_controller.h"
-#include "core/fire_and_forget.h"
-#include "core/i18n.h"
-#include "core/session.h"
+#include "chat/engine/chat_controller.h"
+#include "core/base/fire_and_forget.h"
+#include "core/net/session.h"
+#include "core/text/i18n.h"
 #include "desktop/desktop_pane.h"
 #include "l10n/list_strings.h"
 #include "screens/home/lists/compact_filter_bar.h"
@@ -12,7 +12,7 @@
 #include "screens/home/lists/home_item_menus.h"
 #include "screens/home/lists/home_list_models.h"
 #include "screens/home/lists/home_lists_hub.h"
-#include "screens/routes.h"
+#include "screens/shell/routes.h"
 #include "widgets/badges.h"
 #include "widgets/controls.h"
 #include "widgets/surfaces.h"

@@ -3,8 +3,8 @@
 // buttons, the website-visitor queue (Site), and the rows of Chats, Site, Groups or People as a
 // model/view list — rebuilt from the chat engine's state on every change of its inputs.
 #include "app_export.h"
-#include "core/nav_targets.h"
 #include "screens/home/lists/home_list_rules.h"
+#include "screens/home/menu/nav_targets.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QStyledItemDelegate>

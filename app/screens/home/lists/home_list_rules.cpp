@@ -1,8 +1,8 @@
 // The home lists' membership, search and order.
 #include "screens/home/lists/home_list_rules.h"
 
-#include "core/app_lang.h"
-#include "core/message_preview.h"
+#include "chat/engine/message_preview.h"
+#include "core/text/app_lang.h"
 
 #include <algorithm>
 

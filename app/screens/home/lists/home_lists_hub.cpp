@@ -1,9 +1,9 @@
 // The home lists' shared state and operations.
 #include "screens/home/lists/home_lists_hub.h"
 
-#include "core/chat_controller.h"
-#include "core/fire_and_forget.h"
-#include "core/session.h"
+#include "chat/engine/chat_controller.h"
+#include "core/base/fire_and_forget.h"
+#include "core/net/session.h"
 #include "desktop/desktop_pane.h"
 #include "screens/home/lists/filter_options.h"
 #include "screens/home/lists/home_item_menus.h"

@@ -3,9 +3,9 @@
 // tabs, the ids the shown conversation list displays (for the previous/next commands), the
 // People filter, the shell's tab switch, and the operations rows and menus call.
 #include "app_export.h"
+#include "core/base/observable.h"
 #include "core/models/external_queue.h"
-#include "core/nav_targets.h"
-#include "core/observable.h"
+#include "screens/home/menu/nav_targets.h"
 
 #include <QtCore/QList>
 #include <QtCore/QObject>

@@ -1,0 +1,210 @@
+// Conversation synchronisation: opening and closing a conversation, the single-flight sync per
+// conversation, pinned marks, older pages, the message merge and the conversation upsert.
+#include "chat/engine/chat_controller.h"
+
+#include "chat/engine/chat_controller_log.h"
+#include "chat/engine/conversation_merge.h"
+#include "chat/engine/message_merge.h"
+#include "core/base/fire_and_forget.h"
+#include "core/base/json.h"
+#include "core/net/api.h"
+#include "core/net/api_exception.h"
+#include "core/net/session.h"
+#include "core/text/i18n.h"
+
+namespace quilta {
+
+namespace {
+
+constexpr int kSyncPage = 40;
+constexpr int kOlderPage = 30;
+
+// The object items of a "messages" value, read with `conversationId` as the fallback.
+QList<Message> readMessages(const QJsonValue& value, qint64 conversationId) {
+    QList<Message> out;
+    for (const QJsonValue& item : asList(value)) {
+        if (item.isObject()) out.append(Message::fromJson(item.toObject(), conversationId));
+    }
+    return out;
+}
+
+}  // namespace
+
+int ChatController::_cmpMsg(const Message& a, const Message& b) { return ChatMerge::cmpMsg(a, b); }
+
+bool ChatController::_sameList(const QList<Message>& a, const QList<Message>& b) { return ChatMerge::sameList(a, b); }
+
+bool ChatController::hasMoreHistory(qint64 conversationId) const { return moreHistory.value(conversationId, false); }
+
+bool ChatController::isSyncing(qint64 conversationId) const { return syncRuns_.contains(conversationId); }
+
+QCoro::Task<void> ChatController::openConversation(qint64 conversationId) {
+    openConversationId = conversationId;
+    QPointer<ChatController> self(this);
+    const qint64 generation = sessionGeneration_;
+    co_await _ensureLoaded(conversationId);
+    if (!self || generation != sessionGeneration_) co_return;
+    co_await syncConversation(conversationId, true);
+}
+
+void ChatController::closeConversation(qint64 conversationId) {
+    if (openConversationId == conversationId) openConversationId.reset();
+    sendTyping(conversationId, false);
+}
+
+QCoro::Task<void> ChatController::syncConversation(qint64 conversationId, bool markRead) {
+    if (const auto it = syncRuns_.find(conversationId); it != syncRuns_.end()) {
+        *it = true;  // one more pass follows the running one
+        if (markRead) syncMarkRead_.insert(conversationId);
+        co_return;
+    }
+    syncRuns_.insert(conversationId, false);
+    QPointer<ChatController> self(this);
+    std::exception_ptr failure;
+    try {
+        bool mark = markRead;
+        for (;;) {
+            co_await _syncConversationOnce(conversationId, mark);
+            if (!self) co_return;
+            const auto it = syncRuns_.find(conversationId);
+            if (it == syncRuns_.end() || !*it) break;
+            *it = false;
+            mark = syncMarkRead_.remove(conversationId);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return;
+    syncRuns_.remove(conversationId);
+    syncMarkRead_.remove(conversationId);
+    emit conversationSyncEnded(conversationId, !failure);
+    if (failure) std::rethrow_exception(failure);
+}
+
+QCoro::Task<void> ChatController::_syncConversationOnce(qint64 conversationId, bool markRead) {
+    QPointer<ChatController> self(this);
+    const qint64 generation = sessionGeneration_;
+    co_await _ensureLoaded(conversationId);  // a failure here reaches syncConversation's caller
+    if (!self || generation != sessionGeneration_) co_return;
+    try {
+        const QString action = QStringLiteral("open_conversation");
+        const ApiParams params{{QStringLiteral("conversation_id"), conversationId},
+                               {QStringLiteral("limit"), kSyncPage},
+                               {QStringLiteral("full_messages"), 1},
+                               {QStringLiteral("mark_read"), markRead ? 1 : 0}};
+        const QJsonObject reply = co_await Api::I().chat(action, params);
+        if (!self || generation != sessionGeneration_) co_return;
+        _applyOpen(conversationId, reply, markRead);
+        co_await _syncMessageMarks(conversationId);
+    } catch (const ApiException& e) {
+        if (!self || generation != sessionGeneration_) co_return;
+        if (e.status() == 401) co_return;  // the session-expiry signal takes it from here
+        qCInfo(lcEngine) << "sync of conversation" << conversationId << "failed with status" << e.status();
+        if (openConversationId == conversationId) {
+            syncStale.set(SyncStale{Session::I().lastSuccessfulSyncAt()});
+            if (messagesFor(conversationId).value().isEmpty()) _say(s(QStringLiteral("toast_history_failed")));
+        }
+    } catch (const std::exception& e) {
+        if (!self || generation != sessionGeneration_) co_return;
+        qCWarning(lcEngine) << "sync of conversation" << conversationId << "stopped:" << e.what();
+        if (openConversationId == conversationId) syncStale.set(SyncStale{Session::I().lastSuccessfulSyncAt()});
+    }
+}
+
+void ChatController::_applyOpen(qint64 conversationId, const QJsonObject& reply, bool markRead) {
+    const QJsonObject conversation = asMap(reply.value(QLatin1String("conversation")));
+    if (!conversation.isEmpty()) _upsertConversation(Conversation::fromJson(QJsonValue(conversation)), markRead);
+    const QList<Message> incoming = readMessages(reply.value(QLatin1String("messages")), conversationId);
+    moreHistory.insert(conversationId, asBool(reply.value(QLatin1String("has_more_history"))));
+    const QJsonValue phase = reply.value(QLatin1String("active_phase"));
+    if (phase.isObject()) _applyActivity(conversationId, phase.toObject(), phase.toObject());
+    _mergeMessages(conversationId, incoming, QString(), true);
+}
+
+QCoro::Task<void> ChatController::_syncMessageMarks(qint64 conversationId) {
+    QPointer<ChatController> self(this);
+    const qint64 generation = sessionGeneration_;
+    const QString token = Session::I().token();
+    try {
+        const QString action = QStringLiteral("message_marks");
+        const ApiParams params{{QStringLiteral("conversation_id"), conversationId},
+                               {QStringLiteral("ui_lang"), Api::apiLang()}};
+        const QJsonObject reply = co_await Api::I().chat(action, params);
+        if (!self || generation != sessionGeneration_ || Session::I().token() != token) co_return;
+        const QJsonValue marks = reply.value(QLatin1String("marks"));
+        if (!marks.isArray()) co_return;
+        QSet<qint64> pinned;
+        for (const QJsonValue& item : marks.toArray()) {
+            const QJsonObject mark = asMap(item);
+            if (asStr(mark.value(QLatin1String("kind"))) != QLatin1String("pin")) continue;
+            const qint64 id = asInt(mark.value(QLatin1String("message_id")));
+            if (id > 0) pinned.insert(id);
+        }
+        pinnedMessageIds.insert(conversationId, pinned);
+        Observable<QList<Message>>& list = messagesFor(conversationId);
+        if (std::optional<QList<Message>> next = ChatMerge::applyPinnedSet(list.value(), pinned)) {
+            list.set(std::move(*next));
+            _schedulePersist(conversationId);
+        }
+    } catch (const std::exception&) {
+        // A failed marks request keeps the pins shown; the next sync asks again.
+    }
+}
+
+QCoro::Task<void> ChatController::loadOlder(qint64 conversationId) {
+    if (loadingOlder.value(conversationId, false) || !hasMoreHistory(conversationId)) co_return;
+    std::optional<Message> anchor;
+    for (const Message& m : messagesFor(conversationId).value()) {
+        if (m.id() > 0) {
+            anchor = m;  // the oldest server message
+            break;
+        }
+    }
+    if (!anchor) co_return;
+    loadingOlder.insert(conversationId, true);
+    QPointer<ChatController> self(this);
+    const qint64 generation = sessionGeneration_;
+    try {
+        const QString action = QStringLiteral("load_older_messages");
+        const ApiParams params{{QStringLiteral("conversation_id"), conversationId},
+                               {QStringLiteral("before_message_id"), anchor->id()},
+                               {QStringLiteral("before_ts"), anchor->createdAt()},
+                               {QStringLiteral("limit"), kOlderPage},
+                               {QStringLiteral("full_messages"), 1}};
+        const QJsonObject reply = co_await Api::I().chat(action, params);
+        if (self && generation == sessionGeneration_) {
+            const QList<Message> incoming = readMessages(reply.value(QLatin1String("messages")), conversationId);
+            moreHistory.insert(conversationId, asBool(reply.value(QLatin1String("has_more_history"))));
+            if (!incoming.isEmpty()) _mergeMessages(conversationId, incoming, QString(), false);
+        }
+    } catch (const std::exception&) {
+        // Scrolling up again retries.
+    }
+    if (self) loadingOlder.remove(conversationId);
+}
+
+void ChatController::_mergeMessages(qint64 conversationId, const QList<Message>& incoming, const QString& completedClientId,
+                                    bool replaceWindow) {
+    Observable<QList<Message>>& list = messagesFor(conversationId);
+    ChatMerge::MergeOptions options;
+    const auto pins = pinnedMessageIds.constFind(conversationId);
+    if (pins != pinnedMessageIds.constEnd()) options.pinnedIds = &*pins;
+    options.completedClientId = completedClientId;
+    options.replaceWindow = replaceWindow;
+    QList<Message> next = ChatMerge::mergeMessages(list.value(), incoming, options);
+    if (ChatMerge::sameList(list.value(), next)) return;
+    list.set(std::move(next));
+    _schedulePersist(conversationId);
+}
+
+void ChatController::_upsertConversation(const Conversation& conversation, bool markRead) {
+    const Conversation update = markRead ? conversation.copyWith({.unreadCount = 0}) : conversation;
+    if (std::optional<QList<Conversation>> next = ConversationUpsert::upsert(conversations.value(), update, false))
+        conversations.set(_sortConvs(*next));
+    if (std::optional<QList<Conversation>> next = ConversationUpsert::mergeInto(contextConversations.value(), update))
+        contextConversations.set(std::move(*next));
+    _recountUnread();
+    fireAndForget(_persistWorkspace());
+}
+
+}  // namespace quilta

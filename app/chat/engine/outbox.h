@@ -1,0 +1,173 @@
+#pragma once
+// The outbox: every outgoing chat item becomes a pending message that is shown at once, stored
+// in the local database with the outbox flag, and sent later by one flusher that survives
+// disconnections and restarts.
+//
+// The flusher sends pending and failed entries in message order. A failure that may heal by
+// itself (no connection, 401, 408, 429, any status outside 400..499) stops the run at that entry
+// and arms one 15 s retry; a request the server refuses (any other 4xx) leaves the entry "failed"
+// and the run goes on. A failed entry is tried again at every later run; only discarding drops it.
+//
+// The durability promise: a queued message is never lost and never sent twice. Queueing writes
+// its row before returning (a crash right after the user pressed send keeps it), the row goes only
+// when the server has answered for it, and every attempt carries the same client message id, so a
+// server that already holds that id answers with its copy instead of storing a second one.
+//
+// The conversation lists belong to the chat engine; the outbox reaches them through OutboxHost.
+#include "app_export.h"
+#include "core/models/message.h"
+#include "core/net/api_cancel.h"
+#include "core/net/api_params.h"
+#include "core/store/db.h"
+
+#include <QCoro/QCoroTask>
+#include <QtCore/QHash>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonObject>
+#include <QtCore/QMap>
+#include <QtCore/QObject>
+#include <QtCore/QSet>
+#include <QtCore/QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace quilta {
+
+class ClockTimer;
+
+// "flt-" and 32 lowercase hexadecimal digits from the system's secure random generator.
+QUILTA_APP_EXPORT QString newClientMsgId();
+// A local creation stamp in the servers' form: the time in UTC+9, "yyyy-MM-dd HH:mm:ss".
+QUILTA_APP_EXPORT QString outboxStamp(qint64 msSinceEpoch);
+// A failed send with this HTTP status stops the run and is retried later (0 = no connection).
+QUILTA_APP_EXPORT bool isTransientSendStatus(int status);
+
+// The folder that holds the copies of queued files ("outbox" in the data directory), created.
+QUILTA_APP_EXPORT QString outboxDir();
+// Whether `path` names an existing file whose canonical path lies inside the outbox folder. Only
+// such a file is ever uploaded or deleted for an outbox entry: a stored row must not be able to
+// point the outbox at any other file of the device.
+QUILTA_APP_EXPORT bool isOutboxFile(const QString& path);
+// Deletes an outbox copy and its companions (".compressed.mp4", ".compressed.mp4.done") where
+// they exist inside the outbox folder; returns the first failure text, empty when none.
+QUILTA_APP_EXPORT QString removeOutboxCopy(const QString& path);
+
+// The database row of a message (its list key, stamp, outbox flag, client id and stored JSON).
+QUILTA_APP_EXPORT MessageRow messageRowOf(const Message& message);
+// The message order (ChatMerge::cmpMsg): for outbox entries, creation stamp text, then client id.
+QUILTA_APP_EXPORT bool outboxOrderLess(const Message& a, const Message& b);
+
+// Who sends a pending message, and the message it answers.
+struct PendingSender {
+    qint64 id = 0;
+    QString name;
+    QString avatarUrl;
+};
+
+// A pending own message with no server id yet: state "pending", no attempts, `reply` copied as
+// {"id", "sender_name", "body", "attachment_name"}.
+QUILTA_APP_EXPORT Message pendingMessage(qint64 conversationId, const QString& body, const PendingSender& sender,
+                                         const std::optional<Message>& reply, const QString& clientId,
+                                         const QString& stamp);
+
+// The pending messages of a typed text: trimmed, split into parts that fit the message limit;
+// a single part has `baseId`, the parts of a split text "<baseId>-p01", "-p02" …; only the first
+// carries the reply and the mentions. Empty for a blank text.
+QUILTA_APP_EXPORT QList<Message> pendingTextMessages(qint64 conversationId, const QString& text,
+                                                     const QJsonArray& mentions, const PendingSender& sender,
+                                                     const std::optional<Message>& reply, const QString& baseId,
+                                                     const QString& stamp);
+
+// What the outbox needs of the chat engine's state.
+class QUILTA_APP_EXPORT OutboxHost {
+public:
+    virtual ~OutboxHost();
+
+    // Appends a new pending message to its conversation's list (and schedules its persistence).
+    virtual void appendLocal(const Message& message) = 0;
+    // Own messages in state "pending" or "failed" in every loaded conversation list.
+    virtual QList<Message> loadedOutboxEntries() const = 0;
+    // Makes sure the conversation's list has been read from the local database.
+    virtual QCoro::Task<void> ensureLoaded(qint64 conversationId) = 0;
+    // Replaces each message of the conversation whose client id is `clientId` and whose id is
+    // below 1 by `change(message)`; publishes and schedules persistence.
+    virtual void replaceLocal(qint64 conversationId, const QString& clientId,
+                              const std::function<Message(const Message&)>& change) = 0;
+    // The server's copies of a sent entry: drop the pending copies (client id, id below 1) and
+    // merge the copies into the conversation's list.
+    virtual void applyServerCopies(qint64 conversationId, const QString& clientId, const QList<Message>& copies) = 0;
+    // Removes the messages with this list key from the conversation's list; publishes.
+    virtual void removeLocal(qint64 conversationId, const QString& key) = 0;
+    // The reply's "conversation" record, to be upserted as read.
+    virtual void upsertConversation(const QJsonObject& conversation) = 0;
+    // An entry of the conversation was sent (for follow-up work such as taking over a visitor chat).
+    virtual void afterSent(qint64 conversationId) { Q_UNUSED(conversationId); }
+
+    // The observable outbox state.
+    virtual void setOutboxCount(int count) = 0;
+    virtual void setUploadStage(const QMap<QString, QString>& stages) = 0;
+    virtual void setUploadProgress(const QMap<QString, double>& progress) = 0;
+};
+
+class QUILTA_APP_EXPORT Outbox : public QObject {
+    Q_OBJECT
+public:
+    static constexpr qint64 kRetryMs = 15000;
+
+    // `host` must outlive the outbox.
+    explicit Outbox(OutboxHost* host, QObject* parent = nullptr);
+    // Cancels the running request and the retry timer; nothing more is sent or changed.
+    ~Outbox() override;
+
+    // Queues a pending message: shown at once, its row stored before this returns, the outbox
+    // count raised. Throws LocalDbError when the row cannot be stored (the message is then
+    // shown but not kept across a restart). Does not start the flusher.
+    void enqueue(const Message& message);
+
+    // One flusher run (single flight: a call during a run only asks for one further run).
+    // Does nothing without a session token. Offline and not `force`: only arms the retry.
+    QCoro::Task<void> flush(bool force = false);
+    // flush(force) without waiting.
+    void startFlush(bool force = false);
+
+    // Drops one outbox entry: its running request is cancelled, its message, row and outbox copy
+    // are removed. A discarded client id is never sent again by this outbox.
+    void discard(const Message& message);
+
+    // The session ended: the retry timer stops, results still on their way are ignored.
+    void stop();
+
+    bool isFlushing() const { return flushing_; }
+    bool retryPending() const;
+    const QMap<QString, QString>& uploadStage() const { return stage_; }
+    const QMap<QString, double>& uploadProgress() const { return progress_; }
+    bool isDiscarded(const QString& clientId) const { return cancelled_.contains(clientId); }
+
+    // Hands the progress of one upload to the host (changes below 0.01 are dropped, except to 1);
+    // none removes the entry.
+    void setUploadProgress(const QString& clientId, std::optional<double> fraction);
+
+private:
+    QCoro::Task<void> run(bool force);
+    QList<Message> collect() const;
+    QCoro::Task<bool> upload(Message entry);
+    QCoro::Task<QJsonObject> sendFile(Message entry, ApiParams common, ApiCancel cancel, bool* missing);
+    void scheduleRetry();
+    void markFailed(const Message& entry, const QString& error);
+    void endAttempt(const QString& clientId);
+    void refreshCountFromDb();
+
+    OutboxHost* host_;
+    bool flushing_ = false;
+    bool flushAgain_ = false;
+    int generation_ = 0;
+    std::unique_ptr<ClockTimer> retryTimer_;
+    QHash<QString, ApiCancel> cancelTokens_;
+    QSet<QString> cancelled_;
+    QMap<QString, QString> stage_;
+    QMap<QString, double> progress_;
+};
+
+}  // namespace quilta

@@ -1,0 +1,471 @@
+#include "core/net/api.h"
+
+#include "core/base/app_info.h"
+#include "core/base/json.h"
+#include "core/base/reply_wait.h"
+#include "core/net/app_config.h"
+#include "core/net/ios_access_revocation.h"
+#include "core/net/session.h"
+#include "core/store/offline_snapshots.h"
+#include "core/text/app_lang.h"
+
+#include <QCoro/QCoroNetworkReply>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QLoggingCategory>
+#include <QtCore/QPointer>
+#include <QtCore/QUrlQuery>
+#include <QtNetwork/QHttpMultiPart>
+#include <QtNetwork/QNetworkReply>
+
+namespace quilta {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcApi, "quilta-api")
+
+std::unique_ptr<Api>& apiInstance() {
+    static std::unique_ptr<Api> a;
+    return a;
+}
+
+QString& clientStateRef() {
+    static QString state = QStringLiteral("visible");
+    return state;
+}
+
+struct DeleteLater {
+    void operator()(QObject* o) const {
+        if (o) o->deleteLater();
+    }
+};
+
+const QByteArray kJsonType = QByteArrayLiteral("application/json; charset=UTF-8");
+const QByteArray kFormType = QByteArrayLiteral("application/x-www-form-urlencoded");
+
+QString s(const char* text) { return QString::fromLatin1(text); }
+
+// A header list with `extra` laid over it: a same-named header (case ignored) takes the new value
+// in its place, others are appended.
+HeaderList overlay(HeaderList base, const HeaderList& extra) {
+    for (const auto& e : extra) {
+        bool replaced = false;
+        for (auto& b : base) {
+            if (b.first.compare(e.first, Qt::CaseInsensitive) == 0) {
+                b.second = e.second;
+                replaced = true;
+            }
+        }
+        if (!replaced) base.append(e);
+    }
+    return base;
+}
+
+QUrl withQuery(QUrl url, const ApiParams& query) {
+    const QByteArray q = encodeQuery(query);
+    if (!q.isEmpty()) url.setQuery(QString::fromLatin1(q), QUrl::StrictMode);
+    return url;
+}
+
+// The name of a failure the HTTP client reports without a text of its own.
+QString failureKindName(QNetworkReply::NetworkError error) {
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError: return s("connection refused");
+    case QNetworkReply::RemoteHostClosedError: return s("connection closed");
+    case QNetworkReply::HostNotFoundError: return s("host not found");
+    case QNetworkReply::TimeoutError: return s("timeout");
+    case QNetworkReply::OperationCanceledError: return s("cancelled");
+    case QNetworkReply::SslHandshakeFailedError: return s("bad certificate");
+    default: return s("connection error");
+    }
+}
+
+// A failure of the transport (no usable reply), as opposed to an HTTP status that Qt also
+// reports as an error code.
+bool isTransportFailure(QNetworkReply::NetworkError error) {
+    if (error == QNetworkReply::NoError) return false;
+    const int e = int(error);
+    return e < 200 || error == QNetworkReply::ProtocolUnknownError || error == QNetworkReply::ProtocolFailure;
+}
+
+QString messageFrom(const QJsonObject& body, int status) {
+    for (const char* k : {"message", "error", "_raw"}) {
+        const QJsonValue v = body.value(QLatin1String(k));
+        if (!v.isUndefined() && !v.isNull()) return asStr(v);
+    }
+    return QStringLiteral("HTTP %1").arg(status);
+}
+
+
+}  // namespace
+
+// A number equal to 0 (integer or real); a text "0" is not.
+static bool isNumericZero(const QVariant& v) {
+    if (isNullParam(v)) return false;
+    const QJsonValue j = paramJsonValue(v);
+    return j.isDouble() && j.toDouble() == 0.0;
+}
+
+// ---- JsonBody ----
+
+JsonBody::JsonBody(const QJsonObject& object) : text_(QJsonDocument(object).toJson(QJsonDocument::Compact)) {}
+JsonBody::JsonBody(const QJsonArray& array) : text_(QJsonDocument(array).toJson(QJsonDocument::Compact)) {}
+JsonBody::JsonBody(const OrderedJsonObject& object) : text_(object.toJsonText()) {}
+JsonBody::JsonBody(const ApiParams& params) {
+    OrderedJsonObject o;
+    for (const auto& e : params.entries()) o.insert(e.first, paramJsonValue(e.second));
+    text_ = o.toJsonText();
+}
+
+// ---- Api ----
+
+Api::Api(QObject* parent) : QObject(parent), client_(std::make_unique<ApiClient>()) {}
+
+Api& Api::I() {
+    auto& a = apiInstance();
+    if (!a) a.reset(new Api());
+    return *a;
+}
+
+void Api::resetForTest() {
+    apiInstance().reset(new Api());
+    clientStateRef() = QStringLiteral("visible");
+}
+
+QString Api::userAgent() {
+    return QStringLiteral("VarenoMessenger/%1 (%2) QUILTA-Qt/%3")
+        .arg(appVersionText, QLatin1String(AppConfig::kPlatformWord), appBuildNumber);
+}
+
+HeaderList Api::headers(bool auth) const {
+    HeaderList h{
+        {"Accept", "application/json"},
+        {"X-Quilta-Presence", "2"},
+        {"X-Quilta-Caps", "self"},
+        {"User-Agent", userAgent().toUtf8()},
+        {"X-Quilta-Dist", "direct"},
+    };
+    const QString token = Session::I().token();
+    if (auth && !token.isEmpty()) h.append({"Authorization", "Bearer " + token.toUtf8()});
+    return h;
+}
+
+void Api::addDorvexCookie(HeaderList& headers, const QUrl& url) {
+    const QString cookie = Session::I().dorvexCookie();
+    if (cookie.isEmpty() || !url.isValid() || !AppConfig::isDorvex(url)) return;
+    headers.removeIf([](const auto& h) { return h.first.compare("Cookie", Qt::CaseInsensitive) == 0; });
+    headers.append({"Cookie", "VARENOSESSID=" + cookie.toUtf8()});
+}
+
+QString Api::clientState() { return clientStateRef(); }
+void Api::setClientState(const QString& state) { clientStateRef() = state; }
+
+QString Api::apiLang() { return AppLang::apiLang(); }
+
+ApiParams Api::langQuery() { return ApiParams{{QStringLiteral("ui_lang"), apiLang()}}; }
+
+QJsonObject Api::decodeBody(const QByteArray& body) {
+    const QString text = QString::fromUtf8(body).trimmed();
+    if (text.isEmpty()) return {};
+    // Wrapping the text in a list lets Qt's parser read any JSON value, not only containers.
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson("[" + text.toUtf8() + "]", &error);
+    if (error.error == QJsonParseError::NoError && doc.isArray() && doc.array().size() == 1) {
+        const QJsonValue v = doc.array().at(0);
+        if (v.isObject()) return v.toObject();
+        return QJsonObject{{QStringLiteral("data"), v}};
+    }
+    return QJsonObject{{QStringLiteral("_raw"), text.size() > kRawBodyLimit ? text.left(kRawBodyLimit) : text}};
+}
+
+QCoro::Task<QJsonObject> Api::handle(std::function<QNetworkReply*()> send) {
+    const QString token = Session::I().token();
+
+    QNetworkReply* raw = nullptr;
+    try {
+        raw = send();
+    } catch (const ApiException&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw ApiException(0, QString::fromUtf8(e.what()));
+    } catch (...) {
+        throw ApiException(0, QStringLiteral("unknown error"));
+    }
+    if (!raw) throw ApiException(0, QStringLiteral("no request was sent"));
+    std::unique_ptr<QNetworkReply, DeleteLater> reply(raw);
+
+    QNetworkReply* pending = reply.get();
+    co_await replyFinished(pending);
+
+    const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const QNetworkReply::NetworkError error = reply->error();
+    const TimeoutKind timeout = ApiClient::timeoutOf(reply.get());
+    const QString path = reply->url().path();
+    if (timeout != TimeoutKind::None || (isTransportFailure(error) || (!statusAttr.isValid() && error != QNetworkReply::NoError))) {
+        QString message = timeout != TimeoutKind::None ? ApiClient::timeoutText(timeout) : reply->errorString();
+        if (message.isEmpty()) message = failureKindName(error);
+        qCInfo(lcApi).noquote() << path << "failed:" << message;
+        throw ApiException(0, message);
+    }
+
+    const int status = statusAttr.isValid() ? statusAttr.toInt() : 0;
+    const QJsonObject body = decodeBody(reply->readAll());
+
+    if (status == 403 && body.value(QStringLiteral("error")).toString() == QLatin1String("ios_organization_required")
+        && !token.isEmpty() && token == Session::I().token()) {
+        IosAccessRevocation::report(token);
+    }
+    if (status == 401) {
+        qCInfo(lcApi).noquote() << path << "-> 401";
+        SessionExpiryBus::reportUnauthorized(token);
+        throw ApiException(401, QStringLiteral("HTTP 401"), body);
+    }
+    if (status >= 200 && status <= 299) co_return body;
+
+    qCInfo(lcApi).noquote() << path << "->" << status;
+    throw ApiException(status, messageFrom(body, status), body);
+}
+
+QNetworkReply* Api::start(const Outgoing& out) {
+    QNetworkRequest request(out.url);
+    for (const auto& h : out.headers) request.setRawHeader(h.first, h.second);
+    if (!out.contentType.isEmpty()) request.setRawHeader("Content-Type", out.contentType);
+    ApiClient::setReceiveTimeout(request, out.receiveMs);
+
+    QNetworkReply* reply = nullptr;
+    if (out.multipart) {
+        QHttpMultiPart* multi = out.multipart->build(nullptr);
+        reply = client_->sendCustomRequest(request, out.method, multi);
+        multi->setParent(reply);
+    } else if (out.body) {
+        reply = client_->sendCustomRequest(request, out.method, *out.body);
+    } else if (out.method == "GET") {
+        reply = client_->get(request);
+    } else {
+        reply = client_->sendCustomRequest(request, out.method);
+    }
+
+    if (out.progress) {
+        SendProgress progress = out.progress;
+        connect(reply, &QNetworkReply::uploadProgress, reply, [progress](qint64 sent, qint64 total) {
+            if (total > 0 || sent > 0) progress(sent, total);
+        });
+    }
+    if (out.cancel) {
+        QPointer<QNetworkReply> guard(reply);
+        const ApiCancel cancel = *out.cancel;
+        const int id = cancel.onCancel([guard] {
+            if (guard && !guard->isFinished()) guard->abort();
+        });
+        connect(reply, &QNetworkReply::finished, reply, [cancel, id] { cancel.removeCallback(id); });
+    }
+    return reply;
+}
+
+QCoro::Task<QJsonObject> Api::send(Outgoing out) {
+    QPointer<Api> self(this);
+    // Named, not a temporary: GCC 12 destroys temporaries passed to a coroutine inside a
+    // co_await expression twice.
+    std::function<QNetworkReply*()> starter = [self, out]() -> QNetworkReply* {
+        if (!self) throw ApiException(0, QStringLiteral("the client was shut down"));
+        return self->start(out);
+    };
+    co_return co_await handle(std::move(starter));
+}
+
+// ---- request kinds ----
+
+QCoro::Task<QJsonObject> Api::chat(QString action, ApiParams params, std::optional<int> timeoutMs,
+                                   std::optional<ApiCancel> cancel) {
+    QPointer<Api> self(this);
+    const QString token = Session::I().token();
+    cache_.claim(token);
+
+    const QString convText = formValueText(params.value(QStringLiteral("conversation_id")));
+    bool isNumber = false;
+    qint64 conversationId = convText.trimmed().toLongLong(&isNumber);
+    if (!isNumber) conversationId = 0;
+    const bool protocolOff = isNumericZero(params.value(QStringLiteral("message_cache_protocol")));
+    const bool useCache = action == QLatin1String("open_conversation") && conversationId != 0 && !protocolOff;
+
+    ApiParams fields{{QStringLiteral("action"), action}, {QStringLiteral("client_state"), clientState()}};
+    for (const auto& e : params.entries()) fields.set(e.first, e.second);
+    if (useCache) {
+        fields.set(QStringLiteral("message_cache_protocol"), 1);
+        fields.set(QStringLiteral("known_message_revisions"), QString::fromUtf8(cache_.knownRevisionsText(conversationId)));
+    }
+
+    Outgoing out;
+    out.method = "POST";
+    out.url = withQuery(AppConfig::chatUrl(s(kChatPath)), ApiParams{{QStringLiteral("action"), action}});
+    out.headers = headers(true);
+    out.contentType = kFormType;
+    out.body = encodeForm(fields);
+    out.receiveMs = timeoutMs.value_or(client_->timeouts().receiveMs);
+    out.cancel = cancel;
+
+    QJsonObject reply = co_await send(std::move(out));
+    if (!self) co_return reply;
+
+    if (!useCache || Session::I().token() != token || !reply.value(QStringLiteral("message_ids")).isArray())
+        co_return reply;
+
+    const std::optional<QJsonArray> messages = cache_.merge(conversationId, reply);
+    if (!messages) {
+        qCInfo(lcApi) << "message cache missed a message; asking for the whole conversation";
+        params.set(QStringLiteral("message_cache_protocol"), 0);
+        const std::optional<ApiCancel> noCancel;
+        co_return co_await chat(action, std::move(params), timeoutMs, noCancel);
+    }
+    reply.insert(QStringLiteral("messages"), *messages);
+    co_return reply;
+}
+
+QCoro::Task<QJsonObject> Api::chatMultipart(QString action, MultipartForm form, std::optional<ApiCancel> cancel,
+                                            SendProgress progress) {
+    Outgoing out;
+    out.method = "POST";
+    out.url = withQuery(AppConfig::chatUrl(s(kChatPath)), ApiParams{{QStringLiteral("action"), action}});
+    out.headers = headers(true);
+    out.multipart = std::move(form);
+    out.receiveMs = kChatMultipartReceiveMs;
+    out.cancel = cancel;
+    out.progress = std::move(progress);
+    co_return co_await send(std::move(out));
+}
+
+QCoro::Task<QJsonObject> Api::chatPublic(QString path, JsonBody json) {
+    Outgoing out;
+    out.method = "POST";
+    out.url = AppConfig::chatUrl(path);
+    out.headers = headers(false);
+    out.contentType = kJsonType;
+    out.body = json.text();
+    out.receiveMs = kDefaultReceiveMs;
+    co_return co_await send(std::move(out));
+}
+
+QCoro::Task<QJsonObject> Api::calls(QString action, ApiParams params) {
+    ApiParams fields{{QStringLiteral("action"), action}};
+    for (const auto& e : params.entries()) fields.set(e.first, e.second);
+    Outgoing out;
+    out.method = "POST";
+    out.url = withQuery(AppConfig::chatUrl(s(kCallsPath)), ApiParams{{QStringLiteral("action"), action}});
+    out.headers = headers(true);
+    out.contentType = kFormType;
+    out.body = encodeForm(fields);
+    out.receiveMs = kDefaultReceiveMs;
+    co_return co_await send(std::move(out));
+}
+
+QCoro::Task<QJsonObject> Api::callHistory(QString action, ApiParams params, bool write) {
+    Outgoing out;
+    out.headers = headers(true);
+    out.receiveMs = kDefaultReceiveMs;
+    if (write) {
+        ApiParams body{{QStringLiteral("action"), action}};
+        for (const auto& e : params.entries()) body.set(e.first, e.second);
+        out.method = "POST";
+        out.url = withQuery(AppConfig::chatUrl(s(kCallHistoryPath)), ApiParams{{QStringLiteral("action"), action}});
+        out.contentType = kJsonType;
+        out.body = JsonBody(body).text();
+    } else {
+        ApiParams query{{QStringLiteral("action"), action}, {QStringLiteral("ui_lang"), apiLang()}};
+        for (const auto& e : params.entries()) query.set(e.first, e.second);
+        out.method = "GET";
+        out.url = withQuery(AppConfig::chatUrl(s(kCallHistoryPath)), query);
+    }
+    co_return co_await send(std::move(out));
+}
+
+QCoro::Task<QJsonObject> Api::dorvexGet(QString path, ApiParams query, std::optional<int> timeoutMs, HeaderList extraHeaders) {
+    Outgoing out;
+    out.method = "GET";
+    out.url = withQuery(AppConfig::dorvexUrl(path), query);
+    out.headers = overlay(headers(true), extraHeaders);
+    out.receiveMs = timeoutMs.value_or(kDefaultReceiveMs);
+    co_return co_await send(std::move(out));
+}
+
+QCoro::Task<QJsonObject> Api::dorvexPost(QString path, DorvexPostOptions options) {
+    Outgoing out;
+    out.method = "POST";
+    out.url = withQuery(AppConfig::dorvexUrl(path), options.query);
+    out.headers = headers(options.auth);
+    if (options.json) {
+        out.contentType = kJsonType;
+        out.body = options.json->text();
+    } else {
+        out.contentType = kFormType;
+        if (options.form) out.body = encodeForm(*options.form);
+        else out.body = QByteArray();
+    }
+    out.receiveMs = options.timeoutMs.value_or(kDefaultReceiveMs);
+    co_return co_await send(std::move(out));
+}
+
+QCoro::Task<QJsonObject> Api::dorvexMultipart(QString path, MultipartForm form, std::optional<ApiCancel> cancel,
+                                              SendProgress progress) {
+    Outgoing out;
+    out.method = "POST";
+    out.url = AppConfig::dorvexUrl(path);
+    out.headers = headers(true);
+    out.multipart = std::move(form);
+    out.receiveMs = kDorvexMultipartReceiveMs;
+    out.cancel = cancel;
+    out.progress = std::move(progress);
+    co_return co_await send(std::move(out));
+}
+
+QCoro::Task<QJsonValue> Api::snapshotFetch(QString path, ApiParams query, std::optional<int> timeoutMs, QString key) {
+    const std::optional<QJsonObject> stored = OfflineSnapshots::read(key);
+    HeaderList extra{{"X-Quilta-Snapshot", "1"}};
+    if (stored) {
+        const QJsonValue revision = stored->value(QStringLiteral("_snapshot_revision"));
+        if (revision.isString()) extra.append({"X-Quilta-Snapshot-Revision", revision.toString().toUtf8()});
+    }
+    QJsonObject reply;
+    try {
+        reply = co_await Api::I().dorvexGet(path, query, timeoutMs, extra);
+    } catch (const ApiException& e) {
+        // A refused read must not show a revoked account's data again.
+        if (e.status() == 401 || e.status() == 403) OfflineSnapshots::discard(key);
+        throw;
+    }
+    const QJsonValue unchanged = reply.value(QStringLiteral("_snapshot_unchanged"));
+    if (unchanged.isBool() && unchanged.toBool()) {
+        if (stored) co_return *stored;
+        const HeaderList plain;
+        co_return co_await Api::I().dorvexGet(path, query, timeoutMs, plain);
+    }
+    co_return reply;
+}
+
+QCoro::Task<QJsonObject> Api::dorvexGetCached(QString path, std::function<void(const QJsonObject&)> onCached,
+                                              ApiParams query, std::optional<int> timeoutMs) {
+    Session::bindOfflineSnapshots();
+    const QString key = OfflineSnapshots::key(path, query.toJsonObject());
+    OfflineSnapshots::Fetch fetch = [path, query, timeoutMs, key] { return snapshotFetch(path, query, timeoutMs, key); };
+    try {
+        co_return co_await OfflineSnapshots::load(key, std::move(fetch), std::move(onCached));
+    } catch (const SnapshotStateError& e) {
+        throw ApiException(0, e.message());
+    }
+}
+
+QCoro::Task<QJsonObject> Api::vestoRequest(QByteArray method, VestoOptions options) {
+    Outgoing out;
+    out.method = method.toUpper();
+    out.url = withQuery(AppConfig::vestoUrl(s(kVestoPath)), options.query);
+    out.headers = headers(true);
+    if (options.form) {
+        out.multipart = std::move(options.form);
+    } else {
+        out.contentType = kJsonType;
+        if (options.json) out.body = options.json->text();
+    }
+    out.receiveMs = options.timeoutMs.value_or(kDefaultReceiveMs);
+    co_return co_await send(std::move(out));
+}
+
+}  // namespace quilta

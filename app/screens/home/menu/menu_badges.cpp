@@ -1,0 +1,94 @@
+#include "screens/home/menu/menu_badges.h"
+
+#include "core/base/clock.h"
+#include "core/base/fire_and_forget.h"
+#include "core/base/json.h"
+#include "core/net/api.h"
+
+#include <QtCore/QLoggingCategory>
+#include <QtCore/QPointer>
+
+namespace quilta {
+
+Q_LOGGING_CATEGORY(lcBadges, "quilta-menu-badges")
+
+namespace {
+
+std::unique_ptr<MenuBadges>& badgesInstance() {
+    static std::unique_ptr<MenuBadges> instance;
+    return instance;
+}
+
+void refreshDetached() { fireAndForget(MenuBadges::I().refresh()); }
+
+}  // namespace
+
+MenuBadges& MenuBadges::I() {
+    auto& b = badgesInstance();
+    if (!b) b.reset(new MenuBadges());
+    return *b;
+}
+
+void MenuBadges::resetForTest() { badgesInstance().reset(new MenuBadges()); }
+
+qint64 MenuBadges::of(const QString& badgeKey) const {
+    if (badgeKey.isEmpty()) return 0;
+    return counters_.value().value(badgeKey, 0);
+}
+
+void MenuBadges::start() {
+    if (stopped_) return;
+    if (!timer_) arm();
+    refreshDetached();
+}
+
+void MenuBadges::arm() {
+    timer_ = Clock::I().startTimer(kPollMs, [] {
+        MenuBadges& b = MenuBadges::I();
+        b.arm();
+        refreshDetached();
+    });
+}
+
+void MenuBadges::stop() { timer_.reset(); }
+
+QCoro::Task<void> MenuBadges::refresh() {
+    if (inFlight_ || stopped_) co_return;
+    inFlight_ = true;
+    const int gen = generation_;
+    QPointer<MenuBadges> self(this);
+    std::optional<QJsonObject> reply;
+    int failedStatus = -1;
+    try {
+        const ApiParams none;
+        const std::optional<int> timeout = kTimeoutMs;
+        reply = co_await Api::I().dorvexGet(QString::fromLatin1(kPath), none, timeout);
+    } catch (const ApiException& e) {
+        failedStatus = e.status();
+    } catch (const std::exception&) {
+        failedStatus = 0;
+    }
+    if (!self) co_return;
+    if (gen != generation_) co_return;  // cleared while waiting: the answer belongs to the last session
+    inFlight_ = false;
+    if (reply) {
+        BadgeCounters next;
+        const QJsonObject counters = asMap(reply->value(QLatin1String("counters")));
+        for (auto it = counters.begin(); it != counters.end(); ++it) next.insert(it.key(), asInt(it.value()));
+        counters_.set(std::move(next));
+    } else if (failedStatus == 403 || failedStatus == 404) {
+        qCInfo(lcBadges) << "the server offers no menu counters (HTTP" << failedStatus << "); polling stops";
+        stopped_ = true;
+        timer_.reset();
+    }
+}
+
+void MenuBadges::clear() {
+    ++generation_;
+    timer_.reset();
+    stopped_ = false;
+    inFlight_ = false;
+    counters_.set({});
+}
+
+}  // namespace quilta

@@ -1,0 +1,301 @@
+#include "screens/home/menu/menu_store.h"
+
+#include "core/base/json.h"
+#include "core/net/api.h"
+#include "core/net/session.h"
+#include "core/text/app_lang.h"
+#include "l10n/call_history_strings.h"
+#include "screens/home/menu/menu_badges.h"
+
+#include <QtCore/QLoggingCategory>
+#include <QtCore/QPointer>
+
+#include <algorithm>
+
+namespace quilta {
+
+Q_LOGGING_CATEGORY(lcMenu, "quilta-menu")
+
+namespace {
+
+const QString kChat0 = QStringLiteral("chat:0");
+const QString kCallsTarget = QStringLiteral("screen:calls");
+const QString kProfileTarget = QStringLiteral("screen:profile");
+const QString kSettingsTarget = QStringLiteral("screen:settings");
+
+// A section text: missing or "null" gives the empty text, anything else its text form.
+QString sectionText(const QJsonValue& v) {
+    const QString t = asStr(v);
+    return t == QLatin1String("null") ? QString() : t;
+}
+
+QList<MenuItemData> readItems(const QJsonValue& v) {
+    QList<MenuItemData> out;
+    for (const QJsonValue& entry : asList(v))
+        if (entry.isObject()) out.append(MenuItemData::fromJson(entry));
+    return out;
+}
+
+}  // namespace
+
+// ---- MenuItemData ----
+
+MenuItemData::MenuItemData(Fields f) : f_(std::move(f)) {
+    if (f_.placement.isEmpty()) f_.placement = QStringLiteral("main");
+}
+
+MenuItemData MenuItemData::fromJson(const QJsonValue& v) {
+    const QJsonObject o = asMap(v);
+    Fields f;
+    f.key = asStr(o.value(QLatin1String("key")));
+    f.label = asStr(o.value(QLatin1String("label")));
+    f.labelKey = asStr(o.value(QLatin1String("label_key")));
+    f.icon = asStr(o.value(QLatin1String("icon")));
+    f.target = asStr(o.value(QLatin1String("target")));
+    f.badgeKey = asStr(o.value(QLatin1String("badge_key")));
+    f.scope = asStr(o.value(QLatin1String("scope")));
+    f.placement = asStr(o.value(QLatin1String("placement")));
+    f.external = asBool(o.value(QLatin1String("external")));
+    return MenuItemData(std::move(f));
+}
+
+QJsonObject MenuItemData::toJson() const {
+    return QJsonObject{{QStringLiteral("key"), f_.key},         {QStringLiteral("label"), f_.label},
+                       {QStringLiteral("label_key"), f_.labelKey}, {QStringLiteral("icon"), f_.icon},
+                       {QStringLiteral("target"), f_.target},   {QStringLiteral("badge_key"), f_.badgeKey},
+                       {QStringLiteral("scope"), f_.scope},     {QStringLiteral("placement"), f_.placement},
+                       {QStringLiteral("external"), f_.external}};
+}
+
+bool MenuItemData::atBottom() const {
+    return f_.placement == QLatin1String("bottom") || f_.target == kProfileTarget || f_.target == kSettingsTarget;
+}
+
+MenuItemData callsMenuItem() {
+    MenuItemData::Fields f;
+    f.key = QStringLiteral("calls");
+    f.label = ch(QStringLiteral("calls"));
+    f.icon = QStringLiteral("fa-phone");
+    f.target = kCallsTarget;
+    return MenuItemData(std::move(f));
+}
+
+// ---- MenuSection ----
+
+MenuSection::MenuSection(Fields f) : f_(std::move(f)) {}
+
+MenuSection MenuSection::fromJson(const QJsonValue& v) {
+    const QJsonObject o = asMap(v);
+    Fields f;
+    f.id = sectionText(o.value(QLatin1String("id")));
+    f.label = sectionText(o.value(QLatin1String("label")));
+    f.labelKey = sectionText(o.value(QLatin1String("label_key")));
+    f.icon = sectionText(o.value(QLatin1String("icon")));
+    f.items = readItems(o.value(QLatin1String("items")));
+    f.expanded = asBool(o.value(QLatin1String("expanded")));
+    f.separatorBefore = asBool(o.value(QLatin1String("separator_before")));
+    return MenuSection(std::move(f));
+}
+
+QJsonObject MenuSection::toJson() const {
+    QJsonArray items;
+    for (const MenuItemData& i : f_.items) items.append(i.toJson());
+    return QJsonObject{{QStringLiteral("id"), f_.id},
+                       {QStringLiteral("label"), f_.label},
+                       {QStringLiteral("label_key"), f_.labelKey},
+                       {QStringLiteral("icon"), f_.icon},
+                       {QStringLiteral("items"), items},
+                       {QStringLiteral("expanded"), f_.expanded},
+                       {QStringLiteral("separator_before"), f_.separatorBefore}};
+}
+
+MenuSection MenuSection::withItems(QList<MenuItemData> items) const {
+    Fields f = f_;
+    f.items = std::move(items);
+    return MenuSection(std::move(f));
+}
+
+// ---- WorkspaceMenu ----
+
+WorkspaceMenu::WorkspaceMenu(QList<MenuSection> sections, QList<MenuItemData> footer)
+    : sections_(std::move(sections)), footer_(std::move(footer)) {}
+
+WorkspaceMenu WorkspaceMenu::fromJson(const QJsonValue& v) {
+    const QJsonObject o = asMap(v);
+    QList<MenuSection> sections;
+    for (const QJsonValue& entry : asList(o.value(QLatin1String("sections")))) {
+        if (!entry.isObject()) continue;
+        const MenuSection read = MenuSection::fromJson(entry);
+        QList<MenuItemData> items = read.items();
+        const auto targets = [&items](const QString& t) {
+            return std::find_if(items.begin(), items.end(), [&t](const MenuItemData& i) { return i.target() == t; });
+        };
+        const auto firstChat = targets(kChat0);
+        if (firstChat != items.end() && targets(kCallsTarget) == items.end())
+            items.insert(firstChat - items.begin() + 1, callsMenuItem());
+        if (items.isEmpty()) continue;
+        sections.append(read.withItems(std::move(items)));
+    }
+    return WorkspaceMenu(std::move(sections), readItems(o.value(QLatin1String("footer"))));
+}
+
+QJsonObject WorkspaceMenu::toJson() const {
+    QJsonArray sections;
+    for (const MenuSection& s : sections_) sections.append(s.toJson());
+    QJsonArray footer;
+    for (const MenuItemData& i : footer_) footer.append(i.toJson());
+    return QJsonObject{{QStringLiteral("sections"), sections}, {QStringLiteral("footer"), footer}};
+}
+
+// ---- splits ----
+
+QList<MenuSection> railMainSections(const std::optional<WorkspaceMenu>& menu) {
+    QList<MenuSection> out;
+    if (!menu) return out;
+    QList<MenuItemData> platform;
+    for (const MenuSection& section : menu->sections()) {
+        QList<MenuItemData> kept;
+        for (const MenuItemData& item : section.items()) {
+            if (item.atBottom()) continue;
+            if (item.scope() == QLatin1String("dorvex")) platform.append(item);
+            else kept.append(item);
+        }
+        if (!kept.isEmpty()) out.append(section.withItems(std::move(kept)));
+    }
+    if (!platform.isEmpty()) {
+        MenuSection::Fields f;
+        f.id = QStringLiteral("dorvex");
+        f.label = QStringLiteral("DORVEX");
+        f.items = std::move(platform);
+        f.separatorBefore = !out.isEmpty();
+        out.append(MenuSection(std::move(f)));
+    }
+    return out;
+}
+
+QList<MenuItemData> railBottomItems(const std::optional<WorkspaceMenu>& menu) {
+    QList<MenuItemData> out;
+    if (!menu) return out;
+    for (const MenuSection& section : menu->sections())
+        for (const MenuItemData& item : section.items())
+            if (item.atBottom()) out.append(item);
+    const auto rank = [](const MenuItemData& i) {
+        if (i.target() == kProfileTarget) return 1;
+        if (i.target() == kSettingsTarget) return 2;
+        return 0;
+    };
+    std::stable_sort(out.begin(), out.end(),
+                     [&rank](const MenuItemData& a, const MenuItemData& b) { return rank(a) < rank(b); });
+    return out;
+}
+
+// ---- MenuStore ----
+
+namespace {
+
+std::unique_ptr<MenuStore>& storeInstance() {
+    static std::unique_ptr<MenuStore> instance;
+    return instance;
+}
+
+// The menu request with its one fall-back: a 404 from the rail path asks the older path.
+QCoro::Task<QJsonObject> fetchMenu() {
+    ApiParams query = Api::langQuery();
+    query.set(QStringLiteral("caps"), QString::fromLatin1(MenuStore::kCaps));
+    try {
+        co_return co_await Api::I().dorvexGet(QString::fromLatin1(MenuStore::kRailPath), query);
+    } catch (const ApiException& e) {
+        if (e.status() != 404) throw;
+    }
+    qCInfo(lcMenu) << "the rail menu is not offered; asking the older menu path";
+    co_return co_await Api::I().dorvexGet(QString::fromLatin1(MenuStore::kFallbackPath), query);
+}
+
+}  // namespace
+
+MenuStore::MenuStore() { watchSession(); }
+
+MenuStore& MenuStore::I() {
+    auto& s = storeInstance();
+    if (!s) s.reset(new MenuStore());
+    return *s;
+}
+
+void MenuStore::resetForTest() { storeInstance().reset(new MenuStore()); }
+
+QString MenuStore::currentIdentity() {
+    return QString::number(Session::I().userId()) + QLatin1Char(':') + Api::apiLang();
+}
+
+// Session end and a change of user forget the menu and the counters, so that the next user
+// never sees the previous one's entries or counts (a poll stopped by the server starts over).
+void MenuStore::watchSession() {
+    Session* session = &Session::I();
+    if (watched_ == session) return;
+    if (watched_) disconnect(watched_, nullptr, this, nullptr);
+    watched_ = session;
+    watchedUserId_ = session->isLoggedIn() ? session->userId() : 0;
+    connect(session, &Session::changed, this, &MenuStore::onSessionChanged);
+}
+
+void MenuStore::onSessionChanged() {
+    if (!watched_) return;
+    const qint64 now = watched_->isLoggedIn() ? watched_->userId() : 0;
+    if (now == watchedUserId_) return;
+    watchedUserId_ = now;
+    qCInfo(lcMenu) << "the signed-in user changed; forgetting the menu and its counters";
+    clear();
+}
+
+QCoro::Task<void> MenuStore::load(bool force) {
+    watchSession();
+    const QString identity = currentIdentity();
+    if (!force) {
+        if (menu_.value() && loadedIdentity_ == identity) co_return;
+        if (inFlightIdentity_ == identity) co_return;
+    }
+    const int gen = ++generation_;
+    const QString token = Session::I().token();
+    inFlightIdentity_ = identity;
+    loading_.set(true);
+
+    QPointer<MenuStore> self(this);
+    std::optional<QJsonObject> reply;
+    QString failure;
+    try {
+        reply = co_await fetchMenu();
+    } catch (const ApiException& e) {
+        failure = e.text();
+    } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    if (!self) co_return;
+
+    const bool current = gen == generation_ && currentIdentity() == identity && Session::I().token() == token;
+    if (current) {
+        if (reply) {
+            loadedIdentity_ = identity;
+            menu_.set(WorkspaceMenu::fromJson(*reply));
+            error_.set(std::nullopt);
+        } else {
+            qCInfo(lcMenu).noquote() << "the menu could not be loaded:" << failure;
+            error_.set(failure.isEmpty() ? QStringLiteral("error") : failure);
+        }
+    }
+    if (gen == generation_) {
+        loading_.set(false);
+        inFlightIdentity_.clear();
+    }
+}
+
+void MenuStore::clear() {
+    ++generation_;
+    loadedIdentity_.clear();
+    inFlightIdentity_.clear();
+    loading_.set(false);
+    error_.set(std::nullopt);
+    menu_.set(std::nullopt);
+    MenuBadges::I().clear();
+}
+
+}  // namespace quilta

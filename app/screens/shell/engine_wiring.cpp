@@ -1,0 +1,44 @@
+#include "screens/shell/engine_wiring.h"
+
+#include "chat/engine/chat_controller.h"
+#include "core/media/media_auto_download.h"
+#include "core/media/photo_upload.h"
+#include "desktop/engine_link.h"
+#include "screens/shell/app_startup.h"
+
+namespace quilta {
+
+namespace {
+
+QCoro::Task<void> startEngine() { co_await ChatController::I().start(); }
+QCoro::Task<void> stopEngine() { co_await ChatController::I().stop(); }
+QCoro::Task<void> startMediaRules() { co_await MediaAutoDownload::I().start(); }
+QCoro::Task<std::optional<QString>> reducePhoto(QString source, QString target, QString mime) {
+    co_return co_await preparePhotoUpload(std::move(source), std::move(target), std::move(mime));
+}
+
+}  // namespace
+
+void connectEngine() {
+    ChatController& engine = ChatController::I();
+    EngineLink& link = EngineLink::I();
+    EngineLink::Ops ops;
+    ops.start = startEngine;
+    ops.stop = stopEngine;
+    ops.onForeground = [] { ChatController::I().onForeground(); };
+    ops.onBackground = [] { ChatController::I().onBackground(); };
+    ops.isForeground = [] { return ChatController::I().inForeground(); };
+    ops.openConversationId = [] { return ChatController::I().openConversationId; };
+    link.setOps(std::move(ops));
+    // Large photos are re-encoded before they are sent.
+    if (!engine.preparePhotoUpload) engine.preparePhotoUpload = reducePhoto;
+
+    link.unreadTotal().set(engine.unreadTotal.value());
+    QObject::connect(&engine.unreadTotal, &ObservableBase::changed, &link,
+                     [] { EngineLink::I().unreadTotal().set(ChatController::I().unreadTotal.value()); });
+    QObject::connect(&engine, &ChatController::toast, &link, [](const QString& text) { EngineLink::I().postToast(text); });
+
+    if (!StartupHooks::I().startMediaAutoDownload) StartupHooks::I().startMediaAutoDownload = startMediaRules;
+}
+
+}  // namespace quilta
