@@ -9,6 +9,17 @@
 set(QUILTA_APP_SOURCE_DIR ${PROJECT_SOURCE_DIR}/app)
 set(QUILTA_INCLUDE_ROOTS ${PROJECT_BINARY_DIR}/include)
 
+# Unity builds: the sources of a target are compiled a few at a time in one translation unit,
+# which saves parsing the same Qt headers over and over. Sources stay free of file-level names
+# that would clash when compiled together (anonymous-namespace helpers get names of their own).
+option(QUILTA_UNITY_BUILD "Compile each target's sources in batches (unity build)" ON)
+set(QUILTA_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
+function(quilta_unity target)
+  if(QUILTA_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QUILTA_UNITY_BATCH})
+  endif()
+endfunction()
+
 function(quilta_add_layer target)
   cmake_parse_arguments(L "" "UNITY_BATCH" "EXPOSE;LINKS;PRIVATE_LINKS" ${ARGN})
   add_library(${target} STATIC)
@@ -27,6 +38,7 @@ function(quilta_add_layer target)
   target_include_directories(${target} PUBLIC ${root})
   target_link_libraries(${target} PUBLIC ${L_LINKS} PRIVATE ${L_PRIVATE_LINKS})
   target_precompile_headers(${target} PRIVATE ${QUILTA_PCH_HEADERS})
+  quilta_unity(${target})
   set_property(GLOBAL APPEND PROPERTY QUILTA_LAYERS ${target})
 endfunction()
 

@@ -14,7 +14,7 @@ namespace quilta {
 
 namespace {
 
-std::unique_ptr<DeepLinks>& instance() {
+std::unique_ptr<DeepLinks>& deepLinksInstance() {
     static std::unique_ptr<DeepLinks> links;
     return links;
 }
@@ -27,15 +27,15 @@ bool isBareCode(const QString& text) {
 }  // namespace
 
 DeepLinks& DeepLinks::I() {
-    auto& links = instance();
+    auto& links = deepLinksInstance();
     if (!links) links.reset(new DeepLinks());
     return *links;
 }
 
 void DeepLinks::resetForTest() {
-    if (bridge::Messenger* m = appMessenger(); m && instance() && instance()->started_)
+    if (bridge::Messenger* m = appMessenger(); m && deepLinksInstance() && deepLinksInstance()->started_)
         m->setHandler(QString::fromLatin1(kAppChannel), {});
-    instance().reset(new DeepLinks());
+    deepLinksInstance().reset(new DeepLinks());
 }
 
 void DeepLinks::accept(const QUrl& link) {

@@ -10,7 +10,7 @@
 namespace quilta {
 
 namespace {
-std::unique_ptr<DesktopPane>& slot() {
+std::unique_ptr<DesktopPane>& desktopPaneSlot() {
     static std::unique_ptr<DesktopPane> p;
     return p;
 }
@@ -30,12 +30,12 @@ SidePanelEntry::SidePanelEntry(QString k, QWidget* v) : key(std::move(k)), view(
 SidePanelEntry::~SidePanelEntry() { dropView(view); }
 
 DesktopPane& DesktopPane::I() {
-    auto& p = slot();
+    auto& p = desktopPaneSlot();
     if (!p) p.reset(new DesktopPane());
     return *p;
 }
 
-void DesktopPane::resetForTest() { slot().reset(new DesktopPane()); }
+void DesktopPane::resetForTest() { desktopPaneSlot().reset(new DesktopPane()); }
 
 double DesktopPane::clampListWidth(double width, double available) {
     const double max = std::clamp(available * 0.5, kMinListWidth, kMaxListWidth);

@@ -16,7 +16,7 @@ namespace {
 
 constexpr const char* kChannel = "quilta/desktop";
 
-std::unique_ptr<DesktopStartup>& slot() {
+std::unique_ptr<DesktopStartup>& desktopStartupSlot() {
     static std::unique_ptr<DesktopStartup> s;
     return s;
 }
@@ -51,12 +51,12 @@ QCoro::Task<bool> hostBool(QString method) {
 }  // namespace
 
 DesktopStartup& DesktopStartup::I() {
-    auto& s = slot();
+    auto& s = desktopStartupSlot();
     if (!s) s.reset(new DesktopStartup());
     return *s;
 }
 
-void DesktopStartup::resetForTest() { slot().reset(new DesktopStartup()); }
+void DesktopStartup::resetForTest() { desktopStartupSlot().reset(new DesktopStartup()); }
 
 QCoro::Task<void> DesktopStartup::init() {
     try {

@@ -29,7 +29,7 @@ Q_LOGGING_CATEGORY(lcDesktop, "quilta-desktop")
 
 namespace {
 
-std::unique_ptr<DesktopWindow>& slot() {
+std::unique_ptr<DesktopWindow>& desktopWindowSlot() {
     static std::unique_ptr<DesktopWindow> w;
     return w;
 }
@@ -82,13 +82,13 @@ QIcon trayIcon() {
 DesktopWindow::DesktopWindow(Env env) : env_(completed(std::move(env))) {}
 
 DesktopWindow& DesktopWindow::I() {
-    auto& w = slot();
+    auto& w = desktopWindowSlot();
     if (!w) w.reset(new DesktopWindow(Env{}));
     return *w;
 }
 
 void DesktopWindow::resetForTest(Env env) {
-    auto& w = slot();
+    auto& w = desktopWindowSlot();
     if (w && w->window_) w->window_->removeEventFilter(w.get());
     w.reset(new DesktopWindow(std::move(env)));
 }

@@ -5,19 +5,19 @@
 namespace quilta {
 
 namespace {
-std::unique_ptr<EngineLink>& slot() {
+std::unique_ptr<EngineLink>& engineLinkSlot() {
     static std::unique_ptr<EngineLink> link;
     return link;
 }
 }  // namespace
 
 EngineLink& EngineLink::I() {
-    auto& link = slot();
+    auto& link = engineLinkSlot();
     if (!link) link.reset(new EngineLink());
     return *link;
 }
 
-void EngineLink::resetForTest() { slot().reset(new EngineLink()); }
+void EngineLink::resetForTest() { engineLinkSlot().reset(new EngineLink()); }
 
 void EngineLink::setOps(Ops ops) { ops_ = std::move(ops); }
 

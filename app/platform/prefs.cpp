@@ -12,7 +12,7 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcPrefs, "quilta-prefs")
 
-std::unique_ptr<Prefs>& instance() {
+std::unique_ptr<Prefs>& prefsInstance() {
     static std::unique_ptr<Prefs> prefs;
     return prefs;
 }
@@ -25,7 +25,7 @@ QString& pathForNextInstance() {
 }  // namespace
 
 Prefs& Prefs::I() {
-    auto& prefs = instance();
+    auto& prefs = prefsInstance();
     if (!prefs) {
         QString path = pathForNextInstance();
         if (path.isEmpty()) path = QDir(AppPaths::configDir()).filePath(QStringLiteral("prefs.ini"));
@@ -35,7 +35,7 @@ Prefs& Prefs::I() {
 }
 
 void Prefs::resetForTest(const QString& filePath) {
-    instance().reset();
+    prefsInstance().reset();
     pathForNextInstance() = filePath;
 }
 

@@ -87,7 +87,7 @@ private:
     QString service_;
 };
 
-std::unique_ptr<SecureStore>& instance() {
+std::unique_ptr<SecureStore>& storeInstance() {
     static std::unique_ptr<SecureStore> store;
     return store;
 }
@@ -127,7 +127,7 @@ QCoro::Task<SecureStoreResult> MemorySecureStoreBackend::remove(QString key) {
 }
 
 SecureStore& SecureStore::I() {
-    auto& store = instance();
+    auto& store = storeInstance();
     if (!store) {
         auto backend = std::move(backendForNextInstance());
         if (!backend) backend = makeKeychainBackend(QString::fromLatin1(kService));
@@ -137,7 +137,7 @@ SecureStore& SecureStore::I() {
 }
 
 void SecureStore::resetForTest(std::unique_ptr<SecureStoreBackend> backend) {
-    instance().reset();
+    storeInstance().reset();
     backendForNextInstance() = std::move(backend);
 }
 

@@ -94,7 +94,7 @@ constexpr double kAvatarGap = 12;
 constexpr double kRadius = 8;
 constexpr double kSmallIcon = 12;
 
-QFont titleFont() { return uiFont(14, 600); }
+QFont chatTilesTitleFont() { return uiFont(14, 600); }
 QFont timeFont(bool unread) { return uiFont(11, unread ? 600 : 400); }
 QFont previewFont(bool unread) { return uiFont(13, unread ? 500 : 400); }
 QFont activityFont() { return uiFont(13, 500); }
@@ -108,7 +108,7 @@ struct TileLines {
 
 TileLines tileLines() {
     const double pill = pillSize(PillSpec{QStringLiteral("X"), {}, {}, false, {}}).height();
-    return {std::max({lineHeight(titleFont()), pill, lineHeight(timeFont(true))}),
+    return {std::max({lineHeight(chatTilesTitleFont()), pill, lineHeight(timeFont(true))}),
             std::max({lineHeight(previewFont(true)), lineHeight(activityFont()), 18.0, 20.0}),
             std::max(pill, lineHeight(thirdFont()))};
 }
@@ -127,7 +127,7 @@ double conversationTileHeight(bool thirdLine) {
 
 ConversationTileGeometry conversationTileGeometry(const ConversationTileModel& m, double width) {
     ConversationTileGeometry g;
-    const QFont tf = titleFont();
+    const QFont tf = chatTilesTitleFont();
     const QFont timef = timeFont(m.unread);
     const bool active = !m.activityLabel.isEmpty();
     const QFont pf = active ? activityFont() : previewFont(m.unread);
@@ -221,7 +221,7 @@ void paintConversationTile(QPainter& p, const QRectF& rect, const ConversationTi
         if (m.isSelf) paintSelfMemoBadge(p, selfMemoBadgeRect(g.avatar.size(), false).translated(g.avatar.topLeft()), false);
     }
 
-    const QFont tf = titleFont();
+    const QFont tf = chatTilesTitleFont();
     p.setFont(tf);
     p.setPen(Tone::ink);
     p.drawText(g.title.adjusted(0, 0, 1, 0), Qt::AlignLeft | Qt::AlignVCenter, elide(tf, m.title, g.title.width() + 1));

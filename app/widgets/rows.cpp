@@ -11,8 +11,8 @@ namespace quilta {
 
 namespace {
 
-constexpr double kPadX = 10;
-constexpr double kPadY = 8;
+constexpr double kRowsPadX = 10;
+constexpr double kRowsPadY = 8;
 constexpr double kLeadGap = 12;
 constexpr double kPillGap = 6;
 constexpr double kSubGap = 2;
@@ -37,11 +37,11 @@ SlimRowGeometry slimRowGeometry(double width, const QSizeF& leading, const QStri
     const double lineH = std::max(titleH, pill ? pillS.height() : 0.0);
     const double colH = lineH + (subtitle ? kSubGap + subtitle->height() : 0.0);
     const double contentH = std::max({leading.height(), colH, trailing ? trailing->height() : 0.0});
-    g.height = std::ceil(contentH + kPadY * 2);
+    g.height = std::ceil(contentH + kRowsPadY * 2);
 
     const double midY = g.height / 2;
-    g.leading = QRectF(kPadX, midY - leading.height() / 2, leading.width(), leading.height());
-    double right = width - kPadX;
+    g.leading = QRectF(kRowsPadX, midY - leading.height() / 2, leading.width(), leading.height());
+    double right = width - kRowsPadX;
     if (trailing) {
         g.trailing = QRectF(right - trailing->width(), midY - trailing->height() / 2, trailing->width(),
                             trailing->height());

@@ -2,6 +2,7 @@
 // forwarding a message to another conversation.
 #include "chat/engine/chat_controller.h"
 
+#include "chat/engine/chat_action.h"
 #include "chat/engine/chat_controller_log.h"
 #include "chat/engine/message_delete.h"
 #include "core/base/app_info.h"
@@ -18,10 +19,6 @@
 namespace quilta {
 
 namespace {
-
-QCoro::Task<QJsonObject> send(QString action, ApiParams params) {
-    co_return co_await Api::I().chat(action, params);
-}
 
 QString couldNotDelete() {
     return quilta::tr(QStringLiteral("Não foi possível apagar."), QStringLiteral("削除できませんでした。"),
@@ -82,7 +79,7 @@ QCoro::Task<int> ChatController::deleteMessages(qint64 conversationId, QList<Mes
         params.set(QStringLiteral("message_ids"), idList);
         params.set(QStringLiteral("scope"), forEveryone ? QStringLiteral("all") : QStringLiteral("me"));
         params.set(QStringLiteral("client"), clientIdentification());
-        const QJsonObject reply = co_await send(QStringLiteral("delete_messages"), params);
+        const QJsonObject reply = co_await sendChatAction(QStringLiteral("delete_messages"), params);
         if (!self || gen != sessionGeneration_) co_return 0;
         MessageDeletePolicy::apply(reply.value(QStringLiteral("message_delete")));
 
@@ -141,7 +138,7 @@ QCoro::Task<void> ChatController::forward(qint64 targetConversationId, Message m
         params.set(QStringLiteral("message_id"), message.id());
         params.set(QStringLiteral("conversation_id"), targetConversationId);
         params.set(QStringLiteral("ui_lang"), AppLang::apiLang());
-        co_await send(QStringLiteral("forward_message"), params);
+        co_await sendChatAction(QStringLiteral("forward_message"), params);
         if (!self) co_return;
         const auto target = conversation(targetConversationId);
         const QVariantList args{target ? target->displayName() : QString()};

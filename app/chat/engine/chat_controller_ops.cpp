@@ -3,6 +3,7 @@
 // bookkeeping of changes the server has not confirmed yet, and their re-sends.
 #include "chat/engine/chat_controller.h"
 
+#include "chat/engine/chat_action.h"
 #include "chat/engine/chat_controller_log.h"
 #include "core/base/fire_and_forget.h"
 #include "core/base/json.h"
@@ -18,10 +19,6 @@
 namespace quilta {
 
 namespace {
-
-QCoro::Task<QJsonObject> send(QString action, ApiParams params) {
-    co_return co_await Api::I().chat(action, params);
-}
 
 QString failureText(const std::exception& e) {
     if (const auto* api = dynamic_cast<const ApiException*>(&e)) return api->text();
@@ -66,7 +63,7 @@ QCoro::Task<bool> ChatController::deleteConversation(qint64 conversationId) {
         params.set(QStringLiteral("conversation_id"), conversationId);
         params.set(QStringLiteral("confirm"), 1);
         params.set(QStringLiteral("ui_lang"), AppLang::current());
-        const QJsonObject reply = co_await send(QStringLiteral("conversation_delete"), params);
+        const QJsonObject reply = co_await sendChatAction(QStringLiteral("conversation_delete"), params);
         if (!self || gen != sessionGeneration_) co_return false;
         QList<qint64> ids{conversationId};
         for (const QJsonValue& v : asList(reply.value(QStringLiteral("deleted_ids")))) ids.append(asInt(v));
@@ -97,7 +94,7 @@ QCoro::Task<void> ChatController::archiveForMe(qint64 conversationId) {
     try {
         ApiParams params;
         params.set(QStringLiteral("conversation_id"), conversationId);
-        co_await send(QStringLiteral("archive_for_me"), params);
+        co_await sendChatAction(QStringLiteral("archive_for_me"), params);
         if (!self || gen != sessionGeneration_) co_return;
         QList<Conversation> list = conversations.value();
         list.removeIf([conversationId](const Conversation& c) { return c.id() == conversationId; });
@@ -124,7 +121,7 @@ QCoro::Task<void> ChatController::setMuted(qint64 conversationId, bool muted) {
         ApiParams params;
         params.set(QStringLiteral("conversation_id"), conversationId);
         params.set(QStringLiteral("muted"), muted ? 1 : 0);
-        co_await send(QStringLiteral("mute_conversation"), params);
+        co_await sendChatAction(QStringLiteral("mute_conversation"), params);
     } catch (const std::exception& e) {
         // The local choice stays.
         qCInfo(lcEngine) << "mute not sent:" << e.what();
@@ -171,7 +168,7 @@ QCoro::Task<std::optional<qint64>> ChatController::openDirectWith(qint64 userId)
         params.set(QStringLiteral("other_user_id"), userId);
         params.set(QStringLiteral("limit"), 40);
         params.set(QStringLiteral("full_messages"), 1);
-        const QJsonObject reply = co_await send(QStringLiteral("open_conversation"), params);
+        const QJsonObject reply = co_await sendChatAction(QStringLiteral("open_conversation"), params);
         if (!self || gen != sessionGeneration_) co_return std::nullopt;
         const QJsonObject conv = asMap(reply.value(QStringLiteral("conversation")));
         if (conv.isEmpty()) co_return std::nullopt;
@@ -189,7 +186,7 @@ QCoro::Task<std::optional<qint64>> ChatController::openDirectWith(qint64 userId)
 QCoro::Task<QJsonObject> ChatController::groupMembers(qint64 conversationId) {
     ApiParams params;
     params.set(QStringLiteral("conversation_id"), conversationId);
-    co_return co_await send(QStringLiteral("group_members"), params);
+    co_return co_await sendChatAction(QStringLiteral("group_members"), params);
 }
 
 QCoro::Task<qint64> ChatController::saveGroup(qint64 conversationId, QList<qint64> memberUserIds, QString groupName,
@@ -202,7 +199,7 @@ QCoro::Task<qint64> ChatController::saveGroup(qint64 conversationId, QList<qint6
     params.set(QStringLiteral("member_user_ids"), members);
     if (groupPhoto) params.set(QStringLiteral("group_photo"), *groupPhoto);
     QPointer<ChatController> self(this);
-    const QJsonObject reply = co_await send(QStringLiteral("save_group"), params);
+    const QJsonObject reply = co_await sendChatAction(QStringLiteral("save_group"), params);
     if (self) fireAndForget(refreshWorkspace(true));
     const QJsonObject conv = asMap(reply.value(QStringLiteral("conversation")));
     if (!conv.isEmpty()) co_return asInt(conv.value(QStringLiteral("id")));
@@ -214,7 +211,7 @@ QCoro::Task<void> ChatController::deleteGroup(qint64 conversationId) {
     ApiParams params;
     params.set(QStringLiteral("conversation_id"), conversationId);
     QPointer<ChatController> self(this);
-    co_await send(QStringLiteral("delete_group"), params);
+    co_await sendChatAction(QStringLiteral("delete_group"), params);
     if (self) co_await refreshWorkspace(true);
 }
 
@@ -222,7 +219,7 @@ QCoro::Task<void> ChatController::leaveGroup(qint64 conversationId) {
     ApiParams params;
     params.set(QStringLiteral("conversation_id"), conversationId);
     QPointer<ChatController> self(this);
-    co_await send(QStringLiteral("leave_group"), params);
+    co_await sendChatAction(QStringLiteral("leave_group"), params);
     if (self) co_await refreshWorkspace(true);
 }
 

@@ -5,6 +5,7 @@
 // change and says why.
 #include "chat/engine/chat_controller.h"
 
+#include "chat/engine/chat_action.h"
 #include "chat/engine/chat_controller_log.h"
 #include "core/base/fire_and_forget.h"
 #include "core/base/json.h"
@@ -33,10 +34,6 @@ QString serverTextOf(const std::exception& e) {
         return message.isEmpty() ? api->message() : message;
     }
     return QString::fromUtf8(e.what());
-}
-
-QCoro::Task<QJsonObject> send(QString action, ApiParams params) {
-    co_return co_await Api::I().chat(action, params);
 }
 
 }  // namespace
@@ -168,7 +165,7 @@ QCoro::Task<void> ChatController::resendPass() {
         try {
             ApiParams params;
             params.set(QStringLiteral("manual_presence"), sent.manualPresence);
-            const QJsonObject reply = co_await send(QStringLiteral("presence"), params);
+            const QJsonObject reply = co_await sendChatAction(QStringLiteral("presence"), params);
             if (!self || gen != sessionGeneration_) co_return;
             const bool same = pendingPresence_ && pendingPresence_->manualPresence == sent.manualPresence;
             if (same) {
@@ -202,7 +199,7 @@ QCoro::Task<void> ChatController::resendPass() {
             ApiParams params;
             params.set(QStringLiteral("conversation_id"), change.conversationId);
             params.set(QStringLiteral("chat_id"), change.conversationId);
-            const QJsonObject reply = co_await send(change.action, params);
+            const QJsonObject reply = co_await sendChatAction(change.action, params);
             if (!self || gen != sessionGeneration_) co_return;
             pendingSite_.removeIf(isThis);
             const QJsonObject conv = asMap(reply.value(QStringLiteral("conversation")));

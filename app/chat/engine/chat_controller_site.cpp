@@ -3,6 +3,7 @@
 // one gate through which the website tools send their own actions.
 #include "chat/engine/chat_controller.h"
 
+#include "chat/engine/chat_action.h"
 #include "chat/engine/chat_controller_log.h"
 #include "core/base/fire_and_forget.h"
 #include "core/base/json.h"
@@ -14,10 +15,6 @@
 namespace quilta {
 
 namespace {
-
-QCoro::Task<QJsonObject> send(QString action, ApiParams params) {
-    co_return co_await Api::I().chat(action, params);
-}
 
 // The toast key of a workflow action on success, empty for other actions.
 QString toastKeyOf(const QString& action) {
@@ -76,7 +73,7 @@ QCoro::Task<void> ChatController::siteAction(qint64 conversationId, QString acti
         ApiParams params;
         params.set(QStringLiteral("conversation_id"), conversationId);
         params.set(QStringLiteral("chat_id"), conversationId);
-        const QJsonObject reply = co_await send(action, params);
+        const QJsonObject reply = co_await sendChatAction(action, params);
         if (!self || gen != sessionGeneration_) co_return;
         dropPendingSite(conversationId, action);  // an older unconfirmed change of the same kind is settled
         const QJsonObject conv = asMap(reply.value(QStringLiteral("conversation")));
@@ -102,7 +99,7 @@ QCoro::Task<QJsonObject> ChatController::siteFlow(QString action, QJsonObject pa
     ApiParams p;
     for (auto it = params.constBegin(); it != params.constEnd(); ++it) p.set(it.key(), it.value().toVariant());
     p.set(QStringLiteral("ui_lang"), AppLang::current());
-    co_return co_await send(action, p);
+    co_return co_await sendChatAction(action, p);
 }
 
 QCoro::Task<void> ChatController::reopenSiteThread(Conversation conversation) {
@@ -112,7 +109,7 @@ QCoro::Task<void> ChatController::reopenSiteThread(Conversation conversation) {
     try {
         ApiParams params;
         params.set(QStringLiteral("thread_id"), conversation.threadId());
-        co_await send(QStringLiteral("website_reopen"), params);
+        co_await sendChatAction(QStringLiteral("website_reopen"), params);
         if (!self || gen != sessionGeneration_) co_return;
         fireAndForget(refreshWorkspace(true));
     } catch (const std::exception& e) {
@@ -131,7 +128,7 @@ QCoro::Task<std::optional<qint64>> ChatController::openExternal(ExternalQueueIte
         ApiParams params;
         params.set(QStringLiteral("thread_id"), item.threadId());
         params.set(QStringLiteral("ui_lang"), AppLang::current());
-        const QJsonObject reply = co_await send(QStringLiteral("external_open"), params);
+        const QJsonObject reply = co_await sendChatAction(QStringLiteral("external_open"), params);
         if (!self || gen != sessionGeneration_) co_return std::nullopt;
         const qint64 id = asInt(reply.value(QStringLiteral("conversation_id")));
         const QJsonObject conv = asMap(reply.value(QStringLiteral("conversation")));
@@ -151,7 +148,7 @@ QCoro::Task<bool> ChatController::leaveExternal(qint64 conversationId) {
         ApiParams params;
         params.set(QStringLiteral("conversation_id"), conversationId);
         params.set(QStringLiteral("ui_lang"), AppLang::current());
-        co_await send(QStringLiteral("external_leave"), params);
+        co_await sendChatAction(QStringLiteral("external_leave"), params);
         if (!self || gen != sessionGeneration_) co_return false;
         removeConversationLocally(conversationId);
         fireAndForget(refreshExternalQueue(true));

@@ -18,7 +18,7 @@ Q_LOGGING_CATEGORY(lcReplyMode, "quilta-reply-mode")
 
 namespace {
 
-std::unique_ptr<ReplyModePrefs>& instance() {
+std::unique_ptr<ReplyModePrefs>& replyModeInstance() {
     static std::unique_ptr<ReplyModePrefs> prefs;
     return prefs;
 }
@@ -124,12 +124,12 @@ ConvReplyMode ConvReplyMode::fromJson(const QJsonValue& value) {
 QString ReplyModeOption::reasonText() const { return available ? QString() : replyModeReasonText(reason, message); }
 
 ReplyModePrefs& ReplyModePrefs::I() {
-    auto& p = instance();
+    auto& p = replyModeInstance();
     if (!p) p.reset(new ReplyModePrefs);
     return *p;
 }
 
-void ReplyModePrefs::resetForTest() { instance().reset(); }
+void ReplyModePrefs::resetForTest() { replyModeInstance().reset(); }
 
 void ReplyModePrefs::reset() {
     globalMode_ = ReplyMode::Manual;

@@ -17,7 +17,7 @@ Q_LOGGING_CATEGORY(lcTranslationPrefs, "quilta-translation-prefs")
 
 namespace {
 
-std::unique_ptr<TranslationPrefs>& instance() {
+std::unique_ptr<TranslationPrefs>& translationPrefsInstance() {
     static std::unique_ptr<TranslationPrefs> prefs;
     return prefs;
 }
@@ -39,7 +39,7 @@ QString errorText(const std::exception_ptr& failure) {
 }
 
 // A summary in a reply, when it carries one.
-std::optional<QJsonValue> summaryOf(const QJsonObject& reply) {
+std::optional<QJsonValue> translationPrefsSummaryOf(const QJsonObject& reply) {
     const QJsonValue v = reply.value(QStringLiteral("summary"));
     if (v.isUndefined() || v.isNull()) return std::nullopt;
     return v;
@@ -59,12 +59,12 @@ ConvTranslation ConvTranslation::fromJson(const QJsonValue& value) {
 }
 
 TranslationPrefs& TranslationPrefs::I() {
-    auto& p = instance();
+    auto& p = translationPrefsInstance();
     if (!p) p.reset(new TranslationPrefs);
     return *p;
 }
 
-void TranslationPrefs::resetForTest() { instance().reset(); }
+void TranslationPrefs::resetForTest() { translationPrefsInstance().reset(); }
 
 QString TranslationPrefs::uiLang() { return AppLang::baseCode(); }
 
@@ -98,7 +98,7 @@ QCoro::Task<void> TranslationPrefs::reload() {
         params.set(QStringLiteral("ui_lang"), uiLang());
         const QJsonObject reply = co_await Api::I().chat(QStringLiteral("translation_prefs"), params);
         if (!self) co_return;
-        if (const auto summary = summaryOf(reply)) apply(*summary);
+        if (const auto summary = translationPrefsSummaryOf(reply)) apply(*summary);
     } catch (const std::exception& e) {
         qCInfo(lcTranslationPrefs) << "reload failed:" << e.what();
     } catch (...) {
@@ -149,7 +149,7 @@ QCoro::Task<std::optional<QString>> TranslationPrefs::sendSettings(ApiParams par
     try {
         const QJsonObject reply = co_await Api::I().chat(QStringLiteral("translation_prefs_set"), params);
         if (self) {
-            if (const auto summary = summaryOf(reply)) apply(*summary);
+            if (const auto summary = translationPrefsSummaryOf(reply)) apply(*summary);
         }
         co_return std::nullopt;
     } catch (...) {

@@ -11,10 +11,6 @@ namespace quilta {
 
 namespace {
 
-QString t(const char* pt, const char* ja, const char* en) {
-    return tr(QString::fromUtf8(pt), QString::fromUtf8(ja), QString::fromUtf8(en));
-}
-
 struct ReasonText {
     const char* code;
     const char* pt[2];
@@ -106,10 +102,10 @@ QString AttachmentScan::ackUrl(const QString& url) const {
 QString AttachmentScan::tooltip() const {
     if (isSafe()) {
         if (engine_ == QLatin1String("clamav+rules"))
-            return t("Verificado pelo antivírus (ClamAV) e pelas regras de segurança.",
+            return quilta::tr("Verificado pelo antivírus (ClamAV) e pelas regras de segurança.",
                      "ウイルス対策（ClamAV）と安全ルールで確認済みです。",
                      "Checked by the antivirus (ClamAV) and safety rules.");
-        return t("Verificado pelas regras de segurança (tipo real, extensão, macros, scripts, conteúdo de arquivos compactados).",
+        return quilta::tr("Verificado pelas regras de segurança (tipo real, extensão, macros, scripts, conteúdo de arquivos compactados).",
                  "安全ルール（実際の種類、拡張子、マクロ、スクリプト、圧縮ファイルの中身）で確認済みです。",
                  "Checked by safety rules (real file type, extension, macros, scripts, archive contents).");
     }
@@ -119,15 +115,15 @@ QString AttachmentScan::tooltip() const {
 }
 
 QString scanLabel(const QString& status) {
-    if (status == QLatin1String("safe")) return t("Verificado", "安全確認済み", "Verified");
-    if (status == QLatin1String("danger")) return t("Possível perigo", "危険の可能性", "Possibly dangerous");
-    return t("Não verificável", "確認できません", "Can’t verify");
+    if (status == QLatin1String("safe")) return quilta::tr("Verificado", "安全確認済み", "Verified");
+    if (status == QLatin1String("danger")) return quilta::tr("Possível perigo", "危険の可能性", "Possibly dangerous");
+    return quilta::tr("Não verificável", "確認できません", "Can’t verify");
 }
 
 QString scanReasonText(const ScanReason& reason) {
     QString text;
     if (reason.code == QLatin1String("av_found")) {
-        text = t("Antivírus detectou: ", "ウイルス対策が検出: ", "Antivirus detected: ") + reason.detail;
+        text = quilta::tr("Antivírus detectou: ", "ウイルス対策が検出: ", "Antivirus detected: ") + reason.detail;
     } else {
         const ReasonText* found = nullptr;
         for (const ReasonText& r : kReasons) {
@@ -137,15 +133,15 @@ QString scanReasonText(const ScanReason& reason) {
             }
         }
         if (!found) {
-            text = t("Falha na verificação", "確認に失敗しました", "Check failed");
+            text = quilta::tr("Falha na verificação", "確認に失敗しました", "Check failed");
         } else {
-            text = t(found->pt[0], found->ja[0], found->en[0]);
-            if (found->en[1]) text += reason.detail + t(found->pt[1], found->ja[1], found->en[1]);
+            text = tr(found->pt[0], found->ja[0], found->en[0]);
+            if (found->en[1]) text += reason.detail + tr(found->pt[1], found->ja[1], found->en[1]);
         }
     }
     static const QRegularExpression emptyBrackets(QStringLiteral("\\s*[（(]\\s*[）)]"));
     text.remove(emptyBrackets);
-    if (!reason.where.isEmpty()) text += QStringLiteral(" — ") + t("em", "場所", "in") + QStringLiteral(": ") + reason.where;
+    if (!reason.where.isEmpty()) text += QStringLiteral(" — ") + quilta::tr("em", "場所", "in") + QStringLiteral(": ") + reason.where;
     return text;
 }
 

@@ -3,6 +3,7 @@
 #include "core/base/app_info.h"
 #include "core/base/json.h"
 #include "core/base/reply_wait.h"
+#include "core/net/api_log.h"
 #include "core/net/app_config.h"
 #include "core/net/ios_access_revocation.h"
 #include "core/net/session.h"
@@ -20,9 +21,9 @@
 
 namespace quilta {
 
-namespace {
-
 Q_LOGGING_CATEGORY(lcApi, "quilta-api")
+
+namespace {
 
 std::unique_ptr<Api>& apiInstance() {
     static std::unique_ptr<Api> a;

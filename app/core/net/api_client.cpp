@@ -2,6 +2,7 @@
 
 #include "core/base/clock.h"
 #include "core/base/fire_and_forget.h"
+#include "core/net/api_log.h"
 #include "core/net/app_config.h"
 #include "core/net/session.h"
 
@@ -14,8 +15,6 @@
 namespace quilta {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcApi, "quilta-api")
 
 constexpr const char* kTimeoutProperty = "quilta_timeout";
 

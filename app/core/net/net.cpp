@@ -8,7 +8,7 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcNet, "quilta-net")
 
-std::unique_ptr<Net>& instance() {
+std::unique_ptr<Net>& netInstance() {
     static std::unique_ptr<Net> net;
     return net;
 }
@@ -23,7 +23,7 @@ bool connected(const ConnectionKinds& kinds) { return !kinds.contains(Connection
 }  // namespace
 
 Net& Net::I() {
-    auto& net = instance();
+    auto& net = netInstance();
     if (!net) {
         auto source = std::move(sourceForNextInstance());
         if (!source) source = makePlatformConnectivitySource();
@@ -33,7 +33,7 @@ Net& Net::I() {
 }
 
 void Net::resetForTest(std::unique_ptr<ConnectivitySource> source) {
-    instance().reset();
+    netInstance().reset();
     sourceForNextInstance() = std::move(source);
 }
 

@@ -37,7 +37,7 @@ const auto kSnapshotTrim = QStringLiteral(
 const auto kSnapshotPrefix = QStringLiteral("snapshot:");
 const auto kUndatedTs = QStringLiteral("9999");
 
-std::unique_ptr<LocalDb>& instance() {
+std::unique_ptr<LocalDb>& dbInstance() {
     static std::unique_ptr<LocalDb> db;
     return db;
 }
@@ -178,7 +178,7 @@ private:
 };
 
 LocalDb& LocalDb::I() {
-    auto& db = instance();
+    auto& db = dbInstance();
     if (!db) {
         QString path = pathForNextInstance();
         if (path.isEmpty()) path = QDir(AppPaths::databaseDir()).filePath(QStringLiteral("quilta.db"));
@@ -188,7 +188,7 @@ LocalDb& LocalDb::I() {
 }
 
 void LocalDb::resetForTest(const QString& filePath) {
-    instance().reset();
+    dbInstance().reset();
     pathForNextInstance() = filePath;
 }
 

@@ -10,6 +10,10 @@ namespace quilta {
 
 QString tr(const QString& pt, const QString& ja, const QString& en) { return TextCatalog::I().tr(pt, ja, en); }
 
+QString tr(const char* pt, const char* ja, const char* en) {
+    return tr(QString::fromUtf8(pt), QString::fromUtf8(ja), QString::fromUtf8(en));
+}
+
 QString s(const QString& key, const QVariantList& args) { return TextCatalog::I().s(key, args); }
 
 QString w(const QString& key, const NamedValues& values) { return TextCatalog::I().w(key, values); }

@@ -17,6 +17,8 @@ using NamedValues = QList<QPair<QString, QVariant>>;
 
 // An inline Portuguese/Japanese/English triple; extra languages translate the English text.
 QUILTA_APP_EXPORT QString tr(const QString& pt, const QString& ja, const QString& en);
+// The same with UTF-8 literals.
+QUILTA_APP_EXPORT QString tr(const char* pt, const char* ja, const char* en);
 
 // A keyed text with positional "%1$s"-style arguments.
 QUILTA_APP_EXPORT QString s(const QString& key, const QVariantList& args = {});

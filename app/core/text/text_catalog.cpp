@@ -9,7 +9,7 @@ namespace quilta {
 
 namespace {
 
-std::unique_ptr<TextCatalog>& slot() {
+std::unique_ptr<TextCatalog>& textCatalogSlot() {
     static std::unique_ptr<TextCatalog> catalog;
     return catalog;
 }
@@ -39,14 +39,14 @@ QHash<QString, TextSources> TextCatalog::builtInSources() {
 }
 
 TextCatalog& TextCatalog::I() {
-    auto& s = slot();
+    auto& s = textCatalogSlot();
     if (!s) s = std::make_unique<TextCatalog>(builtInSources());
     return *s;
 }
 
-void TextCatalog::installForTest(std::unique_ptr<TextCatalog> catalog) { slot() = std::move(catalog); }
+void TextCatalog::installForTest(std::unique_ptr<TextCatalog> catalog) { textCatalogSlot() = std::move(catalog); }
 
-void TextCatalog::resetForTest() { slot().reset(); }
+void TextCatalog::resetForTest() { textCatalogSlot().reset(); }
 
 TextSources TextCatalog::sourcesOf(const QString& code) const { return sources_.value(code); }
 

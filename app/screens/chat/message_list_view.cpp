@@ -22,7 +22,7 @@
 namespace quilta {
 
 namespace {
-constexpr double kPadV = 12;
+constexpr double kListPadV = 12;
 constexpr int kIdleBudgetMs = 6;
 }  // namespace
 
@@ -141,7 +141,7 @@ void MessageListView::ensureTops() const {
 double MessageListView::contentHeight() const {
     ensureTops();
     if (heights_.isEmpty()) return 0;
-    return 2 * kPadV + tops_.last() + heights_.last();
+    return 2 * kListPadV + tops_.last() + heights_.last();
 }
 
 double MessageListView::maxScroll() const { return qMax(0.0, contentHeight() - viewport()->height()); }
@@ -152,7 +152,7 @@ int MessageListView::firstRowBelow(double y) const {
     int lo = 0, hi = int(heights_.size());
     while (lo < hi) {
         const int mid = (lo + hi) / 2;
-        if (kPadV + tops_[mid] + heights_[mid] > y) hi = mid;
+        if (kListPadV + tops_[mid] + heights_[mid] > y) hi = mid;
         else lo = mid + 1;
     }
     return lo;
@@ -178,14 +178,14 @@ void MessageListView::updateAnchor() {
     // hold on to a message rather than a day label or the loading row: those stay at the top
     // of their day or of the list while older rows arrive under them
     const double bottom = scrollTop_ + viewport()->height();
-    for (int i = r; i < heights_.size() && kPadV + tops_[i] < bottom; ++i) {
+    for (int i = r; i < heights_.size() && kListPadV + tops_[i] < bottom; ++i) {
         if (model_->row(i).kind == MessageListRow::Kind::Message) {
             r = i;
             break;
         }
     }
     anchorKey_ = model_->row(r).key;
-    anchorOffset_ = kPadV + tops_[r] - scrollTop_;
+    anchorOffset_ = kListPadV + tops_[r] - scrollTop_;
 }
 
 void MessageListView::applyScroll(double top) {
@@ -217,13 +217,13 @@ void MessageListView::relayout() {
         if (stickBottom_) {
             target = maxScroll();
         } else if (const int r = anchorKey_.isEmpty() ? -1 : model_->indexOfKey(anchorKey_); r >= 0) {
-            target = kPadV + tops_[r] - anchorOffset_;
+            target = kListPadV + tops_[r] - anchorOffset_;
         }
         target = std::clamp(target, 0.0, maxScroll());
         bool changed = false;
         const int from = firstRowBelow(target - vh / 2);
         for (int i = from; i < heights_.size(); ++i) {
-            if (kPadV + tops_[i] > target + vh * 1.5) break;
+            if (kListPadV + tops_[i] > target + vh * 1.5) break;
             changed |= measure(i);
         }
         if (!changed) break;
@@ -329,7 +329,7 @@ void MessageListView::onRowsAboutToBeRemoved(int first, int last) {
         return;
     }
     anchorKey_ = model_->row(n).key;
-    anchorOffset_ = kPadV + tops_[n] - scrollTop_ - (n > last ? (tops_[last] + heights_[last] - tops_[first]) : 0);
+    anchorOffset_ = kListPadV + tops_[n] - scrollTop_ - (n > last ? (tops_[last] + heights_[last] - tops_[first]) : 0);
 }
 
 void MessageListView::onRowsInserted(int first, int last) {
@@ -429,7 +429,7 @@ QList<int> MessageListView::visibleRows() const {
     const double vh = viewport()->height();
     const double shift = qMax(0.0, vh - contentHeight());
     for (int i = firstRowBelow(scrollTop_ - shift); i < heights_.size(); ++i) {
-        if (shift + kPadV + tops_[i] - scrollTop_ >= vh) break;
+        if (shift + kListPadV + tops_[i] - scrollTop_ >= vh) break;
         out.append(i);
     }
     return out;
@@ -440,7 +440,7 @@ QRect MessageListView::visualRect(int row) const {
     ensureTops();
     const double vw = viewport()->width();
     const double shift = qMax(0.0, viewport()->height() - contentHeight());
-    return QRectF(sidePadding(vw), shift + kPadV + tops_[row] - scrollTop_, rowWidth(), heights_[row]).toAlignedRect();
+    return QRectF(sidePadding(vw), shift + kListPadV + tops_[row] - scrollTop_, rowWidth(), heights_[row]).toAlignedRect();
 }
 
 int MessageListView::rowAt(const QPoint& pos) const {
@@ -449,7 +449,7 @@ int MessageListView::rowAt(const QPoint& pos) const {
     const double shift = qMax(0.0, viewport()->height() - contentHeight());
     const double y = pos.y() - shift + scrollTop_;
     const int r = firstRowBelow(y);
-    if (r >= heights_.size() || kPadV + tops_[r] > y) return -1;
+    if (r >= heights_.size() || kListPadV + tops_[r] > y) return -1;
     return r;
 }
 

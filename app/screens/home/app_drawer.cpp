@@ -25,7 +25,7 @@ namespace {
 
 constexpr QColor kBand{0xF8, 0xFA, 0xFC};
 constexpr QColor kLine{0xE2, 0xE8, 0xF0};
-constexpr QColor kHeading{0x64, 0x74, 0x8B};
+constexpr QColor kDrawerHeading{0x64, 0x74, 0x8B};
 constexpr QColor kCount{0xB6, 0xC2, 0xD0};
 
 // A tappable section heading: the upper-cased heading, its entry count and a chevron.
@@ -54,12 +54,12 @@ protected:
         const double countW = fm.horizontalAdvance(countText);
         const double textRight = chevron.left() - countW - 16;
         const QString shown = fm.elidedText(text(), Qt::ElideRight, std::max(0.0, textRight - 16));
-        p.setPen(kHeading);
+        p.setPen(kDrawerHeading);
         p.drawText(QRectF(16, 0, textRight - 16, height()), Qt::AlignVCenter | Qt::AlignLeft, shown);
         p.setPen(kCount);
         p.drawText(QRectF(16 + fm.horizontalAdvance(shown) + 8, 0, countW + 2, height()), Qt::AlignVCenter,
                    countText);
-        paintIcon(p, chevron, expanded_ ? QStringLiteral("expand_less") : QStringLiteral("expand_more"), kHeading,
+        paintIcon(p, chevron, expanded_ ? QStringLiteral("expand_less") : QStringLiteral("expand_more"), kDrawerHeading,
                   18);
     }
 

@@ -19,10 +19,6 @@ using namespace sign_in;
 
 namespace {
 
-QString t(const char* pt, const char* ja, const char* en) {
-    return tr(QString::fromUtf8(pt), QString::fromUtf8(ja), QString::fromUtf8(en));
-}
-
 QLineEdit* labelledField(QVBoxLayout* into, QWidget* parent, const QString& label, const QString& key) {
     into->addWidget(makeCaption(label, parent));
     QLineEdit* field = makeField(QString(), parent);
@@ -60,7 +56,7 @@ void SignupScreen::build() {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    auto* bar = new KAppBar(t("Criar conta", "アカウント作成", "Create account"), this);
+    auto* bar = new KAppBar(quilta::tr("Criar conta", "アカウント作成", "Create account"), this);
     bar->setOnBack([this] { emit closeRequested(); });
     outer->addWidget(bar);
 
@@ -81,7 +77,7 @@ void SignupScreen::build() {
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(8);
 
-    inviteNote_ = makeNotice(t("Depois de criar a conta, quem te convidou já aparece nos seus contatos.",
+    inviteNote_ = makeNotice(quilta::tr("Depois de criar a conta, quem te convidou já aparece nos seus contatos.",
                                "アカウント作成後、招待した方が自動で友だちに追加されます。",
                                "After you sign up, the person who invited you is added to your contacts."),
                              QColor(0x15, 0x80, 0x3D), QColor(0xF0, 0xFD, 0xF4), column);
@@ -93,9 +89,9 @@ void SignupScreen::build() {
     auto* form = new QVBoxLayout(formStep_);
     form->setContentsMargins(0, 0, 0, 0);
     form->setSpacing(8);
-    form->addWidget(makeCaption(t("Tipo de conta", "アカウントの種類", "Account type"), formStep_));
-    kind_ = new FilterChips({{QStringLiteral("personal"), t("Pessoal", "個人", "Personal")},
-                             {QStringLiteral("company"), t("Empresa", "会社", "Company")}},
+    form->addWidget(makeCaption(quilta::tr("Tipo de conta", "アカウントの種類", "Account type"), formStep_));
+    kind_ = new FilterChips({{QStringLiteral("personal"), quilta::tr("Pessoal", "個人", "Personal")},
+                             {QStringLiteral("company"), quilta::tr("Empresa", "会社", "Company")}},
                             state_->kind(), formStep_);
     kind_->setObjectName(QStringLiteral("signup-kind"));
     connect(kind_, &FilterChips::chosen, state_, &SignupState::setKind);
@@ -103,16 +99,16 @@ void SignupScreen::build() {
     companyRow_ = new QWidget(formStep_);
     auto* companyCol = new QVBoxLayout(companyRow_);
     companyCol->setContentsMargins(0, 0, 0, 0);
-    company_ = labelledField(companyCol, companyRow_, t("Nome da empresa", "会社名", "Company name"), QStringLiteral("signup-company"));
+    company_ = labelledField(companyCol, companyRow_, quilta::tr("Nome da empresa", "会社名", "Company name"), QStringLiteral("signup-company"));
     form->addWidget(companyRow_);
-    name_ = labelledField(form, formStep_, t("Seu nome", "お名前", "Your name"), QStringLiteral("signup-name"));
-    email_ = labelledField(form, formStep_, t("E-mail", "メールアドレス", "E-mail"), QStringLiteral("signup-email"));
+    name_ = labelledField(form, formStep_, quilta::tr("Seu nome", "お名前", "Your name"), QStringLiteral("signup-name"));
+    email_ = labelledField(form, formStep_, quilta::tr("E-mail", "メールアドレス", "E-mail"), QStringLiteral("signup-email"));
     email_->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
-    pass_ = labelledField(form, formStep_, t("Senha (mín. 8)", "パスワード（8文字以上）", "Password (min. 8)"), QStringLiteral("signup-pass"));
+    pass_ = labelledField(form, formStep_, quilta::tr("Senha (mín. 8)", "パスワード（8文字以上）", "Password (min. 8)"), QStringLiteral("signup-pass"));
     pass_->setEchoMode(QLineEdit::Password);
-    pass2_ = labelledField(form, formStep_, t("Confirmar senha", "パスワード（確認）", "Confirm password"), QStringLiteral("signup-pass2"));
+    pass2_ = labelledField(form, formStep_, quilta::tr("Confirmar senha", "パスワード（確認）", "Confirm password"), QStringLiteral("signup-pass2"));
     pass2_->setEchoMode(QLineEdit::Password);
-    terms_ = new QCheckBox(t("Li e aceito os Termos de uso e a Política de privacidade.", "利用規約とプライバシーポリシーに同意します。",
+    terms_ = new QCheckBox(quilta::tr("Li e aceito os Termos de uso e a Política de privacidade.", "利用規約とプライバシーポリシーに同意します。",
                              "I accept the Terms of use and the Privacy policy."),
                            formStep_);
     terms_->setObjectName(QStringLiteral("signup-terms"));
@@ -123,9 +119,9 @@ void SignupScreen::build() {
     auto* links = new QWidget(formStep_);
     auto* l = new QHBoxLayout(links);
     l->setContentsMargins(24, 0, 0, 0);
-    auto* termsLink = new KButton(t("Termos", "利用規約", "Terms"), KButton::Kind::Text, links);
+    auto* termsLink = new KButton(quilta::tr("Termos", "利用規約", "Terms"), KButton::Kind::Text, links);
     termsLink->setObjectName(QStringLiteral("signup-terms-link"));
-    auto* privacyLink = new KButton(t("Privacidade", "プライバシー", "Privacy"), KButton::Kind::Text, links);
+    auto* privacyLink = new KButton(quilta::tr("Privacidade", "プライバシー", "Privacy"), KButton::Kind::Text, links);
     privacyLink->setObjectName(QStringLiteral("signup-privacy-link"));
     connect(termsLink, &QAbstractButton::clicked, this, [this] {
         if (openExternal_) openExternal_(SignupState::termsUrl());
@@ -149,13 +145,13 @@ void SignupScreen::build() {
     message_->setWordWrap(true);
     message_->setFont(uiFont(14));
     codeCol->addWidget(message_);
-    code_ = labelledField(codeCol, codeStep_, t("Código de 6 dígitos", "6桁のコード", "6-digit code"), QStringLiteral("signup-code"));
+    code_ = labelledField(codeCol, codeStep_, quilta::tr("Código de 6 dígitos", "6桁のコード", "6-digit code"), QStringLiteral("signup-code"));
     code_->setMaxLength(6);
     code_->setInputMethodHints(Qt::ImhDigitsOnly);
     code_->setAlignment(Qt::AlignCenter);
     code_->setFont(uiFont(26, 700, 8));
     code_->setMinimumHeight(58);
-    back_ = new KButton(t("Voltar e corrigir os dados", "戻って入力し直す", "Go back and edit"), KButton::Kind::Text, codeStep_);
+    back_ = new KButton(quilta::tr("Voltar e corrigir os dados", "戻って入力し直す", "Go back and edit"), KButton::Kind::Text, codeStep_);
     back_->setObjectName(QStringLiteral("signup-back"));
     connect(back_, &QAbstractButton::clicked, state_, &SignupState::goBack);
     codeCol->addWidget(back_, 0, Qt::AlignLeft);
@@ -201,8 +197,8 @@ void SignupScreen::sync() {
     message_->setVisible(!st.message().isEmpty());
     back_->setEnabled(!st.busy());
     setErrorText(error_, st.error());
-    const QString label = st.inCodeStep() ? t("Confirmar e entrar", "確認してログイン", "Confirm and sign in")
-                                          : t("Criar conta", "アカウントを作成", "Create account");
+    const QString label = st.inCodeStep() ? quilta::tr("Confirmar e entrar", "確認してログイン", "Confirm and sign in")
+                                          : quilta::tr("Criar conta", "アカウントを作成", "Create account");
     submit_->setText(st.busy() ? QString() : label);
     spinner_->setVisible(st.busy());
     spinner_->move((submit_->width() - spinner_->width()) / 2, (submit_->height() - spinner_->height()) / 2);

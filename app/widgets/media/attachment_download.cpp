@@ -35,10 +35,6 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcSave, "quilta-attachment")
 
-QString t(const char* pt, const char* ja, const char* en) {
-    return tr(QString::fromUtf8(pt), QString::fromUtf8(ja), QString::fromUtf8(en));
-}
-
 int& noticeMs() {
     static int ms = AttachmentDownload::kSavedNoticeMs;
     return ms;
@@ -154,14 +150,14 @@ void showActionBar(const QString& key, const QString& text, const QList<BarActio
 void fireAndForgetOpen(const QString& path) { fireAndForget(AttachmentDownload::openFile(path)); }
 void fireAndForgetReveal(const QString& path) { fireAndForget(AttachmentDownload::revealInFolder(path)); }
 
-QString showInFolderLabel() { return t("Abrir pasta", "フォルダーを開く", "Show in folder"); }
+QString showInFolderLabel() { return quilta::tr("Abrir pasta", "フォルダーを開く", "Show in folder"); }
 
 // The chosen place after the save dialog; nothing when cancelled.
 QCoro::Task<void> saveAsFlow(QString file, AttachmentRef ref) {
     const QString suggested = AttachmentNames::fileSystemName(ref.fileName);
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly)) throw std::runtime_error(in.errorString().toStdString());
-    SaveRequest request{t("Salvar como", "名前を付けて保存", "Save as"), suggested, in.readAll(), ref.effectiveMime()};
+    SaveRequest request{quilta::tr("Salvar como", "名前を付けて保存", "Save as"), suggested, in.readAll(), ref.effectiveMime()};
     in.close();
     const std::optional<QUrl> place = AttachmentDownload::saveDialog()(request);
     if (!place) co_return;
@@ -169,7 +165,7 @@ QCoro::Task<void> saveAsFlow(QString file, AttachmentRef ref) {
         const QString path = place->toLocalFile();
         AttachmentDownload::showSavedNotice(path, path.mid(path.lastIndexOf(QLatin1Char('/')) + 1));
     } else {
-        toast(t("Salvo: ", "保存しました: ", "Saved: ") + suggested);
+        toast(quilta::tr("Salvo: ", "保存しました: ", "Saved: ") + suggested);
     }
 }
 
@@ -271,7 +267,7 @@ QCoro::Task<void> AttachmentDownload::openFile(QString path, QString mime) {
         qCInfo(lcSave) << "not opening a program or script; offering its folder";
         const QString file = path;
         showActionBar(QStringLiteral("download-blocked"),
-                      t("Este arquivo é um programa ou script e não é aberto diretamente.",
+                      quilta::tr("Este arquivo é um programa ou script e não é aberto diretamente.",
                         "このファイルはプログラムまたはスクリプトのため、直接は開きません。",
                         "This file is a program or script, so it is not opened directly."),
                       {{QStringLiteral("download-reveal"), showInFolderLabel(), [file] {
@@ -307,11 +303,11 @@ QCoro::Task<void> AttachmentDownload::revealInFolder(QString path) {
 void AttachmentDownload::showSavedNotice(const QString& path, const QString& name) {
     if (!messengerKey().window()) return;
     const QString folder = QFileInfo(path).absolutePath();
-    const QString text = t("Salvo: ", "保存しました: ", "Saved: ") + name + QLatin1Char('\n')
+    const QString text = quilta::tr("Salvo: ", "保存しました: ", "Saved: ") + name + QLatin1Char('\n')
                          + tr(QStringLiteral("em ") + folder, folder, QStringLiteral("in ") + folder);
     const QString file = path;
     showActionBar(QStringLiteral("download-saved"), text,
-                  {{QStringLiteral("download-open"), t("Abrir", "開く", "Open"), [file] { fireAndForgetOpen(file); }},
+                  {{QStringLiteral("download-open"), quilta::tr("Abrir", "開く", "Open"), [file] { fireAndForgetOpen(file); }},
                    {QStringLiteral("download-reveal"), showInFolderLabel(), [file] { fireAndForgetReveal(file); }}});
 }
 

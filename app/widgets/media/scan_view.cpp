@@ -24,10 +24,6 @@ constexpr double kChipPadY = 3;
 constexpr double kChipIcon = 12;
 constexpr double kChipGap = 4;
 
-QString t(const char* pt, const char* ja, const char* en) {
-    return tr(QString::fromUtf8(pt), QString::fromUtf8(ja), QString::fromUtf8(en));
-}
-
 QFont chipFont() { return uiFont(11, 700); }
 
 // A shield with a tick (safe), a triangle with "!" (warn) or an octagon with "!" (danger).
@@ -135,9 +131,9 @@ ScanDialogContent::ScanDialogContent(const QString& fileName, const AttachmentSc
     auto* title = new QHBoxLayout;
     title->setSpacing(8);
     title->addWidget(new ScanChip(scan), 0, Qt::AlignVCenter);
-    auto* heading = new TextBlock(danger ? t("Este arquivo pode ser perigoso", "このファイルは危険な可能性があります",
+    auto* heading = new TextBlock(danger ? quilta::tr("Este arquivo pode ser perigoso", "このファイルは危険な可能性があります",
                                               "This file may be dangerous")
-                                         : t("Não foi possível verificar este arquivo", "このファイルは確認できませんでした",
+                                         : quilta::tr("Não foi possível verificar este arquivo", "このファイルは確認できませんでした",
                                              "This file could not be verified"),
                                   [] { return uiFont(17, 600); }, Tone::ink);
     heading->setObjectName(QStringLiteral("scan-title"));
@@ -150,12 +146,12 @@ ScanDialogContent::ScanDialogContent(const QString& fileName, const AttachmentSc
     layout->addWidget(name);
     layout->addSpacing(6);
     layout->addWidget(new TextBlock(
-        danger ? t("O QUILTA encontrou sinais de perigo neste arquivo. Abrir pode instalar vírus ou roubar dados. Se não tiver "
+        danger ? quilta::tr("O QUILTA encontrou sinais de perigo neste arquivo. Abrir pode instalar vírus ou roubar dados. Se não tiver "
                    "certeza, pergunte a quem mandou ou fale com o ZR.",
                    "このファイルに危険な兆候が見つかりました。開くとウイルス感染や情報漏えいのおそれがあります。分からない場合は送信者に確認するか、ZRに相談してください。",
                    "QUILTA found signs of danger in this file. Opening it could install malware or leak data. If unsure, "
                    "ask the sender or contact ZR.")
-               : t("O QUILTA não conseguiu confirmar que este arquivo é seguro. Só abra se você conhece quem mandou e esperava "
+               : quilta::tr("O QUILTA não conseguiu confirmar que este arquivo é seguro. Só abra se você conhece quem mandou e esperava "
                    "este arquivo.",
                    "QUILTAはこのファイルの安全を確認できませんでした。送信者を知っていて、届く予定のファイルの場合だけ開いてください。",
                    "QUILTA could not confirm this file is safe. Only open it if you know the sender and were expecting it."),
@@ -163,7 +159,7 @@ ScanDialogContent::ScanDialogContent(const QString& fileName, const AttachmentSc
 
     if (!scan.reasons().isEmpty()) {
         layout->addSpacing(10);
-        auto* h = new TextBlock(t("Motivos", "理由", "Reasons"), [] { return uiFont(13.5, 700); }, Tone::ink);
+        auto* h = new TextBlock(quilta::tr("Motivos", "理由", "Reasons"), [] { return uiFont(13.5, 700); }, Tone::ink);
         h->setObjectName(QStringLiteral("scan-reasons"));
         layout->addWidget(h);
         for (const ScanReason& r : scan.reasons()) {
@@ -175,7 +171,7 @@ ScanDialogContent::ScanDialogContent(const QString& fileName, const AttachmentSc
     }
     if (!scan.entries().isEmpty()) {
         layout->addSpacing(10);
-        auto* h = new TextBlock(t("Conteúdo do arquivo compactado", "圧縮ファイルの中身", "Archive contents"),
+        auto* h = new TextBlock(quilta::tr("Conteúdo do arquivo compactado", "圧縮ファイルの中身", "Archive contents"),
                                 [] { return uiFont(13.5, 700); }, Tone::ink);
         h->setObjectName(QStringLiteral("scan-entries"));
         layout->addWidget(h);
@@ -189,7 +185,7 @@ ScanDialogContent::ScanDialogContent(const QString& fileName, const AttachmentSc
         }
     }
 
-    auto* open = new KButton(t("Abrir mesmo assim", "それでも開く", "Open anyway"),
+    auto* open = new KButton(quilta::tr("Abrir mesmo assim", "それでも開く", "Open anyway"),
                              danger ? KButton::Kind::Filled : KButton::Kind::Text);
     open->setObjectName(QStringLiteral("scan-confirm"));
     if (danger) {
@@ -202,7 +198,7 @@ ScanDialogContent::ScanDialogContent(const QString& fileName, const AttachmentSc
         rowLayout->setContentsMargins(0, 0, 0, 0);
         rowLayout->setSpacing(8);
         rowLayout->addWidget(box, 0, Qt::AlignTop);
-        rowLayout->addWidget(new TextBlock(t("Entendo o risco e quero abrir mesmo assim", "危険を理解したうえで開きます",
+        rowLayout->addWidget(new TextBlock(quilta::tr("Entendo o risco e quero abrir mesmo assim", "危険を理解したうえで開きます",
                                              "I understand the risk and want to open it anyway"),
                                            [] { return uiFont(13.5, 600); }, Tone::ink), 1);
         layout->addWidget(row);
@@ -215,7 +211,7 @@ ScanDialogContent::ScanDialogContent(const QString& fileName, const AttachmentSc
     auto* actions = new QHBoxLayout;
     actions->setSpacing(8);
     actions->addStretch(1);
-    auto* cancel = new KButton(t("Cancelar", "キャンセル", "Cancel"), KButton::Kind::Text);
+    auto* cancel = new KButton(quilta::tr("Cancelar", "キャンセル", "Cancel"), KButton::Kind::Text);
     cancel->setObjectName(QStringLiteral("scan-cancel"));
     actions->addWidget(cancel);
     actions->addWidget(open);

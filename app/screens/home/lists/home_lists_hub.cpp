@@ -18,7 +18,7 @@ namespace quilta {
 
 namespace {
 
-std::unique_ptr<HomeListsHub>& slot() {
+std::unique_ptr<HomeListsHub>& homeListsHubSlot() {
     static std::unique_ptr<HomeListsHub> hub;
     return hub;
 }
@@ -37,11 +37,11 @@ QCoro::Task<void> openQueueTask(std::shared_ptr<HomeItemActions> actions, QPoint
 }  // namespace
 
 HomeListsHub& HomeListsHub::I() {
-    if (!slot()) slot() = std::make_unique<HomeListsHub>();
-    return *slot();
+    if (!homeListsHubSlot()) homeListsHubSlot() = std::make_unique<HomeListsHub>();
+    return *homeListsHubSlot();
 }
 
-void HomeListsHub::resetForTest() { slot().reset(); }
+void HomeListsHub::resetForTest() { homeListsHubSlot().reset(); }
 
 HomeListsHub::HomeListsHub(QObject* parent) : QObject(parent) {}
 HomeListsHub::~HomeListsHub() = default;
