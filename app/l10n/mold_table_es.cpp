@@ -26,6 +26,13 @@ QUILTA_TEXT_TABLE(moldTableEs,
      "Subiendo {0}/{1}"},
     {"Send {0} items",
      "Enviar {0} elementos"},
+    // Texts with run-time values of the engine, error states and attachments
+    {"{0} of {1} event(s) scheduled",
+     "{0} de {1} evento(s) programado(s)"},
+    {"We'll try again automatically in {0} s.",
+     "Volveremos a intentarlo automáticamente en {0} s."},
+    {"in {0}",
+     "en {0}"},
 )
 
 }  // namespace quilta::l10n

@@ -26,6 +26,13 @@ QUILTA_TEXT_TABLE(moldTableTl,
      "Ina-upload {0}/{1}"},
     {"Send {0} items",
      "Ipadala ang {0} item"},
+    // Texts with run-time values of the engine, error states and attachments
+    {"{0} of {1} event(s) scheduled",
+     "{0} sa {1} na event ang naiskedyul"},
+    {"We'll try again automatically in {0} s.",
+     "Awtomatiko naming susubukang muli sa loob ng {0} s."},
+    {"in {0}",
+     "sa {0}"},
 )
 
 }  // namespace quilta::l10n

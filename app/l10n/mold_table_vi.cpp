@@ -26,6 +26,13 @@ QUILTA_TEXT_TABLE(moldTableVi,
      "Đang tải lên {0}/{1}"},
     {"Send {0} items",
      "Gửi {0} mục"},
+    // Texts with run-time values of the engine, error states and attachments
+    {"{0} of {1} event(s) scheduled",
+     "Đã lên lịch {0}/{1} sự kiện"},
+    {"We'll try again automatically in {0} s.",
+     "Sẽ tự động thử lại sau {0} giây."},
+    {"in {0}",
+     "trong {0}"},
 )
 
 }  // namespace quilta::l10n

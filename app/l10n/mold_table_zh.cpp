@@ -26,6 +26,13 @@ QUILTA_TEXT_TABLE(moldTableZh,
      "正在上传 {0}/{1}"},
     {"Send {0} items",
      "发送 {0} 项"},
+    // Texts with run-time values of the engine, error states and attachments
+    {"{0} of {1} event(s) scheduled",
+     "{1} 个日程中已安排 {0} 个"},
+    {"We'll try again automatically in {0} s.",
+     "将在 {0} 秒后自动重试。"},
+    {"in {0}",
+     "位于 {0}"},
 )
 
 }  // namespace quilta::l10n
