@@ -666,6 +666,8 @@ Scan scanTree(const QString& root) {
     QStringList files;
     QDirIterator it(root, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) files << it.next();
+    // The look-ups themselves (tr over UTF-8 literals forwards to tr over texts) are no inline texts.
+    files.removeAll(QDir(root).filePath(QStringLiteral("core/text/i18n.cpp")));
     files.sort();
     QHash<QString, QString> texts;
     for (const QString& path : files) {
