@@ -135,6 +135,17 @@ private slots:
         QCOMPARE(activityOf(e()), QString("41:searching::0"));
     }
 
+    // Activity reads the conversation id without its surrounding blanks: a blank first name gives
+    // way to the next one, and blanks around a number do not hide it.
+    void typingWithABlankOrPaddedConversationId() {
+        env_->api.useManualClock(kStart);
+        e()._onRealtime(QJsonObject{{"type", "typing"}, {"conversation_id", "  "},
+                                    {"data", QJsonObject{{"chat_id", kConv}, {"user_id", 40}}}});
+        QCOMPARE(activityOf(e()), QString("40:typing::0"));
+        e()._onRealtime(QJsonObject{{"type", "typing"}, {"room_id", QStringLiteral(" %1 ").arg(kConv)}, {"user_id", 41}});
+        QCOMPARE(activityOf(e()), QString("40:typing::0 41:typing::0"));
+    }
+
     void aStreamEndsFinishedAndIsNotReopened() {
         ManualClock& clock = env_->api.useManualClock(kStart);
         e()._onRealtime(streamEvent(90, "Hel"));

@@ -1,5 +1,6 @@
 #include "chat/engine/chat_activity.h"
 
+#include "chat/engine/event_fields.h"
 #include "core/base/json.h"
 
 #include <QtCore/QStringList>
@@ -9,14 +10,6 @@
 namespace quilta {
 
 namespace {
-
-// A field of an activity event: from "data" when its text there is not empty, else the top level.
-QJsonValue field(const QJsonObject& event, const QJsonObject& data, const char* key) {
-    const QLatin1String k(key);
-    const QJsonValue inData = data.value(k);
-    if (!asStr(inData).isEmpty()) return inData;
-    return event.value(k);
-}
 
 const Activity* entryOf(const ActivityMap& map, qint64 conversationId, qint64 userId) {
     const auto it = map.constFind(conversationId);
@@ -41,12 +34,14 @@ const QStringList& ChatActivity::phases() {
 }
 
 void ChatActivity::applyActivity(qint64 conversationId, const QJsonObject& event, const QJsonObject& data) {
-    const qint64 userId = asInt(field(event, data, "user_id"));
+    // An activity event's fields: from "data" when their text there is not empty, else the top level.
+    const EventFields fields(event, data);
+    const qint64 userId = asInt(fields.dataFirst("user_id"));
     if (userId <= 0) return;
     if (hooks_.meId && userId == hooks_.meId()) return;
-    QString state = asStr(field(event, data, "state")).toLower();
+    QString state = asStr(fields.dataFirst("state")).toLower();
     if (state.isEmpty()) state = QStringLiteral("start");
-    QString phase = asStr(field(event, data, "phase")).toLower();
+    QString phase = asStr(fields.dataFirst("phase")).toLower();
     if (!phases().contains(phase)) phase = QStringLiteral("typing");
     if (state == QLatin1String("stop")) {
         endActivity(conversationId, userId);
@@ -55,18 +50,19 @@ void ChatActivity::applyActivity(qint64 conversationId, const QJsonObject& event
     const bool brief = phase == QLatin1String("typing") || phase == QLatin1String("recording");
     const qint64 lifetime = brief ? kShortLifetimeMs : kLongLifetimeMs;
     const qint64 expiresAt = Clock::I().nowMs() + lifetime;
-    put(conversationId, Activity{userId, asStr(field(event, data, "user_name")), phase, expiresAt, QString(), false});
+    put(conversationId, Activity{userId, asStr(fields.dataFirst("user_name")), phase, expiresAt, QString(), false});
     arm(conversationId, userId, expiresAt, lifetime + kCheckSlackMs);
 }
 
 void ChatActivity::applyStream(qint64 conversationId, const QJsonObject& event, const QJsonObject& data) {
-    const qint64 userId = asInt(field(event, data, "user_id"));
-    const QString text = asStr(field(event, data, "text"));
+    const EventFields fields(event, data);
+    const qint64 userId = asInt(fields.dataFirst("user_id"));
+    const QString text = asStr(fields.dataFirst("text"));
     if (userId <= 0 || (hooks_.meId && userId == hooks_.meId()) || text.trimmed().isEmpty()) return;
     const ActivityMap map = hooks_.read();
     const Activity* current = entryOf(map, conversationId, userId);
     if (current && current->finished) return;  // a finished stream is not reopened by late events
-    QString name = asStr(field(event, data, "user_name"));
+    QString name = asStr(fields.dataFirst("user_name"));
     if (name.isEmpty() && current) name = current->userName;
     const qint64 expiresAt = Clock::I().nowMs() + kLongLifetimeMs;
     put(conversationId, Activity{userId, name, QStringLiteral("writing"), expiresAt, text, false});

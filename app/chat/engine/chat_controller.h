@@ -50,6 +50,7 @@ namespace quilta {
 
 class Realtime;
 class ChatActivity;
+class EventFields;
 class TypingAnnouncer;
 class Outbox;
 class OutboxHost;
@@ -273,7 +274,7 @@ public:
     QCoro::Task<void> react(Message message, QString emoji);
     // The realtime events about single conversations' messages and activity (deletions, media
     // updates, typing, AI streams); true when the event was one of them.
-    bool _applyConversationEvent(const QString& type, const QJsonObject& event, const QJsonObject& data);
+    bool _applyConversationEvent(const QString& type, const EventFields& fields);
 
     // ---------------------------------------------------------------------------------------
     // Outbox and sending (chat_controller_outbox.cpp)

@@ -2,6 +2,7 @@
 // reactions with their optimistic update, and processed attachment media.
 #include "chat/engine/chat_controller.h"
 
+#include "chat/engine/event_fields.h"
 #include "chat/engine/message_list_edits.h"
 #include "chat/engine/message_merge.h"
 #include "core/base/fire_and_forget.h"
@@ -130,49 +131,26 @@ QCoro::Task<void> ChatController::react(Message message, QString emoji) {
 
 namespace quilta {
 
-namespace {
-
-// The first of `keys` whose text (top level first, then in "data") is neither empty nor "null".
-QString textLookup(const QJsonObject& event, const QJsonObject& data, std::initializer_list<const char*> keys) {
-    for (const char* k : keys) {
-        const QString key = QLatin1String(k);
-        for (const QJsonObject* source : {&event, &data}) {
-            const QString text = asStr(source->value(key)).trimmed();
-            if (!text.isEmpty() && text != QLatin1String("null")) return text;
-        }
-    }
-    return {};
-}
-
-// The top-level value when present and not null, otherwise the one in "data".
-QJsonValue plainLookup(const QJsonObject& event, const QJsonObject& data, const QString& key) {
-    return ChatController::has(event, key) ? event.value(key) : data.value(key);
-}
-
-}  // namespace
-
-bool ChatController::_applyConversationEvent(const QString& type, const QJsonObject& event, const QJsonObject& data) {
-    bool numeric = false;
-    const qint64 conversationId =
-        textLookup(event, data, {"conversation_id", "chat_id", "room_id"}).toLongLong(&numeric);
-    const bool named = numeric;  // a conversation id that is a whole number (0 included)
+bool ChatController::_applyConversationEvent(const QString& type, const EventFields& fields) {
+    // Blanks around the conversation id are dropped here: a blank alias gives way to the next one.
+    const std::optional<qint64> named = fields.trimmedWholeNumber({"conversation_id", "chat_id", "room_id"});
+    const qint64 conversationId = named.value_or(0);  // a whole number (0 included) when named
     if (type == QLatin1String("message_deleted")) {
-        if (named && conversationId > 0) _applyDeletedEvent(conversationId, event, data);
+        if (named && conversationId > 0) _applyDeletedEvent(conversationId, fields.event(), fields.data());
         return true;
     }
     if (type == QLatin1String("message_media_updated")) {
-        applyAttachmentMedia(named ? conversationId : 0,
-                             asInt(plainLookup(event, data, QStringLiteral("message_id"))),
-                             asMap(plainLookup(event, data, QStringLiteral("attachment_media"))));
+        applyAttachmentMedia(conversationId, asInt(fields.plain("message_id")),
+                             asMap(fields.plain("attachment_media")));
         return true;
     }
     if (type == QLatin1String("agent_stream")) {
-        const qint64 streamId = asInt(plainLookup(event, data, QStringLiteral("stream_conversation_id")));
-        if (streamId > 0) _applyStream(streamId, event, data);
+        const qint64 streamId = asInt(fields.plain("stream_conversation_id"));
+        if (streamId > 0) _applyStream(streamId, fields.event(), fields.data());
         return true;
     }
     if (type.contains(QLatin1String("typing"))) {
-        if (named) _applyActivity(conversationId, event, data);
+        if (named) _applyActivity(conversationId, fields.event(), fields.data());
         return true;
     }
     return false;

@@ -3,6 +3,7 @@
 
 #include "chat/engine/chat_controller_log.h"
 #include "chat/engine/conversation_notifications.h"
+#include "chat/engine/event_fields.h"
 #include "chat/engine/location_services.h"
 #include "chat/engine/reply_mode.h"
 #include "chat/engine/translation_prefs.h"
@@ -11,52 +12,11 @@
 #include "core/media/media_auto_download.h"
 #include "core/net/session.h"
 
-#include <initializer_list>
 #include <optional>
 
 namespace quilta {
 
 namespace {
-
-// One event's fields, which may stand at the top level or inside its "data" object.
-class EventFields {
-public:
-    explicit EventFields(const QJsonObject& event)
-        : event_(event), data_(asMap(event.value(QLatin1String("data")))) {}
-
-    const QJsonObject& event() const { return event_; }
-    const QJsonObject& data() const { return data_; }
-
-    // The first key whose text form (top level first, then in "data") is neither empty nor "null";
-    // numbers and booleans count through their text form.
-    QString text(std::initializer_list<const char*> keys) const {
-        for (const char* k : keys) {
-            const QString key = QLatin1String(k);
-            for (const QJsonObject* source : {&event_, &data_}) {
-                const QString value = asStr(source->value(key));
-                if (!value.isEmpty() && value != QLatin1String("null")) return value;
-            }
-        }
-        return {};
-    }
-
-    // The same look-up read as a whole number; none when the text is not one.
-    std::optional<qint64> wholeNumber(std::initializer_list<const char*> keys) const {
-        bool ok = false;
-        const qint64 value = text(keys).toLongLong(&ok);
-        return ok ? std::optional<qint64>(value) : std::nullopt;
-    }
-
-    // The top-level value when present and not null, otherwise the value in "data".
-    QJsonValue plain(const char* key) const {
-        const QString k = QLatin1String(key);
-        return ChatController::has(event_, k) ? event_.value(k) : data_.value(k);
-    }
-
-private:
-    const QJsonObject& event_;
-    QJsonObject data_;
-};
 
 bool startsWithCall(const QString& type) {
     return type.startsWith(QLatin1String("call:")) || type.startsWith(QLatin1String("call_"));
@@ -94,7 +54,7 @@ void ChatController::_onRealtime(const QJsonObject& event) {
     // The channel's own greetings and keep-alive answers.
     if (type == QLatin1String("hello") || type.contains(QLatin1String("pong"))) return;
     // Deletions of messages, processed attachment media, AI streams, typing and recording.
-    if (_applyConversationEvent(type, event, fields.data())) return;
+    if (_applyConversationEvent(type, fields)) return;
     if (type == QLatin1String("location_update")) {
         QJsonObject share = fields.data();
         for (auto it = event.constBegin(); it != event.constEnd(); ++it)
@@ -116,16 +76,15 @@ void ChatController::_onRealtime(const QJsonObject& event) {
     }
     if (type == QLatin1String("presence_updated")) {
         const QJsonObject user = asMap(fields.plain("user"));
-        const auto pick = [&](const QString& userKey, const QString& key) {
-            if (has(user, userKey)) return user.value(userKey);
-            if (has(event, key)) return event.value(key);
-            return fields.data().value(key);
+        // The "user" object first, then the event's own fields.
+        const auto pick = [&](const char* userKey, const char* key) {
+            const QLatin1String inUser(userKey);
+            return has(user, inUser) ? user.value(inUser) : fields.plain(key);
         };
-        const qint64 userId = asInt(pick(QStringLiteral("id"), QStringLiteral("user_id")));
+        const qint64 userId = asInt(pick("id", "user_id"));
         if (userId > 0)
-            applyUserPresence(userId,
-                              ChatUser::clientManualPresence(pick(QStringLiteral("manual_status"), QStringLiteral("manual_status"))),
-                              asStr(pick(QStringLiteral("presence"), QStringLiteral("presence"))));
+            applyUserPresence(userId, ChatUser::clientManualPresence(pick("manual_status", "manual_status")),
+                              asStr(pick("presence", "presence")));
         return;
     }
     // Another of the user's own clients read the conversation: its notification here goes too. The

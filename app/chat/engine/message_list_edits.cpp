@@ -1,22 +1,13 @@
 #include "chat/engine/message_list_edits.h"
 
+#include "chat/engine/event_fields.h"
 #include "core/base/json.h"
 
 namespace quilta {
 
-namespace {
-
-QJsonValue field(const QJsonObject& event, const QJsonObject& data, QLatin1String key) {
-    const QJsonValue top = event.value(key);
-    if (!top.isUndefined() && !top.isNull()) return top;
-    return data.value(key);
-}
-
-}  // namespace
-
 QSet<qint64> MessageListEdits::deletedIds(const QJsonObject& event, const QJsonObject& data) {
     QSet<qint64> ids;
-    const QJsonValue list = field(event, data, QLatin1String("message_ids"));
+    const QJsonValue list = EventFields(event, data).plain("message_ids");
     if (!list.isArray()) return ids;
     for (const QJsonValue& v : list.toArray()) {
         const qint64 id = asInt(v);
@@ -26,11 +17,11 @@ QSet<qint64> MessageListEdits::deletedIds(const QJsonObject& event, const QJsonO
 }
 
 QString MessageListEdits::deletedScope(const QJsonObject& event, const QJsonObject& data) {
-    return asStr(field(event, data, QLatin1String("scope")));
+    return asStr(EventFields(event, data).plain("scope"));
 }
 
 qint64 MessageListEdits::deletedByUser(const QJsonObject& event, const QJsonObject& data) {
-    return asInt(field(event, data, QLatin1String("user_id")));
+    return asInt(EventFields(event, data).plain("user_id"));
 }
 
 Message MessageListEdits::deletedPlaceholder(const Message& message) {

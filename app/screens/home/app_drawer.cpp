@@ -14,7 +14,6 @@
 
 #include <QtCore/QPointer>
 #include <QtGui/QPainter>
-#include <QtWidgets/QFrame>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
@@ -68,25 +67,6 @@ private:
     bool expanded_;
 };
 
-QFrame* line(const QString& identity) {
-    auto* l = new QFrame();
-    l->setObjectName(identity);
-    l->setFixedHeight(1);
-    l->setStyleSheet(QStringLiteral("background: %1;").arg(kLine.name()));
-    return l;
-}
-
-void clearLayout(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
-}
-
 QCoro::Task<bool> defaultConfirm(QWidget* context, QString message) {
     ConfirmOptions options;
     options.confirm = s(QStringLiteral("common_logout"));
@@ -133,7 +113,7 @@ AppDrawer::AppDrawer(QWidget* parent) : QWidget(parent), itemLabel_(&navItemLabe
     bottomColumn->setSpacing(0);
     column->addWidget(bottom_);
 
-    column->addWidget(line(QStringLiteral("drawer-signout-divider")));
+    column->addWidget(navDivider(QStringLiteral("drawer-signout-divider")));
     NavEntryLook out;
     out.style = NavEntryLook::Style::DrawerCompact;
     out.icon = QStringLiteral("logout");
@@ -199,17 +179,8 @@ NavEntry* AppDrawer::makeEntry(const MenuItemData& item, bool compact) {
     look.style = compact ? NavEntryLook::Style::DrawerCompact : NavEntryLook::Style::Drawer;
     look.label = itemLabel_(item);
     if (compact) {
-        if (item.target() == QLatin1String("screen:profile")) {
-            AvatarSpec avatar;
-            avatar.avatarUrl = user_.photoUrl;
-            avatar.name = user_.name;
-            avatar.seed = user_.id;
-            avatar.size = AvatarSize::sm;
-            look.avatar = avatar;
-            if (!user_.name.isEmpty()) look.label = user_.name;
-        } else {
-            look.icon = iconForFa(item.icon());
-        }
+        setNavEntryPicture(look, item, user_);
+        if (look.avatar && !user_.name.isEmpty()) look.label = user_.name;
     } else {
         look.icon = iconForFa(item.icon());
         look.count = railItemCount(item, unreadTotal_, missedCalls_);
@@ -224,7 +195,7 @@ NavEntry* AppDrawer::makeEntry(const MenuItemData& item, bool compact) {
 
 void AppDrawer::rebuildMain() {
     QLayout* column = main_->layout();
-    clearLayout(column);
+    clearNavColumn(column);
     MenuStore& store = MenuStore::I();
     const std::optional<WorkspaceMenu>& menu = store.menu().value();
 
@@ -258,15 +229,7 @@ void AppDrawer::rebuildMain() {
     }
 
     mainState_ = QStringLiteral("sections");
-    auto* scroll = new QScrollArea();
-    scroll->setObjectName(QStringLiteral("drawer-scroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral(
-        "QScrollBar:vertical { width: 6px; background: transparent; margin: 0; }"
-        " QScrollBar::handle:vertical { background: #CBD5E1; border-radius: 3px; min-height: 24px; }"
-        " QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"));
+    QScrollArea* scroll = navScrollArea(QStringLiteral("drawer-scroll"), 6);
     auto* content = new QWidget();
     content->setObjectName(QStringLiteral("drawer-content"));
     content->setStyleSheet(QStringLiteral("#drawer-content { background: white; }"));
@@ -274,7 +237,7 @@ void AppDrawer::rebuildMain() {
     list->setContentsMargins(0, 6, 0, 6);
     list->setSpacing(0);
     for (const MenuSection& section : sections) {
-        if (section.separatorBefore()) list->addWidget(line(QStringLiteral("drawer-dorvex-separator")));
+        if (section.separatorBefore()) list->addWidget(navDivider(QStringLiteral("drawer-dorvex-separator")));
         const bool open = isSectionExpanded(section.id());
         auto* heading = new SectionHeading(navSectionLabel(section).toUpper(), int(section.items().size()), open);
         heading->setObjectName(QStringLiteral("drawer-heading-") + section.id());
@@ -291,10 +254,10 @@ void AppDrawer::rebuildMain() {
 
 void AppDrawer::rebuildBottom() {
     QLayout* column = bottom_->layout();
-    clearLayout(column);
+    clearNavColumn(column);
     const QList<MenuItemData> items = railBottomItems(MenuStore::I().menu().value());
     if (items.isEmpty()) return;
-    column->addWidget(line(QStringLiteral("drawer-bottom-divider")));
+    column->addWidget(navDivider(QStringLiteral("drawer-bottom-divider")));
     for (const MenuItemData& item : items) column->addWidget(makeEntry(item, true));
 }
 

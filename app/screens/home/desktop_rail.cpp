@@ -4,15 +4,12 @@
 #include "l10n/home_strings.h"
 #include "screens/home/menu/menu_badges.h"
 #include "screens/home/menu/nav_targets.h"
-#include "screens/home/nav_entry.h"
 #include "widgets/controls.h"
-#include "widgets/icons.h"
 #include "widgets/ui_style.h"
 
 #include <QtCore/QVariantAnimation>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPainter>
-#include <QtWidgets/QFrame>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
@@ -23,17 +20,7 @@ namespace quilta {
 namespace {
 
 constexpr QColor kRailBackground{0xF8, 0xFA, 0xFC};
-constexpr QColor kDivider{0xE2, 0xE8, 0xF0};
 constexpr QColor kHeading{0x94, 0xA3, 0xB8};
-
-QFrame* dividerLine(const QString& identity, int sideMargin) {
-    auto* line = new QFrame();
-    line->setObjectName(identity);
-    line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1; margin: 0 %2px;").arg(kDivider.name()).arg(sideMargin));
-    line->setContentsMargins(0, 0, 0, 0);
-    return line;
-}
 
 }  // namespace
 
@@ -179,9 +166,8 @@ void DesktopRail::paintEvent(QPaintEvent*) {
 }
 
 void DesktopRail::addDivider(QVBoxLayout* column, const QString& identity) {
-    auto* line = dividerLine(identity, 12);
     column->addSpacing(0);
-    column->addWidget(line);
+    column->addWidget(navDivider(identity, 12));
 }
 
 void DesktopRail::addEntry(QVBoxLayout* column, const MenuItemData& item) {
@@ -193,16 +179,7 @@ void DesktopRail::addEntry(QVBoxLayout* column, const MenuItemData& item) {
     look.active = railItemActive(item, page_);
     if (statusActive_ && !page_ && item.target() == QLatin1String("chat:0")) look.active = false;
     look.external = item.external();
-    if (item.target() == QLatin1String("screen:profile")) {
-        AvatarSpec avatar;
-        avatar.avatarUrl = user_.photoUrl;
-        avatar.name = user_.name;
-        avatar.seed = user_.id;
-        avatar.size = AvatarSize::sm;
-        look.avatar = avatar;
-    } else {
-        look.icon = iconForFa(item.icon());
-    }
+    setNavEntryPicture(look, item, user_);
     auto* row = new NavEntry(look);
     row->setObjectName(navEntryIdentity(item, QStringLiteral("rail-")));
     connect(row, &QAbstractButton::clicked, this, [this, item] { emit opened(item); });
@@ -225,15 +202,7 @@ void DesktopRail::addStories(QVBoxLayout* column) {
 
 void DesktopRail::rebuild() {
     auto* column = static_cast<QVBoxLayout*>(layout());
-    while (QLayoutItem* item = column->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            // Out of the tree at once (a row may be the sender of the click being handled).
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearNavColumn(column);
     scroll_ = nullptr;
     foot_ = nullptr;
     const bool labelled = isLabelled();
@@ -276,16 +245,8 @@ void DesktopRail::rebuild() {
     for (const MenuSection& s : sections)
         for (const MenuItemData& i : s.items()) anyChat = anyChat || i.target() == QLatin1String("chat:0");
 
-    scroll_ = new QScrollArea();
-    scroll_->setObjectName(QStringLiteral("rail-scroll"));
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setStyleSheet(QStringLiteral(
-        "QScrollArea, #rail-content { background: transparent; }"
-        " QScrollBar:vertical { width: 4px; background: transparent; margin: 0; }"
-        " QScrollBar::handle:vertical { background: #CBD5E1; border-radius: 2px; min-height: 24px; }"
-        " QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"));
+    scroll_ = navScrollArea(QStringLiteral("rail-scroll"), 4,
+                            QStringLiteral("QScrollArea, #rail-content { background: transparent; }"));
     scroll_->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget();
     content->setObjectName(QStringLiteral("rail-content"));

@@ -8,6 +8,7 @@
 // rail is expanded (the pane state keeps it), the chat total and missed calls, the stories dot.
 #include "app_export.h"
 #include "screens/home/menu/menu_store.h"
+#include "screens/home/nav_entry.h"
 
 #include <QtWidgets/QWidget>
 
@@ -21,15 +22,6 @@ class QScrollArea;
 namespace quilta {
 
 class IconBtn;
-class NavEntry;
-
-// The signed-in user as the rail and the drawer show them on the profile entry.
-struct QUILTA_APP_EXPORT NavUser {
-    qint64 id = 0;
-    QString name;
-    QString photoUrl;
-    bool operator==(const NavUser&) const = default;
-};
 
 // The badge count of an entry: the chat total for "chat:0", the unseen missed calls for
 // "screen:calls", else the menu counter of its badge key.

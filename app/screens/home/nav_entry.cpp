@@ -7,6 +7,9 @@
 
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QLayout>
+#include <QtWidgets/QScrollArea>
 
 namespace quilta {
 
@@ -19,6 +22,7 @@ constexpr QColor kSlate{0x64, 0x74, 0x8B};
 constexpr QColor kHoverFill{0xE2, 0xE8, 0xF0};
 constexpr QColor kMarkGrey{0x94, 0xA3, 0xB8};
 constexpr QColor kStoryDot{0x0D, 0x6E, 0xFD};
+constexpr QColor kDivider{0xE2, 0xE8, 0xF0};
 
 constexpr double kRailRowHeight = 40;
 constexpr double kRailInset = 6;
@@ -39,6 +43,54 @@ double rowHeight(const NavEntryLook& l) {
 QString navEntryTooltip(const QString& label, qint64 count) {
     if (count > 0) return label + QStringLiteral(" · ") + QString::number(count);
     return label;
+}
+
+void setNavEntryPicture(NavEntryLook& look, const MenuItemData& item, const NavUser& user) {
+    if (item.target() != QLatin1String("screen:profile")) {
+        look.icon = iconForFa(item.icon());
+        return;
+    }
+    AvatarSpec avatar;
+    avatar.avatarUrl = user.photoUrl;
+    avatar.name = user.name;
+    avatar.seed = user.id;
+    avatar.size = AvatarSize::sm;
+    look.avatar = avatar;
+}
+
+QFrame* navDivider(const QString& identity, int sideMargin) {
+    auto* line = new QFrame();
+    line->setObjectName(identity);
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: %1; margin: 0 %2px;").arg(kDivider.name()).arg(sideMargin));
+    line->setContentsMargins(0, 0, 0, 0);
+    return line;
+}
+
+QScrollArea* navScrollArea(const QString& identity, int barWidth, const QString& background) {
+    auto* scroll = new QScrollArea();
+    scroll->setObjectName(identity);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(background + QStringLiteral(
+        " QScrollBar:vertical { width: %1px; background: transparent; margin: 0; }"
+        " QScrollBar::handle:vertical { background: #CBD5E1; border-radius: %2px; min-height: 24px; }"
+        " QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }")
+                                           .arg(barWidth)
+                                           .arg(barWidth / 2));
+    return scroll;
+}
+
+void clearNavColumn(QLayout* column) {
+    while (QLayoutItem* item = column->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        }
+        delete item;
+    }
 }
 
 NavEntry::NavEntry(NavEntryLook look, QWidget* parent) : QAbstractButton(parent) {
