@@ -1,6 +1,7 @@
 #include "autostart_entry.h"
 
 #include "desktop_entry.h"
+#include "host_profile.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -16,6 +17,8 @@ AutostartEntry::AutostartEntry(QString autostartDir, QString program)
       program_(program.isEmpty() ? QCoreApplication::applicationFilePath() : std::move(program)) {}
 
 QString AutostartEntry::defaultDir() {
+    const QString profileConfig = profileConfigDir();
+    if (!profileConfig.isEmpty()) return profileConfig + QStringLiteral("/autostart");
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/autostart");
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Start at login on freedesktop systems: an autostart entry in the user's configuration folder,
-// "$XDG_CONFIG_HOME/autostart/quilta.desktop", whose Exec line passes "--autostart".
+// "$XDG_CONFIG_HOME/autostart/quilta.desktop", whose Exec line passes "--autostart". A run with a
+// profile of its own keeps the entry in the profile, where the session never looks (host_profile.h).
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -13,10 +14,12 @@ inline constexpr const char* kAutostartFlag = "--autostart";
 
 class AutostartEntry {
 public:
-    // `autostartDir` empty: the user's "autostart" folder under the generic configuration folder.
+    // `autostartDir` empty: defaultDir().
     // `program` empty: this program's path.
     explicit AutostartEntry(QString autostartDir = {}, QString program = {});
 
+    // The user's "autostart" folder under the generic configuration folder; with a profile, the
+    // "autostart" folder in the profile's configuration folder.
     static QString defaultDir();
     QString filePath() const;
     const QString& program() const { return program_; }

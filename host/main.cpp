@@ -3,6 +3,7 @@
 #include "autostart_entry.h"
 #include "deep_link_relay.h"
 #include "desktop_channels.h"
+#include "host_profile.h"
 #include "linux_desktop_platform.h"
 #include "main_window.h"
 #include "platform_services.h"
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral("VARENO"));
     QApplication::setDesktopFileName(QString::fromLatin1(host::kAppId));
     QApplication::setQuitOnLastWindowClosed(false);
+    host::keepQtSettingsInProfile();
 
     // Decided once: a start by the session's autostart. The session's id is not passed on to the
     // programs this one starts.

@@ -1,6 +1,7 @@
 #include "single_instance.h"
 
 #include "autostart_entry.h"
+#include "host_profile.h"
 
 #include <QtCore/QDataStream>
 #include <QtCore/QDir>
@@ -65,7 +66,11 @@ SingleInstance::~SingleInstance() = default;
 QString SingleInstance::defaultServerName() {
     const QString fromEnv = qEnvironmentVariable("QUILTA_INSTANCE_SOCKET");
     if (!fromEnv.isEmpty()) return fromEnv;
-    const QString name = QStringLiteral("%1-%2.socket").arg(QLatin1String(kAppId)).arg(::getuid());
+    // A profile's socket lies beside the installed client's (a socket path must stay short), under
+    // a name of its own.
+    const QString tag = profileTag();
+    const QString name = tag.isEmpty() ? QStringLiteral("%1-%2.socket").arg(QLatin1String(kAppId)).arg(::getuid())
+                                       : QStringLiteral("%1-%2-profile-%3.socket").arg(QLatin1String(kAppId)).arg(::getuid()).arg(tag);
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (runtime.isEmpty()) return name;  // QLocalServer puts it in the temporary folder
     return runtime + QLatin1Char('/') + name;

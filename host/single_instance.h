@@ -1,5 +1,5 @@
 #pragma once
-// One running program per user. The first launch listens on a local socket in the user's runtime
+// One running program per user (and per profile). The first launch listens on a local socket in the user's runtime
 // folder; a later launch hands its arguments (links of the application's scheme among them) and
 // its working folder to the running one and ends. A socket file left behind by a program that
 // died does not block the next start.
@@ -17,7 +17,8 @@ public:
     explicit SingleInstance(QString serverName = {}, QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // QUILTA_INSTANCE_SOCKET when set, else "quilta-<user>.socket" in the user's runtime folder.
+    // QUILTA_INSTANCE_SOCKET when set, else "quilta-<user>.socket" in the user's runtime folder
+    // ("quilta-<user>-profile-<tag>.socket" for a run with a profile, see host_profile.h).
     static QString defaultServerName();
 
     enum class Role {

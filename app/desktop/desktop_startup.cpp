@@ -1,6 +1,7 @@
 #include "desktop/desktop_startup.h"
 
 #include "core/net/app_messenger.h"
+#include "platform/app_profile.h"
 #include "platform/prefs.h"
 
 #include <QtCore/QLoggingCategory>
@@ -65,7 +66,9 @@ QCoro::Task<void> DesktopStartup::init() {
         if (!prefs.getBool(QString::fromLatin1(kInitializedKey), false)) {
             const bool firstRun = !prefs.contains(QStringLiteral("desktop_window_bounds")) &&
                                   !prefs.contains(QStringLiteral("desktop_close_to_tray"));
-            if (firstRun) {
+            // A run with a profile of its own (the demo) is not an installation: it is not started
+            // at login unless the person switches it on.
+            if (firstRun && !AppProfile::active()) {
                 const QString method = QStringLiteral("setStartupEnabled");
                 const QVariant on(true);
                 const bridge::MethodResponse r = co_await invokeChannel(QString::fromLatin1(kChannel), method, on);

@@ -26,8 +26,8 @@ public:
     bool busy() const { return busy_; }
     const QString& error() const { return error_; }
 
-    // Reads the choices, switches start at login on at the very first run of an installation,
-    // then reads the host's state. Never fails: a failure lands in error().
+    // Reads the choices, switches start at login on at the very first run of an installation
+    // (not of a run with a profile of its own, see AppProfile), then reads the host's state. Never fails: a failure lands in error().
     QCoro::Task<void> init();
     // True for "--autostart" among the arguments, else the host's answer (false when it has
     // none). A failing host call throws.

@@ -1,5 +1,7 @@
 #include "app_paths.h"
 
+#include "app_profile.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QStandardPaths>
@@ -10,17 +12,19 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcPaths, "quilta-paths")
 
-QString ensured(QStandardPaths::StandardLocation location) {
-    const QString dir = QStandardPaths::writableLocation(location);
+// The profile's sub-folder when this run has a profile, else the standard location.
+QString ensured(QStandardPaths::StandardLocation location, const char* profileSubDir) {
+    QString dir = AppProfile::subDir(QString::fromLatin1(profileSubDir));
+    if (dir.isEmpty()) dir = QStandardPaths::writableLocation(location);
     if (!dir.isEmpty() && !QDir().mkpath(dir)) qCWarning(lcPaths) << "cannot create" << dir;
     return dir;
 }
 
 }  // namespace
 
-QString AppPaths::configDir() { return ensured(QStandardPaths::AppConfigLocation); }
-QString AppPaths::dataDir() { return ensured(QStandardPaths::AppDataLocation); }
+QString AppPaths::configDir() { return ensured(QStandardPaths::AppConfigLocation, "config"); }
+QString AppPaths::dataDir() { return ensured(QStandardPaths::AppDataLocation, "data"); }
 QString AppPaths::databaseDir() { return dataDir(); }
-QString AppPaths::cacheDir() { return ensured(QStandardPaths::CacheLocation); }
+QString AppPaths::cacheDir() { return ensured(QStandardPaths::CacheLocation, "cache"); }
 
 }  // namespace quilta

@@ -1,6 +1,7 @@
 #pragma once
 // Where the application keeps its files. Every directory comes from QStandardPaths (tests turn on
-// its test mode) and exists once returned.
+// its test mode), or lies in the run's profile folder when it has one (AppProfile: "config",
+// "data" and "cache"), and exists once returned.
 #include "app_export.h"
 
 #include <QtCore/QString>

@@ -1,5 +1,7 @@
 #include "secure_store.h"
 
+#include "app_profile.h"
+
 #include <QCoro/QCoroSignal>
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QPointer>
@@ -130,10 +132,16 @@ SecureStore& SecureStore::I() {
     auto& store = storeInstance();
     if (!store) {
         auto backend = std::move(backendForNextInstance());
-        if (!backend) backend = makeKeychainBackend(QString::fromLatin1(kService));
+        if (!backend) backend = makeKeychainBackend(serviceName());
         store = std::make_unique<SecureStore>(std::move(backend));
     }
     return *store;
+}
+
+QString SecureStore::serviceName() {
+    const QString profile = AppProfile::id();
+    if (profile.isEmpty()) return QString::fromLatin1(kService);
+    return QStringLiteral("%1-profile-%2").arg(QLatin1String(kService), profile);
 }
 
 void SecureStore::resetForTest(std::unique_ptr<SecureStoreBackend> backend) {

@@ -1,6 +1,7 @@
 #pragma once
 // Secrets (tokens, cookies) in the system keychain: the Secret Service on Linux, the Keychain on
-// macOS, all entries under the service name "quilta". Nothing is ever written to a plain file: when
+// macOS, all entries under the service name "quilta" ("quilta-profile-<id>" for a run with a
+// profile of its own, see AppProfile). Nothing is ever written to a plain file: when
 // no keychain is reachable a write fails and the caller treats the value as not persisted.
 // Secret values are never logged.
 #include "app_export.h"
@@ -62,7 +63,10 @@ private:
 
 class QUILTA_APP_EXPORT SecureStore {
 public:
+    // The installed client's service name.
     static constexpr const char* kService = "quilta";
+    // The service name of this run's entries: kService, or one of the run's profile.
+    static QString serviceName();
 
     // The process-wide store over the system keychain, created on first use.
     static SecureStore& I();

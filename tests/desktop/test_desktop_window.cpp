@@ -1,9 +1,12 @@
 #include "core/base/app_info.h"
 #include "core/net/app_messenger.h"
 #include "desktop_test_env.h"
+#include "platform/app_profile.h"
 #include "support/test_registry.h"
 
 #include <quilta/method_channel.h>
+
+#include <QtCore/QScopeGuard>
 
 using namespace quilta;
 using namespace quilta::test;
@@ -156,14 +159,25 @@ private slots:
 
     void loginItemAtFirstRun_data() {
         QTest::addColumn<QString>("existingKey");
+        QTest::addColumn<bool>("ownProfile");
         QTest::addColumn<bool>("asked");
-        QTest::newRow("fresh installation") << QString() << true;
-        QTest::newRow("window used before") << QString::fromLatin1(DesktopWindow::kBoundsKey) << false;
-        QTest::newRow("close choice made before") << QString::fromLatin1(DesktopWindow::kCloseToTrayKey) << false;
+        QTest::newRow("fresh installation") << QString() << false << true;
+        QTest::newRow("window used before") << QString::fromLatin1(DesktopWindow::kBoundsKey) << false << false;
+        QTest::newRow("close choice made before") << QString::fromLatin1(DesktopWindow::kCloseToTrayKey) << false << false;
+        // The demo's profile is not an installation: its first run leaves start at login off.
+        QTest::newRow("fresh profile of its own") << QString() << true << false;
     }
     void loginItemAtFirstRun() {
         QFETCH(QString, existingKey);
+        QFETCH(bool, ownProfile);
         QFETCH(bool, asked);
+        QTemporaryDir profileDir;
+        const QByteArray previousProfile = qgetenv(AppProfile::kEnvVar);
+        if (ownProfile) qputenv(AppProfile::kEnvVar, profileDir.path().toUtf8());
+        const auto restoreProfile = qScopeGuard([&previousProfile] {
+            if (previousProfile.isEmpty()) qunsetenv(AppProfile::kEnvVar);
+            else qputenv(AppProfile::kEnvVar, previousProfile);
+        });
         DesktopTestEnv env;
         if (!existingKey.isEmpty()) Prefs::I().setString(existingKey, QStringLiteral("true"));
         bridge::Messenger messenger;
