@@ -551,7 +551,8 @@ private slots:
 
         r.ws().setAcceptMode(FakeWebSocketServer::AcceptMode::Accept);
         r.clock.advance(Realtime::kReconnectDelayMs);
-        QVERIFY(r.connected());
+        // The new handshake runs over a real socket: on a busy machine it may take a moment.
+        QTRY_VERIFY(r.connected());
         QCOMPARE(r.rt->failures(), 0);
         QTRY_COMPARE(r.servers.chat().openStreams(kStream).size(), 0);
         QCOMPARE(r.ws().openCount(), 1);
