@@ -55,7 +55,7 @@ struct Fixture {
     }
 };
 
-const QString kAt = QStringLiteral("2025-03-03T10:00:00Z");
+const QString kMessageListViewAt = QStringLiteral("2025-03-03T10:00:00Z");
 
 }  // namespace
 
@@ -167,7 +167,7 @@ private slots:
     void shortConversationAsksAtOnceAndSitsAtTheBottom() {
         Fixture f(600, 500);
         QSignalSpy near(f.view.get(), &MessageListView::nearOldest);
-        f.model.setMessages({msg(1, 2, kAt)});
+        f.model.setMessages({msg(1, 2, kMessageListViewAt)});
         QCOMPARE(near.size(), 1);
         const QRect r = f.view->visualRect(1);
         QCOMPARE(r.bottom() + 1, f.view->viewport()->height() - 12);
@@ -175,12 +175,12 @@ private slots:
 
     void pointerGestures() {
         Fixture f(700, 500);
-        MessageFields liked = fieldsOf(10, 2, kAt, false, QStringLiteral("Nice, see https://a.test/doc"));
+        MessageFields liked = fieldsOf(10, 2, kMessageListViewAt, false, QStringLiteral("Nice, see https://a.test/doc"));
         liked.reactions = {Reaction{QStringLiteral("🎉"), 2, false, {}}};
-        MessageFields failed = fieldsOf(0, 1, kAt, true, QStringLiteral("did not go"));
+        MessageFields failed = fieldsOf(0, 1, kMessageListViewAt, true, QStringLiteral("did not go"));
         failed.clientMsgId = QStringLiteral("f1");
         failed.sendState = QStringLiteral("failed");
-        MessageFields gone = fieldsOf(12, 2, kAt, false, QString());
+        MessageFields gone = fieldsOf(12, 2, kMessageListViewAt, false, QString());
         gone.isDeleted = true;
         f.model.setMessages({Message(liked), Message(failed), Message(gone)});
         f.settle();
@@ -260,7 +260,7 @@ private slots:
 
     void toolPanelOpensAndCloses() {
         Fixture f(700, 500);
-        MessageFields ai = fieldsOf(20, 2, kAt, false, QStringLiteral("Here you go"));
+        MessageFields ai = fieldsOf(20, 2, kMessageListViewAt, false, QStringLiteral("Here you go"));
         QJsonArray items;
         for (int i = 0; i < 3; ++i) items.append(QJsonObject{{QStringLiteral("label"), QStringLiteral("Tool %1").arg(i)}, {QStringLiteral("summary"), QStringLiteral("ok")}});
         ai.toolActivityRaw = QJsonObject{{QStringLiteral("items"), items}};

@@ -1,6 +1,7 @@
 #include "core/base/ordered_json.h"
 #include "core/models/chat_user.h"
 #include "core/text/i18n.h"
+#include "support/test_json.h"
 #include "support/test_registry.h"
 
 #include <QtCore/QJsonDocument>
@@ -10,14 +11,9 @@
 
 using namespace quilta;
 
-namespace {
+using namespace quilta::test;
 
-// One JSON value from text, the way a server reply brings it.
-// Test JSON is written with single quotes (moc misreads raw string literals holding quotes).
-QByteArray dq(QByteArray text) { return text.replace('\'', '"'); }
-QJsonValue J(const QByteArray& text) {
-    return QJsonDocument::fromJson("[" + dq(text) + "]").array().at(0);
-}
+namespace {
 
 QVariant opt(const std::optional<bool>& v) { return v ? QVariant(*v) : QVariant(); }
 
@@ -137,19 +133,19 @@ private slots:
         QFETCH(QByteArray, json);
         QFETCH(QString, field);
         QFETCH(QVariant, expected);
-        const ChatUser u = ChatUser::fromJson(J(json));
+        const ChatUser u = ChatUser::fromJson(Jq(json));
         QCOMPARE(::field(u, field), expected);
     }
 
     void emptyUserAndBadInput_data() {
         QTest::addColumn<QJsonValue>("value");
         QTest::newRow("none") << QJsonValue();
-        QTest::newRow("list") << J("[1,2]");
-        QTest::newRow("text") << J("\"user\"");
-        QTest::newRow("number") << J("5");
-        QTest::newRow("empty map") << J("{}");
+        QTest::newRow("list") << Jq("[1,2]");
+        QTest::newRow("text") << Jq("\"user\"");
+        QTest::newRow("number") << Jq("5");
+        QTest::newRow("empty map") << Jq("{}");
         QTest::newRow("truncated") << QJsonValue(QJsonDocument::fromJson("{\"id\": 5, \"name\": \"A").object());
-        QTest::newRow("all nulls") << J("{'id':null,'name':null,'email':null,'role_labels':null,'is_bot':null}");
+        QTest::newRow("all nulls") << Jq("{'id':null,'name':null,'email':null,'role_labels':null,'is_bot':null}");
     }
     void emptyUserAndBadInput() {
         QFETCH(QJsonValue, value);
@@ -169,8 +165,8 @@ private slots:
                                "contact_handle", "handle", "company_name"};
         QJsonValue deep = QJsonArray{1};
         for (int i = 0; i < 200; ++i) deep = QJsonObject{{"n", deep}};
-        const QList<QJsonValue> junk{QJsonValue(), J("[]"), J("{}"), J("1e308"), J("-1e308"), J("\"\""),
-                                     J("\"\\u0000\""), J("true"), deep, J("9223372036854775807")};
+        const QList<QJsonValue> junk{QJsonValue(), Jq("[]"), Jq("{}"), Jq("1e308"), Jq("-1e308"), Jq("\"\""),
+                                     Jq("\"\\u0000\""), Jq("true"), deep, Jq("9223372036854775807")};
         for (const QJsonValue& v : junk) {
             QJsonObject m;
             for (const QString& k : keys) m.insert(k, v);
@@ -183,7 +179,7 @@ private slots:
     }
 
     void toJsonKeyOrder() {
-        const ChatUser u = ChatUser::fromJson(J(kFullUser));
+        const ChatUser u = ChatUser::fromJson(Jq(kFullUser));
         QCOMPARE(u.toJson().keys(),
                  (QStringList{"id", "name", "email", "avatar_url", "role", "presence", "manual_presence", "is_bot",
                               "is_call_test", "is_agent", "is_ai_agent", "is_phone_relay", "is_guest", "role_labels",
@@ -194,19 +190,19 @@ private slots:
     }
 
     void toJsonLeavesOutUnsetOptionalKeys() {
-        const ChatUser u = ChatUser::fromJson(J("{'id':3,'name':'B','last_seen_at':'x','is_guest':true}"));
+        const ChatUser u = ChatUser::fromJson(Jq("{'id':3,'name':'B','last_seen_at':'x','is_guest':true}"));
         QCOMPARE(u.toJson().toJsonText(),
                  dq("{'id':3,'name':'B','email':'','avatar_url':'','role':'','presence':'',"
                             "'manual_presence':'','is_bot':false,'is_guest':true,'role_labels':{},"
                             "'department_name':'','phone':'','agent_icon':'','agent_specialty':'',"
                             "'conversation_id':0}"));
         // is_ai_agent false is a value, not absence.
-        QVERIFY(ChatUser::fromJson(J("{'is_ai_agent':0}")).toJson().contains("is_ai_agent"));
-        QCOMPARE(ChatUser::fromJson(J("{'is_ai_agent':0}")).toJson().value("is_ai_agent"), QJsonValue(false));
+        QVERIFY(ChatUser::fromJson(Jq("{'is_ai_agent':0}")).toJson().contains("is_ai_agent"));
+        QCOMPARE(ChatUser::fromJson(Jq("{'is_ai_agent':0}")).toJson().value("is_ai_agent"), QJsonValue(false));
     }
 
     void roundTripLosesOnlyLastSeen() {
-        const ChatUser u = ChatUser::fromJson(J(kFullUser));
+        const ChatUser u = ChatUser::fromJson(Jq(kFullUser));
         QCOMPARE(u.lastSeenAt(), QStringLiteral("2024-05-01 09:00:00"));
         const ChatUser back = ChatUser::fromJson(QJsonDocument::fromJson(u.toJson().toJsonText()).object());
         ChatUser::Fields expected = u.fields();
@@ -217,7 +213,7 @@ private slots:
     }
 
     void copyWith() {
-        const ChatUser u = ChatUser::fromJson(J("{'id':1,'name':'A','presence':'online','manual_status':'busy'}"));
+        const ChatUser u = ChatUser::fromJson(Jq("{'id':1,'name':'A','presence':'online','manual_status':'busy'}"));
         QCOMPARE(u.presenceState(), QStringLiteral("online"));
         const ChatUser away = u.copyWith({.presence = QStringLiteral("Ausente")});
         QCOMPARE(away.presence(), QStringLiteral("Ausente"));
@@ -254,13 +250,13 @@ private slots:
     void clientManualPresence_data() {
         QTest::addColumn<QJsonValue>("value");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("online") << J("\" ONLINE \"") << "available";
-        QTest::newRow("offline") << J("\"Offline\"") << "invisible";
-        QTest::newRow("away") << J("\"Away\"") << "away";
+        QTest::newRow("online") << Jq("\" ONLINE \"") << "available";
+        QTest::newRow("offline") << Jq("\"Offline\"") << "invisible";
+        QTest::newRow("away") << Jq("\"Away\"") << "away";
         QTest::newRow("none") << QJsonValue() << "";
-        QTest::newRow("text null") << J("\"null\"") << "";
-        QTest::newRow("number") << J("3") << "3";
-        QTest::newRow("bool") << J("true") << "true";
+        QTest::newRow("text null") << Jq("\"null\"") << "";
+        QTest::newRow("number") << Jq("3") << "3";
+        QTest::newRow("bool") << Jq("true") << "true";
     }
     void clientManualPresence() {
         QFETCH(QJsonValue, value);
@@ -284,13 +280,13 @@ private slots:
         QFETCH(QByteArray, labels);
         QFETCH(QString, lang);
         QFETCH(QString, expected);
-        const ChatUser u = ChatUser::fromJson(QJsonObject{{"role_labels", J(labels)}});
+        const ChatUser u = ChatUser::fromJson(QJsonObject{{"role_labels", Jq(labels)}});
         QCOMPARE(u.roleLabel(lang), expected);
     }
 
     void isPersonal() {
-        QVERIFY(ChatUser::fromJson(J("{'contact_scope':'personal'}")).isPersonal());
-        QVERIFY(!ChatUser::fromJson(J("{'contact_scope':'Personal'}")).isPersonal());
+        QVERIFY(ChatUser::fromJson(Jq("{'contact_scope':'personal'}")).isPersonal());
+        QVERIFY(!ChatUser::fromJson(Jq("{'contact_scope':'Personal'}")).isPersonal());
         QVERIFY(!ChatUser().isPersonal());
     }
 
@@ -314,12 +310,12 @@ private slots:
         QTest::addColumn<QJsonValue>("value");
         QTest::addColumn<qint64>("userId");  // 0: none
         QTest::addColumn<QString>("name");
-        QTest::newRow("agent") << J("{'user_id':'12','name':'Quilta AI'}") << qint64(12) << "Quilta AI";
-        QTest::newRow("no name") << J("{'user_id':3}") << qint64(3) << "";
-        QTest::newRow("zero id") << J("{'user_id':0,'name':'x'}") << qint64(0) << "";
-        QTest::newRow("negative id") << J("{'user_id':-4}") << qint64(0) << "";
-        QTest::newRow("id key ignored") << J("{'id':4}") << qint64(0) << "";
-        QTest::newRow("list") << J("[1]") << qint64(0) << "";
+        QTest::newRow("agent") << Jq("{'user_id':'12','name':'Quilta AI'}") << qint64(12) << "Quilta AI";
+        QTest::newRow("no name") << Jq("{'user_id':3}") << qint64(3) << "";
+        QTest::newRow("zero id") << Jq("{'user_id':0,'name':'x'}") << qint64(0) << "";
+        QTest::newRow("negative id") << Jq("{'user_id':-4}") << qint64(0) << "";
+        QTest::newRow("id key ignored") << Jq("{'id':4}") << qint64(0) << "";
+        QTest::newRow("list") << Jq("[1]") << qint64(0) << "";
         QTest::newRow("none") << QJsonValue() << qint64(0) << "";
     }
     void fromJson() {

@@ -1,5 +1,6 @@
 #include "core/models/conversation.h"
 #include "core/text/i18n.h"
+#include "support/test_json.h"
 #include "support/test_registry.h"
 
 #include <QtCore/QJsonArray>
@@ -10,14 +11,11 @@
 
 using namespace quilta;
 
+using namespace quilta::test;
+
 namespace {
 
-// Test JSON is written with single quotes (moc misreads raw string literals holding quotes).
-QByteArray dq(QByteArray text) { return text.replace('\'', '"'); }
-QJsonValue J(const QByteArray& text) {
-    return QJsonDocument::fromJson("[" + dq(text) + "]").array().at(0);
-}
-QJsonObject O(const QByteArray& text) { return J(text).toObject(); }
+QJsonObject O(const QByteArray& text) { return Jq(text).toObject(); }
 
 template <class T>
 QVariant opt(const std::optional<T>& v) { return v ? QVariant::fromValue(*v) : QVariant(); }
@@ -159,7 +157,7 @@ private slots:
         QFETCH(QByteArray, json);
         QFETCH(QString, field);
         QFETCH(QVariant, expected);
-        QCOMPARE(::field(Conversation::fromJson(J(json)), field), expected);
+        QCOMPARE(::field(Conversation::fromJson(Jq(json)), field), expected);
     }
 
     void derived_data() {
@@ -252,7 +250,7 @@ private slots:
         QFETCH(QByteArray, json);
         QFETCH(QString, field);
         QFETCH(QVariant, expected);
-        QCOMPARE(::field(Conversation::fromJson(J(json)), field), expected);
+        QCOMPARE(::field(Conversation::fromJson(Jq(json)), field), expected);
     }
 
     void languageDependentTexts_data() {
@@ -277,10 +275,10 @@ private slots:
         QFETCH(QString, direct);
         QFETCH(QString, self);
         QFETCH(QString, role);
-        const Conversation g = Conversation::fromJson(J("{'type':'group'}"));
-        const Conversation d = Conversation::fromJson(J("{}"));
-        const Conversation s = Conversation::fromJson(J("{'type':'self'}"));
-        const Conversation p = Conversation::fromJson(J(kPortal));
+        const Conversation g = Conversation::fromJson(Jq("{'type':'group'}"));
+        const Conversation d = Conversation::fromJson(Jq("{}"));
+        const Conversation s = Conversation::fromJson(Jq("{'type':'self'}"));
+        const Conversation p = Conversation::fromJson(Jq(kPortal));
         // The same records answer in the language of the moment.
         AppLang::code().set(lang);
         QCOMPARE(g.displayName(), group.isEmpty() ? quilta::tr("Grupo", "グループ", "Group") : group);
@@ -290,19 +288,19 @@ private slots:
     }
 
     void flowBucketWithWaitingSet() {
-        const Conversation portal = Conversation::fromJson(J("{'id':5,'external':{'kind':'portal'},'assigned_user_id':9}"));
+        const Conversation portal = Conversation::fromJson(Jq("{'id':5,'external':{'kind':'portal'},'assigned_user_id':9}"));
         QCOMPARE(portal.flowBucket({5}), QStringLiteral("pending"));
         QCOMPARE(portal.flowBucket({6}), QStringLiteral("active"));
         QCOMPARE(portal.flowBucket(), QStringLiteral("active"));
-        const Conversation closed = Conversation::fromJson(J("{'id':5,'external':{'kind':'portal','status':'Closed'}}"));
+        const Conversation closed = Conversation::fromJson(Jq("{'id':5,'external':{'kind':'portal','status':'Closed'}}"));
         QCOMPARE(closed.flowBucket({5}), QStringLiteral("resolved"));
         // A website visitor ignores the set: its assignee decides.
-        const Conversation site = Conversation::fromJson(J("{'id':5,'source':'site','assigned_user_id':2}"));
+        const Conversation site = Conversation::fromJson(Jq("{'id':5,'source':'site','assigned_user_id':2}"));
         QCOMPARE(site.flowBucket({5}), QStringLiteral("active"));
     }
 
     void toJsonWithoutRaw() {
-        for (const QJsonValue& v : {QJsonValue(), J("[1]"), J("{}"), J("\"c\"")}) {
+        for (const QJsonValue& v : {QJsonValue(), Jq("[1]"), Jq("{}"), Jq("\"c\"")}) {
             const Conversation c = Conversation::fromJson(v);
             QCOMPARE(c.toJson().toJsonText(),
                      dq("{'id':0,'type':'direct','source':'','name':'','last_message_at':'',"
@@ -343,7 +341,7 @@ private slots:
 
     void toJsonOfServerReplyAppendsModelledKeys() {
         // Qt hands the reply's keys sorted; the modelled keys the reply lacks go at the end.
-        const Conversation c = Conversation::fromJson(J("{'b_key':1,'type':'group','a_key':2,'id':3}"));
+        const Conversation c = Conversation::fromJson(Jq("{'b_key':1,'type':'group','a_key':2,'id':3}"));
         QCOMPARE(c.toJson().keys().mid(0, 4), (QStringList{"a_key", "b_key", "id", "type"}));
         QCOMPARE(c.toJson().keys().at(4), QStringLiteral("source"));
     }
@@ -371,7 +369,7 @@ private slots:
     }
     void roundTrip() {
         QFETCH(QByteArray, json);
-        const Conversation c = Conversation::fromJson(J(json));
+        const Conversation c = Conversation::fromJson(Jq(json));
         // Through the stored text, as the cache reads it back.
         const Conversation back = Conversation::fromJson(QJsonDocument::fromJson(c.toJson().toJsonText()).object());
         QCOMPARE(typed(back), typed(c));
@@ -387,7 +385,7 @@ private slots:
     }
 
     void copyWithChangesOnlyWhatIsGiven() {
-        const Conversation c = Conversation::fromJson(J("{"
+        const Conversation c = Conversation::fromJson(Jq("{"
 "            'id': 5, 'source': 'site', 'assigned_user_id': 3, 'other_user': {'id': 2, 'name': 'Olga'},"
 "            'site_status': '', 'unread_count': 1, 'muted': false, 'name': 'N'}"));
         QCOMPARE(c.copyWith({}), c);
@@ -422,7 +420,7 @@ private slots:
     }
 
     void copyWithRefreshesValuesOfTheOtherUser() {
-        const Conversation c = Conversation::fromJson(J("{'id':5,'group_name':''}"));
+        const Conversation c = Conversation::fromJson(Jq("{'id':5,'group_name':''}"));
         QVERIFY(c.isGroup());
         QCOMPARE(c.listTab(), QStringLiteral("groups"));
         QCOMPARE(c.counterpartId(), std::nullopt);
@@ -448,9 +446,9 @@ private slots:
                                "context", "visitor", "external", "list_tab", "is_group", "is_self"};
         QJsonValue deep = QJsonArray{QJsonValue()};
         for (int i = 0; i < 300; ++i) deep = (i % 2) ? QJsonValue(QJsonObject{{"external", deep}}) : QJsonValue(QJsonArray{deep});
-        const QList<QJsonValue> junk{QJsonValue(), J("[]"), J("{}"), J("1e308"), J("-9223372036854775808"), J("\"\""),
-                                     J("\"null\""), J("false"), deep,
-                                     J("{'id':-1,'is_group':true,'name':{'a':[]},'avatar_url':7,'kind':[],'role_labels':5}")};
+        const QList<QJsonValue> junk{QJsonValue(), Jq("[]"), Jq("{}"), Jq("1e308"), Jq("-9223372036854775808"), Jq("\"\""),
+                                     Jq("\"null\""), Jq("false"), deep,
+                                     Jq("{'id':-1,'is_group':true,'name':{'a':[]},'avatar_url':7,'kind':[],'role_labels':5}")};
         for (const QJsonValue& v : junk) {
             QJsonObject m;
             for (const QString& k : keys) m.insert(k, v);

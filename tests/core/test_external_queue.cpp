@@ -1,4 +1,5 @@
 #include "core/models/external_queue.h"
+#include "support/test_json.h"
 #include "support/test_registry.h"
 
 #include <QtCore/QJsonArray>
@@ -7,12 +8,9 @@
 
 using namespace quilta;
 
+using namespace quilta::test;
+
 namespace {
-// Test JSON is written with single quotes (moc misreads raw string literals holding quotes).
-QByteArray dq(QByteArray text) { return text.replace('\'', '"'); }
-QJsonValue J(const QByteArray& text) {
-    return QJsonDocument::fromJson("[" + dq(text) + "]").array().at(0);
-}
 }  // namespace
 
 class TestExternalQueue : public QObject {
@@ -21,10 +19,10 @@ private slots:
     void noQueue_data() {
         QTest::addColumn<QJsonValue>("value");
         QTest::newRow("none") << QJsonValue();
-        QTest::newRow("empty map") << J("{}");
-        QTest::newRow("list") << J("[{'kind':'site'}]");
-        QTest::newRow("text") << J("\"queue\"");
-        QTest::newRow("number") << J("3");
+        QTest::newRow("empty map") << Jq("{}");
+        QTest::newRow("list") << Jq("[{'kind':'site'}]");
+        QTest::newRow("text") << Jq("\"queue\"");
+        QTest::newRow("number") << Jq("3");
         QTest::newRow("truncated") << QJsonValue(QJsonDocument::fromJson("{'items':[{'kind':").object());
     }
     void noQueue() {
@@ -34,7 +32,7 @@ private slots:
 
     void readsItemsInOrderSkippingNonMaps() {
         const auto q = ExternalQueue::fromJson(
-            J("{'items':['text',7,{'name':'B'},null,[1],{'name':'A'}],'pending_extra':'4'}"));
+            Jq("{'items':['text',7,{'name':'B'},null,[1],{'name':'A'}],'pending_extra':'4'}"));
         QVERIFY(q);
         QCOMPARE(q->items().size(), 2);
         QCOMPARE(q->items()[0].name(), QStringLiteral("B"));
@@ -43,21 +41,21 @@ private slots:
     }
 
     void onlyPendingExtra() {
-        const auto q = ExternalQueue::fromJson(J("{'pending_extra':3}"));
+        const auto q = ExternalQueue::fromJson(Jq("{'pending_extra':3}"));
         QVERIFY(q);
         QVERIFY(q->items().isEmpty());
         QCOMPARE(q->pendingExtra(), 3);
     }
 
     void itemsNotAList() {
-        const auto q = ExternalQueue::fromJson(J("{'items':{'0':{'kind':'site'}},'pending_extra':[1]}"));
+        const auto q = ExternalQueue::fromJson(Jq("{'items':{'0':{'kind':'site'}},'pending_extra':[1]}"));
         QVERIFY(q);
         QVERIFY(q->items().isEmpty());
         QCOMPARE(q->pendingExtra(), 0);
     }
 
     void itemGetters() {
-        const ExternalQueueItem item(J("{"
+        const ExternalQueueItem item(Jq("{"
 "            'kind':'portal','pending':'1','assigned_user_id':'12','site_status':'','status':'open',"
 "            'is_participant':1,'last_message_at':'2024-05-01 10:00:00','thread_id':'88','badge':2.7,"
 "            'conversation_id':-1,'name':'Visitor 7','company':'ACME','preview':'hello',"
@@ -150,11 +148,11 @@ private slots:
     void itemFlowBucket() {
         QFETCH(QByteArray, item);
         QFETCH(QString, bucket);
-        QCOMPARE(ExternalQueueItem(J(item).toObject()).flowBucket(), bucket);
+        QCOMPARE(ExternalQueueItem(Jq(item).toObject()).flowBucket(), bucket);
     }
 
     void waitingPortalIds() {
-        const auto q = ExternalQueue::fromJson(J("{'items':["
+        const auto q = ExternalQueue::fromJson(Jq("{'items':["
 "            {'kind':'portal','pending':true,'conversation_id':10},"
 "            {'kind':'portal','pending':false,'conversation_id':11},"
 "            {'kind':'site','pending':true,'conversation_id':12},"
@@ -165,7 +163,7 @@ private slots:
 
     void toJsonReadsBack() {
         const auto q = ExternalQueue::fromJson(
-            J("{'items':[{'kind':'site','name':'V','extra':{'a':1}},5,{'kind':'portal'}],'pending_extra':2,'x':1}"));
+            Jq("{'items':[{'kind':'site','name':'V','extra':{'a':1}},5,{'kind':'portal'}],'pending_extra':2,'x':1}"));
         QVERIFY(q);
         const OrderedJsonObject j = q->toJson();
         QCOMPARE(j.keys(), (QStringList{"items", "pending_extra"}));

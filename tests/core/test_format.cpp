@@ -1,6 +1,7 @@
 #include "core/text/format.h"
 #include "core/text/i18n.h"
 #include "core/text/text_catalog.h"
+#include "lang_util.h"
 #include "support/test_registry.h"
 
 #include <QtCore/QTimeZone>
@@ -10,13 +11,14 @@
 
 using namespace quilta;
 
+using namespace quilta::test;
+
 namespace {
 
 QDateTime at(int y, int mo, int d, int h = 12, int mi = 0, int s = 0) {
     return QDateTime(QDate(y, mo, d), QTime(h, mi, s));  // local time
 }
 
-void useLang(const QString& code) { AppLang::code().set(code); }
 
 void fixNow(const QDateTime& now) {
     FormatClock::set([now] { return now; });

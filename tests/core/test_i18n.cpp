@@ -4,6 +4,7 @@
 #include "core/text/pref_access.h"
 #include "core/text/text_catalog.h"
 #include "l10n/text_table.h"
+#include "lang_util.h"
 #include "platform/prefs.h"
 #include "support/test_registry.h"
 
@@ -16,6 +17,8 @@
 using namespace quilta;
 using l10n::TextRow;
 using l10n::TextTable;
+
+using namespace quilta::test;
 
 namespace {
 
@@ -80,7 +83,6 @@ QHash<QString, TextSources> fixtureSources() {
     return sources;
 }
 
-void useLang(const QString& code) { AppLang::code().set(code); }
 
 }  // namespace
 

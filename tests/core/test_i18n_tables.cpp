@@ -6,6 +6,7 @@
 #include "core/text/text_scale.h"
 #include "l10n/call_history_strings.h"
 #include "l10n/text_table.h"
+#include "lang_util.h"
 #include "support/test_registry.h"
 
 #include <QtCore/QRegularExpression>
@@ -13,6 +14,8 @@
 #include <QtTest/QtTest>
 
 using namespace quilta;
+
+using namespace quilta::test;
 
 namespace {
 
@@ -66,7 +69,6 @@ QString describe(const QSet<QString>& set) {
     return list.join(QLatin1Char(','));
 }
 
-void useLang(const QString& code) { AppLang::code().set(code); }
 
 bool englishLoaded(const l10n::TextTable* table) { return !rowsOf(table).isEmpty(); }
 

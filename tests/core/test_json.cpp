@@ -1,4 +1,5 @@
 #include "core/base/json.h"
+#include "support/test_json.h"
 #include "support/test_registry.h"
 
 #include <QtCore/QJsonDocument>
@@ -6,12 +7,9 @@
 
 using namespace quilta;
 
+using namespace quilta::test;
+
 namespace {
-// Decodes one JSON value from text the way a reply would bring it ("1.0" stays a double).
-QJsonValue J(const char* text) {
-    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray("[") + text + "]");
-    return doc.array().at(0);
-}
 }  // namespace
 
 class TestJsonReaders : public QObject {

@@ -1,4 +1,5 @@
 #include "core/models/media_records.h"
+#include "support/test_json.h"
 #include "support/test_registry.h"
 
 #include <QtCore/QJsonDocument>
@@ -6,9 +7,10 @@
 
 using namespace quilta;
 
+using namespace quilta::test;
+
 namespace {
 // Addresses in raw strings are written "https:\/\/…": moc would read a bare "//" there as a comment.
-QJsonValue J(const QByteArray& text) { return QJsonDocument::fromJson("[" + text + "]").array().at(0); }
 }  // namespace
 
 class TestMediaRecords : public QObject {

@@ -8,7 +8,7 @@ using namespace quilta;
 
 namespace {
 
-QJsonObject obj(const char* text) { return QJsonDocument::fromJson(QByteArray(text)).object(); }
+QJsonObject messageDerivedObj(const char* text) { return QJsonDocument::fromJson(QByteArray(text)).object(); }
 
 Message attachment(const QString& name, const QString& kind, const QString& mime, const QString& url = {},
                    const QString& localPath = {}, const QString& thumb = {}, const QString& mediaType = {}) {
@@ -34,7 +34,7 @@ QString kindOf(const Message& m) {
 
 Message withAi(const char* json) {
     MessageFields f;
-    f.aiRuntime = obj(json);
+    f.aiRuntime = messageDerivedObj(json);
     return Message(f);
 }
 
@@ -130,7 +130,7 @@ private slots:
         QCOMPARE(kindOf(attachment(name, kind, mime, url, localPath)), expected);
     }
     void attachmentNameFallbackMakesAnImage() {
-        QVERIFY(Message::fromJson(obj(R"({"attachment_name": "", "attachment": {"name": "a.png"}})")).isImage());
+        QVERIFY(Message::fromJson(messageDerivedObj(R"({"attachment_name": "", "attachment": {"name": "a.png"}})")).isImage());
     }
 
     void previewUrl_data() {
@@ -274,7 +274,7 @@ private slots:
     }
 
     void toolActivity() {
-        const Message m = Message::fromJson(obj(R"({"tool_activity": {"items": [{"name": "search", "summary": "3 hits"}, 5, {"kind": "", "status": null}]}})"));
+        const Message m = Message::fromJson(messageDerivedObj(R"({"tool_activity": {"items": [{"name": "search", "summary": "3 hits"}, 5, {"kind": "", "status": null}]}})"));
         QVERIFY(m.toolActivity());
         QCOMPARE(m.toolActivity()->count, 2);
         QCOMPARE(m.toolActivity()->items[0], (ToolActivityItem{"tool", "search", "", "completed", "3 hits"}));
@@ -302,18 +302,18 @@ private slots:
 
     void attachmentMediaInfo() {
         QVERIFY(!Message().attachmentMediaInfo());
-        const Message m = Message::fromJson(obj(R"({"attachment_media": {"status": "ready", "play_url": "/p", "waveform": [1, 200]}})"));
+        const Message m = Message::fromJson(messageDerivedObj(R"({"attachment_media": {"status": "ready", "play_url": "/p", "waveform": [1, 200]}})"));
         QVERIFY(m.attachmentMediaInfo() && m.attachmentMediaInfo()->ready());
         QCOMPARE(m.attachmentMediaInfo()->waveform, (QList<int>{1, 100}));
     }
 
     void copiesShareTheirData() {
-        const Message a = Message::fromJson(obj(R"({"body": "hello", "attachment_name": "a.png"})"));
+        const Message a = Message::fromJson(messageDerivedObj(R"({"body": "hello", "attachment_name": "a.png"})"));
         const Message b = a;  // NOLINT: the copy is the point
         QCOMPARE(&a.body(), &b.body());
         QCOMPARE(&a.key(), &b.key());
         QCOMPARE(a, b);
-        QVERIFY(!(a == Message::fromJson(obj(R"({"body": "hello!", "attachment_name": "a.png"})"))));
+        QVERIFY(!(a == Message::fromJson(messageDerivedObj(R"({"body": "hello!", "attachment_name": "a.png"})"))));
     }
 };
 QUILTA_TEST(TestMessageDerived)

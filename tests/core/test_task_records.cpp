@@ -1,4 +1,5 @@
 #include "core/models/task_records.h"
+#include "support/test_json.h"
 #include "support/test_registry.h"
 
 #include <QtCore/QJsonDocument>
@@ -6,8 +7,9 @@
 
 using namespace quilta;
 
+using namespace quilta::test;
+
 namespace {
-QJsonValue J(const QByteArray& text) { return QJsonDocument::fromJson("[" + text + "]").array().at(0); }
 using OptId = std::optional<qint64>;
 }  // namespace
 

@@ -15,7 +15,7 @@ using namespace quilta;
 
 namespace {
 
-class BrokenPrefs : public PrefAccess {
+class textScaleBrokenPrefs : public PrefAccess {
 public:
     QVariant get(const QString&) override { throw std::runtime_error("store unavailable"); }
     void set(const QString&, const QVariant&) override { throw std::runtime_error("store unavailable"); }
@@ -150,7 +150,7 @@ private slots:
     }
 
     void storeFailuresAreIgnored() {
-        PrefAccess::install(std::make_shared<BrokenPrefs>());
+        PrefAccess::install(std::make_shared<textScaleBrokenPrefs>());
         user_ = 42;
         TextScale::set(1.3);
         QCOMPARE(TextScale::value().value(), 1.3);  // published all the same

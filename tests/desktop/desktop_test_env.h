@@ -16,9 +16,11 @@
 #include "widgets/toast.h"
 #include "widgets/ui_style.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
 
+#include <functional>
 #include <memory>
 
 namespace quilta::test {
@@ -79,6 +81,14 @@ inline void pumpEvents(int rounds = 5) {
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// Runs the event loop until `done` holds or `ms` pass; whether it holds.
+inline bool spin(const std::function<bool()>& done, int ms = 8000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
 }
 
 }  // namespace quilta::test

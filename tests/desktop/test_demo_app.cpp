@@ -25,13 +25,6 @@ using namespace quilta::test;
 
 namespace {
 
-bool spin(const std::function<bool()>& done, int ms = 8000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
-
 void save(QWidget& w, const QString& name) {
     const QString dir = qEnvironmentVariable("QUILTA_RENDER_DIR", QStringLiteral("/tmp/quilta-render"));
     QDir().mkpath(dir);

@@ -25,13 +25,6 @@ namespace {
 
 QCoro::Task<void> nothing() { co_return; }
 
-bool spin(const std::function<bool()>& done) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
-
 }  // namespace
 
 class SignInToHomeTest : public QObject {
@@ -65,14 +58,14 @@ private slots:
         QTest::keyClicks(page->emailField(), QStringLiteral("ana@quilta.test"));
         QTest::keyClicks(page->passwordField(), QStringLiteral("correct horse"));
         QTest::keyClick(page->passwordField(), Qt::Key_Return);
-        QVERIFY(spin([&app] { return app.contentKey() == QStringLiteral("home-42-en"); }));
+        QVERIFY(spin([&app] { return app.contentKey() == QStringLiteral("home-42-en"); }, 5000));
         QVERIFY(Session::I().isLoggedIn());
         QVERIFY(qobject_cast<HomeShell*>(app.content()) || app.content()->findChild<HomeShell*>());
         // The real lists and header, bound to this shell.
-        QVERIFY(spin([&app] { return app.content()->findChild<HomeListPane*>() != nullptr; }));
+        QVERIFY(spin([&app] { return app.content()->findChild<HomeListPane*>() != nullptr; }, 5000));
         QVERIFY(app.content()->findChild<HomeHeader*>());
         QVERIFY(bool(HomeListsHub::I().selectTab));
-        QVERIFY(spin([&engine] { return engine.contains(QStringLiteral("start")); }));
+        QVERIFY(spin([&engine] { return engine.contains(QStringLiteral("start")); }, 5000));
 
         HomeShell::plugins() = {};
         HomeListsHub::resetForTest();

@@ -11,8 +11,8 @@ using namespace quilta::test;
 
 namespace {
 
-const QString kBootstrap = QStringLiteral("bootstrap");
-const Route kBootstrapRoute = Route::chatAction(kBootstrap);
+const QString kBootstrapAction = QStringLiteral("bootstrap");
+const Route kBootstrapRoute = Route::chatAction(kBootstrapAction);
 const Route kQueueRoute = Route::chatAction(QStringLiteral("external_queue"));
 
 QJsonObject knownRevisionsOf(const RecordedRequest& r) {
@@ -75,12 +75,12 @@ private slots:
         QCOMPARE(idsOf(e().conversations.value()), (QList<qint64>{2, 1}));
         QVERIFY(env_->backend.lastKnownRevisions().isEmpty());
 
-        const int bootstraps = chat().requestCount(Route::chatAction(kBootstrap));
+        const int bootstraps = chat().requestCount(Route::chatAction(kBootstrapAction));
         runTask(e().refreshWorkspace(true));
         const QJsonObject known = env_->backend.lastKnownRevisions();
         QCOMPARE(known.value("contacts").toString(), FakeChatBackend::revisionOf(env_->backend.block("contacts")));
         // (The warm-up's requests of the first pass may come in between.)
-        QCOMPARE(chat().requestCount(Route::chatAction(kBootstrap)), bootstraps + 1);
+        QCOMPARE(chat().requestCount(Route::chatAction(kBootstrapAction)), bootstraps + 1);
         // The second reply left both blocks out; the lists are as before.
         QCOMPARE(idsOf(e().conversations.value()), (QList<qint64>{2, 1}));
         QCOMPARE(idsOf(e().contacts.value()), (QList<qint64>{20}));
@@ -97,15 +97,15 @@ private slots:
         env_->signIn();
         runTask(e().refreshWorkspace());
         runTask(e().refreshWorkspace());
-        QCOMPARE(env_->requests(kBootstrap), 1);
+        QCOMPARE(env_->requests(kBootstrapAction), 1);
         clock.advance(19'999);
         runTask(e().refreshWorkspace());
-        QCOMPARE(env_->requests(kBootstrap), 1);
+        QCOMPARE(env_->requests(kBootstrapAction), 1);
         clock.advance(1);
         runTask(e().refreshWorkspace());
-        QCOMPARE(env_->requests(kBootstrap), 2);
+        QCOMPARE(env_->requests(kBootstrapAction), 2);
         runTask(e().refreshWorkspace(true));  // forced: never throttled
-        QCOMPARE(env_->requests(kBootstrap), 3);
+        QCOMPARE(env_->requests(kBootstrapAction), 3);
     }
 
     void forcedCallsDuringAFlightMakeOneMorePass() {
@@ -122,7 +122,7 @@ private slots:
         run(&e(), &done[2]);  // ... and together ask for one more forced pass
         runTask(e().refreshWorkspace(false));  // an unforced caller only waits
         QVERIFY(waitUntil([&] { return done[0] && done[1] && done[2]; }, 5000));
-        QCOMPARE(env_->requests(kBootstrap), 2);
+        QCOMPARE(env_->requests(kBootstrapAction), 2);
         QVERIFY(!e().syncing.value());
     }
 

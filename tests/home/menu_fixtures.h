@@ -11,6 +11,10 @@
 
 namespace quilta::test {
 
+// The business server's routes of the rail menu and of its badges.
+inline const Route kRail = Route::get(QStringLiteral("api/mobile/quilta_rail.php"));
+inline const Route kBadges = Route::get(QStringLiteral("api/mobile/menu_badges.php"));
+
 inline QJsonObject jItem(const QString& key, const QString& target, const QJsonObject& extra = {}) {
     QJsonObject o{{QStringLiteral("key"), key}, {QStringLiteral("target"), target}};
     for (auto it = extra.begin(); it != extra.end(); ++it) o.insert(it.key(), it.value());

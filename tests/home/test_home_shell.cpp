@@ -5,6 +5,7 @@
 #include "demo_menu.h"
 #include "demo_workspace.h"
 #include "home/shell_world.h"
+#include "home_shots.h"
 #include "platform/prefs.h"
 #include "screens/home/app_drawer.h"
 #include "screens/home/desktop_rail.h"
@@ -67,12 +68,6 @@ bool shown(QWidget* w, QWidget* top) { return w && w->isVisibleTo(top); }
 void sendMouse(QWidget* w, QEvent::Type type, QPointF global, Qt::MouseButton button, Qt::MouseButtons buttons) {
     QMouseEvent e(type, w->mapFromGlobal(global), global, button, buttons, Qt::NoModifier);
     QApplication::sendEvent(w, &e);
-}
-
-void saveShot(QWidget* w, const QString& name) {
-    const QString dir = QDir::temp().filePath(QStringLiteral("quilta-home-shots"));
-    QDir().mkpath(dir);
-    QVERIFY(w->grab().save(dir + "/" + name + ".png"));
 }
 
 QString shownChatKey(HomeShell& shell) { return shell.chatPane()->active(); }

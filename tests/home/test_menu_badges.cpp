@@ -12,7 +12,6 @@ using namespace quilta::test;
 
 namespace {
 
-const Route kBadges = Route::get(QStringLiteral("api/mobile/menu_badges.php"));
 
 Reply counters(const QJsonObject& c) { return Reply::json(QJsonObject{{"counters", c}}); }
 

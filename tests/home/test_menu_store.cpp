@@ -25,7 +25,6 @@ QJsonArray items(const QStringList& targets) {
 // JSON written with single quotes.
 QByteArray quoted(const char* text) { return QByteArray(text).replace(char(39), char(34)); }
 
-const Route kRail = Route::get(QStringLiteral("api/mobile/quilta_rail.php"));
 const Route kOld = Route::get(QStringLiteral("api/mobile/menu.php"));
 
 }  // namespace

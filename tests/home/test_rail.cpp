@@ -1,9 +1,10 @@
 // The rail and the drawer offscreen: labels and tooltips by width, badges, the Stories entry,
-// the highlight, section headings, the drawer's states and sign-out; pictures of both.
+// the highlight, railSection headings, the drawer's states and sign-out; pictures of both.
 #include "core/api_test_env.h"
 #include "core/text/app_lang.h"
 #include "demo_menu.h"
 #include "home/menu_fixtures.h"
+#include "home_shots.h"
 #include "screens/home/app_drawer.h"
 #include "screens/home/desktop_rail.h"
 #include "screens/home/home_pages.h"
@@ -27,8 +28,6 @@ using namespace quilta::test;
 
 namespace {
 
-const Route kRail = Route::get(QStringLiteral("api/mobile/quilta_rail.php"));
-const Route kBadges = Route::get(QStringLiteral("api/mobile/menu_badges.php"));
 
 // Loads `menu` and `counters` into the stores through the fake business server.
 void loadMenu(MenuWorld& world, const QJsonObject& menu, const QJsonObject& counters = {}) {
@@ -55,7 +54,7 @@ MenuItemData item(const QString& key, const QString& target) {
     return MenuItemData(f);
 }
 
-MenuSection section(const QString& id, const QList<MenuItemData>& items) {
+MenuSection railSection(const QString& id, const QList<MenuItemData>& items) {
     MenuSection::Fields f;
     f.id = id;
     f.items = items;
@@ -88,12 +87,6 @@ QCoro::Task<void> stopEngineStep() {
 }
 
 void clearStoriesStep() { signOutLog() << (MenuStore::I().menu().value() ? "stories (menu held)" : "stories"); }
-
-void saveShot(QWidget* w, const QString& name) {
-    const QString dir = QDir::temp().filePath(QStringLiteral("quilta-home-shots"));
-    QDir().mkpath(dir);
-    QVERIFY(w->grab().save(dir + "/" + name + ".png"));
-}
 
 }  // namespace
 
@@ -392,8 +385,8 @@ private slots:
     void everyDemoEntryLeadsSomewhere() {
         const WorkspaceMenu menu = WorkspaceMenu::fromJson(devserver::demoMenu());
         QVERIFY(!menu.sections().isEmpty());
-        for (const MenuSection& section : menu.sections()) {
-            for (const MenuItemData& item : section.items()) {
+        for (const MenuSection& railSection : menu.sections()) {
+            for (const MenuItemData& item : railSection.items()) {
                 HomePages pages;
                 QStringList external;
                 pages.setExternalOpener([&external](const QUrl& u) { external << u.toString(); });
@@ -420,7 +413,7 @@ private slots:
         QVERIFY(!pages.shownPageKey());
         pages.openItem(item("t", "tab:1"));
         QCOMPARE(pages.pageWidget("tab:1"), tasks);  // the same page again
-        applyMenuChange(pages, WorkspaceMenu({section("a", {item("c", "chat:0")})}, {}));
+        applyMenuChange(pages, WorkspaceMenu({railSection("a", {item("c", "chat:0")})}, {}));
         QVERIFY(!pages.pageWidget("tab:1"));
         QVERIFY(!pages.shownPageKey());
     }

@@ -1,21 +1,17 @@
 #include "autostart_entry.h"
 #include "desktop_entry.h"
+#include "support/test_files.h"
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>
+
+using namespace quilta::test;
 
 namespace {
 
 QByteArray readAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& data) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(data);
 }
 
 // Runs desktop-file-validate; empty when the entry passes, else its complaints.

@@ -1,17 +1,13 @@
 #include "desktop_entry.h"
+#include "support/test_files.h"
 #include "support/test_registry.h"
 
 #include <QtCore/QMimeDatabase>
 #include <QtTest/QtTest>
 
-namespace {
+using namespace quilta::test;
 
-void writeFile(const QString& path, const QByteArray& data) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
+namespace {
 
 QByteArray app(const QByteArray& name, const QByteArray& extra = {}) {
     return "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=" + name.toLower() + " %f\n" + extra;

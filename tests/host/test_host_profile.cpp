@@ -30,7 +30,7 @@ private:
     bool wasSet_;
 };
 
-QByteArray readAll(const QString& path) {
+QByteArray hostProfileReadAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
@@ -155,7 +155,7 @@ private slots:
         // The start-up has made its first-run decision once it has noted it in the preferences.
         const QString prefs = ownProfile ? profile + QStringLiteral("/config/prefs.ini")
                                          : config + QStringLiteral("/VARENO/quilta/prefs.ini");
-        QTRY_VERIFY_WITH_TIMEOUT(readAll(prefs).contains("desktop_startup_initialized=true"), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(hostProfileReadAll(prefs).contains("desktop_startup_initialized=true"), 60000);
         QCOMPARE(first.state(), QProcess::Running);
         const QString realEntry = config + QStringLiteral("/autostart/quilta.desktop");
         QCOMPARE(QFileInfo::exists(realEntry), !ownProfile);

@@ -4,6 +4,7 @@
 #include "linux_desktop_platform.h"
 #include "main_window.h"
 #include "open_with_dialog.h"
+#include "support/test_files.h"
 #include "support/test_registry.h"
 
 #include <QtDBus/QDBusConnection>
@@ -17,17 +18,12 @@
 
 using quilta::bridge::Messenger;
 
+using namespace quilta::test;
+
 namespace {
 
-const QString kDesktop = QString::fromLatin1(host::kDesktopChannel);
-const QString kNative = QString::fromLatin1(host::kDesktopNativeChannel);
-
-void writeFile(const QString& path, const QByteArray& data) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
-    f.write(data);
-}
+const QString kLinuxDesktopPlatformDesktop = QString::fromLatin1(host::kDesktopChannel);
+const QString kLinuxDesktopPlatformNative = QString::fromLatin1(host::kDesktopNativeChannel);
 
 host::OpenWithDialog* openChooser() {
     for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -105,7 +101,7 @@ private slots:
         addApplications(rig);
         const QString file = rig.dir.filePath(QStringLiteral("docs/a; rm -rf ~ $(x).pdf"));
         writeFile(file, "%PDF-1.4\n");
-        auto pending = hosttest::startCall(rig.messenger, kDesktop, QStringLiteral("openWith"), file);
+        auto pending = hosttest::startCall(rig.messenger, kLinuxDesktopPlatformDesktop, QStringLiteral("openWith"), file);
         QTRY_VERIFY(openChooser());
         host::OpenWithDialog* chooser = openChooser();
         QVERIFY(!chooser->isModal());
@@ -119,7 +115,7 @@ private slots:
         QCOMPARE(chooser->chosen()->name, QStringLiteral("Paper Viewer"));
 
         // Other calls are served while the chooser is open.
-        const auto enabled = hosttest::callChannel(rig.messenger, kDesktop, QStringLiteral("startupEnabled"));
+        const auto enabled = hosttest::callChannel(rig.messenger, kLinuxDesktopPlatformDesktop, QStringLiteral("startupEnabled"));
         QVERIFY(enabled && enabled->isSuccess());
         QVERIFY(!pending->has_value());
 
@@ -139,7 +135,7 @@ private slots:
         addApplications(rig);
         const QString file = rig.dir.filePath(QStringLiteral("notes.pdf"));
         writeFile(file, "%PDF-1.4\n");
-        auto pending = hosttest::startCall(rig.messenger, kDesktop, QStringLiteral("openWith"), file);
+        auto pending = hosttest::startCall(rig.messenger, kLinuxDesktopPlatformDesktop, QStringLiteral("openWith"), file);
         QTRY_VERIFY(openChooser());
         pick(openChooser(), QStringLiteral("Any Editor"));
         emit openChooser()->list()->itemActivated(openChooser()->list()->currentItem());
@@ -168,7 +164,7 @@ private slots:
         rig.launchWorks = how != QLatin1String("launch fails");
         const QString file = rig.dir.filePath(QStringLiteral("x.pdf"));
         writeFile(file, "%PDF-1.4\n");
-        auto pending = hosttest::startCall(rig.messenger, kDesktop, QStringLiteral("openWith"), file);
+        auto pending = hosttest::startCall(rig.messenger, kLinuxDesktopPlatformDesktop, QStringLiteral("openWith"), file);
         QTRY_VERIFY(openChooser());
         host::OpenWithDialog* chooser = openChooser();
         pick(chooser, how == QLatin1String("bad exec") ? QStringLiteral("Broken") : QStringLiteral("Paper Viewer"));
@@ -186,7 +182,7 @@ private slots:
     void openWithChooserGoneWithoutAnswerAnswersFalse() {
         Rig rig;
         addApplications(rig);
-        auto pending = hosttest::startCall(rig.messenger, kDesktop, QStringLiteral("openWith"), rig.dir.filePath(QStringLiteral("x.pdf")));
+        auto pending = hosttest::startCall(rig.messenger, kLinuxDesktopPlatformDesktop, QStringLiteral("openWith"), rig.dir.filePath(QStringLiteral("x.pdf")));
         QTRY_VERIFY(openChooser());
         delete openChooser();
         QTRY_VERIFY(pending->has_value());
@@ -197,7 +193,7 @@ private slots:
     void openWithFilterNarrowsTheList() {
         Rig rig;
         addApplications(rig);
-        auto pending = hosttest::startCall(rig.messenger, kDesktop, QStringLiteral("openWith"), rig.dir.filePath(QStringLiteral("x.pdf")));
+        auto pending = hosttest::startCall(rig.messenger, kLinuxDesktopPlatformDesktop, QStringLiteral("openWith"), rig.dir.filePath(QStringLiteral("x.pdf")));
         QTRY_VERIFY(openChooser());
         host::OpenWithDialog* chooser = openChooser();
         auto* filter = chooser->findChild<QLineEdit*>(QStringLiteral("filter"));
@@ -216,17 +212,17 @@ private slots:
     void startAtLoginThroughTheChannel() {
         Rig rig;
         const QString entry = rig.dir.filePath(QStringLiteral("config/autostart/quilta.desktop"));
-        auto ask = [&] { return hosttest::callChannel(rig.messenger, kDesktop, QStringLiteral("startupEnabled"))->value; };
+        auto ask = [&] { return hosttest::callChannel(rig.messenger, kLinuxDesktopPlatformDesktop, QStringLiteral("startupEnabled"))->value; };
         QCOMPARE(ask(), QVariant(false));
-        QVERIFY(hosttest::callChannel(rig.messenger, kDesktop, QStringLiteral("setStartupEnabled"), true)->isSuccess());
+        QVERIFY(hosttest::callChannel(rig.messenger, kLinuxDesktopPlatformDesktop, QStringLiteral("setStartupEnabled"), true)->isSuccess());
         QVERIFY(QFile::exists(entry));
         QCOMPARE(ask(), QVariant(true));
         // Read from the disk each time: a change made elsewhere shows at once.
         QVERIFY(QFile::remove(entry));
         QCOMPARE(ask(), QVariant(false));
-        QVERIFY(hosttest::callChannel(rig.messenger, kDesktop, QStringLiteral("setStartupEnabled"), true)->isSuccess());
+        QVERIFY(hosttest::callChannel(rig.messenger, kLinuxDesktopPlatformDesktop, QStringLiteral("setStartupEnabled"), true)->isSuccess());
         // A map holding true switches it off.
-        QVERIFY(hosttest::callChannel(rig.messenger, kDesktop, QStringLiteral("setStartupEnabled"),
+        QVERIFY(hosttest::callChannel(rig.messenger, kLinuxDesktopPlatformDesktop, QStringLiteral("setStartupEnabled"),
                                       QVariantMap{{QStringLiteral("enabled"), true}})->isSuccess());
         QVERIFY(!QFile::exists(entry));
         QCOMPARE(ask(), QVariant(false));
@@ -239,26 +235,26 @@ private slots:
         host::LinuxDesktopPlatform::Options options;
         options.autostartDir = dir.filePath(QStringLiteral("autostart"));
         Rig rig(options);
-        const auto r = hosttest::callChannel(rig.messenger, kDesktop, QStringLiteral("setStartupEnabled"), true);
+        const auto r = hosttest::callChannel(rig.messenger, kLinuxDesktopPlatformDesktop, QStringLiteral("setStartupEnabled"), true);
         QVERIFY(r && r->isError());
         QCOMPARE(r->code, QStringLiteral("login_item_error"));
         QVERIFY2(r->message.contains(QStringLiteral("autostart")), qPrintable(r->message));
         QVERIFY(!r->details.isValid());
-        QCOMPARE(hosttest::callChannel(rig.messenger, kDesktop, QStringLiteral("startupEnabled"))->value, QVariant(false));
+        QCOMPARE(hosttest::callChannel(rig.messenger, kLinuxDesktopPlatformDesktop, QStringLiteral("startupEnabled"))->value, QVariant(false));
     }
 
     void launchedAtLoginComesFromTheStart() {
         host::LinuxDesktopPlatform::Options options;
         options.launchedAsLoginItem = true;
         Rig rig(options);
-        QCOMPARE(hosttest::callChannel(rig.messenger, kDesktop, QStringLiteral("launchedAtLogin"))->value, QVariant(true));
+        QCOMPARE(hosttest::callChannel(rig.messenger, kLinuxDesktopPlatformDesktop, QStringLiteral("launchedAtLogin"))->value, QVariant(true));
         Rig plain;
-        QCOMPARE(hosttest::callChannel(plain.messenger, kDesktop, QStringLiteral("launchedAtLogin"))->value, QVariant(false));
+        QCOMPARE(hosttest::callChannel(plain.messenger, kLinuxDesktopPlatformDesktop, QStringLiteral("launchedAtLogin"))->value, QVariant(false));
     }
 
     void characterPaletteAnswersTrue() {
         Rig rig;
-        const auto r = hosttest::callChannel(rig.messenger, kNative, QStringLiteral("showCharacterPalette"));
+        const auto r = hosttest::callChannel(rig.messenger, kLinuxDesktopPlatformNative, QStringLiteral("showCharacterPalette"));
         QVERIFY(r && r->isSuccess());
         QCOMPARE(r->value, QVariant(true));
     }
@@ -290,7 +286,7 @@ private slots:
         options.busConnection = QStringLiteral("fm-client");
         Rig rig(options);
         const QString missing = QStringLiteral("/no/such folder/report #1.pdf");
-        const auto r = hosttest::callChannel(rig.messenger, kNative, QStringLiteral("revealFile"), QVariantMap{{QStringLiteral("path"), missing}});
+        const auto r = hosttest::callChannel(rig.messenger, kLinuxDesktopPlatformNative, QStringLiteral("revealFile"), QVariantMap{{QStringLiteral("path"), missing}});
         QVERIFY(r && r->isSuccess());
         QCOMPARE(r->value, QVariant(true));  // existence is not tested
         QCOMPARE(fileManager.shown.size(), 1);
@@ -300,7 +296,7 @@ private slots:
         host::LinuxDesktopPlatform::Options noManager = options;
         noManager.fileManagerService = QStringLiteral("org.example.NobodyHere");
         Rig lonely(noManager);
-        const auto none = hosttest::callChannel(lonely.messenger, kNative, QStringLiteral("revealFile"), QVariantMap{{QStringLiteral("path"), missing}});
+        const auto none = hosttest::callChannel(lonely.messenger, kLinuxDesktopPlatformNative, QStringLiteral("revealFile"), QVariantMap{{QStringLiteral("path"), missing}});
         QVERIFY(none && none->isSuccess());
         QCOMPARE(none->value, QVariant(false));
 
@@ -309,7 +305,7 @@ private slots:
         host::LinuxDesktopPlatform::Options dead = options;
         dead.busConnection = QStringLiteral("fm-dead");
         Rig offline(dead);
-        const auto off = hosttest::callChannel(offline.messenger, kNative, QStringLiteral("revealFile"), QVariantMap{{QStringLiteral("path"), missing}});
+        const auto off = hosttest::callChannel(offline.messenger, kLinuxDesktopPlatformNative, QStringLiteral("revealFile"), QVariantMap{{QStringLiteral("path"), missing}});
         QVERIFY(off && off->isSuccess());
         QCOMPARE(off->value, QVariant(false));
         QCOMPARE(fileManager.shown.size(), 1);

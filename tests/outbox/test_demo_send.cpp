@@ -15,7 +15,7 @@ using quilta::devserver::DemoServer;
 
 namespace {
 
-constexpr qint64 kConv = 101;  // the demo user's direct conversation with Aiko
+constexpr qint64 kDemoSendConv = 101;  // the demo user's direct conversation with Aiko
 
 }  // namespace
 
@@ -30,7 +30,7 @@ class TestDemoSend : public QObject {
     }
     QList<Message> withClientId(const QString& cid) const {
         QList<Message> out;
-        for (const Message& m : engine_->messagesFor(kConv).value())
+        for (const Message& m : engine_->messagesFor(kDemoSendConv).value())
             if (m.clientMsgId() == cid) out.append(m);
         return out;
     }
@@ -48,13 +48,13 @@ private slots:
     void stickerFileAndTextComeBackAsServerCopies() {
         runTask(engine_->start());
         QVERIFY(waitUntil([this] { return !engine_->syncing.value(); }, 5000));
-        runTask(engine_->_ensureLoaded(kConv));
+        runTask(engine_->_ensureLoaded(kDemoSendConv));
 
         MediaItem sticker;
         sticker.id = QStringLiteral("wave");
         sticker.kind = QStringLiteral("sticker");
         sticker.url = QStringLiteral("packs/wave.webp");
-        engine_->sendMedia(kConv, sticker);
+        engine_->sendMedia(kDemoSendConv, sticker);
 
         // Above the single-request size: begin, chunks of the demo's size, finish.
         const qint64 size = 9 * 1024 * 1024 + 17;
@@ -64,9 +64,9 @@ private slots:
         QVERIFY(file.resize(size));
         file.close();
         const std::optional<QString> fileId =
-            runTask(engine_->sendAttachment(kConv, path, QStringLiteral("deck.pdf")));
+            runTask(engine_->sendAttachment(kDemoSendConv, path, QStringLiteral("deck.pdf")));
         QVERIFY(fileId.has_value());
-        engine_->sendText(kConv, QStringLiteral("Slides attached"));
+        engine_->sendText(kDemoSendConv, QStringLiteral("Slides attached"));
         QVERIFY(waitUntil([this] { return settled(); }, 20000));
 
         QCOMPARE(requests("send_media"), 1);
@@ -75,7 +75,7 @@ private slots:
         QCOMPARE(requests("upload_finish"), 1);
         QCOMPARE(requests("send_attachment"), 0);
         QCOMPARE(engine_->outboxCount.value(), 0);
-        for (const Message& m : engine_->messagesFor(kConv).value()) {
+        for (const Message& m : engine_->messagesFor(kDemoSendConv).value()) {
             QVERIFY2(!m.inOutbox(), qPrintable(m.key()));
             QVERIFY(m.id() > 0);
         }
@@ -86,14 +86,14 @@ private slots:
 
         // The answer to the text was lost, say: the same client id goes again and the demo
         // answers with the copy it holds.
-        const QList<Message> before = engine_->messagesFor(kConv).value();
+        const QList<Message> before = engine_->messagesFor(kDemoSendConv).value();
         const auto found = std::find_if(before.cbegin(), before.cend(),
                                         [](const Message& m) { return m.body() == QLatin1String("Slides attached"); });
         QVERIFY(found != before.cend());
         const Message text = *found;
         QVERIFY(!text.clientMsgId().isEmpty());
         const int sends = requests("send_message");
-        engine_->outbox().enqueue(pendingMessage(kConv, text.body(), PendingSender{engine_->me().id(), {}, {}},
+        engine_->outbox().enqueue(pendingMessage(kDemoSendConv, text.body(), PendingSender{engine_->me().id(), {}, {}},
                                                  std::nullopt, text.clientMsgId(), ChatController::_nowStamp()));
         runTask(engine_->flushOutbox());
         QVERIFY(waitUntil([this] { return settled(); }, 10000));
@@ -101,7 +101,7 @@ private slots:
         const QList<Message> again = withClientId(text.clientMsgId());
         QCOMPARE(again.size(), 1);
         QCOMPARE(again.first().id(), text.id());
-        QCOMPARE(engine_->messagesFor(kConv).value().size(), before.size());
+        QCOMPARE(engine_->messagesFor(kDemoSendConv).value().size(), before.size());
         runTask(engine_->stop());
     }
 };

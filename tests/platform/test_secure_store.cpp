@@ -11,7 +11,7 @@ using Status = SecureStoreResult::Status;
 
 namespace {
 
-bool secretServiceRunning() { return qEnvironmentVariable("QUILTA_SECRET_SERVICE") == QLatin1String("1"); }
+bool secureStoreSecretServiceRunning() { return qEnvironmentVariable("QUILTA_SECRET_SERVICE") == QLatin1String("1"); }
 
 // True when some file below the test-mode config, data or cache directories holds `needle`:
 // secrets must never land in a plain file.
@@ -63,7 +63,7 @@ private slots:
 
     // The system keychain: entries round-trip, overwrite, and deleting twice is fine.
     void systemKeychainRoundTrip() {
-        if (!secretServiceRunning())
+        if (!secureStoreSecretServiceRunning())
             QSKIP("No Secret Service in this session (scripts/test starts one with gnome-keyring-daemon and sets QUILTA_SECRET_SERVICE=1)");
         SecureStore& store = SecureStore::I();
         const QString secret = QStringLiteral("tök-%1-").arg(QCoreApplication::applicationPid()) + QString(2000, QLatin1Char('x'));
@@ -85,7 +85,7 @@ private slots:
     }
 
     void entriesOfOtherServicesAreSeparate() {
-        if (!secretServiceRunning()) QSKIP("No Secret Service in this session");
+        if (!secureStoreSecretServiceRunning()) QSKIP("No Secret Service in this session");
         auto other = makeKeychainBackend(QStringLiteral("quilta-other"));
         SecureStore& store = SecureStore::I();
         QVERIFY(QCoro::waitFor(store.write(QStringLiteral("auth_token"), QStringLiteral("ours"))).ok());
@@ -96,7 +96,7 @@ private slots:
     // Without any session bus there is no keychain: the write fails with a reason and the secret
     // goes nowhere else (the plain-file fallback stays off).
     void withoutAKeychainAWriteFailsAndNothingIsStoredInClear() {
-        if (secretServiceRunning() || !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        if (secureStoreSecretServiceRunning() || !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
             QSKIP("A session bus is present; this checks the machine without one");
         const QString secret = QStringLiteral("never-in-a-file-%1").arg(QCoreApplication::applicationPid());
         const SecureStoreResult r = QCoro::waitFor(SecureStore::I().write(QStringLiteral("auth_token"), secret));

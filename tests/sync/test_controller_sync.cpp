@@ -11,7 +11,7 @@ using namespace quilta::test;
 
 namespace {
 
-constexpr qint64 kConv = 5;
+constexpr qint64 kControllerSyncConv = 5;
 
 }  // namespace
 
@@ -21,14 +21,14 @@ class ControllerSyncTest : public QObject {
     std::unique_ptr<FakeChatSync> sync_;
     ChatController& e() { return env_->e(); }
     FakeHttpServer& chat() { return env_->api.servers.chat(); }
-    const QList<Message>& list() { return e().messagesFor(kConv).value(); }
+    const QList<Message>& list() { return e().messagesFor(kControllerSyncConv).value(); }
 
 private slots:
     void init() {
         env_ = std::make_unique<EngineTestEnv>();
         env_->signIn(7);
         sync_ = std::make_unique<FakeChatSync>(chat(), 7);
-        sync_->setConversation(QJsonObject{{"id", kConv}, {"type", "direct"}, {"name", "Ana Lima"},
+        sync_->setConversation(QJsonObject{{"id", kControllerSyncConv}, {"type", "direct"}, {"name", "Ana Lima"},
                                            {"last_message_at", FakeChatSync::timeText(100)}, {"unread_count", 4}});
     }
     void cleanup() {
@@ -49,13 +49,13 @@ private slots:
     void requestsDuringAPassCostOneMorePass() {
         QFETCH(QList<bool>, followers);
         QFETCH(QString, secondMarkRead);
-        sync_->addMessages(kConv, 1, 3);
+        sync_->addMessages(kControllerSyncConv, 1, 3);
         sync_->setOpenGate(true);
-        QCoro::Task<void> first = e().syncConversation(kConv, false);
+        QCoro::Task<void> first = e().syncConversation(kControllerSyncConv, false);
         QVERIFY(waitUntil([this] { return sync_->heldOpenCount() == 1; }, 5000));
-        QVERIFY(e().isSyncing(kConv));
+        QVERIFY(e().isSyncing(kControllerSyncConv));
         for (bool markRead : followers) {
-            QCoro::Task<void> follower = e().syncConversation(kConv, markRead);
+            QCoro::Task<void> follower = e().syncConversation(kControllerSyncConv, markRead);
             QVERIFY(follower.isReady());  // returns at once
         }
         QCOMPARE(sync_->releaseOpen(), 1);
@@ -68,54 +68,54 @@ private slots:
         QCOMPARE(opens.at(0).formValue("mark_read"), QString("0"));
         QCOMPARE(opens.at(1).formValue("mark_read"), secondMarkRead);
         QCOMPARE(opens.at(1).formValue("limit"), QString("40"));
-        QVERIFY(!e().isSyncing(kConv));
+        QVERIFY(!e().isSyncing(kControllerSyncConv));
         QCOMPARE(idsOf(list()), span(1, 3));
         QCOMPARE(sync_->count("message_marks"), 2);
 
         // Nothing is left over: the next request starts a fresh single pass.
         sync_->setOpenGate(false);
-        runTask(e().syncConversation(kConv, false));
+        runTask(e().syncConversation(kControllerSyncConv, false));
         QCOMPARE(sync_->count("open_conversation"), 3);
     }
 
     void openMarksReadAndCachesToTheDatabase() {
-        sync_->addMessages(kConv, 1, 5);
-        runTask(e().openConversation(kConv));
-        QCOMPARE(e().openConversationId, std::optional<qint64>(kConv));
+        sync_->addMessages(kControllerSyncConv, 1, 5);
+        runTask(e().openConversation(kControllerSyncConv));
+        QCOMPARE(e().openConversationId, std::optional<qint64>(kControllerSyncConv));
         QCOMPARE(sync_->requests("open_conversation").first().formValue("mark_read"), QString("1"));
         QCOMPARE(idsOf(list()), span(1, 5));
-        QCOMPARE(e().conversation(kConv)->unreadCount(), 0);
-        QCOMPARE(e().conversation(kConv)->name(), QString("Ana Lima"));
+        QCOMPARE(e().conversation(kControllerSyncConv)->unreadCount(), 0);
+        QCOMPARE(e().conversation(kControllerSyncConv)->name(), QString("Ana Lima"));
         e().flushPendingWrites();
-        QCOMPARE(LocalDb::I().messages(kConv).size(), 5);
+        QCOMPARE(LocalDb::I().messages(kControllerSyncConv).size(), 5);
 
         // A fresh engine on the same database shows the cached list before any answer.
         sync_->setOpenGate(true);
         env_->engine = std::make_unique<ChatController>();
-        QCoro::Task<void> reopen = e().openConversation(kConv);
+        QCoro::Task<void> reopen = e().openConversation(kControllerSyncConv);
         QVERIFY(waitUntil([this] { return sync_->heldOpenCount() == 1; }, 5000));
         QCOMPARE(idsOf(list()), span(1, 5));
         sync_->setOpenGate(false);
         sync_->releaseOpen();
         runTask(std::move(reopen));
 
-        e().closeConversation(kConv);
+        e().closeConversation(kControllerSyncConv);
         QCOMPARE(e().openConversationId, std::nullopt);
     }
 
     void olderPagesStopWhenTheServerHasNoMore() {
-        sync_->addMessages(kConv, 1, 100);
-        QVERIFY(!e().hasMoreHistory(kConv));
-        runTask(e().syncConversation(kConv));
+        sync_->addMessages(kControllerSyncConv, 1, 100);
+        QVERIFY(!e().hasMoreHistory(kControllerSyncConv));
+        runTask(e().syncConversation(kControllerSyncConv));
         QCOMPARE(idsOf(list()), span(61, 100));
-        QVERIFY(e().hasMoreHistory(kConv));
+        QVERIFY(e().hasMoreHistory(kControllerSyncConv));
 
-        runTask(e().loadOlder(kConv));
+        runTask(e().loadOlder(kControllerSyncConv));
         QCOMPARE(idsOf(list()), span(31, 100));
-        QVERIFY(e().hasMoreHistory(kConv));
-        runTask(e().loadOlder(kConv));
+        QVERIFY(e().hasMoreHistory(kControllerSyncConv));
+        runTask(e().loadOlder(kControllerSyncConv));
         QCOMPARE(idsOf(list()), span(1, 100));
-        QVERIFY(!e().hasMoreHistory(kConv));
+        QVERIFY(!e().hasMoreHistory(kControllerSyncConv));
 
         const QList<RecordedRequest> older = sync_->requests("load_older_messages");
         QCOMPARE(older.size(), 2);
@@ -124,28 +124,28 @@ private slots:
         QCOMPARE(older.at(0).formValue("limit"), QString("30"));
         QCOMPARE(older.at(1).formValue("before_message_id"), QString("31"));
 
-        runTask(e().loadOlder(kConv));  // the server said there is no more
+        runTask(e().loadOlder(kControllerSyncConv));  // the server said there is no more
         QCOMPARE(sync_->count("load_older_messages"), 2);
-        QVERIFY(!e().loadingOlder.value(kConv, false));
+        QVERIFY(!e().loadingOlder.value(kControllerSyncConv, false));
 
         // A re-sync replaces only the newest window: the older pages stay.
-        sync_->removeMessage(kConv, 80);
-        runTask(e().syncConversation(kConv));
+        sync_->removeMessage(kControllerSyncConv, 80);
+        runTask(e().syncConversation(kControllerSyncConv));
         QList<qint64> expected = span(1, 100);
         expected.removeOne(80);
         QCOMPARE(idsOf(list()), expected);
     }
 
     void olderPageFailureIsSilentAndRetryable() {
-        sync_->addMessages(kConv, 1, 50);
-        runTask(e().syncConversation(kConv));
+        sync_->addMessages(kControllerSyncConv, 1, 50);
+        runTask(e().syncConversation(kControllerSyncConv));
         chat().once(Route::chatAction("load_older_messages"), Reply::error(500));
         QSignalSpy toasts(&e(), &ChatController::toast);
-        runTask(e().loadOlder(kConv));
+        runTask(e().loadOlder(kControllerSyncConv));
         QCOMPARE(idsOf(list()), span(11, 50));
-        QVERIFY(e().hasMoreHistory(kConv));
+        QVERIFY(e().hasMoreHistory(kControllerSyncConv));
         QCOMPARE(toasts.size(), 0);
-        runTask(e().loadOlder(kConv));
+        runTask(e().loadOlder(kControllerSyncConv));
         QCOMPARE(idsOf(list()), span(1, 50));
     }
 
@@ -165,22 +165,22 @@ private slots:
     void resyncPublishesOnlyVisibleChanges() {
         QFETCH(QJsonObject, overlay);
         QFETCH(int, published);
-        sync_->addMessages(kConv, 1, 10);
-        runTask(e().syncConversation(kConv));
+        sync_->addMessages(kControllerSyncConv, 1, 10);
+        runTask(e().syncConversation(kControllerSyncConv));
         e().flushPendingWrites();
-        QSignalSpy changed(&e().messagesFor(kConv), &ObservableBase::changed);
+        QSignalSpy changed(&e().messagesFor(kControllerSyncConv), &ObservableBase::changed);
 
-        QJsonObject m = sync_->message(kConv, 4);
+        QJsonObject m = sync_->message(kControllerSyncConv, 4);
         for (auto it = overlay.begin(); it != overlay.end(); ++it) m.insert(it.key(), it.value());
-        sync_->putMessage(kConv, m);
-        runTask(e().syncConversation(kConv));
+        sync_->putMessage(kControllerSyncConv, m);
+        runTask(e().syncConversation(kControllerSyncConv));
         QCOMPARE(changed.size(), published);
-        QCOMPARE(e().hasPendingWrite(kConv), published > 0);
+        QCOMPARE(e().hasPendingWrite(kControllerSyncConv), published > 0);
         if (overlay.contains("body")) {
             e().flushPendingWrites();
             bool stored = false;
-            for (const MessageRow& row : LocalDb::I().messages(kConv))
-                stored = stored || Message::decode(row.json, kConv).body() == QLatin1String("edited");
+            for (const MessageRow& row : LocalDb::I().messages(kControllerSyncConv))
+                stored = stored || Message::decode(row.json, kControllerSyncConv).body() == QLatin1String("edited");
             QVERIFY(stored);
         }
     }
@@ -203,19 +203,19 @@ private slots:
         QFETCH(bool, cached);
         QFETCH(bool, stale);
         QFETCH(bool, toast);
-        sync_->addMessages(kConv, 1, 3);
-        if (cached) runTask(e().syncConversation(kConv));
+        sync_->addMessages(kControllerSyncConv, 1, 3);
+        if (cached) runTask(e().syncConversation(kControllerSyncConv));
         const QList<qint64> before = idsOf(list());
-        if (open) e().openConversationId = kConv;
+        if (open) e().openConversationId = kControllerSyncConv;
         chat().once(Route::chatAction("open_conversation"), status == 0 ? Reply::drop() : Reply::error(status));
         if (status == 0) chat().once(Route::chatAction("open_conversation"), Reply::drop());  // the client's own retry
         QSignalSpy toasts(&e(), &ChatController::toast);
-        runTask(e().syncConversation(kConv));  // handled inside: the caller sees no failure
+        runTask(e().syncConversation(kControllerSyncConv));  // handled inside: the caller sees no failure
         QCOMPARE(e().syncStale.value().has_value(), stale);
         QCOMPARE(toasts.size(), toast ? 1 : 0);
         if (toast) QCOMPARE(toasts.first().first().toString(), s("toast_history_failed"));
-        QCOMPARE(idsOf(e().messagesFor(kConv).value()), before);
-        QVERIFY(!e().isSyncing(kConv));
+        QCOMPARE(idsOf(e().messagesFor(kControllerSyncConv).value()), before);
+        QVERIFY(!e().isSyncing(kControllerSyncConv));
     }
 
     // Malformed answers: nothing crashes, nothing held is lost.
@@ -228,33 +228,33 @@ private slots:
     }
     void malformedAnswers() {
         QFETCH(QJsonObject, reply);
-        sync_->addMessages(kConv, 1, 3);
-        runTask(e().syncConversation(kConv));
+        sync_->addMessages(kControllerSyncConv, 1, 3);
+        runTask(e().syncConversation(kControllerSyncConv));
         chat().once(Route::chatAction("open_conversation"), Reply::json(reply));
         chat().once(Route::chatAction("message_marks"), Reply::json(QJsonObject{{"marks", "x"}}));
-        runTask(e().syncConversation(kConv));
+        runTask(e().syncConversation(kControllerSyncConv));
         // A reply without a usable list counts as an empty window.
         QVERIFY(list().isEmpty());
-        QVERIFY(!e().hasMoreHistory(kConv));
-        QVERIFY(e().conversation(kConv).has_value());
-        QVERIFY(!e().isSyncing(kConv));
+        QVERIFY(!e().hasMoreHistory(kControllerSyncConv));
+        QVERIFY(e().conversation(kControllerSyncConv).has_value());
+        QVERIFY(!e().isSyncing(kControllerSyncConv));
     }
 
     void pinnedMarksFollowTheServer() {
-        sync_->addMessages(kConv, 1, 5);
-        sync_->putMessage(kConv, QJsonObject{{"id", 6}, {"deleted", true}, {"created_at", FakeChatSync::timeText(6)}});
-        sync_->setPins(kConv, {2, 6});
-        runTask(e().syncConversation(kConv));
+        sync_->addMessages(kControllerSyncConv, 1, 5);
+        sync_->putMessage(kControllerSyncConv, QJsonObject{{"id", 6}, {"deleted", true}, {"created_at", FakeChatSync::timeText(6)}});
+        sync_->setPins(kControllerSyncConv, {2, 6});
+        runTask(e().syncConversation(kControllerSyncConv));
         QList<qint64> pinned;
         for (const Message& m : list())
             if (m.isPinned()) pinned << m.id();
         QCOMPARE(pinned, QList<qint64>{2});  // a deleted message is never pinned
-        QCOMPARE(e().pinnedMessageIds.value(kConv), (QSet<qint64>{2, 6}));
-        QCOMPARE(sync_->requests("message_marks").first().formValue("conversation_id"), QString::number(kConv));
+        QCOMPARE(e().pinnedMessageIds.value(kControllerSyncConv), (QSet<qint64>{2, 6}));
+        QCOMPARE(sync_->requests("message_marks").first().formValue("conversation_id"), QString::number(kControllerSyncConv));
 
-        sync_->setPins(kConv, {});
-        QSignalSpy changed(&e().messagesFor(kConv), &ObservableBase::changed);
-        runTask(e().syncConversation(kConv));
+        sync_->setPins(kControllerSyncConv, {});
+        QSignalSpy changed(&e().messagesFor(kControllerSyncConv), &ObservableBase::changed);
+        runTask(e().syncConversation(kControllerSyncConv));
         QCOMPARE(changed.size(), 1);
         for (const Message& m : list()) QVERIFY(!m.isPinned());
     }
