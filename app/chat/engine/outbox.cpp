@@ -364,20 +364,20 @@ QCoro::Task<bool> Outbox::upload(Message entry) {
             co_return true;
         }
         // The server's error code only: a reply body may echo what was sent.
-        qCWarning(lcOutbox).noquote() << "quilta-outbox FALHOU" << cid << "HTTP" << e.status() << ":" << e.message()
-                                      << e.code();
+        qCWarning(lcOutbox).noquote() << "quilta-outbox FALHOU" << cid << QStringLiteral("HTTP %1:").arg(e.status())
+                                      << e.message() << e.code();
         markFailed(entry, e.message());
         endAttempt(cid);
         co_return !isTransientSendStatus(e.status());
     } catch (const LocalDbError& e) {
         if (!self || gen != generation_) co_return false;
-        qCWarning(lcOutbox).noquote() << "quilta-outbox FALHOU" << cid << ":" << e.message();
+        qCWarning(lcOutbox).noquote() << "quilta-outbox FALHOU" << cid + QLatin1Char(':') << e.message();
         if (!cancelled_.contains(cid)) markFailed(entry, e.message());
         endAttempt(cid);
         co_return false;
     } catch (const std::exception& e) {
         if (!self || gen != generation_) co_return false;
-        qCWarning(lcOutbox).noquote() << "quilta-outbox FALHOU" << cid << ":" << e.what();
+        qCWarning(lcOutbox).noquote() << "quilta-outbox FALHOU" << cid + QLatin1Char(':') << e.what();
         if (!cancelled_.contains(cid)) markFailed(entry, QString::fromUtf8(e.what()));
         endAttempt(cid);
         co_return cancelled_.contains(cid);
