@@ -145,6 +145,21 @@ private slots:
         QCOMPARE(host.find(5, cid(1))->sendState(), QString("failed"));
     }
 
+    // Entries queued within one second while the outbox is held up (equal stamps) go out in the
+    // order they were queued.
+    void sameSecondEntriesGoOutInQueueOrder() {
+        OutboxEnv env;
+        ListsHost host;
+        Outbox outbox(&host);
+        QStringList ids;
+        for (int i = 0; i < 20; ++i) {
+            ids.append(newClientMsgId());
+            outbox.enqueue(OutboxEnv::text(5, QString::number(i), ids.last(), QStringLiteral("2024-01-01 10:00:00")));
+        }
+        runTask(outbox.flush());
+        QCOMPARE(env.send->storedClientIds(), ids);
+    }
+
     void serverDownThenBackSendsOnceInOrder() {
         OutboxEnv env;
         ListsHost host;

@@ -52,10 +52,18 @@ QList<Message> serverCopies(const QJsonObject& reply, qint64 conversationId) {
 }  // namespace
 
 QString newClientMsgId() {
-    quint32 words[4];
+    // The first twelve digits are the creation time in milliseconds (one more than the last id's
+    // when two fall on the same millisecond), the other twenty are random. Entries queued within
+    // one second have equal stamps and are ordered by their ids, so ids made later must sort
+    // later: with wholly random ids such entries went out in a random order.
+    static qint64 lastMs = 0;
+    const qint64 ms = std::max(QDateTime::currentMSecsSinceEpoch(), lastMs + 1);
+    lastMs = ms;
+    quint32 words[3];
     QRandomGenerator::system()->fillRange(words);
-    QByteArray bytes(reinterpret_cast<const char*>(words), sizeof(words));
-    return QStringLiteral("flt-") + QString::fromLatin1(bytes.toHex());
+    const QByteArray random(reinterpret_cast<const char*>(words), 10);
+    return QStringLiteral("flt-") + QStringLiteral("%1").arg(ms & 0xFFFFFFFFFFFFLL, 12, 16, QLatin1Char('0')) +
+           QString::fromLatin1(random.toHex());
 }
 
 QString outboxStamp(qint64 msSinceEpoch) {
