@@ -1,7 +1,7 @@
 // quilta-soak: kills and restarts the chat engine under a faulty server and checks that no
 // message is lost, sent twice or damaged, and how fast the realtime channel comes back.
 //
-//   quilta-soak [--kills N] [--drops N] [--seed N] [--folder PATH] [--quiet]
+//   quilta-soak [--kills N] [--drops N] [--seed N] [--folder PATH] [--reconnect-limit-ms N] [--quiet]
 //   quilta-soak --child [--seed N] [--first-seq N] [--drain] [--big-file-first]   (started by the parent)
 #include "soak.h"
 
@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
     o.drops = value("--drops", QStringLiteral("20")).toInt();
     o.folder = value("--folder", QString());
     o.quiet = args.contains(QStringLiteral("--quiet"));
+    o.reconnectLimitMs = value("--reconnect-limit-ms", QStringLiteral("0")).toLongLong();
     std::printf("soak: seed %u, %d kills, %d drop cycles\n", seed, o.kills, o.drops);
     std::fflush(stdout);
     return quilta::soak::runParent(o, QCoreApplication::applicationFilePath());

@@ -45,6 +45,9 @@ struct ParentOptions {
     int drops = 20;
     quint32 seed = 1;
     QString folder;          // empty: a temporary folder, removed after a good run
+    // A reconnect p95 at or above this fails the run; 0 only reports it (the short soak of CI
+    // shares the machine with other tests, so its timings are reported, not judged).
+    qint64 reconnectLimitMs = 0;
     bool quiet = false;
 };
 

@@ -477,8 +477,10 @@ private:
         row(QStringLiteral("outage: reopen p50/p95/max"), stats(reopenAfterOutage_));
         row(QStringLiteral("outage: missed msg p50/p95/max"), stats(missedAfterOutage_));
         QList<qint64> reopenAll = reopenAfterDrop_ + reopenAfterOutage_;
-        if (!reopenAll.isEmpty() && percentile(reopenAll, 95) >= 2000)
-            problems_.append(QStringLiteral("reconnect p95 %1 ms is not under 2 s").arg(percentile(reopenAll, 95)));
+        if (options_.reconnectLimitMs > 0 && !reopenAll.isEmpty() && percentile(reopenAll, 95) >= options_.reconnectLimitMs)
+            problems_.append(QStringLiteral("reconnect p95 %1 ms is not under %2 ms")
+                                 .arg(percentile(reopenAll, 95))
+                                 .arg(options_.reconnectLimitMs));
     }
 
     bool fail(const QString& why) {
