@@ -390,14 +390,26 @@ private:
                 db.setDatabaseName(dbPath_);
                 if (db.open()) {
                     QSqlQuery q(db);
-                    if (q.exec(QStringLiteral("SELECT COUNT(*) FROM messages WHERE outbox = 1")) && q.next())
-                        outboxLeft_ = q.value(0).toInt();
+                    if (q.exec(QStringLiteral("SELECT client_id FROM messages WHERE outbox = 1"))) {
+                        while (q.next()) leftIds_.append(q.value(0).toString());
+                    }
+                    outboxLeft_ = int(leftIds_.size());
                     q.finish();
                     db.close();
                 }
             }
             QSqlDatabase::removeDatabase(name);
             if (outboxLeft_ > 0) problems_.append(QStringLiteral("%1 rows left in the outbox").arg(outboxLeft_));
+            // For each row left: did the child report it, and does the server hold it already?
+            QSet<QString> reportedIds;
+            for (const Reported& r : reported_) reportedIds.insert(r.cid);
+            for (const QString& id : std::as_const(leftIds_)) {
+                bool stored = false;
+                for (const auto& m : server_.send.stored()) stored = stored || m.clientMsgId == id;
+                problems_.append(QStringLiteral("left in the outbox: %1 (%2, %3)")
+                                     .arg(id, reportedIds.contains(id) ? QStringLiteral("reported") : QStringLiteral("not reported"),
+                                          stored ? QStringLiteral("on the server") : QStringLiteral("not on the server")));
+            }
         }
         compare();
         summary();
@@ -507,6 +519,7 @@ private:
     int damagedMessages_ = 0;
     int outOfOrder_ = 0;
     int outboxLeft_ = 0;
+    QStringList leftIds_;
     QList<qint64> reopenAfterDrop_, missedAfterDrop_, reopenAfterOutage_, missedAfterOutage_;
 };
 
