@@ -32,6 +32,33 @@ QString withoutSpaces(QString s) {
     return s;
 }
 
+// The blanks a cut may drop from the end of a piece (and line feeds from the start of the rest).
+bool isCutBlank(QChar c) {
+    const char16_t u = c.unicode();
+    return u == u' ' || u == u'\t' || u == u'\n' || u == u'\r' || u == u'\0' || u == u'\x0B';
+}
+
+QString chopCutBlanks(QString s) {
+    while (!s.isEmpty() && isCutBlank(s.back())) s.chop(1);
+    return s;
+}
+
+// Empty when the parts, in order, with only runs of cut blanks between and after them, give back
+// the text exactly; else what went wrong.
+QString rebuildFault(const QString& text, const QStringList& parts) {
+    qsizetype pos = 0;
+    for (int i = 0; i < parts.size(); ++i) {
+        const qsizetype at = i == 0 ? (text.startsWith(parts.at(0)) ? 0 : -1) : text.indexOf(parts.at(i), pos);
+        if (at < 0) return QStringLiteral("part %1 not found after %2").arg(i).arg(pos);
+        for (qsizetype k = pos; k < at; ++k)
+            if (!isCutBlank(text.at(k))) return QStringLiteral("text lost before part %1 at %2").arg(i).arg(k);
+        pos = at + parts.at(i).size();
+    }
+    for (qsizetype k = pos; k < text.size(); ++k)
+        if (!isCutBlank(text.at(k))) return QStringLiteral("text lost after the last part at %1").arg(k);
+    return QString();
+}
+
 }  // namespace
 
 class MessagePartsTest : public QObject {
@@ -158,6 +185,105 @@ private slots:
         for (int i = 0; i < parts.size(); ++i) {
             QCOMPARE(got.at(i).size(), parts.at(i).size());
             QCOMPARE(got.at(i), parts.at(i));
+        }
+    }
+
+    // Each separator with its last code point exactly at the limit, one before it, and one after it
+    // (then it is not inside the window, and the same separator earlier in the window is the cut).
+    // Latin and Japanese text alike; the single-character separators are the ones that once matched
+    // just past the window.
+    void separatorAtTheLimit_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("parts");
+        struct Script {
+            const char* name;
+            QString filler, tail;
+            QStringList separators;
+        };
+        const QList<Script> scripts{
+            {"latin", QStringLiteral("a"), QStringLiteral("b"),
+             {"\n\n", "\n", ". ", "! ", "? ", " "}},
+            {"japanese", QStringLiteral("\u3042"), QStringLiteral("\u3044"),
+             {"\n\n", "\n", "\u3002", "\uFF01", "\uFF1F", "\u3001", QString(QChar(0x3000))}},
+        };
+        const int limit = 1000, early = 600;
+        for (const Script& script : scripts) {
+            for (const QString& sep : script.separators) {
+                const int len = int(sep.size());
+                QString label = QString::fromLatin1(script.name);
+                for (QChar c : sep) label += " U+" + QString::number(c.unicode(), 16).toUpper().rightJustified(4, '0');
+                // `end` is the code point count up to and including the second separator.
+                for (const auto& [where, end] : {std::pair{"at the limit", limit}, std::pair{"one before", limit - 1},
+                                                 std::pair{"one after", limit + 1}}) {
+                    const QString head = rep(script.filler, early) + sep;
+                    const QString middle = rep(script.filler, end - early - 2 * len) + sep;
+                    const QString tail = rep(script.tail, 400);
+                    const QStringList parts = end <= limit ? QStringList{chopCutBlanks(head + middle), tail}
+                                                           : QStringList{chopCutBlanks(head), middle + tail};
+                    QTest::newRow(qPrintable(label + " " + where)) << head + middle + tail << parts;
+                }
+                // Nothing but filler before a separator right after the window: a hard cut.
+                QTest::newRow(qPrintable(label + " only just past the window"))
+                    << rep(script.filler, limit) + sep + rep(script.tail, 10)
+                    << QStringList{rep(script.filler, limit), sep.startsWith('\n') ? rep(script.tail, 10)
+                                                                                    : sep + rep(script.tail, 10)};
+            }
+        }
+        // A space right after the window does not win over the last space inside it.
+        QTest::newRow("space inside beats space after")
+            << rep("a", 800) + " " + rep("b", 199) + " " + rep("c", 50)
+            << QStringList{rep("a", 800), rep("b", 199) + " " + rep("c", 50)};
+    }
+    void separatorAtTheLimit() {
+        QFETCH(QString, text);
+        QFETCH(QStringList, parts);
+        setMaxChars(1000);
+        const QStringList got = splitMessageBody(text);
+        for (const QString& p : got) QVERIFY2(charCount(p) <= 1000, qPrintable(QString::number(charCount(p))));
+        QCOMPARE(got.size(), parts.size());
+        for (int i = 0; i < parts.size(); ++i) {
+            QCOMPARE(charCount(got.at(i)), charCount(parts.at(i)));
+            QCOMPARE(got.at(i), parts.at(i));
+        }
+        QCOMPARE(rebuildFault(text, got), QString());
+    }
+
+    // For any text and limit: no part is empty or over the limit, no emoji is cut in half, and the
+    // parts joined with the blanks dropped at the cuts give back the text. The texts are dense in
+    // separators of one kind, so a separator often sits right at a window's edge.
+    void splitProperty_data() {
+        QTest::addColumn<QStringList>("atoms");
+        QTest::addColumn<int>("limit");
+        const QStringList latin{"word", "a", "bc", " ", " ", ". ", "! ", "? ", "\t"};
+        const QStringList japanese{"\u9577\u3044", "\u3042", "\u3002", "\uFF01", "\uFF1F", "\u3001",
+                                   QString(QChar(0x3000)), "\u30C6\u30B9\u30C8"};
+        const QStringList mixed = latin + japanese + QStringList{"\n", "\n\n", "\r\n", "\U0001F600", "\U0001F44D\U0001F3FD"};
+        for (int limit : {500, 501, 777, 1000}) {
+            QTest::newRow(qPrintable(QStringLiteral("latin %1").arg(limit))) << latin << limit;
+            QTest::newRow(qPrintable(QStringLiteral("japanese %1").arg(limit))) << japanese << limit;
+            QTest::newRow(qPrintable(QStringLiteral("mixed %1").arg(limit))) << mixed << limit;
+        }
+    }
+    void splitProperty() {
+        QFETCH(QStringList, atoms);
+        QFETCH(int, limit);
+        setMaxChars(limit);
+        const quint32 seed = 20240611u + quint32(limit);
+        QRandomGenerator rng(seed);
+        for (int round = 0; round < 200; ++round) {
+            QString text;
+            const int target = limit + int(rng.bounded(4 * limit));
+            while (charCount(text) < target) text += atoms.at(int(rng.bounded(atoms.size())));
+            const QStringList parts = splitMessageBody(text);
+            const QString where = QStringLiteral("seed %1 round %2").arg(seed).arg(round);
+            QVERIFY(!parts.isEmpty());
+            for (const QString& p : parts) {
+                QVERIFY2(!p.isEmpty(), qPrintable(where));
+                QVERIFY2(charCount(p) <= limit, qPrintable(where + QStringLiteral(": part of %1").arg(charCount(p))));
+                QVERIFY2(!hasLoneSurrogate(p), qPrintable(where));
+            }
+            const QString fault = rebuildFault(text, parts);
+            QVERIFY2(fault.isEmpty(), qPrintable(where + ": " + fault));
         }
     }
 

@@ -1,6 +1,8 @@
 // Presence: the timed refresh and its conditions on a hand-driven clock, the manual presence, and
-// how one presence change reaches the session user, the directory and the conversation list.
+// how one presence change reaches the session user, the directory and the conversation list; and
+// what the engine does when the realtime channel comes back.
 #include "engine_test_env.h"
+#include "support/fake_chat_sync.h"
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>
@@ -211,6 +213,29 @@ private slots:
         e().realtime().reconnectNow();
         QVERIFY(waitUntil([this] { return e().realtime().state().value() == Realtime::kConnected; }, 5000));
         QVERIFY(chat().waitForRequests(kPresence, before + 1));
+    }
+
+    // Events the server sent while the channel was down never arrive: once it is connected again,
+    // the open conversation is synchronised, so a message written meanwhile reaches its list.
+    void realtimeReconnectResyncsTheOpenConversation() {
+        FakeChatSync sync(chat(), 7);
+        startWithPeople();
+        sync.setConversation(convJson(1, "2024-05-02 10:00:00", 0, 40));
+        sync.addMessages(1, 500, 2);
+        runTask(e().openConversation(1));
+        env_->backend.setBlock("realtime", env_->api.servers.realtimeBlock("rt"));
+        runTask(e().refreshWorkspace(true));
+        QVERIFY(waitUntil([this] { return e().realtime().state().value() == Realtime::kConnected; }, 5000));
+        QVERIFY(waitUntil([this] { return !e().realtime().probeRunning(); }, 5000));
+        QVERIFY(waitUntil([this] { return !e().isSyncing(1); }, 5000));
+
+        env_->api.servers.realtime().closeAll();
+        QVERIFY(waitUntil([this] { return e().realtime().state().value() != Realtime::kConnected; }, 5000));
+        sync.addMessages(1, 502, 1);  // written while nobody listened; its event is lost
+        e().realtime().reconnectNow();
+        QVERIFY(waitUntil([this] { return e().realtime().state().value() == Realtime::kConnected; }, 5000));
+        QVERIFY(waitUntil([this] { return idsOf(e().messagesFor(1).value()).contains(502); }, 5000));
+        QCOMPARE(sync.requests("open_conversation").last().value("conversation_id"), QString("1"));
     }
 };
 

@@ -130,6 +130,36 @@ private slots:
         QVERIFY(LocalDb::I().outbox().isEmpty());
     }
 
+    // One warning line per refused send: the status written as "HTTP 413:" and the server's
+    // error, never the text that was sent.
+    void refusalLogLine() {
+        OutboxEnv env;
+        ListsHost host;
+        Outbox outbox(&host);
+        outbox.enqueue(OutboxEnv::text(5, QStringLiteral("secret words"), cid(1), QStringLiteral("2024-01-01 10:00:00")));
+        env.send->failNext(413, 1, QStringLiteral("too long"));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^quilta-outbox FALHOU %1 HTTP 413: too long scripted$")
+                                                    .arg(cid(1))));
+        runTask(outbox.flush());
+        QCOMPARE(host.find(5, cid(1))->sendState(), QString("failed"));
+    }
+
+    // Entries queued within one second while the outbox is held up (equal stamps) go out in the
+    // order they were queued.
+    void sameSecondEntriesGoOutInQueueOrder() {
+        OutboxEnv env;
+        ListsHost host;
+        Outbox outbox(&host);
+        QStringList ids;
+        for (int i = 0; i < 20; ++i) {
+            ids.append(newClientMsgId());
+            outbox.enqueue(OutboxEnv::text(5, QString::number(i), ids.last(), QStringLiteral("2024-01-01 10:00:00")));
+        }
+        runTask(outbox.flush());
+        QCOMPARE(env.send->storedClientIds(), ids);
+    }
+
     void serverDownThenBackSendsOnceInOrder() {
         OutboxEnv env;
         ListsHost host;

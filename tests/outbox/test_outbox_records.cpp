@@ -36,6 +36,17 @@ private slots:
         QCOMPARE(seen.size(), 200);
     }
 
+    // Ids made later sort later, even within one millisecond: entries with equal stamps are
+    // ordered by their ids.
+    void clientIdsSortInTheOrderMade() {
+        QString previous = newClientMsgId();
+        for (int i = 0; i < 500; ++i) {
+            const QString id = newClientMsgId();
+            QVERIFY2(previous < id, qPrintable(previous + " " + id));
+            previous = id;
+        }
+    }
+
     void stampsAreJapanTime_data() {
         QTest::addColumn<QString>("utc");
         QTest::addColumn<QString>("stamp");

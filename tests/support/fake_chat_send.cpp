@@ -56,6 +56,10 @@ void FakeChatSend::seedUpload(const QString& clientMsgId, qint64 conversationId,
 
 std::optional<Reply> FakeChatSend::scripted() {
     if (down_) return Reply::drop();
+    if (stalls_ > 0) {
+        --stalls_;
+        return Reply::hang();
+    }
     if (failCount_ > 0) {
         --failCount_;
         return Reply::error(failStatus_, QStringLiteral("scripted"), failMessage_);

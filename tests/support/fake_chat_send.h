@@ -6,7 +6,7 @@
 // Like the real server it stores one message per client message id: a request that repeats an
 // id it already holds answers with the stored copy and stores nothing. It can be scripted to be
 // down, to refuse the next requests with a status, to lose the reply of a request it accepted,
-// and to answer chunks in odd ways.
+// to stall without answering, and to answer chunks in odd ways.
 //
 //   FakeChatSend send(servers.chat());
 //   send.failNext(503);                  // the next send request
@@ -57,6 +57,9 @@ public:
     void failNext(int status, int count = 1, const QString& message = QStringLiteral("refused"));
     // The next `count` requests that store a message store it and then never answer.
     void loseReplies(int count) { loseReplies_ = count; }
+    // The next `count` send or upload requests are never answered and store nothing (a stall
+    // past the client's time-out).
+    void stallNext(int count) { stalls_ = count; }
     void setReplyShape(ReplyShape shape) { shape_ = shape; }
     // Adds a "conversation" record to send replies.
     void setConversation(const QJsonObject& conversation) { conversation_ = conversation; }
@@ -113,6 +116,7 @@ private:
     int failStatus_ = 0;
     QString failMessage_;
     int loseReplies_ = 0;
+    int stalls_ = 0;
     ReplyShape shape_ = ReplyShape::MessageMap;
     QJsonObject conversation_;
     QJsonValue chunkSize_ = QJsonValue(QJsonValue::Undefined);

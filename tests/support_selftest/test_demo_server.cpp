@@ -1,5 +1,6 @@
 // The local demo server, in-process, against a real client: sign-in, the token check, the
-// bootstrap cache protocol, paging, and a sent message reaching both realtime channels.
+// bootstrap cache protocol, paging, a sent message reaching both realtime channels, and sent files
+// keeping their fields.
 #include "demo_lists.h"
 #include "demo_server.h"
 #include "support/test_registry.h"
@@ -9,6 +10,7 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtNetwork/QHttpMultiPart>
 #include <QtTest/QtTest>
 #include <QtWebSockets/QWebSocket>
 
@@ -227,6 +229,46 @@ private slots:
         const QJsonArray messages = open.body.value("messages").toArray();
         QCOMPARE(messages.last().toObject().value("id").toInteger(), message.value("id").toInteger());
         stream->abort();
+    }
+
+    // A file or a sticker keeps its fields when the conversation is read again: a client that
+    // synchronises right after sending must not lose the file's name.
+    void sentFileAndStickerKeepTheirFieldsInTheConversation() {
+        const QByteArray token = signInDemo();
+        auto* multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+        auto field = [multipart](const QByteArray& name, const QByteArray& value) {
+            QHttpPart part;
+            part.setHeader(QNetworkRequest::ContentDispositionHeader, QByteArray("form-data; name=\"" + name + "\""));
+            part.setBody(value);
+            multipart->append(part);
+        };
+        field("action", "send_attachment");
+        field("conversation_id", "103");
+        field("client_msg_id", "flt-file");
+        field("body", "The plan");
+        QHttpPart file;
+        file.setHeader(QNetworkRequest::ContentDispositionHeader, "form-data; name=\"file\"; filename=\"plan.pdf\"");
+        file.setHeader(QNetworkRequest::ContentTypeHeader, "application/pdf");
+        file.setBody(QByteArray(1234, 'p'));
+        multipart->append(file);
+        QNetworkRequest req(server->servers().chat().url("modules/chat/api?action=send_attachment"));
+        req.setRawHeader("Authorization", "Bearer " + token);
+        QNetworkReply* reply = nam->post(req, multipart);
+        multipart->setParent(reply);
+        QVERIFY(waitFinished(reply));
+        QCOMPARE(statusOf(reply), 200);
+        QCOMPARE(chat("send_media", {{"conversation_id", "103"}, {"client_msg_id", "flt-sticker"}, {"media_id", "wave"}},
+                      token).status,
+                 200);
+
+        const Answer open = chat("open_conversation", {{"conversation_id", "103"}}, token);
+        QHash<QString, QJsonObject> byClientId;
+        for (const QJsonValue& v : open.body.value("messages").toArray())
+            byClientId.insert(v.toObject().value("client_msg_id").toString(), v.toObject());
+        QCOMPARE(byClientId.value("flt-file").value("attachment_name").toString(), QString("plan.pdf"));
+        QCOMPARE(byClientId.value("flt-file").value("attachment_mime").toString(), QString("application/pdf"));
+        QCOMPARE(byClientId.value("flt-file").value("attachment_size_bytes").toInteger(), 1234);
+        QCOMPARE(byClientId.value("flt-sticker").value("media_id").toString(), QString("wave"));
     }
 
     void refusedMessages() {

@@ -72,8 +72,9 @@ std::optional<Reply> DemoServer::sendAction(const Request& r) {
         if (!copy) {
             if (body.trimmed().isEmpty()) body = extra.value(QStringLiteral("attachment_name")).toString();
             if (!extra.isEmpty() && !clientId.isEmpty()) send_->attachments.insert(clientId, extra);
+            // The fields go with the stored message, so that "open_conversation" sends them too.
             const DemoMessage m = workspace_.append(conversationId, workspace_.meId(), body, clientId,
-                                                    number(r, QStringLiteral("reply_to_message_id")));
+                                                    number(r, QStringLiteral("reply_to_message_id")), extra);
             copy = heldCopy(conversationId, clientId);
             if (!copy) copy = workspace_.messageJson(*workspace_.conversation(conversationId), m);
             announce(QJsonObject{{QStringLiteral("type"), QStringLiteral("message_created")},

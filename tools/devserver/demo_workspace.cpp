@@ -269,7 +269,7 @@ QList<DemoMessage> DemoWorkspace::page(const DemoConversation& c, qint64 beforeI
 }
 
 DemoMessage DemoWorkspace::append(qint64 conversationId, qint64 senderId, const QString& body,
-                                  const QString& clientMsgId, qint64 replyTo) {
+                                  const QString& clientMsgId, qint64 replyTo, const QJsonObject& extra) {
     for (DemoConversation& c : conversations_) {
         if (c.id != conversationId) continue;
         DemoMessage m;
@@ -279,6 +279,7 @@ DemoMessage DemoWorkspace::append(qint64 conversationId, qint64 senderId, const 
         m.createdAt = serverTime(QDateTime::currentDateTimeUtc());
         m.clientMsgId = clientMsgId;
         m.replyToMessageId = replyTo;
+        m.extra = extra;
         c.messages.append(m);
         if (senderId != me_) ++c.unread;
         return m;

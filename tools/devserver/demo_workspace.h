@@ -67,9 +67,10 @@ public:
     // `hasMore` tells whether older ones remain.
     QList<DemoMessage> page(const DemoConversation& c, qint64 beforeId, int limit, bool* hasMore) const;
 
-    // Appends a message from `senderId`; returns it (id 0 when the conversation is unknown).
+    // Appends a message from `senderId` with further keys `extra` (an attachment's fields, a
+    // sticker's id …); returns it (id 0 when the conversation is unknown).
     DemoMessage append(qint64 conversationId, qint64 senderId, const QString& body,
-                       const QString& clientMsgId = {}, qint64 replyTo = 0);
+                       const QString& clientMsgId = {}, qint64 replyTo = 0, const QJsonObject& extra = {});
     void markRead(qint64 conversationId);
     // The id of a conversation with an AI agent among its members other than `userId`, or 0.
     qint64 agentIn(qint64 conversationId, qint64 userId) const;

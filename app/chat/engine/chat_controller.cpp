@@ -271,8 +271,16 @@ void ChatController::installRealtimeWatch() {
 void ChatController::onRealtimeState(const QString& state) {
     const QString previous = realtimePrevState_;
     realtimePrevState_ = state;
-    if (state == Realtime::kConnected && previous != Realtime::kConnected && previous != Realtime::kIdle)
+    // Events the server sent while the channel was down never arrive; remember the gap.
+    if (previous == Realtime::kConnected && (state == Realtime::kFallback || state == Realtime::kConnecting))
+        realtimeGap_ = true;
+    if (state == Realtime::kConnected && previous != Realtime::kConnected && previous != Realtime::kIdle) {
         fireAndForget(refreshMyPresence());
+        // Back after a gap: the open conversation catches up on what was missed, as after a
+        // change of network.
+        if (realtimeGap_ && openConversationId) fireAndForget(syncConversation(*openConversationId, inForeground_));
+        realtimeGap_ = false;
+    }
 }
 
 }  // namespace quilta

@@ -491,6 +491,7 @@ private:
     QJsonObject workspacePayload_;
     bool realtimeWatchInstalled_ = false;
     QString realtimePrevState_;
+    bool realtimeGap_ = false;  // the channel was lost since it was last connected
     QPointer<QObject> workspaceFlight_;  // a WorkspaceFlight while a refresh runs
     bool workspaceForceAgain_ = false;
     QSet<qint64> cacheLoadedIds_;

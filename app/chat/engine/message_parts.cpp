@@ -116,8 +116,13 @@ QStringList splitMessageBody(const QString& text) {
 
         qsizetype cut = maxCp;  // a hard cut unless a separator lies in the second half
         for (const QString& sep : separators()) {
-            const qsizetype at = window.lastIndexOf(sep);
-            if (at < 0) continue;
+            // The search starts where the separator still ends inside the window: without an
+            // explicit start, Qt 6.4's lastIndexOf of a one-character needle in a view also
+            // matches one position past the view's end (the next character of the text).
+            const qsizetype lastStart = window.size() - sep.size();
+            if (lastStart < 0) continue;
+            const qsizetype at = window.lastIndexOf(sep, lastStart);
+            if (at < 0 || at + sep.size() > window.size()) continue;
             // Separators are all in the basic plane, so one UTF-16 unit is one code point.
             const qsizetype candidate = cpIndex(windowBegin + at) - cur + sep.size();
             if (candidate >= half) {

@@ -52,10 +52,18 @@ QList<Message> serverCopies(const QJsonObject& reply, qint64 conversationId) {
 }  // namespace
 
 QString newClientMsgId() {
-    quint32 words[4];
+    // The first twelve digits are the creation time in milliseconds (one more than the last id's
+    // when two fall on the same millisecond), the other twenty are random. Entries queued within
+    // one second have equal stamps and are ordered by their ids, so ids made later must sort
+    // later: with wholly random ids such entries went out in a random order.
+    static qint64 lastMs = 0;
+    const qint64 ms = std::max(QDateTime::currentMSecsSinceEpoch(), lastMs + 1);
+    lastMs = ms;
+    quint32 words[3];
     QRandomGenerator::system()->fillRange(words);
-    QByteArray bytes(reinterpret_cast<const char*>(words), sizeof(words));
-    return QStringLiteral("flt-") + QString::fromLatin1(bytes.toHex());
+    const QByteArray random(reinterpret_cast<const char*>(words), 10);
+    return QStringLiteral("flt-") + QStringLiteral("%1").arg(ms & 0xFFFFFFFFFFFFLL, 12, 16, QLatin1Char('0')) +
+           QString::fromLatin1(random.toHex());
 }
 
 QString outboxStamp(qint64 msSinceEpoch) {
@@ -364,20 +372,20 @@ QCoro::Task<bool> Outbox::upload(Message entry) {
             co_return true;
         }
         // The server's error code only: a reply body may echo what was sent.
-        qCWarning(lcOutbox).noquote() << "quilta-outbox FALHOU" << cid << "HTTP" << e.status() << ":" << e.message()
-                                      << e.code();
+        qCWarning(lcOutbox).noquote() << "quilta-outbox FALHOU" << cid << QStringLiteral("HTTP %1:").arg(e.status())
+                                      << e.message() << e.code();
         markFailed(entry, e.message());
         endAttempt(cid);
         co_return !isTransientSendStatus(e.status());
     } catch (const LocalDbError& e) {
         if (!self || gen != generation_) co_return false;
-        qCWarning(lcOutbox).noquote() << "quilta-outbox FALHOU" << cid << ":" << e.message();
+        qCWarning(lcOutbox).noquote() << "quilta-outbox FALHOU" << cid + QLatin1Char(':') << e.message();
         if (!cancelled_.contains(cid)) markFailed(entry, e.message());
         endAttempt(cid);
         co_return false;
     } catch (const std::exception& e) {
         if (!self || gen != generation_) co_return false;
-        qCWarning(lcOutbox).noquote() << "quilta-outbox FALHOU" << cid << ":" << e.what();
+        qCWarning(lcOutbox).noquote() << "quilta-outbox FALHOU" << cid + QLatin1Char(':') << e.what();
         if (!cancelled_.contains(cid)) markFailed(entry, QString::fromUtf8(e.what()));
         endAttempt(cid);
         co_return cancelled_.contains(cid);

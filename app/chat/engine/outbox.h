@@ -37,7 +37,8 @@ namespace quilta {
 
 class ClockTimer;
 
-// "flt-" and 32 lowercase hexadecimal digits from the system's secure random generator.
+// "flt-" and 32 lowercase hexadecimal digits: twelve of the creation time in milliseconds, so
+// that an id made later sorts later, and twenty from the system's secure random generator.
 QUILTA_APP_EXPORT QString newClientMsgId();
 // A local creation stamp in the servers' form: the time in UTC+9, "yyyy-MM-dd HH:mm:ss".
 QUILTA_APP_EXPORT QString outboxStamp(qint64 msSinceEpoch);
