@@ -53,10 +53,7 @@ public:
     static inline const QString kConnected = QStringLiteral("connected");
     static inline const QString kFallback = QStringLiteral("fallback");
 
-    // After a failed or lost connection the socket is tried again this much later, without a
-    // growing back-off. One second keeps the channel's return within two seconds of the
-    // server's (a 3 s delay measured a p95 of 3 s after a dropped socket).
-    static constexpr qint64 kReconnectDelayMs = 1'000;
+    static constexpr qint64 kReconnectDelayMs = 3'000;
     static constexpr qint64 kConnectTimeoutMs = 15'000;
     static constexpr qint64 kKeepAliveIntervalMs = 20'000;  // protocol pings; one unanswered closes
     static constexpr qint64 kProbeTimeoutMs = 4'000;        // silence after our "ping" probe
