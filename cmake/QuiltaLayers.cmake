@@ -20,6 +20,17 @@ function(quilta_unity target)
   endif()
 endfunction()
 
+# One precompiled header of Qt's common headers for every layer, compiled once. GCC takes it only
+# where every macro it was compiled with is defined alike, so it is compiled with the fewest:
+# QtCore's and ours (the layers add other modules' macros, which those headers never read).
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/quilta_layer_pch.cpp CONTENT "// Compiles the layers' precompiled header.\n")
+add_library(quilta_layer_pch OBJECT ${PROJECT_BINARY_DIR}/quilta_layer_pch.cpp)
+quilta_target_defaults(quilta_layer_pch)
+set_target_properties(quilta_layer_pch PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+target_compile_definitions(quilta_layer_pch PRIVATE QUILTA_APP_LIBRARY)
+target_link_libraries(quilta_layer_pch PRIVATE Qt6::Core)
+target_precompile_headers(quilta_layer_pch PRIVATE ${QUILTA_PCH_HEADERS})
+
 function(quilta_add_layer target)
   cmake_parse_arguments(L "" "UNITY_BATCH" "EXPOSE;LINKS;PRIVATE_LINKS" ${ARGN})
   add_library(${target} STATIC)
@@ -37,7 +48,7 @@ function(quilta_add_layer target)
   endforeach()
   target_include_directories(${target} PUBLIC ${root})
   target_link_libraries(${target} PUBLIC ${L_LINKS} PRIVATE ${L_PRIVATE_LINKS})
-  target_precompile_headers(${target} PRIVATE ${QUILTA_PCH_HEADERS})
+  target_precompile_headers(${target} REUSE_FROM quilta_layer_pch)
   quilta_unity(${target})
   set_property(GLOBAL APPEND PROPERTY QUILTA_LAYERS ${target})
 endfunction()
