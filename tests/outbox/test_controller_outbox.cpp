@@ -8,6 +8,9 @@
 #include "support/wait_until.h"
 
 #include <QtCore/QFile>
+#include <QtSql/QSqlDatabase>
+#include <QtSql/QSqlError>
+#include <QtSql/QSqlQuery>
 #include <QtTest/QtTest>
 
 using namespace quilta;
@@ -67,6 +70,26 @@ struct Env {
     // Fires the delayed list writes.
     void writeLists() { clock->advance(ChatController::kPersistDelayMs + 1); }
 };
+
+// Runs one statement on the database file through a connection of its own; the error text, empty
+// when it went through.
+QString execOnDbFile(const QString& sql) {
+    const QString name = QStringLiteral("outbox-test-side");
+    QString failure;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(LocalDb::I().filePath());
+        if (!db.open()) {
+            failure = db.lastError().text();
+        } else {
+            QSqlQuery q(db);
+            if (!q.exec(sql)) failure = q.lastError().text();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return failure;
+}
 
 QString onlyPendingId(ChatController& e, qint64 conv = kConv) {
     QString cid;
@@ -224,6 +247,49 @@ private slots:
         QCOMPARE(LocalDb::I().outbox().size(), queued);
         QCOMPARE(env.e().replyDrafts.contains(kConv), queued == 0);
         if (queued) QCOMPARE(env.byClientId(onlyPendingId(env.e()))->replyToMessageId(), qint64(1));
+    }
+
+    // The server took a file, but the engine could not remove its outbox row (a write that fails,
+    // like an engine killed at that moment). The row must not outlive the file's copy: the next
+    // run sends the same client id again, the server answers with the copy it holds, and nothing
+    // stays behind as "failed" with the file gone.
+    void fileSentButRowNotRemoved() {
+        Env env;
+        QVERIFY(env.start());
+        env.setOnline(false);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("report.bin");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(5000, 'r'));
+        file.close();
+        const std::optional<QString> cid =
+            runTask(env.e().sendAttachment(kConv, path, QStringLiteral("report.bin"), QStringLiteral("figures")));
+        QVERIFY(cid.has_value());
+        const QString copy = QDir(outboxDir()).filePath(*cid + "-report.bin");
+        QVERIFY(QFile::exists(copy));
+        QCOMPARE(LocalDb::I().outbox().size(), 1);
+
+        // Outbox rows cannot be deleted for a while.
+        QCOMPARE(execOnDbFile(QStringLiteral("CREATE TRIGGER keep_outbox_rows BEFORE DELETE ON messages "
+                                             "WHEN old.outbox = 1 BEGIN SELECT RAISE(ABORT, 'disk busy'); END")),
+                 QString());
+        env.setOnline(true);
+        QVERIFY(waitUntil([&] { return env.send.stored().size() == 1 && !env.e().outbox().isFlushing(); }, 10000));
+        QCOMPARE(env.send.storedClientIds(), QStringList{*cid});
+        QCOMPARE(LocalDb::I().outbox().size(), 1);  // still there: the server's answer is not recorded
+        QCOMPARE(execOnDbFile(QStringLiteral("DROP TRIGGER keep_outbox_rows")), QString());
+
+        runTask(env.e().flushOutbox(true));
+        QVERIFY(LocalDb::I().outbox().isEmpty());
+        QCOMPARE(env.e().outboxCount.value(), 0);
+        QCOMPARE(env.send.storedClientIds(), QStringList{*cid});  // once on the server
+        QVERIFY(!QFile::exists(copy));
+        const qint64 id = env.send.stored().first().id;
+        QCOMPARE(env.keys(), (QStringList{"m:1", QStringLiteral("m:%1").arg(id)}));
+        env.writeLists();
+        QCOMPARE(env.storedKeys(), (QStringList{"m:1", QStringLiteral("m:%1").arg(id)}));
+        QVERIFY(LocalDb::I().outbox().isEmpty());
     }
 
     // Stickers and files take the same road; a refused file says why and queues nothing.

@@ -360,8 +360,11 @@ QCoro::Task<bool> Outbox::upload(Message entry) {
         } else {
             host_->replaceLocal(conv, cid, [](const Message& m) { return m.copyWith(MessageChanges{.sendState = kSent}); });
         }
-        if (!entry.localPath().isEmpty()) removeOutboxCopy(entry.localPath());
+        // The row goes before the copy. An engine that ends between the two (killed, or a write
+        // that fails) must not keep a row whose file is gone: such a row could never be sent
+        // again and would stay "failed" for good. A copy left without its row only takes space.
         LocalDb::I().deleteByClientId(cid);
+        if (!entry.localPath().isEmpty()) removeOutboxCopy(entry.localPath());
         host_->afterSent(conv);
         endAttempt(cid);
         co_return true;
