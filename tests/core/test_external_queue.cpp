@@ -10,9 +10,6 @@ using namespace quilta;
 
 using namespace quilta::test;
 
-namespace {
-}  // namespace
-
 class TestExternalQueue : public QObject {
     Q_OBJECT
 private slots:

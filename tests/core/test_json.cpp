@@ -9,9 +9,6 @@ using namespace quilta;
 
 using namespace quilta::test;
 
-namespace {
-}  // namespace
-
 class TestJsonReaders : public QObject {
     Q_OBJECT
 private slots:
