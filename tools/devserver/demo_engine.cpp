@@ -45,6 +45,8 @@ DemoEngine::DemoEngine() {
                                {QStringLiteral("wifi"), QJsonArray{QStringLiteral("photo"), QStringLiteral("audio"),
                                                                    QStringLiteral("video"), QStringLiteral("document")}},
                                {QStringLiteral("roaming"), QJsonArray{}}};
+    // "Field visits" keeps its media until the user asks for it.
+    mediaConversations_.insert(QStringLiteral("205"), QStringLiteral("off"));
 }
 
 QJsonObject DemoEngine::mediaSummary() const {

@@ -1,5 +1,14 @@
 #include "demo_media.h"
 
+#include <QtCore/QBuffer>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtGui/QImage>
+#include <QtGui/QLinearGradient>
+#include <QtGui/QPainter>
+
+#include <cstdio>
+
 namespace quilta::devserver {
 
 namespace {
@@ -36,7 +45,51 @@ const unsigned char kPng[] = {
     0x00, 0x36, 0xE0, 0x05, 0xFC, 0x7C, 0x27, 0x6A, 0x6B, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42,
     0x60, 0x82};
 
+// A poster frame for the demo clips: a dusk-coloured gradient with a few shapes (no text: the
+// server runs without a font database).
+QByteArray demoPoster(int width, int height, QColor top, QColor bottom) {
+    QImage image(width, height, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, 0, height);
+    g.setColorAt(0, top);
+    g.setColorAt(1, bottom);
+    p.fillRect(image.rect(), g);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 60));
+    p.drawEllipse(QPointF(width * 0.72, height * 0.3), height * 0.16, height * 0.16);
+    p.setBrush(QColor(15, 23, 42, 150));
+    p.drawRect(QRectF(0, height * 0.72, width, height * 0.28));
+    for (int i = 0; i < 5; ++i) {
+        p.setBrush(QColor(255, 255, 255, 30 + 20 * i));
+        p.drawRoundedRect(QRectF(width * (0.08 + 0.17 * i), height * 0.55, width * 0.12, height * 0.17), 4, 4);
+    }
+    p.end();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+QByteArray fileOrEmpty(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Stand-ins for office files: the bytes are not a real document, the card only shows their kind.
+QByteArray officeStandIn(const char* what) { return QByteArray("demo ") + what + " file\n"; }
+
 }  // namespace
+
+QString demoClipsDir() {
+#ifdef QUILTA_DEMO_CLIPS_DIR
+    const QString built = QStringLiteral(QUILTA_DEMO_CLIPS_DIR);
+#else
+    const QString built;
+#endif
+    return qEnvironmentVariable("QUILTA_DEMO_CLIPS_DIR", built);
+}
 
 std::unique_ptr<quilta::test::FakeMediaHost> installDemoMedia(
     quilta::test::FakeHttpServer& chat, std::function<bool(const quilta::test::RecordedRequest&)> authorized) {
@@ -49,6 +102,25 @@ std::unique_ptr<quilta::test::FakeMediaHost> installDemoMedia(
     media->addFile(QStringLiteral("macro-report.docm"), "not really a document", "application/octet-stream");
     media->requireAck(QStringLiteral("macro-report.docm"));
     media->redirect(QStringLiteral("old-plan.pdf"), QUrl(media->plainUrl(QStringLiteral("quarterly-plan.pdf"))));
+
+    // The media library conversation: clips made at build time, their posters, office files.
+    const QDir clips(demoClipsDir());
+    for (const char* name : {"demo-clip.webm", "demo-portrait.webm", "demo-tone.ogg"}) {
+        const QByteArray bytes = fileOrEmpty(clips.filePath(QString::fromLatin1(name)));
+        if (bytes.isEmpty()) {
+            std::fprintf(stderr, "devserver: demo clip %s not found in %s\n", name, qPrintable(clips.path()));
+            continue;
+        }
+        const QByteArray type = QByteArray(name).endsWith(".ogg") ? "audio/ogg" : "video/webm";
+        media->addFile(QString::fromLatin1(name), bytes, type);
+    }
+    media->addFile(QStringLiteral("rehearsal-poster.png"), demoPoster(640, 360, QColor(0x1D, 0x4E, 0xD8), QColor(0xF5, 0x9E, 0x0B)), "image/png");
+    media->addFile(QStringLiteral("portrait-poster.png"), demoPoster(360, 640, QColor(0x7C, 0x3A, 0xED), QColor(0xEC, 0x48, 0x99)), "image/png");
+    media->addFile(QStringLiteral("trailer-thumb.png"), demoPoster(640, 360, QColor(0x0F, 0x76, 0x6E), QColor(0x1E, 0x29, 0x3B)), "image/png");
+    media->addFile(QStringLiteral("budget-2026.xlsx"), officeStandIn("spreadsheet"), "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
+    media->addFile(QStringLiteral("launch-pitch.pptx"), officeStandIn("presentation"), "application/vnd.openxmlformats-officedocument.presentationml.presentation");
+    media->addFile(QStringLiteral("brand-assets.zip"), officeStandIn("archive"), "application/zip");
+    media->addFile(QStringLiteral("contract-draft.docx"), officeStandIn("document"), "application/vnd.openxmlformats-officedocument.wordprocessingml.document");
     return media;
 }
 

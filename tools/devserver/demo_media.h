@@ -9,6 +9,9 @@
 
 namespace quilta::devserver {
 
+// Where the demo video and audio clips made at build time are ($QUILTA_DEMO_CLIPS_DIR wins).
+QString demoClipsDir();
+
 std::unique_ptr<quilta::test::FakeMediaHost> installDemoMedia(
     quilta::test::FakeHttpServer& chat, std::function<bool(const quilta::test::RecordedRequest&)> authorized);
 

@@ -1,5 +1,7 @@
 #include "demo_server.h"
 
+#include <QtCore/QDateTime>
+
 #include "demo_history.h"
 #include "demo_lists.h"
 #include "demo_menu.h"
@@ -79,6 +81,9 @@ void DemoServer::installRoutes() {
     });
 
     media_ = installDemoMedia(chat, [this](const Request& r) { return authorized(r); });
+    // Demo messages name their media files "signed:<name>"; the signatures last for the run.
+    const qint64 expires = QDateTime::currentSecsSinceEpoch() + 30 * 86400;
+    workspace_.setUrlSigner([this, expires](const QString& name) { return media_->signedUrl(name, expires); });
 
     auto& dorvex = servers_.dorvex();
     dorvex.on(Route::any(QStringLiteral("api/tasks.php")), [this](const Request& r) {

@@ -49,12 +49,62 @@ void seed(quilta::test::FakeBusinessTasks& f) {
         QJsonObject{{QStringLiteral("id"), QStringLiteral("greetings")}, {QStringLiteral("label"), QStringLiteral("Greetings")}}};
 }
 
+QJsonObject linkPreview(const QString& url, const QString& title, const QString& description, const QString& site,
+                        const QJsonObject& media) {
+    return QJsonObject{{QStringLiteral("url"), url},
+                       {QStringLiteral("title"), title},
+                       {QStringLiteral("description"), description},
+                       {QStringLiteral("site_name"), site},
+                       {QStringLiteral("media"), media}};
+}
+
+// Previews with playable media for the links of the media library conversation; the media files
+// are the demo clips ("signed:" names are signed by the workspace).
+void seedLinkPreviews(quilta::test::FakeBusinessTasks& f, const DemoWorkspace& w) {
+    const auto add = [&](const QString& url, const QJsonObject& preview) {
+        f.previews.insert(url, w.resolveSigned(preview).toObject());
+    };
+    add(QStringLiteral("https://video.quilta.test/launch-trailer"),
+        linkPreview(QStringLiteral("https://video.quilta.test/launch-trailer"), QStringLiteral("Launch trailer"),
+                    QStringLiteral("Forty seconds of the new release"), QStringLiteral("Quilta Video"),
+                    QJsonObject{{QStringLiteral("kind"), QStringLiteral("video")},
+                                {QStringLiteral("provider"), QStringLiteral("Quilta Video")},
+                                {QStringLiteral("play_url"), QStringLiteral("signed:demo-clip.webm")},
+                                {QStringLiteral("thumbnail_url"), QStringLiteral("signed:trailer-thumb.png")},
+                                {QStringLiteral("duration_ms"), 4000}}));
+    add(QStringLiteral("https://youtube.com/watch?v=quilta-demo"),
+        linkPreview(QStringLiteral("https://youtube.com/watch?v=quilta-demo"),
+                    QStringLiteral("How small teams run support from one inbox"),
+                    QStringLiteral("A talk from the customer support summit"), QStringLiteral("YouTube"),
+                    QJsonObject{{QStringLiteral("kind"), QStringLiteral("youtube")},
+                                {QStringLiteral("provider"), QStringLiteral("YouTube")},
+                                {QStringLiteral("open_url"), QStringLiteral("https://youtube.com/watch?v=quilta-demo")},
+                                {QStringLiteral("thumbnail_url"), QStringLiteral("signed:rehearsal-poster.png")},
+                                {QStringLiteral("duration_ms"), 1234000}}));
+    add(QStringLiteral("https://shorts.quilta.test/s/42"),
+        linkPreview(QStringLiteral("https://shorts.quilta.test/s/42"), QStringLiteral("Behind the scenes"), QString(),
+                    QStringLiteral("Shorts"),
+                    QJsonObject{{QStringLiteral("kind"), QStringLiteral("short")},
+                                {QStringLiteral("provider"), QString()},
+                                {QStringLiteral("is_short"), true},
+                                {QStringLiteral("thumbnail_url"), QStringLiteral("signed:portrait-poster.png")},
+                                {QStringLiteral("duration_ms"), 15000}}));
+    add(QStringLiteral("https://podcast.quilta.test/episode-7"),
+        linkPreview(QStringLiteral("https://podcast.quilta.test/episode-7"), QStringLiteral("Episode 7: shipping calmly"),
+                    QStringLiteral("Release trains, freezes and the people behind them"), QStringLiteral("Quilta Podcast"),
+                    QJsonObject{{QStringLiteral("kind"), QStringLiteral("audio")},
+                                {QStringLiteral("provider"), QStringLiteral("Quilta Podcast")},
+                                {QStringLiteral("play_url"), QStringLiteral("signed:demo-tone.ogg")},
+                                {QStringLiteral("duration_ms"), 3000}}));
+}
+
 }  // namespace
 
 std::optional<quilta::test::Reply> DemoServer::tasksAction(const Request& r) {
     if (!tasks_) {
         tasks_ = std::make_shared<TasksState>();
         seed(tasks_->fake);
+        seedLinkPreviews(tasks_->fake, workspace_);
     }
     return tasks_->fake.answerChat(r);
 }

@@ -112,6 +112,25 @@ std::optional<DemoWorkspace> DemoWorkspace::load(const QByteArray& json, QString
     return w;
 }
 
+QJsonValue DemoWorkspace::resolveSigned(const QJsonValue& value) const {
+    if (value.isString()) {
+        const QString text = value.toString();
+        if (!signer_ || !text.startsWith(QLatin1String("signed:"))) return value;
+        return signer_(text.mid(7));
+    }
+    if (value.isObject()) {
+        QJsonObject o = value.toObject();
+        for (auto it = o.begin(); it != o.end(); ++it) it.value() = resolveSigned(it.value());
+        return o;
+    }
+    if (value.isArray()) {
+        QJsonArray a = value.toArray();
+        for (auto it = a.begin(); it != a.end(); ++it) *it = resolveSigned(*it);
+        return a;
+    }
+    return value;
+}
+
 bool DemoWorkspace::checkSignIn(const QString& email, const QString& password) const {
     for (const auto& [e, p] : signIn_)
         if (!p.isEmpty() && e.compare(email.trimmed(), Qt::CaseInsensitive) == 0 && p == password) return true;
@@ -193,7 +212,7 @@ QJsonObject DemoWorkspace::messageJson(const DemoConversation& c, const DemoMess
                   {QStringLiteral("reactions"), QJsonArray()},
                   {QStringLiteral("is_pinned"), c.pinned.contains(m.id)}};
     for (auto it = m.extra.constBegin(); it != m.extra.constEnd(); ++it)
-        if (!o.contains(it.key())) o.insert(it.key(), it.value());
+        if (!o.contains(it.key())) o.insert(it.key(), resolveSigned(it.value()));
     if (!m.clientMsgId.isEmpty()) o.insert(QStringLiteral("client_msg_id"), m.clientMsgId);
     if (m.replyToMessageId > 0) {
         o.insert(QStringLiteral("reply_to_message_id"), m.replyToMessageId);

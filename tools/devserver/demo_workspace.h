@@ -9,6 +9,7 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 
+#include <functional>
 #include <optional>
 
 namespace quilta::devserver {
@@ -42,6 +43,11 @@ public:
     qint64 meId() const { return me_; }
     // True when the e-mail (case ignored) and password match a sign-in entry.
     bool checkSignIn(const QString& email, const QString& password) const;
+
+    // Turns a media file name into a signed address; message fields written "signed:<name>" in
+    // the document are sent through it (the demo media host's signatures run out).
+    void setUrlSigner(std::function<QString(const QString& name)> signer) { signer_ = std::move(signer); }
+    QJsonValue resolveSigned(const QJsonValue& value) const;
 
     QJsonObject user(qint64 id) const;  // empty when unknown
     QJsonObject me() const { return user(me_); }
@@ -88,6 +94,7 @@ private:
     QJsonArray events_;
     QJsonObject updateFeed_;
     qint64 nextMessageId_ = 1000;
+    std::function<QString(const QString&)> signer_;
 };
 
 }  // namespace quilta::devserver

@@ -33,6 +33,11 @@ double bubbleMaxWidth(double width) {
     return std::clamp(w, 160.0, 820.0);
 }
 
+double bubbleContentMaxWidth(double width, bool own) {
+    const double colW = qMin(bubbleMaxWidth(width), width - (own ? 0.0 : 36.0));
+    return qMax(40.0, colW - 2 * 12.0);
+}
+
 DeliveryState deliveryState(const Message& m) {
     if (!m.isMine()) return DeliveryState::None;
     if (m.sendState() == QLatin1String("pending")) return DeliveryState::Pending;
@@ -183,6 +188,7 @@ public:
     RowHit hitTest(const QPointF& pos) const override;
     QString toolTipAt(const QPointF& pos) const override;
     QRectF bubbleRect() const override { return bubble_; }
+    QRectF embedRect() const override { return embedRect_; }
 
 private:
     void layoutSystem(double x0, double width);
@@ -223,6 +229,8 @@ private:
     QPointF docPos_;
     QRectF cardRect_;
     QString cardIcon_, cardTitle_, cardSub_;
+    std::optional<RowEmbedSlot> embed_;
+    QRectF embedRect_;
     QList<Piece> innerMeta_;
     QList<Piece> deletedPieces_;
 
@@ -238,7 +246,7 @@ private:
 };
 
 BubbleRow::BubbleRow(const MessageListRow& row, double width, const RowViewState& state, double dpr)
-    : row_(row), uploadStage_(state.uploadStage), dpr_(dpr) {
+    : row_(row), embed_(state.embed), uploadStage_(state.uploadStage), dpr_(dpr) {
     own_ = m().isMine();
     selecting_ = row.selecting;
     deletable_ = m().id() >= 1 && !m().isCallLog();
@@ -411,11 +419,26 @@ void BubbleRow::layoutBody(double x0, double colLeft, double colW, double& y) {
         cy += 38 + 6;
     }
 
+    auto placeEmbed = [&] {
+        const QSizeF size = embed_->size;
+        contentW = qMax(contentW, size.width());
+        const double top = cy;
+        placeAt.append([this, size, top](double left, double t) {
+            // against the sender's side when the bubble is wider than the widget
+            const double x = own_ ? bubble_.right() - kPadH - size.width() : left;
+            embedRect_ = QRectF(x, t + top, size.width(), size.height());
+        });
+        cy += size.height();
+    };
     const bool hasText = !m().body().trimmed().isEmpty();
-    const QString fallback = attachmentFallbackLabel(m());
+    if (embed_ && embed_->aboveText) {
+        placeEmbed();
+        if (hasText) cy += 6;
+    }
+    const QString fallback = embed_ && embed_->replacesCard ? QString() : attachmentFallbackLabel(m());
     const bool hasCard = !fallback.isEmpty();
     const bool link = hasText && firstLink(m().body()).has_value();
-    const bool textOnly = hasText && !hasCard && !link;
+    const bool textOnly = hasText && !hasCard && !link && !embed_;
     const bool drawsInnerMeta = metaInside(m()) && kind_ != BubbleBody::Video;
     const double metaReserve = own_ ? 50 : 34;
 
@@ -464,7 +487,11 @@ void BubbleRow::layoutBody(double x0, double colLeft, double colW, double& y) {
         placeAt.append([this, cw, top](double left, double t) { cardRect_ = QRectF(left, t + top, cw, 40); });
         cy += 40;
     }
-    if (!hasText && !hasCard && reply.isEmpty()) {
+    if (embed_ && !embed_->aboveText) {
+        if (cy > 0) cy += 6;
+        placeEmbed();
+    }
+    if (!hasText && !hasCard && reply.isEmpty() && !embed_) {
         contentW = metaReserve;
         cy = 12;
     }

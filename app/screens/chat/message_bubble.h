@@ -9,9 +9,11 @@
 
 #include <QtCore/QList>
 #include <QtCore/QRectF>
+#include <QtCore/QSizeF>
 #include <QtCore/QString>
 
 #include <memory>
+#include <optional>
 
 class QPainter;
 class QTextDocument;
@@ -66,10 +68,26 @@ struct QUILTA_APP_EXPORT RowHit {
     bool operator==(const RowHit&) const = default;
 };
 
+// The widest the content of a message bubble may be in a list row `width` wide (inside the
+// bubble's padding; other people's messages leave room for the sender avatar).
+QUILTA_APP_EXPORT double bubbleContentMaxWidth(double width, bool own);
+
+// A live widget in a message bubble (a video player, a file card, a link card): the row reserves
+// its size, the list places the widget over the reserved box while the row is in view.
+struct QUILTA_APP_EXPORT RowEmbedSlot {
+    QSizeF size;
+    // Where it sits: in the attachment slot above the text (true) or under the text (false).
+    bool aboveText = true;
+    // Replaces the one-line attachment card the bubble would draw otherwise.
+    bool replacesCard = true;
+    bool operator==(const RowEmbedSlot&) const = default;
+};
+
 // The row's view state kept by the list beside the model.
 struct QUILTA_APP_EXPORT RowViewState {
     bool toolExpanded = false;
     QString uploadStage;  // "compressing" while the engine compresses the message's upload
+    std::optional<RowEmbedSlot> embed;
 };
 
 class QUILTA_APP_EXPORT MessageRowLayout {
@@ -87,6 +105,8 @@ public:
     virtual QString toolTipAt(const QPointF& pos) const;
     // The bubble's rectangle (empty for rows without one).
     virtual QRectF bubbleRect() const { return {}; }
+    // The box reserved for the row's live widget (empty when it has none).
+    virtual QRectF embedRect() const { return {}; }
 
 protected:
     double height_ = 0;

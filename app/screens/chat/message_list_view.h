@@ -5,6 +5,7 @@
 // stands at the bottom, and tells when the view comes within 400 px of the oldest loaded message.
 #include "app_export.h"
 #include "screens/chat/message_bubble.h"
+#include "screens/chat/message_embeds.h"
 #include "screens/chat/message_list_model.h"
 
 #include <QtCore/QElapsedTimer>
@@ -46,6 +47,15 @@ public:
 
     void setModel(MessageListModel* model);
     MessageListModel* model() const { return model_; }
+
+    // Live widgets of rows that need one (see MessageEmbeds); the list does not own the provider.
+    static constexpr double kEmbedMargin = 300;  // px above and below the view kept alive
+    void setEmbeds(MessageEmbeds* embeds);
+    // The live widget of a row, if it is alive now.
+    QWidget* embedWidget(const QString& key) const;
+    int liveEmbedCount() const;
+    // The most live widgets held at once since the model was set.
+    int peakLiveEmbeds() const { return peakLive_; }
 
     // Side padding: (width − 1120) / 2 kept within 12 … 4000 px; rows are the rest of the width.
     static double sidePadding(double viewportWidth);
@@ -126,6 +136,11 @@ private:
     void syncAnimation();
     RowHit hitAt(const QPoint& viewportPos, int* rowOut, QPointF* localOut = nullptr) const;
     void paintEmpty(QPainter& p);
+    void syncEmbeds();
+    double embedMaxWidth(const MessageListRow& row) const;
+    void disposeEmbed(QWidget* widget);
+    void onEmbedsChanged();
+    void checkEmbedSizes();
 
     QPointer<MessageListModel> model_;
     QList<double> heights_;
@@ -146,6 +161,18 @@ private:
     mutable QHash<QString, std::shared_ptr<const MessageRowLayout>> layouts_;
     QSet<QString> toolExpanded_;
     QHash<QString, QString> uploadStages_;
+    QPointer<MessageEmbeds> embeds_;
+    struct LiveEmbed {
+        QPointer<QWidget> widget;
+        Message message;
+        double maxWidth = 0;
+    };
+    QHash<QString, LiveEmbed> live_;
+    QHash<QString, QSizeF> embedSizes_;  // sizes the live widgets asked for, by row key
+    mutable QHash<QString, std::optional<RowEmbedSlot>> slotsUsed_;  // the slot each laid-out row got
+    QTimer embedRelayout_;
+    int peakLive_ = 0;
+    bool syncingEmbeds_ = false;
     QTimer idle_;
     QTimer animation_;
     int idleCursor_ = -1;
