@@ -1,7 +1,8 @@
 // quilta-soak: kills and restarts the chat engine under a faulty server and checks that no
 // message is lost, sent twice or damaged, and how fast the realtime channel comes back.
 //
-//   quilta-soak [--kills N] [--drops N] [--seed N] [--folder PATH] [--reconnect-limit-ms N] [--quiet]
+//   quilta-soak [--kills N] [--drops N] [--seed N] [--folder PATH] [--reconnect-limit-ms N]
+//               [--reconnect-delay-ms N] [--quiet]
 //   quilta-soak --child [--seed N] [--first-seq N] [--drain] [--big-file-first]   (started by the parent)
 #include "soak.h"
 
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
         o.firstSeq = value("--first-seq", QStringLiteral("1")).toLongLong();
         o.drain = args.contains(QStringLiteral("--drain"));
         o.bigFileFirst = args.contains(QStringLiteral("--big-file-first"));
+        o.reconnectDelayMs = value("--reconnect-delay-ms", QStringLiteral("0")).toLongLong();
         return quilta::soak::runChild(o);
     }
     quilta::soak::ParentOptions o;
@@ -47,6 +49,7 @@ int main(int argc, char** argv) {
     o.folder = value("--folder", QString());
     o.quiet = args.contains(QStringLiteral("--quiet"));
     o.reconnectLimitMs = value("--reconnect-limit-ms", QStringLiteral("0")).toLongLong();
+    o.reconnectDelayMs = value("--reconnect-delay-ms", QStringLiteral("0")).toLongLong();
     std::printf("soak: seed %u, %d kills, %d drop cycles\n", seed, o.kills, o.drops);
     std::fflush(stdout);
     return quilta::soak::runParent(o, QCoreApplication::applicationFilePath());

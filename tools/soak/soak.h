@@ -36,6 +36,7 @@ struct ChildOptions {
     qint64 firstSeq = 1;     // sequence numbers of this run start here
     bool drain = false;      // send nothing; report "drained" once the outbox is empty
     bool bigFileFirst = false;  // begin with a file large enough to go in chunks
+    qint64 reconnectDelayMs = 0;  // the realtime channel's wait before reopening (0: the product's)
 };
 
 int runChild(const ChildOptions& options);
@@ -48,6 +49,10 @@ struct ParentOptions {
     // A reconnect p95 at or above this fails the run; 0 only reports it (the short soak of CI
     // shares the machine with other tests, so its timings are reported, not judged).
     qint64 reconnectLimitMs = 0;
+    // Quick mode of the short soak: the children reopen a dropped channel after this many ms
+    // instead of the product's 3 s, so the drop cycles check for losses in less time (their
+    // timings then say nothing about the product). 0: the product's delay.
+    qint64 reconnectDelayMs = 0;
     bool quiet = false;
 };
 

@@ -179,6 +179,7 @@ int runChild(const ChildOptions& options) {
     Net::resetForTest(std::make_unique<AlwaysOnline>());
     Net::I().init();
     SecureStore::resetForTest(std::make_unique<MemorySecureStoreBackend>());
+    Realtime::setReconnectDelayForTest(options.reconnectDelayMs);
     Child child(options);
     fireAndForget(start(&child));
     return QCoreApplication::exec();

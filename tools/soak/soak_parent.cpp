@@ -182,6 +182,8 @@ private:
         QStringList args{QStringLiteral("--child"), QStringLiteral("--seed"), QString::number(rng_.generate()),
                          QStringLiteral("--first-seq"), QString::number(nextSeq_)};
         nextSeq_ += 100000;
+        if (options_.reconnectDelayMs > 0)
+            args += {QStringLiteral("--reconnect-delay-ms"), QString::number(options_.reconnectDelayMs)};
         args += extra;
         auto child = std::make_unique<ChildRun>(executable_, args, env_, log_);
         child->onLine = [this](const ChildRun::Line& line) { collect(line); };
@@ -543,8 +545,10 @@ int runParent(const ParentOptions& options, const QString& executable) {
     for (const QString& p : problems.mid(0, 40)) say(QStringLiteral("soak problem: ") + p);
     if (rc != 0 || !problems.isEmpty()) {
         if (temp) temp->setAutoRemove(false);
-        say(QStringLiteral("soak FAILED; replay with: --seed %1 --kills %2 --drops %3 (data kept in %4)")
-                .arg(options.seed).arg(options.kills).arg(options.drops).arg(folder));
+        say(QStringLiteral("soak FAILED; replay with: --seed %1 --kills %2 --drops %3%4 (data kept in %5)")
+                .arg(options.seed).arg(options.kills).arg(options.drops)
+                .arg(options.reconnectDelayMs > 0 ? QStringLiteral(" --reconnect-delay-ms %1").arg(options.reconnectDelayMs) : QString())
+                .arg(folder));
         return 1;
     }
     say(QStringLiteral("soak passed (seed %1)").arg(options.seed));

@@ -277,6 +277,19 @@ void Realtime::onFrame(int attempt, const QString& text) {
     handleInbound(text);
 }
 
+namespace {
+qint64& reconnectDelayOverride() {
+    static qint64 ms = 0;
+    return ms;
+}
+}  // namespace
+
+qint64 Realtime::reconnectDelayMs() {
+    return reconnectDelayOverride() > 0 ? reconnectDelayOverride() : kReconnectDelayMs;
+}
+
+void Realtime::setReconnectDelayForTest(qint64 ms) { reconnectDelayOverride() = ms; }
+
 void Realtime::onDrop(int attempt) {
     if (attempt != generation_ || attempt == droppedGeneration_) return;
     droppedGeneration_ = attempt;
@@ -288,7 +301,7 @@ void Realtime::onDrop(int attempt) {
     setState(kFallback);
     if (attempt != generation_ || !config_) return;
     startStream();
-    reconnectTimer_ = clock_.startTimer(kReconnectDelayMs, [this, attempt] {
+    reconnectTimer_ = clock_.startTimer(reconnectDelayMs(), [this, attempt] {
         if (attempt == generation_ && !socket_) reopenDetached();
     });
 }

@@ -54,6 +54,10 @@ public:
     static inline const QString kFallback = QStringLiteral("fallback");
 
     static constexpr qint64 kReconnectDelayMs = 3'000;
+    // The wait before reopening a dropped socket: kReconnectDelayMs unless a test or the soak's
+    // quick mode set another (0 or less restores it).
+    static qint64 reconnectDelayMs();
+    static void setReconnectDelayForTest(qint64 ms);
     static constexpr qint64 kConnectTimeoutMs = 15'000;
     static constexpr qint64 kKeepAliveIntervalMs = 20'000;  // protocol pings; one unanswered closes
     static constexpr qint64 kProbeTimeoutMs = 4'000;        // silence after our "ping" probe
