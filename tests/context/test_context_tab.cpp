@@ -155,6 +155,34 @@ private slots:
         QCOMPARE(env_->opened.last(), QString("menu:13"));
     }
 
+    // The participants in front of a row's tags: at most five avatars and "+N" for the rest.
+    void participantsPill_data() {
+        QTest::addColumn<int>("named");
+        QTest::addColumn<int>("counted");
+        QTest::addColumn<int>("avatars");
+        QTest::addColumn<QString>("pill");
+        QTest::newRow("8 counted, 5 named") << 5 << 8 << 5 << "+3";
+        QTest::newRow("5 and 5") << 5 << 5 << 5 << "";
+        QTest::newRow("6 named, 6 counted") << 6 << 6 << 5 << "+1";
+    }
+    void participantsPill() {
+        QFETCH(int, named);
+        QFETCH(int, counted);
+        QFETCH(int, avatars);
+        QFETCH(QString, pill);
+        QJsonArray people;
+        for (int i = 0; i < named; ++i) people.append(QJsonObject{{"id", 20 + i}, {"name", QStringLiteral("P%1").arg(i)}});
+        env_->business.contextItems =
+            QJsonArray{ctxJson(11, "ticket", 1, {{"participants", people}, {"participant_count", counted}})};
+        ContextTab& tab = env_->build();
+        QVERIFY(env_->listed(1));
+        ContextParticipants* lead = tab.rowFor(11)->participants();
+        QVERIFY(lead);
+        QCOMPARE(lead->avatarCount(), avatars);
+        QCOMPARE(lead->moreText(), pill);
+        QCOMPARE(lead->sizeHint().width() >= 21 * avatars + (pill.isEmpty() ? 0 : 20), true);
+    }
+
     // A failed load keeps the rows under the saved-data warning, whose tap reloads; without rows
     // the red box shows.
     void failuresAndWarning() {

@@ -101,8 +101,8 @@ void seedSupplierConversations(DemoWorkspace& w) {
         QList<qint64> members;
         int unread;
         QList<DemoMessage> messages;
-        QJsonObject external;       // a portal thread's block
-        QJsonArray participants;    // named participants when they differ from the members
+        QJsonObject external = {};     // a portal thread's block
+        QJsonArray participants = {};  // named participants when they differ from the members
         int participantCount = 0;
     };
     const QJsonObject me = w.user(w.meId());
