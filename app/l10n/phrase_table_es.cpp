@@ -437,6 +437,11 @@ QUILTA_TEXT_TABLE(phraseTableEs,
      "Abrir de todos modos"},
     {"I understand the risk and want to open it anyway",
      "Entiendo el riesgo y quiero abrirlo de todos modos"},
+    // Suppliers tab
+    {"PORTALS WAITING",
+     "PORTALES EN ESPERA"},
+    {"Clear selection",
+     "Quitar selección"},
 )
 
 }  // namespace quilta::l10n

@@ -437,6 +437,11 @@ QUILTA_TEXT_TABLE(phraseTableTl,
      "Buksan pa rin"},
     {"I understand the risk and want to open it anyway",
      "Nauunawaan ko ang panganib at gusto ko pa rin itong buksan"},
+    // Suppliers tab
+    {"PORTALS WAITING",
+     "MGA PORTAL NA NAGHIHINTAY"},
+    {"Clear selection",
+     "Alisin ang pagpili"},
 )
 
 }  // namespace quilta::l10n

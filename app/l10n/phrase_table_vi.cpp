@@ -437,6 +437,11 @@ QUILTA_TEXT_TABLE(phraseTableVi,
      "Vẫn mở"},
     {"I understand the risk and want to open it anyway",
      "Tôi hiểu rủi ro và vẫn muốn mở"},
+    // Suppliers tab
+    {"PORTALS WAITING",
+     "CỔNG ĐANG CHỜ"},
+    {"Clear selection",
+     "Bỏ chọn"},
 )
 
 }  // namespace quilta::l10n

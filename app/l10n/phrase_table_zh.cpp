@@ -437,6 +437,11 @@ QUILTA_TEXT_TABLE(phraseTableZh,
      "仍然打开"},
     {"I understand the risk and want to open it anyway",
      "我了解风险，仍要打开"},
+    // Suppliers tab
+    {"PORTALS WAITING",
+     "等待处理的门户"},
+    {"Clear selection",
+     "取消选择"},
 )
 
 }  // namespace quilta::l10n

@@ -4,9 +4,12 @@
 #include "core/base/fire_and_forget.h"
 #include "desktop/desktop_window.h"
 #include "screens/chat/chat_room_screen.h"
+#include "screens/agents/agents_screen.h"
 #include "screens/chat/composer/composer.h"
+#include "screens/home/context/context_tab.h"
 #include "screens/home/home_shell.h"
 #include "screens/home/lists/home_banners.h"
+#include "screens/home/lists/home_item_menus.h"
 #include "screens/home/lists/home_header.h"
 #include "screens/home/lists/home_list_pane.h"
 #include "screens/home/lists/home_lists_hub.h"
@@ -63,6 +66,26 @@ void bindListsToShell(HomeShell& shell) {
     });
 }
 
+// The Suppliers tab: rows open through the lists' hub, long presses show the conversation menu,
+// waiting portal threads are joined and opened.
+QWidget* buildContextTab() {
+    auto* tab = new ContextTab(ChatController::I(), {});
+    QPointer<QWidget> self(tab);
+    ContextTab::Callbacks callbacks;
+    callbacks.onOpen = [self](qint64 id) {
+        if (self) HomeListsHub::I().openConversation(self, id);
+    };
+    callbacks.onMenu = [self](const Conversation& conversation) {
+        if (!self) return;
+        fireAndForget(showConversationMenu(self, ChatController::I(), HomeListsHub::I().sharedActions(), conversation));
+    };
+    callbacks.onQueueItem = [self](const ExternalQueueItem& item) {
+        if (self) HomeListsHub::I().openQueueItem(self, item);
+    };
+    tab->setCallbacks(std::move(callbacks));
+    return tab;
+}
+
 }  // namespace
 
 void installScreenFactories() {
@@ -80,6 +103,7 @@ void installScreenFactories() {
     HomeShell::Plugins& plugins = HomeShell::plugins();
     if (!plugins.listPane) {
         plugins.listPane = [](HomeTab tab) -> QWidget* {
+            if (tab == HomeTab::context) return buildContextTab();
             return HomeListPane::handles(tab) ? new HomeListPane(tab, ChatController::I()) : nullptr;
         };
     }
@@ -88,6 +112,10 @@ void installScreenFactories() {
     if (!plugins.attached) plugins.attached = bindListsToShell;
     if (!plugins.conversation)
         plugins.conversation = [](qint64 conversationId) { return buildConversationPage(conversationId, true, nullptr); };
+    if (!Routes::hasPageBuilder(QStringLiteral("agents"))) {
+        Routes::setPageBuilder(QStringLiteral("agents"),
+                               [](const PageArgs&) -> QWidget* { return new AgentsScreen(ChatController::I()); });
+    }
     if (!Routes::hasPageBuilder(QStringLiteral("chat_room"))) {
         Routes::setPageBuilder(QStringLiteral("chat_room"),
                                [](const PageArgs& args) { return buildConversationPage(args.id, args.embedded, nullptr); });

@@ -30,7 +30,7 @@ private slots:
         QVERIFY(waitUntil([this] { return !engine_->syncing.value() && !engine_->conversations.value().isEmpty(); }, 5000));
         QVERIFY(!engine_->contacts.value().isEmpty());
         QVERIFY(engine_->externalQueue.value().has_value());
-        QCOMPARE(engine_->externalQueue.value()->items().size(), 2);
+        QCOMPARE(engine_->externalQueue.value()->items().size(), 5);
         QVERIFY(engine_->queuePollRunning());
         QCOMPARE(MediaAutoDownload::I().globalKinds("mobile"), QSet<QString>{"photo"});
         const auto conversations = engine_->conversations.value();

@@ -5,10 +5,37 @@ namespace quilta::test {
 namespace {
 
 const QStringList kChatActions{QStringLiteral("context_list"),  QStringLiteral("context_search"),
-                               QStringLiteral("context_create"), QStringLiteral("media_catalog"),
-                               QStringLiteral("media_favorite"), QStringLiteral("link_preview")};
+                               QStringLiteral("context_create"), QStringLiteral("context_resolve"),
+                               QStringLiteral("media_catalog"),  QStringLiteral("media_favorite"),
+                               QStringLiteral("link_preview")};
+
+// The index in `items` of the conversation of one demand, -1 when there is none.
+qsizetype contextIndexOf(const QJsonArray& items, const QString& type, const QString& id) {
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const QJsonObject ctx = items.at(i).toObject().value(QStringLiteral("context")).toObject();
+        if (ctx.value(QStringLiteral("type")).toVariant().toString() == type &&
+            ctx.value(QStringLiteral("id")).toVariant().toString() == id)
+            return i;
+    }
+    return -1;
+}
 
 }  // namespace
+
+QJsonObject FakeBusinessTasks::portalQueueItem(qint64 conversationId, const QString& kind, const QString& sector,
+                                               bool pending, qint64 badge, const QString& name) {
+    return QJsonObject{{QStringLiteral("kind"), kind},
+                       {QStringLiteral("conversation_id"), conversationId},
+                       {QStringLiteral("thread_id"), conversationId + 500},
+                       {QStringLiteral("is_participant"), false},
+                       {QStringLiteral("has_messages"), true},
+                       {QStringLiteral("pending"), pending},
+                       {QStringLiteral("badge"), badge},
+                       {QStringLiteral("context_sector"), sector},
+                       {QStringLiteral("name"), name},
+                       {QStringLiteral("preview"), QStringLiteral("Waiting for an answer")},
+                       {QStringLiteral("last_message_at"), QStringLiteral("2024-05-02 09:00:00")}};
+}
 
 void FakeBusinessTasks::installBusiness(FakeHttpServer& dorvex) {
     dorvex.on(Route::any(QStringLiteral("api/tasks.php")), [this](const RecordedRequest& r) { return tasksRequest(r); });
@@ -109,17 +136,36 @@ std::optional<Reply> FakeBusinessTasks::answerChat(const RecordedRequest& r) {
     if (action == QLatin1String("context_create")) {
         const QString type = r.value(QStringLiteral("context_type"));
         const QString id = r.value(QStringLiteral("context_id"));
-        for (const QJsonValue& v : contextItems) {
-            const QJsonObject ctx = v.toObject().value(QStringLiteral("context")).toObject();
-            if (ctx.value(QStringLiteral("type")).toString() == type && ctx.value(QStringLiteral("id")).toVariant().toString() == id)
-                return Reply::json(QJsonObject{{QStringLiteral("conversation"), v}});
+        const qsizetype at = contextIndexOf(contextItems, type, id);
+        if (at >= 0) {
+            const QJsonObject existing = contextItems.at(at).toObject();
+            if (existing.value(QStringLiteral("has_messages")).toBool())
+                return Reply::error(409, QStringLiteral("context_already_exists"),
+                                    QStringLiteral("A conversation for this demand already exists"));
+            return Reply::json(QJsonObject{{QStringLiteral("conversation"), existing}});
         }
+        QJsonArray members;
+        const QString asked = r.value(QStringLiteral("member_user_ids"));
+        for (const QString& part : QString(asked).remove(QLatin1Char('[')).remove(QLatin1Char(']')).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            members.append(part.trimmed().toLongLong());
         const QJsonObject conv{{QStringLiteral("id"), 9000 + contextItems.size()},
                                {QStringLiteral("type"), QStringLiteral("group")},
                                {QStringLiteral("source"), QStringLiteral("context")},
                                {QStringLiteral("name"), QString(type + QLatin1Char(' ') + id)},
+                               {QStringLiteral("has_messages"), false},
+                               {QStringLiteral("is_participant"), true},
+                               {QStringLiteral("member_user_ids"), members},
                                {QStringLiteral("context"), QJsonObject{{QStringLiteral("type"), type}, {QStringLiteral("id"), id}}}};
         contextItems.prepend(conv);
+        return Reply::json(QJsonObject{{QStringLiteral("conversation"), conv}});
+    }
+    if (action == QLatin1String("context_resolve")) {
+        const qsizetype at = contextIndexOf(contextItems, r.value(QStringLiteral("context_type")),
+                                            r.value(QStringLiteral("context_id")));
+        if (at < 0) return Reply::error(404, QStringLiteral("context_not_found"), QStringLiteral("Demand not found"));
+        QJsonObject conv = contextItems.at(at).toObject();
+        conv.insert(QStringLiteral("is_participant"), true);
+        contextItems.replace(at, conv);
         return Reply::json(QJsonObject{{QStringLiteral("conversation"), conv}});
     }
     if (action == QLatin1String("media_catalog")) return catalogPage(r);

@@ -23,8 +23,17 @@ public:
     bool failStatusChange = false;
 
     // Context conversations ("items" of "context_list") and business items ("context_search").
+    // "context_create" for a demand whose conversation already has messages ("has_messages" true)
+    // answers 409 {"error": "context_already_exists"}; for one whose conversation has none it
+    // answers that conversation; otherwise it adds a new one (without messages, with the members
+    // asked for) at the head of contextItems. "context_resolve" joins the user to the demand's
+    // conversation ("is_participant" becomes true) and answers it; an unknown demand answers 404.
     QJsonArray contextItems;
     QJsonArray contextSearchItems;
+    // A waiting portal thread for the "external_queue" reply: kind "supplier_portal" or
+    // "client_portal", with messages, not joined, "pending", "badge" and "context_sector".
+    static QJsonObject portalQueueItem(qint64 conversationId, const QString& kind, const QString& sector,
+                                       bool pending, qint64 badge, const QString& name);
     // Catalogue entries per kind (each with "id"); paged by "cursor" and "limit".
     QHash<QString, QJsonArray> catalog;
     QJsonArray categories;

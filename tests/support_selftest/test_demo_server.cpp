@@ -138,7 +138,7 @@ private slots:
         QCOMPARE(first.body.value("current_user").toObject().value("id").toInt(), 1);
         // The workspace's seven conversations and the website visitors of the home lists' demo.
         QCOMPARE(first.body.value("conversations").toArray().size(), 7 + quilta::devserver::demoSiteConversations().size());
-        QCOMPARE(first.body.value("agents").toArray().size(), 1);
+        QCOMPARE(first.body.value("agents").toArray().size(), 4);
         QCOMPARE(first.body.value("assistant_agent").toObject().value("user_id").toInt(), 9);
         QVERIFY(!first.body.contains("cache_unchanged"));
         const QJsonObject realtime = first.body.value("realtime").toObject();

@@ -125,6 +125,8 @@ QJsonObject DemoServer::realtimeBlock() {
 Reply DemoServer::chatAction(const Request& r) {
     if (!authorized(r)) return unauthorized();
     const QString action = r.action();
+    if (std::optional<Reply> reply = contextAction(r)) return *reply;
+    if (std::optional<Reply> reply = directAction(r)) return *reply;
     if (std::optional<Reply> reply = syncAction(r)) return *reply;
     if (auto reply = engine_.answer(action, r)) return *reply;
     if (action == QLatin1String("bootstrap")) return bootstrap(r);

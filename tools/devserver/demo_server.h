@@ -77,6 +77,14 @@ private:
     std::shared_ptr<TasksState> tasks_;
     // demo_compose.cpp: the composer's mention candidates.
     std::optional<Reply> composeAction(const Request& r);
+    // demo_context.cpp: supplier (context) conversations, the demands to search, their creation
+    // and joining, and the opening of waiting portal threads.
+    struct ContextState;
+    std::optional<Reply> contextAction(const Request& r);
+    std::shared_ptr<ContextState> context_;
+    // demo_agents.cpp: "open_conversation" by user id, which starts a direct conversation (with
+    // an AI agent, say) when there is none.
+    std::optional<Reply> directAction(const Request& r);
 
     DemoWorkspace workspace_;
     DemoEngine engine_;

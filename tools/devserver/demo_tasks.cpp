@@ -1,5 +1,6 @@
-// Demo answers for context conversations, the sticker/GIF/emoji catalogue and link previews,
-// served by the same stateful fake the tests use, seeded with a little demo content.
+// Demo answers for the sticker/GIF/emoji catalogue and link previews, served by the same stateful
+// fake the tests use, seeded with a little demo content. (Supplier conversations live in the demo
+// workspace: demo_context.cpp answers their actions first.)
 #include "demo_server.h"
 
 #include "support/fake_business_tasks.h"
@@ -23,20 +24,6 @@ QJsonObject demoItem(const QString& id, const QString& kind, const QString& alt,
 }
 
 void seed(quilta::test::FakeBusinessTasks& f) {
-    f.contextItems = QJsonArray{
-        QJsonObject{{QStringLiteral("id"), 7001},
-                    {QStringLiteral("type"), QStringLiteral("group")},
-                    {QStringLiteral("source"), QStringLiteral("context")},
-                    {QStringLiteral("name"), QStringLiteral("Case #1042 · Printer offline")},
-                    {QStringLiteral("last_message_at"), QStringLiteral("2024-05-02 09:30:00")},
-                    {QStringLiteral("context"), QJsonObject{{QStringLiteral("type"), QStringLiteral("case")},
-                                                            {QStringLiteral("id"), QStringLiteral("1042")},
-                                                            {QStringLiteral("title"), QStringLiteral("Printer offline")}}}}};
-    f.contextSearchItems = QJsonArray{
-        QJsonObject{{QStringLiteral("type"), QStringLiteral("case")}, {QStringLiteral("id"), QStringLiteral("1042")},
-                    {QStringLiteral("title"), QStringLiteral("Printer offline")}},
-        QJsonObject{{QStringLiteral("type"), QStringLiteral("quote")}, {QStringLiteral("id"), QStringLiteral("Q-88")},
-                    {QStringLiteral("title"), QStringLiteral("Quote for office chairs")}}};
     f.catalog[QStringLiteral("emoji")] = QJsonArray{
         demoItem(QStringLiteral("e-smile"), QStringLiteral("emoji"), QStringLiteral("smile"), {}, QStringLiteral("😀")),
         demoItem(QStringLiteral("e-thumbs"), QStringLiteral("emoji"), QStringLiteral("thumbs up"), {}, QStringLiteral("👍"))};

@@ -171,13 +171,43 @@ bool DemoWorkspace::isMember(qint64 conversationId, qint64 userId) const {
     return c && c->members.contains(userId);
 }
 
+qint64 DemoWorkspace::add(DemoConversation conversation) {
+    for (DemoMessage& m : conversation.messages)
+        if (m.id <= 0) m.id = ++nextMessageId_;
+    conversations_.append(conversation);
+    return conversation.id;
+}
+
+bool DemoWorkspace::join(qint64 conversationId, qint64 userId) {
+    for (DemoConversation& c : conversations_) {
+        if (c.id != conversationId) continue;
+        if (!c.members.contains(userId)) c.members.append(userId);
+        return true;
+    }
+    return false;
+}
+
+qint64 DemoWorkspace::directWith(qint64 userId) {
+    if (!users_.contains(userId) || userId == me_) return 0;
+    for (const DemoConversation& c : conversations_)
+        if (c.type == QLatin1String("direct") && c.members.size() == 2 && c.members.contains(me_) && c.members.contains(userId))
+            return c.id;
+    qint64 id = 5000;
+    for (const DemoConversation& c : conversations_) id = qMax(id, c.id + 1);
+    DemoConversation c;
+    c.id = id;
+    c.type = QStringLiteral("direct");
+    c.members = {me_, userId};
+    return add(c);
+}
+
 QJsonObject DemoWorkspace::conversationJson(const DemoConversation& c) const {
     QJsonObject o{{QStringLiteral("id"), c.id},
                   {QStringLiteral("type"), c.type},
                   {QStringLiteral("name"), c.name},
                   {QStringLiteral("unread_count"), c.unread},
                   {QStringLiteral("muted"), false},
-                  {QStringLiteral("is_participant"), true}};
+                  {QStringLiteral("is_participant"), c.members.contains(me_)}};
     if (c.type == QLatin1String("direct")) {
         for (qint64 m : c.members) {
             if (m == me_) continue;
@@ -193,6 +223,18 @@ QJsonObject DemoWorkspace::conversationJson(const DemoConversation& c) const {
     if (!c.messages.isEmpty()) {
         o.insert(QStringLiteral("last_message_at"), c.messages.last().createdAt);
         o.insert(QStringLiteral("last_message_preview"), preview(c.messages.last().body));
+    }
+    for (auto it = c.extra.constBegin(); it != c.extra.constEnd(); ++it) o.insert(it.key(), it.value());
+    if (c.extra.contains(QStringLiteral("context"))) {
+        o.insert(QStringLiteral("has_messages"), !c.messages.isEmpty());
+        QJsonObject ctx = c.extra.value(QStringLiteral("context")).toObject();
+        if (!ctx.contains(QStringLiteral("participants"))) {
+            QJsonArray people;
+            for (qint64 m : c.members) people.append(users_.value(m));
+            ctx.insert(QStringLiteral("participants"), people);
+            ctx.insert(QStringLiteral("participant_count"), c.members.size());
+        }
+        o.insert(QStringLiteral("context"), ctx);
     }
     return o;
 }
@@ -233,7 +275,8 @@ QJsonObject DemoWorkspace::messageJson(const DemoConversation& c, const DemoMess
 
 QJsonArray DemoWorkspace::conversationsJson() const {
     QJsonArray out;
-    for (const DemoConversation& c : conversations_) out.append(conversationJson(c));
+    for (const DemoConversation& c : conversations_)
+        if (c.members.contains(me_) && !c.extra.contains(QStringLiteral("context"))) out.append(conversationJson(c));
     return out;
 }
 
@@ -254,7 +297,7 @@ QJsonArray DemoWorkspace::agentsJson() const {
 QJsonArray DemoWorkspace::groupsJson() const {
     QJsonArray out;
     for (const DemoConversation& c : conversations_) {
-        if (c.type != QLatin1String("group")) continue;
+        if (c.type != QLatin1String("group") || c.extra.contains(QStringLiteral("context")) || !c.members.contains(me_)) continue;
         QJsonObject g{{QStringLiteral("conversation_id"), c.id},
                       {QStringLiteral("name"), c.name},
                       {QStringLiteral("muted"), false},

@@ -33,6 +33,10 @@ struct DemoConversation {
     int unread = 0;  // for the signed-in demo user
     QList<DemoMessage> messages;  // oldest first
     QList<qint64> pinned;
+    // Further keys sent with the conversation ("source", "context", "external"). A conversation
+    // with a "context" block is a supplier conversation: it stays out of the workspace lists,
+    // reports "has_messages", and lists its members as participants unless the block names them.
+    QJsonObject extra;
 };
 
 class DemoWorkspace {
@@ -55,6 +59,14 @@ public:
     void setManualPresence(const QString& value);
 
     const DemoConversation* conversation(qint64 id) const;
+    const QList<DemoConversation>& conversations() const { return conversations_; }
+    // Adds a conversation made at run time (its messages get ids); returns its id.
+    qint64 add(DemoConversation conversation);
+    // Makes `userId` a member; false when the conversation is unknown.
+    bool join(qint64 conversationId, qint64 userId);
+    // The direct conversation of the user with `userId`, made when there is none (0 when the user
+    // is unknown).
+    qint64 directWith(qint64 userId);
     bool isMember(qint64 conversationId, qint64 userId) const;
     QJsonObject conversationJson(const DemoConversation& c) const;
     QJsonObject messageJson(const DemoConversation& c, const DemoMessage& m) const;

@@ -103,6 +103,15 @@ void WaitingQueueSection::setItems(const QList<ExternalQueueItem>& items) {
     update();
 }
 
+void WaitingQueueSection::setTitle(const QString& title) {
+    title_ = title;
+    update();
+}
+
+QString WaitingQueueSection::title() const {
+    return title_.isEmpty() ? listText(QStringLiteral("queue_title")) : title_;
+}
+
 qint64 WaitingQueueSection::shownCount() const {
     qint64 pending = 0;
     for (const ExternalQueueItem& i : items_)
@@ -135,8 +144,7 @@ void WaitingQueueSection::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(box, 10, 10);
     p.setPen(kQueueAmber);
     p.setFont(uiFont(11, 700, 0.5));
-    const QString title = listText(QStringLiteral("queue_title"));
-    p.drawText(QRectF(box.left() + 12, box.top(), box.width() - 60, kQueueHeader - 2), Qt::AlignVCenter, title);
+    p.drawText(QRectF(box.left() + 12, box.top(), box.width() - 60, kQueueHeader - 2), Qt::AlignVCenter, title());
     p.drawText(QRectF(box.right() - 52, box.top(), 40, kQueueHeader - 2), Qt::AlignVCenter | Qt::AlignRight,
                QString::number(shownCount()));
     for (int i = 0; i < items_.size(); ++i) {

@@ -51,6 +51,9 @@ public:
     explicit WaitingQueueSection(QWidget* parent = nullptr);
     void setItems(const QList<ExternalQueueItem>& items);
     const QList<ExternalQueueItem>& items() const { return items_; }
+    // The header's title ("WAITING FOR THE TEAM" until set); empty: that default.
+    void setTitle(const QString& title);
+    QString title() const;
     // Pending items when any, else all.
     qint64 shownCount() const;
     QSize sizeHint() const override;
@@ -66,6 +69,7 @@ protected:
 
 private:
     QList<ExternalQueueItem> items_;
+    QString title_;
 };
 
 class QUILTA_APP_EXPORT HomeListPane : public QWidget {
