@@ -133,6 +133,12 @@ void AttachmentCardTest::heightIsKnownBeforeTheCard() {
     QVERIFY(card->nameLines().size() <= 2);
     if (card->scanChip()) QVERIFY(card->scanChip()->geometry().bottom() < estimate);
     QVERIFY(card->downloadButton()->geometry().bottom() < estimate);
+    // Another text size: the card tells its row and answers the new height.
+    TextScale::value().set(scale * 1.3);
+    const int larger = AttachmentCard::estimatedHeight(params);
+    QVERIFY(larger >= estimate);  // a one-line name stays within the button's 30 px
+    QCOMPARE(card->sizeHint().height(), larger);
+    QTRY_COMPARE(card->height(), larger);
     TextScale::resetForTest();
 }
 

@@ -31,20 +31,20 @@ namespace quilta {
 
 namespace {
 
-constexpr double kCardRadius = 8;
-constexpr double kInfoLeft = 10;
-constexpr double kInfoTop = 7;
-constexpr double kInfoRight = 4;
-constexpr double kInfoBottom = 7;
-constexpr double kTypeIconPx = 38;
-constexpr double kExtGap = 4;
-constexpr double kNameLineFactor = 1.25;
-constexpr double kMetaGap = 1;
-constexpr double kChipGap = 4;
-constexpr double kDownloadGlyphPx = 15;
+constexpr double kCardCornerRadius = 8;
+constexpr double kCardInfoLeft = 10;
+constexpr double kCardInfoTop = 7;
+constexpr double kCardInfoRight = 4;
+constexpr double kCardInfoBottom = 7;
+constexpr double kCardTypeIconPx = 38;
+constexpr double kCardExtGap = 4;
+constexpr double kCardNameLineFactor = 1.25;
+constexpr double kCardMetaGap = 1;
+constexpr double kCardChipGap = 4;
+constexpr double kCardDownloadGlyphPx = 15;
 constexpr double kCardSpinnerPx = 14;
 constexpr double kCardSpinnerStroke = 1.8;
-constexpr double kBadgeInset = 6;
+constexpr double kCardBadgeInset = 6;
 
 QFont cardNameFont() { return uiFont(12, 500); }
 QFont cardMetaFont() { return uiFont(10); }
@@ -146,7 +146,7 @@ protected:
             return;
         }
         paintIcon(p, box, QStringLiteral("download"), isEnabled() ? color_ : cardAlpha(color_, 0.38 * color_.alphaF()),
-                  kDownloadGlyphPx);
+                  kCardDownloadGlyphPx);
         if (hasFocus() && focusRing_) {
             p.setPen(QPen(Tone::accent, 2));
             p.setBrush(Qt::NoBrush);
@@ -199,7 +199,7 @@ struct AttachmentCardLayout {
     double metaHeight = 0;
     bool hasChip = false;
     double chipTop = 0;
-    double columnLeft = kInfoLeft;
+    double columnLeft = kCardInfoLeft;
     double columnWidth = 0;
     QRectF button;
 };
@@ -209,7 +209,7 @@ namespace {
 double cardNameLineHeight(const QFont& font) {
     // 1.25 times the font size (its pixel size at the logical 96 dpi), never less than the font's
     // own line.
-    return std::max(QFontMetricsF(font).height(), kNameLineFactor * font.pointSizeF() / 0.75);
+    return std::max(QFontMetricsF(font).height(), kCardNameLineFactor * font.pointSizeF() / 0.75);
 }
 
 AttachmentCardLayout computeAttachmentCardLayout(const FileCardFacts& facts, bool hasScan) {
@@ -217,7 +217,7 @@ AttachmentCardLayout computeAttachmentCardLayout(const FileCardFacts& facts, boo
     l.factor = textFactor();
     l.lang = AppLang::current();
     l.previewHeight = facts.previewable ? AttachmentCard::kPreviewTall : AttachmentCard::kPreviewShort;
-    l.columnWidth = AttachmentCard::kWidth - kInfoLeft - kInfoRight - AttachmentCard::kButtonSize;
+    l.columnWidth = AttachmentCard::kWidth - kCardInfoLeft - kCardInfoRight - AttachmentCard::kButtonSize;
     const QFont nameFont = cardNameFont();
     l.nameLines = wrapCardName(facts.fileName, nameFont, l.columnWidth);
     l.nameLineHeight = cardNameLineHeight(nameFont);
@@ -228,17 +228,17 @@ AttachmentCardLayout computeAttachmentCardLayout(const FileCardFacts& facts, boo
 
     const double nameHeight = l.nameLines.size() * l.nameLineHeight;
     double column = nameHeight;
-    if (l.hasMeta) column += kMetaGap + l.metaHeight;
-    if (l.hasChip) column += kChipGap + chipHeight;
+    if (l.hasMeta) column += kCardMetaGap + l.metaHeight;
+    if (l.hasChip) column += kCardChipGap + chipHeight;
     const double inner = std::max(column, double(AttachmentCard::kButtonSize));
     const double rowTop = AttachmentCard::kTopMargin + l.previewHeight;
-    l.nameTop = rowTop + kInfoTop + (inner - column) / 2;
-    l.metaTop = l.nameTop + nameHeight + kMetaGap;
-    l.chipTop = l.nameTop + nameHeight + (l.hasMeta ? kMetaGap + l.metaHeight : 0) + kChipGap;
-    l.button = QRectF(AttachmentCard::kWidth - kInfoRight - AttachmentCard::kButtonSize,
-                      rowTop + kInfoTop + (inner - AttachmentCard::kButtonSize) / 2, AttachmentCard::kButtonSize,
+    l.nameTop = rowTop + kCardInfoTop + (inner - column) / 2;
+    l.metaTop = l.nameTop + nameHeight + kCardMetaGap;
+    l.chipTop = l.nameTop + nameHeight + (l.hasMeta ? kCardMetaGap + l.metaHeight : 0) + kCardChipGap;
+    l.button = QRectF(AttachmentCard::kWidth - kCardInfoRight - AttachmentCard::kButtonSize,
+                      rowTop + kCardInfoTop + (inner - AttachmentCard::kButtonSize) / 2, AttachmentCard::kButtonSize,
                       AttachmentCard::kButtonSize);
-    l.height = int(std::ceil(rowTop + kInfoTop + inner + kInfoBottom - 1e-6));
+    l.height = int(std::ceil(rowTop + kCardInfoTop + inner + kCardInfoBottom - 1e-6));
     return l;
 }
 
@@ -510,7 +510,7 @@ void AttachmentCard::paintEvent(QPaintEvent*) {
     const bool mine = params_.mine;
     const QRectF card(0, kTopMargin, kWidth, l.height - kTopMargin);
     QPainterPath clip;
-    clip.addRoundedRect(card, kCardRadius, kCardRadius);
+    clip.addRoundedRect(card, kCardCornerRadius, kCardCornerRadius);
     p.setClipPath(clip);
     p.fillRect(card, mine ? cardAlpha(Qt::white, 0.15) : QColor(Tone::slate100));
 
@@ -525,7 +525,7 @@ void AttachmentCard::paintEvent(QPaintEvent*) {
         const QString badge = QStringLiteral("PDF");
         const double bw = textWidth(badgeFont, badge) + 10;
         const double bh = QFontMetricsF(badgeFont).height() + 2;
-        const QRectF badgeBox(preview.right() - kBadgeInset - bw, preview.bottom() - kBadgeInset - bh, bw, bh);
+        const QRectF badgeBox(preview.right() - kCardBadgeInset - bw, preview.bottom() - kCardBadgeInset - bh, bw, bh);
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0xEF, 0x44, 0x44));
         p.drawRoundedRect(badgeBox, 4, 4);
@@ -537,14 +537,14 @@ void AttachmentCard::paintEvent(QPaintEvent*) {
         const QFont extFont = cardExtFont();
         const bool hasExt = !facts_.ext.isEmpty();
         const double extH = hasExt ? QFontMetricsF(extFont).height() : 0;
-        const double group = kTypeIconPx + (hasExt ? kExtGap + extH : 0);
+        const double group = kCardTypeIconPx + (hasExt ? kCardExtGap + extH : 0);
         const double top = preview.top() + (preview.height() - group) / 2;
-        paintIcon(p, QRectF(preview.center().x() - kTypeIconPx / 2, top, kTypeIconPx, kTypeIconPx), facts_.icon.icon,
-                  mine ? QColor(Qt::white) : facts_.icon.color, kTypeIconPx);
+        paintIcon(p, QRectF(preview.center().x() - kCardTypeIconPx / 2, top, kCardTypeIconPx, kCardTypeIconPx), facts_.icon.icon,
+                  mine ? QColor(Qt::white) : facts_.icon.color, kCardTypeIconPx);
         if (hasExt) {
             p.setFont(extFont);
             p.setPen(mine ? cardAlpha(Qt::white, 0.7) : facts_.icon.color);
-            p.drawText(QRectF(preview.left(), top + kTypeIconPx + kExtGap, preview.width(), extH), Qt::AlignHCenter | Qt::AlignTop,
+            p.drawText(QRectF(preview.left(), top + kCardTypeIconPx + kCardExtGap, preview.width(), extH), Qt::AlignHCenter | Qt::AlignTop,
                        facts_.ext.toUpper());
         }
     }
@@ -572,7 +572,7 @@ void AttachmentCard::paintEvent(QPaintEvent*) {
         p.setClipping(false);
         p.setPen(QPen(Tone::accent, 2));
         p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(card.adjusted(1, 1, -1, -1), kCardRadius - 1, kCardRadius - 1);
+        p.drawRoundedRect(card.adjusted(1, 1, -1, -1), kCardCornerRadius - 1, kCardCornerRadius - 1);
     }
 }
 

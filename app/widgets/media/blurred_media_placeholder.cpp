@@ -21,20 +21,20 @@ namespace quilta {
 
 namespace {
 
-constexpr double kPillLeft = 10;
-constexpr double kPillTop = 8;
-constexpr double kPillRight = 14;
-constexpr double kPillBottom = 8;
-constexpr double kPillGlyphPx = 18;
-constexpr double kPillGap = 6;
-constexpr double kPillMargin = 8;  // kept free on each side of the pill when the box is narrow
+constexpr double kGatePillLeft = 10;
+constexpr double kGatePillTop = 8;
+constexpr double kGatePillRight = 14;
+constexpr double kGatePillBottom = 8;
+constexpr double kGatePillGlyphPx = 18;
+constexpr double kGatePillGap = 6;
+constexpr double kGatePillMargin = 8;  // kept free on each side of the pill when the box is narrow
 // Where the glyph sits: 55 % of the way from the centre towards the top edge.
-constexpr double kGlyphAlignY = -0.55;
+constexpr double kGateGlyphAlignY = -0.55;
 
 QFont placeholderLabelFont() { return uiFont(12.5, 600); }
 
 // One pass of a normalised kernel along rows (horizontal) or columns, edges clamped.
-void blurPass(const std::vector<float>& in, std::vector<float>& out, int w, int h, const std::vector<float>& kernel,
+void gateBlurPass(const std::vector<float>& in, std::vector<float>& out, int w, int h, const std::vector<float>& kernel,
               bool horizontal) {
     const int radius = int(kernel.size() / 2);
     for (int y = 0; y < h; ++y) {
@@ -87,8 +87,8 @@ QImage gaussianBlur(const QImage& image, double sigma) {
             px[3] = float(qAlpha(line[x]));
         }
     }
-    blurPass(a, b, w, h, kernel, true);
-    blurPass(b, a, w, h, kernel, false);
+    gateBlurPass(a, b, w, h, kernel, true);
+    gateBlurPass(b, a, w, h, kernel, false);
     QImage out(w, h, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < h; ++y) {
         QRgb* line = reinterpret_cast<QRgb*>(out.scanLine(y));
@@ -175,11 +175,11 @@ QRectF BlurredMediaPlaceholder::pillRect() const {
     const QFont font = placeholderLabelFont();
     const QString text = label();
     const double textH = text.isEmpty() ? 0 : QFontMetricsF(font).height();
-    const double innerH = std::max(kPillGlyphPx, textH);
-    double w = kPillLeft + kPillGlyphPx + kPillRight;
-    if (!text.isEmpty()) w += kPillGap + textWidth(font, text);
-    w = std::min(w, std::max(kPillLeft + kPillGlyphPx + kPillRight, width() - 2 * kPillMargin));
-    const double h = kPillTop + innerH + kPillBottom;
+    const double innerH = std::max(kGatePillGlyphPx, textH);
+    double w = kGatePillLeft + kGatePillGlyphPx + kGatePillRight;
+    if (!text.isEmpty()) w += kGatePillGap + textWidth(font, text);
+    w = std::min(w, std::max(kGatePillLeft + kGatePillGlyphPx + kGatePillRight, width() - 2 * kGatePillMargin));
+    const double h = kGatePillTop + innerH + kGatePillBottom;
     return QRectF((width() - w) / 2, (height() - h) / 2, w, h);
 }
 
@@ -244,7 +244,7 @@ void BlurredMediaPlaceholder::paintEvent(QPaintEvent*) {
         }
     } else {
         const double free = box.height() - kGlyphPx;
-        const double top = free * (1.0 + kGlyphAlignY) / 2.0;
+        const double top = free * (1.0 + kGateGlyphAlignY) / 2.0;
         paintIcon(p, QRectF(box.center().x() - kGlyphPx / 2, top, kGlyphPx, kGlyphPx), icon_, Tone::slate400, kGlyphPx);
     }
 
@@ -253,14 +253,14 @@ void BlurredMediaPlaceholder::paintEvent(QPaintEvent*) {
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, hovered_ ? 166 : 140));
     p.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
-    const double glyphTop = pill.center().y() - kPillGlyphPx / 2;
-    paintIcon(p, QRectF(pill.left() + kPillLeft, glyphTop, kPillGlyphPx, kPillGlyphPx), QStringLiteral("download"),
-              Qt::white, kPillGlyphPx);
+    const double glyphTop = pill.center().y() - kGatePillGlyphPx / 2;
+    paintIcon(p, QRectF(pill.left() + kGatePillLeft, glyphTop, kGatePillGlyphPx, kGatePillGlyphPx), QStringLiteral("download"),
+              Qt::white, kGatePillGlyphPx);
     const QString text = label();
     if (!text.isEmpty()) {
         const QFont font = placeholderLabelFont();
-        const double x = pill.left() + kPillLeft + kPillGlyphPx + kPillGap;
-        const double w = pill.right() - kPillRight - x;
+        const double x = pill.left() + kGatePillLeft + kGatePillGlyphPx + kGatePillGap;
+        const double w = pill.right() - kGatePillRight - x;
         p.setFont(font);
         p.setPen(Qt::white);
         p.drawText(QRectF(x, pill.top(), w + 1, pill.height()), Qt::AlignLeft | Qt::AlignVCenter, elide(font, text, w + 1));
