@@ -22,6 +22,10 @@ void FakeMediaHost::redirect(const QString& name, const QUrl& target, int status
 
 void FakeMediaHost::requireAck(const QString& name) { ackRequired_.insert(name); }
 
+void FakeMediaHost::addPreview(const QString& name, const QByteArray& data, const QByteArray& contentType) {
+    previews_.insert(name, {data, contentType});
+}
+
 QString FakeMediaHost::path(const QString& name) const {
     return QLatin1Char('/') + prefix_ + QLatin1Char('/') + name;
 }
@@ -47,7 +51,16 @@ Route FakeMediaHost::route() const { return Route::get(prefix_ + QStringLiteral(
 int FakeMediaHost::fileRequests(const QString& name) const {
     int n = 0;
     for (const RecordedRequest& r : server_.requests(route()))
-        if (r.path == path(name) && r.queryValue(QStringLiteral("json")) != QLatin1String("1")) ++n;
+        if (r.path == path(name) && r.queryValue(QStringLiteral("json")) != QLatin1String("1")
+            && r.queryValue(QStringLiteral("preview")).isNull())
+            ++n;
+    return n;
+}
+
+int FakeMediaHost::previewRequests(const QString& name) const {
+    int n = 0;
+    for (const RecordedRequest& r : server_.requests(route()))
+        if (r.path == path(name) && !r.queryValue(QStringLiteral("preview")).isNull()) ++n;
     return n;
 }
 
@@ -84,7 +97,8 @@ Reply FakeMediaHost::answer(const RecordedRequest& r) {
     }
     if (ackRequired_.contains(name) && r.queryValue(QStringLiteral("ack")) != QLatin1String("1"))
         return Reply::json(QJsonObject{{"error", "scan_ack_required"}}, 403);
-    const File& f = files_[name];
+    const bool preview = !r.queryValue(QStringLiteral("preview")).isNull() && previews_.contains(name);
+    const File& f = preview ? previews_[name] : files_[name];
     return Reply::text(f.data, f.contentType);
 }
 

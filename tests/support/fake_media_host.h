@@ -28,6 +28,10 @@ public:
     void redirect(const QString& name, const QUrl& target, int status = 302);
     // The file is only served with "ack=1" (403 {"error":"scan_ack_required"} otherwise).
     void requireAck(const QString& name);
+    // The server's small rendition of a media file: answers requests for `name` that carry a
+    // "preview" parameter (same signature and token rules as the file). Without one, such
+    // requests get the file itself.
+    void addPreview(const QString& name, const QByteArray& data, const QByteArray& contentType = "image/png");
 
     // The bearer token that may fetch unsigned addresses and renew signatures (empty: none).
     void setToken(const QByteArray& token) { token_ = token; }
@@ -44,9 +48,11 @@ public:
     QString signature(const QString& path, qint64 expires) const;
 
     Route route() const;
-    // Requests for a file's bytes (not renewals), and renewals, so far.
+    // Requests for a file's bytes (not renewals nor previews), renewals, and preview requests
+    // ("preview" parameter) so far.
     int fileRequests(const QString& name) const;
     int renewals(const QString& name) const;
+    int previewRequests(const QString& name) const;
 
 private:
     Reply answer(const RecordedRequest& request);
@@ -63,6 +69,7 @@ private:
         QByteArray contentType;
     };
     QHash<QString, File> files_;
+    QHash<QString, File> previews_;
     QHash<QString, QPair<QUrl, int>> redirects_;
     QSet<QString> ackRequired_;
 };
