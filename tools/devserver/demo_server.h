@@ -16,6 +16,10 @@
 #include <memory>
 #include <optional>
 
+namespace quilta::test {
+class FakeNotifyPrefs;
+}
+
 namespace quilta::devserver {
 
 class DemoServer : public QObject {
@@ -77,6 +81,9 @@ private:
     std::shared_ptr<TasksState> tasks_;
     // demo_compose.cpp: the composer's mention candidates.
     std::optional<Reply> composeAction(const Request& r);
+    // demo_notify.cpp: account-notice preferences, the update feed and its release page.
+    void installNotifyAndUpdates();
+    std::shared_ptr<quilta::test::FakeNotifyPrefs> notifyPrefs_;
 
     DemoWorkspace workspace_;
     DemoEngine engine_;
