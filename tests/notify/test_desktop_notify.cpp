@@ -245,6 +245,26 @@ private slots:
         QCOMPARE(sent.header("User-Agent"), Api::userAgent().toUtf8());
         QVERIFY(waitUntil([&] { return world.server().closed.contains(second); }, 5000));
     }
+
+    // No notification server on the bus: the notification goes to the fallback (the tray's
+    // balloon in the application) instead of getting lost.
+    void withoutAServerTheFallbackShowsIt() {
+        if (!PrivateNotificationBus::available()) QSKIP("dbus-daemon is not installed: no private bus for the stand-in server");
+        PrivateNotificationBus bus;
+        QVERIFY2(bus.start(false), qPrintable(bus.error()));
+        FreedesktopNotifications service(bus.clientName);
+        QList<LocalNotification> fallback;
+        service.setFallback([&fallback](const LocalNotification& n) {
+            fallback << n;
+            return true;
+        });
+        QVERIFY(waitUntil([&] { return service.capabilitiesKnown(); }, 5000));
+        const LocalNotification n{kDudConversation, QStringLiteral("Dud"), QStringLiteral("Hi"), DesktopNotify::payloadFor(kDudConversation)};
+        service.show(n);
+        QVERIFY(waitUntil([&] { return !fallback.isEmpty(); }, 5000));
+        QCOMPARE(fallback, QList<LocalNotification>{n});
+        QCOMPARE(service.notificationId(kDudConversation), 0u);
+    }
 };
 QUILTA_TEST(DesktopNotifyIdsTest)
 
