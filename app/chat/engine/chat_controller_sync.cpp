@@ -1,10 +1,10 @@
 // Conversation synchronisation: opening and closing a conversation, the single-flight sync per
 // conversation, pinned marks, older pages, the message merge and the conversation upsert.
 #include "chat/engine/chat_controller.h"
-#include "chat/engine/conversation_notifications.h"
 
 #include "chat/engine/chat_controller_log.h"
 #include "chat/engine/conversation_merge.h"
+#include "chat/engine/conversation_notifications.h"
 #include "chat/engine/message_merge.h"
 #include "core/base/fire_and_forget.h"
 #include "core/base/json.h"
