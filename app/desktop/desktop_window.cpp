@@ -218,6 +218,7 @@ void DesktopWindow::setupTray() {
                     this, &DesktopWindow::quit);
     tray_->setContextMenu(menu);
     tray_->setToolTip(QStringLiteral("QUILTA"));
+    connect(tray_, &QSystemTrayIcon::messageClicked, this, &DesktopWindow::trayMessageClicked);
     connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) showAndFocus();
     });
@@ -241,17 +242,28 @@ void DesktopWindow::showAndFocus() {
 }
 
 bool DesktopWindow::isFocused() const {
+    if (env_.focused) return env_.focused();
     if (!window_) return lastFocused_;
     return window_->isActiveWindow() && window_->isVisible();
 }
 
 void DesktopWindow::requestAttention() {
+    if (env_.attention) {
+        env_.attention();
+        return;
+    }
     if (!initialised_) return;
     auto ask = []() -> QCoro::Task<void> {
         const QVariant none;
         (void)co_await invokeChannel(QStringLiteral("quilta/desktop_native"), QStringLiteral("requestAttention"), none);
     };
     ask();
+}
+
+bool DesktopWindow::showTrayMessage(const QString& title, const QString& body) {
+    if (!tray_) return false;
+    tray_->showMessage(title, body, tray_->icon());
+    return true;
 }
 
 void DesktopWindow::setUnread(int count) {

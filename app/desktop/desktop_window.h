@@ -38,6 +38,10 @@ public:
         std::function<bool()> trayAvailable;
         std::function<void(int count, const QString& label)> badge;  // the launcher's count
         std::function<void()> quitApp;
+        // Whether the window has the keyboard focus (default: asks the window itself).
+        std::function<bool()> focused;
+        // Asks the desktop for the user's attention (default: the host's "requestAttention").
+        std::function<void()> attention;
     };
 
     static DesktopWindow& I();
@@ -73,6 +77,8 @@ public:
     void showAndFocus();
     bool isFocused() const;
     void requestAttention();
+    // A balloon message at the tray icon; false when there is no tray icon.
+    bool showTrayMessage(const QString& title, const QString& body);
     void setUnread(int count);
     void toggleMaximize();
     void minimize();
@@ -80,6 +86,10 @@ public:
     void quit();
     // The close button and "Close window": hide (with a tray), minimise (without), or quit.
     void onWindowClose();
+
+signals:
+    // The user clicked the last balloon message of the tray icon.
+    void trayMessageClicked();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -11,6 +11,11 @@ QUILTA_TEXT_TABLE(moldTableEs,
      "{0} de {1} ({2}%)"},
     {"File too large. {0} can be up to {1} MB.",
      "Archivo demasiado grande. {0} puede ocupar hasta {1} MB."},
+    // The update checker
+    {"New version {0} available — download",
+     "Nueva versión {0} disponible — descargar"},
+    {"QUILTA {0} is ready — restart to update",
+     "QUILTA {0} está lista — reinicia para actualizar"},
     // Composer counter, attachment preview and delivery
     {"Could not open: {0}",
      "No se pudo abrir: {0}"},

@@ -11,6 +11,11 @@ QUILTA_TEXT_TABLE(moldTableTl,
      "{0} sa {1} ({2}%)"},
     {"File too large. {0} can be up to {1} MB.",
      "Masyadong malaki ang file. Pwedeng hanggang {1} MB lang ang {0}."},
+    // The update checker
+    {"New version {0} available — download",
+     "May bagong bersyon {0} — i-download"},
+    {"QUILTA {0} is ready — restart to update",
+     "Handa na ang QUILTA {0} — i-restart para ma-update"},
     // Composer counter, attachment preview and delivery
     {"Could not open: {0}",
      "Hindi mabuksan: {0}"},

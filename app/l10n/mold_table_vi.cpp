@@ -11,6 +11,11 @@ QUILTA_TEXT_TABLE(moldTableVi,
      "{0}/{1} ({2}%)"},
     {"File too large. {0} can be up to {1} MB.",
      "Tệp quá lớn. {0} tối đa {1} MB."},
+    // The update checker
+    {"New version {0} available — download",
+     "Đã có phiên bản mới {0} — tải về"},
+    {"QUILTA {0} is ready — restart to update",
+     "QUILTA {0} đã sẵn sàng — khởi động lại để cập nhật"},
     // Composer counter, attachment preview and delivery
     {"Could not open: {0}",
      "Không thể mở: {0}"},

@@ -11,6 +11,11 @@ QUILTA_TEXT_TABLE(moldTableZh,
      "{1} 中 {0}（{2}%）"},
     {"File too large. {0} can be up to {1} MB.",
      "文件过大。{0} 最大为 {1} MB。"},
+    // The update checker
+    {"New version {0} available — download",
+     "新版本 {0} 已推出 — 下载"},
+    {"QUILTA {0} is ready — restart to update",
+     "QUILTA {0} 已就绪 — 重启即可更新"},
     // Composer counter, attachment preview and delivery
     {"Could not open: {0}",
      "无法打开：{0}"},

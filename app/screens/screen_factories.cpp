@@ -2,6 +2,8 @@
 
 #include "chat/engine/chat_controller.h"
 #include "core/base/fire_and_forget.h"
+#include "core/base/json.h"
+#include "desktop/desktop_updater.h"
 #include "desktop/desktop_window.h"
 #include "screens/chat/chat_room_screen.h"
 #include "screens/agents/agents_screen.h"
@@ -35,6 +37,32 @@ QWidget* buildConversationPage(qint64 conversationId, bool embedded, QWidget* pa
         composer->focusField();
     });
     return room;
+}
+
+namespace {
+
+std::optional<DesktopUpdateState> bannerUpdateStateOf(const std::optional<QJsonObject>& state) {
+    if (!state) return std::nullopt;
+    DesktopUpdateState s;
+    s.state = asStr(state->value(QStringLiteral("state")));
+    s.title = DesktopUpdater::bannerText(state);
+    s.notes = asStr(state->value(QStringLiteral("notes")));
+    s.url = asStr(state->value(QStringLiteral("url")));
+    return s;
+}
+
+}  // namespace
+
+HomeBanners* buildHomeBanners() {
+    auto* banners = new HomeBanners(ChatController::I());
+    QPointer<HomeBanners> guard(banners);
+    const auto follow = [guard] {
+        if (guard) guard->setDesktopUpdate(bannerUpdateStateOf(DesktopUpdater::I().state().value()));
+    };
+    follow();
+    QObject::connect(&DesktopUpdater::I().state(), &ObservableBase::changed, banners, follow);
+    banners->setDesktopInstall([] { DesktopUpdater::I().install(); });
+    return banners;
 }
 
 namespace {
@@ -108,7 +136,7 @@ void installScreenFactories() {
         };
     }
     if (!plugins.header) plugins.header = [] { return new HomeHeader(ChatController::I(), HomeListsHub::I()); };
-    if (!plugins.banners) plugins.banners = [] { return new HomeBanners(ChatController::I()); };
+    if (!plugins.banners) plugins.banners = [] { return buildHomeBanners(); };
     if (!plugins.attached) plugins.attached = bindListsToShell;
     if (!plugins.conversation)
         plugins.conversation = [](qint64 conversationId) { return buildConversationPage(conversationId, true, nullptr); };

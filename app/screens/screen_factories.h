@@ -10,10 +10,15 @@ class QWidget;
 
 namespace quilta {
 
+class HomeBanners;
+
 // Call once before the root view is built.
 QUILTA_APP_EXPORT void installScreenFactories();
 
 // A conversation's page: its messages with the composer below.
 QUILTA_APP_EXPORT QWidget* buildConversationPage(qint64 conversationId, bool embedded, QWidget* parent = nullptr);
+
+// The banners above the home lists, following the engine and the update checker.
+QUILTA_APP_EXPORT HomeBanners* buildHomeBanners();
 
 }  // namespace quilta

@@ -5,6 +5,7 @@
 #include "chat/engine/chat_controller.h"
 #include "core/store/office_preferences.h"
 #include "desktop/deep_links.h"
+#include "desktop/push_service.h"
 #include "desktop/desktop_test_env.h"
 #include "home/menu_fixtures.h"
 #include "screens/home/home_shell.h"
@@ -21,6 +22,7 @@ struct ShellWorld {
         MenuStore::resetForTest();
         ChatController::resetForTest();
         DeepLinks::resetForTest();
+        PushService::resetForTest();
         OfficePreferences::resetForTest();
         HomeShell::plugins() = {};
         ChatUser::Fields f;
@@ -35,6 +37,7 @@ struct ShellWorld {
         MenuBadges::resetForTest();
         ChatController::resetForTest();
         DeepLinks::resetForTest();
+        PushService::resetForTest();
         OfficePreferences::resetForTest();
         pumpEvents();
     }

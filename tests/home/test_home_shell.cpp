@@ -4,6 +4,7 @@
 // outside requests and the end of the shell.
 #include "demo_menu.h"
 #include "demo_workspace.h"
+#include "desktop/push_service.h"
 #include "home/shell_world.h"
 #include "home_shots.h"
 #include "platform/prefs.h"
@@ -661,9 +662,24 @@ private slots:
         QVERIFY(shell->handleOpenRequest(request));
         QVERIFY(!request);
         QCOMPARE(DesktopPane::I().selectedId().value(), std::optional<qint64>(12));
-        // The engine link's open request (the remembered conversation after a new sign-in).
-        EngineLink::I().openConversation(14);
+        // The pending open request of a notification click, taken while the shell is on screen.
+        PushService::I().requestConversation(14);
         QCOMPARE(DesktopPane::I().selectedId().value(), std::optional<qint64>(14));
+        QVERIFY(!PushService::I().openRequest().value());
+    }
+
+    // A click that came while no shell was on screen (a rebuild) waits for the next shell's
+    // first frame; a shell built but not shown leaves it pending.
+    void aPendingOpenRequestWaitsForAShownShell() {
+        ShellWorld world;
+        PushService::I().requestConversation(21);
+        auto hidden = std::make_unique<HomeShell>(HomeContext{7, "en", "home-7-en"}, false);
+        pumpEvents();
+        QCOMPARE(*PushService::I().openRequest().value(), (QJsonObject{{"conversation_id", 21}}));
+        hidden.reset();
+        auto shell = shownShell(1280, 800);
+        QVERIFY(waitUntil([] { return !PushService::I().openRequest().value(); }, 2000));
+        QCOMPARE(DesktopPane::I().selectedId().value(), std::optional<qint64>(21));
     }
 };
 QUILTA_TEST(HomeShellNavigationTest)
@@ -688,7 +704,6 @@ private slots:
         QVERIFY(!pane.page().value());
         QVERIFY(!pane.selectedId().value());
         QVERIFY(!pane.side().value());
-        QVERIFY(!EngineLink::I().ops().openConversation);
     }
 
     void aReplacingShellKeepsItsRegistration() {

@@ -297,12 +297,43 @@ private slots:
         QCOMPARE(int(socket.closeCode()), 1008);
     }
 
+    // The feed offers a newer version whose address is this server's own release page.
     void updateFeed() {
         QNetworkReply* reply = nam->get(QNetworkRequest(server->servers().updates().url("latest.json")));
         QVERIFY(waitFinished(reply));
         const QJsonObject feed = QJsonDocument::fromJson(reply->readAll()).object();
-        QCOMPARE(feed.value("version").toString(), QString("0.1.0"));
-        QVERIFY(feed.value("platforms").toObject().contains("darwin-universal"));
+        QCOMPARE(feed.value("version").toString(), QString("0.2.0"));
+        for (const char* lang : {"pt", "ja", "en"}) QVERIFY(!feed.value("notes").toObject().value(lang).toString().isEmpty());
+        QVERIFY(!feed.value("platforms").toObject().contains("darwin-universal"));
+        const QUrl page(feed.value("platforms").toObject().value("linux-x86_64").toObject().value("url").toString());
+        QCOMPARE(page, server->servers().updates().url("releases/0.2.0.html"));
+        QNetworkReply* pageReply = nam->get(QNetworkRequest(page));
+        QVERIFY(waitFinished(pageReply));
+        QCOMPARE(statusOf(pageReply), 200);
+        QVERIFY(pageReply->readAll().contains("QUILTA 0.2.0"));
+    }
+
+    // Account-notice preferences: signed in only; a change is kept and the whole document comes back.
+    void notifyPrefs() {
+        const QUrl url = server->servers().dorvex().url("api/mobile/quilta_notify_prefs.php?ui_lang=en");
+        QNetworkReply* anonymous = nam->get(QNetworkRequest(url));
+        QVERIFY(waitFinished(anonymous));
+        QCOMPARE(statusOf(anonymous), 401);
+        const QByteArray token = signInDemo();
+        QNetworkRequest post(url);
+        post.setRawHeader("Authorization", "Bearer " + token);
+        post.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        QNetworkReply* saved = nam->post(post, R"({"changes":{"tasks":{"push":true}},"lang":"en"})");
+        QVERIFY(waitFinished(saved));
+        QCOMPARE(statusOf(saved), 200);
+        QNetworkRequest get(url);
+        get.setRawHeader("Authorization", "Bearer " + token);
+        QNetworkReply* read = nam->get(get);
+        QVERIFY(waitFinished(read));
+        bool tasksPush = false;
+        for (const QJsonValue& c : QJsonDocument::fromJson(read->readAll()).object().value("categories").toArray())
+            if (c.toObject().value("key").toString() == "tasks") tasksPush = c.toObject().value("push").toBool();
+        QVERIFY(tasksPush);
     }
 };
 

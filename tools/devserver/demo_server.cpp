@@ -111,8 +111,7 @@ void DemoServer::installRoutes() {
                                          QStringLiteral("The demo server does not offer this yet"));
     servers_.vesto().setFallback([notInDemo](const Request&) { return notInDemo; });
     servers_.mail().setFallback([notInDemo](const Request&) { return notInDemo; });
-    servers_.updates().on(Route::get(QStringLiteral("latest.json")),
-                          [this](const Request&) { return Reply::json(workspace_.updateFeed()); });
+    installNotifyAndUpdates();
     installAuth();
 }
 

@@ -16,6 +16,10 @@
 #include <memory>
 #include <optional>
 
+namespace quilta::test {
+class FakeNotifyPrefs;
+}
+
 namespace quilta::devserver {
 
 class DemoServer : public QObject {
@@ -85,6 +89,9 @@ private:
     // demo_agents.cpp: "open_conversation" by user id, which starts a direct conversation (with
     // an AI agent, say) when there is none.
     std::optional<Reply> directAction(const Request& r);
+    // demo_notify.cpp: account-notice preferences, the update feed and its release page.
+    void installNotifyAndUpdates();
+    std::shared_ptr<quilta::test::FakeNotifyPrefs> notifyPrefs_;
 
     DemoWorkspace workspace_;
     DemoEngine engine_;

@@ -4,6 +4,7 @@
 
 #include "chat/engine/chat_controller_log.h"
 #include "chat/engine/conversation_merge.h"
+#include "chat/engine/conversation_notifications.h"
 #include "chat/engine/message_merge.h"
 #include "core/base/fire_and_forget.h"
 #include "core/base/json.h"
@@ -40,6 +41,8 @@ bool ChatController::isSyncing(qint64 conversationId) const { return syncRuns_.c
 
 QCoro::Task<void> ChatController::openConversation(qint64 conversationId) {
     openConversationId = conversationId;
+    // The user is looking at it now: its desktop notification goes.
+    cancelConversationNotification(conversationId);
     QPointer<ChatController> self(this);
     const qint64 generation = sessionGeneration_;
     co_await _ensureLoaded(conversationId);

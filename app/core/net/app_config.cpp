@@ -13,6 +13,9 @@
 #ifndef QUILTA_VESTO_BASE_URL
 #define QUILTA_VESTO_BASE_URL "https://vesto.vareno.example/"
 #endif
+#ifndef QUILTA_UPDATE_FEED_BASE_URL
+#define QUILTA_UPDATE_FEED_BASE_URL "https://updates.vareno.example/quilta/linux/"
+#endif
 
 namespace quilta {
 
@@ -22,6 +25,7 @@ struct Bases {
     QString chat;
     QString dorvex;
     QString vesto;
+    QString updateFeed;
     QUrl chatUrl;
     QUrl dorvexUrl;
     QUrl vestoUrl;
@@ -49,6 +53,7 @@ const Bases& bases() {
         n.chat = fromEnv("QUILTA_CHAT_URL", QUILTA_CHAT_BASE_URL);
         n.dorvex = fromEnv("QUILTA_DORVEX_URL", QUILTA_DORVEX_BASE_URL);
         n.vesto = fromEnv("QUILTA_VESTO_URL", QUILTA_VESTO_BASE_URL);
+        n.updateFeed = fromEnv("QUILTA_UPDATE_FEED_URL", QUILTA_UPDATE_FEED_BASE_URL);
         n.chatUrl = QUrl(n.chat);
         n.dorvexUrl = QUrl(n.dorvex);
         n.vestoUrl = QUrl(n.vesto);
@@ -87,6 +92,9 @@ QString AppConfig::vestoBase() { return bases().vesto; }
 QString AppConfig::chat(const QString& path) { return join(bases().chat, path); }
 QString AppConfig::dorvex(const QString& path) { return join(bases().dorvex, path); }
 QString AppConfig::vesto(const QString& path) { return join(bases().vesto, path); }
+
+QString AppConfig::updateFeedBase() { return bases().updateFeed; }
+QUrl AppConfig::updateFeedUrl() { return QUrl(join(bases().updateFeed, QStringLiteral("latest.json"))); }
 
 QString AppConfig::absChat(const QString& url) {
     if (url.isEmpty()) return url;

@@ -1,8 +1,9 @@
 #pragma once
 // The servers of the platform: the chat server, the business (DORVEX) server and the card (Vesto)
-// server, each reached through a base address fixed at build time. For development and tests the
-// environment variables QUILTA_CHAT_URL, QUILTA_DORVEX_URL and QUILTA_VESTO_URL replace them; they
-// are read once, at first use.
+// server, each reached through a base address fixed at build time, and the folder of the desktop
+// update feed. For development and tests the environment variables QUILTA_CHAT_URL,
+// QUILTA_DORVEX_URL, QUILTA_VESTO_URL and QUILTA_UPDATE_FEED_URL replace them; they are read once,
+// at first use.
 #include "app_export.h"
 
 #include <QtCore/QString>
@@ -29,6 +30,10 @@ public:
     static QUrl chatUrl(const QString& path) { return QUrl(chat(path)); }
     static QUrl dorvexUrl(const QString& path) { return QUrl(dorvex(path)); }
     static QUrl vestoUrl(const QString& path) { return QUrl(vesto(path)); }
+
+    // The folder of the update feed (ends in "/") and the feed document "latest.json" in it.
+    static QString updateFeedBase();
+    static QUrl updateFeedUrl();
 
     // An address sent by the chat server, made absolute: "" stays "", an address beginning with
     // "http://" or "https://" (exact case) is kept, anything else is a path on the chat server.

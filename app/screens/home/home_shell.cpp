@@ -6,7 +6,7 @@
 #include "core/store/office_preferences.h"
 #include "desktop/deep_links.h"
 #include "desktop/desktop_pane.h"
-#include "desktop/engine_link.h"
+#include "desktop/push_service.h"
 #include "screens/home/app_drawer.h"
 #include "screens/home/desktop_rail.h"
 #include "screens/home/home_pages.h"
@@ -119,10 +119,9 @@ HomeShell::HomeShell(const HomeContext& context, bool startServices, QWidget* pa
         refreshRail();
     });
 
-    // A notification tap that opens a conversation comes through the engine link.
-    EngineLink::Ops ops = EngineLink::I().ops();
-    ops.openConversation = [self](qint64 id) { if (self) self->openConversation(id); };
-    EngineLink::I().setOps(std::move(ops));
+    // A notification click (or the conversation remembered at a session expiry) waits as the
+    // pending open request until a shell on screen takes it.
+    connect(&PushService::I().openRequest(), &ObservableBase::changed, this, &HomeShell::onPushRoute);
 
     if (startServices_) fireAndForget(MenuStore::I().load());
     OfficePreferences::load();
@@ -148,13 +147,9 @@ HomeShell::~HomeShell() {
     }
     MenuStore::I().menu().disconnect(this);
     DeepLinks::I().link().disconnect(this);
+    PushService::I().openRequest().disconnect(this);
     // A shell that replaced this one keeps its registration and its pane state.
-    if (pane.home() == this) {
-        EngineLink::Ops ops = EngineLink::I().ops();
-        ops.openConversation = nullptr;
-        EngineLink::I().setOps(std::move(ops));
-        pane.unregisterHome(this);
-    }
+    if (pane.home() == this) pane.unregisterHome(this);
 }
 
 HomeShell* HomeShell::of(const QWidget* widget) {
@@ -233,9 +228,12 @@ void HomeShell::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     if (firstShown_) return;
     firstShown_ = true;
-    // After the first frame: a link that arrived before the shell existed.
+    // After the first frame: a link or a notification click that arrived before the shell existed.
     QPointer<HomeShell> self(this);
-    QTimer::singleShot(0, this, [self] { if (self) self->onDeepLink(); });
+    QTimer::singleShot(0, this, [self] {
+        if (self) self->onPushRoute();
+        if (self) self->onDeepLink();
+    });
 }
 
 // ---- Tabs ----
@@ -360,6 +358,12 @@ void HomeShell::onStoriesChanged() {
 
 void HomeShell::onMenuChanged() {
     applyMenuChange(*pages_, MenuStore::I().menu().value());
+}
+
+void HomeShell::onPushRoute() {
+    std::optional<QJsonObject> request = PushService::I().openRequest().value();
+    if (!request) return;
+    if (handleOpenRequest(request)) PushService::I().openRequest().set(std::nullopt);
 }
 
 void HomeShell::onDeepLink() {

@@ -148,6 +148,7 @@ private:
     void refreshCounts();
     void onMenuChanged();
     void onDeepLink();
+    void onPushRoute();
 
     HomeContext context_;
     bool startServices_;

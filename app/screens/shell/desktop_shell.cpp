@@ -1,13 +1,17 @@
 #include "screens/shell/desktop_shell.h"
 
+#include "core/base/fire_and_forget.h"
+#include "core/base/json.h"
 #include "core/net/session.h"
 #include "core/text/i18n.h"
 #include "core/text/text_scale.h"
 #include "desktop/desktop_pane.h"
+#include "desktop/desktop_updater.h"
 #include "desktop/desktop_window.h"
 #include "screens/shell/navigator.h"
 #include "screens/shell/routes.h"
 #include "widgets/adaptive_menu.h"
+#include "widgets/toast.h"
 
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
@@ -20,6 +24,11 @@ namespace quilta {
 namespace {
 
 QKeySequence ctrl(int key, Qt::KeyboardModifiers extra = {}) { return QKeySequence(QKeyCombination(Qt::ControlModifier | extra, Qt::Key(key))); }
+
+QCoro::Task<void> checkForUpdatesAndTell() {
+    const QString outcome = co_await DesktopUpdater::I().checkNow();
+    if (!outcome.isEmpty()) toast(outcome);
+}
 
 }  // namespace
 
@@ -93,6 +102,11 @@ void DesktopShell::buildMenu() {
                                            this, &DesktopShell::settings);
     settingsItem->setShortcut(ctrl(Qt::Key_Comma));
     settingsItem->setMenuRole(QAction::PreferencesRole);
+    QAction* updatesItem = app->addAction(
+        quilta::tr(QStringLiteral("Verificar atualizações"), QStringLiteral("アップデートを確認"), QStringLiteral("Check for updates")),
+        this, &DesktopShell::checkForUpdates);
+    updatesItem->setObjectName(QStringLiteral("menu-check-updates"));
+    updatesItem->setMenuRole(QAction::ApplicationSpecificRole);
     app->addSeparator();
     QAction* quitItem = app->addAction(quilta::tr(QStringLiteral("Sair do QUILTA"), QStringLiteral("QUILTAを終了"), QStringLiteral("Quit QUILTA")),
                                        this, [] { DesktopWindow::I().quit(); });
@@ -128,6 +142,16 @@ void DesktopShell::buildMenu() {
     window->setObjectName(QStringLiteral("menu-window"));
     window->addAction(QApplication::translate("QMdiSubWindow", "Minimize"), this, [] { DesktopWindow::I().minimize(); });
     window->addAction(QApplication::translate("QMdiSubWindow", "Maximize"), this, [] { DesktopWindow::I().toggleMaximize(); });
+}
+
+void DesktopShell::checkForUpdates() {
+    // As the update row does: an offer already found opens its page, anything else checks now.
+    const std::optional<QJsonObject> state = DesktopUpdater::I().state().value();
+    if (state && asStr(state->value(QStringLiteral("state"))) == QLatin1String("download")) {
+        openExternal(asStr(state->value(QStringLiteral("url"))));
+        return;
+    }
+    fireAndForget(checkForUpdatesAndTell());
 }
 
 void DesktopShell::search() {

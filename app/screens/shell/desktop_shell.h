@@ -31,6 +31,8 @@ public:
     void search();
     void newConversation();
     void settings();
+    // "Check for updates": opens an offer already found, else checks now and tells the outcome.
+    void checkForUpdates();
     // Closes what is on top: a pushed page, then a page over the chat area (or its own pushed
     // page), then, in the wide layout, the panes. False when there was nothing to close.
     bool escape();

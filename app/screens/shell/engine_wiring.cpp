@@ -3,7 +3,10 @@
 #include "chat/engine/chat_controller.h"
 #include "core/media/media_auto_download.h"
 #include "core/media/photo_upload.h"
+#include "desktop/desktop_notify.h"
+#include "desktop/desktop_updater.h"
 #include "desktop/engine_link.h"
+#include "desktop/push_service.h"
 #include "screens/shell/app_startup.h"
 
 namespace quilta {
@@ -13,6 +16,10 @@ namespace {
 QCoro::Task<void> startEngine() { co_await ChatController::I().start(); }
 QCoro::Task<void> stopEngine() { co_await ChatController::I().stop(); }
 QCoro::Task<void> startMediaRules() { co_await MediaAutoDownload::I().start(); }
+QCoro::Task<void> startUpdateChecker() {
+    DesktopUpdater::I().start();
+    co_return;
+}
 QCoro::Task<std::optional<QString>> reducePhoto(QString source, QString target, QString mime) {
     co_return co_await preparePhotoUpload(std::move(source), std::move(target), std::move(mime));
 }
@@ -29,6 +36,10 @@ void connectEngine() {
     ops.onBackground = [] { ChatController::I().onBackground(); };
     ops.isForeground = [] { return ChatController::I().inForeground(); };
     ops.openConversationId = [] { return ChatController::I().openConversationId; };
+    // Opening a conversation from outside the shell goes through the pending open request, which
+    // the home shell on screen takes (also one built after the request).
+    ops.openConversation = [](qint64 id) { PushService::I().requestConversation(id); };
+    ops.initNotifications = [] { DesktopNotify::I().init(); };
     link.setOps(std::move(ops));
     // Large photos are re-encoded before they are sent.
     if (!engine.preparePhotoUpload) engine.preparePhotoUpload = reducePhoto;
@@ -39,6 +50,7 @@ void connectEngine() {
     QObject::connect(&engine, &ChatController::toast, &link, [](const QString& text) { EngineLink::I().postToast(text); });
 
     if (!StartupHooks::I().startMediaAutoDownload) StartupHooks::I().startMediaAutoDownload = startMediaRules;
+    if (!StartupHooks::I().startUpdater) StartupHooks::I().startUpdater = startUpdateChecker;
 }
 
 }  // namespace quilta

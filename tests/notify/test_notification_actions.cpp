@@ -1,0 +1,156 @@
+// The notification action handler against the fake chat server over loopback: which actions it
+// sends, with which fields and headers, whose token, what removes the notification, and how long
+// it waits for the server.
+#include "chat/engine/conversation_notifications.h"
+#include "core/api_test_env.h"
+#include "desktop/notification_actions.h"
+#include "support/test_registry.h"
+#include "support/wait_until.h"
+
+#include <QtCore/QRegularExpression>
+
+using namespace quilta;
+using namespace quilta::test;
+
+namespace {
+
+QCoro::Task<void> runActionFlagged(NotificationResponse response, bool* done) {
+    co_await handleNotificationAction(std::move(response));
+    *done = true;
+}
+
+QString payloadOf(qint64 id) { return QStringLiteral("{\"conversation_id\":%1}").arg(id); }
+
+}  // namespace
+
+class NotificationActionsTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<ApiTestEnv> env_;
+    QList<qint64> cancelled_;
+
+    FakeHttpServer& chat() { return env_->servers.chat(); }
+
+private slots:
+    void init() {
+        env_ = std::make_unique<ApiTestEnv>();
+        cancelled_.clear();
+        setConversationNotificationCanceller([this](qint64 id) { cancelled_ << id; });
+        chat().on(Route::chatAction("mark_read"), Reply::json(QJsonObject{{"ok", true}}));
+        chat().on(Route::chatAction("send_message"), Reply::json(QJsonObject{{"ok", true}}));
+    }
+    void cleanup() {
+        setConversationNotificationCanceller({});
+        env_.reset();
+    }
+
+    void sendsWhatTheActionAsks_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("payload");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("sent");  // the chat action sent, empty for none
+        QTest::addColumn<QString>("body");
+        QTest::newRow("read") << "read" << payloadOf(12) << "" << "mark_read" << "";
+        QTest::newRow("read, id as text") << "read" << "{\"conversation_id\":\"12\"}" << "" << "mark_read" << "";
+        QTest::newRow("reply, trimmed") << "reply" << payloadOf(12) << "  See you at 3 \n" << "send_message" << "See you at 3";
+        QTest::newRow("reply without text") << "reply" << payloadOf(12) << "   " << "" << "";
+        QTest::newRow("another action") << "open" << payloadOf(12) << "" << "" << "";
+        QTest::newRow("no conversation") << "read" << payloadOf(0) << "" << "" << "";
+        QTest::newRow("no payload") << "read" << "" << "" << "" << "";
+        QTest::newRow("payload not JSON") << "read" << "conversation 12" << "" << "" << "";
+    }
+    void sendsWhatTheActionAsks() {
+        QFETCH(QString, action);
+        QFETCH(QString, payload);
+        QFETCH(QString, input);
+        QFETCH(QString, sent);
+        QFETCH(QString, body);
+        env_->signIn(QStringLiteral("session-token"));
+        runTask(handleNotificationAction(NotificationResponse{action, payload, input}));
+        const QList<RecordedRequest> requests = chat().requests();
+        if (sent.isEmpty()) {
+            QVERIFY(requests.isEmpty());
+            QVERIFY(cancelled_.isEmpty());
+            return;
+        }
+        QCOMPARE(requests.size(), 1);
+        const RecordedRequest& r = requests.first();
+        QCOMPARE(r.method, QByteArray("POST"));
+        QCOMPARE(r.path, QStringLiteral("/modules/chat/api"));
+        QCOMPARE(r.queryValue("action"), sent);
+        QCOMPARE(r.formValue("action"), sent);
+        QCOMPARE(r.formValue("conversation_id"), QStringLiteral("12"));
+        QCOMPARE(r.header("Authorization"), QByteArray("Bearer session-token"));
+        QCOMPARE(r.header("Accept"), QByteArray("application/json"));
+        QCOMPARE(r.header("User-Agent"), Api::userAgent().toUtf8());
+        QCOMPARE(r.header("Content-Type"), QByteArray("application/x-www-form-urlencoded"));
+        if (sent == QLatin1String("send_message")) {
+            QCOMPARE(r.formValue("body"), body);
+            QVERIFY(QRegularExpression(QStringLiteral("^notif-\\d{16}$")).match(r.formValue("client_msg_id")).hasMatch());
+            QCOMPARE(r.form.size(), 4);
+        } else {
+            QCOMPARE(r.form.size(), 2);
+        }
+        QCOMPARE(cancelled_, QList<qint64>{12});
+    }
+
+    // The session's token first, else the keychain's; with neither nothing is sent.
+    void tokenFromSessionElseKeychain_data() {
+        QTest::addColumn<QString>("session");
+        QTest::addColumn<QString>("keychain");
+        QTest::addColumn<QByteArray>("bearer");  // empty: no request
+        QTest::newRow("session") << "session-token" << "stored-token" << QByteArray("session-token");
+        QTest::newRow("keychain only") << "" << "stored-token" << QByteArray("stored-token");
+        QTest::newRow("neither") << "" << "" << QByteArray();
+    }
+    void tokenFromSessionElseKeychain() {
+        QFETCH(QString, session);
+        QFETCH(QString, keychain);
+        QFETCH(QByteArray, bearer);
+        if (!session.isEmpty()) env_->signIn(session);
+        if (!keychain.isEmpty()) runTask(SecureStore::I().write(QStringLiteral("auth_token"), keychain));
+        runTask(handleNotificationAction(NotificationResponse{"read", payloadOf(12), {}}));
+        if (bearer.isEmpty()) {
+            QCOMPARE(chat().requests().size(), 0);
+            QVERIFY(cancelled_.isEmpty());
+            return;
+        }
+        QCOMPARE(chat().requests().size(), 1);
+        QCOMPARE(chat().requests().first().bearerToken(), bearer);
+    }
+
+    // The notification stays when the server refused or did not answer.
+    void aRefusalKeepsTheNotification_data() {
+        QTest::addColumn<int>("status");
+        QTest::newRow("401") << 401;
+        QTest::newRow("500") << 500;
+        QTest::newRow("connection dropped") << 0;
+    }
+    void aRefusalKeepsTheNotification() {
+        QFETCH(int, status);
+        env_->signIn(QStringLiteral("session-token"));
+        chat().on(Route::chatAction("mark_read"), status == 0 ? Reply::drop() : Reply::error(status, "refused"));
+        runTask(handleNotificationAction(NotificationResponse{"read", payloadOf(12), {}}));
+        QVERIFY(chat().requestCount(Route::chatAction("mark_read")) >= 1);
+        QVERIFY(cancelled_.isEmpty());
+    }
+
+    // The handler's own client gives the server 12 s to answer once the request has gone out.
+    void aSilentServerIsGivenUpAfterTwelveSeconds() {
+        ManualClock& clock = env_->useManualClock(1'700'000'000'000LL);
+        env_->signIn(QStringLiteral("session-token"));
+        chat().on(Route::chatAction("mark_read"), Reply::hang());
+        bool done = false;
+        runActionFlagged(NotificationResponse{"read", payloadOf(12), {}}, &done);
+        QVERIFY(chat().waitForRequests(Route::chatAction("mark_read"), 1));
+        waitUntil([] { return false; }, 200);  // the client notices its request went out
+        clock.advance(NotificationActionTimeouts::kReceiveMs - 1);
+        waitUntil([&] { return done; }, 200);
+        QVERIFY(!done);
+        clock.advance(1);
+        QVERIFY(waitUntil([&] { return done; }, 5000));
+        QVERIFY(cancelled_.isEmpty());
+    }
+};
+QUILTA_TEST(NotificationActionsTest)
+
+#include "test_notification_actions.moc"
