@@ -1,7 +1,19 @@
 // The application's release notes: its built-in document, the QUILTA menu item that opens the
 // history as a page, the gate around the home shell and the start-up priming.
+#include "chat/engine/chat_controller.h"
 #include "core/net/app_config.h"
+#include "demo_server.h"
+#include "desktop/deep_links.h"
 #include "desktop_test_env.h"
+#include "kits/login/login_providers.h"
+#include "kits/release_notes/whats_new_controls.h"
+#include "kits/release_notes/whats_new_dialog.h"
+#include "kits/release_notes/whats_new_image.h"
+#include "screens/home/home_shell.h"
+#include "screens/home/lists/home_lists_hub.h"
+#include "screens/screen_factories.h"
+#include "screens/shell/engine_wiring.h"
+#include "screens/sign_in/login_screen.h"
 #include "kits/release_notes/vareno_whats_new.h"
 #include "kits/release_notes/whats_new_screen.h"
 #include "kits/release_notes/whats_new_ui.h"
@@ -14,6 +26,7 @@
 #include <QtCore/QFile>
 #include <QtNetwork/QNetworkReply>
 #include <QtGui/QImageReader>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QVBoxLayout>
 
@@ -58,6 +71,18 @@ struct WhatsNewHookupWorld {
         return nullptr;
     }
 };
+
+QAction* whatsNewMenuItem(QWidget* root) {
+    for (QAction* a : root->findChildren<QAction*>())
+        if (a->objectName() == QLatin1String("menu-whats-new")) return a;
+    return nullptr;
+}
+
+void saveLook(QWidget& w, const QString& name) {
+    const QString dir = qEnvironmentVariable("QUILTA_RENDER_DIR", QDir::tempPath() + QStringLiteral("/quilta-render"));
+    QDir().mkpath(dir);
+    w.grab().save(dir + QLatin1Char('/') + name);
+}
 
 }  // namespace
 
@@ -157,6 +182,92 @@ private slots:
         QCOMPARE(sent.rawQuery, ("app=quilta&version=" + versionBase(QuiltaWhatsNew::I().currentVersion()) + "&history=1").toUtf8());
         QVERIFY(!sent.hasHeader("Cookie"));
         QVERIFY(!sent.hasHeader("Authorization"));
+    }
+
+    // The whole application against the demo server, after an update from 0.0.13: the dialog comes
+    // once, shortly after the home shell, with the demo server's pictures; the history lists
+    // every installed version from the menu.
+    void afterAnUpdateInTheDemo() {
+        DesktopTestEnv env;
+        Clock::setForTest(nullptr);  // real time: the gate waits 0.9 s
+        QFile file(QStringLiteral(":/demo/workspace.json"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QString error;
+        auto workspace = devserver::DemoWorkspace::load(file.readAll(), &error);
+        QVERIFY2(workspace, qPrintable(error));
+        devserver::DemoServer server(std::move(*workspace), 0);
+        QVERIFY(server.ok());
+        server.servers().setLogging(false);
+        server.servers().applyEnvironment();
+        AppConfig::resetForTest();
+        Api::resetForTest();
+        DeepLinks::resetForTest();
+        VarenoLoginProviders::resetForTest();
+        ChatController::resetForTest();
+        HomeShell::plugins() = {};
+        HomeListsHub::resetForTest();
+        QuiltaWhatsNew::resetForTest();
+        VarenoWhatsNewUi::host() = {};
+        connectEngine();
+        installScreenFactories();
+        VarenoWhatsNew& notes = QuiltaWhatsNew::I();
+        AppLang::set(QStringLiteral("en"));  // picked in the settings: the notes follow it
+        Prefs::I().setString(notes.seenKey(), QStringLiteral("0.0.13+1"));
+        notes.prime();  // a version is already settled: nothing changes
+        QCOMPARE(Prefs::I().getString(notes.seenKey()), QString("0.0.13+1"));
+        {
+            QuiltaApp app;
+            app.resize(1280, 800);
+            app.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&app));
+            auto* login = qobject_cast<LoginScreen*>(app.content());
+            QVERIFY(login);
+            QTest::keyClicks(login->emailField(), QStringLiteral("demo@quilta.test"));
+            QTest::keyClicks(login->passwordField(), QStringLiteral("quilta-demo"));
+            QTest::keyClick(login->passwordField(), Qt::Key_Return);
+            QVERIFY(spin([&app] { return app.contentKey().startsWith(QStringLiteral("home-")); }));
+            QVERIFY(spin([] { return VarenoWhatsNewUi::openDialog() != nullptr; }));
+            WhatsNewDialog* dialog = VarenoWhatsNewUi::openDialog();
+            const QString installed = versionBase(notes.currentVersion());
+            QCOMPARE(dialog->titleText(), QStringLiteral("What's new in version %1").arg(installed));
+            QVERIFY(dialog->pageCount() > 1);
+            QVERIFY(spin([dialog] { return dialog->pageImage(0)->state() == WhatsNewImage::State::Picture; }));
+            QVERIFY(dialog->pageImage(0)->source()->startsWith(QStringLiteral("http://127.0.0.1:")));
+            saveLook(app, QStringLiteral("demo-whats-new.png"));
+            QCOMPARE(Prefs::I().getString(notes.seenKey()), QString("0.0.13+1"));
+            QTest::mouseClick(dialog->closeButton(), Qt::LeftButton);
+            QVERIFY(spin([&notes] { return Prefs::I().getString(notes.seenKey()) == notes.currentVersion(); }));
+            QVERIFY(!notes.optedOut());
+
+            // The history from the menu: every version up to the installed one.
+            QAction* item = whatsNewMenuItem(&app);
+            QVERIFY(item);
+            item->trigger();
+            VarenoWhatsNewScreen* screen = nullptr;
+            QVERIFY(spin([&app, &screen] {
+                screen = app.findChild<VarenoWhatsNewScreen*>();
+                return screen && !screen->isLoading();
+            }));
+            QCOMPARE(screen->releaseTitles().first(), QStringLiteral("Version %1").arg(installed));
+            for (const WhatsNewRelease& r : screen->state().listed()) QVERIFY(compareVersions(r.version, installed) <= 0);
+            QVERIFY(screen->moreShown());
+            QTest::qWait(300);
+            saveLook(app, QStringLiteral("demo-whats-new-history.png"));
+            QCOMPARE(app.navigator()->depth(), 2);
+            screen->back();
+            QVERIFY(spin([&app] { return app.navigator()->depth() == 1; }));
+            runTask(ChatController::I().stop());
+        }
+        HomeShell::plugins() = {};
+        HomeListsHub::resetForTest();
+        ChatController::resetForTest();
+        DeepLinks::resetForTest();
+        VarenoLoginProviders::resetForTest();
+        QuiltaWhatsNew::resetForTest();
+        VarenoWhatsNewUi::host() = {};
+        server.servers().restoreEnvironment();
+        AppConfig::resetForTest();
+        Api::resetForTest();
     }
 
     void primedAtStartUp() {

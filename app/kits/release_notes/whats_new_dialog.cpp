@@ -54,9 +54,11 @@ public:
     }
     bool hasHeightForWidth() const override { return maxHeight_ > 0; }
     int heightForWidth(int w) const override {
-        const int inner = widget()->layout() ? widget()->layout()->totalHeightForWidth(std::max(1, w))
-                                             : widget()->sizeHint().height();
-        return std::min(maxHeight_, inner);
+        // Measured as if the scroll bar were there: a box a line too low would show it, and the
+        // narrower text would then need yet another line.
+        const int inner = std::max(1, w - verticalScrollBar()->sizeHint().width());
+        const int need = widget()->layout() ? widget()->layout()->totalHeightForWidth(inner) : widget()->sizeHint().height();
+        return std::min(maxHeight_, need);
     }
     QSize sizeHint() const override {
         if (maxHeight_ <= 0) return QScrollArea::sizeHint();
