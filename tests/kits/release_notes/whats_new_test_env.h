@@ -1,6 +1,6 @@
 #pragma once
 // What the release-notes tests share: preferences in a temporary folder, a built-in document
-// written there, documents built from short specs and controllers made on them.
+// written there, documents built from short outlines and controllers made on them.
 #include "kits/release_notes/vareno_whats_new.h"
 #include "kits/release_notes/whats_new_image_cache.h"
 #include "platform/prefs.h"
@@ -18,12 +18,12 @@
 
 namespace quilta::test {
 
-// A document from "version[@date]:items[:tag]" specs separated by commas, newest first as
+// A document from "version[@date]:items[:tag]" entries separated by commas, newest first as
 // written; each item's text is "<tag> <version> #<n>" in English and Japanese (tag "note"
 // unless given), with a picture name when `pictures` holds one for that version.
-inline QByteArray whatsNewDoc(const QString& spec, const QHash<QString, QString>& pictures = {}) {
+inline QByteArray whatsNewDoc(const QString& outline, const QHash<QString, QString>& pictures = {}) {
     QJsonArray releases;
-    for (const QString& part : spec.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    for (const QString& part : outline.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QStringList f = part.trimmed().split(QLatin1Char(':'));
         QString version = f.value(0);
         QString date;
