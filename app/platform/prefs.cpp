@@ -48,6 +48,8 @@ QString Prefs::filePath() const { return settings_->fileName(); }
 
 bool Prefs::contains(const QString& key) const { return settings_->contains(key); }
 
+QStringList Prefs::allKeys() const { return settings_->allKeys(); }
+
 QString Prefs::getString(const QString& key, const QString& fallback) const {
     if (!settings_->contains(key)) return fallback;
     const QVariant v = settings_->value(key);

@@ -27,6 +27,8 @@ public:
 
     QString filePath() const;
     bool contains(const QString& key) const;
+    // Every key the store holds, in no particular order.
+    QStringList allKeys() const;
 
     QString getString(const QString& key, const QString& fallback = {}) const;
     // A stored value that is not a whole number gives the fallback.

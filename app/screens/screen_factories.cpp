@@ -16,6 +16,7 @@
 #include "screens/home/lists/home_list_pane.h"
 #include "screens/home/lists/home_lists_hub.h"
 #include "screens/shell/quilta_app.h"
+#include "screens/shell/quilta_whats_new.h"
 #include "screens/shell/routes.h"
 #include "screens/sign_in/login_screen.h"
 
@@ -127,6 +128,7 @@ void installScreenFactories() {
         };
     }
     if (!f.home) f.home = [](const HomeContext& ctx) -> QWidget* { return new HomeShell(ctx); };
+    QuiltaWhatsNew::install();
 
     HomeShell::Plugins& plugins = HomeShell::plugins();
     if (!plugins.listPane) {

@@ -6,6 +6,7 @@
 #include "desktop/deep_links.h"
 #include "desktop_test_env.h"
 #include "kits/login/login_providers.h"
+#include "kits/release_notes/vareno_whats_new.h"
 #include "screens/chat/chat_room_screen.h"
 #include "screens/chat/composer/composer.h"
 #include "screens/home/home_shell.h"
@@ -13,6 +14,7 @@
 #include "screens/home/lists/home_lists_hub.h"
 #include "screens/screen_factories.h"
 #include "screens/shell/engine_wiring.h"
+#include "screens/shell/quilta_whats_new.h"
 #include "screens/sign_in/login_screen.h"
 #include "support/test_registry.h"
 
@@ -57,6 +59,9 @@ private slots:
         HomeListsHub::resetForTest();
         connectEngine();
         installScreenFactories();
+        // As the start-up does first: a new installation settles its own version (no "What's new").
+        QuiltaWhatsNew::resetForTest();
+        QuiltaWhatsNew::I().prime();
 
         {
             QuiltaApp app;
@@ -106,6 +111,7 @@ private slots:
         HomeShell::plugins() = {};
         HomeListsHub::resetForTest();
         ChatController::resetForTest();
+        QuiltaWhatsNew::resetForTest();
         DeepLinks::resetForTest();
         VarenoLoginProviders::resetForTest();
         server.servers().restoreEnvironment();

@@ -5,6 +5,7 @@
 // WebSocket and the chat event stream.
 #include "demo_engine.h"
 #include "demo_media.h"
+#include "demo_whats_new.h"
 #include "demo_workspace.h"
 #include "support/fake_business_auth.h"
 #include "support/fake_servers.h"
@@ -103,6 +104,7 @@ private:
     QHash<qint64, QJsonArray> reactions_;  // by message id
     std::unique_ptr<quilta::test::FakeBusinessAuth> auth_;
     std::unique_ptr<quilta::test::FakeMediaHost> media_;
+    std::unique_ptr<quilta::test::FakeWhatsNewFeed> whatsNew_;  // demo_whats_new.cpp
 };
 
 }  // namespace quilta::devserver

@@ -9,6 +9,7 @@
 #include "desktop/desktop_updater.h"
 #include "desktop/desktop_window.h"
 #include "screens/shell/navigator.h"
+#include "screens/shell/quilta_whats_new.h"
 #include "screens/shell/routes.h"
 #include "widgets/adaptive_menu.h"
 #include "widgets/toast.h"
@@ -107,6 +108,11 @@ void DesktopShell::buildMenu() {
         this, &DesktopShell::checkForUpdates);
     updatesItem->setObjectName(QStringLiteral("menu-check-updates"));
     updatesItem->setMenuRole(QAction::ApplicationSpecificRole);
+    // Until the settings page has its About section, the history of versions opens from here.
+    QAction* whatsNewItem = app->addAction(quilta::tr(QStringLiteral("Novidades"), QStringLiteral("アップデート情報"), QStringLiteral("What's new")),
+                                           this, [this] { QuiltaWhatsNew::openHistory(this); });
+    whatsNewItem->setObjectName(QStringLiteral("menu-whats-new"));
+    whatsNewItem->setMenuRole(QAction::NoRole);
     app->addSeparator();
     QAction* quitItem = app->addAction(quilta::tr(QStringLiteral("Sair do QUILTA"), QStringLiteral("QUILTAを終了"), QStringLiteral("Quit QUILTA")),
                                        this, [] { DesktopWindow::I().quit(); });
