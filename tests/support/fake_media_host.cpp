@@ -5,6 +5,8 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QUrlQuery>
 
+#include <algorithm>
+
 namespace quilta::test {
 
 FakeMediaHost::FakeMediaHost(FakeHttpServer& server, const QString& prefix, QObject* parent)
@@ -99,7 +101,40 @@ Reply FakeMediaHost::answer(const RecordedRequest& r) {
         return Reply::json(QJsonObject{{"error", "scan_ack_required"}}, 403);
     const bool preview = !r.queryValue(QStringLiteral("preview")).isNull() && previews_.contains(name);
     const File& f = preview ? previews_[name] : files_[name];
-    return Reply::text(f.data, f.contentType);
+    return withRange(r, f.data, f.contentType);
+}
+
+// Media players read files in byte ranges and refuse to play from a server that cannot seek:
+// "Range: bytes=a-b", "bytes=a-" and "bytes=-n" get 206 with that part, a range past the end 416.
+Reply FakeMediaHost::withRange(const RecordedRequest& r, const QByteArray& data, const QByteArray& contentType) {
+    const QByteArray range = r.header("Range").trimmed();
+    const qint64 size = data.size();
+    if (!range.startsWith("bytes=") || range.contains(',')) {
+        return Reply::text(data, contentType).withHeader("Accept-Ranges", "bytes");
+    }
+    const QByteArray bounds = range.mid(6).trimmed();
+    const qsizetype dash = bounds.indexOf('-');
+    if (dash < 0) return Reply::text(data, contentType).withHeader("Accept-Ranges", "bytes");
+    const QByteArray a = bounds.left(dash).trimmed();
+    const QByteArray b = bounds.mid(dash + 1).trimmed();
+    bool okA = true, okB = true;
+    qint64 first = 0, last = size - 1;
+    if (a.isEmpty()) {
+        const qint64 suffix = b.toLongLong(&okB);
+        first = std::max<qint64>(0, size - suffix);
+    } else {
+        first = a.toLongLong(&okA);
+        if (!b.isEmpty()) last = std::min(size - 1, b.toLongLong(&okB));
+    }
+    if (!okA || !okB) return Reply::text(data, contentType).withHeader("Accept-Ranges", "bytes");
+    if (first >= size || last < first) {
+        return Reply::text(QByteArray(), contentType, 416)
+            .withHeader("Content-Range", "bytes */" + QByteArray::number(size));
+    }
+    return Reply::text(data.mid(first, last - first + 1), contentType, 206)
+        .withHeader("Accept-Ranges", "bytes")
+        .withHeader("Content-Range", "bytes " + QByteArray::number(first) + '-' + QByteArray::number(last) + '/'
+                                         + QByteArray::number(size));
 }
 
 }  // namespace quilta::test

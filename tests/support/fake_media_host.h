@@ -1,8 +1,8 @@
 #pragma once
 // Attachment files on a fake server: signed addresses ("sig" and "expires") that run out,
 // renewal with "json=1" for a signed-in client, unsigned access with the bearer token, JSON
-// error bodies, files that need the scan acknowledgement "ack=1", and redirects (to another
-// host, for credential tests).
+// error bodies, files that need the scan acknowledgement "ack=1", redirects (to another
+// host, for credential tests) and byte ranges (media players seek with "Range").
 //
 //   FakeMediaHost media(servers.chat());
 //   media.setToken("t0k");
@@ -56,6 +56,7 @@ public:
 
 private:
     Reply answer(const RecordedRequest& request);
+    static Reply withRange(const RecordedRequest& request, const QByteArray& data, const QByteArray& contentType);
     qint64 now() const;
 
     FakeHttpServer& server_;

@@ -1,0 +1,292 @@
+// The inline video card and its full-screen page on real clips: playing a local file and a
+// signed address from the media host, one player at a time, the open time-out on a source that
+// never answers, the upload overlay over the engine's maps, and the keys of the full-screen page.
+#include "video_test_env.h"
+#include "support/test_registry.h"
+
+#include "chat/engine/outbox.h"
+#include "core/models/message.h"
+#include "widgets/media/fullscreen_video_screen.h"
+#include "widgets/media/media_parts.h"
+#include "widgets/media/video_texts.h"
+#include "widgets/overlay.h"
+
+#include <QtMultimedia/QMediaPlayer>
+#include <QtTest/QtTest>
+#include <QtWidgets/QLabel>
+
+using namespace quilta;
+using namespace quilta::test;
+
+namespace {
+
+Message videoMessage(const QString& url, const QJsonObject& media, qint64 id = 41) {
+    QJsonObject m{{"id", id}, {"conversation_id", 5}, {"attachment_url", url}, {"attachment_kind", "video"},
+                  {"attachment_name", "clip.webm"}, {"attachment_mime", "video/webm"}};
+    if (!media.isEmpty()) m.insert(QStringLiteral("attachment_media"), media);
+    return Message::fromJson(m);
+}
+
+Message pendingVideo(const QString& clientId, const QString& localPath) {
+    MessageFields f;
+    f.conversationId = 5;
+    f.isMine = true;
+    f.clientMsgId = clientId;
+    f.sendState = QStringLiteral("pending");
+    f.localPath = localPath;
+    f.attachmentKind = QStringLiteral("video");
+    f.attachmentName = QStringLiteral("clip.webm");
+    return Message(f);
+}
+
+bool shown(QWidget* in, const QString& name) {
+    QWidget* w = in->findChild<QWidget*>(name);
+    return w && w->isVisible();
+}
+
+}  // namespace
+
+class VideoCardTest : public QObject {
+    Q_OBJECT
+private slots:
+    void playsAClip_data() {
+        QTest::addColumn<QString>("clip");
+        QTest::addColumn<bool>("network");
+        QTest::addColumn<int>("height");  // once the player reported its picture
+        QTest::newRow("local file") << QStringLiteral("demo-clip.webm") << false << 141;
+        QTest::newRow("signed address") << QStringLiteral("demo-clip.webm") << true << 141;
+        QTest::newRow("portrait: the player's ratio, clamped") << QStringLiteral("demo-portrait.webm") << false << 380;
+    }
+    void playsAClip() {
+        QFETCH(QString, clip);
+        QFETCH(bool, network);
+        QFETCH(int, height);
+        VideoTestEnv env;
+        const QString src = network ? env.signedClip(clip) : VideoTestEnv::fixture(clip);
+        VideoMessageCard* card = env.card(VideoTestEnv::clipParams(src));
+        QSignalSpy resized(card, &VideoMessageCard::sizeChanged);
+        QCOMPARE(card->sizeHint(), QSize(250, 141));  // 16:9 until the player knows better
+        QVERIFY(!card->player());  // nothing opens before the tap
+        QVERIFY(shown(card, "video-play") && shown(card, "video-placeholder") && !shown(card, "video-bar"));
+
+        VideoTestEnv::tap(card, QStringLiteral("video-play"));
+        QVERIFY(card->loading() || card->isPlaying());
+        QVERIFY(VideoTestEnv::playing(card));
+        QCOMPARE(card->playerSource(), src);
+        // Over HTTP the length may be known only a little after playback began.
+        QVERIFY(waitUntil([card] { return card->player()->duration() > 0; }, 10000));
+        QVERIFY(card->errorText().isEmpty());
+        QCOMPARE(OnePlayer::current(), card->player());
+        QVERIFY(!shown(card, "video-play") && shown(card, "video-bar") && shown(card, "video-picture"));
+        QVERIFY(waitUntil([card] { return card->findChild<VideoFrameView*>("video-picture")->hasFrame(); }, 10000));
+        QCOMPARE(card->sizeHint().height(), height);
+        QCOMPARE(card->height(), height);
+        QCOMPARE(resized.isEmpty(), height == 141);
+        if (network) QVERIFY(env.media.fileRequests(clip) >= 1);
+
+        // A tap on the picture pauses, the play button resumes.
+        QTest::mouseClick(card->findChild<QWidget*>("video-picture"), Qt::LeftButton);
+        QVERIFY(waitUntil([card] { return card->player()->playbackState() == QMediaPlayer::PausedState; }, 5000));
+        QVERIFY(shown(card, "video-play"));
+        VideoTestEnv::tap(card, QStringLiteral("video-play"));
+        QVERIFY(waitUntil([card] { return card->isPlaying(); }, 5000));
+    }
+
+    void secondCardPausesTheFirst() {
+        VideoTestEnv env;
+        VideoMessageCard* first = env.card(VideoTestEnv::clipParams(VideoTestEnv::fixture("demo-clip.webm")), {20, 20});
+        VideoMessageCard* second = env.card(VideoTestEnv::clipParams(env.signedClip("demo-clip.webm")), {300, 20});
+        VideoTestEnv::tap(first, QStringLiteral("video-play"));
+        QVERIFY(VideoTestEnv::playing(first));
+        VideoTestEnv::tap(second, QStringLiteral("video-play"));
+        QVERIFY(VideoTestEnv::playing(second));
+        QCOMPARE(first->player()->playbackState(), QMediaPlayer::PausedState);
+        QCOMPARE(OnePlayer::current(), second->player());
+
+        // Resuming the first pauses the second.
+        VideoTestEnv::tap(first, QStringLiteral("video-play"));
+        QVERIFY(waitUntil([first] { return first->isPlaying(); }, 5000));
+        QCOMPARE(second->player()->playbackState(), QMediaPlayer::PausedState);
+
+        // A removed card's player leaves the slot.
+        QPointer<QMediaPlayer> player = first->player();
+        delete first;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!player);
+        QVERIFY(!OnePlayer::current());
+    }
+
+    // A source that never answers gives up after 25 s (on the hand-driven clock); one that fails
+    // gives up at once. The text tells whether the server is still preparing the video.
+    void openFailures_data() {
+        QTest::addColumn<bool>("hanging");
+        QTest::addColumn<bool>("processing");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("no answer") << true << false << QStringLiteral("This video cannot be played here.");
+        QTest::newRow("no answer, still processing") << true << true
+            << QStringLiteral("This video is still being prepared to play here. Try again in a moment.");
+        QTest::newRow("missing file") << false << false << QStringLiteral("This video cannot be played here.");
+    }
+    void openFailures() {
+        QFETCH(bool, hanging);
+        QFETCH(bool, processing);
+        QFETCH(QString, text);
+        VideoTestEnv env;
+        const QString src = hanging ? env.stallUrl() : env.media.signedUrl("missing.webm", env.nowSeconds() + 600);
+        const QJsonObject media = processing ? QJsonObject{{"status", "processing"}, {"progress", 40}} : QJsonObject{{"status", "ready"}};
+        VideoCardParams params;
+        params.message = videoMessage(src, media);
+        VideoMessageCard* card = env.card(params);
+        QCOMPARE(card->source(), src);
+        VideoTestEnv::tap(card, QStringLiteral("video-play"));
+        QVERIFY(card->loading());
+        QVERIFY(card->findChild<RoundGlyphButton*>("video-play")->isBusy());  // a spinner in the play button
+
+        if (hanging) {
+            QVERIFY(env.servers.chat().waitForRequests(Route::get(QStringLiteral("stall/*")), 1, 10000));
+            env.clock->advance(VideoMessageCard::kOpenTimeoutMs - 1);
+            pump();
+            QVERIFY(card->loading());
+            QVERIFY(card->errorText().isEmpty());
+            env.clock->advance(1);
+        }
+        QVERIFY(waitUntil([card] { return !card->errorText().isEmpty(); }, 10000));
+        QCOMPARE(card->errorText(), text);
+        QVERIFY(!card->loading());
+        QVERIFY(!card->player());
+        QVERIFY(shown(card, "video-error"));
+        QCOMPARE(card->findChild<QLabel*>("video-error-text")->text().contains(text.toHtmlEscaped()), true);
+
+        // New parameters with another address clear the error; the next tap plays it.
+        VideoCardParams ready;
+        ready.message = videoMessage(src, QJsonObject{{"status", "ready"}, {"play_url", env.signedClip("demo-clip.webm")}});
+        card->setParams(ready);
+        QVERIFY(card->errorText().isEmpty());
+        QVERIFY(!shown(card, "video-error"));
+        QCOMPARE(card->source(), env.signedClip("demo-clip.webm"));
+        VideoTestEnv::tap(card, QStringLiteral("video-play"));
+        QVERIFY(VideoTestEnv::playing(card));
+    }
+
+    // The "Play" button of the error cover tries the same address again.
+    void playAgainAfterAnError() {
+        VideoTestEnv env;
+        VideoMessageCard* card = env.card(VideoTestEnv::clipParams(env.stallUrl()));
+        VideoTestEnv::tap(card, QStringLiteral("video-play"));
+        QVERIFY(env.servers.chat().waitForRequests(Route::get(QStringLiteral("stall/*")), 1, 10000));
+        env.clock->advance(VideoMessageCard::kOpenTimeoutMs);
+        QVERIFY(!card->errorText().isEmpty());
+        // Same parameters again: the error stays (nothing new to play).
+        card->setParams(VideoTestEnv::clipParams(env.stallUrl()));
+        QVERIFY(!card->errorText().isEmpty());
+        VideoTestEnv::tap(card, QStringLiteral("video-error-play"));
+        QVERIFY(card->loading());
+        QVERIFY(card->errorText().isEmpty());
+        QVERIFY(env.servers.chat().waitForRequests(Route::get(QStringLiteral("stall/*")), 2, 10000));
+    }
+
+    void uploadOverlayFollowsTheEngine() {
+        VideoTestEnv env;
+        ChatController& engine = ChatController::I();
+        const Message pending = pendingVideo(QStringLiteral("cid-7"), VideoTestEnv::fixture("demo-clip.webm"));
+        engine.messagesFor(5).set({pending});
+        VideoCardParams params;
+        params.message = pending;
+        VideoMessageCard* card = env.card(params);
+        QVERIFY(card->uploading());
+        QCOMPARE(card->sizeHint(), QSize(250, 160));
+        QVERIFY(shown(card, "video-upload") && !shown(card, "video-play") && !shown(card, "video-fullscreen"));
+        auto* ring = card->findChild<ProgressRing*>("video-upload-ring");
+        QVERIFY(ring->indeterminate());
+        QCOMPARE(ring->label(), QStringLiteral("Uploading…"));
+        QVERIFY(!shown(card, "video-upload-status"));
+
+        engine.uploadStage.set({{QStringLiteral("cid-7"), QStringLiteral("compressing")}});
+        engine.uploadProgress.set({{QStringLiteral("cid-7"), 0.424}, {QStringLiteral("other"), 0.9}});
+        engine.uploadStatusText.set({{QStringLiteral("cid-7"), QStringLiteral("2/5 · 12 MB")}});
+        QCOMPARE(ring->label(), QStringLiteral("Compressing…"));
+        QCOMPARE(ring->percentText(), QStringLiteral("42%"));
+        QVERIFY(!ring->indeterminate());
+        QVERIFY(shown(card, "video-upload-status"));
+        QCOMPARE(card->findChild<QLabel*>("video-upload-status")->text(), QStringLiteral("2/5 · 12 MB"));
+        engine.uploadStage.set({{QStringLiteral("cid-7"), QStringLiteral("uploading")}});
+        QCOMPARE(ring->label(), QStringLiteral("Uploading…"));
+
+        VideoTestEnv::tap(card, QStringLiteral("video-upload-cancel"));
+        QVERIFY(engine.messagesFor(5).value().isEmpty());
+        QVERIFY(engine.outbox().isDiscarded(QStringLiteral("cid-7")));
+    }
+
+    // Full screen before the video started: the player opens, plays, then the page opens over
+    // the window, which goes full screen. Space toggles playback, Escape closes; playback goes
+    // on in the card and the window gets its state back.
+    void fullscreenKeys() {
+        VideoTestEnv env;
+        VideoCardParams params;
+        params.message = videoMessage(env.signedClip("demo-clip.webm"), QJsonObject{{"status", "ready"}});
+        VideoMessageCard* card = env.card(params);
+        VideoTestEnv::tap(card, QStringLiteral("video-fullscreen"));
+        QVERIFY(waitUntil([card] { return card->inFullscreen(); }, 20000));
+        FullscreenVideoScreen* page = card->fullscreenScreen();
+        QVERIFY(page && page->isVisible());
+        QCOMPARE(page->player(), card->player());
+        QVERIFY(card->isPlaying());
+        QVERIFY(env.window->windowState() & Qt::WindowFullScreen);
+        QCOMPARE(page->geometry().size(), env.window->size());
+        QCOMPARE(QApplication::focusWidget(), page);
+        QVERIFY(page->ref());  // the message's attachment is offered for download
+        QVERIFY(page->findChild<QWidget*>("media-download"));
+
+        QTest::keyClick(page, Qt::Key_Space);
+        QVERIFY(waitUntil([card] { return card->player()->playbackState() == QMediaPlayer::PausedState; }, 5000));
+        QTest::keyClick(page, Qt::Key_Space);
+        QVERIFY(waitUntil([card] { return card->isPlaying(); }, 5000));
+
+        // The controls hide 3 s after arming while it plays; a tap brings them back.
+        QVERIFY(page->controlsVisible());
+        env.clock->advance(FullscreenVideoScreen::kHideControlsMs);
+        QVERIFY(!page->controlsVisible());
+        QTest::mouseClick(page->findChild<QWidget*>("video-fullscreen-picture"), Qt::LeftButton);
+        QVERIFY(page->controlsVisible());
+        QTest::keyClick(page, Qt::Key_Space);  // paused: they stay
+        QVERIFY(waitUntil([card] { return !card->isPlaying(); }, 5000));
+        env.clock->advance(FullscreenVideoScreen::kHideControlsMs);
+        QVERIFY(page->controlsVisible());
+        QTest::keyClick(page, Qt::Key_Space);
+        QVERIFY(waitUntil([card] { return card->isPlaying(); }, 5000));
+
+        QPointer<FullscreenVideoScreen> gone(page);
+        QTest::keyClick(page, Qt::Key_Escape);
+        QVERIFY(!card->inFullscreen());
+        QVERIFY(waitUntil([&gone] { return !gone; }, 5000));
+        QVERIFY(!(env.window->windowState() & Qt::WindowFullScreen));
+        QVERIFY(card->isPlaying());
+        const qint64 at = card->player()->position();
+        QVERIFY(waitUntil([card, at] { return card->player()->position() > at; }, 5000));
+    }
+
+    // A card removed while its page is open leaves the player to the page, which releases it
+    // when it closes.
+    void cardRemovedWhileFullscreen() {
+        VideoTestEnv env;
+        VideoMessageCard* card = env.card(VideoTestEnv::clipParams(VideoTestEnv::fixture("demo-clip.webm")));
+        VideoTestEnv::tap(card, QStringLiteral("video-play"));
+        QVERIFY(VideoTestEnv::playing(card));
+        VideoTestEnv::tap(card, QStringLiteral("video-fullscreen"));
+        QVERIFY(card->inFullscreen());
+        QPointer<FullscreenVideoScreen> page = card->fullscreenScreen();
+        QVERIFY(!page->ref());  // no message: nothing to download
+        QVERIFY(!page->findChild<QWidget*>("media-download"));
+        QPointer<QMediaPlayer> player = card->player();
+        delete card;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(page && player);
+        QVERIFY(page->ownsPlayer());
+        QCOMPARE(player->playbackState(), QMediaPlayer::PlayingState);
+        QTest::mouseClick(page->findChild<QWidget*>("video-fullscreen-close"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return !page && !player; }, 5000));
+    }
+};
+
+QUILTA_TEST(VideoCardTest)
+#include "test_video_card.moc"
