@@ -1,16 +1,20 @@
 // Opening a conversation of 10,000 messages: building the list model and the view's first layout
-// and paint (offscreen), and appending one message to an open list.
+// and paint (offscreen), and appending one message to an open list; the same with one message in
+// five carrying a video or a file, whose cards live as widgets while their rows are in view.
 #include "core/models/message.h"
 #include "core/text/app_lang.h"
 #include "screens/chat/message_list_model.h"
+#include "screens/chat/chat_media_embeds.h"
 #include "screens/chat/message_list_view.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QtCore/QDateTime>
+#include <QtCore/QJsonObject>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QScrollBar>
 
 using namespace quilta;
 
@@ -34,6 +38,38 @@ QList<Message> conversation(int count) {
         if (i % 11 == 0) f.body += QStringLiteral(" see https://example.com/page.");
         if (i % 13 == 0) f.reactions = {Reaction{QStringLiteral("👍"), 2, false, {}}};
         out.append(Message(f));
+    }
+    return out;
+}
+
+// One message in five carries a file: videos (landscape and portrait, some still being prepared)
+// and documents of several kinds, all already on this device so nothing goes to the network.
+QList<Message> conversationWithMedia(int count) {
+    QList<Message> out = conversation(count);
+    static const char* const kFiles[][2] = {{"plan.pdf", "application/pdf"},
+                                            {"budget.xlsx", "application/vnd.ms-excel"},
+                                            {"notes.txt", "text/plain"},
+                                            {"assets.zip", "application/zip"}};
+    for (int i = 0; i < count; i += 5) {
+        MessageFields f = out[i].fields();
+        if ((i / 5) % 2 == 0) {
+            f.attachmentName = QStringLiteral("clip-%1.webm").arg(i);
+            f.attachmentMime = QStringLiteral("video/webm");
+            f.attachmentKind = QStringLiteral("video");
+            f.attachmentSizeBytes = 2'500'000;
+            const bool portrait = (i / 10) % 3 == 0;
+            f.attachmentMedia = QJsonObject{{QStringLiteral("status"), (i / 10) % 4 == 0 ? QStringLiteral("processing") : QStringLiteral("ready")},
+                                            {QStringLiteral("width"), portrait ? 1080 : 1920},
+                                            {QStringLiteral("height"), portrait ? 1920 : 1080},
+                                            {QStringLiteral("duration_ms"), 65000}};
+        } else {
+            const auto& file = kFiles[(i / 10) % 4];
+            f.attachmentName = QString::fromLatin1(file[0]);
+            f.attachmentMime = QString::fromLatin1(file[1]);
+            f.attachmentSizeBytes = 48'213 + i;
+        }
+        f.localPath = QStringLiteral("/nonexistent/bench/") + f.attachmentName;
+        out[i] = Message(f);
     }
     return out;
 }
@@ -99,6 +135,54 @@ void BM_ChangeOne(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ChangeOne)->Unit(benchmark::kMicrosecond);
+
+// Opening 10,000 messages of which one in five has a video or file card.
+void BM_OpenTenThousandWithCards(benchmark::State& state) {
+    const QList<Message> messages = conversationWithMedia(10000);
+    for (auto _ : state) {
+        MessageListModel model;
+        model.setMessages(messages);
+        MessageListView view;
+        ChatMediaEmbeds embeds(nullptr);
+        view.resize(1000, 800);
+        view.setEmbeds(&embeds);
+        view.setModel(&model);
+        paintOnce(view);
+        QCoreApplication::sendPostedEvents();
+        benchmark::DoNotOptimize(view.liveEmbedCount());
+    }
+}
+BENCHMARK(BM_OpenTenThousandWithCards)->Unit(benchmark::kMillisecond);
+
+// Scrolling from the newest to the oldest of those 10,000, a screen at a time, painting each
+// step; "live_max" is the most card widgets alive at once.
+void BM_ScrollThroughWithCards(benchmark::State& state) {
+    const QList<Message> messages = conversationWithMedia(10000);
+    int peak = 0;
+    int steps = 0;
+    for (auto _ : state) {
+        MessageListModel model;
+        model.setMessages(messages);
+        MessageListView view;
+        ChatMediaEmbeds embeds(nullptr);
+        view.resize(1000, 800);
+        view.setEmbeds(&embeds);
+        view.setModel(&model);
+        view.show();
+        QScrollBar* bar = view.verticalScrollBar();
+        steps = 0;
+        while (bar->value() > 0) {
+            bar->setValue(bar->value() - 700);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            paintOnce(view);
+            ++steps;
+        }
+        peak = qMax(peak, view.peakLiveEmbeds());
+    }
+    state.counters["live_max"] = peak;
+    state.counters["steps"] = steps;
+}
+BENCHMARK(BM_ScrollThroughWithCards)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The model alone: appending one message to 10,000.
 void BM_ModelAppendOne(benchmark::State& state) {

@@ -19,6 +19,7 @@
 #include "screens/shell/quilta_whats_new.h"
 #include "screens/shell/routes.h"
 #include "screens/sign_in/login_screen.h"
+#include "widgets/media/link_media_card.h"
 
 #include <QtCore/QPointer>
 
@@ -129,6 +130,8 @@ void installScreenFactories() {
     }
     if (!f.home) f.home = [](const HomeContext& ctx) -> QWidget* { return new HomeShell(ctx); };
     QuiltaWhatsNew::install();
+    // the external media cards of links open their address like any other link of the app
+    LinkMediaCard::externalOpener() = [](const QString& address) { openExternal(address); };
 
     HomeShell::Plugins& plugins = HomeShell::plugins();
     if (!plugins.listPane) {

@@ -199,6 +199,10 @@ void NetImage::paintEvent(QPaintEvent*) {
     switch (r.state) {
     case ImageCache::State::Ready:
         paintPicture(p, box, r, fit_);
+        // The cache's notice may have come while the picture was still decoding at this width:
+        // the picture is here now, so the placeholder goes (not during the paint itself).
+        if ((placeholder_ && placeholder_->isVisible()) || (error_ && error_->isVisible()))
+            QMetaObject::invokeMethod(this, &NetImage::refreshChildren, Qt::QueuedConnection);
         return;
     case ImageCache::State::Loading:
         // Remote rasters show a light box while loading; SVG and files show nothing.

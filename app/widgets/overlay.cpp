@@ -113,9 +113,21 @@ private:
     bool topOnly_;
 };
 
+
+// Modal layers of the window mark themselves; the kits keep layers of their own, so a layer does
+// not pull focus back out of another one (two traps would hand focus back and forth forever).
+bool overlayInsideOtherLayer(const QWidget* now, const QWidget* self) {
+    for (const QWidget* w = now; w; w = w->parentWidget()) {
+        if (w == self) return false;
+        if (w->property("quiltaModalLayer").toBool()) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 Overlay::Overlay(QWidget* window, Options options) : QWidget(window), options_(options), window_(window) {
+    setProperty("quiltaModalLayer", true);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_NoSystemBackground);
     panel_ = new Surface(this, options.radius, options.topCornersOnly);
@@ -223,7 +235,7 @@ void Overlay::dismiss() {
 void Overlay::trapFocus(QWidget*, QWidget* now) {
     if (closing_ || !now || !window_ || now->window() != window_) return;
     if (topmost(window_) != this) return;
-    if (now == this || isAncestorOf(now)) return;
+    if (now == this || isAncestorOf(now) || overlayInsideOtherLayer(now, this)) return;
     if (QWidget* f = initialFocus()) {
         f->setFocus(Qt::OtherFocusReason);
     } else {

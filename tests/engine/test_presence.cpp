@@ -229,13 +229,20 @@ private slots:
         QVERIFY(waitUntil([this] { return !e().realtime().probeRunning(); }, 5000));
         QVERIFY(waitUntil([this] { return !e().isSyncing(1); }, 5000));
 
+        // the warm-up may open other conversations meanwhile: count the open one's reloads only
+        const auto reloadsOfOne = [&sync] {
+            int n = 0;
+            for (const auto& r : sync.requests("open_conversation")) n += r.value("conversation_id") == QLatin1String("1");
+            return n;
+        };
+        const int before = reloadsOfOne();
         env_->api.servers.realtime().closeAll();
         QVERIFY(waitUntil([this] { return e().realtime().state().value() != Realtime::kConnected; }, 5000));
         sync.addMessages(1, 502, 1);  // written while nobody listened; its event is lost
         e().realtime().reconnectNow();
         QVERIFY(waitUntil([this] { return e().realtime().state().value() == Realtime::kConnected; }, 5000));
         QVERIFY(waitUntil([this] { return idsOf(e().messagesFor(1).value()).contains(502); }, 5000));
-        QCOMPARE(sync.requests("open_conversation").last().value("conversation_id"), QString("1"));
+        QVERIFY(reloadsOfOne() > before);
     }
 };
 

@@ -103,7 +103,7 @@ private slots:
         QVERIFY(app);
         QStringList texts;
         for (QAction* a : app->actions()) texts << (a->isSeparator() ? QStringLiteral("—") : a->text());
-        QCOMPARE(texts, (QStringList{"Settings…", "Check for updates", "—", "Quit QUILTA"}));
+        QCOMPARE(texts, (QStringList{"Settings…", "Check for updates", "What's new", "—", "Quit QUILTA"}));
 
         app->popup(f.frame->mapToGlobal(QPoint(8, f.frame->menuBar()->height())));
         pumpEvents();

@@ -136,8 +136,8 @@ private slots:
         const Answer first = chat("bootstrap", {{"cache_protocol", "1"}, {"cache_user_id", "1"}, {"known_revisions", "{}"}}, token);
         QCOMPARE(first.status, 200);
         QCOMPARE(first.body.value("current_user").toObject().value("id").toInt(), 1);
-        // The workspace's seven conversations and the website visitors of the home lists' demo.
-        QCOMPARE(first.body.value("conversations").toArray().size(), 7 + quilta::devserver::demoSiteConversations().size());
+        // The workspace's nine conversations and the website visitors of the home lists' demo.
+        QCOMPARE(first.body.value("conversations").toArray().size(), 9 + quilta::devserver::demoSiteConversations().size());
         QCOMPARE(first.body.value("agents").toArray().size(), 4);
         QCOMPARE(first.body.value("assistant_agent").toObject().value("user_id").toInt(), 9);
         QVERIFY(!first.body.contains("cache_unchanged"));

@@ -14,10 +14,22 @@ QList<QPointer<WhatsNewLayer>>& wnOpenLayers() {
     return layers;
 }
 
+
+// Modal layers of the window mark themselves; the kits keep layers of their own, so a layer does
+// not pull focus back out of another one (two traps would hand focus back and forth forever).
+bool wnInsideOtherLayer(const QWidget* now, const QWidget* self) {
+    for (const QWidget* w = now; w; w = w->parentWidget()) {
+        if (w == self) return false;
+        if (w->property("quiltaModalLayer").toBool()) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 WhatsNewLayer::WhatsNewLayer(QWidget* window, Options options) : QWidget(window), options_(options), window_(window) {
     setObjectName(QStringLiteral("whats-new-layer"));
+    setProperty("quiltaModalLayer", true);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_NoSystemBackground);
     if (window) {
@@ -94,7 +106,7 @@ QWidget* WhatsNewLayer::firstFocusable() const {
 void WhatsNewLayer::trapFocus(QWidget*, QWidget* now) {
     if (closing_ || !now || !window_ || now->window() != window_) return;
     if (topmost(window_) != this) return;
-    if (now == this || isAncestorOf(now)) return;
+    if (now == this || isAncestorOf(now) || wnInsideOtherLayer(now, this)) return;
     QWidget* target = firstFocusable();
     (target ? target : this)->setFocus(Qt::OtherFocusReason);
 }

@@ -4,6 +4,7 @@
 #include "core/base/fire_and_forget.h"
 #include "core/net/error_report.h"
 #include "core/text/i18n.h"
+#include "screens/chat/chat_media_embeds.h"
 #include "screens/chat/message_list_model.h"
 #include "screens/chat/message_list_view.h"
 #include "screens/shell/retained_stack.h"
@@ -88,6 +89,8 @@ ChatRoomScreen::ChatRoomScreen(qint64 conversationId, bool embedded, QWidget* pa
     input.activity = cc.activity.value().value(conversationId_);
     model_->setInput(input);
     refreshSyncing();
+    // videos, file cards, voice notes and link media cards live as widgets in their bubbles
+    view_->setEmbeds(new ChatMediaEmbeds(cc_, this));
     view_->setModel(model_);
     refreshHeader();
     refreshUploadStages();

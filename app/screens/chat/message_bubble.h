@@ -80,6 +80,8 @@ struct QUILTA_APP_EXPORT RowEmbedSlot {
     bool aboveText = true;
     // Replaces the one-line attachment card the bubble would draw otherwise.
     bool replacesCard = true;
+    // What the provider shows there; another kind for the same message needs a new widget.
+    int kind = 0;
     bool operator==(const RowEmbedSlot&) const = default;
 };
 

@@ -384,11 +384,18 @@ void MessageListView::onEmbedsChanged() {
         const auto used = slotsUsed_.constFind(row.key);
         if (used == slotsUsed_.constEnd()) continue;  // laid out later with the current slot
         const std::optional<RowEmbedSlot> now = embeds_->slotFor(row.message, embedMaxWidth(row));
-        if (now.has_value() == used->has_value() && (!now || now->size == (*used)->size)) continue;
+        if (now == *used) continue;
         embedSizes_.remove(row.key);
+        if (auto live = live_.find(row.key); live != live_.end() && (!now || !*used || now->kind != (*used)->kind)) {
+            disposeEmbed(live->widget);
+            live_.erase(live);
+        }
         invalidateRow(i);
         changed = true;
     }
+    // widgets that stay take the provider's news (a download rule that now allows previews)
+    for (auto it = live_.begin(); it != live_.end(); ++it)
+        if (it->widget) embeds_->update(it->widget, it->message, it->maxWidth);
     if (changed) relayout();
 }
 

@@ -86,6 +86,8 @@ VideoMessageCard::VideoMessageCard(VideoCardParams params, QWidget* parent) : QW
     refreshLayers();
 }
 
+FullscreenVideoScreen* VideoMessageCard::fullscreenScreen() const { return fullscreen_; }
+
 VideoMessageCard::~VideoMessageCard() {
     openTimer_.reset();
     if (inFullscreen_ && fullscreen_ && player_) {

@@ -76,7 +76,7 @@ public:
     QString playerSource() const { return playerSource_; }
     bool isPlaying() const;
     bool inFullscreen() const { return inFullscreen_; }
-    FullscreenVideoScreen* fullscreenScreen() const { return fullscreen_; }
+    FullscreenVideoScreen* fullscreenScreen() const;
 
     // The tap on the play button or the picture: opens the player (and, with `fullscreen`, the
     // full-screen page once playback has begun), else pauses or resumes it.

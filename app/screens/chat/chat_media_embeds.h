@@ -1,0 +1,46 @@
+#pragma once
+// The live widgets of the conversation list: the video card of a video message (or its blurred
+// stand-in while the automatic download rules hold it back), the file card of a file message, a
+// small player for a voice note, and the media card of a message whose first link's preview
+// carries playable media. The list asks for the slot of each message, creates the widget while
+// the row is in view and lets it go when the row leaves.
+#include "app_export.h"
+#include "core/models/media_records.h"
+#include "screens/chat/message_embeds.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QSet>
+
+namespace quilta {
+
+class ChatController;
+
+enum class ChatEmbedKind { None, Video, VideoGate, File, Audio, LinkMedia };
+
+// What a message shows as a live widget. `allowsMedia` is the automatic download decision for the
+// message; `linkPreview` the engine's preview of the message's first link, if it has one.
+QUILTA_APP_EXPORT ChatEmbedKind chatEmbedKind(const Message& message, bool allowsMedia,
+                                              const std::optional<LinkPreview>& linkPreview);
+// The video card's width in a bubble: 190 for portrait media, 250 otherwise, never wider than
+// the bubble allows.
+QUILTA_APP_EXPORT double chatVideoWidth(const Message& message, double maxWidth);
+
+class QUILTA_APP_EXPORT ChatMediaEmbeds : public MessageEmbeds {
+    Q_OBJECT
+public:
+    explicit ChatMediaEmbeds(ChatController* engine, QObject* parent = nullptr);
+
+    std::optional<RowEmbedSlot> slotFor(const Message& message, double maxWidth) const override;
+    QWidget* create(const Message& message, double maxWidth, QWidget* parent) override;
+    bool update(QWidget* widget, const Message& message, double maxWidth) override;
+    void rowShown(const Message& message) override;
+
+    ChatEmbedKind kindOf(const Message& message) const;
+
+private:
+    std::optional<LinkPreview> previewOf(const Message& message) const;
+
+    QPointer<ChatController> cc_;
+};
+
+}  // namespace quilta

@@ -1,0 +1,186 @@
+// Media in a conversation, against the local demo server: the "Media library" group shows its
+// videos as video cards, its files as file cards, its voice note as a small player and, once the
+// previews arrive, the media cards of its links; "Field visits" keeps its video behind the blurred
+// placeholder until the user asks for it. The page is rendered at 1280x800 and 800x600.
+#include "support/test_registry.h"
+
+#include "support/demo_engine_env.h"
+#include "support/wait_until.h"
+
+#include "core/text/app_lang.h"
+#include "screens/chat/chat_media_embeds.h"
+#include "screens/chat/chat_room_screen.h"
+#include "screens/chat/message_list_model.h"
+#include "screens/chat/message_list_view.h"
+#include "widgets/badges.h"
+#include "widgets/media/attachment_card.h"
+#include "widgets/media/blurred_media_placeholder.h"
+#include "widgets/media/link_media_card.h"
+#include "widgets/media/simple_audio_row.h"
+#include "widgets/media/video_message_card.h"
+#include "widgets/ui_style.h"
+
+#include <QtTest/QtTest>
+#include <QtWidgets/QScrollBar>
+
+#include <memory>
+
+using namespace quilta;
+using namespace quilta::test;
+
+namespace {
+
+constexpr qint64 kLibrary = 204;
+constexpr qint64 kFieldVisits = 205;
+
+QString mediaRenderDir() {
+    const QString dir = qEnvironmentVariable("QUILTA_RENDER_DIR", QDir::tempPath() + QStringLiteral("/quilta-render"));
+    QDir().mkpath(dir);
+    return dir;
+}
+
+}  // namespace
+
+class ChatMediaTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DemoEngineEnv> env_;
+    std::unique_ptr<ChatRoomScreen> room_;
+
+    ChatController& e() { return *env_->engine; }
+    MessageListView* view() { return room_->listView(); }
+    MessageListModel* model() { return room_->listModel(); }
+
+    void settle() {
+        for (int i = 0; i < 8; ++i) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+        }
+    }
+    bool openRoom(qint64 id, int w, int h) {
+        room_ = std::make_unique<ChatRoomScreen>(id, false, nullptr, &e());
+        room_->resize(w, h);
+        room_->show();
+        if (!QTest::qWaitForWindowExposed(room_.get())) return false;
+        return waitUntil([&] { return !room_->opening() && model()->rowCount() >= 2; }, 8000);
+    }
+    // The live widgets of the list, by class.
+    template <class W>
+    QList<W*> live() {
+        QList<W*> out;
+        for (QWidget* w : view()->viewport()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (auto* x = qobject_cast<W*>(w); x && x->isVisible()) out.append(x);
+        return out;
+    }
+    // Scrolls through the whole conversation, gathering which message keys had which widget.
+    QHash<QString, QString> widgetsSeen() {
+        QHash<QString, QString> seen;
+        QScrollBar* bar = view()->verticalScrollBar();
+        bar->setValue(0);
+        settle();
+        for (int guard = 0; guard < 60; ++guard) {
+            for (int r = 0; r < model()->rowCount(); ++r) {
+                const QString key = model()->row(r).key;
+                if (QWidget* w = view()->embedWidget(key)) seen.insert(key, QString::fromLatin1(w->metaObject()->className()));
+            }
+            if (bar->value() >= bar->maximum()) break;
+            bar->setValue(bar->value() + view()->viewport()->height() / 2);
+            settle();
+        }
+        return seen;
+    }
+    QString keyOfBody(const QString& start) {
+        for (int r = 0; r < model()->rowCount(); ++r)
+            if (model()->row(r).message.body().startsWith(start)) return model()->row(r).key;
+        return {};
+    }
+    void shoot(const QString& name) {
+        settle();
+        QVERIFY(room_->grab().save(mediaRenderDir() + QLatin1Char('/') + name + QStringLiteral(".png")));
+    }
+
+private slots:
+    void initTestCase() {
+        setAnimationsEnabled(false);
+        setTypingClockOverride(0.3);
+    }
+    void init() {
+        AppLang::code().set(QStringLiteral("en"));
+        env_ = std::make_unique<DemoEngineEnv>();
+        QVERIFY2(env_->start(), qPrintable(env_->error));
+        runTask(e().start());
+        QVERIFY(waitUntil([this] { return !e().syncing.value() && !e().conversations.value().isEmpty(); }, 8000));
+    }
+    void cleanup() {
+        room_.reset();
+        runTask(e().stop());
+        env_.reset();
+    }
+
+    void libraryShowsEveryKindOfMedia() {
+        // whatever the network, this conversation's media comes by itself
+        MediaAutoDownload::I().apply(QJsonObject{{"conversations", QJsonObject{{"204", "on"}, {"205", "off"}}}});
+        QVERIFY(openRoom(kLibrary, 1280, 800));
+        // the link previews are asked for while their rows are shown, and come back with media
+        QVERIFY(waitUntil([this] { return e().linkPreviews.value().size() >= 4; }, 8000));
+        settle();
+        const QHash<QString, QString> seen = widgetsSeen();
+        QCOMPARE(seen.value(keyOfBody("Clip from this morning")), QString("quilta::VideoMessageCard"));
+        QCOMPARE(seen.value(keyOfBody("And the vertical cut")), QString("quilta::VideoMessageCard"));
+        QCOMPARE(seen.value(keyOfBody("Plan for the quarter")), QString("quilta::AttachmentCard"));
+        QCOMPARE(seen.value(keyOfBody("Slides for Thursday")), QString("quilta::AttachmentCard"));
+        QCOMPARE(seen.value(keyOfBody("The trailer is up")), QString("quilta::LinkMediaCard"));
+        QCOMPARE(seen.value(keyOfBody("Someone shared this talk")), QString("quilta::LinkMediaCard"));
+        QCOMPARE(seen.value(keyOfBody("Episode 7")), QString("quilta::LinkMediaCard"));
+        QVERIFY(seen.values().contains(QStringLiteral("quilta::SimpleAudioRow")));
+        // a plain text message has none
+        QVERIFY(!seen.contains(keyOfBody("Still uploading")) || seen.value(keyOfBody("Still uploading")) == QLatin1String("quilta::VideoMessageCard"));
+
+        // every live widget sits inside its row, and the portrait video is the taller card
+        view()->scrollToKey(keyOfBody("And the vertical cut"));
+        settle();
+        auto* portrait = qobject_cast<VideoMessageCard*>(view()->embedWidget(keyOfBody("And the vertical cut")));
+        QVERIFY(portrait);
+        QCOMPARE(portrait->width(), 190);
+        QVERIFY(portrait->height() > 300);
+        const QRect row = view()->visualRect(model()->indexOfKey(keyOfBody("And the vertical cut")));
+        QVERIFY(row.contains(portrait->geometry()));
+        shoot(QStringLiteral("media-conversation-1280x800-videos"));
+
+        view()->scrollToKey(keyOfBody("Plan for the quarter"));
+        settle();
+        // the PDF's card shows its first page
+        QVERIFY(waitUntil([&] {
+            auto* card = qobject_cast<AttachmentCard*>(view()->embedWidget(keyOfBody("Plan for the quarter")));
+            return card && card->thumbnailShown();
+        }, 10000));
+        shoot(QStringLiteral("media-conversation-1280x800-files"));
+        view()->scrollToBottom();
+        shoot(QStringLiteral("media-conversation-1280x800-links"));
+        room_->resize(800, 600);
+        settle();
+        view()->scrollToBottom();
+        shoot(QStringLiteral("media-conversation-800x600-links"));
+        view()->scrollToKey(keyOfBody("Clip from this morning"));
+        shoot(QStringLiteral("media-conversation-800x600-videos"));
+    }
+
+    void gatedVideoWaitsForTheUser() {
+        QVERIFY(openRoom(kFieldVisits, 1000, 700));
+        QVERIFY(waitUntil([this] { return !live<BlurredMediaPlaceholder>().isEmpty(); }, 8000));
+        QVERIFY(live<VideoMessageCard>().isEmpty());
+        // the file card of the same conversation shows, without its preview
+        QVERIFY(waitUntil([this] { return !live<AttachmentCard>().isEmpty(); }, 8000));
+        QCOMPARE(live<AttachmentCard>().first()->params().previews, false);
+        shoot(QStringLiteral("media-conversation-gated"));
+        const QString key = keyOfBody("Site walk-through");
+        auto* gate = qobject_cast<BlurredMediaPlaceholder*>(view()->embedWidget(key));
+        QVERIFY(gate);
+        QVERIFY(gate->label().contains(QStringLiteral("0:04")));
+        gate->click();
+        QVERIFY(waitUntil([&] { return qobject_cast<VideoMessageCard*>(view()->embedWidget(key)) != nullptr; }, 5000));
+        QVERIFY(live<BlurredMediaPlaceholder>().isEmpty());
+    }
+};
+
+QUILTA_TEST(ChatMediaTest)
+#include "test_chat_media.moc"
