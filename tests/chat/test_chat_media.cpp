@@ -146,6 +146,17 @@ private slots:
         QVERIFY(row.contains(portrait->geometry()));
         shoot(QStringLiteral("media-conversation-1280x800-videos"));
 
+        // the demo clips play from the server, and starting the second pauses the first
+        auto* first = qobject_cast<VideoMessageCard*>(view()->embedWidget(keyOfBody("Clip from this morning")));
+        QVERIFY(first);
+        first->start();
+        QVERIFY(waitUntil([&] { return first->isPlaying(); }, 15000));
+        portrait->start();
+        QVERIFY(waitUntil([&] { return portrait->isPlaying(); }, 15000));
+        QVERIFY(!first->isPlaying());
+        portrait->start();  // pauses
+        QVERIFY(waitUntil([&] { return !portrait->isPlaying(); }, 5000));
+
         view()->scrollToKey(keyOfBody("Plan for the quarter"));
         settle();
         // the PDF's card shows its first page
