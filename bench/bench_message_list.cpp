@@ -136,20 +136,27 @@ void BM_ChangeOne(benchmark::State& state) {
 }
 BENCHMARK(BM_ChangeOne)->Unit(benchmark::kMicrosecond);
 
+// A conversation page's list with the media cards of the conversation screen, 1000 × 800.
+struct CardsList {
+    MessageListModel model;
+    MessageListView view;
+    ChatMediaEmbeds embeds{nullptr};
+    explicit CardsList(const QList<Message>& messages) {
+        model.setMessages(messages);
+        view.resize(1000, 800);
+        view.setEmbeds(&embeds);
+        view.setModel(&model);
+    }
+};
+
 // Opening 10,000 messages of which one in five has a video or file card.
 void BM_OpenTenThousandWithCards(benchmark::State& state) {
     const QList<Message> messages = conversationWithMedia(10000);
     for (auto _ : state) {
-        MessageListModel model;
-        model.setMessages(messages);
-        MessageListView view;
-        ChatMediaEmbeds embeds(nullptr);
-        view.resize(1000, 800);
-        view.setEmbeds(&embeds);
-        view.setModel(&model);
-        paintOnce(view);
+        CardsList list(messages);
+        paintOnce(list.view);
         QCoreApplication::sendPostedEvents();
-        benchmark::DoNotOptimize(view.liveEmbedCount());
+        benchmark::DoNotOptimize(list.view.liveEmbedCount());
     }
 }
 BENCHMARK(BM_OpenTenThousandWithCards)->Unit(benchmark::kMillisecond);
@@ -161,23 +168,17 @@ void BM_ScrollThroughWithCards(benchmark::State& state) {
     int peak = 0;
     int steps = 0;
     for (auto _ : state) {
-        MessageListModel model;
-        model.setMessages(messages);
-        MessageListView view;
-        ChatMediaEmbeds embeds(nullptr);
-        view.resize(1000, 800);
-        view.setEmbeds(&embeds);
-        view.setModel(&model);
-        view.show();
-        QScrollBar* bar = view.verticalScrollBar();
+        CardsList list(messages);
+        list.view.show();
+        QScrollBar* bar = list.view.verticalScrollBar();
         steps = 0;
         while (bar->value() > 0) {
             bar->setValue(bar->value() - 700);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            paintOnce(view);
+            paintOnce(list.view);
             ++steps;
         }
-        peak = qMax(peak, view.peakLiveEmbeds());
+        peak = qMax(peak, list.view.peakLiveEmbeds());
     }
     state.counters["live_max"] = peak;
     state.counters["steps"] = steps;
