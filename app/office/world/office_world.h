@@ -46,6 +46,7 @@ struct OFloor {
 };
 
 struct ORoom {
+    int index = 0;  // position in OWorld::rooms
     QString key;
     int x = 0, y = 0, w = 0, h = 0;  // tile rectangle
     QString floorKind;
@@ -213,7 +214,8 @@ public:
     std::vector<quint8> type;   // OTile codes
     std::vector<quint8> solid;  // 1 where an object blocks the tile
     std::vector<quint8> walk;   // 1 where characters may walk
-    std::vector<ORoom*> room;   // room owning the tile (the last room or door that painted it)
+    std::vector<qint16> room;   // index into rooms of the room owning the tile (the last room or door
+                                // that painted it), −1 for none; roomAt() gives the room
     std::vector<qint16> fkind;  // index into floors of the floor drawn on the tile, −1 for none
     std::vector<OFloor> floors; // the distinct floors, in order of first use
 
@@ -237,7 +239,11 @@ public:
     // Tile type; a tile off the grid counts as wall mass.
     int typeAt(int x, int y) const { return inside(x, y) ? type[size_t(idx(x, y))] : int(kTileWall); }
     bool walkable(int x, int y) const { return inside(x, y) && walk[size_t(idx(x, y))] == 1; }
-    ORoom* roomAt(int x, int y) const { return inside(x, y) ? room[size_t(idx(x, y))] : nullptr; }
+    ORoom* roomAt(int x, int y) {
+        const qint16 r = inside(x, y) ? room[size_t(idx(x, y))] : qint16(-1);
+        return r < 0 ? nullptr : &rooms[size_t(r)];
+    }
+    const ORoom* roomAt(int x, int y) const { return const_cast<OWorld*>(this)->roomAt(x, y); }
     const OFloor* floorAt(int x, int y) const {
         if (!inside(x, y)) return nullptr;
         const qint16 f = fkind[size_t(idx(x, y))];

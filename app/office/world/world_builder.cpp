@@ -116,7 +116,7 @@ void OWorldBuilder::makeGrids() {
     const size_t n = size_t(w.W) * size_t(w.H);
     w.type.assign(n, kTileWall);
     w.solid.assign(n, 0);
-    w.room.assign(n, nullptr);
+    w.room.assign(n, -1);
     w.fkind.assign(n, -1);
 }
 
@@ -132,7 +132,7 @@ void OWorldBuilder::setTile(int x, int y, quint8 type, ORoom* room, qint16 floor
     if (!w_->inside(x, y)) return;
     const size_t i = size_t(w_->idx(x, y));
     w_->type[i] = type;
-    w_->room[i] = room;
+    w_->room[i] = room ? qint16(room->index) : qint16(-1);
     w_->fkind[i] = floor;
 }
 
@@ -147,6 +147,7 @@ ORoom* OWorldBuilder::addRoom(const QString& key, int x, int y, int w, int h, co
     r.floorKind = floorKind;
     r.floorColor = floorColor;
     if (wall) r.wall = *wall;
+    r.index = int(w_->rooms.size());
     w_->rooms.push_back(std::move(r));
     ORoom* room = &w_->rooms.back();
     w_->roomByKey.insert(key, room);
@@ -228,6 +229,7 @@ void OWorldBuilder::outsideStrip() {
     r.floorColor = u"#9a7650"_s;
     r.outdoor = true;
     r.wall = u"#000"_s;
+    r.index = int(w.rooms.size());
     w.rooms.push_back(std::move(r));
     ORoom* outside = fixedRoom(u"outside"_s, &w.rooms.back());
     w.roomByKey.insert(outside->key, outside);
@@ -532,6 +534,9 @@ void OWorldBuilder::windows() {
 
 void nudgeWallDecor(OWorld& world) {
     static const double shifts[] = {0, 16, -16, 32, -32, 48};
+    std::vector<const ODoor*> hDoors;
+    for (const ODoor& door : world.doors)
+        if (door.kind == u"h"_s) hDoors.push_back(&door);
     for (qsizetype i = qsizetype(world.decor.size()) - 1; i >= 0; --i) {
         OWallDecor& d = world.decor[size_t(i)];
         double width = 14;
@@ -542,10 +547,9 @@ void nudgeWallDecor(OWorld& world) {
         bool placed = false;
         for (double shift : shifts) {
             bool hit = false;
-            for (const ODoor& door : world.doors) {
-                if (door.kind != u"h"_s) continue;
-                if (d.y < door.y + 16 && d.y + 30 > door.y - 16 && d.x + shift < door.x + door.w + 4 &&
-                    d.x + shift + width > door.x - 4) {
+            for (const ODoor* door : hDoors) {
+                if (d.y < door->y + 16 && d.y + 30 > door->y - 16 && d.x + shift < door->x + door->w + 4 &&
+                    d.x + shift + width > door->x - 4) {
                     hit = true;
                     break;
                 }

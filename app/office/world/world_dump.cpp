@@ -25,7 +25,7 @@ public:
         grid("walk", w_.walk);
         for (int y = 0; y < w_.H; ++y) {
             QByteArray row = "room " + num(y) + ":";
-            for (int x = 0; x < w_.W; ++x) row += ' ' + ref(roomIdx_, w_.room[size_t(w_.idx(x, y))]);
+            for (int x = 0; x < w_.W; ++x) row += ' ' + num(w_.room[size_t(w_.idx(x, y))]);
             line(row);
         }
         for (size_t i = 0; i < w_.floors.size(); ++i)
@@ -111,7 +111,7 @@ private:
         QByteArray seats, work;
         for (const OSpot* s : r.seats) seats += ' ' + ref(spotIdx_, s);
         for (const OSpot* s : r.workSpots) work += ' ' + ref(spotIdx_, s);
-        line("room " + num(i) + ' ' + r.key.toUtf8() + ' ' + num(r.x) + ',' + num(r.y) + ' ' + num(r.w) + 'x' + num(r.h) + ' ' +
+        line("room " + num(i) + " index " + num(r.index) + ' ' + r.key.toUtf8() + ' ' + num(r.x) + ',' + num(r.y) + ' ' + num(r.w) + 'x' + num(r.h) + ' ' +
              r.floorKind.toUtf8() + ' ' + r.floorColor.toUtf8() + " wall " + r.wall.toUtf8() + (r.corridor ? " corridor" : "") +
              (r.outdoor ? " outdoor" : "") + (r.yard ? " yard" : "") + (r.dark ? " dark" : "") + (r.factory ? " factory" : "") +
              (r.floor2 ? " floor2" : "") + " product " + map(r.product) + " station " + map(r.station) + " upper " +
