@@ -183,8 +183,8 @@ using FloorCache = std::unordered_map<QString, Px>;
 
 Px floorTile(const QString& kind, int pattern, const QString& colour) {
     Px px(16, 16);
-    const QString colourText = colour.isNull() ? QString() : colour;
-    ARng rng = arng(ahash(QString(kind + QString::number(pattern) + colourText)));
+    // The seed text joins kind, pattern and colour (a missing colour joins as the empty text).
+    ARng rng = arng(ahash(QString(kind + QString::number(pattern) + colour)));
     for (const FloorKind& k : kFloorKinds) {
         if (kind != k.name) continue;
         const QString c = colour.isNull() ? QString(k.color) : colour;
