@@ -1,0 +1,20 @@
+#pragma once
+// Floor tiles: one 16 × 16 tile per floor kind, pattern (0–7) and colour, drawn by code with its
+// details seeded by the three, and a per-thread cache so a floor costs at most eight drawings per
+// kind and colour.
+#include "office/art/px.h"
+
+#include <QtCore/QString>
+
+namespace quilta::office {
+
+// Draws a new tile. Kinds: "wood", "carpet", "tile", "tech", "concrete", "epoxy", "marble",
+// "deck", "pavement", "asphalt", "grass"; any other kind is flat "#999". A null colour takes the
+// kind's own; an unparsable colour throws OFormatError.
+Px floorTile(const QString& kind, int pattern, const QString& colour = QString());
+
+// The cached tile for (kind, n & 7, colour), drawn on first use in this thread. The reference
+// stays valid for the life of the thread; callers only read it.
+const Px& floorPx(const QString& kind, int n, const QString& colour = QString());
+
+}  // namespace quilta::office

@@ -1,0 +1,18 @@
+# Fails when a source of the office's plain layers (world, art, simulation, bake) includes a Qt
+# module with pixels or widgets: they run headless on QtCore. Run with -DDIRS=<dir>|<dir>|…
+string(REPLACE "|" ";" dirs "${DIRS}")
+set(found "")
+foreach(dir IN LISTS dirs)
+  file(GLOB_RECURSE files ${dir}/*.h ${dir}/*.cpp)
+  foreach(f IN LISTS files)
+    file(STRINGS ${f} hits REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](QtGui|QtWidgets|QtOpenGL|QtSvg|QtQuick|QtMultimedia)/")
+    foreach(hit IN LISTS hits)
+      list(APPEND found "${f}: ${hit}")
+    endforeach()
+  endforeach()
+endforeach()
+if(found)
+  string(REPLACE ";" "\n" found "${found}")
+  message(FATAL_ERROR "office plain layers include Qt GUI modules:\n${found}")
+endif()
+message(STATUS "office plain layers include QtCore only")

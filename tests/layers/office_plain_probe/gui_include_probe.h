@@ -1,0 +1,3 @@
+#pragma once
+// Not compiled: the office plain-includes check must refuse this folder.
+#include <QtGui/QImage>
