@@ -1,0 +1,76 @@
+// The mini month: navigation across years, taps, the Japanese two-line title, and today never
+// drawn as selected.
+#include "../../widgets/gallery.h"
+#include "kits/calendar/kcal_mini_month.h"
+#include "support/test_registry.h"
+
+#include <QtTest/QtTest>
+
+using namespace quilta;
+using namespace quilta::test;
+
+class KCalMiniMonthTest : public QObject {
+    Q_OBJECT
+private slots:
+    void neighbours_data() {
+        QTest::addColumn<QDate>("month");
+        QTest::addColumn<QDate>("prev");
+        QTest::addColumn<QDate>("next");
+        QTest::newRow("january") << QDate(2026, 1, 20) << QDate(2025, 12, 1) << QDate(2026, 2, 1);
+        QTest::newRow("december") << QDate(2025, 12, 31) << QDate(2025, 11, 1) << QDate(2026, 1, 1);
+    }
+    void neighbours() {
+        QFETCH(QDate, month);
+        QFETCH(QDate, prev);
+        QFETCH(QDate, next);
+        QList<QDate> asked;
+        int years = 0;
+        KCalMiniMonthInput in;
+        in.month = month;
+        in.today = QDate(2025, 12, 10);
+        in.labels = &KCalLabels::en();
+        in.onMonth = [&](const QDate& d) { asked << d; };
+        in.onYear = [&] { ++years; };
+        KCalMiniMonth m(in);
+        m.resize(260, 240);
+        QTest::mouseClick(&m, Qt::LeftButton, {}, m.prevRect().center().toPoint());
+        QTest::mouseClick(&m, Qt::LeftButton, {}, m.nextRect().center().toPoint());
+        QTest::mouseClick(&m, Qt::LeftButton, {}, m.yearRect().center().toPoint());
+        QCOMPARE(asked, (QList<QDate>{prev, next}));
+        QCOMPARE(years, 1);
+    }
+
+    void titles() {
+        QCOMPARE(kcalMiniMonthTitle(QDate(2025, 3, 5), KCalLabels::jaSet()),
+                 (std::pair<QString, QString>{QStringLiteral("2025 3月"), QStringLiteral("March 2025")}));
+        QCOMPARE(kcalMiniMonthTitle(QDate(2025, 3, 5), KCalLabels::pt()),
+                 (std::pair<QString, QString>{QStringLiteral("Março 2025"), QString()}));
+    }
+
+    void daysAndSelection() {
+        QList<QDate> tapped;
+        KCalMiniMonthInput in;
+        in.month = QDate(2025, 3, 1);
+        in.today = QDate(2025, 3, 12);
+        in.selectedDay = QDate(2025, 3, 12);
+        in.weekStart = QDate(2025, 3, 30);
+        in.labels = &KCalLabels::jaSet();
+        in.onDay = [&](const QDate& d) { tapped << d; };
+        KCalMiniMonth m(in);
+        m.resize(260, m.sizeHint().height());
+        // A day of the next month in the last row is tappable too.
+        QTest::mouseClick(&m, Qt::LeftButton, {}, m.dayRect(QDate(2025, 4, 2)).center().toPoint());
+        QCOMPARE(tapped, QList<QDate>{QDate(2025, 4, 2)});
+        const QImage img = m.grab().toImage();
+        const QRectF today = m.dayRect(QDate(2025, 3, 12));
+        QCOMPARE(img.pixelColor((today.topLeft() + QPointF(13, 4)).toPoint()).name(), QStringLiteral("#1a73e8"));
+        // The selected week row is tinted, its days of April included.
+        const QRectF april = m.dayRect(QDate(2025, 4, 5));
+        QCOMPARE(img.pixelColor((april.topLeft() + QPointF(2, 2)).toPoint()).name(), QStringLiteral("#e8f0fe"));
+        Gallery gallery;
+        QVERIFY(QFile::exists(gallery.save(&m, QStringLiteral("calendar_mini_month_ja"))));
+    }
+};
+QUILTA_TEST(KCalMiniMonthTest)
+
+#include "test_kcal_mini_month.moc"
