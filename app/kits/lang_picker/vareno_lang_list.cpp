@@ -95,7 +95,8 @@ protected:
                           devicePixelRatioF());
         const double x = kLangRowPadX + box.width() + kLangRowGap;
         const double right = width() - kLangRowPadX - (on ? kLangRowCheck + 8 : 0);
-        const QFont f = langpicker::font(16, on ? 800 : 600);
+        // The language's own glyph forms, as in the picker's menu.
+        const QFont f = langpicker::font(16, on ? 800 : 600, langpicker::fontHintFor(language_.code));
         p.setFont(f);
         p.setPen(on ? look.primary : look.onSurface);
         const QString shown = QFontMetricsF(f).elidedText(text(), Qt::ElideRight, std::max(0.0, right - x));

@@ -2,6 +2,7 @@
 
 #include <QtCore/QVariantAnimation>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QWheelEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QTextLayout>
 #include <QtWidgets/QAbstractButton>
@@ -112,6 +113,26 @@ protected:
 
 private:
     VarenoIcon icon_;
+};
+
+// Turns an up-and-down wheel over the tab bar into sideways scrolling.
+class SettingsKitBarWheel : public QObject {
+public:
+    explicit SettingsKitBarWheel(QScrollArea* area) : QObject(area), area_(area) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::Wheel) return false;
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        const int dy = wheel->pixelDelta().y() != 0 ? wheel->pixelDelta().y() : wheel->angleDelta().y() / 3;
+        const int dx = wheel->pixelDelta().x() != 0 ? wheel->pixelDelta().x() : wheel->angleDelta().x() / 3;
+        QScrollBar* bar = area_->horizontalScrollBar();
+        bar->setValue(bar->value() - (dx != 0 ? dx : dy));
+        return true;
+    }
+
+private:
+    QScrollArea* area_;
 };
 
 // The bar's own surface: background and the thin bottom border.
@@ -419,6 +440,7 @@ void VarenoSettingsTabs::buildNarrow() {
     row->addStretch(1);
     barScroll_->setWidget(bar_);
     bar_->setAutoFillBackground(false);
+    barScroll_->viewport()->installEventFilter(new SettingsKitBarWheel(barScroll_));
     topLayout->addWidget(barScroll_);
     column->addWidget(top);
 
