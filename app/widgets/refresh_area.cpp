@@ -109,13 +109,25 @@ RefreshArea::RefreshArea(QWidget* parent) : QWidget(parent) {
 
 RefreshArea::~RefreshArea() = default;
 
-void RefreshArea::setContent(QWidget* content) {
-    if (QWidget* old = scroll_->takeWidget()) old->deleteLater();
+void RefreshArea::setContent(QWidget* content, bool keepScroll) {
+    QScrollBar* bar = scroll_->verticalScrollBar();
+    const int position = bar ? bar->value() : 0;
+    if (QWidget* old = scroll_->takeWidget()) {
+        old->hide();
+        old->deleteLater();
+    }
     if (!content) return;
     scroll_->setWidget(content);
     // setWidget turns the content's background on; the page paints its own.
     content->setAutoFillBackground(false);
     indicator_->raise();
+    if (keepScroll && position > 0) {
+        // The new content has its height once laid out.
+        QPointer<QScrollArea> area(scroll_);
+        QTimer::singleShot(0, scroll_, [area, position] {
+            if (area) area->verticalScrollBar()->setValue(position);
+        });
+    }
 }
 
 QWidget* RefreshArea::content() const { return scroll_->widget(); }

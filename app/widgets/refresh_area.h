@@ -40,8 +40,9 @@ public:
     explicit RefreshArea(QWidget* parent = nullptr);
     ~RefreshArea() override;
 
-    // The content, shown at the area's width and scrolled vertically; the area owns it.
-    void setContent(QWidget* content);
+    // The content, shown at the area's width and scrolled vertically; the area owns it. With
+    // `keepScroll` a new content (a page redrawn from its state) keeps the scroll position.
+    void setContent(QWidget* content, bool keepScroll = false);
     QWidget* content() const;
     QScrollArea* scrollArea() const { return scroll_; }
     // What a refresh runs; the indicator spins until its task has ended (a failure is reported as

@@ -4,6 +4,7 @@
 
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
+#include <QtWidgets/QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -104,6 +105,13 @@ void paintDropArrow(QPainter& painter, const QRectF& box, const QColor& color) {
     painter.setBrush(color);
     painter.drawPath(path);
     painter.restore();
+}
+
+void followTextSize(QWidget* widget) {
+    QObject::connect(&TextScale::value(), &ObservableBase::changed, widget, [widget] {
+        widget->updateGeometry();
+        widget->update();
+    });
 }
 
 bool animations() { return langPickerAnimationSlot(); }

@@ -12,6 +12,7 @@
 #include <functional>
 
 class QPainter;
+class QWidget;
 
 namespace quilta::langpicker {
 
@@ -36,6 +37,9 @@ QUILTA_APP_EXPORT QFont font(double px, int weight = 400, const QString& hint = 
 
 QUILTA_APP_EXPORT void paintCheck(QPainter& painter, const QRectF& box, const QColor& color);
 QUILTA_APP_EXPORT void paintDropArrow(QPainter& painter, const QRectF& box, const QColor& color);
+
+// Re-measures and repaints `widget` whenever the user's text size changes.
+QUILTA_APP_EXPORT void followTextSize(QWidget* widget);
 
 QUILTA_APP_EXPORT bool animations();
 QUILTA_APP_EXPORT void setAnimations(bool on);

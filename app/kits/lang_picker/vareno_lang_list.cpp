@@ -41,6 +41,7 @@ public:
         setFocusPolicy(Qt::StrongFocus);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setSelected(selected, false);
+        langpicker::followTextSize(this);
     }
     const VarenoLanguage& language() const { return language_; }
     void setSelected(bool on, bool animate) {

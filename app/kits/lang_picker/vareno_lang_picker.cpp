@@ -181,6 +181,7 @@ VarenoLangPicker::VarenoLangPicker(Input input, QWidget* parent) : QAbstractButt
         if (isMenuOpen()) closeMenu();
         else openMenu();
     });
+    langpicker::followTextSize(this);
     refreshLabels();
 }
 

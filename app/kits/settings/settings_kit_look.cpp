@@ -3,6 +3,7 @@
 #include "core/text/text_scale.h"
 
 #include <QtGui/QPainter>
+#include <QtWidgets/QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -78,6 +79,13 @@ void paintGlyph(QPainter& painter, const QRectF& box, const VarenoIcon& icon, co
     const QRectF square(box.center().x() - px / 2, box.center().y() - px / 2, px, px);
     painter.drawText(square, Qt::AlignCenter, QString::fromUcs4(&icon.codepoint, 1));
     painter.restore();
+}
+
+void followTextSize(QWidget* widget) {
+    QObject::connect(&TextScale::value(), &ObservableBase::changed, widget, [widget] {
+        widget->updateGeometry();
+        widget->update();
+    });
 }
 
 bool animations() { return settingsKitAnimationSlot(); }

@@ -13,6 +13,7 @@
 #include <functional>
 
 class QPainter;
+class QWidget;
 
 namespace quilta {
 
@@ -45,6 +46,8 @@ QUILTA_APP_EXPORT SettingsKitLook look();
 QUILTA_APP_EXPORT QFont font(double px, int weight = 400);
 // Draws the glyph centred in `box` at `px` pixels.
 QUILTA_APP_EXPORT void paintGlyph(QPainter& painter, const QRectF& box, const VarenoIcon& icon, const QColor& color, double px);
+// Re-measures and repaints `widget` whenever the user's text size changes.
+QUILTA_APP_EXPORT void followTextSize(QWidget* widget);
 // Background fades (200 ms); tests turn them off.
 QUILTA_APP_EXPORT bool animations();
 QUILTA_APP_EXPORT void setAnimations(bool on);

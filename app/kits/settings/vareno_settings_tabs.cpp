@@ -78,6 +78,7 @@ public:
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
         setObjectName(QStringLiteral("vareno-settings-tab-") + tab.id);
+        settingskit::followTextSize(this);
     }
     void setSelected(bool on) {
         setChecked(on);
@@ -164,6 +165,7 @@ public:
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        settingskit::followTextSize(this);
     }
     void setSelected(bool on, bool animate) {
         if (on == isChecked() && anim_ == nullptr) {

@@ -269,7 +269,7 @@ QCoro::Task<void> ProfileScreen::pick(QString value) {
     self->redraw();
 }
 
-void ProfileScreen::redraw() { area_->setContent(buildContent()); }
+void ProfileScreen::redraw() { area_->setContent(buildContent(), true); }
 
 QWidget* ProfileScreen::buildContent() {
     const ChatUser user = Session::I().user().value_or(ChatUser());

@@ -151,7 +151,7 @@ QCoro::Task<void> WorkspaceScreen::load() {
     self->redraw();
 }
 
-void WorkspaceScreen::redraw() { area_->setContent(buildContent()); }
+void WorkspaceScreen::redraw() { area_->setContent(buildContent(), true); }
 
 QWidget* WorkspaceScreen::buildContent() {
     auto* outer = new QWidget;
