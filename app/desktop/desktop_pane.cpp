@@ -111,6 +111,11 @@ void DesktopPane::registerHome(const QObject* home, HomeOps ops) {
     homeOps_ = std::move(ops);
 }
 
+void DesktopPane::handOver() {
+    home_ = nullptr;
+    homeOps_ = {};
+}
+
 void DesktopPane::unregisterHome(const QObject* home) {
     if (home_ != home) return;
     home_ = nullptr;

@@ -104,6 +104,10 @@ public:
     };
     void registerHome(const QObject* home, HomeOps ops);
     void unregisterHome(const QObject* home);
+    // The mounted home is about to be replaced by a new one (the root view rebuilding for another
+    // UI language): it lets go of the home without clearing anything, so the replacing shell
+    // takes over the pane as it was (the open page, the selection, the side panel).
+    void handOver();
     const HomeOps& homeOps() const { return homeOps_; }
     const QObject* home() const { return home_; }
 

@@ -38,6 +38,15 @@ QUILTA_TEXT_TABLE(moldTableEs,
      "Volveremos a intentarlo automáticamente en {0} s."},
     {"in {0}",
      "en {0}"},
+    // The company page
+    {"{0} people active (no limit)",
+     "{0} personas activas (sin límite)"},
+    {"{0} of {1} people active",
+     "{0} de {1} personas activas"},
+    {" · {0} invite(s)",
+     " · {0} invitación(es)"},
+    {"{0} used · no limit",
+     "{0} en uso · sin límite"},
 )
 
 }  // namespace quilta::l10n

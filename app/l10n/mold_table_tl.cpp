@@ -38,6 +38,15 @@ QUILTA_TEXT_TABLE(moldTableTl,
      "Awtomatiko naming susubukang muli sa loob ng {0} s."},
     {"in {0}",
      "sa {0}"},
+    // The company page
+    {"{0} people active (no limit)",
+     "{0} taong aktibo (walang limitasyon)"},
+    {"{0} of {1} people active",
+     "{0} sa {1} tao ang aktibo"},
+    {" · {0} invite(s)",
+     " · {0} imbitasyon"},
+    {"{0} used · no limit",
+     "{0} ang gamit · walang limitasyon"},
 )
 
 }  // namespace quilta::l10n

@@ -38,6 +38,15 @@ QUILTA_TEXT_TABLE(moldTableVi,
      "Sẽ tự động thử lại sau {0} giây."},
     {"in {0}",
      "trong {0}"},
+    // The company page
+    {"{0} people active (no limit)",
+     "{0} người đang hoạt động (không giới hạn)"},
+    {"{0} of {1} people active",
+     "{0}/{1} người đang hoạt động"},
+    {" · {0} invite(s)",
+     " · {0} lời mời"},
+    {"{0} used · no limit",
+     "Đã dùng {0} · không giới hạn"},
 )
 
 }  // namespace quilta::l10n

@@ -38,6 +38,15 @@ QUILTA_TEXT_TABLE(moldTableZh,
      "将在 {0} 秒后自动重试。"},
     {"in {0}",
      "位于 {0}"},
+    // The company page
+    {"{0} people active (no limit)",
+     "{0} 人在用（无上限）"},
+    {"{0} of {1} people active",
+     "{1} 人中 {0} 人在用"},
+    {" · {0} invite(s)",
+     " · 邀请中 {0}"},
+    {"{0} used · no limit",
+     "已用 {0} · 无上限"},
 )
 
 }  // namespace quilta::l10n

@@ -15,6 +15,10 @@
 #include "screens/home/lists/home_header.h"
 #include "screens/home/lists/home_list_pane.h"
 #include "screens/home/lists/home_lists_hub.h"
+#include "screens/home/menu/menu_store.h"
+#include "screens/settings/profile_screen.h"
+#include "screens/settings/settings_screen.h"
+#include "screens/settings/workspace_screen.h"
 #include "screens/shell/quilta_app.h"
 #include "screens/shell/quilta_whats_new.h"
 #include "screens/shell/routes.h"
@@ -118,6 +122,35 @@ QWidget* buildContextTab() {
 
 }  // namespace
 
+namespace {
+
+// The settings, own profile and workspace pages; the settings' office switch asks the menu store.
+void installSettingsPages() {
+    SettingsScreen::MenuProbe probe;
+    probe.holdsOffice = [] {
+        const std::optional<WorkspaceMenu>& menu = MenuStore::I().menu().value();
+        if (!menu) return false;
+        for (const MenuSection& section : menu->sections())
+            for (const MenuItemData& item : section.items())
+                if (item.target() == QLatin1String("screen:office")) return true;
+        return false;
+    };
+    probe.changes = []() -> ObservableBase* { return &MenuStore::I().menu(); };
+    SettingsScreen::setMenuProbe(probe);
+    if (!Routes::hasPageBuilder(QStringLiteral("settings"))) {
+        Routes::setPageBuilder(QStringLiteral("settings"),
+                               [](const PageArgs&) -> QWidget* { return new SettingsScreen(ChatController::I()); });
+    }
+    if (!Routes::hasPageBuilder(QStringLiteral("profile"))) {
+        Routes::setPageBuilder(QStringLiteral("profile"),
+                               [](const PageArgs&) -> QWidget* { return new ProfileScreen(ChatController::I()); });
+    }
+    if (!Routes::hasPageBuilder(QStringLiteral("workspace")))
+        Routes::setPageBuilder(QStringLiteral("workspace"), [](const PageArgs&) -> QWidget* { return new WorkspaceScreen(); });
+}
+
+}  // namespace
+
 void installScreenFactories() {
     QuiltaApp::Factories& f = QuiltaApp::factories();
     if (!f.signIn) {
@@ -149,6 +182,7 @@ void installScreenFactories() {
         Routes::setPageBuilder(QStringLiteral("agents"),
                                [](const PageArgs&) -> QWidget* { return new AgentsScreen(ChatController::I()); });
     }
+    installSettingsPages();
     if (!Routes::hasPageBuilder(QStringLiteral("chat_room"))) {
         Routes::setPageBuilder(QStringLiteral("chat_room"),
                                [](const PageArgs& args) { return buildConversationPage(args.id, args.embedded, nullptr); });

@@ -30,6 +30,8 @@ class MessageBar : public QWidget {
 public:
     MessageBar(QWidget* window, const QString& text) : QWidget(window), text_(text) {
         setObjectName(QStringLiteral("message-bar"));
+        // Read out by screen readers (and by tests).
+        setAccessibleName(text);
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setFocusPolicy(Qt::NoFocus);
         window->installEventFilter(this);

@@ -113,6 +113,7 @@ void DemoServer::installRoutes() {
     servers_.vesto().setFallback([notInDemo](const Request&) { return notInDemo; });
     servers_.mail().setFallback([notInDemo](const Request&) { return notInDemo; });
     installNotifyAndUpdates();
+    installSettings();
     installAuth();
 }
 
@@ -187,6 +188,7 @@ Reply DemoServer::bootstrap(const Request& r) {
     const QJsonObject assistant = workspace_.assistantAgentJson();
     if (!assistant.isEmpty()) reply.insert(QStringLiteral("assistant_agent"), assistant);
     engine_.addBootstrapBlocks(reply);
+    addSettingsBlocks(reply);
     reply.insert(QStringLiteral("realtime"), realtimeBlock());
     return Reply::json(reply);
 }

@@ -19,6 +19,8 @@
 
 namespace quilta::test {
 class FakeNotifyPrefs;
+class FakeChatSettings;
+class FakeBusinessWorkspace;
 }
 
 namespace quilta::devserver {
@@ -93,6 +95,11 @@ private:
     // demo_notify.cpp: account-notice preferences, the update feed and its release page.
     void installNotifyAndUpdates();
     std::shared_ptr<quilta::test::FakeNotifyPrefs> notifyPrefs_;
+    // demo_settings.cpp: translation and reply-mode summaries, "user_profile", the company.
+    void installSettings();
+    void addSettingsBlocks(QJsonObject& reply) const;
+    std::shared_ptr<quilta::test::FakeChatSettings> settings_;
+    std::shared_ptr<quilta::test::FakeBusinessWorkspace> company_;
 
     DemoWorkspace workspace_;
     DemoEngine engine_;

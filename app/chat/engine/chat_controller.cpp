@@ -159,7 +159,8 @@ QCoro::Task<void> ChatController::start() {
     if (uid > 0) Prefs::I().setInt(QString::fromLatin1(kCacheOwnerKey), uid);
 
     pinnedIds.set(Session::I().pinnedConversationIds());
-    mutedIds.set(Session::I().mutedConversationIds());
+    mutedOrder_ = Session::I().mutedConversationIdList();
+    mutedIds.set(QSet<qint64>(mutedOrder_.begin(), mutedOrder_.end()));
 
     co_await _loadCache();
     if (!self || gen != sessionGeneration_) co_return;

@@ -427,6 +427,9 @@ public:
     QCoro::Task<bool> deleteConversation(qint64 conversationId);
     QCoro::Task<void> archiveForMe(qint64 conversationId);
     QCoro::Task<void> setMuted(qint64 conversationId, bool muted);
+    // The muted ids in the order they were muted or loaded (mutedIds itself has no order); ids
+    // that entered mutedIds another way follow, smallest first.
+    QList<qint64> mutedIdsInOrder() const;
     void togglePinnedConversation(qint64 conversationId);
     void removeConversationLocally(qint64 conversationId);
     QCoro::Task<std::optional<qint64>> openDirectWith(qint64 userId);
@@ -488,6 +491,7 @@ private:
     QMetaObject::Connection onChangeSubscription_;
     bool started_ = false;
     qint64 sessionGeneration_ = 0;
+    QList<qint64> mutedOrder_;  // see mutedIdsInOrder
     QJsonObject workspacePayload_;
     bool realtimeWatchInstalled_ = false;
     QString realtimePrevState_;

@@ -16,6 +16,8 @@
 
 #include <QtCore/QJsonArray>
 
+#include <algorithm>
+
 namespace quilta {
 
 namespace {
@@ -106,12 +108,27 @@ QCoro::Task<void> ChatController::archiveForMe(qint64 conversationId) {
     }
 }
 
+QList<qint64> ChatController::mutedIdsInOrder() const {
+    const QSet<qint64>& ids = mutedIds.value();
+    QList<qint64> out;
+    out.reserve(ids.size());
+    for (qint64 id : mutedOrder_)
+        if (ids.contains(id) && !out.contains(id)) out.append(id);
+    QList<qint64> rest;
+    for (qint64 id : ids)
+        if (!out.contains(id)) rest.append(id);
+    std::sort(rest.begin(), rest.end());
+    return out + rest;
+}
+
 QCoro::Task<void> ChatController::setMuted(qint64 conversationId, bool muted) {
-    QSet<qint64> ids = mutedIds.value();
-    if (muted) ids.insert(conversationId);
-    else ids.remove(conversationId);
-    mutedIds.set(ids);
-    Session::I().setMutedConversationIds(ids);
+    // The order first, so listeners of mutedIds read the new one.
+    QList<qint64> order = mutedIdsInOrder();
+    order.removeAll(conversationId);
+    if (muted) order.append(conversationId);
+    mutedOrder_ = order;
+    mutedIds.set(QSet<qint64>(order.begin(), order.end()));
+    Session::I().setMutedConversationIdList(order);
     if (const auto c = conversation(conversationId)) {
         Conversation::Changes changes;
         changes.muted = muted;

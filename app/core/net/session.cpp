@@ -239,6 +239,20 @@ qint64 Session::lastSuccessfulSyncAt() const { return Prefs::I().getInt(key(kLas
 
 void Session::setLastSuccessfulSyncAt(qint64 msSinceEpoch) { Prefs::I().setInt(key(kLastSyncKey), msSinceEpoch); }
 
+QList<qint64> Session::parseOrderedIdList(const QStringList& texts) {
+    QList<qint64> ids;
+    QSet<qint64> seen;
+    for (const QString& t : texts) {
+        bool ok = false;
+        const qint64 id = t.trimmed().toLongLong(&ok, 10);
+        if (ok && !seen.contains(id)) {
+            seen.insert(id);
+            ids.append(id);
+        }
+    }
+    return ids;
+}
+
 QSet<qint64> Session::parseIdList(const QStringList& texts) {
     QSet<qint64> ids;
     for (const QString& t : texts) {
@@ -260,6 +274,15 @@ QStringList idTexts(const QSet<qint64>& ids) {
 
 QSet<qint64> Session::mutedConversationIds() const { return parseIdList(Prefs::I().getStringList(key(kMutedKey))); }
 void Session::setMutedConversationIds(const QSet<qint64>& ids) { Prefs::I().setStringList(key(kMutedKey), idTexts(ids)); }
+QList<qint64> Session::mutedConversationIdList() const {
+    return parseOrderedIdList(Prefs::I().getStringList(key(kMutedKey)));
+}
+void Session::setMutedConversationIdList(const QList<qint64>& ids) {
+    QStringList texts;
+    texts.reserve(ids.size());
+    for (qint64 id : ids) texts.append(QString::number(id));
+    Prefs::I().setStringList(key(kMutedKey), texts);
+}
 QSet<qint64> Session::pinnedConversationIds() const { return parseIdList(Prefs::I().getStringList(key(kPinnedKey))); }
 void Session::setPinnedConversationIds(const QSet<qint64>& ids) { Prefs::I().setStringList(key(kPinnedKey), idTexts(ids)); }
 

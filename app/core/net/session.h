@@ -79,6 +79,9 @@ public:
     void setLastSuccessfulSyncAt(qint64 msSinceEpoch);
     QSet<qint64> mutedConversationIds() const;
     void setMutedConversationIds(const QSet<qint64>& ids);
+    // The muted ids in the order they were muted (the stored order, repeats dropped).
+    QList<qint64> mutedConversationIdList() const;
+    void setMutedConversationIdList(const QList<qint64>& ids);
     QSet<qint64> pinnedConversationIds() const;
     void setPinnedConversationIds(const QSet<qint64>& ids);
 
@@ -93,6 +96,8 @@ public:
 
     // Reads muted/pinned preference lists: decimal texts, others dropped.
     static QSet<qint64> parseIdList(const QStringList& texts);
+    // The same in the listed order, each id once.
+    static QList<qint64> parseOrderedIdList(const QStringList& texts);
 
 signals:
     void changed();

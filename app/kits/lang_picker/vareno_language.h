@@ -33,3 +33,11 @@ QUILTA_APP_EXPORT QList<VarenoLanguage> varenoLanguages(const QStringList& codes
 QUILTA_APP_EXPORT QString varenoDeviceLanguage(const QString& code);
 
 }  // namespace quilta::langpicker
+
+// The kit's widgets and their hosts name the catalogue from the app's namespace.
+namespace quilta {
+using langpicker::VarenoLanguage;
+using langpicker::varenoDeviceLanguage;
+using langpicker::varenoLanguage;
+using langpicker::varenoLanguages;
+}  // namespace quilta

@@ -6,6 +6,7 @@
 #include "core/text/text_scale.h"
 #include "core/text/theme.h"
 #include "desktop/deep_links.h"
+#include "desktop/desktop_pane.h"
 #include "desktop/desktop_window.h"
 #include "desktop/engine_link.h"
 #include "desktop/mobile_bridges.h"
@@ -146,6 +147,9 @@ void QuiltaApp::rebuild() {
     if (oldShell) {
         layout()->removeWidget(oldShell);
         oldShell->hide();
+        // The home shell that follows takes the pane over as it is: a change of language keeps
+        // the open page (the settings, say) and the selection.
+        if (signedIn()) DesktopPane::I().handOver();
         delete oldShell;  // the old home shell ends before the new one starts
     }
     attachHandles();
