@@ -138,18 +138,18 @@ private slots:
     }
 
     void linesOpenTheirAddress() {
-        InfoLineSpec spec;
-        spec.key = QStringLiteral("email");
-        spec.label = QStringLiteral("E-mail");
-        spec.value = QStringLiteral("ana@x.test");
-        spec.link = QStringLiteral("mailto:ana@x.test");
-        InfoLine line(spec);
+        InfoLineSpec lineInfo;
+        lineInfo.key = QStringLiteral("email");
+        lineInfo.label = QStringLiteral("E-mail");
+        lineInfo.value = QStringLiteral("ana@x.test");
+        lineInfo.link = QStringLiteral("mailto:ana@x.test");
+        InfoLine line(lineInfo);
         line.resize(320, line.heightForWidth(320));
         line.show();
         QSignalSpy activated(&line, &InfoLine::activated);
         QTest::mouseClick(&line, Qt::LeftButton);
         QCOMPARE(activated.size(), 1);
-        QCOMPARE(activated.first().first().toString(), spec.link);
+        QCOMPARE(activated.first().first().toString(), lineInfo.link);
     }
 };
 

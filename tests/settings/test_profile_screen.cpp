@@ -38,12 +38,12 @@ class ProfileScreenTest : public QObject {
     QStringList infoKeys() {
         QStringList keys;
         for (InfoLine* line : env_->window->findChildren<InfoLine*>())
-            if (line->isVisibleTo(env_->window.get())) keys << line->spec().key;
+            if (line->isVisibleTo(env_->window.get())) keys << line->details().key;
         return keys;
     }
     QString infoValue(const QString& key) {
         for (InfoLine* line : env_->window->findChildren<InfoLine*>())
-            if (line->spec().key == key && line->isVisibleTo(env_->window.get())) return line->spec().value;
+            if (line->details().key == key && line->isVisibleTo(env_->window.get())) return line->details().value;
         return QStringLiteral("<none>");
     }
     int profileRequests() { return env_->chat().requestCount(Route::chatAction("user_profile")); }

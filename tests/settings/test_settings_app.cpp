@@ -125,7 +125,7 @@ private slots:
             SettingsTestEnv::settle();
             QStringList details;
             for (InfoLine* line : profile->findChildren<InfoLine*>())
-                if (line->isVisible()) details << line->spec().value;
+                if (line->isVisible()) details << line->details().value;
             QVERIFY2(details.contains(QStringLiteral("Operations")), qPrintable(details.join(", ")));
             QVERIFY(details.contains(QStringLiteral("demo@quilta.test")));
             profile->findChild<QAbstractButton*>(QStringLiteral("presence-busy"))->click();

@@ -333,8 +333,8 @@ QWidget* ProfileScreen::buildContent() {
 
     // Account details.
     column->addWidget(new SectionLabel(quilta::tr("Dados da conta", "アカウント情報", "Account details")));
-    for (const InfoLineSpec& spec : userInfoLines(map)) {
-        auto* line = new InfoLine(spec);
+    for (const InfoLineSpec& lineInfo : userInfoLines(map)) {
+        auto* line = new InfoLine(lineInfo);
         connect(line, &InfoLine::activated, this, [](const QString& link) { openExternal(link); });
         column->addWidget(line);
     }

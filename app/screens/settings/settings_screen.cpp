@@ -57,29 +57,29 @@ VarenoIcon settingsTabIcon(const QString& name) {
 QList<SettingsTabSpec> SettingsScreen::tabTable() { return settingsTabSlot(); }
 
 void SettingsScreen::setTabPage(const QString& id, std::function<QWidget*(SettingsScreen&)> page) {
-    for (SettingsTabSpec& spec : settingsTabSlot()) {
-        if (spec.id == id) {
-            spec.page = std::move(page);
+    for (SettingsTabSpec& entry : settingsTabSlot()) {
+        if (entry.id == id) {
+            entry.page = std::move(page);
             return;
         }
     }
 }
 
-void SettingsScreen::insertTab(SettingsTabSpec spec, const QString& beforeId) {
+void SettingsScreen::insertTab(SettingsTabSpec entry, const QString& beforeId) {
     QList<SettingsTabSpec>& tabs = settingsTabSlot();
     for (SettingsTabSpec& existing : tabs) {
-        if (existing.id == spec.id) {
-            existing = std::move(spec);
+        if (existing.id == entry.id) {
+            existing = std::move(entry);
             return;
         }
     }
     for (qsizetype i = 0; i < tabs.size(); ++i) {
         if (!beforeId.isEmpty() && tabs.at(i).id == beforeId) {
-            tabs.insert(i, std::move(spec));
+            tabs.insert(i, std::move(entry));
             return;
         }
     }
-    tabs.append(std::move(spec));
+    tabs.append(std::move(entry));
 }
 
 void SettingsScreen::resetTabsForTest() { settingsTabSlot() = defaultSettingsTabs(); }
@@ -136,13 +136,13 @@ void SettingsScreen::rebuild() {
 QList<VarenoSettingsTab> SettingsScreen::buildTabs() {
     QList<VarenoSettingsTab> tabs;
     QPointer<SettingsScreen> self(this);
-    for (const SettingsTabSpec& spec : settingsTabSlot()) {
+    for (const SettingsTabSpec& entry : settingsTabSlot()) {
         VarenoSettingsTab tab;
-        tab.id = spec.id;
-        tab.label = spec.label ? spec.label() : spec.id;
-        tab.icon = settingsTabIcon(spec.icon);
-        const auto page = spec.page;
-        const QString id = spec.id;
+        tab.id = entry.id;
+        tab.label = entry.label ? entry.label() : entry.id;
+        tab.icon = settingsTabIcon(entry.icon);
+        const auto page = entry.page;
+        const QString id = entry.id;
         tab.builder = [self, page, id]() -> QWidget* {
             if (!self || !page) return settingsUnavailablePage(id);
             return page(*self);

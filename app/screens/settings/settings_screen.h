@@ -45,7 +45,7 @@ public:
     // Replaces the page of the tab `id` (a feature that fills a tab installs its page here).
     static void setTabPage(const QString& id, std::function<QWidget*(SettingsScreen&)> page);
     // Adds a tab before `beforeId` (at the end when empty or unknown); an existing id is replaced.
-    static void insertTab(SettingsTabSpec spec, const QString& beforeId = {});
+    static void insertTab(SettingsTabSpec entry, const QString& beforeId = {});
     static void resetTabsForTest();
 
     // ---- What the General tab asks of the navigation menu ----

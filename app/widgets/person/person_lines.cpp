@@ -31,7 +31,7 @@ PillSpec infoPillSpec(const QString& text) { return PillSpec{text, Tone::accentS
 
 // ---- InfoLine ---------------------------------------------------------------------------------
 
-InfoLine::InfoLine(InfoLineSpec spec, QWidget* parent) : QWidget(parent), spec_(std::move(spec)) {
+InfoLine::InfoLine(InfoLineSpec line, QWidget* parent) : QWidget(parent), spec_(std::move(line)) {
     setObjectName(QStringLiteral("info-line-") + spec_.key);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     setAccessibleName(spec_.label + QStringLiteral(": ") +

@@ -17,8 +17,8 @@ class TapTracker;
 class QUILTA_APP_EXPORT InfoLine : public QWidget {
     Q_OBJECT
 public:
-    explicit InfoLine(InfoLineSpec spec, QWidget* parent = nullptr);
-    const InfoLineSpec& spec() const { return spec_; }
+    explicit InfoLine(InfoLineSpec line, QWidget* parent = nullptr);
+    const InfoLineSpec& details() const { return spec_; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

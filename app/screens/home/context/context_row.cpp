@@ -200,11 +200,11 @@ void ContextRow::paintEvent(QPaintEvent*) {
     }
     TextBlock::paint(p, g.title.topLeft(), ctxTitleFont(), model_.title, g.title.width(), 0, 2, Tone::ink);
     if (!model_.opening && model_.unread >= 1) {
-        const UnreadBadgeSpec spec{model_.unread, false, false};
-        const QSizeF s = unreadBadgeSize(spec);
+        const UnreadBadgeSpec unreadLook{model_.unread, false, false};
+        const QSizeF s = unreadBadgeSize(unreadLook);
         paintUnreadBadge(p, QRectF(g.trail.right() - s.width(), g.trail.top() + (g.trail.height() - s.height()) / 2,
                                    s.width(), s.height()),
-                         spec);
+                         unreadLook);
     }
 }
 
