@@ -1,5 +1,6 @@
 #include "screens/screen_factories.h"
 
+#include "calls/call_install.h"
 #include "chat/engine/chat_controller.h"
 #include "core/base/fire_and_forget.h"
 #include "core/base/json.h"
@@ -19,6 +20,7 @@
 #include "screens/shell/quilta_whats_new.h"
 #include "screens/shell/routes.h"
 #include "screens/sign_in/login_screen.h"
+#include "widgets/app_bar.h"
 
 #include <QtCore/QPointer>
 
@@ -31,6 +33,8 @@ QWidget* buildConversationPage(qint64 conversationId, bool embedded, QWidget* pa
     composer->setEmbedded(embedded);
     composer->setCanWrite(room->canWrite());
     room->setComposer(composer);
+    // Voice and video calls with the other person of a one-to-one conversation.
+    room->header()->addAction(makeConversationCallButtons(conversationId));
     QObject::connect(room, &ChatRoomScreen::filesDropped, composer,
                      [composer](const QList<PendingAttachment>& files) { fireAndForget(composer->attachFiles(files)); });
     QObject::connect(room, &ChatRoomScreen::replyTargetChosen, composer, [composer] {
@@ -127,7 +131,8 @@ void installScreenFactories() {
             return page;
         };
     }
-    if (!f.home) f.home = [](const HomeContext& ctx) -> QWidget* { return new HomeShell(ctx); };
+    if (!f.home) f.home = [](const HomeContext& ctx) -> QWidget* { return Routes::wrapCalls(new HomeShell(ctx)); };
+    installCallScreens();
     QuiltaWhatsNew::install();
 
     HomeShell::Plugins& plugins = HomeShell::plugins();
