@@ -40,9 +40,8 @@ public:
     };
 };
 
-namespace {
-
-// A pause on the controller's clock.
+// A pause on the controller's clock (outside the anonymous namespace: it lives in a coroutine's
+// frame).
 struct CallClockSleep {
     Clock* clock;
     qint64 ms;
@@ -51,6 +50,8 @@ struct CallClockSleep {
     void await_suspend(std::coroutine_handle<> h) { timer = clock->startTimer(ms, [h] { h.resume(); }); }
     void await_resume() const noexcept {}
 };
+
+namespace {
 
 // A map as it is, or the JSON object a text holds; anything else an empty map.
 QJsonObject callDecode(const QJsonValue& value) {

@@ -47,6 +47,10 @@ CallPage::CallPage(CallController& controller, DesktopCalls* calls, QWidget* par
     refresh();
 }
 
+IncomingCallScreen* CallPage::incomingScreen() const { return incoming_; }
+
+CallSessionScreen* CallPage::sessionScreen() const { return session_; }
+
 void CallPage::refresh() {
     const bool ringing = controller_.incoming.value().has_value();
     const std::optional<ActiveCallSession>& call = controller_.active.value();

@@ -23,8 +23,8 @@ public:
     explicit CallPage(CallController& controller, DesktopCalls* calls = nullptr, QWidget* parent = nullptr);
     bool mayPop() override { return false; }
 
-    IncomingCallScreen* incomingScreen() const { return incoming_; }
-    CallSessionScreen* sessionScreen() const { return session_; }
+    IncomingCallScreen* incomingScreen() const;
+    CallSessionScreen* sessionScreen() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

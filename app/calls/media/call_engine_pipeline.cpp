@@ -221,7 +221,11 @@ void CallEngine::Impl::addVideoSource() {
                                 .toUtf8();
     GstElement* size = capsFilter(caps.constData());
     GstElement* tee = makeGstElement("tee");
+    // Leaky: webrtcbin holds the track's data until the call is negotiated, and a slow encoder
+    // must not hold up the own picture either; old frames go first.
     GstElement* queue = makeGstElement("queue");
+    g_object_set(queue, "leaky", 2 /* downstream */, "max-size-buffers", 2u, "max-size-bytes", 0u,
+                 "max-size-time", guint64(0), nullptr);
     valve = makeGstElement("valve");
     g_object_set(valve, "drop", cameraOn ? FALSE : TRUE, nullptr);
     videoEnc = makeGstElement("vp8enc");
