@@ -1,5 +1,6 @@
 #include "screens/screen_factories.h"
 
+#include "calls/call_install.h"
 #include "chat/engine/chat_controller.h"
 #include "core/base/fire_and_forget.h"
 #include "core/base/json.h"
@@ -23,6 +24,7 @@
 #include "screens/shell/quilta_whats_new.h"
 #include "screens/shell/routes.h"
 #include "screens/sign_in/login_screen.h"
+#include "widgets/app_bar.h"
 #include "widgets/media/link_media_card.h"
 
 #include <QtCore/QPointer>
@@ -36,6 +38,8 @@ QWidget* buildConversationPage(qint64 conversationId, bool embedded, QWidget* pa
     composer->setEmbedded(embedded);
     composer->setCanWrite(room->canWrite());
     room->setComposer(composer);
+    // Voice and video calls with the other person of a one-to-one conversation.
+    room->header()->addAction(makeConversationCallButtons(conversationId));
     QObject::connect(room, &ChatRoomScreen::filesDropped, composer,
                      [composer](const QList<PendingAttachment>& files) { fireAndForget(composer->attachFiles(files)); });
     QObject::connect(room, &ChatRoomScreen::replyTargetChosen, composer, [composer] {
@@ -161,7 +165,8 @@ void installScreenFactories() {
             return page;
         };
     }
-    if (!f.home) f.home = [](const HomeContext& ctx) -> QWidget* { return new HomeShell(ctx); };
+    if (!f.home) f.home = [](const HomeContext& ctx) -> QWidget* { return Routes::wrapCalls(new HomeShell(ctx)); };
+    installCallScreens();
     QuiltaWhatsNew::install();
     // the external media cards of links open their address like any other link of the app
     LinkMediaCard::externalOpener() = [](const QString& address) { openExternal(address); };

@@ -2,6 +2,7 @@
 
 #include <QtCore/QDateTime>
 
+#include "demo_calls.h"
 #include "demo_history.h"
 #include "demo_lists.h"
 #include "demo_menu.h"
@@ -52,6 +53,7 @@ DemoServer::DemoServer(DemoWorkspace workspace, quint16 portBase, QObject* paren
         return realtimeTokens_.contains(c.queryValue(QStringLiteral("token")));
     });
     installRoutes();
+    calls_ = std::make_shared<DemoCalls>(servers_, workspace_, [this](const QByteArray& token) { return tokens_.contains(token); });
     reactions_ = demoReactions(workspace_);
     // The event stream's reader gives up after long silence: a comment line now and then.
     keepAlive_.setInterval(30000);
@@ -253,7 +255,7 @@ Reply DemoServer::sendMessage(const Request& r) {
                          {QStringLiteral("message_id"), m.id},
                          {QStringLiteral("sender_id"), workspace_.meId()}});
     if (const qint64 agent = workspace_.agentIn(id, workspace_.meId())) scheduleAgentAnswer(id, agent, body);
-    else peerAnswer(id, m.id, body);
+    else if (!calls_->onMessage(id, body)) peerAnswer(id, m.id, body);
     return Reply::json(reply);
 }
 

@@ -25,6 +25,8 @@ class FakeBusinessWorkspace;
 
 namespace quilta::devserver {
 
+class DemoCalls;
+
 class DemoServer : public QObject {
     Q_OBJECT
 public:
@@ -44,6 +46,8 @@ public:
     void setPeersAnswer(bool on);
     // Answers scheduled by the peers so far.
     int peerRepliesScheduled() const;
+    // The calls interface and the colleagues who answer calls (demo_calls.cpp).
+    DemoCalls& calls() { return *calls_; }
 
 private:
     using Request = quilta::test::RecordedRequest;
@@ -112,6 +116,7 @@ private:
     std::unique_ptr<quilta::test::FakeBusinessAuth> auth_;
     std::unique_ptr<quilta::test::FakeMediaHost> media_;
     std::unique_ptr<quilta::test::FakeWhatsNewFeed> whatsNew_;  // demo_whats_new.cpp
+    std::shared_ptr<DemoCalls> calls_;                           // demo_calls.cpp
 };
 
 }  // namespace quilta::devserver

@@ -27,6 +27,7 @@ struct RouteHooks {
     std::function<bool(const QUrl&)> opener;
     std::function<void(qint64, bool)> startCall;
     std::function<void(const QString&, qint64, bool, qint64)> pushIncoming;
+    std::function<QWidget*(QWidget*)> wrapCalls;
 };
 
 RouteHooks& hooks() {
@@ -316,6 +317,10 @@ void Routes::setCallHooks(std::function<void(qint64, bool)> startCall,
     hooks().startCall = std::move(startCall);
     hooks().pushIncoming = std::move(pushIncoming);
 }
+
+QWidget* Routes::wrapCalls(QWidget* page) { return hooks().wrapCalls ? hooks().wrapCalls(page) : page; }
+
+void Routes::setCallWrapper(std::function<QWidget*(QWidget*)> wrap) { hooks().wrapCalls = std::move(wrap); }
 
 void Routes::startCall(qint64 conversationId, bool video) {
     if (hooks().startCall) hooks().startCall(conversationId, video);

@@ -75,6 +75,10 @@ public:
                              std::function<void(const QString&, qint64, bool, qint64)> pushIncoming);
     static void startCall(qint64 conversationId, bool video);
     static void onPushCall(const QVariantMap& request);
+    // The home shell's page inside the call overlay, which the calls install (without them the
+    // page itself).
+    static QWidget* wrapCalls(QWidget* page);
+    static void setCallWrapper(std::function<QWidget*(QWidget*)> wrap);
 
     // The module kind of a key ("quotes", "tickets", "reports"), or the empty text.
     static QString moduleKindFromKey(const QString& key);

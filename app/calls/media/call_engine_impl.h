@@ -1,0 +1,112 @@
+#pragma once
+// The inside of CallEngine, shared by its two sources (call_engine.cpp: negotiation, callbacks,
+// the media watchdog; call_engine_pipeline.cpp: the elements). Includes GStreamer.
+#include "calls/media/call_engine.h"
+#include "calls/media/call_frame_slot.h"
+#include "calls/media/gst_bridge.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QTimer>
+
+#include <atomic>
+#include <vector>
+
+#define GST_USE_UNSTABLE_API
+#include <gst/webrtc/webrtc.h>
+
+namespace quilta {
+
+// What the streaming threads touch: counters and switches, alive as long as any probe or
+// callback that holds it.
+struct CallEngineShared {
+    std::atomic<quint64> inbound{0};
+    std::atomic<quint64> audioBuffers{0};
+    std::atomic<quint64> videoFrames{0};
+    std::atomic<int> audioPeak{0};
+    std::atomic<bool> blocked{false};
+    // Fixed once the pipeline runs.
+    GstElement* pipeline = nullptr;     // not owned
+    CallFrameSlot* remoteSlot = nullptr;
+    QString audioSinkFactory;           // "autoaudiosink" or "fakesink"
+};
+
+// The user data of webrtcbin's signals and the bus handler.
+struct CallEngineHook {
+    std::shared_ptr<GstRelay> relay;
+    std::shared_ptr<CallEngineShared> shared;
+    CallEngine::Impl* impl = nullptr;  // only touched in functions posted through the relay
+};
+
+struct CallEngine::Impl {
+    CallEngine* q = nullptr;
+    CallEngineOptions options;
+    std::shared_ptr<GstRelay> relay;
+    std::shared_ptr<CallEngineShared> shared = std::make_shared<CallEngineShared>();
+
+    GstElement* pipeline = nullptr;
+    GstElement* webrtc = nullptr;    // owned by the pipeline
+    GstElement* volume = nullptr;
+    GstElement* valve = nullptr;
+    GstElement* audioPay = nullptr;
+    GstElement* videoPay = nullptr;
+    GstElement* videoEnc = nullptr;
+    CallFrameSlot* localSlot = nullptr;
+    CallFrameSlot* remoteSlot = nullptr;
+
+    // The payload types sent: Opus 111 and VP8 96 when this side offers (the browsers' usual
+    // numbers); when it answers, those of the offer.
+    int opusPt = 111;
+    int vp8Pt = 96;
+    QList<CallIceServer> iceServers;
+
+    bool started = false;
+    bool disposed = false;
+    bool video = false;
+    bool muted = false;
+    bool cameraOn = true;
+    QString audioKind;
+    QString videoKind;
+    QString localSdp;
+    QString remoteSdp;
+    QString lastError;  // a pipeline error seen while starting
+
+    struct PendingCandidate {
+        QString candidate;
+        std::optional<QString> mid;
+        std::optional<int> index;
+    };
+    QList<PendingCandidate> pendingRemote;
+    std::vector<std::weak_ptr<GstPromiseState>> promises;
+
+    // The media watchdog.
+    QTimer watchdog;
+    QElapsedTimer sinceInbound;
+    quint64 lastInbound = 0;
+    QString webrtcState;
+    bool mediaLost = false;
+
+    // call_engine_pipeline.cpp
+    void buildPipeline(bool withVideo, const QList<CallIceServer>& iceServers);
+    void addAudioSource();
+    void addVideoSource();
+    void configureIce(const QList<CallIceServer>& iceServers);
+    GstElement* openSource(const char* deviceFactory, bool isVideo, QString& kind);
+    QString pickAudioSink() const;
+    // call_engine.cpp
+    void connectSignals();
+    // Stops and releases the pipeline (nothing it posted runs afterwards).
+    void dropPipeline();
+    // Builds and starts the pipeline for the current settings; throws CallEngineError.
+    void startPipeline();
+    void trackPromise(const GstPromiseWait& wait);
+    void applyCandidate(const PendingCandidate& c);
+    void onWebrtcState(const QString& state);
+    void watchdogTick();
+    bool sinkPadsReady() const;
+    QCoro::Task<void> awaitPromise(GstPromiseWait& wait);
+};
+
+// call_engine_pipeline.cpp: the receiving branch for a pad webrtcbin added (streaming thread).
+void callEngineLinkRemotePad(CallEngineHook* hook, GstPad* pad);
+
+}  // namespace quilta

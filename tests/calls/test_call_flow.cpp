@@ -1,0 +1,244 @@
+// Calls end to end: two call controllers, each with its own media engine, over the fake calls
+// server on loopback. Answer and hang up, decline, busy, the ring and connect deadlines on the
+// hand-driven clock, a network that stops carrying the media and comes back, a network that does
+// not come back, signed out, the end of the session.
+#include "call_world.h"
+#include "core/base/fire_and_forget.h"
+#include "core/text/app_lang.h"
+#include "support/test_registry.h"
+
+#include <QtTest/QtTest>
+
+using namespace quilta;
+using namespace quilta::test;
+
+namespace {
+
+CallEngineOptions quickLossOptions() {
+    CallEngineOptions o = loopbackCallOptions();
+    o.mediaTimeoutMs = 1500;
+    return o;
+}
+
+}  // namespace
+
+class CallFlow : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { AppLang::code().set(QStringLiteral("en")); }
+
+    void answerAndHangUp_data() {
+        QTest::addColumn<bool>("video");
+        QTest::newRow("voice") << false;
+        QTest::newRow("video") << true;
+    }
+    void answerAndHangUp() {
+        QFETCH(bool, video);
+        CallWorld world;
+        fireAndForget(world.a.controller->startCall(CallWorld::kConversation, video));
+        QVERIFY(world.a.controller->active.value());
+        QCOMPARE(world.a.controller->active.value()->name, QStringLiteral("Bruno Lima"));
+
+        // Bruno's screen rings, his window comes forward, Ana hears the ringback and sees "Ringing…".
+        QVERIFY(world.settle([&] { return world.b.controller->incoming.value().has_value(); }));
+        const IncomingCall ring = *world.b.controller->incoming.value();
+        QCOMPARE(ring.name, QStringLiteral("Ana Souza"));
+        QCOMPARE(ring.video, video);
+        QCOMPARE(world.b.windowShows, 1);
+        QVERIFY(world.b.tones.contains("incoming"));
+        QVERIFY(world.settle([&] { return world.a.controller->active.value()->delivered; }));
+        QVERIFY(world.a.tones.contains("ringback"));
+        const RecordedRequest offer = world.requests("call_offer").value(0);
+        QCOMPARE(offer.formValue("call_type"), video ? QStringLiteral("video") : QStringLiteral("voice"));
+        QCOMPARE(offer.formValue("call_mode"), video ? QStringLiteral("video") : QStringLiteral("audio"));
+        QCOMPARE(offer.formValue("to_user_id"), QStringLiteral("2"));
+        QCOMPARE(offer.formValue("conversation_id"), QStringLiteral("101"));
+
+        fireAndForget(world.b.controller->acceptIncomingCall());
+        QVERIFY(world.settle([&] { return world.a.connected() && world.b.connected(); }, 15000));
+        QVERIFY(world.a.controller->active.value()->answered);
+        QCOMPARE(world.a.tones.count("connected"), 1);
+        QCOMPARE(world.calls.lastSession()->status, QStringLiteral("accepted"));
+        QVERIFY(!world.a.controller->deadlinePending());
+        if (video) {
+            QVERIFY(world.settle([&] { return world.a.controller->engine.value()->remoteVideo && world.b.controller->engine.value()->remoteVideo; }));
+            QVERIFY(world.a.controller->engine.value()->localVideo);
+        } else {
+            QVERIFY(!world.a.controller->engine.value()->remoteVideo);
+        }
+        // Sound flows both ways.
+        QVERIFY(world.settle([&] { return world.a.engine()->stats().decodedAudioBuffers > 20 && world.b.engine()->stats().decodedAudioBuffers > 20; }));
+        // Muting sends silence.
+        fireAndForget(world.a.controller->setMuted(true));
+        QVERIFY(world.a.controller->muted.value());
+        QVERIFY(world.settle([&] { return world.b.engine()->stats().recentAudioPeak < 50; }));
+
+        const CallOutcomeRef before = world.b.controller->outcome.value();
+        world.a.controller->clearActiveCall();
+        QVERIFY(world.a.idle());
+        QVERIFY(world.settle([&] { return world.b.idle(); }));
+        QCOMPARE(world.calls.lastSession()->status, QStringLiteral("ended"));
+        QCOMPARE(world.a.tones.last(), QStringLiteral("ended"));
+        QCOMPARE(world.b.tones.last(), QStringLiteral("ended"));
+        QVERIFY(world.b.controller->outcome.value() && world.b.controller->outcome.value() != before);
+        QVERIFY(!world.a.controller->muted.value());
+        QVERIFY(!world.a.controller->audioRoutes.value());
+        QCOMPARE(world.a.controller->media.value(), CallMediaState::idle());
+        QVERIFY(!world.a.engine() && !world.b.engine());
+        QVERIFY(world.a.toasts.isEmpty() && world.b.toasts.isEmpty());
+    }
+
+    void declinedCallEndsWithItsToast() {
+        CallWorld world;
+        fireAndForget(world.a.controller->startCall(CallWorld::kConversation, false));
+        QVERIFY(world.settle([&] { return world.b.controller->incoming.value().has_value(); }));
+        runCallTask(world.b.controller->declineIncomingCall());
+        QVERIFY(world.b.idle());
+        QVERIFY(world.settle([&] { return world.a.idle(); }));
+        QCOMPARE(world.a.toasts, QStringList{"Call declined"});
+        QCOMPARE(world.a.tones.last(), QStringLiteral("busy"));
+        QCOMPARE(world.calls.lastSession()->status, QStringLiteral("declined"));
+        QVERIFY(world.b.toasts.isEmpty());
+    }
+
+    void busyCalleeEndsTheCallAsBusy() {
+        CallWorld world;
+        // Bruno is on a call with Chen.
+        int status = 0;
+        world.calls.act(3, "call_offer", {{"to_user_id", 2}, {"conversation_id", 999}, {"sdp", "v=0"}}, &status);
+        world.b.wakes = false;
+        fireAndForget(world.a.controller->startCall(CallWorld::kConversation, false));
+        QVERIFY(world.settle([&] { return world.a.idle(); }));
+        QCOMPARE(world.a.toasts, QStringList{"Could not start the call"});
+        QCOMPARE(world.a.tones.last(), QStringLiteral("busy"));
+        QVERIFY(world.a.controller->outcome.value());
+        QCOMPARE(world.requests("call_end").size(), 0);
+    }
+
+    void nobodyAnswersWithin55Seconds() {
+        CallWorld world;
+        world.b.wakes = false;  // Bruno's app is not running
+        fireAndForget(world.a.controller->startCall(CallWorld::kConversation, false));
+        QVERIFY(world.settle([&] { return world.a.controller->sessionId() > 0 && world.a.controller->deadlinePending(); }));
+        world.clock->advance(54'000);
+        QVERIFY(world.a.controller->active.value());
+        world.clock->advance(1'000);
+        QVERIFY(world.a.idle());
+        QVERIFY(world.settle([&] { return world.requests("call_end").size() == 1; }));
+        QCOMPARE(world.requests("call_end").first().formValue("reason"), QStringLiteral("missed"));
+        QCOMPARE(world.a.tones.last(), QStringLiteral("missed"));
+        QVERIFY(world.a.toasts.isEmpty());
+    }
+
+    void answeredButNoMediaEndsAfter30Seconds() {
+        CallWorld world;
+        world.calls.failAlways("call_ice", Reply::json(QJsonObject{{"ok", true}}));  // no candidate gets through
+        fireAndForget(world.a.controller->startCall(CallWorld::kConversation, false));
+        QVERIFY(world.settle([&] { return world.b.controller->incoming.value().has_value(); }));
+        fireAndForget(world.b.controller->acceptIncomingCall());
+        QVERIFY(world.settle([&] { return world.a.controller->active.value() && world.a.controller->active.value()->answered; }));
+        QVERIFY(world.settle([&] { return world.requests("call_answer").size() == 1; }));
+        QVERIFY(!world.a.connected());
+        world.clock->advance(30'000);
+        QVERIFY(world.a.idle());
+        QVERIFY(world.settle([&] { return world.b.idle(); }));
+        QVERIFY(world.settle([&] {
+            for (const RecordedRequest& r : world.requests("call_end"))
+                if (r.formValue("reason") == QLatin1String("failed")) return true;
+            return false;
+        }));
+        QCOMPARE(world.a.tones.last(), QStringLiteral("stop"));  // never connected: no closing sound
+    }
+
+    void lostMediaReconnectsAndKeepsTheDuration() {
+        CallWorld world(quickLossOptions());
+        QVERIFY(world.connectCall(false));
+        const QDateTime connectedAt = *world.a.controller->media.value().connectedAt;
+        world.clock->advance(5'000);
+        world.a.engine()->setMediaBlockedForTest(true);
+        QVERIFY(world.settle([&] { return world.a.controller->media.value().reconnecting && world.b.controller->media.value().reconnecting; }));
+        QVERIFY(world.a.controller->deadlinePending());
+        world.a.engine()->setMediaBlockedForTest(false);
+        QVERIFY(world.settle([&] { return world.a.connected() && world.b.connected(); }));
+        QCOMPARE(*world.a.controller->media.value().connectedAt, connectedAt);
+        QCOMPARE(world.a.tones.count("connected"), 1);
+        QVERIFY(!world.a.controller->deadlinePending());
+        world.clock->advance(60'000);
+        QVERIFY(world.a.controller->active.value());
+    }
+
+    void mediaThatDoesNotComeBackEndsTheCall() {
+        CallWorld world(quickLossOptions());
+        QVERIFY(world.connectCall(false));
+        world.a.engine()->setMediaBlockedForTest(true);
+        QVERIFY(world.settle([&] { return world.a.controller->media.value().reconnecting; }));
+        const CallOutcomeRef before = world.a.controller->outcome.value();
+        world.clock->advance(29'000);
+        QVERIFY(world.a.controller->active.value());
+        world.clock->advance(1'000);
+        QVERIFY(world.a.idle());
+        QVERIFY(world.a.controller->outcome.value() != before);
+        QCOMPARE(world.a.tones.last(), QStringLiteral("ended"));
+        QVERIFY(world.settle([&] {
+            for (const RecordedRequest& r : world.requests("call_end"))
+                if (r.formValue("reason") == QLatin1String("failed")) return true;
+            return false;
+        }));
+        QVERIFY(world.settle([&] { return world.b.idle(); }));
+    }
+
+    void aFailingSignalDoesNotStopItsBatch() {
+        CallWorld world;
+        QVERIFY(world.connectCall(false));
+        world.a.wakes = false;
+        const qint64 sid = world.a.controller->sessionId();
+        // A candidate the engine refuses, then the end of the call, in one batch.
+        const QJsonObject bad{{"data", QJsonObject{{"candidate", QJsonObject{{"candidate", 5}, {"sdpMLineIndex", "x"}}}}}};
+        world.calls.injectSignal(1, "ice-candidate", sid, bad);
+        world.calls.injectSignal(1, "ended", sid);
+        runCallTask(world.a.controller->drain());
+        QVERIFY(world.a.idle());
+        QCOMPARE(world.a.controller->lastSignalId(), world.calls.lastSignalId());
+    }
+
+    void signedOutPlacesNoCall() {
+        CallWorld world;
+        world.a.signedIn = false;
+        const qsizetype before = world.env.servers.chat().requests().size();
+        runCallTask(world.a.controller->startCall(CallWorld::kConversation, true));
+        QCOMPARE(world.a.toasts, QStringList{"Session missing to start call"});
+        QVERIFY(world.a.idle());
+        QVERIFY(world.a.controller->outcome.value());
+        QCOMPARE(world.env.servers.chat().requests().size(), before);
+        // The 3-s drains make no request either.
+        world.clock->advance(10'000);
+        QCoreApplication::processEvents();
+        QCOMPARE(world.env.servers.chat().requests().size(), before);
+    }
+
+    void sessionEndStopsTheCallWithoutARequest() {
+        CallWorld world;
+        fireAndForget(world.a.controller->startCall(CallWorld::kConversation, false));
+        QVERIFY(world.settle([&] { return world.b.controller->incoming.value().has_value(); }));
+        QVERIFY(world.b.controller->bootstrapped());
+        // Signed out: what was on its way lands, then nothing more goes out.
+        world.b.signedIn = false;
+        QTest::qWait(300);
+        const qsizetype before = world.env.servers.chat().requests().size();
+        world.b.controller->onSessionEnd();
+        QVERIFY(world.b.idle());
+        QVERIFY(!world.b.controller->bootstrapped());
+        QCOMPARE(world.b.controller->lastSignalId(), 0);
+        QVERIFY(!world.b.controller->outcome.value());
+        QCoreApplication::processEvents();
+        QTest::qWait(50);
+        int fromBruno = 0;
+        const QList<RecordedRequest> all = world.env.servers.chat().requests();
+        for (qsizetype i = before; i < all.size(); ++i) fromBruno += all.at(i).bearerToken() == "tok-bruno" ? 1 : 0;
+        QCOMPARE(fromBruno, 0);
+        world.a.controller->clearActiveCall();
+    }
+};
+QUILTA_TEST(CallFlow)
+
+#include "test_call_flow.moc"

@@ -1,0 +1,367 @@
+// The call screens offscreen: what the in-call screen shows in each state (a table over the
+// derived look), the ringing screen, the buttons, the overlay's call route on the root navigator,
+// and pictures of the ringing, calling, connected voice and video screens at two window sizes.
+#include "call_peer_pair.h"
+#include "call_run.h"
+#include "calls/call_controller.h"
+#include "calls/call_overlay_host.h"
+#include "calls/call_round_button.h"
+#include "calls/call_screen_parts.h"
+#include "calls/call_session_parts.h"
+#include "calls/call_session_screen.h"
+#include "calls/call_video_view.h"
+#include "calls/incoming_call_screen.h"
+#include "calls/media/call_frame_slot.h"
+#include "core/text/app_lang.h"
+#include "screens/shell/navigator.h"
+#include "support/test_registry.h"
+#include "widgets/gallery.h"
+#include "widgets/ui_style.h"
+
+#include <QtTest/QtTest>
+
+using namespace quilta;
+using namespace quilta::test;
+
+static const qint64 kNow = 1'700'000'000'000LL;
+
+// A controller that talks to nobody: the screens only read its observable values.
+struct CallScreenWorld {
+    ManualClock clock{kNow};
+    DesktopCalls desktop{loopbackCallOptions()};
+    QuiltaCalls facade{desktop};
+    std::unique_ptr<CallController> controller;
+
+    CallScreenWorld() {
+        Clock::setForTest(&clock);
+        CallController::Env env;
+        env.calls = [](const QString&, const ApiParams&) -> QCoro::Task<QJsonObject> { co_return QJsonObject(); };
+        env.token = [] { return QString(); };
+        env.media = &facade;
+        env.clock = &clock;
+        controller = std::make_unique<CallController>(std::move(env));
+    }
+    ~CallScreenWorld() {
+        controller.reset();
+        Clock::setForTest(nullptr);
+    }
+
+    void placed(bool video, const QString& name = QStringLiteral("Bruno Lima")) {
+        ActiveCallSession call;
+        call.conversationId = 101;
+        call.name = name;
+        call.callType = video ? QStringLiteral("video") : QStringLiteral("voice");
+        call.startedAt = QDateTime::fromMSecsSinceEpoch(kNow);
+        controller->active.set(call);
+    }
+    void connectedFor(qint64 seconds, bool reconnecting = false) {
+        controller->media.set(CallMediaState{QDateTime::fromMSecsSinceEpoch(kNow - seconds * 1000), reconnecting});
+    }
+};
+
+namespace {
+
+ActiveCallSession callOf(bool video, bool answered, bool delivered) {
+    ActiveCallSession c;
+    c.callType = video ? QStringLiteral("video") : QStringLiteral("voice");
+    c.answered = answered;
+    c.delivered = delivered;
+    return c;
+}
+
+}  // namespace
+
+class CallScreens : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        AppLang::code().set(QStringLiteral("en"));
+        setAnimationsEnabled(false);
+    }
+
+    void sessionLook_data() {
+        QTest::addColumn<bool>("video");
+        QTest::addColumn<bool>("answered");
+        QTest::addColumn<bool>("delivered");
+        QTest::addColumn<int>("connectedSecondsAgo");  // -1: not connected
+        QTest::addColumn<bool>("reconnecting");
+        QTest::addColumn<bool>("remoteVideo");
+        QTest::addColumn<bool>("localVideo");
+        QTest::addColumn<bool>("camera");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("light");
+        QTest::addColumn<QString>("pictures");  // R remote, F local full, I inset, - none
+        QTest::newRow("calling") << false << false << false << -1 << false << false << false << false << "Calling…" << false << "-";
+        QTest::newRow("ringing out") << false << false << true << -1 << false << false << false << false << "Ringing…" << false << "-";
+        QTest::newRow("connecting") << false << true << true << -1 << false << false << false << false << "Connecting…" << false << "-";
+        QTest::newRow("voice in call") << false << true << true << 307 << false << false << false << false << "05:07" << true << "-";
+        QTest::newRow("an hour less a second") << false << true << true << 3599 << false << false << false << false << "59:59" << true << "-";
+        QTest::newRow("an hour") << false << true << true << 3600 << false << false << false << false << "1:00:00" << true << "-";
+        QTest::newRow("reconnecting") << false << true << true << 10 << true << false << false << false << "Reconnecting…" << false << "-";
+        QTest::newRow("video, own picture only") << true << true << true << 5 << false << false << true << true << "00:05" << false << "F";
+        QTest::newRow("video, both pictures") << true << true << true << 5 << false << true << true << true << "00:05" << false << "RI";
+        QTest::newRow("video, camera off, no remote") << true << true << true << 5 << false << false << true << false << "00:05" << true << "-";
+        QTest::newRow("video, camera off, remote") << true << true << true << 5 << false << true << true << false << "00:05" << false << "R";
+        QTest::newRow("video calling, own picture") << true << false << false << -1 << false << false << true << true << "Calling…" << false << "F";
+    }
+    void sessionLook() {
+        QFETCH(bool, video);
+        QFETCH(bool, answered);
+        QFETCH(bool, delivered);
+        QFETCH(int, connectedSecondsAgo);
+        QFETCH(bool, reconnecting);
+        QFETCH(bool, remoteVideo);
+        QFETCH(bool, localVideo);
+        QFETCH(bool, camera);
+        QFETCH(QString, status);
+        QFETCH(bool, light);
+        QFETCH(QString, pictures);
+        CallEngineState engine;
+        engine.video = video;
+        engine.remoteVideo = remoteVideo;
+        engine.localVideo = localVideo;
+        CallMediaState media;
+        if (connectedSecondsAgo >= 0) media = {QDateTime::fromMSecsSinceEpoch(kNow - connectedSecondsAgo * 1000LL), reconnecting};
+        const CallSessionLook look = callSessionLook(callOf(video, answered, delivered), engine, media, camera, kNow);
+        QCOMPARE(look.statusText, status);
+        QCOMPARE(look.lightPalette, light);
+        QString shown;
+        if (look.remotePicture) shown += "R";
+        if (look.localFull) shown += "F";
+        if (look.inset) shown += "I";
+        QCOMPARE(shown.isEmpty() ? QStringLiteral("-") : shown, pictures);
+        QCOMPARE(look.overVideo, look.remotePicture || look.localFull);
+    }
+
+    void durationNeverRunsBackwards() {
+        QCOMPARE(callDuration(-5), QStringLiteral("00:00"));
+        QCOMPARE(callDuration(36000 + 61), QStringLiteral("10:01:01"));
+    }
+
+    void theDesktopRouteOnTheAudioButtonAndSheet() {
+        const CallAudioRoutes routes = CallAudioRoutes::fromMap(
+            {{"routes", QVariantList{QVariantMap{{"id", "system"}, {"type", "speaker"}, {"name", "System"}}}}, {"current", "system"}});
+        const CallAudioButtonLook look = callAudioButtonLook(routes);
+        QCOMPARE(look.icon, QStringLiteral("volume_up"));
+        QVERIFY(look.highlighted);
+        QCOMPARE(look.semanticLabel, QStringLiteral("Audio output: Speaker"));
+        QCOMPARE(callAudioButtonLook(std::nullopt).semanticLabel, QStringLiteral("Audio output: Loading…"));
+        QCOMPARE(audioRouteLabel({"e", "earpiece", ""}), QStringLiteral("Phone"));
+        QCOMPARE(audioRouteSubtitle({"e", "earpiece", ""}), QStringLiteral("Hold to your ear"));
+        QCOMPARE(audioRouteLabel({"b", "bluetooth", "Buds"}), QStringLiteral("Buds"));
+        QCOMPARE(audioRouteSubtitle({"b", "bluetooth", "Buds"}), QStringLiteral("Bluetooth"));
+        QCOMPARE(audioRouteLabel({"w", "wired", ""}), QStringLiteral("Wired headphones"));
+        QCOMPARE(audioRouteSubtitle({"w", "wired", ""}), QString());
+        QCOMPARE(audioRouteLabel({"x", "usb", ""}), QStringLiteral("usb"));
+        // With an earpiece among the routes, anything but the earpiece is highlighted.
+        const CallAudioRoutes phone{{{"earpiece", "earpiece", ""}, {"speaker", "speaker", ""}}, QStringLiteral("earpiece")};
+        QVERIFY(!callAudioButtonLook(phone).highlighted);
+        QCOMPARE(callAudioButtonLook(phone).icon, QStringLiteral("hearing"));
+    }
+
+    void roundButtonTapsOnItsLabelToo() {
+        CallRoundButton button("mic", "Microphone", 60, CallPalette::dark());
+        button.resize(button.sizeHint());
+        int taps = 0;
+        connect(&button, &QAbstractButton::clicked, this, [&] { ++taps; });
+        QTest::mouseClick(&button, Qt::LeftButton, {}, QPoint(button.width() / 2, button.height() - 4));  // on the label
+        QTest::mouseClick(&button, Qt::LeftButton, {}, QPoint(button.width() / 2, 30));                     // on the circle
+        QCOMPARE(taps, 2);
+        QCOMPARE(button.accessibleName(), QStringLiteral("Microphone"));
+        button.setSemanticLabel("Audio output: Speaker");
+        QCOMPARE(button.accessibleName(), QStringLiteral("Audio output: Speaker"));
+        QCOMPARE(button.targetFill(), CallPalette::dark().buttonFill);
+        button.setHighlighted(true);
+        QCOMPARE(button.targetFill(), CallPalette::dark().activeFill);
+        QCOMPARE(button.iconColor(), CallPalette::dark().activeIcon);
+        button.setFillColor(kCallDeclineRed);
+        QCOMPARE(button.iconColor(), QColor(Qt::white));
+    }
+
+    void ringingScreenByState() {
+        CallScreenWorld world;
+        IncomingCallScreen screen(*world.controller);
+        screen.resize(800, 600);
+        QVERIFY(!screen.showsCall());
+        world.controller->incoming.set(IncomingCall{900, 101, "Aiko Tanaka", "", true});
+        QCOMPARE(screen.kindLine()->text(), QStringLiteral("Incoming video call"));
+        QCOMPARE(screen.kindLine()->icon(), QStringLiteral("videocam"));
+        QCOMPARE(screen.nameText()->text(), QStringLiteral("Aiko Tanaka"));
+        QCOMPARE(screen.answerButton()->iconName(), QStringLiteral("videocam"));
+        QCOMPARE(screen.answerButton()->label(), QStringLiteral("Answer"));
+        QCOMPARE(screen.declineButton()->label(), QStringLiteral("Decline"));
+        world.controller->incoming.set(IncomingCall{901, 101, "Aiko Tanaka", "", false});
+        QCOMPARE(screen.kindLine()->text(), QStringLiteral("Incoming voice call"));
+        QCOMPARE(screen.answerButton()->iconName(), QStringLiteral("call"));
+        // A long name takes two lines at most, the second cut.
+        screen.nameText()->setText(QString("Maximiliana Bartholomea ").repeated(6));
+        const QStringList lines = screen.nameText()->linesFor(300);
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines.last().endsWith(QChar(0x2026)));
+        world.controller->incoming.set(std::nullopt);
+        QVERIFY(!screen.showsCall());
+        QVERIFY(screen.portrait()->discDiameter() >= 140);
+    }
+
+    void sessionScreenControls() {
+        CallScreenWorld world;
+        world.placed(true);
+        CallSessionScreen screen(*world.controller, &world.desktop);
+        screen.resize(800, 600);
+        QVERIFY(screen.cameraEnabled());
+        QCOMPARE(screen.statusLine()->text(), QStringLiteral("Calling…"));
+        QVERIFY(!screen.endButton()->isHidden());
+        QVERIFY(!screen.switchButton()->isHidden());
+        world.controller->muted.set(true);
+        QCOMPARE(screen.micButton()->iconName(), QStringLiteral("mic_off"));
+        QVERIFY(screen.micButton()->isHighlighted());
+        // Turning the camera off shows the picture of the other person again.
+        CallEngineState engine;
+        engine.video = true;
+        engine.localVideo = true;
+        world.controller->engine.set(engine);
+        world.connectedFor(3);
+        QVERIFY(!screen.avatarShown());
+        QTest::mouseClick(screen.cameraButton(), Qt::LeftButton);
+        QVERIFY(!screen.cameraEnabled());
+        QCOMPARE(screen.cameraButton()->iconName(), QStringLiteral("videocam_off"));
+        QVERIFY(screen.avatarShown());
+        QCOMPARE(screen.targetPalette(), CallPalette::light());
+        // A voice call has no camera buttons.
+        world.placed(false, "Chen Wei");
+        QCOMPARE(screen.look()->video, false);
+        QVERIFY(screen.cameraButton()->isHidden());
+        QVERIFY(screen.switchButton()->isHidden());
+        // Reconnecting shows its own line.
+        world.connectedFor(30, true);
+        QCOMPARE(screen.statusLine()->text(), QStringLiteral("Reconnecting…"));
+        QCOMPARE(screen.statusLine()->phase(), CallPhase::reconnecting);
+        world.controller->active.set(std::nullopt);
+        QVERIFY(!screen.look());
+    }
+
+    void overlayKeepsOneCallRoute() {
+        CallScreenWorld world;
+        QWidget window;
+        window.resize(800, 600);
+        auto* nav = new Navigator(&window);
+        nav->resize(800, 600);
+        navigatorKey().attach(&window);
+        navigatorKey().attachNavigator(nav);
+        window.show();
+        auto* home = new QWidget;
+        auto* host = new CallOverlayHost(home, world.controller.get(), &world.desktop);
+        nav->setFirst(host, "home");
+        QVERIFY(world.controller->attached());
+        QCOMPARE(nav->depth(), 1);
+
+        world.controller->incoming.set(IncomingCall{900, 101, "Aiko Tanaka", "", false});
+        QTRY_COMPARE(nav->depth(), 2);
+        QVERIFY(host->callPage());
+        QVERIFY(host->callPage()->incomingScreen() && host->callPage()->incomingScreen()->isVisible());
+        // The back action cannot close the call page.
+        QVERIFY(!nav->maybePop());
+        QCOMPARE(nav->depth(), 2);
+        // A call in progress under the ringing one: the ringing screen still wins.
+        world.placed(false);
+        QVERIFY(host->callPage()->incomingScreen()->isVisible());
+        world.controller->incoming.set(std::nullopt);
+        QVERIFY(host->callPage()->sessionScreen() && host->callPage()->sessionScreen()->isVisible());
+        QCOMPARE(nav->depth(), 2);
+        // Removed by someone else: a new one comes with the next change.
+        nav->pop();
+        QTRY_VERIFY(!host->callPage());
+        world.controller->active.set(world.controller->active.value()->withAnswered(true));
+        QTRY_COMPARE(nav->depth(), 2);
+        world.controller->active.set(std::nullopt);
+        QTRY_COMPARE(nav->depth(), 1);
+        navigatorKey().attachNavigator(nullptr);
+    }
+
+    void pictures_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1280x800") << QSize(1280, 800);
+        QTest::newRow("800x600") << QSize(800, 600);
+    }
+    void pictures() {
+        QFETCH(QSize, size);
+        const QString suffix = QString("-%1x%2").arg(size.width()).arg(size.height());
+        Gallery gallery;
+        CallScreenWorld world;
+        {
+            world.controller->incoming.set(IncomingCall{900, 101, "Aiko Tanaka", "", false});
+            IncomingCallScreen ringing(*world.controller);
+            ringing.resize(size);
+            ringing.portrait()->setPulseForTest(0.5);
+            ringing.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&ringing));
+            gallery.save(&ringing, "call-ringing" + suffix);
+            world.controller->incoming.set(std::nullopt);
+        }
+        {
+            world.placed(false, "Aiko Tanaka");
+            CallSessionScreen calling(*world.controller, &world.desktop);
+            calling.resize(size);
+            calling.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&calling));
+            gallery.save(&calling, "call-calling" + suffix);
+            world.controller->active.set(world.controller->active.value()->withAnswered(true));
+            CallEngineState engine;
+            world.controller->engine.set(engine);
+            world.connectedFor(83);
+            world.controller->audioRoutes.set(CallAudioRoutes::fromMap(
+                {{"routes", QVariantList{QVariantMap{{"id", "system"}, {"type", "speaker"}, {"name", "System"}}}}, {"current", "system"}}));
+            calling.refresh();
+            gallery.save(&calling, "call-connected-voice" + suffix);
+            world.connectedFor(120, true);
+            gallery.save(&calling, "call-reconnecting" + suffix);
+        }
+        {
+            // A real video call between two engines: their test pictures fill the views.
+            CallPeer other(loopbackCallOptions());
+            world.controller->active.set(std::nullopt);
+            world.controller->engine.set(std::nullopt);
+            runCallTask(world.desktop.start({{"isVideo", true}}));
+            runCallTask(other.calls->start({{"isVideo", true}}));
+            QObject::connect(&world.desktop.events(), &CallEventBus::callEvent, other.calls.get(), [&](const QVariantMap& e) {
+                if (e.value("type") == QLatin1String("call_ice")) runCallTask(other.calls->remoteIce(e.value("candidate")));
+            });
+            QObject::connect(&other.calls->events(), &CallEventBus::callEvent, &world.desktop, [&](const QVariantMap& e) {
+                if (e.value("type") == QLatin1String("call_ice")) runCallTask(world.desktop.remoteIce(e.value("candidate")));
+            });
+            runCallTask(other.calls->createOffer());
+            QTRY_COMPARE(other.count("call_offer"), 1);
+            QString offer;
+            for (const QVariantMap& e : other.events)
+                if (e.value("type") == QLatin1String("call_offer")) offer = e.value("sdp").toString();
+            runCallTask(world.desktop.remoteOffer(offer));
+            QString answer;
+            QTRY_VERIFY_WITH_TIMEOUT(world.desktop.engine() && !world.desktop.engine()->localDescription().isEmpty(), 5000);
+            answer = world.desktop.engine()->localDescription();
+            runCallTask(other.calls->remoteAnswer(answer));
+            QTRY_VERIFY_WITH_TIMEOUT(world.desktop.video(false)->pushed() > 3 && world.desktop.video(true)->pushed() > 3, 15000);
+
+            world.placed(true, "Aiko Tanaka");
+            world.controller->active.set(world.controller->active.value()->withAnswered(true));
+            CallEngineState engine;
+            engine.video = true;
+            engine.localVideo = true;
+            engine.remoteVideo = true;
+            world.controller->engine.set(engine);
+            world.connectedFor(42);
+            CallSessionScreen video(*world.controller, &world.desktop);
+            video.resize(size);
+            video.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&video));
+            QTRY_VERIFY(video.remoteView() && video.remoteView()->framesShown() > 0);
+            QTest::qWait(200);
+            gallery.save(&video, "call-video-inset" + suffix);
+            world.desktop.dispose();
+            other.calls->dispose();
+        }
+        QCOMPARE(gallery.written().size(), 5);
+    }
+};
+QUILTA_TEST(CallScreens)
+
+#include "test_call_screens.moc"

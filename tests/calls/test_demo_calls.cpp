@@ -1,0 +1,160 @@
+// The whole application against the local demo server, as scripts/run shows it: a call to Aiko
+// from the conversation's route rings, she answers with her tone and the call page is on top;
+// her hang-up ends it here. "video call me" makes her call back with her picture; Bruno declines,
+// Chen is busy.
+#include "call_peer_pair.h"
+#include "calls/call_controller.h"
+#include "calls/call_overlay_host.h"
+#include "calls/incoming_call_screen.h"
+#include "chat/engine/chat_controller.h"
+#include "demo_calls.h"
+#include "demo_server.h"
+#include "desktop/desktop_test_env.h"
+#include "kits/login/login_providers.h"
+#include "screens/home/home_shell.h"
+#include "screens/home/lists/home_lists_hub.h"
+#include "screens/screen_factories.h"
+#include "screens/shell/app_startup.h"
+#include "screens/shell/engine_wiring.h"
+#include "screens/sign_in/login_screen.h"
+#include "desktop/deep_links.h"
+#include "desktop/push_service.h"
+#include "desktop/desktop_updater.h"
+#include "core/base/fire_and_forget.h"
+#include "support/test_registry.h"
+
+#include <QtCore/QFile>
+#include <QtWidgets/QLineEdit>
+
+using namespace quilta;
+using namespace quilta::test;
+
+namespace {
+
+std::unique_ptr<devserver::DemoServer> demoCallServer() {
+    QFile file(QStringLiteral(":/demo/workspace.json"));
+    if (!file.open(QIODevice::ReadOnly)) return nullptr;
+    QString error;
+    auto workspace = devserver::DemoWorkspace::load(file.readAll(), &error);
+    if (!workspace) return nullptr;
+    auto server = std::make_unique<devserver::DemoServer>(std::move(*workspace), 0);
+    server->servers().setLogging(false);
+    server->servers().applyEnvironment();
+    AppConfig::resetForTest();
+    Api::resetForTest();
+    return server;
+}
+
+// The application's services as app_entry wires them, fresh for one test.
+struct DemoCallWiring {
+    DemoCallWiring() {
+        DeepLinks::resetForTest();
+        VarenoLoginProviders::resetForTest();
+        ChatController::resetForTest();
+        HomeShell::plugins() = {};
+        HomeListsHub::resetForTest();
+        PushService::resetForTest();
+        DesktopUpdater::resetForTest();
+        StartupHooks::I() = {};
+        DesktopCalls::resetForTest(loopbackCallOptions());
+        CallController::resetForTest();
+        connectEngine();
+        installScreenFactories();
+    }
+    ~DemoCallWiring() {
+        CallController::resetForTest();
+        DesktopCalls::resetForTest(loopbackCallOptions());
+        PushService::resetForTest();
+        DesktopUpdater::resetForTest();
+        StartupHooks::I() = {};
+        HomeShell::plugins() = {};
+        HomeListsHub::resetForTest();
+        ChatController::resetForTest();
+        DeepLinks::resetForTest();
+        VarenoLoginProviders::resetForTest();
+    }
+};
+
+bool demoSignIn(QuiltaApp& app) {
+    auto* login = qobject_cast<LoginScreen*>(app.content());
+    if (!login) return false;
+    QTest::keyClicks(login->emailField(), QStringLiteral("demo@quilta.test"));
+    QTest::keyClicks(login->passwordField(), QStringLiteral("quilta-demo"));
+    QTest::keyClick(login->passwordField(), Qt::Key_Return);
+    return spin([&app] { return app.contentKey().startsWith(QStringLiteral("home-")); }) &&
+           spin([] { return !ChatController::I().conversations.value().isEmpty(); });
+}
+
+bool callPageOnTop() {
+    Navigator* root = Navigator::root();
+    return root && qobject_cast<CallPage*>(root->top());
+}
+
+}  // namespace
+
+class DemoCallsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void theDemoColleaguesTakeCalls() {
+        DesktopTestEnv env;
+        Clock::setForTest(nullptr);  // the demo's pace, in real time
+        auto server = demoCallServer();
+        QVERIFY(server && server->ok());
+        devserver::DemoCalls::Timing timing;
+        timing.answerMs = 300;
+        timing.declineMs = 300;
+        timing.callBackMs = 300;
+        timing.hangUpMs = 2500;
+        server->calls().setTiming(timing);
+        DemoCallWiring wiring;
+        {
+            QuiltaApp app;
+            app.resize(1280, 800);
+            app.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&app));
+            QVERIFY(demoSignIn(app));
+            CallController& calls = CallController::I();
+            QVERIFY(calls.attached());
+
+            // Aiko answers, her tone arrives, and she hangs up after a while.
+            Routes::startCall(101, false);
+            QVERIFY(spin([&] { return calls.active.value().has_value(); }));
+            QVERIFY(spin(callPageOnTop));
+            QVERIFY(spin([&] { return calls.media.value().connectedAt.has_value(); }));
+            CallEngine* engine = DesktopCalls::I().engine();
+            QVERIFY(engine);
+            QVERIFY(spin([&] { return engine->stats().recentAudioPeak > 1000; }));
+            QVERIFY(spin([&] { return !calls.active.value(); }));
+            QVERIFY(spin([] { return !callPageOnTop(); }));
+
+            // "video call me": she calls back; the ringing screen comes up full screen.
+            ChatController::I().sendText(101, QStringLiteral("video call me"));
+            QVERIFY(spin([&] { return calls.incoming.value().has_value(); }));
+            QVERIFY(calls.incoming.value()->video);
+            QCOMPARE(calls.incoming.value()->name, QStringLiteral("Aiko Tanaka"));
+            QVERIFY(spin([] { return callPageOnTop() && qobject_cast<CallPage*>(Navigator::root()->top())->incomingScreen(); }));
+            fireAndForget(calls.acceptIncomingCall());
+            QVERIFY(spin([&] { return calls.media.value().connectedAt.has_value(); }));
+            QVERIFY(spin([&] { return calls.engine.value() && calls.engine.value()->remoteVideo; }));
+            calls.clearActiveCall();
+            QVERIFY(spin([&] { return server->calls().server().lastSession()->status == QLatin1String("ended"); }));
+
+            // Bruno declines; Chen is on another call.
+            Routes::startCall(102, false);
+            QVERIFY(spin([&] { return calls.active.value().has_value(); }));
+            QVERIFY(spin([&] { return !calls.active.value(); }));
+            QCOMPARE(server->calls().server().lastSession()->status, QStringLiteral("declined"));
+            const int sessions = int(server->calls().server().sessions().size());
+            Routes::startCall(103, false);
+            QVERIFY(spin([&] { return !calls.active.value() && calls.outcome.value(); }));
+            QCOMPARE(int(server->calls().server().sessions().size()), sessions);
+            runTask(ChatController::I().stop());
+        }
+        server->servers().restoreEnvironment();
+        AppConfig::resetForTest();
+        Api::resetForTest();
+    }
+};
+QUILTA_TEST(DemoCallsTest)
+
+#include "test_demo_calls.moc"

@@ -1,0 +1,66 @@
+#pragma once
+// Voice and video calls in the demo: the calls interface (tests/support/fake_calls_server.*) on
+// the chat server, a realtime "call_signal" event to the app for each signal queued for the demo
+// user, and colleagues who take part in calls with the same media engine as the app (test tone
+// and test picture, loopback only):
+//
+//   Aiko Tanaka (2)   answers after 2.5 s, sends her tone (and picture for a video call), hangs
+//                     up after 60 s; "call me" / "video call me" to her makes her call 3 s later
+//   Bruno Costa (3)   declines after 3 s
+//   Chen Wei (4)      is on another call: busy
+//   Dana Okafor (5)   never answers (the caller gives up after 55 s)
+//   anyone else       rings without answering, like Dana
+#include "demo_workspace.h"
+#include "support/fake_calls_server.h"
+#include "support/fake_servers.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QObject>
+
+#include <functional>
+#include <memory>
+
+namespace quilta::devserver {
+
+class DemoCallPeer;
+
+class DemoCalls : public QObject {
+    Q_OBJECT
+public:
+    struct Timing {
+        int answerMs = 2500;
+        int declineMs = 3000;
+        int callBackMs = 3000;
+        int hangUpMs = 60000;
+        int giveUpMs = 55000;
+    };
+    static constexpr qint64 kAnswers = 2;
+    static constexpr qint64 kDeclines = 3;
+    static constexpr qint64 kBusy = 4;
+    static constexpr qint64 kNeverAnswers = 5;
+
+    // `isDemoToken`: whether a bearer token is one the demo's sign-in handed out (the demo user).
+    DemoCalls(quilta::test::FakeServers& servers, const DemoWorkspace& workspace,
+              std::function<bool(const QByteArray&)> isDemoToken, QObject* parent = nullptr);
+    ~DemoCalls() override;
+
+    quilta::test::FakeCallsServer& server() { return server_; }
+    void setTiming(const Timing& timing) { timing_ = timing; }
+    const Timing& timing() const { return timing_; }
+
+    // A message of the demo user: "call me" or "video call me" to Aiko makes her call back.
+    // True when it was one of those.
+    bool onMessage(qint64 conversationId, const QString& text);
+
+    DemoCallPeer* peer(qint64 userId) const { return peers_.value(userId); }
+
+private:
+    quilta::test::FakeServers& servers_;
+    quilta::test::FakeCallsServer server_;
+    qint64 meId_;
+    Timing timing_;
+    QHash<qint64, DemoCallPeer*> peers_;
+    QHash<qint64, qint64> directWith_;  // colleague → the direct conversation with the demo user
+};
+
+}  // namespace quilta::devserver
