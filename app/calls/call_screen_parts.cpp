@@ -104,10 +104,10 @@ void CallKindLine::paintEvent(QPaintEvent*) {
 }
 
 CallPortrait::CallPortrait(bool pulsing, QWidget* parent) : QWidget(parent), pulsing_(pulsing) {
-    AvatarSpec spec;
-    spec.size = AvatarSize::md;
-    spec.px = 120;
-    avatar_ = new Avatar(spec, this);
+    AvatarSpec look;
+    look.size = AvatarSize::md;
+    look.px = 120;
+    avatar_ = new Avatar(look, this);
     if (pulsing_) {
         pulse_ = new QVariantAnimation(this);
         pulse_->setStartValue(0.0);
@@ -126,10 +126,10 @@ CallPortrait::CallPortrait(bool pulsing, QWidget* parent) : QWidget(parent), pul
 }
 
 void CallPortrait::setPerson(const QString& avatarUrl, const QString& name) {
-    AvatarSpec spec = avatar_->look();
-    spec.avatarUrl = avatarUrl;
-    spec.name = name;
-    avatar_->setSpec(spec);
+    AvatarSpec look = avatar_->look();
+    look.avatarUrl = avatarUrl;
+    look.name = name;
+    avatar_->setSpec(look);
 }
 
 void CallPortrait::setPulseForTest(std::optional<double> value) {
