@@ -101,7 +101,10 @@ QCoro::Task<QVariantMap> DesktopCalls::start(QVariantMap arguments) {
     const bool isVideo = videoArg.typeId() == QMetaType::Bool && videoArg.toBool();
     const QList<CallIceServer> servers = CallIceServer::listFrom(arguments.value(QStringLiteral("iceServers")).toList());
 
-    auto* engine = new CallEngine(options_, this);
+    CallEngineOptions options = options_;
+    const QVariant relay = arguments.value(QStringLiteral("forceRelay"));
+    options.relayOnly = relay.typeId() == QMetaType::Bool && relay.toBool();
+    auto* engine = new CallEngine(options, this);
     engine->setFrameSlots(isVideo ? localSlot_ : nullptr, remoteSlot_);
     connect(engine, &CallEngine::localCandidate, this, [this, gen](const QString& candidate, const QString& mid, int index) {
         if (gen != generation_) return;
