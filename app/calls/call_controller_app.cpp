@@ -15,6 +15,7 @@
 #include "screens/shell/routes.h"
 #include "widgets/toast.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
 
 namespace quilta {
@@ -25,6 +26,8 @@ std::unique_ptr<CallController>& appCallController() {
     static std::unique_ptr<CallController> instance;
     return instance;
 }
+
+void releaseAppCallController() { appCallController().reset(); }
 
 void attachAppCallHooks(CallController& controller) {
     QPointer<CallController> self(&controller);
@@ -62,6 +65,12 @@ CallController& CallController::I() {
         env.showWindow = [] { DesktopWindow::I().showAndFocus(); };
         env.onAttach = attachAppCallHooks;
         instance = std::make_unique<CallController>(std::move(env));
+        // Goes before the application does (and before the media engine, registered earlier).
+        static bool routineAdded = false;
+        if (!routineAdded) {
+            routineAdded = true;
+            qAddPostRoutine(releaseAppCallController);
+        }
     }
     return *instance;
 }

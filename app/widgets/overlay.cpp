@@ -2,6 +2,8 @@
 
 #include "widgets/ui_style.h"
 
+#include <QtCore/QScopedValueRollback>
+
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
@@ -233,6 +235,11 @@ void Overlay::dismiss() {
 }
 
 void Overlay::trapFocus(QWidget*, QWidget* now) {
+    // Another layer with a trap of its own (the release notes' dialog) may pull the focus back
+    // from inside this call; taking it again from there would never end.
+    static bool trapping = false;
+    if (trapping) return;
+    const QScopedValueRollback<bool> guard(trapping, true);
     if (closing_ || !now || !window_ || now->window() != window_) return;
     if (topmost(window_) != this) return;
     if (now == this || isAncestorOf(now) || overlayInsideOtherLayer(now, this)) return;

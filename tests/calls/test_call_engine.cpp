@@ -178,6 +178,34 @@ private slots:
         b.calls->dispose();
     }
 
+    // webrtcbin notices neither a peer that vanished nor media that stopped: the engine's watchdog
+    // does, and reports the media back when it returns.
+    void lostMediaIsReportedAndItsReturnToo() {
+        CallEngineOptions options = loopbackCallOptions();
+        options.mediaTimeoutMs = 800;
+        CallPeer a(options);
+        CallPeer b(options);
+        trickleBetween(a, b);
+        runCallTask(a.calls->start({{"isVideo", false}}));
+        runCallTask(b.calls->start({{"isVideo", false}}));
+        runCallTask(a.calls->createOffer());
+        QTRY_COMPARE(a.count("call_offer"), 1);
+        runCallTask(b.calls->remoteOffer(eventText(a, "call_offer", "sdp")));
+        QTRY_COMPARE(b.count("call_answer"), 1);
+        runCallTask(a.calls->remoteAnswer(eventText(b, "call_answer", "sdp")));
+        QTRY_VERIFY_WITH_TIMEOUT(a.connected() && b.connected(), 10000);
+
+        a.calls->engine()->setMediaBlockedForTest(true);
+        QTRY_VERIFY_WITH_TIMEOUT(a.states("connection").endsWith("DISCONNECTED") && b.states("connection").endsWith("DISCONNECTED"), 10000);
+        a.calls->engine()->setMediaBlockedForTest(false);
+        QTRY_VERIFY_WITH_TIMEOUT(a.states("connection").endsWith("CONNECTED") && b.states("connection").endsWith("CONNECTED"), 10000);
+
+        // The other side goes away without a word.
+        b.calls->dispose();
+        QTRY_VERIFY_WITH_TIMEOUT(a.states("connection").endsWith("DISCONNECTED"), 10000);
+        a.calls->dispose();
+    }
+
     void disposeDuringStartCancelsIt() {
         CallPeer a(loopbackCallOptions());
         QCoro::Task<QVariantMap> starting = a.calls->start({{"isVideo", true}});

@@ -14,6 +14,21 @@ using namespace quilta::test;
 
 namespace {
 
+// Every console line written while it lives.
+struct CallLogCapture {
+    static QStringList& lines() {
+        static QStringList l;
+        return l;
+    }
+    static void handler(QtMsgType, const QMessageLogContext&, const QString& message) { lines() << message; }
+    CallLogCapture() {
+        lines().clear();
+        previous = qInstallMessageHandler(&CallLogCapture::handler);
+    }
+    ~CallLogCapture() { qInstallMessageHandler(previous); }
+    QtMessageHandler previous = nullptr;
+};
+
 CallEngineOptions quickLossOptions() {
     CallEngineOptions o = loopbackCallOptions();
     o.mediaTimeoutMs = 1500;
@@ -34,7 +49,10 @@ private slots:
     }
     void answerAndHangUp() {
         QFETCH(bool, video);
+        CallLogCapture log;
         CallWorld world;
+        world.calls.setIceServers(QJsonArray{QJsonObject{{"urls", "turn:127.0.0.1:3479?transport=udp"},
+                                                         {"username", "turn-user-7"}, {"credential", "s3cret-turn"}}});
         fireAndForget(world.a.controller->startCall(CallWorld::kConversation, video));
         QVERIFY(world.a.controller->active.value());
         QCOMPARE(world.a.controller->active.value()->name, QStringLiteral("Bruno Lima"));
@@ -86,6 +104,15 @@ private slots:
         QCOMPARE(world.a.controller->media.value(), CallMediaState::idle());
         QVERIFY(!world.a.engine() && !world.b.engine());
         QVERIFY(world.a.toasts.isEmpty() && world.b.toasts.isEmpty());
+
+        // The console saw the call (its fixed lines) but no session description, candidate or
+        // TURN credential.
+        const QStringList lines = CallLogCapture::lines();
+        QVERIFY(lines.join('\n').contains("offer enviada session="));
+        for (const QString& line : lines) {
+            for (const char* secret : {"v=0", "a=fingerprint", "ice-pwd", "candidate:", "s3cret-turn", "turn-user-7"})
+                QVERIFY2(!line.contains(QLatin1String(secret)), qPrintable(line.left(200)));
+        }
     }
 
     void declinedCallEndsWithItsToast() {

@@ -2,6 +2,7 @@
 // descriptions, the tone clip, the tone requests on a slow player, the facade's methods and its
 // desktop dispatch, and the audio routes read from a map.
 #include "call_run.h"
+#include "calls/media/call_frame_slot.h"
 #include "calls/media/call_tones.h"
 #include "calls/media/ice_urls.h"
 #include "calls/media/quilta_calls.h"
@@ -272,6 +273,24 @@ private slots:
         QCOMPARE(runCallTask(calls.setAudioRoute("earpiece")), false);
         QCOMPARE(runCallTask(calls.switchCamera()), true);
         QCOMPARE(&calls.events(), &desktop.events());
+    }
+
+    void frameSlotKeepsOnlyTheNewestFrame() {
+        CallFrameSlot slot;
+        int told = 0;
+        connect(&slot, &CallFrameSlot::frameReady, this, [&] { ++told; });
+        for (int i = 1; i <= 3; ++i) {
+            QImage frame(4, 2, QImage::Format_RGB888);
+            frame.fill(QColor(i, 0, 0));
+            slot.push(frame);
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(told, 1);
+        QCOMPARE(slot.pushed(), 3u);
+        QCOMPARE(slot.dropped(), 2u);
+        QCOMPARE(qRed(slot.latest().pixel(0, 0)), 3);
+        slot.clear();
+        QVERIFY(slot.latest().isNull());
     }
 
     void audioRoutesFromMap() {

@@ -12,10 +12,12 @@
 #include "calls/call_video_view.h"
 #include "calls/incoming_call_screen.h"
 #include "calls/media/call_frame_slot.h"
+#include "core/base/fire_and_forget.h"
 #include "core/text/app_lang.h"
 #include "screens/shell/navigator.h"
 #include "support/test_registry.h"
 #include "widgets/gallery.h"
+#include "widgets/overlay.h"
 #include "widgets/ui_style.h"
 
 #include <QtTest/QtTest>
@@ -131,6 +133,46 @@ private slots:
         if (look.inset) shown += "I";
         QCOMPARE(shown.isEmpty() ? QStringLiteral("-") : shown, pictures);
         QCOMPARE(look.overVideo, look.remotePicture || look.localFull);
+    }
+
+    void videoCoversItsBox_data() {
+        QTest::addColumn<QSizeF>("frame");
+        QTest::addColumn<QRectF>("box");
+        QTest::addColumn<QRectF>("target");
+        QTest::newRow("wide frame, tall box") << QSizeF(640, 480) << QRectF(0, 0, 110, 160) << QRectF(-51.666666666666664, 0, 213.33333333333334, 160);
+        QTest::newRow("same shape") << QSizeF(640, 480) << QRectF(10, 10, 320, 240) << QRectF(10, 10, 320, 240);
+        QTest::newRow("tall frame, wide box") << QSizeF(480, 640) << QRectF(0, 0, 800, 600) << QRectF(0, -233.33333333333331, 800, 1066.6666666666667);
+        QTest::newRow("no frame") << QSizeF() << QRectF(0, 0, 50, 50) << QRectF(0, 0, 50, 50);
+    }
+    void videoCoversItsBox() {
+        QFETCH(QSizeF, frame);
+        QFETCH(QRectF, box);
+        QFETCH(QRectF, target);
+        const QRectF got = callCoverRect(frame, box);
+        QVERIFY2(qAbs(got.x() - target.x()) < 0.01 && qAbs(got.y() - target.y()) < 0.01 && qAbs(got.width() - target.width()) < 0.01 &&
+                     qAbs(got.height() - target.height()) < 0.01,
+                 qPrintable(QString("%1,%2 %3x%4").arg(got.x()).arg(got.y()).arg(got.width()).arg(got.height())));
+        QVERIFY(got.contains(box) || frame.isEmpty());
+    }
+
+    void audioSheetListsTheRouteAndClosesWithTheCall() {
+        CallScreenWorld world;
+        QWidget window;
+        window.resize(800, 600);
+        navigatorKey().attach(&window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        world.placed(false);
+        world.controller->engine.set(CallEngineState{});
+        fireAndForget(showAudioRouteSheet(&window, *world.controller));
+        QTRY_VERIFY(Overlay::topmost(&window));
+        Overlay* sheet = Overlay::topmost(&window);
+        QTRY_VERIFY(sheet->findChild<QAbstractButton*>("call-audio-route-system"));
+        QCOMPARE(sheet->findChild<QAbstractButton*>("call-audio-route-system")->accessibleName(), QStringLiteral("Speaker"));
+        // The call ends: the sheet goes.
+        world.controller->active.set(std::nullopt);
+        QTRY_VERIFY(!Overlay::topmost(&window));
+        navigatorKey().attach(nullptr);
     }
 
     void durationNeverRunsBackwards() {

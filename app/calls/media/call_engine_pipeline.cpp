@@ -288,6 +288,7 @@ void CallEngine::Impl::buildPipeline(bool withVideo, const QList<CallIceServer>&
     pipeline = gst_pipeline_new("quilta-call");
     webrtc = makeGstElement("webrtcbin", "webrtc");
     gst_util_set_object_arg(G_OBJECT(webrtc), "bundle-policy", "max-bundle");
+    if (options.relayOnly) gst_util_set_object_arg(G_OBJECT(webrtc), "ice-transport-policy", "relay");
     gst_bin_add(GST_BIN(pipeline), webrtc);
     configureIce(iceServers);
     shared->pipeline = pipeline;

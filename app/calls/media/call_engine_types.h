@@ -21,6 +21,8 @@ struct CallEngineOptions {
     QStringList localAddresses;
     // Port mapping through the router (off: it only delays the end of gathering).
     bool upnp = false;
+    // Only relayed (TURN) candidates, as a browser's "iceTransportPolicy": "relay".
+    bool relayOnly = false;
     // Play the other side's sound (false: decode it into a sink that discards it).
     bool audioOutput = true;
     // No media from the other side for this long while connected counts as a lost connection.

@@ -4,6 +4,7 @@
 #include "calls/media/call_frame_slot.h"
 #include "calls/media/call_tones.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QMetaObject>
@@ -20,6 +21,8 @@ std::unique_ptr<DesktopCalls>& desktopCallsInstance() {
     static std::unique_ptr<DesktopCalls> instance;
     return instance;
 }
+
+void releaseAppDesktopCalls() { desktopCallsInstance().reset(); }
 
 bool isIntegral(const QVariant& v) {
     switch (v.typeId()) {
@@ -59,7 +62,16 @@ DesktopCalls::~DesktopCalls() {
 
 DesktopCalls& DesktopCalls::I() {
     std::unique_ptr<DesktopCalls>& instance = desktopCallsInstance();
-    if (!instance) instance = std::make_unique<DesktopCalls>(CallEngineOptions::fromEnvironment());
+    if (!instance) {
+        instance = std::make_unique<DesktopCalls>(CallEngineOptions::fromEnvironment());
+        // The media and the tone player go while the application still exists, not among the
+        // statics at exit.
+        static bool routineAdded = false;
+        if (!routineAdded) {
+            routineAdded = true;
+            qAddPostRoutine(releaseAppDesktopCalls);
+        }
+    }
     return *instance;
 }
 
@@ -89,7 +101,10 @@ QCoro::Task<QVariantMap> DesktopCalls::start(QVariantMap arguments) {
     const bool isVideo = videoArg.typeId() == QMetaType::Bool && videoArg.toBool();
     const QList<CallIceServer> servers = CallIceServer::listFrom(arguments.value(QStringLiteral("iceServers")).toList());
 
-    auto* engine = new CallEngine(options_, this);
+    CallEngineOptions options = options_;
+    const QVariant relay = arguments.value(QStringLiteral("forceRelay"));
+    options.relayOnly = relay.typeId() == QMetaType::Bool && relay.toBool();
+    auto* engine = new CallEngine(options, this);
     engine->setFrameSlots(isVideo ? localSlot_ : nullptr, remoteSlot_);
     connect(engine, &CallEngine::localCandidate, this, [this, gen](const QString& candidate, const QString& mid, int index) {
         if (gen != generation_) return;

@@ -51,7 +51,8 @@ public:
     // Tests: a player of their own, in place of the factory's.
     void setTonePlayer(std::unique_ptr<CallTonePlayer> player);
 
-    // {"iceServers": list of {"urls", "username", "credential"}, "isVideo": flag, ...} →
+    // {"iceServers": list of {"urls", "username", "credential"}, "isVideo": flag, "forceRelay":
+    // flag (only relayed candidates), "callkit" (ignored here)} →
     // {"localVideo": isVideo, "front": true}. Fails with "call_cancelled" when a dispose came
     // meanwhile, or with the media's own failure.
     QCoro::Task<QVariantMap> start(QVariantMap arguments);
