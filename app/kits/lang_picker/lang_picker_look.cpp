@@ -1,5 +1,8 @@
 #include "kits/lang_picker/lang_picker_look.h"
 
+#include <QtGui/QEnterEvent>
+#include <QtGui/QKeyEvent>
+
 #include "core/text/text_scale.h"
 
 #include <QtGui/QPainter>
@@ -117,5 +120,28 @@ void followTextSize(QWidget* widget) {
 bool animations() { return langPickerAnimationSlot(); }
 
 void setAnimations(bool on) { langPickerAnimationSlot() = on; }
+
+QColor withAlpha(QColor c, double a) {
+    c.setAlphaF(float(a));
+    return c;
+}
+
+void ChoiceButton::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(e);
+}
+
+void ChoiceButton::enterEvent(QEnterEvent* e) {
+    update();
+    QAbstractButton::enterEvent(e);
+}
+
+void ChoiceButton::leaveEvent(QEvent* e) {
+    update();
+    QAbstractButton::leaveEvent(e);
+}
 
 }  // namespace quilta::langpicker

@@ -8,6 +8,7 @@
 #include <QtCore/QRectF>
 #include <QtGui/QColor>
 #include <QtGui/QFont>
+#include <QtWidgets/QAbstractButton>
 
 #include <functional>
 
@@ -43,5 +44,19 @@ QUILTA_APP_EXPORT void followTextSize(QWidget* widget);
 
 QUILTA_APP_EXPORT bool animations();
 QUILTA_APP_EXPORT void setAnimations(bool on);
+
+// `c` at opacity `a`.
+QColor withAlpha(QColor c, double a);
+
+// A choice of the kit's list and menu: Enter presses it, entering and leaving repaint it.
+class ChoiceButton : public QAbstractButton {
+public:
+    using QAbstractButton::QAbstractButton;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void enterEvent(QEnterEvent* e) override;
+    void leaveEvent(QEvent* e) override;
+};
 
 }  // namespace quilta::langpicker

@@ -24,15 +24,10 @@ constexpr double kLangRowPadY = 10;
 constexpr double kLangRowGap = 14;
 constexpr double kLangRowCheck = 20;
 
-QColor langListAlpha(QColor c, double a) {
-    c.setAlphaF(float(a));
-    return c;
-}
-
-class LangListRow : public QAbstractButton {
+class LangListRow : public langpicker::ChoiceButton {
 public:
     LangListRow(const VarenoLanguage& language, const QString& name, double flagSize, bool selected, QWidget* parent)
-        : QAbstractButton(parent), language_(language), flagSize_(flagSize) {
+        : ChoiceButton(parent), language_(language), flagSize_(flagSize) {
         setObjectName(QStringLiteral("vareno-lang-") + language.code);
         setText(name);
         setAccessibleName(name);
@@ -84,11 +79,11 @@ protected:
         if (tint_ > 0 || hasFocus()) {
             const double alpha = std::max(0.10 * tint_, hasFocus() ? 0.18 : 0.0);
             p.setPen(Qt::NoPen);
-            p.setBrush(langListAlpha(look.primary, alpha));
+            p.setBrush(langpicker::withAlpha(look.primary, alpha));
             p.drawRoundedRect(QRectF(rect()), 10, 10);
         } else if (underMouse()) {
             p.setPen(Qt::NoPen);
-            p.setBrush(langListAlpha(look.onSurface, 0.04));
+            p.setBrush(langpicker::withAlpha(look.onSurface, 0.04));
             p.drawRoundedRect(QRectF(rect()), 10, 10);
         }
         const QSizeF box = VarenoFlag::boxSizeFor(flagSize_);
@@ -104,21 +99,6 @@ protected:
         p.drawText(QRectF(x, 0, std::max(0.0, right - x), height()), Qt::AlignLeft | Qt::AlignVCenter, shown);
         if (on) langpicker::paintCheck(p, QRectF(width() - kLangRowPadX - kLangRowCheck, (height() - kLangRowCheck) / 2,
                                                  kLangRowCheck, kLangRowCheck), look.primary);
-    }
-    void keyPressEvent(QKeyEvent* e) override {
-        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-            click();
-            return;
-        }
-        QAbstractButton::keyPressEvent(e);
-    }
-    void enterEvent(QEnterEvent* e) override {
-        update();
-        QAbstractButton::enterEvent(e);
-    }
-    void leaveEvent(QEvent* e) override {
-        update();
-        QAbstractButton::leaveEvent(e);
     }
     // The owner decides the selection: a tap never toggles the row by itself.
     void nextCheckState() override {}

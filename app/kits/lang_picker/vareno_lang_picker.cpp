@@ -32,18 +32,13 @@ constexpr double kMenuItemH = 44;
 constexpr double kMenuItemPadX = 12;
 constexpr double kMenuCheck = 18;
 
-QColor langPickerAlpha(QColor c, double a) {
-    c.setAlphaF(float(a));
-    return c;
-}
-
 QFont pickerNameFont() { return langpicker::font(14, 700); }
 
 // One item of the menu.
-class LangMenuItem : public QAbstractButton {
+class LangMenuItem : public langpicker::ChoiceButton {
 public:
     LangMenuItem(const VarenoLanguage& language, const QString& name, double flagSize, bool selected, QWidget* parent)
-        : QAbstractButton(parent), language_(language), flagSize_(flagSize), selected_(selected) {
+        : ChoiceButton(parent), language_(language), flagSize_(flagSize), selected_(selected) {
         setObjectName(QStringLiteral("vareno-lang-item-") + language.code);
         setText(name);
         setAccessibleName(name);
@@ -71,7 +66,7 @@ protected:
         else if (underMouse()) alpha = std::max(alpha, 0.06);
         if (alpha > 0) {
             p.setPen(Qt::NoPen);
-            p.setBrush(langPickerAlpha(look.primary, alpha));
+            p.setBrush(langpicker::withAlpha(look.primary, alpha));
             p.drawRoundedRect(QRectF(rect()), 8, 8);
         }
         const QSizeF box = VarenoFlag::boxSizeFor(flagSize_);
@@ -87,21 +82,6 @@ protected:
         if (selected_)
             langpicker::paintCheck(p, QRectF(width() - kMenuItemPadX - kMenuCheck, (height() - kMenuCheck) / 2, kMenuCheck, kMenuCheck),
                                    look.primary);
-    }
-    void keyPressEvent(QKeyEvent* e) override {
-        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-            click();
-            return;
-        }
-        QAbstractButton::keyPressEvent(e);
-    }
-    void enterEvent(QEnterEvent* e) override {
-        update();
-        QAbstractButton::enterEvent(e);
-    }
-    void leaveEvent(QEvent* e) override {
-        update();
-        QAbstractButton::leaveEvent(e);
     }
 
 private:
@@ -145,7 +125,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const LangPickerLook look = langpicker::look();
-        p.setPen(QPen(langPickerAlpha(look.outlineVariant, 1.0), 1));
+        p.setPen(QPen(langpicker::withAlpha(look.outlineVariant, 1.0), 1));
         p.setBrush(look.surface);
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
     }
@@ -269,7 +249,7 @@ void VarenoLangPicker::paintEvent(QPaintEvent*) {
     const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     if (underMouse() || hasFocus() || isDown()) {
         p.setPen(Qt::NoPen);
-        p.setBrush(langPickerAlpha(look.onSurface, isDown() ? 0.10 : 0.05));
+        p.setBrush(langpicker::withAlpha(look.onSurface, isDown() ? 0.10 : 0.05));
         p.drawRoundedRect(frame, 10, 10);
     }
     p.setPen(QPen(hasFocus() ? look.primary : look.outlineVariant, 1));
