@@ -261,19 +261,24 @@ void WhatsNewSpinner::paintEvent(QPaintEvent*) {
     paintWhatsNewArc(p, QRectF(rect()), stroke_, color_, angle_);
 }
 
-void WhatsNewSpinner::showEvent(QShowEvent*) {
-    if (!whatsNewAnimations() || spin_) return;
-    auto* anim = new QVariantAnimation(this);
+QVariantAnimation* startWhatsNewTurn(QObject* owner, std::function<void(double)> onAngle) {
+    auto* anim = new QVariantAnimation(owner);
     anim->setStartValue(0.0);
     anim->setEndValue(360.0);
     anim->setDuration(900);
     anim->setLoopCount(-1);
-    connect(anim, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        angle_ = v.toDouble();
+    QObject::connect(anim, &QVariantAnimation::valueChanged, owner,
+                     [onAngle = std::move(onAngle)](const QVariant& v) { onAngle(v.toDouble()); });
+    anim->start(QAbstractAnimation::DeleteWhenStopped);
+    return anim;
+}
+
+void WhatsNewSpinner::showEvent(QShowEvent*) {
+    if (!whatsNewAnimations() || spin_) return;
+    spin_ = startWhatsNewTurn(this, [this](double angle) {
+        angle_ = angle;
         update();
     });
-    spin_ = anim;
-    anim->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void WhatsNewSpinner::hideEvent(QHideEvent*) {

@@ -6,10 +6,11 @@
 #include "kits/release_notes/whats_new_strings.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QVariantAnimation>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QWidget>
 
-class QVariantAnimation;
+#include <functional>
 
 namespace quilta::whatsnew {
 
@@ -93,6 +94,10 @@ protected:
     void paintEvent(QPaintEvent*) override;
     void nextCheckState() override {}  // the owner moves it once the choice is stored
 };
+
+// An endless 0..360 turn every 900 ms, parented to `owner` and deleted when stopped; each step
+// goes to `onAngle`.
+QVariantAnimation* startWhatsNewTurn(QObject* owner, std::function<void(double)> onAngle);
 
 // A turning arc (a still arc while animations are off).
 class QUILTA_APP_EXPORT WhatsNewSpinner : public QWidget {

@@ -143,17 +143,10 @@ void WhatsNewImage::setBusy(bool busy) {
         return;
     }
     if (spin_) return;
-    auto* anim = new QVariantAnimation(this);
-    anim->setStartValue(0.0);
-    anim->setEndValue(360.0);
-    anim->setDuration(900);
-    anim->setLoopCount(-1);
-    connect(anim, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        spinAngle_ = v.toDouble();
+    spin_ = startWhatsNewTurn(this, [this](double angle) {
+        spinAngle_ = angle;
         update();
     });
-    spin_ = anim;
-    anim->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void WhatsNewImage::resizeEvent(QResizeEvent*) {
