@@ -12,6 +12,8 @@
 #include "screens/agents/agents_screen.h"
 #include "screens/chat/composer/composer.h"
 #include "screens/home/context/context_tab.h"
+#include "screens/home/app_drawer.h"
+#include "screens/home/desktop_rail.h"
 #include "screens/home/home_shell.h"
 #include "screens/home/lists/home_banners.h"
 #include "screens/home/lists/home_item_menus.h"

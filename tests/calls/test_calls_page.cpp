@@ -390,9 +390,11 @@ private slots:
         candidates.append({QStringLiteral("g"), CallRecord(QJsonObject{{QStringLiteral("peer_name"), QStringLiteral("Product launch")},
                                                                        {QStringLiteral("is_group"), true},
                                                                        {QStringLiteral("conversation_id"), 201}})});
+        setAnimationsEnabled(false);
         auto* picker = new CallPicker(&window, candidates);
         picker->open();
         gallery.save(&window, QStringLiteral("calls_picker"));
+        setAnimationsEnabled(true);
         picker->close();
     }
 };

@@ -9,11 +9,14 @@
 #include "widgets/ui_style.h"
 
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
 
 namespace quilta {
 
@@ -36,6 +39,54 @@ QWidget* callDetailIcon(const QString& name, const QColor& color, QWidget* paren
     icon->setAlignment(Qt::AlignCenter);
     return icon;
 }
+
+// The action buttons in a row that wraps onto further lines when the detail is narrow.
+class CallDetailFlow : public QLayout {
+public:
+    explicit CallDetailFlow(QWidget* parent) : QLayout(parent) { setContentsMargins(0, 0, 0, 0); }
+    ~CallDetailFlow() override {
+        while (QLayoutItem* item = takeAt(0)) delete item;
+    }
+    void addItem(QLayoutItem* item) override { items_.append(item); }
+    int count() const override { return int(items_.size()); }
+    QLayoutItem* itemAt(int index) const override { return items_.value(index); }
+    QLayoutItem* takeAt(int index) override { return index >= 0 && index < items_.size() ? items_.takeAt(index) : nullptr; }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return place(QRect(0, 0, width, 0), false); }
+    QSize sizeHint() const override { return minimumSize(); }
+    QSize minimumSize() const override {
+        QSize s;
+        for (QLayoutItem* item : items_) s = s.expandedTo(item->minimumSize());
+        return s;
+    }
+    void setGeometry(const QRect& rect) override {
+        QLayout::setGeometry(rect);
+        place(rect, true);
+    }
+
+private:
+    int place(const QRect& rect, bool apply) const {
+        const int gap = 8;
+        int x = rect.x();
+        int y = rect.y();
+        int lineHeight = 0;
+        for (QLayoutItem* item : items_) {
+            const QSize hint = item->sizeHint();
+            if (x > rect.x() && x + hint.width() > rect.right() + 1) {
+                x = rect.x();
+                y += lineHeight + gap;
+                lineHeight = 0;
+            }
+            if (apply) item->setGeometry(QRect(QPoint(x, y), hint));
+            x += hint.width() + gap;
+            lineHeight = std::max(lineHeight, hint.height());
+        }
+        return y + lineHeight - rect.y();
+    }
+
+    QList<QLayoutItem*> items_;
+};
 
 }  // namespace
 
@@ -105,10 +156,10 @@ void CallDetailView::rebuild() {
     col->addLayout(header);
 
     // Actions.
-    auto* buttons = new QHBoxLayout();
-    buttons->setSpacing(8);
+    auto* buttonRow = new QWidget(content);
+    auto* buttons = new CallDetailFlow(buttonRow);
     const CallRecord entryCopy = e;
-    auto* message = new KButton(ch(QStringLiteral("message")), KButton::Kind::Outlined, content);
+    auto* message = new KButton(ch(QStringLiteral("message")), KButton::Kind::Outlined, buttonRow);
     message->setObjectName(QStringLiteral("call-detail-message"));
     message->setIconName(QStringLiteral("chat_bubble_outline"));
     message->setEnabled(e.conversationId() >= 1);
@@ -116,14 +167,14 @@ void CallDetailView::rebuild() {
         if (actions_.message) actions_.message(entryCopy);
     });
     const bool callable = canStart && e.canCall();
-    auto* voice = new KButton(ch(QStringLiteral("audio")), KButton::Kind::Outlined, content);
+    auto* voice = new KButton(ch(QStringLiteral("audio")), KButton::Kind::Outlined, buttonRow);
     voice->setObjectName(QStringLiteral("call-detail-voice"));
     voice->setIconName(QStringLiteral("call"));
     voice->setEnabled(callable);
     connect(voice, &QAbstractButton::clicked, this, [this, entryCopy] {
         if (actions_.call) actions_.call(entryCopy, false);
     });
-    auto* video = new KButton(ch(QStringLiteral("video")), KButton::Kind::Outlined, content);
+    auto* video = new KButton(ch(QStringLiteral("video")), KButton::Kind::Outlined, buttonRow);
     video->setObjectName(QStringLiteral("call-detail-video"));
     video->setIconName(QStringLiteral("videocam"));
     video->setEnabled(callable);
@@ -133,8 +184,7 @@ void CallDetailView::rebuild() {
     buttons->addWidget(message);
     buttons->addWidget(voice);
     buttons->addWidget(video);
-    buttons->addStretch(1);
-    col->addLayout(buttons);
+    col->addWidget(buttonRow);
 
     notice_ = noticeFor(e, canStart);
     if (!notice_.isEmpty()) {
