@@ -15,6 +15,7 @@
 #include "demo_server.h"
 #include "desktop/desktop_test_env.h"
 #include "kits/login/login_providers.h"
+#include "screens/home/home_pages.h"
 #include "screens/home/home_shell.h"
 #include "screens/home/lists/home_lists_hub.h"
 #include "screens/screen_factories.h"
