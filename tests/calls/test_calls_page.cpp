@@ -11,6 +11,7 @@
 #include "desktop/desktop_pane.h"
 #include "l10n/call_history_strings.h"
 #include "screens/shell/desktop_pane_views.h"
+#include "screens/shell/navigator.h"
 #include "support/fake_call_history.h"
 #include "support/test_registry.h"
 #include "support/wait_until.h"
@@ -254,6 +255,29 @@ private slots:
         const RecordedRequest contact = historyRequests(w.env, QStringLiteral("list")).last();
         QCOMPARE(contact.queryValue(QStringLiteral("conversation_id")), QStringLiteral("101"));
         QCOMPARE(contact.queryValue(QStringLiteral("limit")), QStringLiteral("50"));
+    }
+
+    // Narrow: selecting pushes "Call details"; its contact history pages on while it is shown.
+    void narrowSelectionPushesTheDetail() {
+        CallsPageWorld w;
+        for (int i = 1; i <= 55; ++i) w.history.add(pageCall(i, 101, QStringLiteral("Aiko Tanaka"), i % 5 ? QStringLiteral("incoming") : QStringLiteral("missed")));
+        Navigator nav;
+        auto* page = new CallsScreen();
+        nav.setFirst(page, QStringLiteral("calls"));
+        nav.resize(420, 700);
+        nav.show();
+        QVERIFY(waitUntil([&] { return w.history.seenWrites() == 1 && page->model()->rowCount() == 1; }, 5000));
+        QVERIFY(!page->isWide());
+        page->selectRow(0);
+        QVERIFY(waitUntil([&] { return nav.depth() == 2 && page->state()->contactLoaded(); }, 5000));
+        auto* detail = nav.top()->findChild<CallDetailView*>();
+        QVERIFY(detail);
+        QCOMPARE(detail->heading(), QStringLiteral("Calls (50+)"));
+        auto* more = nav.top()->findChild<KButton*>(QStringLiteral("call-detail-more"));
+        QVERIFY(more);
+        QTest::mouseClick(more, Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return page->state()->contactRecords().size() == 55 && !page->state()->contactLoading(); }, 5000));
+        QCOMPARE(detail->heading(), QStringLiteral("Calls (55)"));
     }
 
     void twoQuickSelectionsApplyTheSecond() {

@@ -254,6 +254,11 @@ void CallDetailView::rebuild() {
     col->addStretch(1);
 
     const int at = scroll_->verticalScrollBar() ? scroll_->verticalScrollBar()->value() : 0;
+    // A rebuild may come from a click on a button of the old content: it goes once the click is over.
+    if (QWidget* old = scroll_->takeWidget()) {
+        old->hide();
+        old->deleteLater();
+    }
     scroll_->setWidget(content);
     content->setAutoFillBackground(false);
     scroll_->verticalScrollBar()->setValue(at);
