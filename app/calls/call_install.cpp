@@ -1,6 +1,7 @@
 #include "calls/call_install.h"
 
 #include "calls/call_overlay_host.h"
+#include "calls/screens/calls_screen.h"
 #include "chat/engine/chat_controller.h"
 #include "core/text/i18n.h"
 #include "screens/shell/routes.h"
@@ -12,6 +13,8 @@ namespace quilta {
 
 void installCallScreens() {
     Routes::setCallWrapper([](QWidget* page) -> QWidget* { return page ? new CallOverlayHost(page) : nullptr; });
+    if (!Routes::hasPageBuilder(QStringLiteral("calls")))
+        Routes::setPageBuilder(QStringLiteral("calls"), [](const PageArgs&) -> QWidget* { return new CallsScreen(); });
 }
 
 QWidget* makeConversationCallButtons(qint64 conversationId, QWidget* parent) {

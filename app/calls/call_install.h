@@ -9,7 +9,7 @@ class QWidget;
 
 namespace quilta {
 
-// Installs the call overlay as Routes::wrapCalls.
+// Installs the call overlay as Routes::wrapCalls and the calls page as the page kind "calls".
 QUILTA_APP_EXPORT void installCallScreens();
 
 // Two buttons, voice call and video call, that start a call through Routes::startCall. They are

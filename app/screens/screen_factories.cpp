@@ -1,15 +1,19 @@
 #include "screens/screen_factories.h"
 
+#include "calls/call_history.h"
 #include "calls/call_install.h"
 #include "chat/engine/chat_controller.h"
 #include "core/base/fire_and_forget.h"
 #include "core/base/json.h"
+#include "desktop/desktop_pane.h"
 #include "desktop/desktop_updater.h"
 #include "desktop/desktop_window.h"
 #include "screens/chat/chat_room_screen.h"
 #include "screens/agents/agents_screen.h"
 #include "screens/chat/composer/composer.h"
 #include "screens/home/context/context_tab.h"
+#include "screens/home/app_drawer.h"
+#include "screens/home/desktop_rail.h"
 #include "screens/home/home_shell.h"
 #include "screens/home/lists/home_banners.h"
 #include "screens/home/lists/home_item_menus.h"
@@ -153,6 +157,25 @@ void installSettingsPages() {
         Routes::setPageBuilder(QStringLiteral("workspace"), [](const PageArgs&) -> QWidget* { return new WorkspaceScreen(); });
 }
 
+// The lists, and the missed-calls badge: it runs while a home shell is open and its count goes
+// to the shell's rail and drawer.
+void bindShellServices(HomeShell& shell) {
+    bindListsToShell(shell);
+    CallHistoryBadge& badge = CallHistoryBadge::I();
+    QPointer<HomeShell> guard(&shell);
+    QObject::connect(&badge.count, &ObservableBase::changed, &shell, [guard] {
+        if (!guard) return;
+        const qint64 count = CallHistoryBadge::I().count.value();
+        guard->rail()->setMissedCalls(count);
+        guard->drawer()->setMissedCalls(count);
+    });
+    // A shell that replaced this one keeps the badge running.
+    QObject::connect(&shell, &QObject::destroyed, [] {
+        if (!DesktopPane::I().home()) CallHistoryBadge::I().stop();
+    });
+    badge.start();
+}
+
 }  // namespace
 
 void installScreenFactories() {
@@ -180,7 +203,9 @@ void installScreenFactories() {
     }
     if (!plugins.header) plugins.header = [] { return new HomeHeader(ChatController::I(), HomeListsHub::I()); };
     if (!plugins.banners) plugins.banners = [] { return buildHomeBanners(); };
-    if (!plugins.attached) plugins.attached = bindListsToShell;
+    if (!plugins.attached) plugins.attached = bindShellServices;
+    if (!plugins.missedCalls) plugins.missedCalls = [] { return CallHistoryBadge::I().count.value(); };
+    if (!plugins.refreshMissedCalls) plugins.refreshMissedCalls = [] { CallHistoryBadge::I().refresh(); };
     if (!plugins.conversation)
         plugins.conversation = [](qint64 conversationId) { return buildConversationPage(conversationId, true, nullptr); };
     if (!Routes::hasPageBuilder(QStringLiteral("agents"))) {

@@ -7,6 +7,7 @@ namespace quilta {
 
 inline constexpr std::pair<const char*, char32_t> kIconTable[] = {
     {"add", 0xe145},
+    {"add_call", 0xe0e8},
     {"apartment", 0xea40},
     {"apps", 0xe5c3},
     {"archive", 0xe149},
@@ -23,6 +24,9 @@ inline constexpr std::pair<const char*, char32_t> kIconTable[] = {
     {"calendar_today", 0xe935},
     {"call", 0xe0b0},
     {"call_end", 0xe0b1},
+    {"call_made", 0xe0b2},
+    {"call_missed", 0xe0b4},
+    {"call_received", 0xe0b5},
     {"cameraswitch", 0xefeb},
     {"campaign", 0xef49},
     {"chat", 0xe0b7},

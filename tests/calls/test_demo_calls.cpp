@@ -4,6 +4,10 @@
 // Chen is busy.
 #include "call_peer_pair.h"
 #include "calls/call_controller.h"
+#include "calls/call_history.h"
+#include "calls/screens/calls_list_model.h"
+#include "calls/screens/calls_page_state.h"
+#include "calls/screens/calls_screen.h"
 #include "calls/call_overlay_host.h"
 #include "calls/incoming_call_screen.h"
 #include "chat/engine/chat_controller.h"
@@ -11,6 +15,7 @@
 #include "demo_server.h"
 #include "desktop/desktop_test_env.h"
 #include "kits/login/login_providers.h"
+#include "screens/home/home_pages.h"
 #include "screens/home/home_shell.h"
 #include "screens/home/lists/home_lists_hub.h"
 #include "screens/screen_factories.h"
@@ -115,6 +120,8 @@ private slots:
             QVERIFY(demoSignIn(app));
             CallController& calls = CallController::I();
             QVERIFY(calls.attached());
+            // The home shell runs the missed-calls badge: three missed calls wait in the demo.
+            QVERIFY(spin([] { return CallHistoryBadge::I().count.value() == 3; }));
 
             // Aiko answers, her tone arrives, and she hangs up after a while.
             Routes::startCall(101, false);
@@ -148,6 +155,31 @@ private slots:
             Routes::startCall(103, false);
             QVERIFY(spin([&] { return !calls.active.value() && calls.outcome.value(); }));
             QCOMPARE(int(server->calls().server().sessions().size()), sessions);
+
+            // Each call of this run is in the call history, newest first; the busy one is not.
+            const QList<QJsonObject> history = server->calls().history().records();
+            QVERIFY(history.size() >= 3);
+            QCOMPARE(history[0].value("peer_name").toString(), QStringLiteral("Bruno Costa"));
+            QCOMPARE(history[0].value("disposition").toString(), QStringLiteral("declined"));
+            QCOMPARE(history[1].value("disposition").toString(), QStringLiteral("incoming"));
+            QCOMPARE(history[1].value("mode").toString(), QStringLiteral("video"));
+            QCOMPARE(history[1].value("conversation_id").toInteger(), 101);
+            QCOMPARE(history[2].value("disposition").toString(), QStringLiteral("outgoing"));
+            QCOMPARE(history[2].value("mode").toString(), QStringLiteral("audio"));
+            QVERIFY(history[2].value("duration_seconds").toInteger() >= 1);
+
+            // The calls page lists them at the top and marks the missed calls seen.
+            HomeShell* shell = app.findChild<HomeShell*>();
+            QVERIFY(shell);
+            shell->pages()->openPage(QStringLiteral("screen:calls"));
+            CallsScreen* page = nullptr;
+            QVERIFY(spin([&] {
+                page = app.findChild<CallsScreen*>();
+                return page && page->state()->records().size() == history.size() && !page->state()->isLoading();
+            }));
+            QCOMPARE(page->model()->recordAt(0).name(), QStringLiteral("Bruno Costa"));
+            QVERIFY(spin([] { return CallHistoryBadge::I().count.value() == 0; }));
+            QCOMPARE(server->calls().history().missedUnseen(), 0);
             runTask(ChatController::I().stop());
         }
         server->servers().restoreEnvironment();

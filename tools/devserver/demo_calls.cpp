@@ -3,9 +3,12 @@
 // 127.0.0.1, no sound output on the server).
 #include "demo_calls.h"
 
+#include "demo_call_history.h"
+
 #include "calls/media/call_engine.h"
 
 #include <QCoro/QCoroTask>
+#include <QtCore/QDateTime>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
@@ -248,7 +251,10 @@ DemoCalls::DemoCalls(quilta::test::FakeServers& servers, const DemoWorkspace& wo
     server_.act(kSupportLine, "respond_call", {{"session_id", busy.value("session_id")}, {"decision", "accept"}});
 
     server_.install(servers_.chat());
+    seedDemoCallHistory(history_, QDateTime::currentMSecsSinceEpoch());
+    history_.install(servers_.chat());
     connect(&server_, &FakeCallsServer::signalQueued, this, [this](qint64 userId, const QJsonObject& signal) {
+        noteSignal(signal);
         if (userId == meId_) {
             // Wakes the app's call drain, as the platform's realtime channel does.
             servers_.pushRealtimeEvent({{"type", "call_signal"},
@@ -268,6 +274,33 @@ DemoCalls::DemoCalls(quilta::test::FakeServers& servers, const DemoWorkspace& wo
 }
 
 DemoCalls::~DemoCalls() = default;
+
+void DemoCalls::noteSignal(const QJsonObject& signal) {
+    const qint64 sid = signal.value("session_id").toInteger();
+    const std::optional<FakeCallsServer::Session> s = server_.session(sid);
+    if (!s || (s->caller != meId_ && s->callee != meId_)) return;
+    Tracked& t = tracked_[sid];
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (t.startedMs == 0) t.startedMs = now;
+    const QString type = signal.value("signal_type").toString();
+    if (type == QLatin1String("accepted") && t.acceptedMs == 0) t.acceptedMs = now;
+    const bool over = type == QLatin1String("ended") || type == QLatin1String("declined") || type == QLatin1String("missed") ||
+                      type == QLatin1String("busy") || type == QLatin1String("cancelled");
+    if (!over || t.recorded) return;
+    t.recorded = true;
+    DemoCallEnd end;
+    end.outgoing = s->caller == meId_;
+    end.video = s->mode == QLatin1String("video");
+    end.answered = t.acceptedMs > 0;
+    end.declined = type == QLatin1String("declined");
+    end.peerId = end.outgoing ? s->callee : s->caller;
+    end.peerName = server_.nameOf(end.peerId);
+    end.conversationId = s->conversationId > 0 ? s->conversationId : directWith_.value(end.peerId);
+    end.startedMs = t.startedMs;
+    end.talkSeconds = end.answered ? (now - t.acceptedMs) / 1000 : 0;
+    const qint64 id = history_.add(demoCallRecord(end));
+    demoCallSay(QStringLiteral("history: call %1 with %2 recorded").arg(id).arg(end.peerName));
+}
 
 bool DemoCalls::onMessage(qint64 conversationId, const QString& text) {
     QString t = text.trimmed().toLower();

@@ -10,7 +10,11 @@
 //   Chen Wei (4)      is on another call: busy
 //   Dana Okafor (5)   never answers (the caller gives up after 55 s)
 //   anyone else       rings without answering, like Dana
+//
+// The call history (demo_call_history.*) starts with a week of calls; every call of the demo
+// user through this interface adds its record when it ends.
 #include "demo_workspace.h"
+#include "support/fake_call_history.h"
 #include "support/fake_calls_server.h"
 #include "support/fake_servers.h"
 
@@ -45,6 +49,7 @@ public:
     ~DemoCalls() override;
 
     quilta::test::FakeCallsServer& server() { return server_; }
+    quilta::test::FakeCallHistory& history() { return history_; }
     void setTiming(const Timing& timing) { timing_ = timing; }
     const Timing& timing() const { return timing_; }
 
@@ -55,12 +60,21 @@ public:
     DemoCallPeer* peer(qint64 userId) const { return peers_.value(userId); }
 
 private:
+    void noteSignal(const QJsonObject& signal);
+
     quilta::test::FakeServers& servers_;
     quilta::test::FakeCallsServer server_;
     qint64 meId_;
     Timing timing_;
     QHash<qint64, DemoCallPeer*> peers_;
     QHash<qint64, qint64> directWith_;  // colleague → the direct conversation with the demo user
+    quilta::test::FakeCallHistory history_;
+    struct Tracked {
+        qint64 startedMs = 0;
+        qint64 acceptedMs = 0;
+        bool recorded = false;
+    };
+    QHash<qint64, Tracked> tracked_;  // session id → what the history needs
 };
 
 }  // namespace quilta::devserver
