@@ -30,10 +30,10 @@ Q_LOGGING_CATEGORY(lcQtLocation, "quilta-location-platform")
 
 namespace {
 
-constexpr const char* kGrantedKey = "quilta_location_platform_granted";
+constexpr const char* kQtLocationGrantedKey = "quilta_location_platform_granted";
 // Metres of error per unit of HDOP for NMEA receivers (a typical consumer GPS).
-constexpr double kNmeaRangeError = 5.0;
-constexpr int kPermissionProbeMs = 30000;
+constexpr double kQtNmeaRangeError = 5.0;
+constexpr int kQtPermissionProbeMs = 30000;
 
 PositionFix qtFixOf(const QGeoPositionInfo& info) {
     PositionFix fix;
@@ -76,7 +76,7 @@ private:
 class QtLocationPlatform final : public LocationPlatform {
 public:
     QtLocationPlatform() {
-        if (Prefs::I().getBool(QString::fromLatin1(kGrantedKey))) permission_ = LocationPermission::whileInUse;
+        if (Prefs::I().getBool(QString::fromLatin1(kQtLocationGrantedKey))) permission_ = LocationPermission::whileInUse;
     }
 
     QCoro::Task<bool> isServiceEnabled() override {
@@ -100,7 +100,7 @@ public:
         try {
             PositionSettings settings;
             settings.accuracy = PositionAccuracy::medium;
-            co_await currentPosition(settings, kPermissionProbeMs);
+            co_await currentPosition(settings, kQtPermissionProbeMs);
         } catch (const PositionError&) {
         }
         co_return permission_;
@@ -145,13 +145,13 @@ public:
         serviceOff_ = false;
         if (permission_ != LocationPermission::whileInUse) {
             permission_ = LocationPermission::whileInUse;
-            Prefs::I().setBool(QString::fromLatin1(kGrantedKey), true);
+            Prefs::I().setBool(QString::fromLatin1(kQtLocationGrantedKey), true);
         }
     }
     void noteError(QGeoPositionInfoSource::Error error) {
         if (error == QGeoPositionInfoSource::AccessError) {
             permission_ = LocationPermission::deniedForever;
-            Prefs::I().remove(QString::fromLatin1(kGrantedKey));
+            Prefs::I().remove(QString::fromLatin1(kQtLocationGrantedKey));
         } else if (error == QGeoPositionInfoSource::ClosedError || error == QGeoPositionInfoSource::UnknownSourceError) {
             serviceOff_ = true;
         }
@@ -201,7 +201,7 @@ bool QtSourceRun::begin() {
     auto* nmeaSource = new QNmeaPositionInfoSource(
         nmea.startsWith(QLatin1String("socket://")) ? QNmeaPositionInfoSource::RealTimeMode : QNmeaPositionInfoSource::SimulationMode,
         this);
-    nmeaSource->setUserEquivalentRangeError(kNmeaRangeError);
+    nmeaSource->setUserEquivalentRangeError(kQtNmeaRangeError);
     if (nmea.startsWith(QLatin1String("socket://"))) {
         const QUrl address(nmea);
         auto* socket = new QTcpSocket(nmeaSource);

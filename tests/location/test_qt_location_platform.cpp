@@ -71,7 +71,7 @@ private slots:
         QVERIFY(!fix->failed);
         QVERIFY(std::abs(fix->value->lat - 35.681230) < 1e-4);
         QVERIFY(std::abs(fix->value->lng - 139.767120) < 1e-4);
-        QCOMPARE(fix->value->accuracyM, 5.0);
+        QCOMPARE(fix->value->accuracyM, 10.0);  // twice HDOP 1.0 times the 5-m range error
         // A first fix counts as the permission, also for the next start.
         QCOMPARE(runTask(platform->checkPermission()), LocationPermission::whileInUse);
         QCOMPARE(runTask(makeQtLocationPlatform()->checkPermission()), LocationPermission::whileInUse);

@@ -9,10 +9,10 @@ namespace quilta {
 
 namespace {
 
-const QString kLocUiLang = QStringLiteral("ui_lang");
+const QString kLocationUiLangKey = QStringLiteral("ui_lang");
 
-ApiParams& withUiLang(ApiParams& params) {
-    params.set(kLocUiLang, Api::apiLang());
+ApiParams& locationWithUiLang(ApiParams& params) {
+    params.set(kLocationUiLangKey, Api::apiLang());
     return params;
 }
 
@@ -48,7 +48,7 @@ ApiParams LocationApi::pingParams(const std::optional<PositionFix>& fix, const Q
     addClientFields(p);
     p.set(QStringLiteral("device"), QString(QString::fromLatin1(AppConfig::kPlatformWord) + QStringLiteral(" · QUILTA")));
     p.set(QStringLiteral("app_version"), appVersionText);
-    return withUiLang(p);
+    return locationWithUiLang(p);
 }
 
 ApiParams LocationApi::startParams(qint64 conversationId, const PositionFix& fix, bool live, int minutes) {
@@ -58,7 +58,7 @@ ApiParams LocationApi::startParams(qint64 conversationId, const PositionFix& fix
     p.set(QStringLiteral("duration_min"), minutes);
     p.set(QStringLiteral("platform"), QString::fromLatin1(AppConfig::kPlatformId));
     p.set(QStringLiteral("client_msg_id"), clientMessageId(Clock::I().nowMs(), fix.lat));
-    withUiLang(p);
+    locationWithUiLang(p);
     addPositionFields(p, fix);
     return p;
 }
@@ -73,7 +73,7 @@ ApiParams LocationApi::historyDaysParams(const QString& app, const std::optional
     if (cursor)
         for (auto it = cursor->constBegin(); it != cursor->constEnd(); ++it) p.set(it.key(), it.value().toVariant());
     p.set(QStringLiteral("with_ip"), 1);
-    return withUiLang(p);
+    return locationWithUiLang(p);
 }
 
 QCoro::Task<QJsonObject> LocationApi::ping(std::optional<PositionFix> fix, QString reason) {
@@ -99,7 +99,7 @@ QCoro::Task<QJsonObject> LocationApi::prefs() {
     ApiParams p;
     addClientFields(p);
     p.set(QStringLiteral("with_ip"), 1);
-    return locationAction(QStringLiteral("location_prefs"), withUiLang(p));
+    return locationAction(QStringLiteral("location_prefs"), locationWithUiLang(p));
 }
 
 QCoro::Task<QJsonObject> LocationApi::savePrefs(bool enabled) {
@@ -107,30 +107,30 @@ QCoro::Task<QJsonObject> LocationApi::savePrefs(bool enabled) {
     p.set(QStringLiteral("enabled"), enabled ? 1 : 0);
     p.set(QStringLiteral("delete_history"), 0);
     addClientFields(p);
-    return locationAction(QStringLiteral("location_prefs_save"), withUiLang(p));
+    return locationAction(QStringLiteral("location_prefs_save"), locationWithUiLang(p));
 }
 
 QCoro::Task<QJsonObject> LocationApi::ackNotice() {
     ApiParams p;
     addClientFields(p);
-    return locationAction(QStringLiteral("location_notice_ack"), withUiLang(p));
+    return locationAction(QStringLiteral("location_notice_ack"), locationWithUiLang(p));
 }
 
 QCoro::Task<QJsonObject> LocationApi::saveAdmin(int intervalMin, int retentionDays) {
     ApiParams p;
     p.set(QStringLiteral("interval_min"), intervalMin);
     p.set(QStringLiteral("retention_days"), retentionDays);
-    return locationAction(QStringLiteral("location_admin_save"), withUiLang(p));
+    return locationAction(QStringLiteral("location_admin_save"), locationWithUiLang(p));
 }
 
 QCoro::Task<QJsonObject> LocationApi::team() {
     ApiParams p{{QStringLiteral("with_ip"), 1}};
-    return locationAction(QStringLiteral("location_team"), withUiLang(p));
+    return locationAction(QStringLiteral("location_team"), locationWithUiLang(p));
 }
 
 QCoro::Task<QJsonObject> LocationApi::userLast(qint64 userId) {
     ApiParams p{{QStringLiteral("user_id"), userId}, {QStringLiteral("with_ip"), 1}};
-    return locationAction(QStringLiteral("location_user"), withUiLang(p));
+    return locationAction(QStringLiteral("location_user"), locationWithUiLang(p));
 }
 
 QCoro::Task<QJsonObject> LocationApi::conversation(qint64 conversationId) {
@@ -144,7 +144,7 @@ QCoro::Task<QJsonObject> LocationApi::historyDays(QString app, std::optional<QJs
 
 QCoro::Task<QJsonObject> LocationApi::deleteHistory() {
     ApiParams p;
-    return locationAction(QStringLiteral("location_history_delete"), withUiLang(p));
+    return locationAction(QStringLiteral("location_history_delete"), locationWithUiLang(p));
 }
 
 }  // namespace quilta

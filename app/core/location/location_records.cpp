@@ -27,7 +27,7 @@ std::optional<qint64> locationWholeMetres(const QJsonValue& v) {
     return asInt(v);
 }
 
-qint64 signedInUserId() {
+qint64 locationSignedInUserId() {
     const auto& user = Session::I().user();
     return user ? user->id() : 0;
 }
@@ -67,7 +67,7 @@ QString LiveShare::userAvatarUrl() const { return asStr(raw_.value(QLatin1String
 
 bool LiveShare::isMine() const {
     const qint64 uid = userId();
-    return uid > 0 && uid == signedInUserId();
+    return uid > 0 && uid == locationSignedInUserId();
 }
 
 LiveShare LiveShare::merge(const QJsonObject& map) const {

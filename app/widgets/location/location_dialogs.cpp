@@ -107,7 +107,7 @@ QCoro::Task<bool> askLocation(QWidget* context, QString title, QString message, 
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(24, dialog ? 24 : 20, 24, 20);
     layout->setSpacing(0);
-    layout->addWidget(new LocationAskIcon(icon), 0, dialog ? Qt::AlignLeft : Qt::AlignHCenter);
+    layout->addWidget(new LocationAskIcon(icon), 0, Qt::AlignLeft);
     layout->addSpacing(14);
     layout->addWidget(new TextBlock(title, [] { return uiFont(17, 600); }, Tone::ink, 1.3));
     layout->addSpacing(10);
