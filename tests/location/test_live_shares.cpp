@@ -320,6 +320,13 @@ private slots:
         QCOMPARE(env().platform->permissionRequests, 0);
     }
 
+    void unreadableListIsLeftAlone() {
+        Prefs::I().setString(LiveShareService::kPrefsKey, QStringLiteral("[{\"id\":5,\"exp\""));
+        runTask(service().resume());
+        QVERIFY(service().runningIds().isEmpty());
+        QCOMPARE(Prefs::I().getString(LiveShareService::kPrefsKey), QStringLiteral("[{\"id\":5,\"exp\""));
+    }
+
     // ---- the position stream ----
 
     void streamFailureToastsAndRetriesAfter20s() {

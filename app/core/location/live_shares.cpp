@@ -206,7 +206,10 @@ QCoro::Task<void> LiveShareService::resume() {
         const QString key = QString::fromLatin1(kPrefsKey);
         const QString text = Prefs::I().getString(key);
         if (text.trimmed().isEmpty()) co_return;
-        const QJsonArray list = QJsonDocument::fromJson(text.toUtf8()).array();
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+        if (error.error != QJsonParseError::NoError || !document.isArray()) co_return;  // unreadable: left as it is
+        const QJsonArray list = document.array();
         QList<QJsonObject> entries;
         for (const QJsonValue& v : list)
             if (v.isObject()) entries.append(v.toObject());
