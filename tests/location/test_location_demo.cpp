@@ -52,7 +52,9 @@ private slots:
         QVERIFY2(std::abs(ping.formValue("lat").toDouble() - 35.683) < 0.01, qPrintable(ping.formValue("lat")));
         QVERIFY2(std::abs(ping.formValue("lng").toDouble() - 139.764) < 0.01, qPrintable(ping.formValue("lng")));
         QVERIFY(ping.formValue("accuracy").toDouble() > 0);
-        QVERIFY(ConnectionLocation::I().nextMs() > QDateTime::currentMSecsSinceEpoch() + 4 * 60000);
+        // The next ping follows the demo's 5-minute interval.
+        const qint64 sentAt = QDateTime::currentMSecsSinceEpoch();
+        QVERIFY(waitUntil([sentAt] { return ConnectionLocation::I().nextMs() >= sentAt + 4 * 60000; }, 5000));
     }
 };
 
