@@ -5,6 +5,17 @@
 namespace quilta::l10n {
 
 QUILTA_TEXT_TABLE(moldTableEs,
+    // Location sharing
+    {"approximate position unavailable · IP · {0}",
+     "posición aproximada no disponible · IP · {0}"},
+    {"near {0}",
+     "cerca de {0}"},
+    {"When: at sign-in and every {0} min while the app is open. Not real-time tracking.",
+     "Cuándo: al iniciar sesión y cada {0} min con la app abierta. No es seguimiento en tiempo real."},
+    {"What: device position ({0} — accuracy in metres and city), time and device. Without location permission, only the connection IP.",
+     "Qué: posición del dispositivo ({0}: precisión en metros y ciudad), hora y dispositivo. Sin permiso de ubicación, solo la IP de la conexión."},
+    {"How long: deleted automatically after {0} days.",
+     "Cuánto tiempo: se borra automáticamente después de {0} días."},
     {"Delete {0} messages?",
      "¿Eliminar {0} mensajes?"},
     {"{0} of {1} ({2}%)",

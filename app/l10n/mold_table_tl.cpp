@@ -5,6 +5,17 @@
 namespace quilta::l10n {
 
 QUILTA_TEXT_TABLE(moldTableTl,
+    // Location sharing
+    {"approximate position unavailable · IP · {0}",
+     "walang tinatayang posisyon · IP · {0}"},
+    {"near {0}",
+     "malapit sa {0}"},
+    {"When: at sign-in and every {0} min while the app is open. Not real-time tracking.",
+     "Kailan: sa pag-sign in at bawat {0} min habang bukas ang app. Hindi real-time na pagsubaybay."},
+    {"What: device position ({0} — accuracy in metres and city), time and device. Without location permission, only the connection IP.",
+     "Ano: posisyon ng device ({0} — katumpakan sa metro at lungsod), oras at device. Kung walang pahintulot sa lokasyon, IP lang ng koneksyon."},
+    {"How long: deleted automatically after {0} days.",
+     "Gaano katagal: awtomatikong buburahin pagkalipas ng {0} araw."},
     {"Delete {0} messages?",
      "Burahin ang {0} mensahe?"},
     {"{0} of {1} ({2}%)",

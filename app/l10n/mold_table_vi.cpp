@@ -5,6 +5,17 @@
 namespace quilta::l10n {
 
 QUILTA_TEXT_TABLE(moldTableVi,
+    // Location sharing
+    {"approximate position unavailable · IP · {0}",
+     "không có vị trí gần đúng · IP · {0}"},
+    {"near {0}",
+     "gần {0}"},
+    {"When: at sign-in and every {0} min while the app is open. Not real-time tracking.",
+     "Khi nào: lúc đăng nhập và mỗi {0} phút khi ứng dụng đang mở. Không phải theo dõi theo thời gian thực."},
+    {"What: device position ({0} — accuracy in metres and city), time and device. Without location permission, only the connection IP.",
+     "Những gì: vị trí thiết bị ({0} — độ chính xác tính bằng mét và thành phố), thời gian và thiết bị. Nếu không có quyền vị trí, chỉ IP kết nối."},
+    {"How long: deleted automatically after {0} days.",
+     "Bao lâu: tự động xóa sau {0} ngày."},
     {"Delete {0} messages?",
      "Xóa {0} tin nhắn?"},
     {"{0} of {1} ({2}%)",

@@ -5,6 +5,17 @@
 namespace quilta::l10n {
 
 QUILTA_TEXT_TABLE(moldTableZh,
+    // Location sharing
+    {"approximate position unavailable · IP · {0}",
+     "无大致位置 · IP · {0}"},
+    {"near {0}",
+     "{0}附近"},
+    {"When: at sign-in and every {0} min while the app is open. Not real-time tracking.",
+     "何时：登录时，以及应用打开期间每 {0} 分钟一次。不是实时跟踪。"},
+    {"What: device position ({0} — accuracy in metres and city), time and device. Without location permission, only the connection IP.",
+     "内容：设备位置（{0}——以米为单位的精度及城市）、时间和设备。未获得位置权限时，仅记录连接 IP。"},
+    {"How long: deleted automatically after {0} days.",
+     "保存多久：{0} 天后自动删除。"},
     {"Delete {0} messages?",
      "删除 {0} 条消息？"},
     {"{0} of {1} ({2}%)",

@@ -29,6 +29,7 @@
 #include "screens/shell/routes.h"
 #include "screens/sign_in/login_screen.h"
 #include "widgets/app_bar.h"
+#include "widgets/location/location_dialogs.h"
 #include "widgets/media/link_media_card.h"
 
 #include <QtCore/QPointer>
@@ -191,6 +192,8 @@ void installScreenFactories() {
     if (!f.home) f.home = [](const HomeContext& ctx) -> QWidget* { return Routes::wrapCalls(new HomeShell(ctx)); };
     installCallScreens();
     QuiltaWhatsNew::install();
+    // the location services ask and inform through the app's dialogs and message bar
+    installLocationPrompts();
     // the external media cards of links open their address like any other link of the app
     LinkMediaCard::externalOpener() = [](const QString& address) { openExternal(address); };
 

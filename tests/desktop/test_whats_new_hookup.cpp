@@ -226,6 +226,9 @@ private slots:
             QTest::keyClicks(login->passwordField(), QStringLiteral("quilta-demo"));
             QTest::keyClick(login->passwordField(), Qt::Key_Return);
             QVERIFY(spin([&app] { return app.contentKey().startsWith(QStringLiteral("home-")); }));
+            // The demo user's company first shows its connection-location notice; the notes wait for it.
+            QVERIFY(spin([&app] { return app.findChild<QAbstractButton*>(QStringLiteral("loc-notice-ok")) != nullptr; }));
+            app.findChild<QAbstractButton*>(QStringLiteral("loc-notice-ok"))->click();
             QVERIFY(spin([] { return VarenoWhatsNewUi::openDialog() != nullptr; }));
             WhatsNewDialog* dialog = VarenoWhatsNewUi::openDialog();
             const QString installed = versionBase(notes.currentVersion());

@@ -3,7 +3,8 @@
 // "quilta.db" in a temporary directory, connectivity from a hand-fed source, the engine's
 // neighbouring services reset, and a fresh ChatController.
 #include "chat/engine/chat_controller.h"
-#include "chat/engine/location_services.h"
+#include "core/location/connection_location.h"
+#include "core/location/live_shares.h"
 #include "chat/engine/message_delete.h"
 #include "chat/engine/message_parts.h"
 #include "chat/engine/reply_mode.h"

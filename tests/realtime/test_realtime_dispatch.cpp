@@ -321,9 +321,9 @@ private slots:
     void livePositionsGoToTheLocationStore() {
         QFETCH(QJsonObject, event);
         QFETCH(int, applied);
-        const int before = LocationStore::I().appliedCount();
+        QSignalSpy stored(&LocationStore::I(), &LocationStore::changed);
         QVERIFY(push(event));
-        QCOMPARE(LocationStore::I().appliedCount() - before, applied);
+        QCOMPARE(int(stored.count()), applied);
         QVERIFY(!syncStarted(kConv));
     }
 

@@ -66,6 +66,7 @@ DemoServer::DemoServer(DemoWorkspace workspace, quint16 portBase, QObject* paren
 QByteArray DemoServer::envFileText() const {
     QByteArray out;
     for (const auto& [name, value] : servers_.environment()) out += name + "=" + value + "\n";
+    out += locationEnvText();
     return out;
 }
 
@@ -117,6 +118,7 @@ void DemoServer::installRoutes() {
     installNotifyAndUpdates();
     installSettings();
     installAuth();
+    installLocation();
 }
 
 QJsonObject DemoServer::realtimeBlock() {

@@ -21,6 +21,7 @@ namespace quilta::test {
 class FakeNotifyPrefs;
 class FakeChatSettings;
 class FakeBusinessWorkspace;
+class FakeChatLocation;
 }
 
 namespace quilta::devserver {
@@ -34,7 +35,7 @@ public:
 
     bool ok() const { return servers_.ok(); }
     quilta::test::FakeServers& servers() { return servers_; }
-    // "NAME=value" lines for the shell, one per server.
+    // "NAME=value" lines for the shell, one per server (and the position feed).
     QByteArray envFileText() const;
     // Pause before the demo agent answers a message (default 1.2 s).
     void setAgentDelayMs(int ms) { agentDelayMs_ = ms; }
@@ -104,6 +105,13 @@ private:
     void addSettingsBlocks(QJsonObject& reply) const;
     std::shared_ptr<quilta::test::FakeChatSettings> settings_;
     std::shared_ptr<quilta::test::FakeBusinessWorkspace> company_;
+    // demo_location.cpp: connection-location preferences and pings (the demo user under the
+    // company's policy, new accounts under the personal one), live shares announced to the
+    // conversation, and an NMEA position feed over TCP for the app's position source.
+    struct LocationState;
+    void installLocation();
+    QByteArray locationEnvText() const;
+    std::shared_ptr<LocationState> location_;
 
     DemoWorkspace workspace_;
     DemoEngine engine_;

@@ -3,11 +3,12 @@
 
 #include "chat/engine/chat_activity.h"
 #include "chat/engine/chat_controller_log.h"
-#include "chat/engine/location_services.h"
 #include "chat/engine/outbox.h"
 #include "chat/engine/reply_mode.h"
 #include "chat/engine/translation_prefs.h"
 #include "core/base/fire_and_forget.h"
+#include "core/location/connection_location.h"
+#include "core/location/live_shares.h"
 #include "core/media/media_auto_download.h"
 #include "core/net/api.h"
 #include "core/net/net.h"

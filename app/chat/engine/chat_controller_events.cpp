@@ -4,7 +4,7 @@
 #include "chat/engine/chat_controller_log.h"
 #include "chat/engine/conversation_notifications.h"
 #include "chat/engine/event_fields.h"
-#include "chat/engine/location_services.h"
+#include "core/location/live_shares.h"
 #include "chat/engine/reply_mode.h"
 #include "chat/engine/translation_prefs.h"
 #include "core/base/fire_and_forget.h"

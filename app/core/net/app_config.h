@@ -16,6 +16,8 @@ public:
     // The platform word sent to the servers in the User-Agent and in error reports. The servers
     // know this client under the platform name "macOS" whatever it runs on, so the word stays.
     static constexpr const char* kPlatformWord = "macOS";
+    // The same platform as the lower-case id of the chat actions' "platform" fields.
+    static constexpr const char* kPlatformId = "macos";
 
     // Base addresses, each ending in "/".
     static QString chatBase();

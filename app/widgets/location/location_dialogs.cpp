@@ -1,0 +1,163 @@
+#include "widgets/location/location_dialogs.h"
+
+#include "core/location/connection_location.h"
+#include "core/location/location_prompts.h"
+#include "core/text/i18n.h"
+#include "widgets/adaptive_sheet.h"
+#include "widgets/controls.h"
+#include "widgets/dialogs.h"
+#include "widgets/icons.h"
+#include "widgets/overlay.h"
+#include "widgets/text_block.h"
+#include "widgets/toast.h"
+#include "widgets/ui_style.h"
+
+#include <QCoroTask>
+
+#include <QtGui/QPainter>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QVBoxLayout>
+
+namespace quilta {
+
+namespace {
+
+// A pale circle with the question's icon.
+class LocationAskIcon : public QWidget {
+public:
+    explicit LocationAskIcon(QString icon, QWidget* parent = nullptr) : QWidget(parent), icon_(std::move(icon)) { setFixedSize(44, 44); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        smooth(p);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xE7, 0xF0, 0xFF));
+        p.drawEllipse(QRectF(rect()));
+        paintIcon(p, QRectF(rect()), icon_, Tone::accent, 24);
+    }
+
+private:
+    QString icon_;
+};
+
+class WidgetLocationPrompts final : public LocationPrompts {
+public:
+    bool isShown(QObject* context) override {
+        auto* widget = qobject_cast<QWidget*>(context);
+        return widget && widget->isVisible();
+    }
+    QCoro::Task<bool> ask(QObject* context, QString title, QString message, QString confirmLabel, QString icon) override {
+        co_return co_await askLocation(qobject_cast<QWidget*>(context), title, message, confirmLabel, icon);
+    }
+    void toast(const QString& text) override { quilta::toast(text); }
+    bool canShowNotice() override { return navigatorKey().window() != nullptr; }
+    QCoro::Task<void> showConnectionNotice(int intervalMin, int retentionDays) override {
+        co_await showConnectionLocationNotice(navigatorKey().window(), intervalMin, retentionDays);
+    }
+};
+
+}  // namespace
+
+QCoro::Task<void> showConnectionLocationNotice(QWidget* context, int intervalMin, int retentionDays) {
+    const QString n = QString::number(intervalMin);
+    const QString d = QString::number(retentionDays);
+    const QString system = systemLocationName();
+    NoticeBody body;
+    body.title = tr("Localização de conexão", "接続位置の記録", "Connection location");
+    body.intro = tr("Política da empresa: neste QUILTA para Linux, o local de onde você se conecta é registrado automaticamente.",
+                    "会社のポリシーにより、Linux 版 QUILTA では接続した場所を自動で記録します。",
+                    "Company policy: in this QUILTA for Linux, the place you connect from is recorded automatically.");
+    body.points = {
+        {QStringLiteral("schedule"),
+         tr(QStringLiteral("Quando: ao entrar e a cada ") + n + QStringLiteral(" min com o app aberto. Não é rastreamento em tempo real."),
+            QStringLiteral("いつ：ログイン時と、開いている間 ") + n + QStringLiteral(" 分ごと。リアルタイムの追跡ではありません。"),
+            QStringLiteral("When: at sign-in and every ") + n + QStringLiteral(" min while the app is open. Not real-time tracking."))},
+        {QStringLiteral("place"),
+         tr(QStringLiteral("O quê: posição do aparelho (") + system +
+                QStringLiteral(" — precisão em metros e cidade), horário e aparelho. Sem permissão de localização, só o IP da conexão."),
+            QStringLiteral("内容：端末の位置（") + system +
+                QStringLiteral("・精度〔m〕・市区町村）、時刻、端末。位置情報が許可されていない場合は接続元の IP だけ。"),
+            QStringLiteral("What: device position (") + system +
+                QStringLiteral(" — accuracy in metres and city), time and device. Without location permission, only the connection IP."))},
+        {QStringLiteral("visibility"),
+         tr("Quem vê: você e os administradores da empresa com permissão de ver a localização da equipe (DORVEX).",
+            "閲覧：あなたと、チームの位置情報を見る権限を持つ会社の管理者（DORVEX）。",
+            "Who sees it: you and company admins with permission to see the team location (DORVEX).")},
+        {QStringLiteral("auto_delete"),
+         tr(QStringLiteral("Por quanto tempo: apagado sozinho depois de ") + d + QStringLiteral(" dias."),
+            QStringLiteral("保存期間：") + d + QStringLiteral(" 日後に自動で削除。"),
+            QStringLiteral("How long: deleted automatically after ") + d + QStringLiteral(" days."))},
+    };
+    body.footer = tr("Depois de clicar em Entendi, o sistema pode perguntar se o QUILTA pode usar a sua localização.",
+                     "「了解しました」を押すと、システムが位置情報の使用を確認することがあります。",
+                     "After you click Got it, the system may ask whether QUILTA may use your location.");
+    body.okText = tr("Entendi", "了解しました", "Got it");
+    co_await showNoticeDialog(context, body);
+}
+
+QCoro::Task<bool> askLocation(QWidget* context, QString title, QString message, QString confirmLabel, QString icon) {
+    QWidget* window = hostWindowFor(context);
+    if (!window) co_return false;
+    Pending<bool> result;
+    const bool dialog = noticeUsesDialog(window->width());
+
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("loc-ask-content"));
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(24, dialog ? 24 : 20, 24, 20);
+    layout->setSpacing(0);
+    layout->addWidget(new LocationAskIcon(icon), 0, Qt::AlignLeft);
+    layout->addSpacing(14);
+    layout->addWidget(new TextBlock(title, [] { return uiFont(17, 600); }, Tone::ink, 1.3));
+    layout->addSpacing(10);
+    layout->addWidget(new TextBlock(message, [] { return uiFont(14); }, Tone::slate700, 1.45));
+    layout->addSpacing(22);
+    auto* later = new KButton(tr("Agora não", "今はしない", "Not now"), KButton::Kind::Text);
+    later->setObjectName(QStringLiteral("loc-ask-later"));
+    auto* ok = new KButton(confirmLabel, KButton::Kind::Filled);
+    ok->setObjectName(QStringLiteral("loc-ask-ok"));
+    if (dialog) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(8);
+        row->addStretch(1);
+        row->addWidget(later);
+        row->addWidget(ok);
+        layout->addLayout(row);
+    } else {
+        ok->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        later->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        layout->addWidget(ok);
+        layout->addSpacing(6);
+        layout->addWidget(later);
+    }
+
+    Overlay* layer = nullptr;
+    if (dialog) {
+        DialogLayer::DialogOptions o;
+        o.radius = 16;
+        o.minWidth = 280;
+        o.maxWidth = 440;
+        layer = new DialogLayer(window, content, o);
+    } else {
+        layer = new BottomSheet(window, content, BottomSheet::SheetOptions{true, true});
+    }
+    layer->setObjectName(QStringLiteral("loc-ask"));
+    QObject::connect(ok, &QAbstractButton::clicked, layer, [result, layer] {
+        result.complete(true);
+        layer->close();
+    });
+    QObject::connect(later, &QAbstractButton::clicked, layer, [result, layer] {
+        result.complete(false);
+        layer->close();
+    });
+    QObject::connect(layer, &Overlay::finished, layer, [result] { result.complete(false); });
+    layer->open();
+    ok->setFocus(Qt::PopupFocusReason);
+    const std::optional<bool> answer = co_await result;
+    co_return answer.value_or(false);
+}
+
+void installLocationPrompts() { LocationPrompts::install(std::make_shared<WidgetLocationPrompts>()); }
+
+}  // namespace quilta

@@ -1,0 +1,91 @@
+#pragma once
+// The chat server's location actions, held in memory per user: the connection-location
+// preferences and policy ("location_prefs", "location_prefs_save", "location_notice_ack",
+// "location_admin_save"), recorded pings ("location_ping"), live and fixed shares
+// ("location_share_start", "location_share_update", "location_share_stop",
+// "location_conversation") and small answers for the team, person and history reads.
+//
+// - Preferences: {"policy": "company" | "personal", "enabled", "active" (company only, optional),
+//   "notice_ack_at", "interval_min", "retention_days", "last", "can_view_team"}; `defaults` is
+//   the document of a user seen for the first time, `prefsFor(uid)` the one of a user.
+// - "location_ping" is recorded in `pings` (the form fields in order, with the user id); a user
+//   whose recording is off answers 403 {"error": "disabled"}; else {"ok", "next_in_s"} (`nextInS`
+//   when set, else the interval in seconds) and the ping becomes the user's "last".
+// - Shares: "location_share_start" makes a share ("share_id" rising from 1) that expires after
+//   "duration_min"; "update" and "stop" of an unknown share answer 404 "share_not_found", of a
+//   share that ended 410 "share_ended" with the "share"; each change is announced as a realtime
+//   "location_update" through `announce`.
+// - `failWith(action, status, error)` fails every request of an action (status 0 clears it).
+#include "support/fake_http_server.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonObject>
+#include <QtCore/QList>
+#include <QtCore/QPair>
+
+#include <functional>
+#include <optional>
+
+namespace quilta::test {
+
+class FakeChatLocation {
+public:
+    struct Ping {
+        qint64 userId = 0;
+        QList<QPair<QString, QString>> fields;  // the form without "action" and "client_state"
+        QString value(const QString& name) const;
+        bool has(const QString& name) const;
+    };
+    struct Who {
+        qint64 id = 0;
+        QString name;
+    };
+
+    QJsonObject defaults{{QStringLiteral("policy"), QStringLiteral("company")},
+                         {QStringLiteral("enabled"), true},
+                         {QStringLiteral("notice_ack_at"), QString()},
+                         {QStringLiteral("interval_min"), 15},
+                         {QStringLiteral("retention_days"), 30},
+                         {QStringLiteral("can_view_team"), false}};
+    std::optional<qint64> nextInS;
+    bool sendNextInS = true;  // false: ping answers leave "next_in_s" out
+    QList<Ping> pings;
+    // The user of a request (default: user 7, "Test User").
+    std::function<Who(const RecordedRequest&)> userOf;
+    // New users' preferences, when they differ from `defaults`.
+    std::function<QJsonObject(const Who&)> prefsForNewUser;
+    // "now" of the server, ms since the epoch (default: the system clock).
+    std::function<qint64()> nowMs;
+    // Realtime announcement of a changed share ({"type": "location_update", "conversation_id",
+    // "data": share}).
+    std::function<void(const QJsonObject& event)> announce;
+    // Told of every recorded ping.
+    std::function<void(const Ping& ping)> onPing;
+
+    void install(FakeHttpServer& chat);
+    void failWith(const QString& action, int status, const QString& error = QStringLiteral("server_error"));
+
+    QJsonObject& prefsFor(qint64 userId);
+    QJsonObject share(qint64 shareId) const { return shares_.value(shareId); }
+    QList<QJsonObject> shares() const { return shares_.values(); }
+    // Ends a share on the server's side (as another device or an expiry would).
+    void endShare(qint64 shareId);
+
+    static QString isoUtc(qint64 ms);
+
+private:
+    Reply answer(const QString& action, const RecordedRequest& r);
+    Reply ping(const Who& who, const RecordedRequest& r);
+    Reply shareStart(const Who& who, const RecordedRequest& r);
+    Reply shareChange(const QString& action, const Who& who, const RecordedRequest& r);
+    qint64 now() const;
+    void announceShare(const QJsonObject& share);
+
+    QHash<qint64, QJsonObject> prefs_;
+    QHash<qint64, QJsonObject> shares_;
+    QHash<QString, QPair<int, QString>> failures_;
+    qint64 nextShareId_ = 1;
+};
+
+}  // namespace quilta::test

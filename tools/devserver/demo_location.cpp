@@ -1,0 +1,164 @@
+// Location for the demo: the chat server's location actions held in memory (the demo user under
+// the company's policy with the notice not yet acknowledged, accounts made with "Create one" under
+// the personal policy with recording off), every ping written to the log, live shares announced
+// over the realtime channel, and an NMEA feed over TCP: a short walk around Tokyo Station that the
+// app reads as its position source (scripts/run passes QUILTA_POSITION_SOURCE from the env file).
+#include "demo_server.h"
+#include "support/fake_chat_location.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QHash>
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <QtCore/QtMath>
+#include <QtNetwork/QTcpServer>
+#include <QtNetwork/QTcpSocket>
+
+#include <cmath>
+#include <cstdio>
+
+namespace quilta::devserver {
+
+namespace {
+
+struct WalkPoint {
+    double lat;
+    double lng;
+};
+
+// Tokyo Station, Gyoko-dori, Wadakura Fountain Park, the Otemon gate and back.
+const WalkPoint kDemoWalk[] = {{35.68123, 139.76712}, {35.68268, 139.76245}, {35.68452, 139.76034},
+                               {35.68601, 139.76205}, {35.68421, 139.76644}, {35.68123, 139.76712}};
+constexpr double kWalkSpeedMps = 1.4;
+
+double walkDistance(const WalkPoint& a, const WalkPoint& b) {
+    const double dLat = (b.lat - a.lat) * 111195.0;
+    const double dLng = (b.lng - a.lng) * 111195.0 * std::cos(qDegreesToRadians(a.lat));
+    return std::hypot(dLat, dLng);
+}
+
+// The point `metres` along the walk (looping), with its course in degrees.
+WalkPoint walkAt(double metres, double* course) {
+    constexpr int n = int(sizeof(kDemoWalk) / sizeof(kDemoWalk[0]));
+    double total = 0;
+    for (int i = 0; i + 1 < n; ++i) total += walkDistance(kDemoWalk[i], kDemoWalk[i + 1]);
+    metres = std::fmod(metres, total);
+    for (int i = 0; i + 1 < n; ++i) {
+        const double leg = walkDistance(kDemoWalk[i], kDemoWalk[i + 1]);
+        if (metres <= leg) {
+            const double t = leg > 0 ? metres / leg : 0;
+            const WalkPoint& a = kDemoWalk[i];
+            const WalkPoint& b = kDemoWalk[i + 1];
+            *course = std::fmod(qRadiansToDegrees(std::atan2((b.lng - a.lng) * std::cos(qDegreesToRadians(a.lat)), b.lat - a.lat)) + 360, 360);
+            return {a.lat + (b.lat - a.lat) * t, a.lng + (b.lng - a.lng) * t};
+        }
+        metres -= leg;
+    }
+    *course = 0;
+    return kDemoWalk[0];
+}
+
+QByteArray nmeaSentence(const QByteArray& body) {
+    quint8 sum = 0;
+    for (char c : body) sum ^= quint8(c);
+    return "$" + body + "*" + QByteArray::number(sum, 16).toUpper().rightJustified(2, '0') + "\r\n";
+}
+
+QByteArray nmeaAngle(double degrees, int degreeDigits) {
+    const double a = std::fabs(degrees);
+    const int whole = int(a);
+    const double minutes = (a - whole) * 60;
+    return QByteArray::number(whole).rightJustified(degreeDigits, '0') + QByteArray::number(minutes, 'f', 4).rightJustified(7, '0');
+}
+
+// RMC (date, speed, course) then GGA (fix quality and HDOP) for one second of the walk.
+QByteArray nmeaFix(const QDateTime& utc, double walked) {
+    double course = 0;
+    const WalkPoint p = walkAt(walked, &course);
+    const QByteArray time = utc.toString(QStringLiteral("HHmmss.zzz")).left(9).toLatin1();
+    const QByteArray date = utc.toString(QStringLiteral("ddMMyy")).toLatin1();
+    const QByteArray lat = nmeaAngle(p.lat, 2) + (p.lat >= 0 ? ",N" : ",S");
+    const QByteArray lng = nmeaAngle(p.lng, 3) + (p.lng >= 0 ? ",E" : ",W");
+    const QByteArray knots = QByteArray::number(kWalkSpeedMps * 1.943844, 'f', 2);
+    return nmeaSentence("GPRMC," + time + ",A," + lat + "," + lng + "," + knots + "," + QByteArray::number(course, 'f', 1) + "," + date +
+                        ",,,A") +
+           nmeaSentence("GPGGA," + time + "," + lat + "," + lng + ",1,09,1.0,40.0,M,39.0,M,,");
+}
+
+void demoLocationLog(const QString& line) { std::fprintf(stderr, "[location] %s\n", line.toLocal8Bit().constData()); }
+
+}  // namespace
+
+struct DemoServer::LocationState {
+    quilta::test::FakeChatLocation location;
+    QHash<QByteArray, quilta::test::FakeChatLocation::Who> users;  // by bearer token
+    QTcpServer feed;
+    qint64 feedStartMs = QDateTime::currentMSecsSinceEpoch();
+};
+
+void DemoServer::installLocation() {
+    using quilta::test::FakeChatLocation;
+    location_ = std::make_shared<LocationState>();
+    LocationState& state = *location_;
+    const qint64 demoId = workspace_.me().value(QStringLiteral("id")).toInteger();
+    state.location.prefsForNewUser = [demoId](const FakeChatLocation::Who& who) {
+        if (who.id == demoId)
+            return QJsonObject{{QStringLiteral("policy"), QStringLiteral("company")},
+                               {QStringLiteral("enabled"), true},
+                               {QStringLiteral("notice_ack_at"), QString()},
+                               {QStringLiteral("interval_min"), 5},
+                               {QStringLiteral("retention_days"), 30},
+                               {QStringLiteral("can_view_team"), true}};
+        return QJsonObject{{QStringLiteral("policy"), QStringLiteral("personal")},
+                           {QStringLiteral("enabled"), false},
+                           {QStringLiteral("interval_min"), 5},
+                           {QStringLiteral("retention_days"), 30},
+                           {QStringLiteral("can_view_team"), false}};
+    };
+    state.location.userOf = [this](const Request& r) {
+        if (!authorized(r)) return FakeChatLocation::Who{};
+        return location_->users.value(r.bearerToken(), FakeChatLocation::Who{});
+    };
+    state.location.announce = [this](const QJsonObject& event) { announce(event); };
+    state.location.onPing = [](const FakeChatLocation::Ping& ping) {
+        demoLocationLog(ping.has(QStringLiteral("lat"))
+                            ? QStringLiteral("ping from user %1 (%2): %3, %4 ±%5 m")
+                                  .arg(ping.userId)
+                                  .arg(ping.value(QStringLiteral("reason")), ping.value(QStringLiteral("lat")), ping.value(QStringLiteral("lng")),
+                                       ping.value(QStringLiteral("accuracy")))
+                            : QStringLiteral("ping from user %1 (%2): IP only").arg(ping.userId).arg(ping.value(QStringLiteral("reason"))));
+    };
+    state.location.install(servers_.chat());
+    auth_->onTokenIssuedFor = [this, demoId](const QByteArray& token, const QJsonObject& user) {
+        const qint64 id = user.value(QStringLiteral("id")).toInteger();
+        location_->users.insert(token, {id, user.value(QStringLiteral("name")).toString()});
+        demoLocationLog(QStringLiteral("user %1 signed in (%2 policy)").arg(id).arg(id == demoId ? QStringLiteral("company") : QStringLiteral("personal")));
+    };
+
+    // The position feed: every client gets one fix a second of the same walk.
+    if (!state.feed.listen(QHostAddress::LocalHost, 0)) {
+        demoLocationLog(QStringLiteral("the position feed could not listen"));
+        return;
+    }
+    QObject::connect(&state.feed, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket* socket = location_->feed.nextPendingConnection()) {
+            auto* timer = new QTimer(socket);
+            timer->setInterval(1000);
+            const qint64 start = location_->feedStartMs;
+            QObject::connect(timer, &QTimer::timeout, socket, [socket, start] {
+                const QDateTime now = QDateTime::currentDateTimeUtc();
+                socket->write(nmeaFix(now, (now.toMSecsSinceEpoch() - start) / 1000.0 * kWalkSpeedMps));
+            });
+            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            timer->start();
+            QMetaObject::invokeMethod(timer, "timeout");
+        }
+    });
+}
+
+QByteArray DemoServer::locationEnvText() const {
+    if (!location_ || !location_->feed.isListening()) return {};
+    return "QUILTA_POSITION_SOURCE=nmea:socket://127.0.0.1:" + QByteArray::number(location_->feed.serverPort()) + "\n";
+}
+
+}  // namespace quilta::devserver
