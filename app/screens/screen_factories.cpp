@@ -17,6 +17,7 @@
 #include "screens/home/lists/home_list_pane.h"
 #include "screens/home/lists/home_lists_hub.h"
 #include "screens/home/menu/menu_store.h"
+#include "screens/partners/partners_install.h"
 #include "screens/settings/profile_screen.h"
 #include "screens/settings/settings_screen.h"
 #include "screens/settings/workspace_screen.h"
@@ -167,6 +168,7 @@ void installScreenFactories() {
     }
     if (!f.home) f.home = [](const HomeContext& ctx) -> QWidget* { return Routes::wrapCalls(new HomeShell(ctx)); };
     installCallScreens();
+    installPartnersPages();
     QuiltaWhatsNew::install();
     // the external media cards of links open their address like any other link of the app
     LinkMediaCard::externalOpener() = [](const QString& address) { openExternal(address); };

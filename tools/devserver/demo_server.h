@@ -21,6 +21,7 @@ namespace quilta::test {
 class FakeNotifyPrefs;
 class FakeChatSettings;
 class FakeBusinessWorkspace;
+class FakeCardServer;
 }
 
 namespace quilta::devserver {
@@ -104,6 +105,9 @@ private:
     void addSettingsBlocks(QJsonObject& reply) const;
     std::shared_ptr<quilta::test::FakeChatSettings> settings_;
     std::shared_ptr<quilta::test::FakeBusinessWorkspace> company_;
+    // demo_cards.cpp: the business-card directory on the card server.
+    void installCards();
+    std::shared_ptr<quilta::test::FakeCardServer> cards_;
 
     DemoWorkspace workspace_;
     DemoEngine engine_;
