@@ -78,8 +78,7 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("address");
-        QTest::newRow("phone keeps digits, plus, hash, star") << "tel" << " +81 (3) 5555-0101 ext. 22 #9* " << "tel:+81355550101229#9*"
-                                                              ;
+        QTest::newRow("phone keeps digits, plus, hash, star") << "tel" << " +81 (3) 5555-0101 ext. 22 #9* " << "tel:+8135555010122#9*";
         QTest::newRow("mail") << "mail" << " ana@acme.example " << "mailto:ana@acme.example";
         QTest::newRow("web without scheme") << "web" << "acme.example/about" << "https://acme.example/about";
         QTest::newRow("web with scheme unchanged") << "web" << "http://acme.example" << "http://acme.example";

@@ -341,8 +341,10 @@ private slots:
         const std::optional<QString> copy = runTask(makeCardPhotoCopy(own));
         QVERIFY(copy);
         QVERIFY(QFileInfo(*copy).absolutePath().startsWith(cardPhotoWorkDir()));
-        QCOMPARE(QFileInfo(cardPhotoWorkDir()).permissions() & 0x0777,
-                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        const QFileDevice::Permissions perms = QFileInfo(cardPhotoWorkDir()).permissions();
+        QVERIFY(perms.testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        QVERIFY(!(perms & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                           QFileDevice::WriteOther | QFileDevice::ExeOther)));
         QImageReader reader(*copy);
         QCOMPARE(reader.format(), QByteArray("jpeg"));
         QCOMPARE(reader.size(), QSize(2400, 800));

@@ -43,12 +43,12 @@ private slots:
         c.open();
         QVERIFY(waitUntil([&] { return settled(c) && !c.state().counts.isEmpty(); }, 5000));
         QCOMPARE(c.content(), PartnersContent::List);
-        QCOMPARE(c.state().items.size(), 4);  // the other owner's drafts are not listed
+        QCOMPARE(c.state().items.size(), 5);  // the own draft is listed too
         QCOMPARE(c.state().counts.value("customers"), 2);
         QCOMPARE(c.state().categories, (QStringList{"Supplier", "Customer"}));
         QVERIFY(c.state().canEdit);
         QCOMPARE(c.title(), QString("Partners"));
-        QCOMPARE(c.subtitle(), QString("4"));
+        QCOMPARE(c.subtitle(), QString("5"));
     }
 
     void lateAnswerAfterAFilterChangeIsDropped() {
@@ -126,7 +126,7 @@ private slots:
         QCOMPARE(env.vesto().lastRequest().queryValue("page"), QString("2"));
         QCOMPARE(c.state().items.size(), 60);
         c.loadMore();
-        QVERIFY(waitUntil([&] { return settled(c) && c.state().items.size() == 74; }, 5000));
+        QVERIFY(waitUntil([&] { return settled(c) && c.state().items.size() == 75; }, 5000));
         QVERIFY(!c.state().hasMore);
         c.onScroll(0);
         PartnersTestEnv::settle();
@@ -230,7 +230,7 @@ private slots:
         const int before = env.vesto().requestCount(PartnersTestEnv::cardsRoute("cards"));
         runTask(PartnersApi::save({{"company_name", "New Co"}}, 0, QStringLiteral("published"), QStringLiteral("private")));
         QVERIFY(waitUntil([&] { return env.vesto().requestCount(PartnersTestEnv::cardsRoute("cards")) == before + 1 && settled(c); }, 5000));
-        QVERIFY(waitUntil([&] { return c.state().items.size() == 5; }, 5000));
+        QVERIFY(waitUntil([&] { return c.state().items.size() == 6; }, 5000));
         // In the company view the reload is quiet: no spinner.
         c.openCompany("Kumo Systems");
         QVERIFY(waitUntil([&] { return settled(c) && c.state().companyData; }, 5000));
@@ -269,10 +269,10 @@ private slots:
         QVERIFY(waitUntil([&] { return settled(c) && !c.state().counts.isEmpty(); }, 5000));
         PartnersTestEnv::settle();
         QCOMPARE(screen->currentContent(), screen->cardsView()->parentWidget());
-        QCOMPARE(screen->cardsView()->model()->rowCount(), 4);
-        QCOMPARE(screen->filterChips().at(0)->shownText(), QString("All 4"));
+        QCOMPARE(screen->cardsView()->model()->rowCount(), 5);
+        QCOMPARE(screen->filterChips().at(0)->shownText(), QString("All 5"));
         QCOMPARE(screen->appBar()->title(), QString("Partners"));
-        QCOMPARE(screen->footerText(), QString("4 of 4"));
+        QCOMPARE(screen->footerText(), QString("5 of 5"));
         QVERIFY(screen->scanButton()->isVisible());
         // Search: typing alone does not search; Enter does.
         QTest::mouseClick(screen->appBar()->findChildren<IconBtn*>().first(), Qt::LeftButton);
@@ -370,10 +370,10 @@ private slots:
         foreign.on(Route::get("logo.png"), Reply::text(png, "image/png"));
         env.vesto().on(Route::get("logo.png"), Reply::text(png, "image/png"));
         QJsonObject acme = env.cards.companies.value("Acme Corp");
-        acme.insert("logo_url", foreign.baseUrl().toString() + "logo.png");
+        acme.insert("logo_url", QString(foreign.baseUrl().toString() + "logo.png"));
         env.cards.companies.insert("Acme Corp", acme);
         QJsonObject kumo = env.cards.companies.value("Kumo Systems");
-        kumo.insert("logo_url", env.api.servers.vestoUrl().toString() + "logo.png");
+        kumo.insert("logo_url", QString(env.api.servers.vestoUrl().toString() + "logo.png"));
         env.cards.companies.insert("Kumo Systems", kumo);
         auto* screen = env.show(new PartnersScreen("Acme Corp"));
         QVERIFY(foreign.waitForRequests(1, 5000));

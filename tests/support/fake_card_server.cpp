@@ -288,7 +288,7 @@ Reply FakeCardServer::save(const RecordedRequest& r) {
     // The keys as written (QJsonObject sorts them).
     QStringList order = body.keys();
     std::sort(order.begin(), order.end(), [&r](const QString& a, const QString& b) {
-        return r.body.indexOf("\"" + a.toUtf8() + "\":") < r.body.indexOf("\"" + b.toUtf8() + "\":");
+        return r.body.indexOf(QByteArray("\"" + a.toUtf8() + "\":")) < r.body.indexOf(QByteArray("\"" + b.toUtf8() + "\":"));
     });
     savedKeyOrders.append(order);
     const qint64 id = cardInt(body, "id");
@@ -320,7 +320,7 @@ Reply FakeCardServer::ocr(const RecordedRequest& r) {
     QJsonObject c = card(id, QStringLiteral("Scanned card %1").arg(id), QStringLiteral("Read by OCR"),
                          {{"status", "draft"}, {"is_owner", true}, {"visibility_state", "private"}, {"has_card", true}});
     c.insert(QStringLiteral("updated_at"), stamp());
-    c.insert(QStringLiteral("note"), QStringLiteral("engine: ") + fieldOf(r, QStringLiteral("engine")));
+    c.insert(QStringLiteral("note"), QString(QStringLiteral("engine: ") + fieldOf(r, QStringLiteral("engine"))));
     cards.prepend(c);
     images.insert(QString::number(id) + QStringLiteral("/front"), file->data);
     QJsonObject reply{{QStringLiteral("ok"), true}, {QStringLiteral("ai"), true}, {QStringLiteral("status"), QStringLiteral("draft")}};
