@@ -74,7 +74,7 @@ struct GridWorld {
         view->resize(1280, 800);
         const PartnersGridGeometry g = partnersGridGeometry(1280);
         delegate->setGeometry(g);
-        view->setGridSize(QSize(int(g.tileWidth + 10), int(g.tileHeight + 10)));
+        view->setGridSize(QSize(int(g.tileWidth + 10) - 1, int(g.tileHeight + 10)));
         model->setRows(rows);
         view->show();
         QCoreApplication::processEvents();

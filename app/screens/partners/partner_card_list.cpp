@@ -82,7 +82,7 @@ void PartnerGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
 }
 
 QSize PartnerGridDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
-    return QSize(int(std::floor(geometry_.tileWidth + 10)), int(std::ceil(geometry_.tileHeight + 10)));
+    return QSize(int(std::floor(geometry_.tileWidth + 10)) - 1, int(std::ceil(geometry_.tileHeight + 10)));
 }
 
 PartnerRowDelegate::PartnerRowDelegate(QAbstractItemView* view) : QStyledItemDelegate(view), view_(view) {

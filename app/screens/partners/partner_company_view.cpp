@@ -358,7 +358,7 @@ void PartnerCompanyView::relayoutCards() {
     const PartnersGridGeometry g = companyGridGeometry(width);
     delegate_->setGeometry(g);
     cards_->setInnerMargins(QMargins(5, 5, 5, 0));
-    cards_->setGridSize(QSize(int(std::floor(g.tileWidth + 10)), int(std::ceil(g.tileHeight + 10))));
+    cards_->setGridSize(QSize(int(std::floor(g.tileWidth + 10)) - 1, int(std::ceil(g.tileHeight + 10))));
     const int rows = (int(company_.cards.size()) + g.columns - 1) / g.columns;
     cards_->setFixedHeight(rows * int(std::ceil(g.tileHeight + 10)) + 10);
     cards_->doItemsLayout();

@@ -152,6 +152,8 @@ PartnersScreen::PartnersScreen(const QString& company, QWidget* parent) : QWidge
     connect(cards_, &QListView::clicked, this, [this](const QModelIndex& index) {
         controller_->openPartner(index.data(PartnerIdRole).toLongLong());
     });
+    cards_->installEventFilter(this);
+    cards_->viewport()->installEventFilter(this);
     connect(cards_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { checkPaging(); });
     connect(cards_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { checkPaging(); });
     customers_ = makeCardListView(listPage_, QStringLiteral("partners-customers"));
@@ -491,8 +493,10 @@ void PartnersScreen::render() {
 void PartnersScreen::relayout() {
     const PartnersState& st = controller_->state();
     const bool cardList = controller_->inCardList();
-    const double listWidth = cards_->width();
     const bool grid = st.view != QLatin1String("list");
+    // The width the cards may use: the list's viewport with the grid's outer margins (the list
+    // less its scroll bar when that shows).
+    const double listWidth = cards_->viewport()->width() + (shownView_ == QLatin1String("list") ? 0 : 10);
     if (grid) {
         const PartnersGridGeometry g = partnersGridGeometry(listWidth);
         gridDelegate_->setGeometry(g);
@@ -504,7 +508,7 @@ void PartnersScreen::relayout() {
             cards_->setSpacing(0);
             cards_->setInnerMargins(QMargins(5, 5, 5, 0));
         }
-        cards_->setGridSize(QSize(int(std::floor(g.tileWidth + 10)), int(std::ceil(g.tileHeight + 10))));
+        cards_->setGridSize(QSize(int(std::floor(g.tileWidth + 10)) - 1, int(std::ceil(g.tileHeight + 10))));
         cards_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     } else {
         const bool table = listWidth >= kPartnersTableFrom;
@@ -534,6 +538,11 @@ void PartnersScreen::relayout() {
 void PartnersScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     relayout();
+}
+
+bool PartnersScreen::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == cards_ || watched == cards_->viewport()) && event->type() == QEvent::Resize) relayout();
+    return QWidget::eventFilter(watched, event);
 }
 
 void PartnersScreen::checkPaging() {
