@@ -30,15 +30,20 @@ PartnersGridGeometry companyGridGeometry(double width) {
 PartnerCardModel::PartnerCardModel(QObject* parent) : QAbstractListModel(parent) {}
 
 void PartnerCardModel::setRows(const QList<PartnerRow>& rows) {
+    if (rows == rows_) return;
     const qsizetype old = rows_.size();
-    bool continues = !rows_.isEmpty() && rows.size() > old;
-    for (qsizetype i = 0; continues && i < old; ++i) continues = rows.at(i).id == rows_.at(i).id;
-    if (continues) {
+    const qsizetype common = std::min(old, rows.size());
+    bool sameIds = true;
+    for (qsizetype i = 0; sameIds && i < common; ++i) sameIds = rows.at(i).id == rows_.at(i).id;
+    if (sameIds && rows.size() >= old && old > 0) {
+        // The same cards (changed in place) and perhaps a further page after them.
         for (qsizetype i = 0; i < old; ++i) rows_[i] = rows.at(i);
-        if (old > 0) emit dataChanged(index(0), index(int(old - 1)));
-        beginInsertRows({}, int(old), int(rows.size() - 1));
-        rows_ = rows;
-        endInsertRows();
+        emit dataChanged(index(0), index(int(old - 1)));
+        if (rows.size() > old) {
+            beginInsertRows({}, int(old), int(rows.size() - 1));
+            rows_ = rows;
+            endInsertRows();
+        }
         return;
     }
     beginResetModel();

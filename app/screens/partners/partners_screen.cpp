@@ -3,6 +3,7 @@
 #include "core/base/fire_and_forget.h"
 #include "core/text/app_lang.h"
 #include "core/text/i18n.h"
+#include "desktop/desktop_pane.h"
 #include "screens/partners/partner_card_list.h"
 #include "screens/partners/partner_company_view.h"
 #include "screens/partners/partner_create_screen.h"
@@ -107,7 +108,7 @@ PartnersScreen::PartnersScreen(const QString& company, QWidget* parent) : QWidge
     hooks.leave = [self] {
         if (!self) return;
         if (Navigator* nav = Navigator::of(self); nav && nav->canPop() && nav->top() == self) nav->pop();
-        else if (KAppBar* bar = self->bar_) bar->setOnBack({});
+        else DesktopPane::I().closePage();
     };
     hooks.jumpTop = [self] {
         if (self) self->cards_->scrollToTop();
