@@ -115,6 +115,7 @@ void DemoServer::installRoutes() {
                                          QStringLiteral("The demo server does not offer this yet"));
     servers_.vesto().setFallback([notInDemo](const Request&) { return notInDemo; });
     servers_.mail().setFallback([notInDemo](const Request&) { return notInDemo; });
+    installCards();
     installNotifyAndUpdates();
     installSettings();
     installAuth();

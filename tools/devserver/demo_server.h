@@ -22,6 +22,7 @@ class FakeNotifyPrefs;
 class FakeChatSettings;
 class FakeBusinessWorkspace;
 class FakeChatLocation;
+class FakeCardServer;
 }
 
 namespace quilta::devserver {
@@ -112,6 +113,9 @@ private:
     void installLocation();
     QByteArray locationEnvText() const;
     std::shared_ptr<LocationState> location_;
+    // demo_cards.cpp: the business-card directory on the card server.
+    void installCards();
+    std::shared_ptr<quilta::test::FakeCardServer> cards_;
 
     DemoWorkspace workspace_;
     DemoEngine engine_;

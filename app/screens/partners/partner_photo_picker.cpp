@@ -1,0 +1,47 @@
+#include "screens/partners/partner_photo_picker.h"
+
+#include "core/text/i18n.h"
+#include "widgets/toast.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QStandardPaths>
+#include <QtWidgets/QFileDialog>
+
+namespace quilta {
+
+namespace {
+
+CardPhotoChooser& cardPhotoChooser() {
+    static CardPhotoChooser chooser;
+    return chooser;
+}
+
+QString chooseWithDialog(QWidget* context) {
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    return QFileDialog::getOpenFileName(context, QString(), pictures,
+                                        QStringLiteral("*.jpg *.jpeg *.png *.webp *.heic *.heif *.bmp *.gif"));
+}
+
+QString pickerFailedText() {
+    return tr("Não foi possível abrir a câmera/galeria.", "カメラ／ギャラリーを開けませんでした。",
+              "Could not open the camera/gallery.");
+}
+
+}  // namespace
+
+void setCardPhotoChooser(CardPhotoChooser chooser) { cardPhotoChooser() = std::move(chooser); }
+
+QCoro::Task<std::optional<QString>> pickCardPhoto(QWidget* context, CardImageSource) {
+    QString chosen;
+    try {
+        const CardPhotoChooser& custom = cardPhotoChooser();
+        chosen = custom ? custom(context) : chooseWithDialog(context);
+    } catch (...) {
+        toast(pickerFailedText());
+        co_return std::nullopt;
+    }
+    if (chosen.isEmpty()) co_return std::nullopt;
+    co_return co_await makeCardPhotoCopy(chosen);
+}
+
+}  // namespace quilta
