@@ -63,6 +63,7 @@ Reply FakeBusinessAuth::signIn(const QJsonObject& user) {
     const QByteArray token = tokenPrefix_ + randomBytes(18).toHex();
     issued_.append(token);
     if (onTokenIssued) onTokenIssued(token);
+    if (onTokenIssuedFor) onTokenIssuedFor(token, user);
     return Reply::json(QJsonObject{{QStringLiteral("ok"), true},
                                    {QStringLiteral("token"), QString::fromLatin1(token)},
                                    {QStringLiteral("user"), user}})

@@ -34,6 +34,8 @@ public:
     void setTokenPrefix(const QByteArray& prefix) { tokenPrefix_ = prefix; }
     // Told of every bearer token handed out.
     std::function<void(const QByteArray& token)> onTokenIssued;
+    // The same with the user record the token signs in.
+    std::function<void(const QByteArray& token, const QJsonObject& user)> onTokenIssuedFor;
 
     // The "providers" object of the provider list (default: dorvex and google enabled, apple and
     // facebook soon).

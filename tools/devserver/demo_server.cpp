@@ -116,6 +116,8 @@ void DemoServer::installRoutes() {
     servers_.mail().setFallback([notInDemo](const Request&) { return notInDemo; });
     installNotifyAndUpdates();
     installSettings();
+    installAccount();
+    installWiki();
     installAuth();
 }
 

@@ -42,9 +42,7 @@ QLabel* wikiLabel(const QString& text, double px, int weight, const QColor& colo
     auto* label = new QLabel(text);
     label->setFont(uiFont(px, weight));
     label->setWordWrap(wrap);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, color);
-    label->setPalette(pal);
+    label->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(color.name()));
     return label;
 }
 
@@ -400,16 +398,22 @@ void VarenoWikiScreen::redrawTabs() {
         auto* button = new QToolButton;
         button->setObjectName(QStringLiteral("vareno_wiki_tab_") + id);
         const int count = index_->countFor(id);
-        button->setText(t.tab(id) + (count > 0 ? QStringLiteral("  ") + QString::number(count) : QString()));
+        QString label = t.tab(id);
+        label.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        button->setText(label + (count > 0 ? QStringLiteral("  ") + QString::number(count) : QString()));
         button->setIcon(makeIcon(wikiTabIcon(id), 18, id == tab_ ? uiTheme().scheme.primary : Tone::slate500));
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setCheckable(true);
         button->setChecked(id == tab_);
         button->setAutoRaise(true);
         button->setFont(uiFont(14, id == tab_ ? 600 : 400));
-        button->setStyleSheet(id == tab_ ? QStringLiteral("QToolButton { color: %1; border-bottom: 2px solid %1; padding: 6px 10px; }")
-                                               .arg(uiTheme().scheme.primary.name())
-                                         : QStringLiteral("QToolButton { color: %1; padding: 6px 10px; }").arg(Tone::slate600.name()));
+        button->setStyleSheet(
+            id == tab_ ? QStringLiteral("QToolButton { color: %1; background: transparent; border: none; border-bottom: 2px solid %1;"
+                                        " padding: 6px 10px; }")
+                             .arg(uiTheme().scheme.primary.name())
+                       : QStringLiteral("QToolButton { color: %1; background: transparent; border: none; padding: 6px 10px; }"
+                                        "QToolButton:hover { background: %2; }")
+                             .arg(Tone::slate600.name(), Tone::slate100.name()));
         connect(button, &QToolButton::clicked, this, [this, id] { selectTab(id); });
         tabRow_->addWidget(button);
     }
@@ -428,12 +432,15 @@ QWidget* VarenoWikiScreen::filterChip(const QString& key, const QString& label, 
             if (o.first == value) optionLabel = o.second;
         shown = label + QStringLiteral(": ") + optionLabel;
     }
-    chip->setText(value.isEmpty() ? shown + QStringLiteral(" ▾") : shown);
+    shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    chip->setText(value.isEmpty() ? shown + QStringLiteral("  ▾") : shown);
     chip->setCheckable(true);
     chip->setChecked(!value.isEmpty());
     chip->setFont(uiFont(13));
-    chip->setStyleSheet(QStringLiteral("QToolButton { border: 1px solid %1; border-radius: 8px; padding: 5px 10px; color: %2; }"
-                                       "QToolButton:checked { background: %3; border-color: %4; }")
+    chip->setStyleSheet(QStringLiteral("QToolButton { border: 1px solid %1; border-radius: 8px; padding: 5px 10px; color: %2;"
+                                       " background: white; }"
+                                       "QToolButton:checked { background: %3; border-color: %4; }"
+                                       "QToolButton::menu-indicator { image: none; width: 0; }")
                             .arg(Tone::slate200.name(), Tone::slate700.name(), Tone::accentTint.name(), Tone::accentBorder.name()));
     auto* menu = new QMenu(chip);
     const auto add = [menu, value, choose](const QString& v, const QString& text) {
@@ -639,7 +646,9 @@ QWidget* VarenoWikiScreen::buildNews() {
             pill->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 9px; padding: 2px 8px; }")
                                     .arg(colour.name(), tint.name(QColor::HexArgb)));
             texts->addWidget(pill, 0, Qt::AlignLeft);
+            pill->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
             texts->addWidget(new TextBlock(item.text, [] { return uiFont(14); }, Tone::ink, 1.4));
+            texts->addStretch();
             row->addLayout(texts, 1);
             if (item.image) {
                 auto* image = new WikiImage(*item.image, wiki, WikiImage::Fit::Cover);
