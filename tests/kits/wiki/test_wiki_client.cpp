@@ -154,7 +154,7 @@ private slots:
     }
 
     void searchAndLocalFallback() {
-        WikiTestEnv env;
+        WikiTestEnv env(600, 0);
         env.fill(3);
         env.wiki.topics.clear();
         const auto empty = wikiRun(env.client->search(QStringLiteral("   "), std::nullopt, {}, {}, {}));
