@@ -63,6 +63,7 @@ void DemoServer::installAccount() {
         "The demo account keeps the demo workspace running, so it cannot be deleted. Sign up a new account to try the deletion.");
     deletion_->allowed = [this](const Request& r) { return !demoUserTokens_.contains(r.bearerToken()); };
     deletion_->onDeleted = [this](const Request& r) { tokens_.remove(r.bearerToken()); };
+    deletion_->install(servers_.dorvex());
 
     servers_.chat().on(Route::get(QStringLiteral("assets/chat-media/credits.html")),
                        [](const Request&) { return Reply::text(demoCreditsPage(), "text/html; charset=utf-8"); });

@@ -31,12 +31,14 @@ QByteArray demoWikiPicture(const QColor& band, const QString& caption, int width
     p.setBrush(band.lighter(150));
     p.setPen(Qt::NoPen);
     for (int i = 0; i < 4; ++i) p.drawEllipse(QRectF(36, 88 + i * 72, 40, 40));
-    p.setPen(Qt::white);
-    QFont font;
-    font.setPixelSize(24);
-    font.setBold(true);
-    p.setFont(font);
-    p.drawText(QRect(20, 0, width - 40, 56), Qt::AlignVCenter | Qt::AlignLeft, caption);
+    // Lines in place of text (the server has no fonts to draw with).
+    p.setBrush(QColor(0xCB, 0xD5, 0xE1));
+    for (int i = 0; i < 4; ++i) {
+        p.drawRoundedRect(QRectF(92, 94 + i * 72, (width - 200) * (0.5 + 0.1 * i), 10), 5, 5);
+        p.drawRoundedRect(QRectF(92, 112 + i * 72, (width - 200) * 0.35, 8), 4, 4);
+    }
+    p.setBrush(QColor(255, 255, 255, 200));
+    p.drawRoundedRect(QRectF(20, 18, 20 + caption.size() * 14, 20), 10, 10);
     p.end();
     QByteArray bytes;
     QBuffer buffer(&bytes);
