@@ -25,6 +25,7 @@
 #include "screens/settings/profile_screen.h"
 #include "screens/settings/settings_screen.h"
 #include "screens/settings/workspace_screen.h"
+#include "screens/shell/closing_sequence.h"
 #include "screens/shell/quilta_app.h"
 #include "screens/shell/quilta_whats_new.h"
 #include "screens/shell/routes.h"
@@ -147,6 +148,8 @@ void installSettingsPages() {
     };
     probe.changes = []() -> ObservableBase* { return &MenuStore::I().menu(); };
     SettingsScreen::setMenuProbe(probe);
+    // The settings' sign-out and deletion forget the menu like the drawer's sign-out.
+    closingSteps().clearMenu = [] { MenuStore::I().clear(); };
     if (!Routes::hasPageBuilder(QStringLiteral("settings"))) {
         Routes::setPageBuilder(QStringLiteral("settings"),
                                [](const PageArgs&) -> QWidget* { return new SettingsScreen(ChatController::I()); });

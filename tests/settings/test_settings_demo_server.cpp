@@ -10,6 +10,12 @@
 #include "support/test_registry.h"
 #include "support/wait_until.h"
 #include "screens/settings/workspace_rules.h"
+#include "screens/settings/settings_more_tabs.h"
+#include "desktop/help_wiki.h"
+#include "kits/wiki/vareno_wiki.h"
+
+#include <QtCore/QJsonArray>
+#include <QtCore/QTemporaryDir>
 
 #include <QtTest/QtTest>
 
@@ -76,6 +82,41 @@ private slots:
         QCOMPARE(members.first().role, QString("owner"));
         QCOMPARE(members.first().userId, 1);
     }
+
+    // Notification types and account deletion for the demo user, and the help wiki.
+    void notificationTypesDeletionAndWiki() {
+        const QJsonObject types = runTask(settingsTypesLoad(QStringLiteral("en")));
+        QVERIFY(types.value(QStringLiteral("categories")).toArray().size() >= 4);
+        const QJsonObject saved = runTask(settingsTypesSave(std::nullopt, QJsonObject{{"site_chat", true}}, QStringLiteral("en")));
+        bool siteChat = false;
+        for (const QJsonValue& v : saved.value(QStringLiteral("categories")).toArray())
+            if (v.toObject().value("key") == QJsonValue("site_chat")) siteChat = v.toObject().value("enabled").toBool();
+        QVERIFY(siteChat);
+
+        const QJsonObject check = runTask(Api::I().dorvexGet(QStringLiteral("api/mobile/quilta_account.php"), Api::langQuery()));
+        QCOMPARE(check.value(QStringLiteral("can_delete")), QJsonValue(false));
+        QVERIFY(!check.value(QStringLiteral("message")).toString().isEmpty());
+
+        VarenoWiki::setImageFolderForTest(dir_.filePath(QStringLiteral("img")));
+        VarenoWiki wiki(QStringLiteral("quilta"), HelpWiki::settings().indexUrl, [] { return std::optional<QString>(QStringLiteral("en")); },
+                        HelpWiki::screenLabels(), 8000, 0);
+        const auto index = QCoro::waitFor(wiki.index());
+        QVERIFY(index);
+        QCOMPARE(index->value.topics.size(), 12);
+        QCOMPARE(index->value.news.size(), 2);
+        for (const QString& tab : {QStringLiteral("start"), QStringLiteral("screens"), QStringLiteral("faq"), QStringLiteral("problems")})
+            QVERIFY(index->value.countFor(tab) > 0);
+        const auto topic = QCoro::waitFor(wiki.topic(QStringLiteral("chat-list")));
+        QVERIFY(topic);
+        QStringList kinds;
+        for (const WikiBlock& b : topic->value.blocks) kinds << b.t;
+        for (const char* kind : {"h", "li", "note", "img", "p"}) QVERIFY(kinds.contains(QString::fromLatin1(kind)));
+        QVERIFY(QCoro::waitFor(wiki.imageFile(topic->value.images().first())));
+        VarenoWiki::setImageFolderForTest({});
+    }
+
+private:
+    QTemporaryDir dir_;
 };
 
 QUILTA_TEST(SettingsDemoServerTest)

@@ -104,9 +104,8 @@ private slots:
         QCOMPARE(s.tabs()->index(), 0);
         QVERIFY(env_->find(QStringLiteral("settings-general")));
         if (side) QCOMPARE(s.tabs()->contentHolder()->width(), 760);
-        // Tabs whose feature comes later hold the shell's note.
         openTab(QStringLiteral("about"));
-        QVERIFY(env_->find(QStringLiteral("settings-unavailable-about")));
+        QVERIFY(env_->find(QStringLiteral("settings-about")));
     }
 
     // The switch sends {scope global, auto 1}; a failed save puts the switch back and shows the

@@ -15,6 +15,10 @@ void DemoServer::installAuth() {
     };
     auth_->setTokenPrefix("demo-");
     auth_->onTokenIssued = [this](const QByteArray& token) { tokens_.insert(token); };
+    const QString demoEmail = workspace_.me().value(QStringLiteral("email")).toString().toLower();
+    auth_->onTokenIssuedFor = [this, demoEmail](const QByteArray& token, const QJsonObject& user) {
+        if (user.value(QStringLiteral("email")).toString().toLower() == demoEmail) demoUserTokens_.insert(token);
+    };
     // The browser sign-in needs an account the provider knows: the demo user, with a password
     // nobody types (the workspace's own sign-in entry still works through extraCheck).
     const QJsonObject me = workspace_.me();

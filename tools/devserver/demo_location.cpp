@@ -129,7 +129,9 @@ void DemoServer::installLocation() {
                             : QStringLiteral("ping from user %1 (%2): IP only").arg(ping.userId).arg(ping.value(QStringLiteral("reason"))));
     };
     state.location.install(servers_.chat());
-    auth_->onTokenIssuedFor = [this, demoId](const QByteArray& token, const QJsonObject& user) {
+    // Other parts of the demo listen to new tokens too: keep theirs running first.
+    auth_->onTokenIssuedFor = [this, demoId, earlier = auth_->onTokenIssuedFor](const QByteArray& token, const QJsonObject& user) {
+        if (earlier) earlier(token, user);
         const qint64 id = user.value(QStringLiteral("id")).toInteger();
         location_->users.insert(token, {id, user.value(QStringLiteral("name")).toString()});
         demoLocationLog(QStringLiteral("user %1 signed in (%2 policy)").arg(id).arg(id == demoId ? QStringLiteral("company") : QStringLiteral("personal")));

@@ -118,6 +118,8 @@ void DemoServer::installRoutes() {
     installCards();
     installNotifyAndUpdates();
     installSettings();
+    installAccount();
+    installWiki();
     installAuth();
     installLocation();
 }

@@ -23,6 +23,9 @@ class FakeChatSettings;
 class FakeBusinessWorkspace;
 class FakeChatLocation;
 class FakeCardServer;
+class FakeNotificationTypes;
+class FakeAccountDeletion;
+class FakeWiki;
 }
 
 namespace quilta::devserver {
@@ -103,6 +106,14 @@ private:
     std::shared_ptr<quilta::test::FakeNotifyPrefs> notifyPrefs_;
     // demo_settings.cpp: translation and reply-mode summaries, "user_profile", the company.
     void installSettings();
+    // demo_account.cpp: notification types, account deletion, the credits page.
+    void installAccount();
+    std::shared_ptr<quilta::test::FakeNotificationTypes> types_;
+    std::shared_ptr<quilta::test::FakeAccountDeletion> deletion_;
+    QSet<QByteArray> demoUserTokens_;  // tokens of the demo user (its account stays)
+    // demo_wiki.cpp: the help wiki and its pictures.
+    void installWiki();
+    std::shared_ptr<quilta::test::FakeWiki> wiki_;
     void addSettingsBlocks(QJsonObject& reply) const;
     std::shared_ptr<quilta::test::FakeChatSettings> settings_;
     std::shared_ptr<quilta::test::FakeBusinessWorkspace> company_;

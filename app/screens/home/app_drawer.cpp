@@ -1,5 +1,7 @@
 #include "screens/home/app_drawer.h"
 
+#include "screens/shell/closing_sequence.h"
+
 #include "core/base/fire_and_forget.h"
 #include "core/net/session.h"
 #include "core/text/i18n.h"
@@ -77,10 +79,12 @@ QCoro::Task<bool> defaultConfirm(QWidget* context, QString message) {
 }  // namespace
 
 QCoro::Task<void> runDrawerSignOut(DrawerSignOutSteps steps) {
-    if (steps.stopEngine) co_await steps.stopEngine();
-    MenuStore::I().clear();
-    if (steps.clearStories) steps.clearStories();
-    co_await Session::I().logout();
+    // The shared closing sequence, with the drawer's own engine step.
+    ClosingSteps closing = closingSteps();
+    closing.stopEngine = steps.stopEngine;
+    closing.clearMenu = [] { MenuStore::I().clear(); };
+    if (steps.clearStories) closing.clearStories = steps.clearStories;
+    co_await runClosingSequence(closing);
 }
 
 AppDrawer::AppDrawer(QWidget* parent) : QWidget(parent), itemLabel_(&navItemLabel), confirm_(&defaultConfirm) {

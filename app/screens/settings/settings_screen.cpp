@@ -6,6 +6,7 @@
 #include "l10n/home_strings.h"
 #include "screens/settings/settings_general_tab.h"
 #include "screens/settings/settings_language_tab.h"
+#include "screens/settings/settings_more_tabs.h"
 #include "widgets/app_bar.h"
 #include "widgets/icons.h"
 #include "widgets/settings/media_auto_download_settings.h"
@@ -30,11 +31,11 @@ QList<SettingsTabSpec> defaultSettingsTabs() {
          [](SettingsScreen&) -> QWidget* { return new VarenoSettingsPage({new MediaAutoDownloadSettings}); }},
         {QStringLiteral("notifications"), [] { return quilta::tr("Notificações", "通知", "Notifications"); },
          QStringLiteral("notifications_none"),
-         [](SettingsScreen&) { return settingsUnavailablePage(QStringLiteral("notifications")); }},
+         [](SettingsScreen& screen) { return buildNotificationsTab(screen); }},
         {QStringLiteral("account"), [] { return quilta::tr("Conta e privacidade", "アカウントとプライバシー", "Account & privacy"); },
-         QStringLiteral("manage_accounts"), [](SettingsScreen&) { return settingsUnavailablePage(QStringLiteral("account")); }},
+         QStringLiteral("manage_accounts"), [](SettingsScreen& screen) { return buildAccountTab(screen); }},
         {QStringLiteral("about"), [] { return quilta::tr("Sobre", "このアプリについて", "About"); }, QStringLiteral("info_outline"),
-         [](SettingsScreen&) { return settingsUnavailablePage(QStringLiteral("about")); }},
+         [](SettingsScreen& screen) { return buildAboutTab(screen); }},
     };
 }
 
