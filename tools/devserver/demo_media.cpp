@@ -143,7 +143,7 @@ std::unique_ptr<quilta::test::FakeMediaHost> installDemoMedia(
     auto* assets = new quilta::test::FakeMediaHost(chat, QStringLiteral("assets/chat-media"), media.get());
     assets->setAuthorizer([](const quilta::test::RecordedRequest&) { return true; });
     assets->addFile(QStringLiteral("wave-sticker.png"), demoPoster(256, 256, QColor(0xFD, 0xE0, 0x47), QColor(0xF9, 0x73, 0x16)), "image/png");
-    assets->addFile(QStringLiteral("party.gif"), demoPoster(320, 200, QColor(0xF4, 0x72, 0xB6), QColor(0x63, 0x66, 0xF1)), "image/png");
+    assets->addFile(QStringLiteral("party-gif.png"), demoPoster(320, 200, QColor(0xF4, 0x72, 0xB6), QColor(0x63, 0x66, 0xF1)), "image/png");
     media->addFile(QStringLiteral("budget-2026.xlsx"), officeStandIn("spreadsheet"), "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
     media->addFile(QStringLiteral("launch-pitch.pptx"), officeStandIn("presentation"), "application/vnd.openxmlformats-officedocument.presentationml.presentation");
     media->addFile(QStringLiteral("brand-assets.zip"), officeStandIn("archive"), "application/zip");

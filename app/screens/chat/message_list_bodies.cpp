@@ -36,8 +36,10 @@ AudioBubbleInputs audioInputsOf(const Message& m) {
 // Each file of an album in turn; a failure of one is passed over.
 QCoro::Task<void> downloadAlbumFiles(QList<Message> messages, QPointer<QWidget> context) {
     for (const Message& m : messages) {
+        // no temporaries inside a co_await expression (GCC 12 may destroy them twice)
+        const AttachmentRef ref = AttachmentRef::fromMessage(m);
         try {
-            co_await AttachmentDownload::download(AttachmentRef::fromMessage(m), context);
+            co_await AttachmentDownload::download(ref, context);
         } catch (...) {
         }
         if (!context) co_return;

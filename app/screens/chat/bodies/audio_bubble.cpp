@@ -136,8 +136,10 @@ void AudioBubble::startPlayback() {
 
 QCoro::Task<void> AudioBubble::fetchAndPlay(QPointer<AudioBubble> self, QString url, QString name) {
     QString path;
+    // no temporaries inside a co_await expression (GCC 12 may destroy them twice)
+    const QString fileName = name.isEmpty() ? QStringLiteral("audio.m4a") : name;
     try {
-        path = co_await AttachmentFiles::fetch(url, name.isEmpty() ? QStringLiteral("audio.m4a") : name);
+        path = co_await AttachmentFiles::fetch(url, fileName);
     } catch (const std::exception&) {
         path.clear();
     }
