@@ -13,6 +13,7 @@
 
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
+#include <QtGui/QTextDocument>
 
 #include <algorithm>
 #include <cmath>
@@ -319,21 +320,22 @@ void LegacyCardLook::paint(QPainter& p, const QPointF& o) const {
     p.setFont(tf);
     p.setPen(rowparts::kMuted);
     p.drawText(QRectF(kWidth - 12 - timeW, 13, timeW, 19), Qt::AlignVCenter | Qt::AlignRight, time);
-    const QRectF note(10, 60, kWidth - 20, kHeight - 70);
+    const QRectF noteBox(10, 60, kWidth - 20, kHeight - 70);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0xFF, 0xFB, 0xEB));
-    p.drawRoundedRect(note, 8, 8);
-    paintIcon(p, QRectF(note.left() + 6, note.top() + 6, 14, 14), QStringLiteral("info_outline"), QColor(0xB4, 0x53, 0x09), 13);
-    QFont bold = uiFont(10.5, 700);
-    p.setFont(uiFont(10.5));
-    p.setPen(QColor(0x92, 0x40, 0x0E));
-    const QString tag = AlbumText::legacyTag();
-    const QRectF textBox = note.adjusted(24, 4, -6, -4);
+    p.drawRoundedRect(noteBox, 8, 8);
+    paintIcon(p, QRectF(noteBox.left() + 6, noteBox.top() + 6, 14, 14), QStringLiteral("info_outline"), QColor(0xB4, 0x53, 0x09), 13);
+    // the tag in bold, then " · " and the hint, wrapped inside the note
+    const QRectF textBox = noteBox.adjusted(24, 5, -6, -4);
+    QTextDocument note;
+    note.setDefaultFont(uiFont(10.5));
+    note.setDocumentMargin(0);
+    note.setTextWidth(textBox.width());
+    note.setHtml(QStringLiteral("<span style=\"color:#92400E\"><b>%1</b> · %2</span>")
+                     .arg(AlbumText::legacyTag().toHtmlEscaped(), AlbumText::legacyHint().toHtmlEscaped()));
     p.save();
-    p.setClipRect(textBox);
-    p.setFont(bold);
-    p.drawText(textBox, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-               tag + QStringLiteral(" · ") + AlbumText::legacyHint());
+    p.translate(textBox.topLeft());
+    note.drawContents(&p, QRectF(0, 0, textBox.width(), textBox.height()));
     p.restore();
     p.restore();
 }

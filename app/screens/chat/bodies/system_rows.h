@@ -21,7 +21,7 @@ namespace quilta {
 // The card standing in for a file lost when the history was migrated (260 px wide).
 struct QUILTA_APP_EXPORT LegacyCardLook {
     static constexpr double kWidth = 260;
-    static constexpr double kHeight = 112;
+    static constexpr double kHeight = 126;
     QString name;      // "name", else "label"
     QString kindText;  // "Photo", "Audio" or "File"
     QString icon;
