@@ -650,6 +650,8 @@ QUILTA_TEXT_TABLE(phraseTableEs,
      "Historial de LINE WORKS"},
     {"The file was not migrated. Ask for it to be resent if you need it.",
      "El archivo no se migró. Pide que lo reenvíen si lo necesitas."},
+    {"Speed",
+     "Velocidad"},
 )
 
 }  // namespace quilta::l10n

@@ -650,6 +650,8 @@ QUILTA_TEXT_TABLE(phraseTableTl,
      "Kasaysayan sa LINE WORKS"},
     {"The file was not migrated. Ask for it to be resent if you need it.",
      "Hindi nailipat ang file. Hilinging ipadala ulit kung kailangan mo ito."},
+    {"Speed",
+     "Bilis"},
 )
 
 }  // namespace quilta::l10n

@@ -650,6 +650,8 @@ QUILTA_TEXT_TABLE(phraseTableVi,
      "Lịch sử LINE WORKS"},
     {"The file was not migrated. Ask for it to be resent if you need it.",
      "Tệp chưa được chuyển sang. Hãy nhờ gửi lại nếu bạn cần."},
+    {"Speed",
+     "Tốc độ"},
 )
 
 }  // namespace quilta::l10n

@@ -650,6 +650,8 @@ QUILTA_TEXT_TABLE(phraseTableZh,
      "LINE WORKS 历史记录"},
     {"The file was not migrated. Ask for it to be resent if you need it.",
      "该文件未被迁移。如有需要，请对方重新发送。"},
+    {"Speed",
+     "播放速度"},
 )
 
 }  // namespace quilta::l10n

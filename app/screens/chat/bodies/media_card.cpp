@@ -3,6 +3,7 @@
 #include "core/media/file_card_facts.h"
 #include "core/media/video_facts.h"
 #include "core/net/app_config.h"
+#include "core/text/i18n.h"
 #include "core/text/text_scale.h"
 #include "screens/chat/bodies/audio_bubble.h"
 #include "screens/chat/bodies/system_cards.h"
@@ -274,6 +275,11 @@ RowHit AttachmentPart::hitTest(const QPointF& pos) const {
     if (file_.canDownload && file_.downloadRect().contains(pos)) return {RowHit::Kind::Download, {}};
     if (file_.canOpen && QRectF(QPointF(0, 0), size_).contains(pos)) return {RowHit::Kind::FileOpen, {}};
     return {};
+}
+
+QString AttachmentPart::toolTipAt(const QPointF& pos) const {
+    if (kind_ != BubbleBody::Audio || !audio_ || audio_->zoneAt(pos) != AudioBubble::Zone::Speed) return {};
+    return tr("Velocidade", "再生速度", "Speed");
 }
 
 // ---- link preview card ----

@@ -62,6 +62,8 @@ public:
     QSizeF size() const { return size_; }
     void paint(QPainter& painter, const QPointF& origin) const;
     RowHit hitTest(const QPointF& local) const;
+    // "Speed" over a voice note's speed chip.
+    QString toolTipAt(const QPointF& local) const;
 
 private:
     BubbleBody kind_;
