@@ -1,6 +1,7 @@
 // Opening a conversation of 10,000 messages: building the list model and the view's first layout
 // and paint (offscreen), and appending one message to an open list; the same with one message in
-// five carrying a video or a file, whose cards live as widgets while their rows are in view.
+// five carrying a video or a file, and with one in five a photo, most of them in albums (appending
+// a text, and a photo that joins the newest album).
 #include "core/models/message.h"
 #include "core/text/app_lang.h"
 #include "screens/chat/message_list_model.h"
@@ -70,6 +71,38 @@ QList<Message> conversationWithMedia(int count) {
         }
         f.localPath = QStringLiteral("/nonexistent/bench/") + f.attachmentName;
         out[i] = Message(f);
+    }
+    return out;
+}
+
+// One message in five is a photo: two photos sent together in every ten messages (an album of
+// two), and every fiftieth block holds a burst of five; the conversation ends on an album.
+QList<Message> conversationWithAlbums(int count) {
+    QList<Message> out = conversation(count);
+    auto photo = [&](int i) {
+        MessageFields f = out[i].fields();
+        f.body.clear();
+        f.reactions.clear();
+        f.attachmentUrl = QStringLiteral("/nonexistent/bench/photo-%1.jpg").arg(i);
+        f.attachmentName = QStringLiteral("photo-%1.jpg").arg(i);
+        f.attachmentMime = QStringLiteral("image/jpeg");
+        f.attachmentKind = QStringLiteral("image");
+        f.attachmentSizeBytes = 180'000;
+        out[i] = Message(f);
+    };
+    for (int i = 0; i + 10 <= count; i += 10) {
+        // (i / 3) % 2 picks the sender: 3, 4 and 5 share one
+        photo(i + 3);
+        photo(i + 4);
+        if ((i / 10) % 50 == 0) photo(i + 5);
+    }
+    // the newest two form an album
+    for (int i = count - 2; i < count; ++i) {
+        MessageFields f = out[i].fields();
+        f.senderId = 2;
+        f.isMine = false;
+        out[i] = Message(f);
+        photo(i);
     }
     return out;
 }
@@ -184,6 +217,83 @@ void BM_ScrollThroughWithCards(benchmark::State& state) {
     state.counters["steps"] = steps;
 }
 BENCHMARK(BM_ScrollThroughWithCards)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Opening 10,000 messages of which a fifth are photos, most of them in albums.
+void BM_OpenTenThousandWithAlbums(benchmark::State& state) {
+    const QList<Message> messages = conversationWithAlbums(10000);
+    int albums = 0;
+    for (auto _ : state) {
+        MessageListModel model;
+        model.setMessages(messages);
+        MessageListView view;
+        view.resize(1000, 800);
+        view.setModel(&model);
+        paintOnce(view);
+        albums = 0;
+        for (const MessageListRow& r : model.rows()) albums += r.album.isEmpty() ? 0 : 1;
+    }
+    state.counters["albums"] = albums;
+}
+BENCHMARK(BM_OpenTenThousandWithAlbums)->Unit(benchmark::kMillisecond);
+
+// Appending a text to that open list.
+void BM_AppendTextWithAlbums(benchmark::State& state) {
+    QList<Message> messages = conversationWithAlbums(10000);
+    MessageListModel model;
+    model.setMessages(messages);
+    MessageListView view;
+    view.resize(1000, 800);
+    view.setModel(&model);
+    view.measureAll();
+    paintOnce(view);
+    qint64 next = 20000;
+    for (auto _ : state) {
+        MessageFields f;
+        f.id = ++next;
+        f.senderId = 3;
+        f.createdAt = QStringLiteral("2025-12-01T10:00:00Z");
+        f.body = QStringLiteral("Another one");
+        messages.append(Message(f));
+        model.setMessages(messages);
+        paintOnce(view);
+    }
+}
+BENCHMARK(BM_AppendTextWithAlbums)->Unit(benchmark::kMicrosecond);
+
+// Appending a photo that joins the newest album: a patch of that one row, no full assembly.
+void BM_AppendPhotoJoiningAlbum(benchmark::State& state) {
+    QList<Message> messages = conversationWithAlbums(10000);
+    MessageListModel model;
+    model.setMessages(messages);
+    MessageListView view;
+    view.resize(1000, 800);
+    view.setModel(&model);
+    view.measureAll();
+    paintOnce(view);
+    const MessageFields last = messages.last().fields();
+    QDateTime at = QDateTime::fromString(last.createdAt, Qt::ISODate);
+    qint64 next = 30000;
+    int patches = 0, runs = 0;
+    for (auto _ : state) {
+        MessageFields f = last;
+        f.id = ++next;
+        at = at.addSecs(1);
+        f.createdAt = at.toString(Qt::ISODate);
+        f.attachmentUrl = QStringLiteral("/nonexistent/bench/joined-%1.jpg").arg(next);
+        messages.append(Message(f));
+        model.setMessages(messages);
+        paintOnce(view);
+        patches += model.lastUpdate() == MessageListModel::Update::Patch ? 1 : 0;
+        ++runs;
+        // keep the album at its size: the next photo joins the same two
+        state.PauseTiming();
+        messages.removeLast();
+        model.setMessages(messages);
+        state.ResumeTiming();
+    }
+    state.counters["patched"] = runs ? double(patches) / runs : 0;
+}
+BENCHMARK(BM_AppendPhotoJoiningAlbum)->Unit(benchmark::kMicrosecond);
 
 // The model alone: appending one message to 10,000.
 void BM_ModelAppendOne(benchmark::State& state) {

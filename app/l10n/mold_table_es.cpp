@@ -58,6 +58,15 @@ QUILTA_TEXT_TABLE(moldTableEs,
      " · {0} invitación(es)"},
     {"{0} used · no limit",
      "{0} en uso · sin límite"},
+    // Message bodies, albums and their viewer
+    {"{0} files",
+     "{0} archivos"},
+    {"{0} media",
+     "{0} archivos multimedia"},
+    {"{0} photos",
+     "{0} fotos"},
+    {"{0} of {1}",
+     "{0} de {1}"},
 )
 
 }  // namespace quilta::l10n

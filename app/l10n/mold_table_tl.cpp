@@ -58,6 +58,15 @@ QUILTA_TEXT_TABLE(moldTableTl,
      " · {0} imbitasyon"},
     {"{0} used · no limit",
      "{0} ang gamit · walang limitasyon"},
+    // Message bodies, albums and their viewer
+    {"{0} files",
+     "{0} file"},
+    {"{0} media",
+     "{0} media"},
+    {"{0} photos",
+     "{0} larawan"},
+    {"{0} of {1}",
+     "{0} ng {1}"},
 )
 
 }  // namespace quilta::l10n

@@ -58,6 +58,15 @@ QUILTA_TEXT_TABLE(moldTableVi,
      " · {0} lời mời"},
     {"{0} used · no limit",
      "Đã dùng {0} · không giới hạn"},
+    // Message bodies, albums and their viewer
+    {"{0} files",
+     "{0} tệp"},
+    {"{0} media",
+     "{0} nội dung"},
+    {"{0} photos",
+     "{0} ảnh"},
+    {"{0} of {1}",
+     "{0} / {1}"},
 )
 
 }  // namespace quilta::l10n

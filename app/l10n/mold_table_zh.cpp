@@ -58,6 +58,15 @@ QUILTA_TEXT_TABLE(moldTableZh,
      " · 邀请中 {0}"},
     {"{0} used · no limit",
      "已用 {0} · 无上限"},
+    // Message bodies, albums and their viewer
+    {"{0} files",
+     "{0} 个文件"},
+    {"{0} media",
+     "{0} 个媒体"},
+    {"{0} photos",
+     "{0} 张照片"},
+    {"{0} of {1}",
+     "{0} / {1}"},
 )
 
 }  // namespace quilta::l10n

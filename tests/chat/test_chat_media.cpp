@@ -1,7 +1,7 @@
-// Media in a conversation, against the local demo server: the "Media library" group shows its
-// videos as video cards, its files as file cards, its voice note as a small player and, once the
-// previews arrive, the media cards of its links; "Field visits" keeps its video behind the blurred
-// placeholder until the user asks for it. The page is rendered at 1280x800 and 800x600.
+// Media in a conversation, against the local demo server: the "Media library" group paints its
+// videos, files and voice notes in their rows, plays a video in a live card once started and, once
+// the previews arrive, shows the media cards of its links; "Field visits" keeps its video behind
+// the blurred placeholder until the user asks for it. Rendered at 1280x800 and 800x600.
 #include "support/test_registry.h"
 
 #include "support/demo_engine_env.h"
@@ -13,10 +13,7 @@
 #include "screens/chat/message_list_model.h"
 #include "screens/chat/message_list_view.h"
 #include "widgets/badges.h"
-#include "widgets/media/attachment_card.h"
-#include "widgets/media/blurred_media_placeholder.h"
 #include "widgets/media/link_media_card.h"
-#include "widgets/media/simple_audio_row.h"
 #include "widgets/media/video_message_card.h"
 #include "widgets/ui_style.h"
 
@@ -116,6 +113,17 @@ private slots:
         env_.reset();
     }
 
+    // A point of row `row` (scrolled into view) whose hit is `kind`.
+    std::optional<QPoint> pointOf(const QString& key, RowHit::Kind kind) {
+        view()->scrollToKey(key);
+        settle();
+        const QRect r = view()->visualRect(model()->indexOfKey(key));
+        for (int y = r.top() + 1; y < r.bottom(); y += 3)
+            for (int x = r.left() + 1; x < r.right(); x += 3)
+                if (view()->hitTest(QPoint(x, y)).kind == kind) return QPoint(x, y);
+        return std::nullopt;
+    }
+
     void libraryShowsEveryKindOfMedia() {
         // whatever the network, this conversation's media comes by itself
         MediaAutoDownload::I().apply(QJsonObject{{"conversations", QJsonObject{{"204", "on"}, {"205", "off"}}}});
@@ -124,46 +132,41 @@ private slots:
         QVERIFY(waitUntil([this] { return e().linkPreviews.value().size() >= 4; }, 8000));
         settle();
         const QHash<QString, QString> seen = widgetsSeen();
-        QCOMPARE(seen.value(keyOfBody("Clip from this morning")), QString("quilta::VideoMessageCard"));
-        QCOMPARE(seen.value(keyOfBody("And the vertical cut")), QString("quilta::VideoMessageCard"));
-        QCOMPARE(seen.value(keyOfBody("Plan for the quarter")), QString("quilta::AttachmentCard"));
-        QCOMPARE(seen.value(keyOfBody("Slides for Thursday")), QString("quilta::AttachmentCard"));
+        // videos, files and voice notes are painted by their rows; a video still being prepared
+        // shows its progress in a live card, and so do the media cards of the links
+        QVERIFY(!seen.contains(keyOfBody("Clip from this morning")));
+        QVERIFY(!seen.contains(keyOfBody("Plan for the quarter")));
+        QCOMPARE(seen.value(keyOfBody("Still uploading")), QString("quilta::VideoMessageCard"));
         QCOMPARE(seen.value(keyOfBody("The trailer is up")), QString("quilta::LinkMediaCard"));
         QCOMPARE(seen.value(keyOfBody("Someone shared this talk")), QString("quilta::LinkMediaCard"));
         QCOMPARE(seen.value(keyOfBody("Episode 7")), QString("quilta::LinkMediaCard"));
-        QVERIFY(seen.values().contains(QStringLiteral("quilta::SimpleAudioRow")));
-        // a plain text message has none
-        QVERIFY(!seen.contains(keyOfBody("Still uploading")) || seen.value(keyOfBody("Still uploading")) == QLatin1String("quilta::VideoMessageCard"));
+        QVERIFY(pointOf(keyOfBody("Plan for the quarter"), RowHit::Kind::FileOpen));
+        QVERIFY(pointOf(keyOfBody("Slides for Thursday"), RowHit::Kind::Download));
 
-        // every live widget sits inside its row, and the portrait video is the taller card
-        view()->scrollToKey(keyOfBody("And the vertical cut"));
-        settle();
-        auto* portrait = qobject_cast<VideoMessageCard*>(view()->embedWidget(keyOfBody("And the vertical cut")));
-        QVERIFY(portrait);
-        QCOMPARE(portrait->width(), 190);
-        QVERIFY(portrait->height() > 300);
-        const QRect row = view()->visualRect(model()->indexOfKey(keyOfBody("And the vertical cut")));
-        QVERIFY(row.contains(portrait->geometry()));
+        // the portrait video is a narrow card; started, it becomes the live card of its row
+        const QString portraitKey = keyOfBody("And the vertical cut");
+        const std::optional<QPoint> portraitPlay = pointOf(portraitKey, RowHit::Kind::VideoPlay);
+        QVERIFY(portraitPlay);
+        const QRectF bubble = view()->visualRect(model()->indexOfKey(portraitKey));
+        QVERIFY(bubble.isValid());
         shoot(QStringLiteral("media-conversation-1280x800-videos"));
 
-        // the demo clips play from the server, and starting the second pauses the first
-        auto* first = qobject_cast<VideoMessageCard*>(view()->embedWidget(keyOfBody("Clip from this morning")));
-        QVERIFY(first);
-        first->start();
+        // the demo clips play from the server, and only the video started last is alive
+        const QString firstKey = keyOfBody("Clip from this morning");
+        QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, *pointOf(firstKey, RowHit::Kind::VideoPlay));
+        VideoMessageCard* first = nullptr;
+        QVERIFY(waitUntil([&] { return (first = qobject_cast<VideoMessageCard*>(view()->embedWidget(firstKey))) != nullptr; }, 5000));
         QVERIFY(waitUntil([&] { return first->isPlaying(); }, 15000));
-        portrait->start();
+        QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, *pointOf(portraitKey, RowHit::Kind::VideoPlay));
+        VideoMessageCard* portrait = nullptr;
+        QVERIFY(waitUntil([&] { return (portrait = qobject_cast<VideoMessageCard*>(view()->embedWidget(portraitKey))) != nullptr; }, 5000));
+        QCOMPARE(portrait->width(), 190);
         QVERIFY(waitUntil([&] { return portrait->isPlaying(); }, 15000));
-        QVERIFY(!first->isPlaying());
+        QVERIFY(!view()->embedWidget(firstKey));
         portrait->start();  // pauses
         QVERIFY(waitUntil([&] { return !portrait->isPlaying(); }, 5000));
 
         view()->scrollToKey(keyOfBody("Plan for the quarter"));
-        settle();
-        // the PDF's card shows its first page
-        QVERIFY(waitUntil([&] {
-            auto* card = qobject_cast<AttachmentCard*>(view()->embedWidget(keyOfBody("Plan for the quarter")));
-            return card && card->thumbnailShown();
-        }, 10000));
         shoot(QStringLiteral("media-conversation-1280x800-files"));
         view()->scrollToBottom();
         shoot(QStringLiteral("media-conversation-1280x800-links"));
@@ -177,19 +180,15 @@ private slots:
 
     void gatedVideoWaitsForTheUser() {
         QVERIFY(openRoom(kFieldVisits, 1000, 700));
-        QVERIFY(waitUntil([this] { return !live<BlurredMediaPlaceholder>().isEmpty(); }, 8000));
-        QVERIFY(live<VideoMessageCard>().isEmpty());
-        // the file card of the same conversation shows, without its preview
-        QVERIFY(waitUntil([this] { return !live<AttachmentCard>().isEmpty(); }, 8000));
-        QCOMPARE(live<AttachmentCard>().first()->params().previews, false);
-        shoot(QStringLiteral("media-conversation-gated"));
         const QString key = keyOfBody("Site walk-through");
-        auto* gate = qobject_cast<BlurredMediaPlaceholder*>(view()->embedWidget(key));
+        const std::optional<QPoint> gate = pointOf(key, RowHit::Kind::Gate);
         QVERIFY(gate);
-        QVERIFY(gate->label().contains(QStringLiteral("0:04")));
-        gate->click();
-        QVERIFY(waitUntil([&] { return qobject_cast<VideoMessageCard*>(view()->embedWidget(key)) != nullptr; }, 5000));
-        QVERIFY(live<BlurredMediaPlaceholder>().isEmpty());
+        QVERIFY(!pointOf(key, RowHit::Kind::VideoPlay));
+        QVERIFY(live<VideoMessageCard>().isEmpty());
+        shoot(QStringLiteral("media-conversation-gated"));
+        QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, *gate);
+        QVERIFY(waitUntil([&] { return pointOf(key, RowHit::Kind::VideoPlay).has_value(); }, 5000));
+        QVERIFY(!pointOf(key, RowHit::Kind::Gate));
     }
 };
 

@@ -117,6 +117,33 @@ std::unique_ptr<quilta::test::FakeMediaHost> installDemoMedia(
     media->addFile(QStringLiteral("rehearsal-poster.png"), demoPoster(640, 360, QColor(0x1D, 0x4E, 0xD8), QColor(0xF5, 0x9E, 0x0B)), "image/png");
     media->addFile(QStringLiteral("portrait-poster.png"), demoPoster(360, 640, QColor(0x7C, 0x3A, 0xED), QColor(0xEC, 0x48, 0x99)), "image/png");
     media->addFile(QStringLiteral("trailer-thumb.png"), demoPoster(640, 360, QColor(0x0F, 0x76, 0x6E), QColor(0x1E, 0x29, 0x3B)), "image/png");
+    // Photos for the albums of the media library: gradients of several shapes and colours.
+    struct DemoPhoto {
+        const char* name;
+        int w, h;
+        QColor top, bottom;
+    };
+    const DemoPhoto photos[] = {
+        {"photo-harbour.png", 800, 600, QColor(0x0E, 0xA5, 0xE9), QColor(0x1E, 0x3A, 0x8A)},
+        {"photo-market.png", 600, 800, QColor(0xF9, 0x73, 0x16), QColor(0x7C, 0x2D, 0x12)},
+        {"photo-garden.png", 800, 800, QColor(0x22, 0xC5, 0x5E), QColor(0x14, 0x53, 0x2D)},
+        {"photo-bridge.png", 900, 500, QColor(0xA7, 0x8B, 0xFA), QColor(0x4C, 0x1D, 0x95)},
+        {"photo-desk.png", 700, 700, QColor(0xFB, 0xBF, 0x24), QColor(0x92, 0x40, 0x0E)},
+        {"photo-night.png", 800, 600, QColor(0x33, 0x41, 0x55), QColor(0x02, 0x06, 0x17)},
+        {"photo-beach.png", 800, 600, QColor(0x67, 0xE8, 0xF9), QColor(0xFD, 0xE6, 0x8A)},
+        {"photo-snow.png", 600, 800, QColor(0xF1, 0xF5, 0xF9), QColor(0x94, 0xA3, 0xB8)},
+        {"photo-team.png", 800, 600, QColor(0xEC, 0x48, 0x99), QColor(0x83, 0x18, 0x43)},
+    };
+    for (const DemoPhoto& ph : photos) {
+        const QByteArray png = demoPoster(ph.w, ph.h, ph.top, ph.bottom);
+        media->addFile(QString::fromLatin1(ph.name), png, "image/png");
+        media->addPreview(QString::fromLatin1(ph.name), demoPoster(ph.w / 5, ph.h / 5, ph.top, ph.bottom));
+    }
+    // Stickers and GIFs of the built-in packs are public files under "assets/chat-media/".
+    auto* assets = new quilta::test::FakeMediaHost(chat, QStringLiteral("assets/chat-media"), media.get());
+    assets->setAuthorizer([](const quilta::test::RecordedRequest&) { return true; });
+    assets->addFile(QStringLiteral("wave-sticker.png"), demoPoster(256, 256, QColor(0xFD, 0xE0, 0x47), QColor(0xF9, 0x73, 0x16)), "image/png");
+    assets->addFile(QStringLiteral("party-gif.png"), demoPoster(320, 200, QColor(0xF4, 0x72, 0xB6), QColor(0x63, 0x66, 0xF1)), "image/png");
     media->addFile(QStringLiteral("budget-2026.xlsx"), officeStandIn("spreadsheet"), "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
     media->addFile(QStringLiteral("launch-pitch.pptx"), officeStandIn("presentation"), "application/vnd.openxmlformats-officedocument.presentationml.presentation");
     media->addFile(QStringLiteral("brand-assets.zip"), officeStandIn("archive"), "application/zip");

@@ -39,6 +39,8 @@ public:
 
     bool ok() const { return servers_.ok(); }
     quilta::test::FakeServers& servers() { return servers_; }
+    // The media host of the demo attachments (request counts for tests).
+    quilta::test::FakeMediaHost& media() { return *media_; }
     // "NAME=value" lines for the shell, one per server (and the position feed).
     QByteArray envFileText() const;
     // Pause before the demo agent answers a message (default 1.2 s).

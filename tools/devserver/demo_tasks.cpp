@@ -83,6 +83,14 @@ void seedLinkPreviews(quilta::test::FakeBusinessTasks& f, const DemoWorkspace& w
                                 {QStringLiteral("provider"), QStringLiteral("Quilta Podcast")},
                                 {QStringLiteral("play_url"), QStringLiteral("signed:demo-tone.ogg")},
                                 {QStringLiteral("duration_ms"), 3000}}));
+    // a plain preview (no media): the card with picture, site, title and description
+    QJsonObject offsite{{QStringLiteral("url"), QStringLiteral("https://blog.quilta.test/offsite-2026")},
+                        {QStringLiteral("title"), QStringLiteral("What we learned at the 2026 offsite")},
+                        {QStringLiteral("description"),
+                         QStringLiteral("Three days, forty people and one very long whiteboard: our notes on planning together.")},
+                        {QStringLiteral("site_name"), QStringLiteral("Quilta Blog")},
+                        {QStringLiteral("image_url"), QStringLiteral("signed:photo-harbour.png")}};
+    add(QStringLiteral("https://blog.quilta.test/offsite-2026"), offsite);
 }
 
 }  // namespace

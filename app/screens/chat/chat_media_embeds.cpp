@@ -75,19 +75,17 @@ double linkCardGuess(const LinkPreview& preview, double width) {
 
 }  // namespace
 
-ChatEmbedKind chatEmbedKind(const Message& m, bool allowsMedia, const std::optional<LinkPreview>& linkPreview) {
+ChatEmbedKind chatEmbedKind(const Message& m, bool allowsMedia, const std::optional<LinkPreview>& linkPreview,
+                            bool active) {
     if (m.isDeleted() || m.isLegacyMissing() || m.isNotification() || m.isSystemLine() || m.isLocation()) {
         return ChatEmbedKind::None;
     }
     if (m.isVideo() && hasMediaFile(m)) {
-        // the sender's own videos are on this device already
-        return allowsMedia || m.isMine() ? ChatEmbedKind::Video : ChatEmbedKind::VideoGate;
+        // painted until started; a video still being sent or prepared shows its own progress live
+        const bool live = active || videoUploading(m) || videoProcessing(m.attachmentMediaInfo());
+        return allowsMedia && live ? ChatEmbedKind::Video : ChatEmbedKind::None;
     }
-    if (m.isAudio() && hasMediaFile(m)) return ChatEmbedKind::Audio;
-    if (m.hasAttachment() && hasMediaFile(m) && !m.isImage() && !m.isVideo() && !m.isAudio() && !m.isSticker() &&
-        !m.isGif()) {
-        return ChatEmbedKind::File;
-    }
+    if (m.hasAttachment()) return ChatEmbedKind::None;
     if (linkPreview && linkPreview->media) return ChatEmbedKind::LinkMedia;
     return ChatEmbedKind::None;
 }
@@ -111,7 +109,7 @@ std::optional<LinkPreview> ChatMediaEmbeds::previewOf(const Message& m) const {
 }
 
 ChatEmbedKind ChatMediaEmbeds::kindOf(const Message& m) const {
-    return chatEmbedKind(m, MediaAutoDownload::I().allows(m), previewOf(m));
+    return chatEmbedKind(m, MediaAutoDownload::I().allows(m), previewOf(m), !active_.isEmpty() && m.key() == active_);
 }
 
 std::optional<RowEmbedSlot> ChatMediaEmbeds::slotFor(const Message& m, double maxWidth) const {
@@ -147,9 +145,15 @@ QWidget* ChatMediaEmbeds::create(const Message& m, double maxWidth, QWidget* par
     switch (kindOf(m)) {
     case ChatEmbedKind::None:
         return nullptr;
-    case ChatEmbedKind::Video:
-        w = new VideoMessageCard(videoCardParams(m, maxWidth), parent);
+    case ChatEmbedKind::Video: {
+        auto* card = new VideoMessageCard(videoCardParams(m, maxWidth), parent);
+        if (startOnCreate_ && m.key() == active_) {
+            startOnCreate_ = false;
+            QMetaObject::invokeMethod(card, [card] { card->start(); }, Qt::QueuedConnection);
+        }
+        w = card;
         break;
+    }
     case ChatEmbedKind::VideoGate: {
         const std::optional<AttachmentMedia>& am = m.attachmentMediaInfo();
         const QString extra = am && am->durationMs >= 1 ? formatMediaDuration(am->durationMs) : QString();
@@ -195,6 +199,13 @@ bool ChatMediaEmbeds::update(QWidget* widget, const Message& m, double maxWidth)
         return true;
     }
     return false;
+}
+
+void ChatMediaEmbeds::activate(const Message& m) {
+    if (active_ == m.key()) return;
+    active_ = m.key();
+    startOnCreate_ = true;
+    emit slotsChanged();
 }
 
 void ChatMediaEmbeds::rowShown(const Message& m) {

@@ -1,9 +1,9 @@
 #pragma once
-// The live widgets of the conversation list: the video card of a video message (or its blurred
-// stand-in while the automatic download rules hold it back), the file card of a file message, a
-// small player for a voice note, and the media card of a message whose first link's preview
-// carries playable media. The list asks for the slot of each message, creates the widget while
-// the row is in view and lets it go when the row leaves.
+// The live widgets of the conversation list. Bodies are painted by the rows; only a video the
+// user started (or one still being sent or prepared, which shows its progress) is a live video
+// card, and so is the media card of a message whose first link's preview carries playable media.
+// The list asks for the slot of each message, creates the widget while the row is in view and
+// lets it go when the row leaves.
 #include "app_export.h"
 #include "core/models/media_records.h"
 #include "screens/chat/message_embeds.h"
@@ -18,9 +18,11 @@ class ChatController;
 enum class ChatEmbedKind { None, Video, VideoGate, File, Audio, LinkMedia };
 
 // What a message shows as a live widget. `allowsMedia` is the automatic download decision for the
-// message; `linkPreview` the engine's preview of the message's first link, if it has one.
+// message; `linkPreview` the engine's preview of the message's first link, if it has one;
+// `active` whether the user started its video. (VideoGate, File and Audio are painted by the row
+// now and never asked for.)
 QUILTA_APP_EXPORT ChatEmbedKind chatEmbedKind(const Message& message, bool allowsMedia,
-                                              const std::optional<LinkPreview>& linkPreview);
+                                              const std::optional<LinkPreview>& linkPreview, bool active = false);
 // The video card's width in a bubble: 190 for portrait media, 250 otherwise, never wider than
 // the bubble allows.
 QUILTA_APP_EXPORT double chatVideoWidth(const Message& message, double maxWidth);
@@ -34,13 +36,19 @@ public:
     QWidget* create(const Message& message, double maxWidth, QWidget* parent) override;
     bool update(QWidget* widget, const Message& message, double maxWidth) override;
     void rowShown(const Message& message) override;
+    std::optional<LinkPreview> linkPreviewFor(const Message& message) const override { return previewOf(message); }
+    void activate(const Message& message) override;
 
     ChatEmbedKind kindOf(const Message& message) const;
+    // The key of the video the user started last.
+    QString activeVideo() const { return active_; }
 
 private:
     std::optional<LinkPreview> previewOf(const Message& message) const;
 
     QPointer<ChatController> cc_;
+    QString active_;
+    bool startOnCreate_ = false;
 };
 
 }  // namespace quilta

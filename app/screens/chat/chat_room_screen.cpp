@@ -1,5 +1,11 @@
 #include "screens/chat/chat_room_screen.h"
 
+#include "core/media/attachment_files.h"
+#include "core/media/attachment_ref.h"
+#include "core/media/media_auto_download.h"
+#include "screens/chat/bodies/album_viewer_screen.h"
+#include "widgets/media/attachment_download.h"
+
 #include "chat/engine/chat_controller.h"
 #include "core/base/fire_and_forget.h"
 #include "core/net/error_report.h"
@@ -117,6 +123,33 @@ ChatRoomScreen::ChatRoomScreen(qint64 conversationId, bool embedded, QWidget* pa
     connect(view_, &MessageListView::linkActivated, this, [](const QString& url) { openExternal(url); });
     connect(view_, &MessageListView::openAttachmentRequested, this,
             [this](const QString& url, const QString& name) { Routes::openAttachment(this, url, name); });
+    connect(view_, &MessageListView::fileOpenRequested, this,
+            [this](const Message& m) { fireAndForget(openFileFlow(QPointer<ChatRoomScreen>(this), m)); });
+    connect(view_, &MessageListView::albumOpenRequested, this, &ChatRoomScreen::openAlbum);
+    connect(view_, &MessageListView::albumForwardAllRequested, this, &ChatRoomScreen::forwardAllRequested);
+    connect(view_, &MessageListView::actionsRequested, this, &ChatRoomScreen::messageActionsRequested);
+    connect(&cc.uploadProgress, &ObservableBase::changed, this, [this] {
+        if (cc_) view_->setUploadProgress(cc_->uploadProgress.value());
+    });
+}
+
+QCoro::Task<void> ChatRoomScreen::openFileFlow(QPointer<ChatRoomScreen> self, Message m) {
+    co_await MediaAutoDownload::I().markDownloaded(m);
+    if (!self) co_return;
+    const AttachmentRef ref = AttachmentRef::fromMessage(m);
+    if (ref.url.isEmpty() || AttachmentFiles::isLocal(ref.url)) co_return;
+    // the scan question comes first; only a confirmed ref (with its acknowledged address) opens
+    const std::optional<AttachmentRef> ok = co_await AttachmentDownload::confirmed(self, ref);
+    if (!self || !ok) co_return;
+    Routes::openAttachment(self, ok->url, m.attachmentName());
+}
+
+void ChatRoomScreen::openAlbum(const QList<Message>& messages, int index) {
+    QPointer<ChatRoomScreen> self(this);
+    openAlbumViewer(
+        this, messages, index, [self](const Message& m) { if (self) self->reply(m); },
+        [self](const Message& m) { if (self) emit self->forwardRequested(m); },
+        [self](const Message& m) { if (self) emit self->messageActionsRequested(m); });
 }
 
 ChatRoomScreen::~ChatRoomScreen() {

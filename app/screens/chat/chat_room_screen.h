@@ -73,6 +73,11 @@ signals:
     // The user chose a message to reply to (it is the engine's reply draft now).
     void replyTargetChosen(const quilta::Message& message);
     void activeChanged(bool active);
+    // For the message actions: forward one message, forward a whole album in order, open the
+    // actions of one message (from the album viewer or an album tile).
+    void forwardRequested(const quilta::Message& message);
+    void forwardAllRequested(const QList<quilta::Message>& messages);
+    void messageActionsRequested(const quilta::Message& message);
 
 protected:
     bool event(QEvent* event) override;
@@ -96,6 +101,9 @@ private:
     void onNearOldest();
     void reply(const Message& message);
     QCoro::Task<void> runOpen();
+    // Opens a file in the viewer; a "warn" or "danger" file only after the user confirmed.
+    static QCoro::Task<void> openFileFlow(QPointer<ChatRoomScreen> self, Message message);
+    void openAlbum(const QList<Message>& messages, int index);
     QCoro::Task<void> runLoadOlder();
     QString oldestMessageKey() const;
 

@@ -4,6 +4,10 @@
 #include "core/models/conversation.h"
 #include "core/text/format.h"
 #include "core/text/i18n.h"
+#include "screens/chat/bodies/album_row.h"
+#include "screens/chat/bodies/media_card.h"
+#include "screens/chat/bodies/system_cards.h"
+#include "screens/chat/bodies/system_rows.h"
 #include "screens/chat/message_row_parts.h"
 #include "screens/chat/rich_text.h"
 #include "screens/chat/tool_activity_panel.h"
@@ -25,103 +29,6 @@
 namespace quilta {
 
 using namespace rowparts;
-
-// ---- decisions ----
-
-double bubbleMaxWidth(double width) {
-    const double w = width >= 600 ? width * 0.68 : width * 0.78;
-    return std::clamp(w, 160.0, 820.0);
-}
-
-double bubbleContentMaxWidth(double width, bool own) {
-    const double colW = qMin(bubbleMaxWidth(width), width - (own ? 0.0 : 36.0));
-    return qMax(40.0, colW - 2 * 12.0);
-}
-
-DeliveryState deliveryState(const Message& m) {
-    if (!m.isMine()) return DeliveryState::None;
-    if (m.sendState() == QLatin1String("pending")) return DeliveryState::Pending;
-    if (m.sendState() == QLatin1String("failed")) return DeliveryState::Failed;
-    return m.readCount() >= 1 ? DeliveryState::Read : DeliveryState::Sent;
-}
-
-QString visibleSendError(const Message& m) {
-    if (deliveryState(m) != DeliveryState::Failed) return {};
-    const QString& e = m.lastSendError();
-    if (e.isEmpty() || e.startsWith(QLatin1String("HTTP")) || e.contains(QLatin1String("Exception"))) return {};
-    return e;
-}
-
-ReadersStrip readersStrip(const Message& m, bool showReads) {
-    ReadersStrip s;
-    if (!m.isMine() || !showReads) return s;
-    const QList<ReadReceipt>& reads = m.reads();
-    s.shown = reads.mid(0, 5);
-    s.more = reads.size() > 5 ? reads.size() - 5 : 0;
-    return s;
-}
-
-QString reactionChipText(const Reaction& r) { return r.emoji + QLatin1Char(' ') + QString::number(r.count); }
-
-namespace {
-bool hasMediaSource(const Message& m) { return !m.attachmentUrl().isEmpty() || !m.localPath().isEmpty(); }
-}  // namespace
-
-bool metaInside(const Message& m) {
-    if (m.isLocation()) return false;
-    return !(m.isImage() && hasMediaSource(m));
-}
-
-bool hasOuterFooter(const Message& m) {
-    if (!m.aiRuntimeLabel().isEmpty() || !m.aiRuntimeDuration().isEmpty()) return true;
-    const DeliveryState s = deliveryState(m);
-    return s == DeliveryState::Pending || s == DeliveryState::Failed;
-}
-
-QString bubbleAvatarName(const Message& m) {
-    if (m.displayKind() == QLatin1String("external")) {
-        const QString initials = asStr(m.externalSender().value(QLatin1String("initials")));
-        if (!initials.isEmpty()) return initials;
-    }
-    return m.senderName();
-}
-
-QString bubbleExternalRole(const Message& m) {
-    if (m.displayKind() != QLatin1String("external")) return {};
-    const QJsonObject roles = asMap(m.externalSender().value(QLatin1String("role_labels")));
-    return pickServerLabel(roles.isEmpty() ? m.displayLabels() : roles);
-}
-
-BubbleBody bubbleBodyKind(const Message& m) {
-    if (m.isDeleted()) return BubbleBody::Deleted;
-    if (m.isLegacyMissing()) return BubbleBody::Legacy;
-    if (m.mediaType() == QLatin1String("location")) return BubbleBody::Location;
-    if (m.isImage() && hasMediaSource(m)) return BubbleBody::Picture;
-    if (m.isVideo() && hasMediaSource(m)) return BubbleBody::Video;
-    return BubbleBody::Text;
-}
-
-QString attachmentFallbackLabel(const Message& m) {
-    switch (bubbleBodyKind(m)) {
-    case BubbleBody::Legacy:
-        return tr(QStringLiteral("Arquivo indisponível"), QStringLiteral("ファイルは利用できません"),
-                  QStringLiteral("File no longer available"));
-    case BubbleBody::Location:
-        return tr(QStringLiteral("Localização"), QStringLiteral("位置情報"), QStringLiteral("Location"));
-    case BubbleBody::Picture:
-        if (m.isSticker()) return tr(QStringLiteral("Figurinha"), QStringLiteral("スタンプ"), QStringLiteral("Sticker"));
-        if (m.isGif()) return QStringLiteral("GIF");
-        return tr(QStringLiteral("Foto"), QStringLiteral("写真"), QStringLiteral("Photo"));
-    case BubbleBody::Video:
-        return tr(QStringLiteral("Vídeo"), QStringLiteral("動画"), QStringLiteral("Video"));
-    default:
-        break;
-    }
-    if (m.isAudio()) return tr(QStringLiteral("Mensagem de voz"), QStringLiteral("ボイスメッセージ"), QStringLiteral("Voice message"));
-    if (!m.hasAttachment()) return {};
-    return m.attachmentName().isEmpty() ? tr(QStringLiteral("Arquivo"), QStringLiteral("ファイル"), QStringLiteral("File"))
-                                        : m.attachmentName();
-}
 
 // ---- shared drawing helpers ----
 
@@ -221,6 +128,13 @@ private:
     ToolActivityPanelGeometry toolGeom_;
 
     BubbleBody kind_ = BubbleBody::Text;
+    RowViewState state_;
+    std::optional<MediaCardPart> card_;      // picture, sticker or video
+    std::optional<AttachmentPart> attach_;   // voice note or file card in the text bubble
+    QPointF attachPos_;
+    std::optional<LinkCardPart> linkCard_;
+    QPointF linkPos_;
+    std::optional<LegacyCardLook> legacy_;
     QRectF bubble_;
     bool fade_ = false;
     QRectF replyRect_;
@@ -246,7 +160,7 @@ private:
 };
 
 BubbleRow::BubbleRow(const MessageListRow& row, double width, const RowViewState& state, double dpr)
-    : row_(row), embed_(state.embed), uploadStage_(state.uploadStage), dpr_(dpr) {
+    : row_(row), state_(state), embed_(state.embed), uploadStage_(state.uploadStage), dpr_(dpr) {
     own_ = m().isMine();
     selecting_ = row.selecting;
     deletable_ = m().id() >= 1 && !m().isCallLog();
@@ -399,6 +313,21 @@ void BubbleRow::layoutBody(double x0, double colLeft, double colW, double& y) {
         return;
     }
 
+    if (kind_ == BubbleBody::Legacy) {
+        legacy_ = LegacyCardLook::of(m());
+        bubble_ = place(qMin(LegacyCardLook::kWidth, colW), LegacyCardLook::kHeight);
+        y = bubble_.bottom();
+        return;
+    }
+    if (kind_ == BubbleBody::Sticker || kind_ == BubbleBody::Picture || kind_ == BubbleBody::Video) {
+        card_.emplace(m(), kind_, state_, row_.highlight, colW, dpr_);
+        const QSizeF size = card_->size();
+        bubble_ = place(size.width(), size.height());
+        if (card_->embedded()) embedRect_ = card_->mediaRect().translated(bubble_.topLeft());
+        hasPictures_ = card_->hasPictures();
+        y = bubble_.bottom();
+        return;
+    }
     fade_ = ds == DeliveryState::Pending && kind_ != BubbleBody::Video && kind_ != BubbleBody::Legacy;
     const double cm = qMax(40.0, colW - 2 * kPadH);
     double contentW = 0;
@@ -407,11 +336,10 @@ void BubbleRow::layoutBody(double x0, double colLeft, double colW, double& y) {
 
     const QJsonObject& reply = m().replyTo();
     if (!reply.isEmpty()) {
-        replyName_ = asStr(reply.value(QLatin1String("sender_name")));
-        replyText_ = asStr(reply.value(QLatin1String("body")));
-        if (replyText_.trimmed().isEmpty()) replyText_ = asStr(reply.value(QLatin1String("attachment_name")));
-        replyText_ = replyText_.simplified();
-        const double want = qMax(textWidth(uiFont(12, 600), replyName_), textWidth(uiFont(12), replyText_)) + 20;
+        const ReplyChipText rc = replyChipText(reply);
+        replyName_ = rc.sender;
+        replyText_ = rc.text;
+        const double want = qMax(textWidth(uiFont(11, 600), replyName_), textWidth(uiFont(12), replyText_)) + 20;
         const double rw = qMin(cm, qMax(120.0, want));
         contentW = qMax(contentW, rw);
         const double top = cy;
@@ -435,10 +363,11 @@ void BubbleRow::layoutBody(double x0, double colLeft, double colW, double& y) {
         placeEmbed();
         if (hasText) cy += 6;
     }
-    const QString fallback = embed_ && embed_->replacesCard ? QString() : attachmentFallbackLabel(m());
+    const bool painted = kind_ == BubbleBody::Audio || kind_ == BubbleBody::File;
+    const QString fallback = (embed_ && embed_->replacesCard) || painted ? QString() : attachmentFallbackLabel(m());
     const bool hasCard = !fallback.isEmpty();
     const bool link = hasText && firstLink(m().body()).has_value();
-    const bool textOnly = hasText && !hasCard && !link && !embed_;
+    const bool textOnly = hasText && !hasCard && !link && !embed_ && !painted;
     const bool drawsInnerMeta = metaInside(m()) && kind_ != BubbleBody::Video;
     const double metaReserve = own_ ? 50 : 34;
 
@@ -487,11 +416,28 @@ void BubbleRow::layoutBody(double x0, double colLeft, double colW, double& y) {
         placeAt.append([this, cw, top](double left, double t) { cardRect_ = QRectF(left, t + top, cw, 40); });
         cy += 40;
     }
+    if (painted) {
+        attach_.emplace(m(), kind_, state_);
+        if (cy > 0) cy += kind_ == BubbleBody::File && hasText ? 8 : 6;
+        const QSizeF size = attach_->size();
+        contentW = qMax(contentW, size.width());
+        const double top = cy;
+        placeAt.append([this, top](double left, double t) { attachPos_ = QPointF(left, t + top); });
+        cy += size.height();
+    }
+    if (link && linkPreviewDrawn(state_.linkPreview) && !state_.linkPreview->media) {
+        linkCard_.emplace(*state_.linkPreview, own_, cm);
+        cy += 6;
+        contentW = qMax(contentW, linkCard_->size().width());
+        const double top = cy;
+        placeAt.append([this, top](double left, double t) { linkPos_ = QPointF(left, t + top); });
+        cy += linkCard_->size().height();
+    }
     if (embed_ && !embed_->aboveText) {
         if (cy > 0) cy += 6;
         placeEmbed();
     }
-    if (!hasText && !hasCard && reply.isEmpty() && !embed_) {
+    if (!hasText && !hasCard && reply.isEmpty() && !embed_ && !painted) {
         contentW = metaReserve;
         cy = 12;
     }
@@ -666,6 +612,20 @@ void BubbleRow::paint(QPainter& p) const {
 }
 
 void BubbleRow::paintBody(QPainter& p) const {
+    if (legacy_) {
+        legacy_->paint(p, bubble_.topLeft());
+        return;
+    }
+    if (card_) {
+        card_->paint(p, bubble_.topLeft());
+        const bool failed = deliveryState(m()) == DeliveryState::Failed;
+        if (card_->hasCard() && (row_.isSearchHit || failed)) {
+            p.setPen(QPen(row_.isSearchHit ? kSearchHit : kFailed, 2));
+            p.setBrush(Qt::NoBrush);
+            p.drawPath(bubblePath(bubble_.adjusted(1, 1, -1, -1), own_));
+        }
+        return;
+    }
     if (kind_ == BubbleBody::Deleted) {
         p.setPen(QPen(own_ ? QColor(0xBF, 0xDB, 0xFE) : kOtherBorder, 1));
         p.setBrush(own_ ? QColor(0xEF, 0xF6, 0xFF) : QColor(Qt::white));
@@ -691,23 +651,7 @@ void BubbleRow::paintBody(QPainter& p) const {
         p.drawPath(bubblePath(bubble_.adjusted(1, 1, -1, -1), own_));
     }
     const QColor ink = own_ ? QColor(Qt::white) : kOtherText;
-    if (!replyRect_.isEmpty()) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(own_ ? QColor(255, 255, 255, 46) : QColor(0xF1, 0xF5, 0xF9));
-        p.drawRoundedRect(replyRect_, 8, 8);
-        p.setBrush(own_ ? QColor(255, 255, 255, 200) : kOwnFill);
-        p.drawRoundedRect(QRectF(replyRect_.left(), replyRect_.top() + 4, 3, replyRect_.height() - 8), 1.5, 1.5);
-        const QFont nf = uiFont(12, 600), tf = uiFont(12);
-        const QRectF inner = replyRect_.adjusted(10, 3, -8, -3);
-        p.setFont(nf);
-        p.setPen(own_ ? QColor(Qt::white) : kOtherLink);
-        p.drawText(QRectF(inner.left(), inner.top(), inner.width(), 16), Qt::AlignVCenter | Qt::AlignLeft,
-                   elide(nf, replyName_, inner.width()));
-        p.setFont(tf);
-        p.setPen(own_ ? QColor(255, 255, 255, 210) : QColor(0x64, 0x74, 0x8B));
-        p.drawText(QRectF(inner.left(), inner.top() + 16, inner.width(), 16), Qt::AlignVCenter | Qt::AlignLeft,
-                   elide(tf, replyText_, inner.width()));
-    }
+    if (!replyRect_.isEmpty()) paintReplyChip(p, replyRect_, replyName_, replyText_, own_);
     if (doc_) {
         p.save();
         p.translate(docPos_);
@@ -732,6 +676,8 @@ void BubbleRow::paintBody(QPainter& p) const {
             p.drawText(QRectF(tx, cardRect_.top() + 21, tw, 16), Qt::AlignVCenter | Qt::AlignLeft, elide(sf, cardSub_, tw));
         }
     }
+    if (attach_) attach_->paint(p, attachPos_);
+    if (linkCard_) linkCard_->paint(p, linkPos_);
     for (const Piece& piece : innerMeta_) drawPiece(p, piece);
     p.restore();
 }
@@ -746,6 +692,12 @@ RowHit BubbleRow::hitTest(const QPointF& pos) const {
     }
     if (!retryRect_.isEmpty() && retryRect_.contains(pos)) return {RowHit::Kind::Retry, {}};
     if (tool_ && toolGeom_.header.translated(toolPos_).contains(pos)) return {RowHit::Kind::ToolHeader, {}};
+    if (card_ && bubble_.contains(pos)) return card_->hitTest(pos - bubble_.topLeft());
+    if (attach_ && QRectF(attachPos_, attach_->size()).contains(pos)) {
+        const RowHit h = attach_->hitTest(pos - attachPos_);
+        if (h.kind != RowHit::Kind::None) return h;
+    }
+    if (linkCard_ && QRectF(linkPos_, linkCard_->size()).contains(pos)) return {RowHit::Kind::LinkCard, linkCard_->url()};
     if (doc_ && bubble_.contains(pos)) {
         const QString anchor = doc_->documentLayout()->anchorAt(pos - docPos_);
         if (anchor.startsWith(QLatin1String(kRichImageAnchor))) {
@@ -758,6 +710,7 @@ RowHit BubbleRow::hitTest(const QPointF& pos) const {
 }
 
 QString BubbleRow::toolTipAt(const QPointF& pos) const {
+    if (attach_ && QRectF(attachPos_, attach_->size()).contains(pos)) return attach_->toolTipAt(pos - attachPos_);
     if (!tool_ || !toolExpanded_) return {};
     for (qsizetype i = 0; i < toolGeom_.rows.size() && i < tool_->items.size(); ++i) {
         if (toolGeom_.rows[i].translated(toolPos_).contains(pos)) return toolActivityRowLook(tool_->items[i]).tooltip;
@@ -770,6 +723,13 @@ QString BubbleRow::toolTipAt(const QPointF& pos) const {
 namespace rowparts {
 std::shared_ptr<const MessageRowLayout> buildMessageRow(const MessageListRow& row, double width,
                                                         const RowViewState& state, double dpr) {
+    const Message& m = row.message;
+    if (!row.album.isEmpty()) return buildAlbumRow(row, width, state, dpr);
+    if (!row.selecting) {
+        if (m.isNotification()) return buildNotificationRow(row, width, state, dpr);
+        if (m.isInternalNote()) return buildNoteRow(row, width, state);
+        if (m.isAutoToClient()) return buildAutoRow(row, width);
+    }
     return std::make_shared<BubbleRow>(row, width, state, dpr);
 }
 }  // namespace rowparts

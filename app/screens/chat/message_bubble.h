@@ -4,6 +4,7 @@
 // plain functions; `MessageRowLayout` places and paints a whole list row (messages, day
 // separators, the activity bubble, the loading row) for a model/view list.
 #include "app_export.h"
+#include "core/models/media_records.h"
 #include "core/models/message.h"
 #include "screens/chat/message_list_items.h"
 
@@ -55,16 +56,37 @@ QUILTA_APP_EXPORT QString bubbleAvatarName(const Message& message);
 // The role chip of an external sender; empty for everybody else.
 QUILTA_APP_EXPORT QString bubbleExternalRole(const Message& message);
 
-enum class BubbleBody { Deleted, Legacy, Location, Picture, Video, Text };
+// The body of a message by kind, first match wins: deleted, a lost legacy file, a location, a
+// sticker, a picture, a video (each with an address or a local file), then a text bubble that may
+// carry a voice note or a file card in its attachment slot.
+enum class BubbleBody { Deleted, Legacy, Location, Sticker, Picture, Video, Audio, File, Text };
 QUILTA_APP_EXPORT BubbleBody bubbleBodyKind(const Message& message);
 // The one-line stand-in shown for an attachment, picture, video, location or missing file.
 QUILTA_APP_EXPORT QString attachmentFallbackLabel(const Message& message);
 
 // What a point of a row is over.
 struct QUILTA_APP_EXPORT RowHit {
-    enum class Kind { None, Body, Reaction, Retry, ToolHeader, Link, Picture, SelectDot, Row };
+    enum class Kind {
+        None, Body, Reaction, Retry, ToolHeader, Link, Picture, SelectDot, Row,
+        OpenMedia,      // a picture card's media: value = address, name = the name it opens under
+        Gate,           // a blurred stand-in: the media may load now
+        Download,       // the download button of the message (or of album file `index`)
+        VideoPlay,      // a painted video poster
+        FileOpen,       // a file card
+        AudioPlay, AudioSeek, AudioSpeed,  // a voice note's button, waveform (`fraction`) and speed chip
+        NoteToggle,     // an internal note's row
+        LinkCard,       // a link preview card: value = its address
+        AlbumTile,      // tile `index` of an album grid
+        AlbumRow,       // file row `index` of a document album
+        DownloadAll, ForwardAll,
+    };
+    RowHit() = default;
+    RowHit(Kind k, QString v = {}) : kind(k), value(std::move(v)) {}
     Kind kind = Kind::None;
     QString value;  // the emoji, link target or picture address
+    QString name;
+    int index = -1;
+    double fraction = 0;
     bool operator==(const RowHit&) const = default;
 };
 
@@ -85,11 +107,20 @@ struct QUILTA_APP_EXPORT RowEmbedSlot {
     bool operator==(const RowEmbedSlot&) const = default;
 };
 
+class AudioBubble;
+
 // The row's view state kept by the list beside the model.
 struct QUILTA_APP_EXPORT RowViewState {
     bool toolExpanded = false;
     QString uploadStage;  // "compressing" while the engine compresses the message's upload
     std::optional<RowEmbedSlot> embed;
+    bool allowsMedia = true;  // MediaAutoDownload allows the row's media (all of an album's)
+    qint64 userId = 0;        // the signed-in user, for notification photos
+    bool noteExpanded = false;
+    // The row's voice-note player (owned by the list; painted live).
+    AudioBubble* audio = nullptr;
+    // The engine's preview of the message's first link, once it arrived.
+    std::optional<LinkPreview> linkPreview;
 };
 
 class QUILTA_APP_EXPORT MessageRowLayout {

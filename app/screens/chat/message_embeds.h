@@ -39,6 +39,14 @@ public:
     // such as a link preview. Called again while the row stays there.
     virtual void rowShown(const Message& message) { Q_UNUSED(message); }
 
+    // The engine's preview of the message's first link, once it arrived (none: nothing to draw).
+    virtual std::optional<LinkPreview> linkPreviewFor(const Message& message) const {
+        Q_UNUSED(message);
+        return std::nullopt;
+    }
+    // The user started the message's painted video: its live widget takes over and plays.
+    virtual void activate(const Message& message) { Q_UNUSED(message); }
+
 signals:
     // What messages show may have changed (a preview arrived, a download rule changed).
     void slotsChanged();

@@ -132,7 +132,9 @@ void MessageListView::onEmbedsChanged() {
         const auto used = slotsUsed_.constFind(row.key);
         if (used == slotsUsed_.constEnd()) continue;  // laid out later with the current slot
         const std::optional<RowEmbedSlot> now = embeds_->slotFor(row.message, embedMaxWidth(row));
-        if (now == *used) continue;
+        const auto preview = previewsUsed_.constFind(row.key);
+        const bool previewChanged = preview != previewsUsed_.constEnd() && *preview != embeds_->linkPreviewFor(row.message);
+        if (now == *used && !previewChanged) continue;
         embedSizes_.remove(row.key);
         if (auto live = live_.find(row.key); live != live_.end() && (!now || !*used || now->kind != (*used)->kind)) {
             disposeEmbed(live->widget);

@@ -70,21 +70,34 @@ MessageListRow daySeparator(const Message& m, const QString& day, int seen) {
     return sep;
 }
 
-MessageListRow messageRow(const MessageListInput& input, const RowContext& ctx, qsizetype i, const QString& day,
-                          const QString& prevDay, int same) {
+QString baseRowKey(const QList<Message>& messages, qsizetype first, qsizetype last) {
+    return last > first ? albumRowKey(messages[first]) : messages[first].key();
+}
+
+// The row of messages `i` … `last` (one message, or an album when last > i).
+MessageListRow messageRow(const MessageListInput& input, const RowContext& ctx, qsizetype i, qsizetype last,
+                          const QString& day, const QString& prevDay, int same) {
     const QList<Message>& messages = input.messages;
     const Message& m = messages[i];
+    const Message& lm = messages[last];
     const Message* prev = i > 0 ? &messages[i - 1] : nullptr;
-    const Message* next = i + 1 < messages.size() ? &messages[i + 1] : nullptr;
+    const Message* next = last + 1 < messages.size() ? &messages[last + 1] : nullptr;
     MessageListRow row;
     row.kind = MessageListRow::Kind::Message;
     // Keys must be unique for updates by key; two local messages without ids could share one.
-    row.key = same ? m.key() + QStringLiteral("#%1").arg(same + 1) : m.key();
+    const QString base = baseRowKey(messages, i, last);
+    row.key = same ? base + QStringLiteral("#%1").arg(same + 1) : base;
     row.message = m;
+    if (last > i) {
+        row.album = messages.mid(i, last - i + 1);
+        row.albumMode = albumKind(m);
+    }
     row.blockStart = !(prev && prev->senderId() == m.senderId() && prev->isMine() == m.isMine() && day == prevDay);
-    row.showReads = m.isMine() && !ctx.selfMemo && (!next || next->senderId() != m.senderId());
+    row.showReads = lm.isMine() && !ctx.selfMemo && (!next || next->senderId() != lm.senderId());
     row.showSender = row.blockStart && (ctx.senderEverywhere || !m.isMine());
     row.isSearchHit = input.searching && m.id() != 0 && m.id() == input.currentMatchId;
+    for (qsizetype k = i + 1; k <= last && !row.isSearchHit; ++k)
+        row.isSearchHit = input.searching && messages[k].id() != 0 && messages[k].id() == input.currentMatchId;
     row.highlight = ctx.highlight;
     row.selecting = ctx.selecting;
     row.selected = ctx.selecting && input.selected.contains(m.id());
@@ -93,6 +106,22 @@ MessageListRow messageRow(const MessageListInput& input, const RowContext& ctx, 
 }
 
 }  // namespace
+
+bool groupsAlbums(const MessageListInput& input) { return input.selected.isEmpty() && !input.searching; }
+
+std::pair<qsizetype, qsizetype> albumSpanAt(const QList<Message>& messages, qsizetype index, bool grouping,
+                                            QHash<QString, QString>* dayKeys) {
+    qsizetype first = index, last = index;
+    if (!grouping || index < 0 || index >= messages.size()) return {first, last};
+    while (first > 0 && albumJoins(messages[first - 1], messages[first], dayKeys)) --first;
+    while (last + 1 < messages.size() && albumJoins(messages[last], messages[last + 1], dayKeys)) ++last;
+    return {first, last};
+}
+
+QString rowKeyOfMessage(const MessageListInput& input, qsizetype index, QHash<QString, QString>* dayKeys) {
+    const auto [first, last] = albumSpanAt(input.messages, index, groupsAlbums(input), dayKeys);
+    return baseRowKey(input.messages, first, last);
+}
 
 std::optional<MessageListRow> activityRow(const MessageListInput& input) {
     const QList<Activity> active = visibleActivity(input.activity, input.messages);
@@ -123,6 +152,7 @@ QList<MessageListRow> assembleRows(const MessageListInput& input, QHash<QString,
     QHash<QString, int> keysSeen;
     keysSeen.reserve(messages.size());
     QString prevDay;
+    const bool grouping = groupsAlbums(input);
     for (qsizetype i = 0; i < messages.size(); ++i) {
         const Message& m = messages[i];
         const QString day = dayOf(m, dayKeys);
@@ -132,11 +162,16 @@ QList<MessageListRow> assembleRows(const MessageListInput& input, QHash<QString,
             rows.append(daySeparator(m, day, seen));
             ++seen;
         }
-        int& same = keysSeen[m.key()];
+        qsizetype last = i;
+        if (grouping) {
+            while (last + 1 < messages.size() && albumJoins(messages[last], messages[last + 1], dayKeys)) ++last;
+        }
+        int& same = keysSeen[baseRowKey(messages, i, last)];
         anySuffix |= same > 0;
-        rows.append(messageRow(input, ctx, i, day, prevDay, same));
+        rows.append(messageRow(input, ctx, i, last, day, prevDay, same));
         ++same;
         prevDay = day;
+        i = last;
     }
 
     if (std::optional<MessageListRow> act = activityRow(input)) rows.append(std::move(*act));
@@ -151,6 +186,9 @@ QList<MessageListRow> assembleMessageRows(const MessageListInput& input, qsizety
     first = qMax<qsizetype>(0, first);
     last = qMin<qsizetype>(messages.size() - 1, last);
     if (first > last) return rows;
+    const bool grouping = groupsAlbums(input);
+    first = albumSpanAt(messages, first, grouping, dayKeys).first;
+    last = albumSpanAt(messages, last, grouping, dayKeys).second;
     const RowContext ctx(input);
     rows.reserve((last - first + 1) * 9 / 8 + 1);
     QString prevDay = first > 0 ? dayOf(messages[first - 1], dayKeys) : QString();
@@ -158,8 +196,13 @@ QList<MessageListRow> assembleMessageRows(const MessageListInput& input, qsizety
         const Message& m = messages[i];
         const QString day = dayOf(m, dayKeys);
         if (i == 0 || day != prevDay) rows.append(daySeparator(m, day, 0));
-        rows.append(messageRow(input, ctx, i, day, prevDay, 0));
+        qsizetype end = i;
+        if (grouping) {
+            while (end < last && albumJoins(messages[end], messages[end + 1], dayKeys)) ++end;
+        }
+        rows.append(messageRow(input, ctx, i, end, day, prevDay, 0));
         prevDay = day;
+        i = end;
     }
     return rows;
 }

@@ -6,6 +6,7 @@
 #include "core/models/conversation.h"
 #include "core/models/engine_records.h"
 #include "core/models/message.h"
+#include "screens/chat/bodies/album_runs.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QList>
@@ -37,6 +38,10 @@ struct QUILTA_APP_EXPORT MessageListRow {
     bool selecting = false;
     bool selected = false;
     bool swipeable = false;
+    // An album row (keyed "album:" + the first message's key): its messages, two or more; `message`
+    // is the first of them.
+    QList<Message> album;
+    std::optional<AlbumMode> albumMode;
     // Activity
     QList<Activity> activity;
 
@@ -65,15 +70,26 @@ QUILTA_APP_EXPORT bool canSwipeToReply(const Message& message);
 // comes from their user (the final message has arrived).
 QUILTA_APP_EXPORT QList<Activity> visibleActivity(const QList<Activity>& activity, const QList<Message>& messages);
 
+// Whether messages are grouped into albums: not while selecting or searching.
+QUILTA_APP_EXPORT bool groupsAlbums(const MessageListInput& input);
+// The key of the row that shows message `index` (an album's key when it is part of one).
+QUILTA_APP_EXPORT QString rowKeyOfMessage(const MessageListInput& input, qsizetype index,
+                                          QHash<QString, QString>* dayKeys = nullptr);
+// The first and last message of the run holding message `index` (itself when it stands alone).
+QUILTA_APP_EXPORT std::pair<qsizetype, qsizetype> albumSpanAt(const QList<Message>& messages, qsizetype index, bool grouping,
+                                                              QHash<QString, QString>* dayKeys = nullptr);
+
 // The rows top to bottom: the loading row (while loading), then for each day its separator and
-// its messages oldest first, then the activity row (while someone is active).
+// its messages oldest first (bursts of photos, videos or files as one album row), then the
+// activity row (while someone is active).
 // `dayKeys` (optional) remembers the day key of each time text across calls; `suffixed`
 // (optional) tells whether a key had to be made unique with a "#n" suffix.
 QUILTA_APP_EXPORT QList<MessageListRow> assembleRows(const MessageListInput& input,
                                                      QHash<QString, QString>* dayKeys = nullptr,
                                                      bool* suffixed = nullptr);
 
-// The rows of the messages `first` … `last` (indexes into `input.messages`, inclusive), each with
+// The rows of the messages `first` … `last` (indexes into `input.messages`, inclusive; widened to
+// whole albums), each with
 // its day separator where one stands above it, worked out against their neighbours in the whole
 // list, exactly as assembleRows makes them when no key needs a suffix.
 QUILTA_APP_EXPORT QList<MessageListRow> assembleMessageRows(const MessageListInput& input, qsizetype first, qsizetype last,

@@ -169,13 +169,17 @@ bool MessageListModel::patchMessages(const QList<Message>& before) {
 
     // The rows that may change: those of the changed messages and of one neighbour on each side
     // (block starts, readers and day separators look at the neighbours).
-    const qsizetype lo = qMax<qsizetype>(0, p - 1);
-    const qsizetype hiOld = qMin(o - 1, o - s);
-    const qsizetype hiNew = qMin(n - 1, n - s);
+    // Albums join neighbours too: the span is widened to whole albums on both sides.
+    const bool grouping = groupsAlbums(input_);
+    const qsizetype lo = albumSpanAt(before, qMax<qsizetype>(0, p - 1), grouping, &dayKeys_).first;
+    const qsizetype hiOld = albumSpanAt(before, qMin(o - 1, o - s), grouping, &dayKeys_).second;
+    const qsizetype hiNew = albumSpanAt(after, qMin(n - 1, n - s), grouping, &dayKeys_).second;
     if (hiNew - lo > n / 2 + 64) return false;  // most of the list: a full assembly costs the same
 
-    int from = rowOfKey(before[lo].key(), lo, o);
-    const int to = rowOfKey(before[hiOld].key(), hiOld, o);
+    MessageListInput old = input_;
+    old.messages = before;
+    int from = rowOfKey(rowKeyOfMessage(old, lo, &dayKeys_), lo, o);
+    const int to = rowOfKey(rowKeyOfMessage(old, hiOld, &dayKeys_), hiOld, o);
     if (from < 0 || to < from) return false;
     if (from > 0 && rows_[from - 1].kind == MessageListRow::Kind::Day) --from;
     int count = to - from + 1;

@@ -1,5 +1,6 @@
 #include "screens/chat/message_list_view.h"
 
+#include "core/media/media_auto_download.h"
 #include "core/models/conversation.h"
 #include "core/text/app_lang.h"
 #include "core/text/i18n.h"
@@ -38,6 +39,7 @@ MessageListView::MessageListView(QWidget* parent) : QAbstractScrollArea(parent) 
     animation_.setInterval(50);
     connect(&animation_, &QTimer::timeout, viewport(), qOverload<>(&QWidget::update));
     connect(&ImageCache::I(), &ImageCache::updated, this, &MessageListView::onImageUpdated);
+    connect(&MediaAutoDownload::I(), &MediaAutoDownload::changed, this, &MessageListView::onMediaRulesChanged);
     auto restyle = [this] {
         width_ = -1;
         relayout();
@@ -118,6 +120,7 @@ std::shared_ptr<const MessageRowLayout> MessageListView::layoutFor(int row) cons
     if (r.kind == MessageListRow::Kind::Message && !r.message.clientMsgId().isEmpty()) {
         state.uploadStage = uploadStages_.value(r.message.clientMsgId());
     }
+    if (r.kind == MessageListRow::Kind::Message) fillBodyState(r, state);
     if (r.kind == MessageListRow::Kind::Message && embeds_) {
         state.embed = embeds_->slotFor(r.message, embedMaxWidth(r));
         slotsUsed_.insert(r.key, state.embed);
@@ -616,9 +619,8 @@ void MessageListView::mouseMoveEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
     if (!(event->buttons() & Qt::LeftButton) || pressRow_ < 0 || !model_) {
         const RowHit hit = hitAt(pos, nullptr);
-        const bool hand = hit.kind == RowHit::Kind::Link || hit.kind == RowHit::Kind::Picture ||
-                          hit.kind == RowHit::Kind::Reaction || hit.kind == RowHit::Kind::Retry ||
-                          hit.kind == RowHit::Kind::ToolHeader;
+        const bool hand = hit.kind != RowHit::Kind::None && hit.kind != RowHit::Kind::Body &&
+                          hit.kind != RowHit::Kind::Row && hit.kind != RowHit::Kind::SelectDot;
         viewport()->setCursor(hand ? Qt::PointingHandCursor : Qt::ArrowCursor);
         return;
     }
@@ -662,6 +664,7 @@ void MessageListView::mouseReleaseEvent(QMouseEvent* event) {
     const MessageListRow& row = model_->row(r);
     if (row.kind != MessageListRow::Kind::Message) return;
     const Message message = row.message;
+    if (handleBodyHit(hit, row)) return;
     switch (hit.kind) {
     case RowHit::Kind::Reaction: emit reactRequested(message, hit.value); break;
     case RowHit::Kind::Retry: emit retryRequested(message); break;
@@ -691,8 +694,16 @@ void MessageListView::contextMenuEvent(QContextMenuEvent* event) {
     if (r < 0) return;
     const MessageListRow& row = model_->row(r);
     if (row.kind != MessageListRow::Kind::Message || row.selecting) return;
-    if (hit.kind == RowHit::Kind::Body || hit.kind == RowHit::Kind::Link || hit.kind == RowHit::Kind::Picture) {
+    if (hit.kind == RowHit::Kind::AlbumTile || hit.kind == RowHit::Kind::AlbumRow) {
+        if (hit.index >= 0 && hit.index < row.album.size()) emit actionsRequested(row.album[hit.index]);
+        return;
+    }
+    switch (hit.kind) {
+    case RowHit::Kind::Body: case RowHit::Kind::Link: case RowHit::Kind::Picture: case RowHit::Kind::OpenMedia:
+    case RowHit::Kind::VideoPlay: case RowHit::Kind::FileOpen: case RowHit::Kind::Gate: case RowHit::Kind::LinkCard:
         emit actionsRequested(row.message);
+        break;
+    default: break;
     }
 }
 

@@ -19,6 +19,8 @@
 
 namespace quilta {
 
+class AudioBubble;
+
 // The horizontal drag that makes a message the reply target: the bubble follows the pointer to
 // the right only, at most 72 px; released beyond 56 px it replies.
 struct QUILTA_APP_EXPORT SwipeToReply {
@@ -89,6 +91,14 @@ public:
     void setToolExpanded(const QString& key, bool expanded);
     bool toolExpanded(const QString& key) const { return toolExpanded_.contains(key); }
     void setUploadStage(const QString& clientMsgId, const QString& stage);
+    void setNoteExpanded(const QString& key, bool expanded);
+    bool noteExpanded(const QString& key) const { return noteExpanded_.contains(key); }
+    // The engine's upload progress by client message id (0..1), shown by voice notes being sent.
+    void setUploadProgress(const QHash<QString, double>& progress);
+    // The signed-in user (for notification photos); default: the session's user.
+    void setUserId(qint64 userId);
+    // The voice-note player of a row, once its row was laid out.
+    AudioBubble* audioBubble(const QString& key) const { return audio_.value(key).bubble; }
 
 signals:
     void nearOldest();
@@ -99,6 +109,11 @@ signals:
     void linkActivated(const QString& url);
     void openAttachmentRequested(const QString& url, const QString& name);
     void toggleSelectRequested(const quilta::Message& message);
+    // A file card (or a file row of an album) was clicked; the page asks about unsafe files first.
+    void fileOpenRequested(const quilta::Message& message);
+    // A tile of an album was clicked: the viewer opens on `index` over all the album's messages.
+    void albumOpenRequested(const QList<quilta::Message>& messages, int index);
+    void albumForwardAllRequested(const QList<quilta::Message>& messages);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -141,6 +156,11 @@ private:
     void disposeEmbed(QWidget* widget);
     void onEmbedsChanged();
     void checkEmbedSizes();
+    // Bodies: the parts of a row's state that come from outside the model, and the clicks on them.
+    void fillBodyState(const MessageListRow& row, RowViewState& state) const;
+    bool handleBodyHit(const RowHit& hit, const MessageListRow& row);
+    void onMediaRulesChanged();
+    void onAudioChanged(const QString& key);
 
     QPointer<MessageListModel> model_;
     QList<double> heights_;
@@ -160,6 +180,16 @@ private:
     int measuredCount_ = 0;
     mutable QHash<QString, std::shared_ptr<const MessageRowLayout>> layouts_;
     QSet<QString> toolExpanded_;
+    QSet<QString> noteExpanded_;
+    qint64 userId_ = -1;  // -1: the session's user
+    struct LiveAudio {
+        AudioBubble* bubble = nullptr;
+        Message message;
+        double height = 0;
+    };
+    mutable QHash<QString, LiveAudio> audio_;
+    QHash<QString, double> uploadProgress_;
+    mutable QHash<QString, std::optional<LinkPreview>> previewsUsed_;  // the preview each laid-out row drew
     QHash<QString, QString> uploadStages_;
     QPointer<MessageEmbeds> embeds_;
     struct LiveEmbed {

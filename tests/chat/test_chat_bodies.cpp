@@ -1,0 +1,277 @@
+// Message bodies against the local demo server: albums, painted pictures, voice notes and files in
+// the "Media library" conversation; the gated pictures of "Field visits (media off)" load after a
+// click; a voice note is fetched once and plays from the local file; a "danger" file reaches the
+// viewer only after the scan question. Renders the conversation and the album viewer to PNG.
+#include "support/test_registry.h"
+
+#include "fake_audio_player.h"
+#include "support/demo_engine_env.h"
+#include "support/wait_until.h"
+
+#include "core/text/app_lang.h"
+#include "screens/chat/bodies/album_viewer_screen.h"
+#include "screens/chat/bodies/audio_bubble.h"
+#include "screens/chat/bodies/audio_heard.h"
+#include "screens/chat/chat_room_screen.h"
+#include "screens/chat/message_list_model.h"
+#include "screens/chat/message_list_view.h"
+#include "screens/shell/routes.h"
+#include "widgets/media/scan_view.h"
+#include "widgets/media/video_message_card.h"
+#include "widgets/ui_style.h"
+
+#include <QtTest/QtTest>
+#include <QtWidgets/QScrollBar>
+
+#include <memory>
+
+using namespace quilta;
+using namespace quilta::test;
+
+namespace {
+
+constexpr qint64 kLibraryRoom = 204;
+constexpr qint64 kFieldRoom = 205;
+
+QString bodiesRenderDir() {
+    const QString dir = qEnvironmentVariable("QUILTA_RENDER_DIR", QDir::tempPath() + QStringLiteral("/quilta-render"));
+    QDir().mkpath(dir);
+    return dir;
+}
+
+}  // namespace
+
+class ChatBodiesTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DemoEngineEnv> env_;
+    std::unique_ptr<ChatRoomScreen> room_;
+
+    ChatController& e() { return *env_->engine; }
+    MessageListView* view() { return room_->listView(); }
+    MessageListModel* model() { return room_->listModel(); }
+
+    void settle() {
+        for (int i = 0; i < 8; ++i) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+        }
+    }
+    bool openRoom(qint64 id, int w, int h) {
+        room_ = std::make_unique<ChatRoomScreen>(id, false, nullptr, &e());
+        room_->resize(w, h);
+        room_->show();
+        if (!QTest::qWaitForWindowExposed(room_.get())) return false;
+        return waitUntil([&] { return !room_->opening() && model()->rowCount() >= 2; }, 8000);
+    }
+    int rowWhere(const std::function<bool(const MessageListRow&)>& pred) {
+        for (int r = 0; r < model()->rowCount(); ++r)
+            if (model()->row(r).kind == MessageListRow::Kind::Message && pred(model()->row(r))) return r;
+        return -1;
+    }
+    int rowOfName(const QString& name) {
+        return rowWhere([&](const MessageListRow& r) { return r.album.isEmpty() && r.message.attachmentName() == name; });
+    }
+    int rowOfBody(const QString& start) {
+        return rowWhere([&](const MessageListRow& r) { return r.message.body().startsWith(start); });
+    }
+    // A point of row `row` (scrolled into view) whose hit is `kind`.
+    std::optional<QPoint> pointOf(int row, RowHit::Kind kind, int index = -1) {
+        view()->scrollToKey(model()->row(row).key);
+        settle();
+        const QRect r = view()->visualRect(row);
+        for (int y = r.top() + 1; y < r.bottom(); y += 3)
+            for (int x = r.left() + 1; x < r.right(); x += 3) {
+                const RowHit h = view()->hitTest(QPoint(x, y));
+                if (h.kind == kind && (index < 0 || h.index == index)) return QPoint(x, y);
+            }
+        return std::nullopt;
+    }
+    void click(const QPoint& p) { QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, p); }
+    void shoot(QWidget* w, const QString& name) {
+        settle();
+        QVERIFY(w->grab().save(bodiesRenderDir() + QLatin1Char('/') + name + QStringLiteral(".png")));
+    }
+
+private slots:
+    void initTestCase() { setAnimationsEnabled(false); }
+    void init() {
+        AppLang::code().set(QStringLiteral("en"));
+        env_ = std::make_unique<DemoEngineEnv>();
+        QVERIFY2(env_->start(), qPrintable(env_->error));
+        AudioHeard::resetForTest();
+        runTask(e().start());
+        QVERIFY(waitUntil([this] { return !e().syncing.value() && !e().conversations.value().isEmpty(); }, 8000));
+    }
+    void cleanup() {
+        room_.reset();
+        FakeAudioPlayer::uninstall();
+        Routes::resetForTest();
+        runTask(e().stop());
+        AudioHeard::resetForTest();
+        env_.reset();
+    }
+
+    void libraryGroupsBurstsIntoAlbums() {
+        MediaAutoDownload::I().apply(QJsonObject{{"conversations", QJsonObject{{"204", "on"}}}});
+        QVERIFY(openRoom(kLibraryRoom, 1280, 800));
+        QList<qsizetype> media;
+        for (const MessageListRow& r : model()->rows())
+            if (!r.album.isEmpty() && r.albumMode == AlbumMode::media) media.append(r.album.size());
+        QCOMPARE(media, (QList<qsizetype>{2, 3, 7}));
+        // the 7-photo album: four tiles, and the fourth opens the viewer on the fourth photo
+        const int seven = rowWhere([](const MessageListRow& r) { return r.album.size() == 7; });
+        QVERIFY(seven >= 0);
+        QList<QPair<qsizetype, int>> opened;
+        connect(view(), &MessageListView::albumOpenRequested, this,
+                [&opened](const QList<Message>& m, int i) { opened.append({m.size(), i}); });
+        const std::optional<QPoint> tile = pointOf(seven, RowHit::Kind::AlbumTile, 3);
+        QVERIFY(tile);
+        QVERIFY(!pointOf(seven, RowHit::Kind::AlbumTile, 4));
+        click(*tile);
+        QCOMPARE(opened, (QList<QPair<qsizetype, int>>{{7, 3}}));
+        QVERIFY(waitUntil([&] { return env_->server->media().fileRequests(QStringLiteral("photo-night.png")) > 0; }, 8000));
+        settle();
+        shoot(room_.get(), QStringLiteral("bodies-1280x800-albums"));
+        view()->scrollToKey(model()->row(rowOfName(QStringLiteral("wave-sticker.png"))).key);
+        shoot(room_.get(), QStringLiteral("bodies-1280x800-stickers"));
+        view()->scrollToKey(model()->row(rowOfBody(QStringLiteral("Customer prefers"))).key);
+        shoot(room_.get(), QStringLiteral("bodies-1280x800-system"));
+        // a painted video plays in a live card once clicked
+        const int clip = rowOfBody(QStringLiteral("Clip from this morning"));
+        QVERIFY(!view()->embedWidget(model()->row(clip).key));
+        const std::optional<QPoint> play = pointOf(clip, RowHit::Kind::VideoPlay);
+        QVERIFY(play);
+        click(*play);
+        QVERIFY(waitUntil([&] { return qobject_cast<VideoMessageCard*>(view()->embedWidget(model()->row(clip).key)); }, 5000));
+        room_->resize(600, 800);
+        settle();
+        view()->scrollToKey(model()->row(seven).key);
+        shoot(room_.get(), QStringLiteral("bodies-600-albums"));
+        view()->scrollToKey(model()->row(rowOfBody(QStringLiteral("Invoice 2026-031"))).key);
+        shoot(room_.get(), QStringLiteral("bodies-600-system"));
+        view()->scrollToBottom();
+        shoot(room_.get(), QStringLiteral("bodies-600-links"));
+    }
+
+    void gatedPicturesLoadAfterAClick() {
+        QVERIFY(openRoom(kFieldRoom, 1000, 700));
+        const int photo = rowOfBody(QStringLiteral("Roof at the north corner"));
+        QVERIFY(photo >= 0);
+        const std::optional<QPoint> gate = pointOf(photo, RowHit::Kind::Gate);
+        QVERIFY(gate);
+        // the album of the same conversation is gated as a whole
+        const int album = rowWhere([](const MessageListRow& r) { return r.album.size() == 2; });
+        QVERIFY(album >= 0);
+        QVERIFY(pointOf(album, RowHit::Kind::Gate));
+        QVERIFY(!pointOf(album, RowHit::Kind::AlbumTile));
+        shoot(room_.get(), QStringLiteral("bodies-gated"));
+        settle();
+        QCOMPARE(env_->server->media().fileRequests(QStringLiteral("photo-snow.png")), 0);
+        const std::optional<QPoint> again = pointOf(photo, RowHit::Kind::Gate);
+        QVERIFY(again);
+        click(*again);
+        QVERIFY(waitUntil([&] { return pointOf(photo, RowHit::Kind::OpenMedia).has_value(); }, 5000));
+        QVERIFY(waitUntil([&] { return env_->server->media().fileRequests(QStringLiteral("photo-snow.png")) > 0; }, 8000));
+        // the album's one placeholder loads every tile
+        const std::optional<QPoint> albumGate = pointOf(album, RowHit::Kind::Gate);
+        QVERIFY(albumGate);
+        click(*albumGate);
+        QVERIFY(waitUntil([&] { return pointOf(album, RowHit::Kind::AlbumTile, 1).has_value(); }, 5000));
+        shoot(room_.get(), QStringLiteral("bodies-gated-opened"));
+    }
+
+    void voiceNoteIsFetchedOnceAndPlays() {
+        FakeAudioPlayer::install();
+        QVERIFY(openRoom(kLibraryRoom, 1000, 700));
+        const int note = rowOfName(QStringLiteral("voice-note.ogg"));
+        QVERIFY(note >= 0);
+        const std::optional<QPoint> button = pointOf(note, RowHit::Kind::AudioPlay);
+        QVERIFY(button);
+        click(*button);
+        QVERIFY(waitUntil([] { return !FakeAudioPlayer::players().isEmpty() && FakeAudioPlayer::players().first()->plays == 1; }, 8000));
+        FakeAudioPlayer* player = FakeAudioPlayer::players().first();
+        QVERIFY(player->source_.isLocalFile());
+        QCOMPARE(env_->server->media().fileRequests(QStringLiteral("demo-tone.ogg")), 1);
+        AudioBubble* bubble = view()->audioBubble(model()->row(note).key);
+        QVERIFY(bubble && bubble->playing());
+        click(*pointOf(note, RowHit::Kind::AudioPlay));  // pause
+        QVERIFY(!bubble->playing());
+        click(*pointOf(note, RowHit::Kind::AudioPlay));  // resume, no new download
+        QVERIFY(bubble->playing());
+        const std::optional<QPoint> speed = pointOf(note, RowHit::Kind::AudioSpeed);
+        QVERIFY(speed);
+        click(*speed);
+        QCOMPARE(player->rate, 1.5);
+        settle();
+        QCOMPARE(env_->server->media().fileRequests(QStringLiteral("demo-tone.ogg")), 1);
+        shoot(room_.get(), QStringLiteral("bodies-voice-notes"));
+    }
+
+    void dangerFileAsksBeforeTheViewer() {
+        QList<PageArgs> opened;
+        Routes::setPageBuilder(QStringLiteral("attachment"), [&opened](const PageArgs& a) -> QWidget* {
+            opened.append(a);
+            return new QWidget;
+        });
+        QVERIFY(openRoom(kLibraryRoom, 1000, 700));
+        const int row = rowOfBody(QStringLiteral("Careful with this one"));
+        QVERIFY(row >= 0);
+        const std::optional<QPoint> card = pointOf(row, RowHit::Kind::FileOpen);
+        QVERIFY(card);
+        click(*card);
+        ScanDialogContent* question = nullptr;
+        QVERIFY(waitUntil([&] { return (question = room_->window()->findChild<ScanDialogContent*>()) != nullptr; }, 5000));
+        settle();
+        QVERIFY(opened.isEmpty());  // nothing opens behind the question
+        emit question->answered(true);
+        QVERIFY(waitUntil([&] { return !opened.isEmpty(); }, 5000));
+        QVERIFY(opened.first().text.contains(QStringLiteral("ack=1")));
+        QCOMPARE(opened.first().label, QStringLiteral("macro-report.docm"));
+    }
+
+    void albumViewerPagesThroughEveryPhoto() {
+        MediaAutoDownload::I().apply(QJsonObject{{"conversations", QJsonObject{{"204", "on"}}}});
+        QVERIFY(openRoom(kLibraryRoom, 1000, 700));
+        const int seven = rowWhere([](const MessageListRow& r) { return r.album.size() == 7; });
+        const QList<Message> album = model()->row(seven).album;
+        QList<Message> replied, forwarded;
+        AlbumViewerScreen viewer(album, 3, [&](const Message& m) { replied.append(m); },
+                                 [&](const Message& m) { forwarded.append(m); }, {});
+        viewer.resize(1000, 700);
+        viewer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+        QCOMPARE(viewer.title(), QStringLiteral("4 of 7"));
+        QVERIFY(viewer.previousShown() && viewer.nextShown());
+        viewer.pager()->goTo(6, false);
+        QCOMPARE(viewer.title(), QStringLiteral("7 of 7"));
+        QVERIFY(viewer.previousShown() && !viewer.nextShown());
+        viewer.pager()->goTo(0, false);
+        QVERIFY(!viewer.previousShown() && viewer.nextShown());
+        QTest::keyClick(&viewer, Qt::Key_Right);
+        QVERIFY(waitUntil([&] { return viewer.page() == 1; }, 3000));
+        viewer.pager()->setZoom(9);
+        QCOMPARE(viewer.pager()->zoom(), 5.0);
+        viewer.forward();
+        QVERIFY(viewer.isVisible());
+        QCOMPARE(forwarded.size(), 1);
+        QVERIFY(waitUntil([&] { return env_->server->media().fileRequests(QStringLiteral("photo-beach.png")) > 0; }, 8000));
+        settle();
+        viewer.pager()->setZoom(1);
+        shoot(&viewer, QStringLiteral("bodies-album-viewer"));
+        viewer.resize(600, 700);
+        settle();
+        QVERIFY(!viewer.previousShown() && !viewer.nextShown());
+        int closed = 0;
+        connect(&viewer, &AlbumViewerScreen::closed, this, [&closed] { ++closed; });
+        viewer.reply();
+        QCOMPARE(closed, 1);
+        QCOMPARE(replied.size(), 1);
+        QCOMPARE(replied.first().id(), album[1].id());
+        AppLang::code().set(QStringLiteral("pt"));
+        AlbumViewerScreen pt(album, 3, {}, {}, {});
+        QCOMPARE(pt.title(), QStringLiteral("4 de 7"));
+    }
+};
+
+QUILTA_TEST(ChatBodiesTest)
+#include "test_chat_bodies.moc"
