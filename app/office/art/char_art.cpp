@@ -425,4 +425,9 @@ Px drawCharFrame(const CharSpec& spec, QStringView direction, QStringView pose, 
     return right ? p.flipX() : p;
 }
 
+Px drawCharFrame(const CharSpec& spec, int n) {
+    const OPoseColumn& c = poseColumn(n % kPoseColumns);
+    return drawCharFrame(spec, QString::fromLatin1(charDirection(n / kPoseColumns)), QString::fromLatin1(c.pose), c.step, c.alt);
+}
+
 }  // namespace quilta::office
