@@ -1,6 +1,7 @@
 #include "office/bake/office_atlas.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace quilta::office {
 
@@ -67,7 +68,7 @@ std::vector<Px> _Atlas::build() const {
     return pages;
 }
 
-void _Atlas::paintInto(std::vector<QByteArray>& pages, std::vector<int>& heights) const {
+void _Atlas::flushInto(std::vector<QByteArray>& pages, std::vector<int>& heights) {
     const std::vector<int> want = pageHeights();
     if (pages.size() < want.size()) {
         pages.resize(want.size());
@@ -75,7 +76,11 @@ void _Atlas::paintInto(std::vector<QByteArray>& pages, std::vector<int>& heights
     }
     for (size_t p = 0; p < want.size(); ++p) {
         if (want[p] > heights[p]) {
-            pages[p].append(QByteArray(qsizetype(want[p] - heights[p]) * width * 4, '\0'));
+            const qsizetype from = qsizetype(heights[p]) * width * 4, to = qsizetype(want[p]) * width * 4;
+            // A page grows a shelf at a time: keep room for a whole page so it is not copied each time.
+            if (pages[p].capacity() < to) pages[p].reserve(std::max(to, qsizetype(pageMax) * width * 4));
+            pages[p].resize(to);
+            memset(pages[p].data() + from, 0, size_t(to - from));
             heights[p] = want[p];
         }
     }
@@ -88,6 +93,7 @@ void _Atlas::paintInto(std::vector<QByteArray>& pages, std::vector<int>& heights
             for (int i = 0; i < f.w; ++i, out += 4) _rgbaWord(in[i], out);
         }
     }
+    items.clear();
 }
 
 QByteArray _rgba(const Px& px) {

@@ -52,9 +52,10 @@ public:
     std::vector<int> pageHeights() const;
     // The pages as pictures (pages this atlas did not register into stay empty).
     std::vector<Px> build() const;
-    // Copies this atlas's sprites into premultiplied pages, growing them to their new heights;
-    // pages beyond the list are added.
-    void paintInto(std::vector<QByteArray>& pages, std::vector<int>& heights) const;
+    // Copies the sprites registered so far into premultiplied pages, growing them to their new
+    // heights (pages beyond the list are added), and drops them from `items`. A bake flushes after
+    // each strip, so drawn frames never pile up.
+    void flushInto(std::vector<QByteArray>& pages, std::vector<int>& heights);
 
 private:
     // The rectangle the next sprite of this size would take, advancing a copy of the cursor.
@@ -66,6 +67,13 @@ QByteArray _rgba(const Px& px);
 // The same for one word.
 inline void _rgbaWord(quint32 v, uchar* out) {
     const quint32 a = v >> 24;
+    if (a == 255u) {
+        out[0] = uchar(v >> 16);
+        out[1] = uchar(v >> 8);
+        out[2] = uchar(v);
+        out[3] = 255;
+        return;
+    }
     out[0] = uchar(((v >> 16) & 255u) * a / 255u);
     out[1] = uchar(((v >> 8) & 255u) * a / 255u);
     out[2] = uchar((v & 255u) * a / 255u);

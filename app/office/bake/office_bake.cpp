@@ -104,10 +104,11 @@ std::vector<std::pair<QString, Px>> _charStrip(const OCharReq& r) {
 
 namespace {
 
-void addStrips(_Atlas& atlas, const std::vector<OCharReq>& requests) {
+void addStrips(_Atlas& atlas, const std::vector<OCharReq>& requests, OBaked& out) {
     for (const OCharReq& r : requests) {
         if (atlas.has(QStringLiteral("ch:") + r.id + QStringLiteral(":0"))) continue;
         atlas.addGroup(_charStrip(r));
+        atlas.flushInto(out.atlas, out.atlasH);
     }
 }
 
@@ -116,15 +117,17 @@ void addStrips(_Atlas& atlas, const std::vector<OCharReq>& requests) {
 OBaked bakeOffice(const QJsonObject& layout, const std::vector<OCharReq>& requests) {
     const auto world = buildWorld(layout);
     OBaked out;
-    const Px bg = _bakeBackground(*world);
-    out.bgW = bg.w;
-    out.bgH = bg.h;
-    out.bg = _rgba(bg);
+    {
+        const Px bg = _bakeBackground(*world);
+        out.bgW = bg.w;
+        out.bgH = bg.h;
+        out.bg = _rgba(bg);
+    }
     _Atlas atlas;
     _registerProps(atlas, *world);
-    addStrips(atlas, requests);
-    atlas.paintInto(out.atlas, out.atlasH);
-    out.frames = atlas.frames;
+    atlas.flushInto(out.atlas, out.atlasH);
+    addStrips(atlas, requests, out);
+    out.frames = std::move(atlas.frames);
     out.cursor = atlas.cursor;
     auto [skyW, night, day] = _skyline(*world);
     out.skyW = skyW;
@@ -136,8 +139,7 @@ OBaked bakeOffice(const QJsonObject& layout, const std::vector<OCharReq>& reques
 
 OBaked bakeCharacters(OBaked previous, const std::vector<OCharReq>& requests) {
     _Atlas atlas(std::move(previous.frames), previous.cursor);
-    addStrips(atlas, requests);
-    atlas.paintInto(previous.atlas, previous.atlasH);
+    addStrips(atlas, requests, previous);
     previous.frames = std::move(atlas.frames);
     previous.cursor = atlas.cursor;
     return previous;
