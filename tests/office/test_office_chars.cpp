@@ -171,9 +171,9 @@ private slots:
         QCOMPARE(st[14].at(5, 23), pxColor(s.shoes));
         // Standing: sole shadow on row 23.
         QCOMPARE(st[4].at(4, 23), pxColor(shade(s.shoes, -0.3)));
-        // The stride lifts the figure by one row.
-        QVERIFY(rowsEmpty(st[4], 0, 0) || true);
+        // Strides 1 and 3 lift opposite legs.
         QVERIFY(!(st[1] == st[3]));
+        QVERIFY(!(st[1] == st[0]));
     }
 
     void sleeves() {

@@ -221,7 +221,7 @@ private slots:
         QFETCH(int, slats);
         const Px p = dockDoor(step / 4.0);
         QCOMPARE(countRowsOf(p, 10, ink("#aab4c3")), 2 * slats);
-        QCOMPARE(p.at(10, 29), step == 0 ? ink("#27324a") : ink("#27324a"));
+        QCOMPARE(p.at(10, 29), ink("#27324a"));  // the last row stays dark even when closed
     }
 
     void vehiclesMirror() {
