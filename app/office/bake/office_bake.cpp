@@ -1,0 +1,168 @@
+#include "office/bake/office_bake.h"
+
+#include "office/art/char_art.h"
+#include "office/art/factory_art.h"
+#include "office/art/furniture_art.h"
+#include "office/art/office_errors.h"
+#include "office/art/prop_sprites.h"
+#include "office/world/office_json.h"
+#include "office/world/world_builder.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QJsonDocument>
+
+#include <exception>
+
+namespace quilta::office {
+
+namespace {
+
+QString bakeKeyPart(const std::optional<int>& v) { return v ? QString::number(*v) : QStringLiteral("null"); }
+QString bakeKeyPart(const std::optional<QString>& v) { return v ? *v : QStringLiteral("null"); }
+
+// The "color" of a station's process in text form; null when there is none.
+QString stationColour(const OFabStation& s) {
+    if (!s.process) return QString();
+    const QJsonValue v = s.process->value(QLatin1StringView("color"));
+    return oIsNone(v) ? QString() : oText(v);
+}
+
+}  // namespace
+
+QByteArray bakeLayoutSig(const QJsonObject& layout) {
+    return QCryptographicHash::hash(QJsonDocument(layout).toJson(QJsonDocument::Compact), QCryptographicHash::Sha1);
+}
+
+void _registerProps(_Atlas& atlas, const OWorld& w) {
+    Px white(64, 64);
+    std::fill(white.data.begin(), white.data.end(), 0xffffffffu);
+    atlas.add(QStringLiteral("white"), std::move(white));
+    atlas.add(QStringLiteral("glow"), glowPx());
+    Px shadow(10, 4);
+    shadow.ellipse(5, 2, 5, 2, 0xffffffffu);
+    atlas.add(QStringLiteral("shadow"), std::move(shadow));
+
+    QStringList chairs = fixedChairColours();
+    for (const OObj& o : w.objs)
+        if (o.kind == QLatin1String("chair") && o.color && !chairs.contains(*o.color)) chairs << *o.color;
+    for (auto& s : propSprites(chairs)) atlas.add(s.first, std::move(s.second));
+
+    for (const OObj& o : w.objs) {
+        const QString& k = o.kind;
+        const int wd = o.w.value_or(32);
+        const QString colour = o.color ? *o.color : QString();
+        if (k == QLatin1String("sofa")) {
+            const QString key = QStringLiteral("sofa:") + bakeKeyPart(o.color) + QLatin1Char(':') + bakeKeyPart(o.w);
+            if (!atlas.has(key)) atlas.add(key, sofa(colour, wd));
+        } else if (k == QLatin1String("counter")) {
+            const QString key = QStringLiteral("counter:") + bakeKeyPart(o.w);
+            if (!atlas.has(key)) atlas.add(key, counter(wd));
+        } else if (k == QLatin1String("conveyor")) {
+            const QString key = QStringLiteral("conv:") + bakeKeyPart(o.w);
+            if (!atlas.has(key)) atlas.add(key, conveyor(wd));
+        } else if (k == QLatin1String("meetingTable")) {
+            const QString key = QStringLiteral("mt:") + bakeKeyPart(o.w) + QLatin1Char(':') + bakeKeyPart(o.h);
+            if (!atlas.has(key)) atlas.add(key, meetingTable(wd, o.h.value_or(26)));
+        } else if (k == QLatin1String("longTable")) {
+            const QString key = QStringLiteral("lt:") + bakeKeyPart(o.w);
+            if (!atlas.has(key)) atlas.add(key, longTable(wd));
+        } else if (k == QLatin1String("bench")) {
+            const QString key = QStringLiteral("bn:") + bakeKeyPart(o.w);
+            if (!atlas.has(key)) atlas.add(key, bench(wd));
+        } else if (k == QLatin1String("arcade")) {
+            const QString key = QStringLiteral("arcade:") + bakeKeyPart(o.color);
+            if (!atlas.has(key + QStringLiteral(":0"))) {
+                atlas.add(key + QStringLiteral(":0"), arcade(colour, false));
+                atlas.add(key + QStringLiteral(":1"), arcade(colour, true));
+            }
+        }
+    }
+    for (const OFabStation& s : w.fab.stations) {
+        QString colour = stationColour(s);
+        if (colour.isNull()) colour = QLatin1String(kWipDefaultColour);
+        const QString key = QStringLiteral("wip:") + colour;
+        if (!atlas.has(key)) atlas.add(key, wipBox(colour));
+    }
+    const QString wipDefault = QStringLiteral("wip:") + QLatin1String(kWipDefaultColour);
+    if (!atlas.has(wipDefault)) atlas.add(wipDefault, wipBox(QLatin1String(kWipDefaultColour)));
+    for (const OWallDecor& d : w.decor) {
+        if (d.kind != QLatin1String("sign")) continue;
+        const QString key = QStringLiteral("sign:") + bakeKeyPart(d.ww) + QLatin1Char(':') + bakeKeyPart(d.color);
+        if (!atlas.has(key)) atlas.add(key, sign(d.ww.value_or(30), d.color ? *d.color : QString()));
+    }
+}
+
+std::vector<std::pair<QString, Px>> _charStrip(const OCharReq& r) {
+    const CharSpec spec = charSpec(r.seed, r.kind, r.color, r.accent, r.visitor, r.look, r.uniform, r.uniformColor);
+    std::vector<std::pair<QString, Px>> out;
+    out.reserve(kCharFrames);
+    const QString prefix = QStringLiteral("ch:") + r.id + QLatin1Char(':');
+    for (int n = 0; n < kCharFrames; ++n) out.emplace_back(prefix + QString::number(n), drawCharFrame(spec, n));
+    return out;
+}
+
+namespace {
+
+void addStrips(_Atlas& atlas, const std::vector<OCharReq>& requests, OBaked& out) {
+    for (const OCharReq& r : requests) {
+        if (atlas.has(QStringLiteral("ch:") + r.id + QStringLiteral(":0"))) continue;
+        atlas.addGroup(_charStrip(r));
+        atlas.flushInto(out.atlas, out.atlasH);
+    }
+}
+
+}  // namespace
+
+OBaked bakeOffice(const QJsonObject& layout, const std::vector<OCharReq>& requests) {
+    const auto world = buildWorld(layout);
+    OBaked out;
+    {
+        const Px bg = _bakeBackground(*world);
+        out.bgW = bg.w;
+        out.bgH = bg.h;
+        out.bg = _rgba(bg);
+    }
+    _Atlas atlas;
+    _registerProps(atlas, *world);
+    atlas.flushInto(out.atlas, out.atlasH);
+    addStrips(atlas, requests, out);
+    out.frames = std::move(atlas.frames);
+    out.cursor = atlas.cursor;
+    auto [skyW, night, day] = _skyline(*world);
+    out.skyW = skyW;
+    out.skyNight = _rgba(night);
+    out.skyDay = _rgba(day);
+    out.layoutSig = bakeLayoutSig(layout);
+    return out;
+}
+
+OBaked bakeCharacters(OBaked previous, const std::vector<OCharReq>& requests) {
+    _Atlas atlas(std::move(previous.frames), previous.cursor);
+    addStrips(atlas, requests, previous);
+    previous.frames = std::move(atlas.frames);
+    previous.cursor = atlas.cursor;
+    return previous;
+}
+
+OBakeResult bakeOfficeResult(const QJsonObject& layout, const std::vector<OCharReq>& requests, const OBaked* previous) {
+    OBakeResult r;
+    try {
+        if (previous && previous->layoutSig == bakeLayoutSig(layout)) r.result = bakeCharacters(*previous, requests);
+        else r.result = bakeOffice(layout, requests);
+        r.ok = true;
+    } catch (const std::exception& e) {
+        r.error = QString::fromUtf8(e.what());
+    } catch (...) {
+        r.error = QStringLiteral("office bake failed");
+    }
+    return r;
+}
+
+QFuture<OBakeResult> bakeOfficeAsync(QJsonObject layout, std::vector<OCharReq> requests, std::optional<OBaked> previous) {
+    return QtConcurrent::run([layout = std::move(layout), requests = std::move(requests), previous = std::move(previous)] {
+        return bakeOfficeResult(layout, requests, previous ? &*previous : nullptr);
+    });
+}
+
+}  // namespace quilta::office
