@@ -47,6 +47,15 @@ QUILTA_TEXT_TABLE(moldTableTl,
      " · {0} imbitasyon"},
     {"{0} used · no limit",
      "{0} ang gamit · walang limitasyon"},
+    // Reply modes and translate-before-send
+    {"Reply mode: {0}",
+     "Paraan ng pagsagot: {0}"},
+    {"Settings: {0}",
+     "Mga setting: {0}"},
+    {"Set by {0}",
+     "Itinakda ni {0}"},
+    {"Sending in {0}",
+     "Ipapadala sa {0}"},
 )
 
 }  // namespace quilta::l10n

@@ -47,6 +47,15 @@ QUILTA_TEXT_TABLE(moldTableVi,
      " · {0} lời mời"},
     {"{0} used · no limit",
      "Đã dùng {0} · không giới hạn"},
+    // Reply modes and translate-before-send
+    {"Reply mode: {0}",
+     "Chế độ trả lời: {0}"},
+    {"Settings: {0}",
+     "Cài đặt: {0}"},
+    {"Set by {0}",
+     "Do {0} đặt"},
+    {"Sending in {0}",
+     "Gửi bằng {0}"},
 )
 
 }  // namespace quilta::l10n

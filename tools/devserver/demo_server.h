@@ -20,6 +20,7 @@
 namespace quilta::test {
 class FakeNotifyPrefs;
 class FakeChatSettings;
+class FakeChatAssist;
 class FakeBusinessWorkspace;
 }
 
@@ -103,6 +104,10 @@ private:
     void installSettings();
     void addSettingsBlocks(QJsonObject& reply) const;
     std::shared_ptr<quilta::test::FakeChatSettings> settings_;
+    // OVIK's composer helpers: reply suggestions and translate-before-send.
+    std::shared_ptr<quilta::test::FakeChatAssist> assist_;
+    // Which reply modes a demo conversation allows.
+    QJsonObject demoReplyModeOptions(qint64 conversationId) const;
     std::shared_ptr<quilta::test::FakeBusinessWorkspace> company_;
 
     DemoWorkspace workspace_;
