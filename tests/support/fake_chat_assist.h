@@ -21,7 +21,7 @@ namespace quilta::test {
 
 class FakeChatAssist {
 public:
-    QJsonValue suggestionsReply;  // undefined: the fixed replies
+    QJsonValue suggestionsReply{QJsonValue::Undefined};  // undefined: the fixed replies
     std::function<QString(const QString& text, const QString& target)> translate;
     bool emptyTranslation = false;
     QHash<QString, int> delayMs;

@@ -91,7 +91,8 @@ QCoro::Task<std::optional<QString>> AutoSendController::run(QString text, QStrin
     const QJsonObject params = autoSendParams(text, targetLang);
     bool failed = false;
     try {
-        const QJsonObject reply = co_await request(action, params);
+        QCoro::Task<QJsonObject> pendingReply = request(action, params);
+        const QJsonObject reply = co_await std::move(pendingReply);
         const QString translated = autoSendTranslation(reply);
         if (!translated.trimmed().isEmpty()) result = translated;
     } catch (...) {
@@ -121,7 +122,8 @@ QCoro::Task<std::optional<QString>> AutoSendController::resolve(QString text, QS
     if (targetLang.isEmpty() || alreadyIn(text, targetLang)) co_return text;
     const AutoSendState& now = value();
     if (now.phase == QLatin1String("done") && now.isAbout(text, targetLang)) co_return now.translatedText;
-    co_return co_await run(text, targetLang);
+    QCoro::Task<std::optional<QString>> task = run(text, targetLang);
+    co_return co_await std::move(task);
 }
 
 void AutoSendController::reset() {

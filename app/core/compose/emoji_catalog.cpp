@@ -126,7 +126,8 @@ QCoro::Task<void> EmojiCatalog::load() {
 QCoro::Task<void> EmojiCatalog::runLoad() {
     QPointer<EmojiCatalog> self(this);
     const QString path = assetPath_;
-    const EmojiParse parsed = co_await QtConcurrent::run(emojiParseFile, path);
+    QFuture<EmojiParse> future = QtConcurrent::run(emojiParseFile, path);
+    const EmojiParse parsed = co_await future;
     if (!self) co_return;
     if (!parsed.error.isEmpty()) qCWarning(lcEmoji).noquote() << "quilta-emoji: " + parsed.error;
     categories_ = parsed.categories;

@@ -24,7 +24,8 @@ QCoro::Task<QStringList> ReplySuggestions::fetch(qint64 conversationId, qint64 m
     params.set(QStringLiteral("message_id"), messageId);
     params.set(QStringLiteral("ui_lang"), AppLang::apiLang());
     params.set(QStringLiteral("n"), kCount);
-    const QJsonObject reply = co_await Api::I().chat(QStringLiteral("reply_suggestions"), params, kTimeoutMs);
+    const QString action = QStringLiteral("reply_suggestions");
+    const QJsonObject reply = co_await Api::I().chat(action, params, kTimeoutMs);
     co_return parse(reply.value(QStringLiteral("suggestions")));
 }
 

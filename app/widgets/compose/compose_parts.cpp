@@ -38,14 +38,25 @@ void ComposeTapRow::keyPressEvent(QKeyEvent* event) {
 
 void ComposeTapRow::enterEvent(QEnterEvent* event) {
     hovered_ = true;
-    setProperty("hovered", true);
+    update();
     QFrame::enterEvent(event);
 }
 
 void ComposeTapRow::leaveEvent(QEvent* event) {
     hovered_ = false;
-    setProperty("hovered", false);
+    update();
     QFrame::leaveEvent(event);
+}
+
+void ComposeTapRow::paintEvent(QPaintEvent* event) {
+    if (hovered_ && isEnabled()) {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xFFF1F5F9));
+        p.drawRoundedRect(QRectF(rect()), 10, 10);
+    }
+    QFrame::paintEvent(event);
 }
 
 namespace {

@@ -19,9 +19,12 @@ const QStringList& translationLangs() {
 }
 
 QCoro::Task<void> showConversationTranslation(QWidget* context, qint64 conversationId, QString suggestedSendLang) {
-    co_await showAdaptiveSheet(context, [conversationId, suggestedSendLang](const SheetCloser&) -> QWidget* {
+    // The builder is a named local: temporaries in a co_await expression are not safe with this
+    // compiler.
+    SheetBuilder builder = [conversationId, suggestedSendLang](const SheetCloser&) -> QWidget* {
         return new ConvTranslationSheet(conversationId, suggestedSendLang);
-    });
+    };
+    co_await showAdaptiveSheet(context, std::move(builder));
 }
 
 ConvTranslationSheet::ConvTranslationSheet(qint64 conversationId, QString suggestedSendLang, QWidget* parent)
@@ -45,7 +48,8 @@ QString ConvTranslationSheet::effectiveSendLang(const ConvTranslation& current, 
 }
 
 QCoro::Task<void> ConvTranslationSheet::save(ConvTranslationChange change) {
-    const std::optional<QString> error = co_await TranslationPrefs::I().saveConversation(conversationId_, change);
+    const qint64 id = conversationId_;
+    const std::optional<QString> error = co_await TranslationPrefs::I().saveConversation(id, std::move(change));
     if (error) toast(*error);
 }
 

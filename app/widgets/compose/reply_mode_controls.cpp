@@ -11,6 +11,7 @@
 #include "widgets/toast.h"
 
 #include <QtCore/QJsonValue>
+#include <QtCore/QTimer>
 #include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -179,7 +180,7 @@ QWidget* replyModeErrorBody(const QString& text, const SheetCloser& close) {
     layout->addWidget(label);
     auto* ok = new KButton(ComposeTexts::ok(), KButton::Kind::Text, body);
     ok->setObjectName(QStringLiteral("reply-mode-error-ok"));
-    QObject::connect(ok, &QAbstractButton::clicked, body, [close] { close(QVariant(true)); });
+    QObject::connect(ok, &QAbstractButton::clicked, body, [close] { close(QVariant(true)); }, Qt::QueuedConnection);
     layout->addWidget(ok, 0, Qt::AlignRight);
     return body;
 }
@@ -198,17 +199,18 @@ QCoro::Task<void> showReplyModePicker(QWidget* context, qint64 conversationId, C
         MenuOptions options;
         options.anchor = ctx;
         options.preferAbove = true;
-        choice = co_await showAdaptiveMenu(ctx, replyModeMenuEntries(conversationId, c ? &*c : nullptr), options);
+        // Arguments are named locals: temporaries in a co_await expression are not safe with
+        // this compiler.
+        QList<MenuEntry> entries = replyModeMenuEntries(conversationId, c ? &*c : nullptr);
+        choice = co_await showAdaptiveMenu(ctx, std::move(entries), options);
     } else {
         fireAndForget(std::move(load));
         SheetOptions options;
         options.maxWidth = 440;
-        const std::optional<QVariant> picked = co_await showAdaptiveSheet(
-            ctx,
-            [eng, conversationId](const SheetCloser& close) -> QWidget* {
-                return new ReplyModeSheet(eng, conversationId, [close](const QString& id) { close(QVariant(id)); });
-            },
-            options);
+        SheetBuilder builder = [eng, conversationId](const SheetCloser& close) -> QWidget* {
+            return new ReplyModeSheet(eng, conversationId, [close](const QString& id) { close(QVariant(id)); });
+        };
+        const std::optional<QVariant> picked = co_await showAdaptiveSheet(ctx, std::move(builder), options);
         if (picked) choice = picked->toString();
     }
     if (!choice || choice->isEmpty()) co_return;
@@ -220,7 +222,8 @@ QCoro::Task<void> showReplyModePicker(QWidget* context, qint64 conversationId, C
     SheetOptions small;
     small.maxWidth = 360;
     const QString text = *error;
-    co_await showAdaptiveSheet(ctx, [text](const SheetCloser& close) { return replyModeErrorBody(text, close); }, small);
+    SheetBuilder errorBuilder = [text](const SheetCloser& close) { return replyModeErrorBody(text, close); };
+    co_await showAdaptiveSheet(ctx, std::move(errorBuilder), small);
 }
 
 // ---- ReplyModeSheet ----------------------------------------------------------------------------
@@ -277,8 +280,6 @@ void ReplyModeSheet::rebuild() {
         row->setObjectName(QStringLiteral("reply-mode-") + id);
         row->setEnabled(enabled);
         row->setProperty("selected", selected);
-        row->setStyleSheet(QStringLiteral("ComposeTapRow { border-radius: 10px; }"
-                                          " ComposeTapRow[hovered=\"true\"] { background: #F1F5F9; }"));
         auto* h = new QHBoxLayout(row);
         h->setContentsMargins(8, 8, 8, 8);
         h->setSpacing(12);
@@ -316,9 +317,12 @@ void ReplyModeSheet::rebuild() {
         h->addLayout(texts, 1);
         h->addWidget(composeIconLabel(selected ? QStringLiteral("radio_button_checked") : QStringLiteral("radio_button_unchecked"),
                                       20, selected ? QColor(0xFF0D6EFD) : QColor(0xFFCBD5E1), row));
+        // Closed from the event loop: closing removes this sheet and its rows.
         QObject::connect(row, &ComposeTapRow::clicked, this, [this, id] {
-            if (close_) close_(id);
-        });
+            QTimer::singleShot(0, this, [this, id] {
+                if (close_) close_(id);
+            });
+        }, Qt::QueuedConnection);
         v->addWidget(row);
     };
 

@@ -359,7 +359,9 @@ QCoro::Task<void> Composer::sendMessage(bool original) {
     if (!original && sendAutoOn()) {
         QPointer<Composer> self(this);
         resolving_ = true;
-        const std::optional<QString> translated = co_await autoSend_->resolve(trimmed, sendLang());
+        QString lang = sendLang();
+        QString draft = trimmed;
+        const std::optional<QString> translated = co_await autoSend_->resolve(std::move(draft), std::move(lang));
         if (!self) co_return;
         resolving_ = false;
         // Failed (the strip offers the original), another conversation, or the text changed.

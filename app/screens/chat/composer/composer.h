@@ -8,6 +8,7 @@
 #include "composer_logic.h"
 #include "core/media/attachment_pending.h"
 #include "core/models/conversation.h"
+#include "widgets/compose/reply_suggestions_bar.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
