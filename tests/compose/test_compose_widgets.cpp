@@ -14,6 +14,7 @@
 #include "widgets/compose/reply_mode_controls.h"
 #include "widgets/compose/reply_suggestions_bar.h"
 #include "widgets/overlay.h"
+#include "widgets/ui_style.h"
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QLabel>
@@ -76,6 +77,7 @@ ComposeTapRow* sheetRow(ComposeEnv& env, const QString& id) {
 class TestComposeWidgets : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { setAnimationsEnabled(false); }
     void cleanup() { ReplySuggestionsBar::fetch() = [](qint64 c, qint64 m) { return ReplySuggestions::fetch(c, m); }; }
 
     // The label and chevron show from 720 px wide; "suggest" and "agent" get a tinted background.
@@ -122,6 +124,24 @@ private slots:
         QCOMPARE(env.engine.api.servers.chat().requests(Route::chatAction("reply_mode_set")).last().value("mode"), QString("global"));
         QVERIFY(waitUntil([&] { return !env.window.findChild<ReplyModeSheet*>(); }, 5000));
         QCOMPARE(ReplyModePrefs::I().effective(kConv), ReplyMode::Manual);
+    }
+
+    // Wide window: the anchored menu waits for the server's answer, then lists the modes.
+    void pickerMenuLook() {
+        ComposeEnv env;
+        env.allowModes();
+        QVERIFY(startWith(env));
+        ComposeScreen s(env, 1280);
+        env.window.resize(1280, 800);
+        s.composer->setConversation(kConv);
+        const int reads = env.count("reply_mode");
+        fireAndForget(showReplyModePicker(s.composer->replyModeButton(), kConv, &env.e()));
+        QVERIFY(waitUntil([&] { return Overlay::topmost(&env.window) != nullptr; }, 5000));
+        QCOMPARE(env.count("reply_mode"), reads + 1);  // the conversation's modes, before the menu
+        composeShot(&env.window, QStringLiteral("picker_menu_1280"));
+        QTest::keyClick(Overlay::topmost(&env.window), Qt::Key_Escape);
+        QVERIFY(waitUntil([&] { return Overlay::topmost(&env.window) == nullptr; }, 5000));
+        QCOMPARE(env.count("reply_mode_set"), 0);
     }
 
     // A group shows "AI agent" disabled with its reason; a failed save rolls back and explains

@@ -8,12 +8,31 @@
 #include "widgets/controls.h"
 
 #include <QtCore/QTimer>
+#include <QtGui/QWheelEvent>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 
 namespace quilta {
+
+namespace {
+
+// The chips' row: the wheel scrolls it sideways.
+class SuggestionChipScroll : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+
+protected:
+    void wheelEvent(QWheelEvent* event) override {
+        const QPoint d = event->angleDelta();
+        QScrollBar* bar = horizontalScrollBar();
+        bar->setValue(bar->value() - (std::abs(d.x()) > std::abs(d.y()) ? d.x() : d.y()) / 2);
+        event->accept();
+    }
+};
+
+}  // namespace
 
 ReplySuggestionsBar::Fetch& ReplySuggestionsBar::fetch() {
     static Fetch f = [](qint64 conversationId, qint64 messageId) { return ReplySuggestions::fetch(conversationId, messageId); };
@@ -123,12 +142,13 @@ void ReplySuggestionsBar::render() {
         stripLayout_->addWidget(note(error_.isEmpty() ? ComposeTexts::suggestionsNone() : error_), 1);
         return;
     }
-    auto* scroll = new QScrollArea(strip_);
+    auto* scroll = new SuggestionChipScroll(strip_);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Scrolled with the wheel or by touch; a bar would not fit the 32 px strip.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; } QScrollBar:horizontal { height: 4px; }"));
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     auto* chips = new QWidget(scroll);
     chips->setStyleSheet(QStringLiteral("background: transparent;"));
     auto* h = new QHBoxLayout(chips);
