@@ -46,9 +46,9 @@ QString fullAsset() {
             const QJsonArray e = seed.at((g * 370 + i) % seed.size()).toArray();
             QJsonObject names = e.at(1).toObject();
             const QString n = QString::number(g * 370 + i);
-            for (const QString& k : names.keys()) names.insert(k, names.value(k).toString() + QStringLiteral(" ") + n);
+            for (const QString& k : names.keys()) names.insert(k, QString(names.value(k).toString() + QStringLiteral(" ") + n));
             for (const QString& l : extra) names.insert(l, names.value(QStringLiteral("en")).toString());
-            entries.append(QJsonArray{e.at(0).toString() + n, names});
+            entries.append(QJsonArray{QString(e.at(0).toString() + n), names});
         }
         out.append(QJsonObject{{QStringLiteral("id"), QStringLiteral("group_%1").arg(g)}, {QStringLiteral("emoji"), entries}});
     }

@@ -7,6 +7,8 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 
+#include <cmath>
+
 namespace quilta {
 
 QLabel* composeIconLabel(const QString& icon, double px, const QColor& color, QWidget* parent) {
@@ -76,7 +78,8 @@ ComposeChip::ComposeChip(const QString& text, bool selected, QWidget* parent) : 
 
 QSize ComposeChip::sizeHint() const {
     const QFontMetrics fm(composeChipFont(this));
-    int textW = fm.horizontalAdvance(text());
+    // A little slack: glyphs from fallback fonts (CJK) and the bold face measure wider when drawn.
+    int textW = int(std::ceil(fm.boundingRect(text()).width() * 1.08)) + 4;
     if (maxWidth_ > 0) textW = std::min(textW, maxWidth_ - 24);
     return QSize(textW + 24, fm.height() + 12);
 }

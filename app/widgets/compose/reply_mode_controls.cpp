@@ -312,6 +312,11 @@ void ReplyModeSheet::rebuild() {
         sub->setWordWrap(true);
         sub->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;")
                                .arg(enabled ? QStringLiteral("#64748B") : QStringLiteral("#94A3B8")));
+        // The sheet sizes its content by size hints: reserve the wrapped lines (the text column
+        // is about 300 px wide in a sheet of at most 440 px).
+        QFont subFont = sub->font();
+        subFont.setPixelSize(12);
+        sub->setMinimumHeight(QFontMetrics(subFont).boundingRect(QRect(0, 0, 300, 2000), Qt::TextWordWrap, subtitle).height());
         subRow->addWidget(sub, 1);
         texts->addLayout(subRow);
         h->addLayout(texts, 1);
