@@ -67,6 +67,15 @@ QUILTA_TEXT_TABLE(moldTableEs,
      "{0} fotos"},
     {"{0} of {1}",
      "{0} de {1}"},
+    // Reply modes and translate-before-send
+    {"Reply mode: {0}",
+     "Modo de respuesta: {0}"},
+    {"Settings: {0}",
+     "Ajustes: {0}"},
+    {"Set by {0}",
+     "Elegido por {0}"},
+    {"Sending in {0}",
+     "Se enviará en {0}"},
 )
 
 }  // namespace quilta::l10n

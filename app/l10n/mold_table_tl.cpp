@@ -67,6 +67,15 @@ QUILTA_TEXT_TABLE(moldTableTl,
      "{0} larawan"},
     {"{0} of {1}",
      "{0} ng {1}"},
+    // Reply modes and translate-before-send
+    {"Reply mode: {0}",
+     "Paraan ng pagsagot: {0}"},
+    {"Settings: {0}",
+     "Mga setting: {0}"},
+    {"Set by {0}",
+     "Itinakda ni {0}"},
+    {"Sending in {0}",
+     "Ipapadala sa {0}"},
 )
 
 }  // namespace quilta::l10n

@@ -67,6 +67,15 @@ QUILTA_TEXT_TABLE(moldTableVi,
      "{0} ảnh"},
     {"{0} of {1}",
      "{0} / {1}"},
+    // Reply modes and translate-before-send
+    {"Reply mode: {0}",
+     "Chế độ trả lời: {0}"},
+    {"Settings: {0}",
+     "Cài đặt: {0}"},
+    {"Set by {0}",
+     "Do {0} đặt"},
+    {"Sending in {0}",
+     "Gửi bằng {0}"},
 )
 
 }  // namespace quilta::l10n

@@ -67,6 +67,15 @@ QUILTA_TEXT_TABLE(moldTableZh,
      "{0} 张照片"},
     {"{0} of {1}",
      "{0} / {1}"},
+    // Reply modes and translate-before-send
+    {"Reply mode: {0}",
+     "回复模式：{0}"},
+    {"Settings: {0}",
+     "设置：{0}"},
+    {"Set by {0}",
+     "由 {0} 设置"},
+    {"Sending in {0}",
+     "将以{0}发送"},
 )
 
 }  // namespace quilta::l10n

@@ -1,5 +1,7 @@
 #include "support/fake_chat_settings.h"
 
+#include <QtCore/QDateTime>
+
 namespace quilta::test {
 
 namespace {
@@ -18,7 +20,10 @@ void FakeChatSettings::install(FakeHttpServer& chat) {
     chat.on(Route::chatAction(QStringLiteral("reply_mode")), [this](const RecordedRequest& r) {
         if (auto refused = refusal(QStringLiteral("reply_mode"), r)) return *refused;
         if (replyModeMissing) return Reply::error(404, QStringLiteral("unknown_action"));
-        return Reply::json(QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("summary"), replyMode}});
+        QJsonObject reply{{QStringLiteral("ok"), true}, {QStringLiteral("summary"), replyMode}};
+        const qint64 id = r.value(QStringLiteral("conversation_id")).trimmed().toLongLong();
+        if (id > 0 && replyModeOptions) reply.insert(QStringLiteral("options"), replyModeOptions(id));
+        return Reply::json(reply);
     });
     chat.on(Route::chatAction(QStringLiteral("reply_mode_set")), [this](const RecordedRequest& r) { return replyModeSet(r); });
     chat.on(Route::chatAction(QStringLiteral("user_profile")), [this](const RecordedRequest& r) { return userProfile(r); });
@@ -71,9 +76,28 @@ Reply FakeChatSettings::replyModeSet(const RecordedRequest& r) {
     if (scope == QLatin1String("conversation")) {
         const QString id = r.value(QStringLiteral("conversation_id")).trimmed();
         QJsonObject conversations = replyMode.value(QStringLiteral("conversations")).toObject();
-        if (mode == QLatin1String("global") || mode.isEmpty()) conversations.remove(id);
-        else conversations.insert(id, QJsonObject{{QStringLiteral("mode"), mode}});
+        if (mode == QLatin1String("global") || mode.isEmpty()) {
+            conversations.remove(id);
+        } else {
+            if (replyModeOptions) {
+                const QJsonObject option = replyModeOptions(id.toLongLong()).value(mode).toObject();
+                if (mode != QLatin1String("manual") && !option.value(QStringLiteral("available")).toBool())
+                    return Reply::error(422, QStringLiteral("mode_unavailable"),
+                                        option.value(QStringLiteral("message")).toString());
+            }
+            QJsonObject entry{{QStringLiteral("mode"), mode}};
+            if (!replyModeSetByName.isEmpty()) {
+                entry.insert(QStringLiteral("set_by_name"), replyModeSetByName);
+                entry.insert(QStringLiteral("set_at"),
+                             QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+            }
+            conversations.insert(id, entry);
+        }
         replyMode.insert(QStringLiteral("conversations"), conversations);
+        if (replyModeOptions && id.toLongLong() > 0)
+            return Reply::json(QJsonObject{{QStringLiteral("ok"), true},
+                                           {QStringLiteral("summary"), replyMode},
+                                           {QStringLiteral("options"), replyModeOptions(id.toLongLong())}});
     } else {
         if (mode == QLatin1String("agent")) return Reply::error(422, QStringLiteral("agent_not_global"));
         if (mode != QLatin1String("manual") && mode != QLatin1String("suggest"))

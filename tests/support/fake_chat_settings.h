@@ -10,6 +10,7 @@
 // - "reply_mode_set" {scope "global", "mode" "manual" | "suggest"} answers {"ok", "summary"};
 //   "agent" as the global mode is 422 "agent_not_global". With `replyModeMissing` the actions
 //   answer 404 {"error": "unknown_action"}, as a server that does not know reply modes.
+//   With `replyModeOptions`, both also answer the conversation's "options".
 // - "user_profile" {"user_id"} answers {"ok": true, "user"} with the stored profile, or
 //   {"ok": false, "error": "user_not_found"} for an unknown id.
 // - `failWith(action, status, message)` makes every request of that action fail with that
@@ -35,6 +36,12 @@ public:
     QJsonObject replyMode{{QStringLiteral("global"), QJsonObject{{QStringLiteral("mode"), QStringLiteral("manual")}}},
                           {QStringLiteral("conversations"), QJsonObject{}}};
     bool replyModeMissing = false;
+    // Which modes a conversation allows, {"manual"|"suggest"|"agent": {"available", "reason",
+    // "message"}}; sent as "options" by "reply_mode" and "reply_mode_set" for a conversation
+    // (conversation_id > 0) when set.
+    std::function<QJsonObject(qint64 conversationId)> replyModeOptions;
+    // Recorded as "set_by_name" (with "set_at" now) on a conversation's mode when not empty.
+    QString replyModeSetByName;
     // Profiles by user id, as "user_profile" answers them.
     QHash<qint64, QJsonObject> profiles;
     // Who may ask (default: anyone); a refused request answers 401.

@@ -20,6 +20,7 @@
 namespace quilta::test {
 class FakeNotifyPrefs;
 class FakeChatSettings;
+class FakeChatAssist;
 class FakeBusinessWorkspace;
 class FakeChatLocation;
 class FakeCardServer;
@@ -118,6 +119,10 @@ private:
     std::shared_ptr<quilta::test::FakeWiki> wiki_;
     void addSettingsBlocks(QJsonObject& reply) const;
     std::shared_ptr<quilta::test::FakeChatSettings> settings_;
+    // OVIK's composer helpers: reply suggestions and translate-before-send.
+    std::shared_ptr<quilta::test::FakeChatAssist> assist_;
+    // Which reply modes a demo conversation allows.
+    QJsonObject demoReplyModeOptions(qint64 conversationId) const;
     std::shared_ptr<quilta::test::FakeBusinessWorkspace> company_;
     // demo_location.cpp: connection-location preferences and pings (the demo user under the
     // company's policy, new accounts under the personal one), live shares announced to the

@@ -6,6 +6,7 @@
 #include "demo_server.h"
 
 #include "support/fake_business_workspace.h"
+#include "support/fake_chat_assist.h"
 #include "support/fake_chat_settings.h"
 
 #include <QtCore/QJsonArray>
@@ -65,7 +66,11 @@ void DemoServer::installSettings() {
         const qint64 id = person.value(QStringLiteral("id")).toInteger();
         if (id > 0) settings_->profiles.insert(id, demoProfile(person));
     }
+    settings_->replyModeOptions = [this](qint64 id) { return demoReplyModeOptions(id); };
+    settings_->replyModeSetByName = workspace_.me().value(QStringLiteral("name")).toString();
     settings_->install(servers_.chat());
+    assist_ = std::make_shared<quilta::test::FakeChatAssist>();
+    assist_->install(servers_.chat());
 
     company_ = std::make_shared<FakeBusinessWorkspace>();
     company_->authorize = [this](const Request& r) { return authorized(r); };
@@ -92,6 +97,27 @@ void DemoServer::installSettings() {
     }
     company_->members = members;
     company_->install(servers_.dorvex());
+}
+
+QJsonObject DemoServer::demoReplyModeOptions(qint64 conversationId) const {
+    const auto yes = [] { return QJsonObject{{QStringLiteral("available"), true}}; };
+    const auto no = [](const QString& reason) {
+        return QJsonObject{{QStringLiteral("available"), false}, {QStringLiteral("reason"), reason}};
+    };
+    const DemoConversation* c = workspace_.conversation(conversationId);
+    if (!c) return QJsonObject{{QStringLiteral("manual"), yes()}, {QStringLiteral("suggest"), no(QStringLiteral("permission"))},
+                               {QStringLiteral("agent"), no(QStringLiteral("permission"))}};
+    bool withAgent = false;
+    for (qint64 member : c->members)
+        if (member != workspace_.meId() && workspace_.isAgent(member)) withAgent = true;
+    if (withAgent)
+        return QJsonObject{{QStringLiteral("manual"), yes()}, {QStringLiteral("suggest"), no(QStringLiteral("bot"))},
+                           {QStringLiteral("agent"), no(QStringLiteral("bot"))}};
+    // Direct conversations with colleagues offer every mode; groups only suggestions.
+    if (c->type == QLatin1String("direct") && c->extra.isEmpty())
+        return QJsonObject{{QStringLiteral("manual"), yes()}, {QStringLiteral("suggest"), yes()}, {QStringLiteral("agent"), yes()}};
+    return QJsonObject{{QStringLiteral("manual"), yes()}, {QStringLiteral("suggest"), yes()},
+                       {QStringLiteral("agent"), no(QStringLiteral("group"))}};
 }
 
 void DemoServer::addSettingsBlocks(QJsonObject& reply) const {

@@ -15,7 +15,11 @@
 #include "screens/chat/message_list_view.h"
 #include "screens/shell/retained_stack.h"
 #include "screens/shell/routes.h"
+#include "core/text/app_lang.h"
 #include "widgets/app_bar.h"
+#include "widgets/compose/compose_texts.h"
+#include "widgets/compose/conversation_translation.h"
+#include "widgets/controls.h"
 #include "widgets/icons.h"
 #include "widgets/ui_style.h"
 
@@ -74,6 +78,16 @@ ChatRoomScreen::ChatRoomScreen(qint64 conversationId, bool embedded, QWidget* pa
     header_ = new KAppBar(QString(), this);
     header_->setObjectName(QStringLiteral("chat-room-header"));
     column->addWidget(header_);
+    // The conversation's translation settings (the suggested send language is the other side's
+    // usual one: Portuguese for a Japanese UI, else Japanese).
+    auto* translateBtn = new IconBtn(QStringLiteral("translate"), header_);
+    translateBtn->setObjectName(QStringLiteral("chat-room-translate"));
+    translateBtn->setToolTip(ComposeTexts::translation());
+    connect(translateBtn, &QAbstractButton::clicked, this, [this] {
+        const QString suggested = AppLang::baseCode() == QLatin1String("ja") ? QStringLiteral("pt") : QStringLiteral("ja");
+        fireAndForget(showConversationTranslation(this, conversationId_, suggested));
+    });
+    header_->addAction(translateBtn);
 
     body_ = new QWidget(this);
     bodyLayout_ = new QVBoxLayout(body_);

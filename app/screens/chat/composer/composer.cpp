@@ -2,6 +2,13 @@
 
 #include "chat/engine/chat_controller.h"
 #include "chat/engine/message_parts.h"
+#include "chat/engine/reply_mode.h"
+#include "chat/engine/translation_prefs.h"
+#include "core/compose/auto_send_controller.h"
+#include "core/text/app_lang.h"
+#include "widgets/compose/auto_send_strip.h"
+#include "widgets/compose/reply_mode_controls.h"
+#include "widgets/compose/reply_suggestions_bar.h"
 #include "composer_count.h"
 #include "composer_field.h"
 #include "composer_texts.h"
@@ -38,6 +45,7 @@ Composer::Composer(ChatController& engine, QWidget* parent) : QWidget(parent), e
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* column = new QWidget(this);
+    column_ = column;
     column->setMaximumWidth(1144);
     outer->addWidget(column);
     auto* layout = new QVBoxLayout(column);
@@ -57,6 +65,21 @@ Composer::Composer(ChatController& engine, QWidget* parent) : QWidget(parent), e
     });
     layout->addWidget(replyChip_);
 
+    // Translate-before-send goes through the engine's chat actions (it adds the UI language).
+    QPointer<ChatController> engineRef(engine_);
+    autoSend_ = new AutoSendController(
+        [engineRef](QString action, QJsonObject params) -> QCoro::Task<QJsonObject> {
+            if (engineRef) return engineRef->siteFlow(std::move(action), std::move(params));
+            return AutoSendController::apiRequest(std::move(action), std::move(params));
+        },
+        this);
+    agentBanner_ = new AgentModeBanner(0, column);
+    agentBanner_->hide();
+    layout->addWidget(agentBanner_);
+    autoSendStrip_ = new AutoSendStrip(
+        autoSend_, defaultTranslateTarget(), [this] { sendOriginal(); }, [this] { retryTranslation(); }, column);
+    layout->addWidget(autoSendStrip_);
+
     inputRow_ = new QWidget(column);
     inputRow_->setObjectName(QStringLiteral("composer-input-row"));
     auto* row = new QHBoxLayout(inputRow_);
@@ -70,6 +93,10 @@ Composer::Composer(ChatController& engine, QWidget* parent) : QWidget(parent), e
         if (canWrite_) fireAndForget(attach());
     });
     row->addWidget(attachBtn_, 0, Qt::AlignBottom);
+    row->addSpacing(4);
+    replyModeBtn_ = new ReplyModeButton(engine_, 0, 40, inputRow_);
+    replyModeBtn_->hide();
+    row->addWidget(replyModeBtn_, 0, Qt::AlignBottom);
     row->addSpacing(4);
 
     fieldBox_ = new QWidget(inputRow_);
@@ -102,10 +129,15 @@ Composer::Composer(ChatController& engine, QWidget* parent) : QWidget(parent), e
     count_ = new ComposerCount(field_, column);
     layout->addWidget(count_);
 
+    connect(&TranslationPrefs::I(), &TranslationPrefs::changed, this, &Composer::onPrefs);
+    connect(&ReplyModePrefs::I(), &ReplyModePrefs::changed, this, &Composer::onPrefs);
+    if (engine_) connect(&engine_->conversations, &ObservableBase::changed, this, &Composer::rebuild);
     rebuild();
 }
 
-Composer::~Composer() = default;
+Composer::~Composer() {
+    if (autoSend_) autoSend_->dispose();
+}
 
 const QStringList& Composer::attachKinds() {
     static const QStringList kinds{QStringLiteral("gallery"), QStringLiteral("file"), QStringLiteral("audio"),
@@ -121,6 +153,13 @@ void Composer::setConversation(qint64 conversationId) {
     agents_.clear();
     query_.reset();
     tokens_.clear();
+    resolving_ = false;
+    autoSend_->reset();
+    lastDraft_.clear();
+    if (suggestionsBar_) suggestionsBar_->deleteLater();
+    suggestionsBar_ = nullptr;
+    replyModeBtn_->setConversationId(conversationId);
+    agentBanner_->setConversationId(conversationId);
     const QString draft = engine_ ? engine_->textDrafts.value(conversationId) : QString();
     setFieldText(draft, int(draft.size()));
     refreshReply();
@@ -212,6 +251,11 @@ void Composer::onChanged(bool announce) {
         else engine_->textDrafts.insert(conversationId_, text);
         if (!text.isEmpty() && canWrite_ && announce) engine_->sendTyping(conversationId_, true);
     }
+    // Translate-before-send follows the text, not the caret.
+    if (text != lastDraft_) {
+        lastDraft_ = text;
+        autoSend_->draftChanged(text, sendAutoOn(), sendLang());
+    }
     const QTextCursor cursor = field_->textCursor();
     const std::optional<MentionQuery> next = mentionQueryAt(text, cursor.position());
     if (next == query_) {
@@ -294,20 +338,95 @@ void Composer::resetMentions() {
     agents_.clear();
 }
 
-void Composer::send() {
-    if (!canWrite_ || !engine_ || conversationId_ == 0) return;
+void Composer::send() { fireAndForget(sendMessage(false)); }
+
+void Composer::sendOriginal() { fireAndForget(sendMessage(true)); }
+
+void Composer::retryTranslation() {
     const QString trimmed = text().trimmed();
-    if (trimmed.isEmpty()) return;
-    if (messagePartCount(trimmed) > MessageLimits::maxParts()) return;  // the counter says why
+    if (trimmed.isEmpty() || !sendAutoOn()) return;
+    fireAndForget(autoSend_->resolve(trimmed, sendLang()));
+}
+
+QCoro::Task<void> Composer::sendMessage(bool original) {
+    if (!canWrite_ || !engine_ || conversationId_ == 0) co_return;
+    const QString trimmed = text().trimmed();
+    if (trimmed.isEmpty() || resolving_) co_return;
+    if (messagePartCount(trimmed) > MessageLimits::maxParts()) co_return;  // the counter says why
     const QList<qint64> ids = mentionIdsIn(tokens_, trimmed);
-    engine_->sendText(conversationId_, trimmed, ids);
+    const qint64 conversationId = conversationId_;
+    QString out = trimmed;
+    if (!original && sendAutoOn()) {
+        QPointer<Composer> self(this);
+        resolving_ = true;
+        QString lang = sendLang();
+        QString draft = trimmed;
+        const std::optional<QString> translated = co_await autoSend_->resolve(std::move(draft), std::move(lang));
+        if (!self) co_return;
+        resolving_ = false;
+        // Failed (the strip offers the original), another conversation, or the text changed.
+        if (!translated || conversationId_ != conversationId || text().trimmed() != trimmed) co_return;
+        out = *translated;
+    }
+    if (!engine_) co_return;
+    autoSend_->reset();
+    engine_->sendText(conversationId, out, ids);
     resetMentions();
     setFieldText(QString(), 0);
     refreshReply();
     rebuild();
 }
 
+bool Composer::sendAutoOn() const {
+    return canWrite_ && conversationId_ != 0 && TranslationPrefs::I().effective(conversationId_).sendAuto;
+}
+
+QString Composer::defaultTranslateTarget() {
+    return AppLang::baseCode() == QLatin1String("ja") ? QStringLiteral("pt") : QStringLiteral("ja");
+}
+
+QString Composer::sendLang() const {
+    const QString lang = conversationId_ != 0 ? TranslationPrefs::I().effective(conversationId_).sendLang : QString();
+    return lang.isEmpty() ? defaultTranslateTarget() : lang;
+}
+
+bool Composer::showReplyMode() const {
+    if (!canWrite_ || conversationId_ <= 0 || !engine_) return false;
+    const std::optional<Conversation> c = engine_->conversation(conversationId_);
+    return ReplyModePrefs::showSelector(c ? &*c : nullptr);
+}
+
+void Composer::onPrefs() {
+    autoSend_->draftChanged(text(), sendAutoOn(), sendLang());
+    rebuild();
+}
+
+void Composer::syncReplyMode() {
+    const bool show = showReplyMode();
+    const ReplyMode mode = ReplyModePrefs::I().effective(conversationId_);
+    replyModeBtn_->setVisible(show);
+    replyModeBtn_->updateGeometry();
+    agentBanner_->setVisible(show && mode == ReplyMode::Agent);
+    const bool suggest = show && mode == ReplyMode::Suggest;
+    if (suggest && !suggestionsBar_) {
+        // A fresh bar per conversation.
+        QPointer<Composer> self(this);
+        suggestionsBar_ = new ReplySuggestionsBar(engine_, conversationId_, [self](const QString& text) {
+            if (self) self->useSuggestion(text);
+        }, column_);
+        suggestionsBar_->setObjectName(QStringLiteral("reply-suggestions"));
+        suggestionsBar_->setProperty("barKey", QString(QStringLiteral("sugg-") + QString::number(conversationId_)));
+        if (auto* layout = qobject_cast<QVBoxLayout*>(column_->layout()))
+            layout->insertWidget(layout->indexOf(autoSendStrip_), suggestionsBar_);
+    } else if (!suggest && suggestionsBar_) {
+        suggestionsBar_->deleteLater();
+        suggestionsBar_ = nullptr;
+    }
+}
+
 void Composer::rebuild() {
+    syncReplyMode();
+    autoSendStrip_->setTargetLang(sendLang());
     const bool wide = window() && window()->width() >= 480;
     const double box = wide ? 40 : 36;
     attachBtn_->setBoxSize(box);

@@ -8,6 +8,7 @@
 #include "composer_logic.h"
 #include "core/media/attachment_pending.h"
 #include "core/models/conversation.h"
+#include "widgets/compose/reply_suggestions_bar.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
@@ -21,8 +22,13 @@ class QHBoxLayout;
 
 namespace quilta {
 
+class AgentModeBanner;
+class AutoSendController;
+class AutoSendStrip;
 class ChatController;
 class ComposerCount;
+class ReplyModeButton;
+class ReplySuggestionsBar;
 class ComposerField;
 class IconBtn;
 class MentionList;
@@ -59,8 +65,26 @@ public:
     QCoro::Task<void> attachFiles(QList<PendingAttachment> files);
     // Pastes files or a picture (through the preview), else the clipboard's text.
     QCoro::Task<void> pasteSmart();
-    // The send button and Enter.
+    // The send button and Enter. With translate-before-send on, waits for the translation and
+    // sends it; `original` sends the text as typed.
     void send();
+    QCoro::Task<void> sendMessage(bool original);
+    // "Send original" of the translation strip.
+    void sendOriginal();
+    // "Retry" of the translation strip: translates the draft again.
+    void retryTranslation();
+
+    // Translate-before-send and reply modes, as the composer applies them now.
+    bool sendAutoOn() const;
+    QString sendLang() const;
+    static QString defaultTranslateTarget();
+    bool showReplyMode() const;
+    bool isResolving() const { return resolving_; }
+    AutoSendController* autoSend() const { return autoSend_; }
+    AutoSendStrip* autoSendStrip() const { return autoSendStrip_; }
+    ReplyModeButton* replyModeButton() const { return replyModeBtn_; }
+    AgentModeBanner* agentBanner() const { return agentBanner_; }
+    ReplySuggestionsBar* suggestionsBar() const { return suggestionsBar_; }
 
     // State, for the widget and for tests.
     QString text() const;
@@ -104,6 +128,8 @@ private:
     void applyMention(const ChatUser& user);
     QCoro::Task<void> loadMentionCandidates();
     void rebuild();
+    void onPrefs();
+    void syncReplyMode();
     void resetMentions();
     void setFieldText(const QString& text, int caret);
     void dropFiles(const QStringList& paths);
@@ -123,6 +149,8 @@ private:
     QList<ChatUser> people_;
     QList<ChatUser> agents_;
     int mentionGeneration_ = 0;
+    bool resolving_ = false;
+    QString lastDraft_;
 
     MentionList* mentionList_ = nullptr;
     ReplyChip* replyChip_ = nullptr;
@@ -132,6 +160,12 @@ private:
     ComposerField* field_ = nullptr;
     SendButton* sendBtn_ = nullptr;
     ComposerCount* count_ = nullptr;
+    AutoSendController* autoSend_ = nullptr;
+    AutoSendStrip* autoSendStrip_ = nullptr;
+    ReplyModeButton* replyModeBtn_ = nullptr;
+    AgentModeBanner* agentBanner_ = nullptr;
+    QPointer<ReplySuggestionsBar> suggestionsBar_;
+    QWidget* column_ = nullptr;
 };
 
 }  // namespace quilta
