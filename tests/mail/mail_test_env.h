@@ -11,6 +11,8 @@
 #include "support/fake_mail_backend.h"
 #include "support/wait_until.h"
 
+#include <QtNetwork/QTcpServer>
+
 namespace quilta::test {
 
 // Forwards to one in-memory keychain, so that a new session (a new run) finds what the last wrote.
@@ -59,6 +61,21 @@ struct MailTestEnv : ApiTestEnv {
     }
 
     lettra::AppState& state() { return lettra::AppState::instance(); }
+
+    // The mail client is pointed at a port where nothing listens (connections are refused), and
+    // back. (Closing the fake server itself would leave kept-alive connections half open.)
+    void mailOffline() {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        const quint16 dead = probe.serverPort();
+        probe.close();
+        qputenv("QUILTA_MAIL_URL", QByteArray("http://127.0.0.1:") + QByteArray::number(dead));
+        lettra::AppConfig::resetForTest();
+    }
+    void mailOnline() {
+        qputenv("QUILTA_MAIL_URL", servers.mailUrl().toString().toUtf8());
+        lettra::AppConfig::resetForTest();
+    }
 
     int mailRequests(const QString& path) const {
         int n = 0;

@@ -91,8 +91,9 @@ private slots:
 
     void transportFailure() {
         MailTestEnv env;
-        env.servers.mail().once(mailRoute(QStringLiteral("probe")), Reply::drop());
+        env.mailOffline();
         const ApiError e = mailFailureOf(env.state().api().get(QStringLiteral("probe")));
+        env.mailOnline();
         QCOMPARE(e.code(), 0);
         QCOMPARE(e.error(), QStringLiteral("network"));
         QVERIFY2(e.ref().startsWith(QStringLiteral("NET-")), qPrintable(e.ref()));
@@ -143,19 +144,21 @@ private slots:
         runTask(env.state().startEmbedded(&env.host));
         MailApi api(env.state());
         // Offline with no earlier good reply: the same code-0 error.
-        env.servers.mail().once(mailRoute(QStringLiteral("messages")), Reply::drop());
+        env.mailOffline();
         try {
             runTask(api.messages(QStringLiteral("INBOX"), 1));
             QFAIL("expected a failure");
         } catch (const ApiError& e) {
             QCOMPARE(e.code(), 0);
         }
+        env.mailOnline();
         const MessagesPage fresh = runTask(api.messages(QStringLiteral("INBOX"), 1));
         QVERIFY(!fresh.stale);
         QCOMPARE(fresh.rows.size(), 50);
         // Offline after a good reply: the copy, marked stale.
-        env.servers.mail().once(mailRoute(QStringLiteral("messages")), Reply::drop());
+        env.mailOffline();
         const MessagesPage stale = runTask(api.messages(QStringLiteral("INBOX"), 1));
+        env.mailOnline();
         QVERIFY(stale.stale);
         QCOMPARE(stale.rows.size(), 50);
         QCOMPARE(stale.rows.first().uid, fresh.rows.first().uid);
@@ -168,9 +171,11 @@ private slots:
             QCOMPARE(e.code(), 500);
         }
         // "fresh" and another tab are other requests: offline, they find nothing.
-        for (int i = 0; i < 2; ++i) env.servers.mail().once(mailRoute(QStringLiteral("messages")), Reply::drop());
+        env.mailOffline();
         QVERIFY_THROWS_EXCEPTION(ApiError, runTask(api.messages(QStringLiteral("INBOX"), 1, true)));
         QVERIFY_THROWS_EXCEPTION(ApiError, runTask(api.messages(QStringLiteral("INBOX"), 1, false, QStringLiteral("updates"))));
+        QCOMPARE(runTask(api.messages(QStringLiteral("INBOX"), 1)).stale, true);
+        env.mailOnline();
     }
 
     void cacheKeys() {
@@ -247,9 +252,10 @@ private slots:
         runTask(env.state().startEmbedded(&env.host));
         const QString token = env.state().token();
         env.servers.mail().once(mailRoute(QStringLiteral("probe")), FakeMailBackend::proxyPage(403));
-        env.servers.mail().once(mailRoute(QStringLiteral("probe2")), Reply::drop());
         mailFailureOf(env.state().api().get(QStringLiteral("probe")));
+        env.mailOffline();
         mailFailureOf(env.state().api().get(QStringLiteral("probe2")));
+        env.mailOnline();
         MailApi api(env.state());
         try {
             runTask(api.addAccount(QStringLiteral("x@y.test"), QStringLiteral("hunter2-secret")));

@@ -241,6 +241,16 @@ Reply FakeMailBackend::handle(const RecordedRequest& r) {
         }
         return Reply::error(404, QStringLiteral("not_found"));
     }
+    if (path == QLatin1String("search") || path == QLatin1String("thread")) {
+        const QString q = r.queryValue(path == QLatin1String("search") ? QStringLiteral("q") : QStringLiteral("subject"));
+        const QString folder = r.queryValue(QStringLiteral("folder"));
+        QJsonArray rows;
+        for (const Mail& m : mails_) {
+            if (m.account != active_ || (!folder.isEmpty() && m.folder != folder)) continue;
+            if (m.row.value(QStringLiteral("subject")).toString().contains(q, Qt::CaseInsensitive)) rows.append(m.row);
+        }
+        return Reply::json(QJsonObject{{QStringLiteral("messages"), rows}});
+    }
     if (path == QLatin1String("accounts/switch")) {
         const QString email = body.value(QStringLiteral("email")).toString().toLower();
         if (!accounts_.contains(email)) return Reply::error(400, QStringLiteral("invalid"));

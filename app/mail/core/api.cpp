@@ -81,9 +81,12 @@ int mailStatusOf(const QNetworkReply* reply) {
     return s.isValid() ? s.toInt() : 0;
 }
 
-// An error caused by the network rather than by the server's answer.
+// An error caused by the network rather than by the server's answer: no status, or a connection
+// that broke while the body came (Qt's network-layer errors are numbered below 100).
 bool mailIsTransportFailure(const QNetworkReply* reply) {
-    return reply->error() != QNetworkReply::NoError && !reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+    const QNetworkReply::NetworkError e = reply->error();
+    if (e == QNetworkReply::NoError) return false;
+    return !reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid() || int(e) < 100;
 }
 
 QString mailErrText(const QByteArray& body) {

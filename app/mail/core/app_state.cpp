@@ -226,7 +226,8 @@ QCoro::Task<std::optional<Me>> AppState::refreshMe() {
     if (!self) co_return std::nullopt;
     me_ = Me::fromJson(reply);
     notify();
-    co_return me_;
+    // A copy: QCoro moves from an lvalue handed to co_return.
+    co_return std::optional<Me>(me_);
 }
 
 QCoro::Task<void> AppState::refreshMeta() {
@@ -249,11 +250,11 @@ QCoro::Task<void> AppState::refreshMeta() {
 }
 
 QCoro::Task<QString> AppState::deviceId() {
-    if (deviceIdCache_) co_return *deviceIdCache_;
+    if (deviceIdCache_) co_return QString(*deviceIdCache_);
     QPointer<AppState> self(this);
     const QString stored = co_await mailReadSecret(*secure_, k(QStringLiteral("device_id")));
     if (!self) co_return stored;
-    if (deviceIdCache_) co_return *deviceIdCache_;
+    if (deviceIdCache_) co_return QString(*deviceIdCache_);
     if (!stored.isEmpty()) {
         deviceIdCache_ = stored;
         co_return stored;
