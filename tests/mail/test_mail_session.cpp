@@ -2,6 +2,8 @@
 // single-flight sign-in, the limits of the automatic re-sign-in, the device id and sign-out.
 #include "mail/core/api.h"
 #include "mail/core/cache.h"
+#include "mail/core/free.h"
+#include "mail/core/saas.h"
 #include "mail/core/mail_api.h"
 #include "mail/core/util.h"
 #include "mail_test_env.h"
@@ -276,4 +278,120 @@ private slots:
 };
 
 QUILTA_TEST(MailSessionTest)
+
+// The DORVEX notification preferences and the free-account readers.
+class MailSaasTest : public QObject {
+    Q_OBJECT
+private slots:
+    void loadAndSave() {
+        MailTestEnv env;
+        const Route route = Route::any(QStringLiteral("api/lettra/saas.php"));
+        env.servers.dorvex().on(route, Reply::json(QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("categories"), QJsonArray{}}}));
+        SaasApi& saas = SaasApi::instance();
+        runTask(saas.load());
+        QVERIFY(!saas.token().has_value());
+        LettraSaasPushBackend backend;
+        runTask(backend.prefs());
+        RecordedRequest r = env.servers.dorvex().lastRequest();
+        QCOMPARE(r.method, QByteArray("GET"));
+        QCOMPARE(r.queryValue(QStringLiteral("action")), QStringLiteral("notify_prefs"));
+        QVERIFY(!r.queryValue(QStringLiteral("lang")).isEmpty());
+        QCOMPARE(r.header("X-Lettra-Platform"), QByteArray("android"));
+        QCOMPARE(r.header("X-Lettra-Dist"), QByteArray("store"));
+        QVERIFY(!r.hasHeader("Authorization"));
+        runTask(backend.savePrefs(QJsonObject{{QStringLiteral("news"), QJsonObject{{QStringLiteral("push"), true}}}}, QStringLiteral("zz")));
+        r = env.servers.dorvex().lastRequest();
+        QCOMPARE(r.method, QByteArray("POST"));
+        QVERIFY(r.queryValue(QStringLiteral("lang")).isNull());
+        QCOMPARE(r.json.toObject().value(QStringLiteral("lang")).toString(), SaasApi::lang());
+        QVERIFY(r.json.toObject().value(QStringLiteral("changes")).isObject());
+    }
+
+    void refusalForgetsToken() {
+        MailTestEnv env;
+        runTask(env.mailSecrets->write(QStringLiteral("saas_token"), QStringLiteral("st-1")));
+        const Route route = Route::any(QStringLiteral("api/lettra/saas.php"));
+        env.servers.dorvex().once(route, Reply::error(401, QStringLiteral("unauthorized")));
+        env.servers.dorvex().once(route, Reply::text("not json", "text/plain", 200));
+        env.servers.dorvex().once(route, Reply::json(QJsonObject{{QStringLiteral("ok"), false}, {QStringLiteral("error"), QStringLiteral("off")}}));
+        SaasApi& saas = SaasApi::instance();
+        runTask(saas.load());
+        QCOMPARE(saas.token().value_or(QString()), QStringLiteral("st-1"));
+        try {
+            runTask(saas.call());
+            QFAIL("expected 401");
+        } catch (const ApiError& e) {
+            QCOMPARE(e.code(), 401);
+        }
+        QCOMPARE(env.servers.dorvex().lastRequest().bearerToken(), QByteArray("st-1"));
+        QVERIFY(!saas.token().has_value());
+        QVERIFY(!env.mailSecrets->entries().contains(QStringLiteral("saas_token")));
+        QVERIFY(runTask(saas.call()).isEmpty());  // 200 without JSON: an empty map
+        QVERIFY(!env.servers.dorvex().lastRequest().hasHeader("Authorization"));
+        try {
+            runTask(saas.call());
+            QFAIL("expected a failure");
+        } catch (const ApiError& e) {
+            QCOMPARE(e.code(), 200);
+            QCOMPARE(e.error(), QStringLiteral("off"));
+        }
+    }
+
+    void freeServers_data() {
+        QTest::addColumn<QJsonValue>("json");
+        QTest::addColumn<bool>("imap");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<QString>("security");
+        QTest::newRow("imap starttls") << QJsonValue(QJsonObject{{QStringLiteral("security"), QStringLiteral("starttls")}}) << true << 143 << "starttls";
+        QTest::newRow("smtp starttls") << QJsonValue(QJsonObject{{QStringLiteral("security"), QStringLiteral("starttls")}}) << false << 587 << "starttls";
+        QTest::newRow("imap absent") << QJsonValue() << true << 993 << "ssl";
+        QTest::newRow("smtp absent") << QJsonValue(QStringLiteral("x")) << false << 465 << "ssl";
+        QTest::newRow("port text") << QJsonValue(QJsonObject{{QStringLiteral("port"), QStringLiteral("2525")}}) << false << 2525 << "ssl";
+    }
+    void freeServers() {
+        QFETCH(QJsonValue, json);
+        QFETCH(bool, imap);
+        const FreeServer s = FreeServer::fromJson(json, imap);
+        QTEST(s.port, "port");
+        QTEST(s.security, "security");
+        QVERIFY(s.host.isEmpty());
+    }
+
+    void freeAccountAndTransport() {
+        const FreeAccount a = FreeAccount::fromJson(QJsonObject{{QStringLiteral("mailboxes"), QJsonArray{QStringLiteral("x"), QJsonObject{{QStringLiteral("email"), QStringLiteral("a@b.c")}}}}});
+        QCOMPARE(a.maxMailboxes, 3);
+        QCOMPARE(a.mailboxes.size(), 1);
+        QCOMPARE(FreeApi::langOf(QStringLiteral("fil")), QStringLiteral("tl"));
+        QCOMPARE(FreeApi::langOf(QStringLiteral("zh")), QStringLiteral("en"));
+        MailTestEnv env;
+        env.backend.seedSimple(QStringLiteral("ana@x.test"), 1);
+        runTask(env.state().startEmbedded(&env.host));
+        FreeProfileTransport transport(env.state());
+        env.servers.mail().once(Route::post(QStringLiteral("api/mobile/v1/free/profile/save")),
+                                Reply::json(QJsonObject{{QStringLiteral("error"), QStringLiteral("invalid")}, {QStringLiteral("message"), QStringLiteral("Bad zip")}}, 400));
+        try {
+            runTask(transport.postJson(QStringLiteral("free/profile/save"), QJsonObject{}));
+            QFAIL("expected a failure");
+        } catch (const VarenoProfileException& e) {
+            QCOMPARE(e.code(), QStringLiteral("invalid"));
+            QCOMPARE(e.message().value_or(QString()), QStringLiteral("Bad zip"));
+        }
+        env.mailOffline();
+        try {
+            runTask(transport.getJson(QStringLiteral("free/profile")));
+            QFAIL("expected a failure");
+        } catch (const VarenoProfileException& e) {
+            QCOMPARE(e.code(), QStringLiteral("network"));
+            QVERIFY(!e.message().has_value());
+        }
+        env.mailOnline();
+        FreeApi free(env.state());
+        runTask(free.discover(QStringLiteral("  z@y.test "), QStringLiteral("en")));
+        const RecordedRequest r = env.servers.mail().lastRequest();
+        QVERIFY(!r.hasHeader("Authorization"));
+        QCOMPARE(r.json.toObject().value(QStringLiteral("email")).toString(), QStringLiteral("z@y.test"));
+    }
+};
+
+QUILTA_TEST(MailSaasTest)
 #include "test_mail_session.moc"

@@ -28,6 +28,8 @@ QString QuiltaLettraHost::ticketFrom(const QJsonObject& reply) {
     throw lettra::StateError(message.isEmpty() ? QStringLiteral("no_ticket") : message);
 }
 
+QCoro::Task<void> QuiltaLettraHost::signOutStep() { co_await lettra::AppState::instance().hostSignOut(6000); }
+
 QCoro::Task<QString> QuiltaLettraHost::mintTicket() {
     DorvexPostOptions options;
     options.json = JsonBody(QJsonObject{{QStringLiteral("action"), QStringLiteral("webmail_ticket")}});

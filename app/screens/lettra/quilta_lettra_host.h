@@ -21,6 +21,11 @@ public:
     QString deviceName() const override;
     QCoro::Task<QString> mintTicket() override;
 
+    // The chat session's sign-out step of the mail module: the server sign-out (at most 6 s,
+    // errors ignored) when the mailbox is signed in, then the wipe of its token, owner and offline
+    // copies. Register it as the "mail" step (installStandardSignOutHooks).
+    static QCoro::Task<void> signOutStep();
+
     // The ticket in a reply: "ott", else a StateError with "message" or "no_ticket".
     static QString ticketFrom(const QJsonObject& reply);
 };
