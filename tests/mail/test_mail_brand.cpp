@@ -6,6 +6,8 @@
 #include "support/test_registry.h"
 
 #include <QtCore/QJsonDocument>
+#include <QtCore/QDir>
+#include <QtGui/QPainter>
 #include <QtTest/QtTest>
 
 #include <limits>
@@ -103,6 +105,22 @@ private slots:
             QVERIFY2(img != help, qPrintable(name));
         }
         QVERIFY(!KIcon::isKnown(QStringLiteral("no-such-icon")));
+        // A sheet of every icon (and the help icon last) to look at, under $QUILTA_GALLERY_DIR.
+        const QString dir = qEnvironmentVariable("QUILTA_GALLERY_DIR");
+        if (!dir.isEmpty()) {
+            const int cell = 56, cols = 8;
+            QImage sheet(cols * cell, ((KIcon::names().size() + 1 + cols - 1) / cols) * cell, QImage::Format_ARGB32);
+            sheet.fill(Qt::white);
+            QPainter p(&sheet);
+            int i = 0;
+            for (const QString& name : KIcon::names() + QStringList{QStringLiteral("unknown")}) {
+                p.drawImage(QPoint((i % cols) * cell + 4, (i / cols) * cell + 4), KIcon::image(name, 48, QColor(0xFF202124)));
+                ++i;
+            }
+            p.end();
+            QDir().mkpath(dir);
+            QVERIFY(sheet.save(dir + QStringLiteral("/mail_icons.png")));
+        }
         QVERIFY(KIcon::svg(QStringLiteral("x"), Qt::red).contains(R"(stroke-width="2")"));
     }
 };
