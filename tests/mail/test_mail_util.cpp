@@ -1,5 +1,6 @@
 // The mail utilities and the module's message bar.
 #include "core/base/clock.h"
+#include "core/text/app_lang.h"
 #include "mail/core/api_error.h"
 #include "mail/core/util.h"
 #include "mail/l10n/l.h"
@@ -130,6 +131,32 @@ private slots:
         QVERIFY(shortDate(QDateTime(QDate(2024, 1, 1), QTime(9, 5)), now).contains(QStringLiteral("2024")));
         QCOMPARE(shortDate(std::nullopt, now), QString());
         QVERIFY(longDate(QDateTime(QDate(2024, 1, 2), QTime(13, 7))).contains(QStringLiteral("13:07")));
+    }
+
+    void datesInTheMailLocales_data() {
+        QTest::addColumn<QString>("ui");
+        QTest::addColumn<QString>("longText");
+        QTest::addColumn<QString>("yearText");
+        QTest::newRow("en") << "en" << "Jan 2, 2024 13:07" << "1/2/2024";
+        QTest::newRow("ja") << "ja" << "2024年1月2日" << "2024/1/2";
+        QTest::newRow("pt") << "pt" << "2 de jan" << "02/01/2024";
+        QTest::newRow("zh") << "zh" << "2024年1月2日" << "2024/1/2";
+        QTest::newRow("vi") << "vi" << ", 2024 13:07" << "2/1/2024";
+        QTest::newRow("es") << "es" << "2024 13:07" << "2/1/2024";
+        QTest::newRow("tl") << "tl" << "2, 2024 13:07" << "1/2/2024";
+    }
+    void datesInTheMailLocales() {
+        QFETCH(QString, ui);
+        QFETCH(QString, longText);
+        QFETCH(QString, yearText);
+        const QString before = quilta::AppLang::code().value();
+        quilta::AppLang::code().set(ui);
+        const QDateTime when(QDate(2024, 1, 2), QTime(13, 7));
+        const QString longShown = longDate(when);
+        const QString shortShown = shortDate(when, QDateTime(QDate(2026, 6, 1), QTime(9, 0)));
+        quilta::AppLang::code().set(before);
+        QVERIFY2(longShown.contains(longText), qPrintable(longShown));
+        QCOMPARE(shortShown, yearText);
     }
 
     void messageBarQueue() {

@@ -25,7 +25,7 @@ const QHash<QString, const char*>& mailIconShapes() {
         {QStringLiteral("sparkles"), R"(<path d="M10 3l2 5 5 2-5 2-2 5-2-5-5-2 5-2z"/><path d="M18 14l1 2.5 2.5 1-2.5 1-1 2.5-1-2.5-2.5-1 2.5-1z"/>)"},
         {QStringLiteral("reply"), R"(<path d="M9 6l-5 5 5 5"/><path d="M4 11h10a6 6 0 0 1 6 6v2"/>)"},
         {QStringLiteral("back"), R"(<path d="M20 12H4"/><path d="M10 6l-6 6 6 6"/>)"},
-        {QStringLiteral("settings"), R"(<circle cx="12" cy="12" r="3"/><path d="M12 2v3M12 19v3M2 12h3M19 12h3M4.9 4.9l2.1 2.1M17 17l2.1 2.1M4.9 19.1L7 17M17 7l2.1-2.1"/>)"},
+                {QStringLiteral("settings"), R"(<circle cx="12" cy="12" r="3"/><path d="M10.3 3h3.4l.6 2.5 1.8 1 2.4-.8 1.7 2.9-1.9 1.8v2.1l1.9 1.8-1.7 2.9-2.4-.8-1.8 1-.6 2.6h-3.4l-.6-2.6-1.8-1-2.4.8-1.7-2.9 1.9-1.8v-2.1L3.8 8.6l1.7-2.9 2.4.8 1.8-1z"/>)"},
         {QStringLiteral("search"), R"(<circle cx="11" cy="11" r="7"/><path d="M16 16l5 5"/>)"},
         {QStringLiteral("x"), R"(<path d="M6 6l12 12M18 6L6 18"/>)"},
         {QStringLiteral("logout"), R"(<path d="M10 4H5v16h5"/><path d="M15 8l4 4-4 4"/><path d="M19 12H9"/>)"},
