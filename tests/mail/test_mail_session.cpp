@@ -244,6 +244,40 @@ private slots:
         QCOMPARE(env.backend.deviceIds().first(), id);
     }
 
+    void storedBrandSurvivesAFailingMeta() {
+        MailTestEnv env;
+        Brand stored = Brand::defaults();
+        stored.appName = QStringLiteral("Stored Mail");
+        quilta::Prefs::I().setString(AppState::prefKey(AppState::k(QStringLiteral("brand"))), QString::fromUtf8(stored.toJsonText()));
+        env.servers.mail().on(Route::get(QStringLiteral("api/mobile/v1/meta")), Reply::error(500, QStringLiteral("down")));
+        env.backend.seedSimple(QStringLiteral("ana@x.test"), 1);
+        runTask(env.state().startEmbedded(&env.host));
+        QVERIFY(waitUntil([&] { return env.mailRequests(QStringLiteral("meta")) == 1; }, 3000));
+        QCOMPARE(env.state().brand().appName, QStringLiteral("Stored Mail"));
+        QCOMPARE(env.state().brand().accent, quint32(0xFF0D6EFD));
+        QCOMPARE(env.state().brand().accentWeak, Brand::mix(0xFF0D6EFD, 0xFFFFFFFF, 0.88));
+    }
+
+    void preferencesInTheirGroup() {
+        MailTestEnv env;
+        env.state().setLanguage(QStringLiteral("ja-JP"));
+        QCOMPARE(env.state().language().value_or(QString()), QStringLiteral("ja"));
+        QCOMPARE(quilta::Prefs::I().getString(QStringLiteral("lettra/lang")), QStringLiteral("ja"));
+        env.state().setLanguage(std::nullopt);
+        QVERIFY(!quilta::Prefs::I().contains(QStringLiteral("lettra/lang")));
+        env.state().setTheme(QStringLiteral("dark"));
+        QCOMPARE(quilta::Prefs::I().getString(QStringLiteral("lettra/theme")), QStringLiteral("dark"));
+        runTask(env.state().setAccent(0xFF188038));
+        QCOMPARE(quilta::Prefs::I().getInt(QStringLiteral("lettra/accent")), qint64(0xFF188038));
+        QCOMPARE(env.state().brand().accent, quint32(0xFF188038));
+        const int rev = env.state().rev();
+        int changes = 0;
+        QObject::connect(&env.state(), &AppState::changed, [&changes] { ++changes; });
+        env.state().bump();
+        QCOMPARE(env.state().rev(), rev + 1);
+        QCOMPARE(changes, 1);
+    }
+
     void signOutWithoutMailboxStillWipes() {
         MailTestEnv env;
         env.mailSecrets->entries();
