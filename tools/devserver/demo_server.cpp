@@ -53,6 +53,7 @@ DemoServer::DemoServer(DemoWorkspace workspace, quint16 portBase, QObject* paren
         return realtimeTokens_.contains(c.queryValue(QStringLiteral("token")));
     });
     installRoutes();
+    mail_ = installDemoMail(servers_);
     calls_ = std::make_shared<DemoCalls>(servers_, workspace_, [this](const QByteArray& token) { return tokens_.contains(token); });
     reactions_ = demoReactions(workspace_);
     // The event stream's reader gives up after long silence: a comment line now and then.

@@ -4,6 +4,7 @@
 // realtime channel then accept; sent messages are stored and announced over the realtime
 // WebSocket and the chat event stream.
 #include "demo_engine.h"
+#include "demo_mail.h"
 #include "demo_media.h"
 #include "demo_whats_new.h"
 #include "demo_workspace.h"
@@ -82,6 +83,8 @@ private:
     struct SendState;
     std::optional<Reply> sendAction(const Request& r);
     std::shared_ptr<SendState> send_;
+    // demo_mail.cpp: the demo mailbox of the mail module.
+    std::shared_ptr<quilta::test::FakeMailBackend> mail_;
     // demo_ops.cpp: conversation, group, deletion and website-visitor actions.
     std::optional<Reply> opsAction(const Request& r);
     int nextDemoGroup_ = 1;

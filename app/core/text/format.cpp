@@ -222,15 +222,18 @@ QString skeletonPattern(const QString& intlLocale, const QString& skeleton) {
         const char* yearMonthDay;     // yMMMMd
         const char* abbrMonthDay;     // MMMd
         const char* yearNumMonthDay;  // yMd
+        const char* yearAbbrWeekday;  // yMMMEd
+        const char* hourMinute;       // Hm
+        const char* numMonthDay;      // Md
     };
     static const Patterns table[] = {
-        {"en_US", "EEEE, MMMM d", "MMMM d, y", "MMM d", "M/d/y"},
-        {"fil", "EEEE, MMMM d", "MMMM d, y", "MMM d", "M/d/y"},
-        {"zh_CN", "M月d日EEEE", "y年M月d日", "M月d日", "y/M/d"},
-        {"vi", "EEEE, d MMMM", "d MMMM, y", "d MMM", "d/M/y"},
-        {"es", "EEEE, d 'de' MMMM", "d 'de' MMMM 'de' y", "d MMM", "d/M/y"},
-        {"pt_BR", "EEEE, d 'de' MMMM", "d 'de' MMMM 'de' y", "d 'de' MMM", "dd/MM/y"},
-        {"ja", "M月d日EEEE", "y年M月d日", "M月d日", "y/M/d"},
+        {"en_US", "EEEE, MMMM d", "MMMM d, y", "MMM d", "M/d/y", "EEE, MMM d, y", "HH:mm", "M/d"},
+        {"fil", "EEEE, MMMM d", "MMMM d, y", "MMM d", "M/d/y", "EEE, MMM d, y", "HH:mm", "M/d"},
+        {"zh_CN", "M月d日EEEE", "y年M月d日", "M月d日", "y/M/d", "y年M月d日E", "HH:mm", "M/d"},
+        {"vi", "EEEE, d MMMM", "d MMMM, y", "d MMM", "d/M/y", "EEE, d MMM, y", "HH:mm", "d/M"},
+        {"es", "EEEE, d 'de' MMMM", "d 'de' MMMM 'de' y", "d MMM", "d/M/y", "EEE, d MMM y", "H:mm", "d/M"},
+        {"pt_BR", "EEEE, d 'de' MMMM", "d 'de' MMMM 'de' y", "d 'de' MMM", "dd/MM/y", "EEE, d 'de' MMM 'de' y", "HH:mm", "dd/MM"},
+        {"ja", "M月d日EEEE", "y年M月d日", "M月d日", "y/M/d", "y年M月d日(E)", "H:mm", "M/d"},
     };
     const Patterns* row = &table[0];
     for (const Patterns& p : table) {
@@ -243,6 +246,9 @@ QString skeletonPattern(const QString& intlLocale, const QString& skeleton) {
     if (skeleton == QLatin1String("yMMMMd")) return QString::fromUtf8(row->yearMonthDay);
     if (skeleton == QLatin1String("MMMd")) return QString::fromUtf8(row->abbrMonthDay);
     if (skeleton == QLatin1String("yMd")) return QString::fromUtf8(row->yearNumMonthDay);
+    if (skeleton == QLatin1String("yMMMEd")) return QString::fromUtf8(row->yearAbbrWeekday);
+    if (skeleton == QLatin1String("Hm")) return QString::fromUtf8(row->hourMinute);
+    if (skeleton == QLatin1String("Md")) return QString::fromUtf8(row->numMonthDay);
     return skeleton;
 }
 

@@ -1,0 +1,159 @@
+#include "mail/core/notifications.h"
+
+#include "core/base/fire_and_forget.h"
+#include "mail/core/api.h"
+#include "mail/core/app_state.h"
+#include "platform/prefs.h"
+
+#include <QtCore/QJsonArray>
+#include <QtCore/QPointer>
+
+namespace lettra {
+
+namespace {
+std::unique_ptr<Notifications>& mailNotificationsSlot() {
+    static std::unique_ptr<Notifications> slot;
+    return slot;
+}
+}  // namespace
+
+Notifications& Notifications::instance() {
+    auto& slot = mailNotificationsSlot();
+    if (!slot) slot = std::make_unique<Notifications>();
+    return *slot;
+}
+
+void Notifications::resetForTest() {
+    auto& slot = mailNotificationsSlot();
+    if (slot) {
+        slot->wanted_ = false;
+        slot->retry_.reset();
+        slot->sub_.reset();
+        slot.release()->deleteLater();
+    }
+}
+
+bool Notifications::isOpen() const { return sub_ != nullptr; }
+
+QCoro::Task<void> Notifications::init() {
+    // The desktop has no local alert service of the mobile kind: nothing to set up.
+    ready_ = true;
+    co_return;
+}
+
+QCoro::Task<void> Notifications::startStream() {
+    wanted_ = true;
+    if (sub_ || connecting_ || AppState::instance().token().isEmpty()) co_return;
+    connecting_ = true;
+    QPointer<Notifications> self(this);
+    std::unique_ptr<EventStream> stream;
+    bool failed = false;
+    try {
+        stream = co_await AppState::instance().api().stream();
+    } catch (...) {
+        failed = true;
+    }
+    if (!self) co_return;
+    connecting_ = false;
+    if (failed || !stream) {
+        restart();
+        co_return;
+    }
+    if (!wanted_) {
+        stream->cancel();
+        co_return;
+    }
+    sub_ = std::move(stream);
+    connect(sub_.get(), &EventStream::event, this, &Notifications::handleEvent);
+    connect(sub_.get(), &EventStream::ended, this, [this] { restart(); }, Qt::QueuedConnection);
+}
+
+void Notifications::restart() {
+    if (sub_) {
+        sub_->disconnect(this);
+        sub_->cancel();
+        sub_.release()->deleteLater();
+    }
+    retry_.reset();
+    if (wanted_ && !AppState::instance().token().isEmpty()) {
+        QPointer<Notifications> self(this);
+        retry_ = quilta::Clock::I().startTimer(kRetryMs, [self] {
+            if (!self) return;
+            self->retry_.reset();
+            quilta::fireAndForget(self->startStream());
+        });
+    }
+}
+
+QCoro::Task<void> Notifications::stopStream() {
+    wanted_ = false;
+    retry_.reset();
+    if (sub_) {
+        sub_->disconnect(this);
+        sub_->cancel();
+        sub_.release()->deleteLater();
+    }
+    seen_.clear();
+    co_return;
+}
+
+void Notifications::handleEvent(const QString& name, const QJsonObject& data) {
+    if (name == QLatin1String("sync")) {
+        if (onSync) onSync();
+        return;
+    }
+    if (name != QLatin1String("new")) return;
+    QList<MailRow> kept;
+    QList<QJsonObject> rows;
+    try {
+        rows = rd::objects(data.value(QStringLiteral("messages")));
+    } catch (...) {
+        return;
+    }
+    for (const QJsonObject& o : rows) {
+        MailRow row = MailRow::fromJson(o);
+        if (seen_.contains(row.uid)) continue;
+        seen_.insert(row.uid);
+        kept.append(row);
+    }
+    if (kept.isEmpty()) return;
+    const QJsonValue unread = data.value(QStringLiteral("inboxUnread"));
+    std::optional<qint64> inboxUnread;
+    if (unread.isDouble()) inboxUnread = rd::integer(unread);
+    if (onNew) onNew(kept, inboxUnread);
+    if (permitted_ && enabled_)
+        for (const MailRow& r : kept) quilta::fireAndForget(show(r));
+}
+
+QCoro::Task<bool> Notifications::requestPermission() {
+    // Only the two mobile services can grant it; neither exists on this desktop.
+    permitted_ = false;
+    co_return false;
+}
+
+QCoro::Task<bool> Notifications::setEnabled(bool on) {
+    QPointer<Notifications> self(this);
+    if (!ready_) co_await init();
+    bool value = false;
+    if (on) value = co_await requestPermission();
+    if (!self) co_return value;
+    enabled_ = value;
+    quilta::Prefs::I().setBool(AppState::prefKey(QLatin1String(kPrefKey)), enabled_);
+    co_return enabled_;
+}
+
+QCoro::Task<void> Notifications::show(MailRow row) {
+    if (!ready_) co_await init();
+    // No local alert service on this desktop; the row has already reached onNew.
+    Q_UNUSED(row);
+}
+
+void Notifications::handleTap(const QString& payload) {
+    const QStringList parts = payload.split(QLatin1Char('|'));
+    if (parts.size() != 2) return;
+    bool ok = false;
+    const qint64 uid = parts.at(1).toLongLong(&ok);
+    tapped.set(TappedAlert{parts.at(0), ok ? uid : 0});
+}
+
+}  // namespace lettra

@@ -1,0 +1,72 @@
+#pragma once
+// Keeps the mail module connected to the mail server's event stream while the mailbox is open:
+// reopens it 5 s (on Clock) after every failure or end while it is wanted and a token is held,
+// hands "new" rows (each uid once until stopStream) to onNew and "sync" to onSync. This desktop
+// has no alert permission, so no alert is ever shown (permitted and enabled stay false).
+#include "app_export.h"
+#include "core/base/clock.h"
+#include "core/base/observable.h"
+#include "mail/core/models.h"
+
+#include <QCoro/QCoroTask>
+#include <QtCore/QObject>
+#include <QtCore/QSet>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace lettra {
+
+class EventStream;
+
+struct QUILTA_APP_EXPORT TappedAlert {
+    QString folder;
+    qint64 uid = 0;
+    bool operator==(const TappedAlert&) const = default;
+};
+
+class QUILTA_APP_EXPORT Notifications : public QObject {
+    Q_OBJECT
+public:
+    static constexpr qint64 kRetryMs = 5000;
+    static constexpr const char* kPrefKey = "notify_new_mail";
+
+    static Notifications& instance();
+    static void resetForTest();
+
+    QCoro::Task<void> init();
+    QCoro::Task<void> startStream();
+    QCoro::Task<void> stopStream();
+    QCoro::Task<bool> setEnabled(bool on);
+    QCoro::Task<bool> requestPermission();
+    QCoro::Task<void> show(MailRow row);
+
+    // The tap handler of an alert: "folder|uid" sets `tapped`; anything else is ignored.
+    void handleTap(const QString& payload);
+
+    bool permitted() const { return permitted_; }
+    bool enabled() const { return enabled_; }
+    bool wanted() const { return wanted_; }
+    bool isOpen() const;
+    bool retryPending() const { return bool(retry_); }
+
+    std::function<void(const QList<MailRow>&, std::optional<qint64> inboxUnread)> onNew;
+    std::function<void()> onSync;
+    quilta::Observable<std::optional<TappedAlert>> tapped;
+
+private:
+    void restart();
+    void handleEvent(const QString& name, const QJsonObject& data);
+
+    bool ready_ = false;
+    bool permitted_ = false;
+    bool enabled_ = false;
+    bool wanted_ = false;
+    bool connecting_ = false;
+    std::unique_ptr<EventStream> sub_;
+    std::unique_ptr<quilta::ClockTimer> retry_;
+    QSet<qint64> seen_;
+};
+
+}  // namespace lettra

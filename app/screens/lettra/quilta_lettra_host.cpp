@@ -1,0 +1,42 @@
+#include "screens/lettra/quilta_lettra_host.h"
+
+#include "core/base/app_info.h"
+#include "core/net/api.h"
+#include "core/net/session.h"
+#include "mail/core/api_error.h"
+#include "mail/core/models.h"
+
+namespace quilta {
+
+QuiltaLettraHost& QuiltaLettraHost::I() {
+    static QuiltaLettraHost host;
+    return host;
+}
+
+QString QuiltaLettraHost::owner() const { return QString::number(Session::I().userId()); }
+
+QString QuiltaLettraHost::hostVersion() const {
+    return QStringLiteral("QUILTA ") + appVersionText + QLatin1Char('+') + appBuildNumber;
+}
+
+QString QuiltaLettraHost::deviceName() const { return QStringLiteral("QUILTA · macOS"); }
+
+QString QuiltaLettraHost::ticketFrom(const QJsonObject& reply) {
+    const QString ott = lettra::rd::text(reply.value(QStringLiteral("ott")));
+    if (!ott.isEmpty()) return ott;
+    const QString message = lettra::rd::text(reply.value(QStringLiteral("message")));
+    throw lettra::StateError(message.isEmpty() ? QStringLiteral("no_ticket") : message);
+}
+
+QCoro::Task<void> QuiltaLettraHost::signOutStep() { co_await lettra::AppState::instance().hostSignOut(6000); }
+
+QCoro::Task<QString> QuiltaLettraHost::mintTicket() {
+    DorvexPostOptions options;
+    options.json = JsonBody(QJsonObject{{QStringLiteral("action"), QStringLiteral("webmail_ticket")}});
+    options.timeoutMs = kTicketTimeoutMs;
+    const QString path = QLatin1String(kTicketPath);
+    const QJsonObject reply = co_await Api::I().dorvexPost(path, options);
+    co_return ticketFrom(reply);
+}
+
+}  // namespace quilta

@@ -1,0 +1,88 @@
+#pragma once
+// A clean mail world for one test: the fake servers with the mail backend and the ticket route,
+// a fresh mail session whose keychain lives in memory (shared across "runs" of the session) and
+// whose offline copies go to a temporary directory.
+#include "core/api_test_env.h"
+#include "mail/core/app_state.h"
+#include "mail/core/config.h"
+#include "mail/core/notifications.h"
+#include "mail/core/saas.h"
+#include "screens/lettra/quilta_lettra_host.h"
+#include "support/fake_mail_backend.h"
+#include "support/wait_until.h"
+
+#include <QtNetwork/QTcpServer>
+
+namespace quilta::test {
+
+// Forwards to one in-memory keychain, so that a new session (a new run) finds what the last wrote.
+class SharedMailSecrets : public SecureStoreBackend {
+public:
+    explicit SharedMailSecrets(std::shared_ptr<MemorySecureStoreBackend> store) : store_(std::move(store)) {}
+    QCoro::Task<SecureStoreResult> read(QString key) override { return store_->read(key); }
+    QCoro::Task<SecureStoreResult> write(QString key, QString value) override { return store_->write(key, value); }
+    QCoro::Task<SecureStoreResult> remove(QString key) override { return store_->remove(key); }
+
+private:
+    std::shared_ptr<MemorySecureStoreBackend> store_;
+};
+
+// The chat application's host with a chosen owner.
+class TestMailHost : public QuiltaLettraHost {
+public:
+    QString ownerId = QStringLiteral("7");
+    QString owner() const override { return ownerId; }
+};
+
+struct MailTestEnv : ApiTestEnv {
+    FakeMailBackend backend;
+    std::shared_ptr<MemorySecureStoreBackend> mailSecrets = std::make_shared<MemorySecureStoreBackend>();
+    TestMailHost host;
+
+    MailTestEnv() {
+        lettra::AppConfig::resetForTest();
+        backend.install(servers.mail());
+        backend.installTicketRoute(servers.dorvex());
+        signIn(QStringLiteral("chat-token"), 7);
+        newRun();
+    }
+
+    ~MailTestEnv() {
+        lettra::Notifications::resetForTest();
+        lettra::SaasApi::resetForTest();
+        lettra::AppState::resetForTest(std::make_unique<MemorySecureStoreBackend>());
+        lettra::AppConfig::resetForTest();
+    }
+
+    // A fresh session over the same keychain and cache directory, as after a restart.
+    void newRun() {
+        lettra::Notifications::resetForTest();
+        lettra::AppState::resetForTest(std::make_unique<SharedMailSecrets>(mailSecrets), dir.filePath(QStringLiteral("mailcache")));
+    }
+
+    lettra::AppState& state() { return lettra::AppState::instance(); }
+
+    // The mail client is pointed at a port where nothing listens (connections are refused), and
+    // back. (Closing the fake server itself would leave kept-alive connections half open.)
+    void mailOffline() {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        const quint16 dead = probe.serverPort();
+        probe.close();
+        qputenv("QUILTA_MAIL_URL", QByteArray("http://127.0.0.1:") + QByteArray::number(dead));
+        lettra::AppConfig::resetForTest();
+    }
+    void mailOnline() {
+        qputenv("QUILTA_MAIL_URL", servers.mailUrl().toString().toUtf8());
+        lettra::AppConfig::resetForTest();
+    }
+
+    int mailRequests(const QString& path) const {
+        int n = 0;
+        for (const RecordedRequest& r : const_cast<FakeServers&>(servers).mail().requests())
+            if (r.path == QStringLiteral("/api/mobile/v1/") + path) ++n;
+        return n;
+    }
+};
+
+}  // namespace quilta::test

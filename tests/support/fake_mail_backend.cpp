@@ -1,0 +1,294 @@
+#include "support/fake_mail_backend.h"
+
+#include <QtCore/QJsonDocument>
+
+#include <algorithm>
+
+namespace quilta::test {
+
+namespace {
+
+const QString kMailRoot = QStringLiteral("/api/mobile/v1/");
+
+Reply fakeMailRefuse(const QString& word) {
+    return Reply::json(QJsonObject{{QStringLiteral("ok"), false}, {QStringLiteral("error"), word}}, 401);
+}
+
+}  // namespace
+
+FakeMailBackend::FakeMailBackend() {
+    brand_ = QJsonObject{{QStringLiteral("appName"), QStringLiteral("Lettra")},
+                         {QStringLiteral("name"), QStringLiteral("Let")},
+                         {QStringLiteral("nameAccent"), QStringLiteral("tra")},
+                         {QStringLiteral("company"), QStringLiteral("VARENO")},
+                         {QStringLiteral("accent"), QStringLiteral("#142a44")}};
+    palette_ = QJsonArray{QStringLiteral("#d93025"), QStringLiteral("#f29900"), QStringLiteral("#188038"),
+                          QStringLiteral("#1a73e8"), QStringLiteral("#9334e6")};
+    quota_ = QJsonObject{{QStringLiteral("used"), 1288490188}, {QStringLiteral("limit"), 16106127360LL}};
+}
+
+QJsonObject FakeMailBackend::makeRow(qint64 uid, const QString& subject, const QString& fromName, const QString& fromAddr,
+                                     const QString& date, bool unread) {
+    return QJsonObject{{QStringLiteral("uid"), uid},
+                       {QStringLiteral("subject"), subject},
+                       {QStringLiteral("snippet"), subject.left(40)},
+                       {QStringLiteral("threadKey"), subject.toLower()},
+                       {QStringLiteral("fromName"), fromName},
+                       {QStringLiteral("fromAddr"), fromAddr},
+                       {QStringLiteral("date"), date},
+                       {QStringLiteral("unread"), unread},
+                       {QStringLiteral("flagged"), false},
+                       {QStringLiteral("hasAttachments"), false}};
+}
+
+void FakeMailBackend::seedSimple(const QString& email, int count) {
+    QJsonArray messages;
+    for (int i = 1; i <= count; ++i) {
+        QJsonObject m = makeRow(i, QStringLiteral("Message %1").arg(i), QStringLiteral("Sender %1").arg(i),
+                                QStringLiteral("sender%1@example.test").arg(i),
+                                QStringLiteral("2026-03-%1T09:00:00Z").arg(1 + i % 28, 2, 10, QLatin1Char('0')), i % 2 == 0);
+        m.insert(QStringLiteral("folder"), QStringLiteral("INBOX"));
+        m.insert(QStringLiteral("tab"), i % 3 == 0 ? QStringLiteral("updates") : QStringLiteral("primary"));
+        m.insert(QStringLiteral("text"), QStringLiteral("Body of message %1").arg(i));
+        messages.append(m);
+    }
+    load(QJsonObject{{QStringLiteral("accounts"),
+                      QJsonArray{QJsonObject{{QStringLiteral("email"), email},
+                                             {QStringLiteral("displayName"), QStringLiteral("Test User")},
+                                             {QStringLiteral("messages"), messages}}}}});
+}
+
+void FakeMailBackend::load(const QJsonObject& doc) {
+    if (doc.contains(QStringLiteral("me"))) meBase_ = doc.value(QStringLiteral("me")).toObject();
+    if (doc.contains(QStringLiteral("brand"))) brand_ = doc.value(QStringLiteral("brand")).toObject();
+    if (doc.contains(QStringLiteral("pushEnabled"))) pushEnabled_ = doc.value(QStringLiteral("pushEnabled")).toBool();
+    if (doc.contains(QStringLiteral("palette"))) palette_ = doc.value(QStringLiteral("palette")).toArray();
+    if (doc.contains(QStringLiteral("quota"))) quota_ = doc.value(QStringLiteral("quota")).toObject();
+    if (doc.contains(QStringLiteral("settings"))) settings_ = doc.value(QStringLiteral("settings")).toObject();
+    accounts_.clear();
+    mails_.clear();
+    for (const QJsonValue& av : doc.value(QStringLiteral("accounts")).toArray()) {
+        const QJsonObject a = av.toObject();
+        const QString email = a.value(QStringLiteral("email")).toString().toLower();
+        accounts_.append(email);
+        displayNames_.insert(email, a.value(QStringLiteral("displayName")).toString());
+        folders_.insert(email, a.value(QStringLiteral("folders")).toArray());
+        for (const QJsonValue& mv : a.value(QStringLiteral("messages")).toArray()) {
+            QJsonObject m = mv.toObject();
+            Mail mail;
+            mail.uid = m.value(QStringLiteral("uid")).toInteger();
+            mail.account = email;
+            mail.folder = m.value(QStringLiteral("folder")).toString(QStringLiteral("INBOX"));
+            mail.tab = m.value(QStringLiteral("tab")).toString();
+            mail.html = m.take(QStringLiteral("html")).toString();
+            mail.text = m.take(QStringLiteral("text")).toString();
+            m.remove(QStringLiteral("tab"));
+            m.insert(QStringLiteral("folder"), mail.folder);
+            if (mail.folder == QLatin1String("INBOX.Sent") || mail.folder == QLatin1String("INBOX.Drafts"))
+                m.insert(QStringLiteral("__sent"), true);
+            mail.row = m;
+            mails_.append(mail);
+        }
+    }
+    active_ = accounts_.value(0);
+}
+
+QString FakeMailBackend::issueTicket() {
+    ++ticketsIssued_;
+    const QString t = QStringLiteral("ott-%1").arg(ticketsIssued_);
+    tickets_.insert(t);
+    return t;
+}
+
+void FakeMailBackend::refuseNext(int count, const QString& word) {
+    refuse_ = count;
+    refuseWord_ = word;
+}
+
+void FakeMailBackend::installTicketRoute(FakeHttpServer& dorvex) {
+    dorvex.on(Route::post(QStringLiteral("api/mobile/quilta_mail.php")), [this](const RecordedRequest& r) {
+        if (r.json.toObject().value(QStringLiteral("action")).toString() != QLatin1String("webmail_ticket"))
+            return Reply::error(400, QStringLiteral("unknown_action"));
+        if (ticketReplyOverride) return Reply::json(*ticketReplyOverride);
+        return Reply::json(QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("ott"), issueTicket()}});
+    });
+}
+
+void FakeMailBackend::install(FakeHttpServer& mail) {
+    server_ = &mail;
+    mail.on(Route::any(QStringLiteral("api/mobile/v1/*")), [this](const RecordedRequest& r) { return handle(r); });
+}
+
+Reply FakeMailBackend::me() const {
+    QJsonObject m = meBase_;
+    m.insert(QStringLiteral("email"), active_);
+    m.insert(QStringLiteral("displayName"), displayNames_.value(active_));
+    m.insert(QStringLiteral("accounts"), QJsonArray::fromStringList(accounts_));
+    m.insert(QStringLiteral("activeAccount"), active_);
+    return Reply::json(m);
+}
+
+QJsonArray FakeMailBackend::foldersOf(const QString& account) const { return folders_.value(account); }
+
+QJsonObject FakeMailBackend::counts() const {
+    QHash<QString, QPair<int, int>> c;  // unread, total
+    for (const Mail& m : mails_) {
+        if (m.account != active_) continue;
+        auto& e = c[m.folder];
+        ++e.second;
+        if (m.row.value(QStringLiteral("unread")).toBool()) ++e.first;
+    }
+    QJsonObject out;
+    for (auto it = c.begin(); it != c.end(); ++it)
+        out.insert(it.key(), QJsonObject{{QStringLiteral("unread"), it->first}, {QStringLiteral("total"), it->second}});
+    return out;
+}
+
+Reply FakeMailBackend::messages(const RecordedRequest& r) const {
+    const QString folder = r.queryValue(QStringLiteral("folder")).isEmpty() ? QStringLiteral("INBOX") : r.queryValue(QStringLiteral("folder"));
+    const QString tab = r.queryValue(QStringLiteral("tab"));
+    const int page = std::max(1, r.queryValue(QStringLiteral("page")).toInt());
+    const int size = std::max(1, r.queryValue(QStringLiteral("size")).toInt() > 0 ? r.queryValue(QStringLiteral("size")).toInt() : 50);
+    QList<Mail> matching;
+    QJsonObject tabCounts;
+    int folderTotal = 0;
+    for (const Mail& m : mails_) {
+        if (m.account != active_ || m.folder != folder) continue;
+        ++folderTotal;
+        if (folder == QLatin1String("INBOX") && !m.tab.isEmpty() && m.row.value(QStringLiteral("unread")).toBool())
+            tabCounts.insert(m.tab, tabCounts.value(m.tab).toInt() + 1);
+        if (!tab.isEmpty() && folder == QLatin1String("INBOX") && m.tab != tab) continue;
+        matching.append(m);
+    }
+    std::sort(matching.begin(), matching.end(), [](const Mail& a, const Mail& b) {
+        return a.row.value(QStringLiteral("date")).toString() > b.row.value(QStringLiteral("date")).toString();
+    });
+    QJsonArray rows;
+    for (int i = (page - 1) * size; i < std::min<int>(int(matching.size()), page * size); ++i) rows.append(matching.at(i).row);
+    QJsonObject out{{QStringLiteral("messages"), rows},
+                    {QStringLiteral("total"), int(matching.size())},
+                    {QStringLiteral("page"), page},
+                    {QStringLiteral("size"), size},
+                    {QStringLiteral("folderTotal"), folderTotal}};
+    if (folder == QLatin1String("INBOX")) out.insert(QStringLiteral("counts"), tabCounts);
+    return Reply::json(out);
+}
+
+Reply FakeMailBackend::handle(const RecordedRequest& r) {
+    QString path = r.path;
+    if (path.startsWith(kMailRoot)) path = path.mid(kMailRoot.size());
+    const bool isGet = r.method == "GET";
+    const QJsonObject body = r.json.toObject();
+
+    // Open routes.
+    if (path == QLatin1String("meta") && isGet)
+        return Reply::json(QJsonObject{{QStringLiteral("brand"), brand_}, {QStringLiteral("pushEnabled"), pushEnabled_}});
+    if (path == QLatin1String("auth/sso/exchange") && !isGet) {
+        ++exchanges_;
+        deviceIds_.append(body.value(QStringLiteral("deviceId")).toString());
+        if (exchangeReplyOverride) return Reply::json(*exchangeReplyOverride);
+        const QString ott = body.value(QStringLiteral("ott")).toString();
+        if (!tickets_.remove(ott)) return Reply::json(QJsonObject{{QStringLiteral("error"), QStringLiteral("invalid_code")}}, 401);
+        const QByteArray token = "mt-" + QByteArray::number(nextToken_++);
+        tokens_.insert(token);
+        return Reply::json(QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("token"), QString::fromLatin1(token)}});
+    }
+    if (path == QLatin1String("free/discover")) return Reply::json(QJsonObject{{QStringLiteral("source"), QStringLiteral("none")}});
+
+    // Everything else needs the token.
+    const QByteArray token = r.bearerToken();
+    if (!token.isEmpty() && refuse_ > 0) {
+        --refuse_;
+        return fakeMailRefuse(refuseWord_);
+    }
+    if (token.isEmpty() || !tokens_.contains(token)) return fakeMailRefuse(QStringLiteral("unauthorized"));
+
+    if (path == QLatin1String("stream") && isGet) {
+        if (nextStream_) {
+            Reply s = *nextStream_;
+            nextStream_.reset();
+            return s;
+        }
+        return Reply::stream();
+    }
+    if (path == QLatin1String("me")) return me();
+    if (path == QLatin1String("auth/logout")) {
+        tokens_.remove(token);
+        return Reply::json(QJsonObject{{QStringLiteral("ok"), true}});
+    }
+    if (path == QLatin1String("messages")) return messages(r);
+    if (path == QLatin1String("counts")) return Reply::json(QJsonObject{{QStringLiteral("counts"), counts()}});
+    if (path == QLatin1String("folders"))
+        return Reply::json(QJsonObject{{QStringLiteral("tags"), foldersOf(active_)}, {QStringLiteral("palette"), palette_}});
+    if (path == QLatin1String("quota")) return Reply::json(quota_);
+    if (path == QLatin1String("settings")) {
+        if (!isGet)
+            for (auto it = body.begin(); it != body.end(); ++it) settings_.insert(it.key(), it.value());
+        QJsonObject s = settings_;
+        s.insert(QStringLiteral("email"), active_);
+        return Reply::json(s);
+    }
+    if (path.startsWith(QLatin1String("message/"))) {
+        const qint64 uid = path.mid(8).toLongLong();
+        const QString folder = r.queryValue(QStringLiteral("folder"));
+        for (const Mail& m : mails_) {
+            if (m.account != active_ || m.uid != uid || (!folder.isEmpty() && m.folder != folder)) continue;
+            QJsonObject o = m.row;
+            o.insert(QStringLiteral("html"), m.html);
+            o.insert(QStringLiteral("text"), m.text);
+            o.insert(QStringLiteral("to"), active_);
+            return Reply::json(o);
+        }
+        return Reply::error(404, QStringLiteral("not_found"));
+    }
+    if (path == QLatin1String("search") || path == QLatin1String("thread")) {
+        const QString q = r.queryValue(path == QLatin1String("search") ? QStringLiteral("q") : QStringLiteral("subject"));
+        const QString folder = r.queryValue(QStringLiteral("folder"));
+        QJsonArray rows;
+        for (const Mail& m : mails_) {
+            if (m.account != active_ || (!folder.isEmpty() && m.folder != folder)) continue;
+            if (m.row.value(QStringLiteral("subject")).toString().contains(q, Qt::CaseInsensitive)) rows.append(m.row);
+        }
+        return Reply::json(QJsonObject{{QStringLiteral("messages"), rows}});
+    }
+    if (path == QLatin1String("accounts/switch")) {
+        const QString email = body.value(QStringLiteral("email")).toString().toLower();
+        if (!accounts_.contains(email)) return Reply::error(400, QStringLiteral("invalid"));
+        active_ = email;
+        return Reply::json(QJsonObject{{QStringLiteral("ok"), true}});
+    }
+    if (path == QLatin1String("action") || path == QLatin1String("action/bulk") || path == QLatin1String("send") ||
+        path == QLatin1String("saas/me"))
+        return Reply::json(QJsonObject{{QStringLiteral("ok"), true}});
+    return Reply::error(404, QStringLiteral("not_found"));
+}
+
+int FakeMailBackend::pushNew(const QList<QJsonObject>& rows, std::optional<int> inboxUnread) {
+    QJsonArray list;
+    for (const QJsonObject& o : rows) list.append(o);
+    QJsonObject data{{QStringLiteral("messages"), list}};
+    if (inboxUnread) data.insert(QStringLiteral("inboxUnread"), *inboxUnread);
+    return pushRaw("event: new\ndata: " + QJsonDocument(data).toJson(QJsonDocument::Compact) + "\n\n");
+}
+
+int FakeMailBackend::pushSync() { return pushRaw("event: sync\ndata: {}\n\n"); }
+
+int FakeMailBackend::pushRaw(const QByteArray& bytes) { return server_ ? server_->pushToStreams(streamRoute(), bytes) : 0; }
+
+void FakeMailBackend::scriptStreamChunks(const QByteArray& body, int chunkSize) {
+    Reply s = Reply::stream();
+    for (int i = 0; i < body.size(); i += chunkSize) s.chunk(body.mid(i, chunkSize));
+    s.finished();
+    nextStream_ = s;
+}
+
+Reply FakeMailBackend::proxyPage(int status, const QByteArray& ray, bool mitigated) {
+    Reply r = Reply::text("<!DOCTYPE html><html><head><title>Just a moment...</title></head><body>Checking</body></html>",
+                          "text/html; charset=UTF-8", status);
+    r.withHeader("Server", "cloudflare");
+    if (!ray.isEmpty()) r.withHeader("cf-ray", ray);
+    if (mitigated) r.withHeader("cf-mitigated", "challenge");
+    return r;
+}
+
+}  // namespace quilta::test

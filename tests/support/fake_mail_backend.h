@@ -1,0 +1,106 @@
+#pragma once
+// A stateful mail REST server for tests and the demo, under "api/mobile/v1/" on the mail fake
+// server, plus the ticket route "api/mobile/quilta_mail.php" (action "webmail_ticket") on the
+// business server. It keeps issued tickets and tokens, one mailbox per linked address (folders,
+// messages with inbox tabs, counts, quota, settings), an open event stream it can push to, and
+// scripted failures: the next N token-carrying requests refused with 401, HTML proxy pages,
+// streams cut into chunks of a few bytes (also inside a character).
+#include "support/fake_http_server.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonObject>
+#include <QtCore/QSet>
+#include <QtCore/QStringList>
+
+#include <optional>
+
+namespace quilta::test {
+
+class FakeMailBackend {
+public:
+    struct Mail {
+        qint64 uid = 0;
+        QString account;   // lower-case address of the mailbox
+        QString folder;    // "INBOX", "INBOX.Sent", …
+        QString tab;       // inbox tab ("primary", "updates", …), empty elsewhere
+        QJsonObject row;   // the list row as the server sends it
+        QString html;
+        QString text;
+    };
+
+    FakeMailBackend();
+
+    // Routes on the mail server and the ticket route on the business server.
+    void install(FakeHttpServer& mail);
+    void installTicketRoute(FakeHttpServer& dorvex);
+
+    // A mailbox document: {"me", "brand", "pushEnabled", "accounts": [{"email", "displayName",
+    // "folders": [...], "messages": [{"uid", "folder", "tab", "subject", "fromName", …, "html",
+    // "text"}]}], "palette", "quota", "settings"}.
+    void load(const QJsonObject& document);
+    // A small mailbox of one address with `count` inbox messages (uids 1…count).
+    void seedSimple(const QString& email, int count);
+
+    // Tickets: minted on the business route (or here) and usable once.
+    QString issueTicket();
+    int ticketsIssued() const { return ticketsIssued_; }
+    int exchanges() const { return exchanges_; }
+    QStringList deviceIds() const { return deviceIds_; }
+    bool isValidToken(const QByteArray& token) const { return tokens_.contains(token); }
+    void revokeAllTokens() { tokens_.clear(); }
+    // The ticket route answers this reply instead of a ticket when set.
+    std::optional<QJsonObject> ticketReplyOverride;
+    // The exchange answers this reply (e.g. without a token) when set.
+    std::optional<QJsonObject> exchangeReplyOverride;
+
+    // The next `count` requests that carry a token are refused with 401 {"error": word}.
+    void refuseNext(int count, const QString& word = QStringLiteral("unauthorized"));
+
+    // Event stream.
+    static Route streamRoute() { return Route::get(QStringLiteral("api/mobile/v1/stream")); }
+    int pushNew(const QList<QJsonObject>& rows, std::optional<int> inboxUnread = std::nullopt);
+    int pushSync();
+    int pushRaw(const QByteArray& bytes);
+    // The next stream request is answered with `body` cut into chunks of `chunkSize` bytes, then ends.
+    void scriptStreamChunks(const QByteArray& body, int chunkSize);
+
+    // A proxy page instead of JSON: HTML with the status and optional ray and mitigation headers.
+    static Reply proxyPage(int status, const QByteArray& ray = {}, bool mitigated = false);
+
+    static QJsonObject makeRow(qint64 uid, const QString& subject, const QString& fromName, const QString& fromAddr,
+                               const QString& date, bool unread);
+
+    QString activeAccount() const { return active_; }
+
+private:
+    Reply handle(const RecordedRequest& r);
+    Reply messages(const RecordedRequest& r) const;
+    Reply me() const;
+    QJsonObject counts() const;
+    QJsonArray foldersOf(const QString& account) const;
+
+    QSet<QString> tickets_;
+    QSet<QByteArray> tokens_;
+    QStringList deviceIds_;
+    int ticketsIssued_ = 0;
+    int exchanges_ = 0;
+    int nextToken_ = 1;
+    int refuse_ = 0;
+    QString refuseWord_;
+    QJsonObject meBase_;
+    QJsonObject brand_;
+    bool pushEnabled_ = true;
+    QStringList accounts_;
+    QHash<QString, QString> displayNames_;
+    QHash<QString, QJsonArray> folders_;
+    QList<Mail> mails_;
+    QJsonArray palette_;
+    QJsonObject quota_;
+    QJsonObject settings_;
+    QString active_;
+    FakeHttpServer* server_ = nullptr;
+    std::optional<Reply> nextStream_;
+};
+
+}  // namespace quilta::test

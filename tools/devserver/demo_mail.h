@@ -1,0 +1,14 @@
+#pragma once
+// The demo mailbox (demo/mail.json) on the mail server and the mail ticket route on the business
+// server: two linked addresses, an inbox over several pages with tabs, sent, drafts, spam,
+// trash and nested coloured tags.
+#include "support/fake_mail_backend.h"
+#include "support/fake_servers.h"
+
+#include <memory>
+
+namespace quilta::devserver {
+
+std::shared_ptr<quilta::test::FakeMailBackend> installDemoMail(quilta::test::FakeServers& servers);
+
+}  // namespace quilta::devserver
