@@ -32,17 +32,24 @@ function(quilta_use_fast_moc)
   endif()
   get_target_property(real_moc Qt6::moc IMPORTED_LOCATION)
   set(wrapper ${PROJECT_BINARY_DIR}/tools/quilta-moc)
-  file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/tools/quilta-moc.in CONTENT [=[#!/bin/sh
+  file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/tools/quilta-moc.in CONTENT [=[#!/bin/bash
 # Runs moc with the project's own include folders only (see cmake/QuiltaBuildSpeed.cmake).
+moc="@real_moc@"
+own=() output=""
+previous=""
 for arg in "$@"; do
-  shift
   case "$arg" in
-    "-I@PROJECT_SOURCE_DIR@"|"-I@PROJECT_SOURCE_DIR@"/*|"-I@PROJECT_BINARY_DIR@"|"-I@PROJECT_BINARY_DIR@"/*) set -- "$@" "$arg" ;;
+    "-I@PROJECT_SOURCE_DIR@"|"-I@PROJECT_SOURCE_DIR@"/*|"-I@PROJECT_BINARY_DIR@"|"-I@PROJECT_BINARY_DIR@"/*) own+=("$arg") ;;
     -I*) ;;
-    *) set -- "$@" "$arg" ;;
+    -o*) own+=("$arg"); [ "$arg" != "-o" ] && output="${arg#-o}" ;;
+    *) own+=("$arg"); [ "$previous" = "-o" ] && output="$arg" ;;
   esac
+  previous="$arg"
 done
-exec "@real_moc@" "$@"
+"$moc" "${own[@]}" && [ -z "$output" -o -s "$output" ] && exit 0
+# A few constructs (raw strings inside an unexpanded macro call, say) make moc miss a class when
+# it does not know the macro: then it writes nothing. Such a file gets the full include path.
+exec "$moc" "$@"
 ]=] @ONLY)
   file(COPY_FILE ${PROJECT_BINARY_DIR}/tools/quilta-moc.in ${wrapper} ONLY_IF_DIFFERENT)
   file(CHMOD ${wrapper} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
