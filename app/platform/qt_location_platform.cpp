@@ -158,8 +158,8 @@ public:
     }
 
     static QString nmeaSpec() {
-        const QString spec = qEnvironmentVariable("QUILTA_POSITION_SOURCE");
-        return spec.startsWith(QLatin1String("nmea:")) ? spec.mid(5) : QString();
+        const QString sourceSetting = qEnvironmentVariable("QUILTA_POSITION_SOURCE");
+        return sourceSetting.startsWith(QLatin1String("nmea:")) ? sourceSetting.mid(5) : QString();
     }
 
 private:

@@ -28,11 +28,11 @@ namespace {
 
 const QDateTime kBase(QDate(2025, 3, 1), QTime(10, 0), Qt::UTC);
 
-// One message from a compact spec: "<kind>@<seconds>[/<sender>][+flag…]". Kinds: img, vid, aud,
+// One message from a compact description: "<kind>@<seconds>[/<sender>][+flag…]". Kinds: img, vid, aud,
 // pdf, txt. Flags: cap (caption), reply, sticker, gif, failed, pending, deleted, notif, note,
 // pack (a pack address). "@bad" gives an unreadable time; "@T<iso>" a literal time text.
-Message specMessage(const QString& spec, qint64 id) {
-    const QStringList flags = spec.split(QLatin1Char('+'));
+Message messageFrom(const QString& shape, qint64 id) {
+    const QStringList flags = shape.split(QLatin1Char('+'));
     const QString head = flags.first();
     const QString kind = head.section(QLatin1Char('@'), 0, 0);
     QString when = head.section(QLatin1Char('@'), 1).section(QLatin1Char('/'), 0, 0);
@@ -72,10 +72,10 @@ Message specMessage(const QString& spec, qint64 id) {
     return Message(f);
 }
 
-QList<Message> specMessages(const QString& specs) {
+QList<Message> messagesFrom(const QString& shapes) {
     QList<Message> out;
     qint64 id = 1;
-    for (const QString& s : specs.split(QLatin1Char(' '), Qt::SkipEmptyParts)) out.append(specMessage(s, id++));
+    for (const QString& s : shapes.split(QLatin1Char(' '), Qt::SkipEmptyParts)) out.append(messageFrom(s, id++));
     return out;
 }
 
@@ -100,7 +100,7 @@ private slots:
     // ---- albums ----
 
     void albumRuns_data() {
-        QTest::addColumn<QString>("specs");
+        QTest::addColumn<QString>("shapes");
         QTest::addColumn<QString>("runs");
         QTest::newRow("lone photo") << "img@0" << "s";
         QTest::newRow("two photos 30 s apart") << "img@0 img@30" << "m2";
@@ -130,9 +130,9 @@ private slots:
         QTest::newRow("backwards in time") << "img@100 img@0" << "m2";
     }
     void albumRuns() {
-        QFETCH(QString, specs);
+        QFETCH(QString, shapes);
         QFETCH(QString, runs);
-        const QList<Message> messages = specMessages(specs);
+        const QList<Message> messages = messagesFrom(shapes);
         const QList<AlbumRun> out = quilta::albumRuns(messages);
         QCOMPARE(runsText(out), runs);
         // every message exactly once, in order
@@ -145,18 +145,18 @@ private slots:
         // 23:59 and 00:00:30 in Tokyo are one afternoon in zones west of UTC+9: the server's date
         // text differs, the reader's day does not
         if (QDateTime::currentDateTime().offsetFromUtc() >= 9 * 3600) QSKIP("needs a local zone west of UTC+9");
-        const QList<Message> m = specMessages(QStringLiteral("img@T2025-03-01T23:59:00+09:00 img@T2025-03-02T00:00:30+09:00"));
+        const QList<Message> m = messagesFrom(QStringLiteral("img@T2025-03-01T23:59:00+09:00 img@T2025-03-02T00:00:30+09:00"));
         QCOMPARE(runsText(quilta::albumRuns(m)), QStringLiteral("m2"));
         // and the local midnight splits
         const QDateTime late(QDate(2025, 3, 1), QTime(23, 59, 30), Qt::LocalTime);
-        const QList<Message> split{specMessage(QStringLiteral("img@T") + late.toOffsetFromUtc(late.offsetFromUtc()).toString(Qt::ISODate), 1),
-                                   specMessage(QStringLiteral("img@T") + late.addSecs(60).toOffsetFromUtc(late.addSecs(60).offsetFromUtc()).toString(Qt::ISODate), 2)};
+        const QList<Message> split{messageFrom(QStringLiteral("img@T") + late.toOffsetFromUtc(late.offsetFromUtc()).toString(Qt::ISODate), 1),
+                                   messageFrom(QStringLiteral("img@T") + late.addSecs(60).toOffsetFromUtc(late.addSecs(60).offsetFromUtc()).toString(Qt::ISODate), 2)};
         QCOMPARE(runsText(quilta::albumRuns(split)), QStringLiteral("s s"));
     }
 
     void albumTexts_data() {
         QTest::addColumn<QString>("lang");
-        QTest::addColumn<QString>("specs");
+        QTest::addColumn<QString>("shapes");
         QTest::addColumn<QString>("count");
         QTest::newRow("photos en") << "en" << "img@0 img@1 img@2 img@3 img@4 img@5 img@6" << "7 photos";
         QTest::newRow("media en") << "en" << "img@0 vid@1" << "2 media";
@@ -168,10 +168,10 @@ private slots:
     }
     void albumTexts() {
         QFETCH(QString, lang);
-        QFETCH(QString, specs);
+        QFETCH(QString, shapes);
         QFETCH(QString, count);
         AppLang::code().set(lang);
-        const QList<Message> m = specMessages(specs);
+        const QList<Message> m = messagesFrom(shapes);
         QCOMPARE(AlbumText::count(*albumKind(m.first()), m), count);
     }
 
@@ -195,8 +195,8 @@ private slots:
         QCOMPARE(three.first(), QRectF(2, 2, 240, 119));
         QCOMPARE(three.size(), 3);
         QCOMPARE(albumTileRects(7).size(), 4);  // only four tiles; the fourth says +3
-        MessageFields a = specMessage(QStringLiteral("img@0"), 1).fields();
-        MessageFields b = specMessage(QStringLiteral("img@1"), 2).fields();
+        MessageFields a = messageFrom(QStringLiteral("img@0"), 1).fields();
+        MessageFields b = messageFrom(QStringLiteral("img@1"), 2).fields();
         a.reactions = {Reaction{QStringLiteral("👍"), 2, false, {}}, Reaction{QStringLiteral("🎉"), 1, false, {}}};
         b.reactions = {Reaction{QStringLiteral("🎉"), 3, true, {}}, Reaction{QStringLiteral("👍"), 1, false, {}}};
         const QList<Reaction> merged = albumReactions({Message(a), Message(b)});
@@ -211,7 +211,7 @@ private slots:
     void modelGroupsAndPatchesAlbums() {
         MessageListModel model;
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        QList<Message> messages = specMessages(QStringLiteral("txt@0 img@10 img@20"));
+        QList<Message> messages = messagesFrom(QStringLiteral("txt@0 img@10 img@20"));
         model.setMessages(messages);
         auto albumRows = [&] {
             QList<int> sizes;
@@ -223,7 +223,7 @@ private slots:
         const QString key = albumRowKey(messages[1]);
         QVERIFY(model.indexOfKey(key) >= 0);
         // a third photo joins the album: one row changes, nothing else is assembled
-        messages.append(specMessage(QStringLiteral("img@25"), 4));
+        messages.append(messageFrom(QStringLiteral("img@25"), 4));
         model.setMessages(messages);
         QCOMPARE(model.lastUpdate(), MessageListModel::Update::Patch);
         QCOMPARE(albumRows(), QList<int>{3});
@@ -244,7 +244,7 @@ private slots:
         fresh.setMessages(messages);
         QCOMPARE(model.rows(), fresh.rows());
         // selecting shows every message on its own
-        messages = specMessages(QStringLiteral("img@0 img@10 img@20"));
+        messages = messagesFrom(QStringLiteral("img@0 img@10 img@20"));
         model.setMessages(messages);
         QCOMPARE(albumRows(), QList<int>{3});
         model.setSelection({1});
@@ -257,7 +257,7 @@ private slots:
     // ---- body choice and sizes ----
 
     void bodyKinds_data() {
-        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QString>("shape");
         QTest::addColumn<int>("kind");
         QTest::newRow("picture") << "img@0" << int(BubbleBody::Picture);
         QTest::newRow("sticker") << "img@0+sticker" << int(BubbleBody::Sticker);
@@ -269,9 +269,9 @@ private slots:
         QTest::newRow("deleted") << "img@0+deleted" << int(BubbleBody::Deleted);
     }
     void bodyKinds() {
-        QFETCH(QString, spec);
+        QFETCH(QString, shape);
         QFETCH(int, kind);
-        QCOMPARE(int(bubbleBodyKind(specMessage(spec, 1))), kind);
+        QCOMPARE(int(bubbleBodyKind(messageFrom(shape, 1))), kind);
     }
 
     void cardSizes_data() {
@@ -292,18 +292,18 @@ private slots:
         QFETCH(double, videoWidth);
         QFETCH(double, gateHeight);
         QFETCH(double, pictureHeight);
-        MessageFields f = specMessage(QStringLiteral("vid@0"), 1).fields();
+        MessageFields f = messageFrom(QStringLiteral("vid@0"), 1).fields();
         if (w > 0) f.attachmentMedia = QJsonObject{{"status", "ready"}, {"width", w}, {"height", h}};
         const Message video(f);
         QCOMPARE(videoCardWidth(video), videoWidth);
         QCOMPARE(videoGateHeight(video), gateHeight);
-        MessageFields p = specMessage(QStringLiteral("img@0"), 1).fields();
+        MessageFields p = messageFrom(QStringLiteral("img@0"), 1).fields();
         p.attachmentMedia = f.attachmentMedia;
         QCOMPARE(pictureMediaHeight(Message(p)), pictureHeight);
     }
 
     void openNames() {
-        MessageFields f = specMessage(QStringLiteral("img@0"), 1).fields();
+        MessageFields f = messageFrom(QStringLiteral("img@0"), 1).fields();
         QCOMPARE(pictureOpenName(Message(f)), f.attachmentName);
         f.attachmentName.clear();
         f.mediaAlt = QStringLiteral("A cat");
@@ -323,7 +323,7 @@ private slots:
     }
 
     void voiceNoteAddresses() {
-        MessageFields f = specMessage(QStringLiteral("aud@0"), 1).fields();
+        MessageFields f = messageFrom(QStringLiteral("aud@0"), 1).fields();
         f.attachmentMedia = QJsonObject{{"status", "ready"}, {"play_url", "https://chat.test/media/a.mp3"}};
         QCOMPARE(audioPlayAddress(Message(f)), QStringLiteral("https://chat.test/media/a.mp3"));
         f.attachmentMedia = QJsonObject{{"status", "processing"}, {"play_url", "https://chat.test/media/a.mp3"}};
@@ -341,10 +341,10 @@ private slots:
     }
 
     void downloadOffered() {
-        QVERIFY(bodyCanDownload(specMessage(QStringLiteral("img@0"), 1)));
-        QVERIFY(!bodyCanDownload(specMessage(QStringLiteral("img@0+gif"), 1)));
-        QVERIFY(!bodyCanDownload(specMessage(QStringLiteral("img@0+sticker"), 1)));
-        QVERIFY(!bodyCanDownload(specMessage(QStringLiteral("img@0+deleted"), 1)));
+        QVERIFY(bodyCanDownload(messageFrom(QStringLiteral("img@0"), 1)));
+        QVERIFY(!bodyCanDownload(messageFrom(QStringLiteral("img@0+gif"), 1)));
+        QVERIFY(!bodyCanDownload(messageFrom(QStringLiteral("img@0+sticker"), 1)));
+        QVERIFY(!bodyCanDownload(messageFrom(QStringLiteral("img@0+deleted"), 1)));
     }
 
     // ---- notification cards and system lines ----

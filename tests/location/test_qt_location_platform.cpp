@@ -79,17 +79,17 @@ private slots:
     }
 
     void unreachableSourcesFailAtOnce_data() {
-        QTest::addColumn<QByteArray>("spec");
+        QTest::addColumn<QByteArray>("setting");
         QTest::newRow("missing file") << QByteArray("nmea:/nonexistent/quilta.nmea");
         QTest::newRow("closed port") << QByteArray("nmea:socket://127.0.0.1:%1");
     }
     void unreachableSourcesFailAtOnce() {
-        QFETCH(QByteArray, spec);
+        QFETCH(QByteArray, setting);
         QTcpServer probe;
         QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
         const quint16 closedPort = probe.serverPort();
         probe.close();
-        PositionSourceEnv source(spec.replace("%1", QByteArray::number(closedPort)));
+        PositionSourceEnv source(setting.replace("%1", QByteArray::number(closedPort)));
         auto platform = makeQtLocationPlatform();
         auto fix = startTask(platform->currentPosition(PositionSettings{}, 60000));
         QVERIFY(waitUntil([&] { return fix->done; }, 5000));  // far sooner than the time limit

@@ -201,7 +201,7 @@ private slots:
 
     void stripSheets() {
         OfficePictures pictures;
-        const struct { const char* name; CharSpec spec; } looks[] = {
+        const struct { const char* name; CharSpec who; } looks[] = {
             {"agent", charSpec("pexo", "agent", "#57b8ff")},
             {"person", charSpec("p12", "person", "#c47dff", "#c47dff")},
             {"uniform", charSpec("p3", "person", "#3f9a5a", {}, {}, {}, true, "#3f7f5a")},
@@ -212,7 +212,7 @@ private slots:
         };
         std::vector<OSprite> all;
         for (const auto& l : looks) {
-            const auto st = strip(l.spec);
+            const auto st = strip(l.who);
             for (size_t i = 0; i < st.size(); ++i) all.emplace_back(QString(), st[i]);
         }
         QVERIFY(QFileInfo::exists(pictures.save(spriteSheet(all, 27, 3), "office_char_strips_x3")));

@@ -401,8 +401,8 @@ void charArms(const CharFrameCtx& c) {
 
 }  // namespace
 
-Px drawCharFrame(const CharSpec& spec, QStringView direction, QStringView pose, int step, int alt) {
-    if (!spec.dog.isNull()) return _drawDogFrame(spec, direction, pose, step, alt);
+Px drawCharFrame(const CharSpec& who, QStringView direction, QStringView pose, int step, int alt) {
+    if (!who.dog.isNull()) return _drawDogFrame(who, direction, pose, step, alt);
     const bool right = direction == u"right";
     const QStringView dir = right ? QStringView(u"left")
                             : (direction == u"up" || direction == u"left") ? direction
@@ -415,19 +415,19 @@ Px drawCharFrame(const CharSpec& spec, QStringView direction, QStringView pose, 
     else if (isSeated4(pose) || pose == u"eat") o = 2;
     const int h = pose == u"sleep" ? o + 3 : o;
     Px p(16, 26);
-    CharFrameCtx c{p, spec, dir, pose, o, w1, w3, alt != 0 ? 1 : 0,
-                   spec.jacket ? QStringLiteral("#33384a") : spec.shirtDark, shade(spec.shoes, -0.3)};
+    CharFrameCtx c{p, who, dir, pose, o, w1, w3, alt != 0 ? 1 : 0,
+                   who.jacket ? QStringLiteral("#33384a") : who.shirtDark, shade(who.shoes, -0.3)};
     charLegs(c);
     charTorso(c);
     charArms(c);
-    _drawHead(p, spec, dir, h);
+    _drawHead(p, who, dir, h);
     p.outline();
     return right ? p.flipX() : p;
 }
 
-Px drawCharFrame(const CharSpec& spec, int n) {
+Px drawCharFrame(const CharSpec& who, int n) {
     const OPoseColumn& c = poseColumn(n % kPoseColumns);
-    return drawCharFrame(spec, QString::fromLatin1(charDirection(n / kPoseColumns)), QString::fromLatin1(c.pose), c.step, c.alt);
+    return drawCharFrame(who, QString::fromLatin1(charDirection(n / kPoseColumns)), QString::fromLatin1(c.pose), c.step, c.alt);
 }
 
 }  // namespace quilta::office

@@ -49,15 +49,15 @@ const char* charDirection(int row);
 int charPoseIndex(QStringView direction, QStringView pose, int step, int alt);
 
 // One 16 × 26 frame; "right" is the mirrored "left" frame, taken after outlining.
-Px drawCharFrame(const CharSpec& spec, QStringView direction, QStringView pose, int step, int alt);
+Px drawCharFrame(const CharSpec& who, QStringView direction, QStringView pose, int step, int alt);
 // Frame number n (0–107) of the strip: the direction of row n / 27, the pose of column n % 27.
-Px drawCharFrame(const CharSpec& spec, int n);
+Px drawCharFrame(const CharSpec& who, int n);
 
 // Parts of a frame (heads, hair, beards, robot head) and the whole dog frame.
-void _drawHead(Px& px, const CharSpec& spec, QStringView direction, int h);
-void _drawHair(Px& px, const CharSpec& spec, QStringView direction, int h);
-void _drawBeard(Px& px, const CharSpec& spec, QStringView direction, int h);
-void _drawRobotHead(Px& px, const CharSpec& spec, QStringView direction, int h);
-Px _drawDogFrame(const CharSpec& spec, QStringView direction, QStringView pose, int step, int alt);
+void _drawHead(Px& px, const CharSpec& who, QStringView direction, int h);
+void _drawHair(Px& px, const CharSpec& who, QStringView direction, int h);
+void _drawBeard(Px& px, const CharSpec& who, QStringView direction, int h);
+void _drawRobotHead(Px& px, const CharSpec& who, QStringView direction, int h);
+Px _drawDogFrame(const CharSpec& who, QStringView direction, QStringView pose, int step, int alt);
 
 }  // namespace quilta::office

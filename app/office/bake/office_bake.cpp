@@ -94,11 +94,11 @@ void _registerProps(_Atlas& atlas, const OWorld& w) {
 }
 
 std::vector<std::pair<QString, Px>> _charStrip(const OCharReq& r) {
-    const CharSpec spec = charSpec(r.seed, r.kind, r.color, r.accent, r.visitor, r.look, r.uniform, r.uniformColor);
+    const CharSpec who = charSpec(r.seed, r.kind, r.color, r.accent, r.visitor, r.look, r.uniform, r.uniformColor);
     std::vector<std::pair<QString, Px>> out;
     out.reserve(kCharFrames);
     const QString prefix = QStringLiteral("ch:") + r.id + QLatin1Char(':');
-    for (int n = 0; n < kCharFrames; ++n) out.emplace_back(prefix + QString::number(n), drawCharFrame(spec, n));
+    for (int n = 0; n < kCharFrames; ++n) out.emplace_back(prefix + QString::number(n), drawCharFrame(who, n));
     return out;
 }
 
