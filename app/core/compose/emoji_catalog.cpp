@@ -100,11 +100,13 @@ QList<EmojiCategory> EmojiCatalog::parse(const QByteArray& json) {
             entry.emoji = pair.at(0).toString();
             if (entry.emoji.isEmpty()) continue;
             const QJsonObject names = pair.at(1).toObject();
+            entry.folded.resize(searchLanguages().size());
             for (auto it = names.constBegin(); it != names.constEnd(); ++it) {
                 const QString text = it.value().toString();
                 if (text.isEmpty()) continue;
                 entry.names.insert(it.key(), text);
-                entry.folded.insert(it.key(), fold(text).split(QLatin1Char('|')));
+                const qsizetype slot = searchLanguages().indexOf(it.key());
+                if (slot >= 0) entry.folded[slot] = fold(text);
             }
             category.entries.append(std::move(entry));
         }
@@ -166,49 +168,43 @@ QCoro::Task<bool> EmojiCatalog::toggleFavorite(QString emoji) {
     co_return add;
 }
 
+const QStringList& EmojiCatalog::searchLanguages() {
+    static const QStringList languages{QStringLiteral("pt"), QStringLiteral("ja"), QStringLiteral("en"), QStringLiteral("es"),
+                                       QStringLiteral("tl"), QStringLiteral("vi"), QStringLiteral("zh")};
+    return languages;
+}
+
 QList<EmojiEntry> EmojiCatalog::search(const QString& query) const {
     const QString q = fold(query.trimmed());
     if (q.isEmpty()) return {};
-    QStringList langs;
+    QList<qsizetype> searchOrder;
     for (const QString& l : {AppLang::current(), AppLang::baseCode(), QStringLiteral("pt"), QStringLiteral("ja"),
-                             QStringLiteral("en")})
-        if (!l.isEmpty() && !langs.contains(l)) langs.append(l);
-    const QLatin1Char space(' ');
+                             QStringLiteral("en")}) {
+        const qsizetype slot = searchLanguages().indexOf(l);
+        if (slot >= 0 && !searchOrder.contains(slot)) searchOrder.append(slot);
+    }
+    // A query holding the separator would match across two names: it matches nothing.
+    if (q.contains(QLatin1Char('|'))) return {};
     QList<const EmojiEntry*> ranked[3];
     for (const EmojiCategory& c : categories_) {
         for (const EmojiEntry& e : c.entries) {
             int rank = 3;
-            for (const QString& lang : langs) {
-                const auto it = e.folded.constFind(lang);
-                if (it == e.folded.constEnd()) continue;
-                const QStringList& parts = *it;
-                if (!parts.isEmpty() && parts.first().startsWith(q)) {
-                    rank = 0;
-                    break;
-                }
-                if (rank > 1) {
-                    for (const QString& part : parts) {
-                        bool hit = part.startsWith(q);
-                        if (!hit && part.contains(space)) {
-                            for (const QStringView word : QStringView(part).split(space))
-                                if (word.startsWith(q)) {
-                                    hit = true;
-                                    break;
-                                }
-                        }
-                        if (hit) {
-                            rank = 1;
-                            break;
-                        }
+            for (const qsizetype slot : searchOrder) {
+                if (slot >= e.folded.size()) continue;
+                // One scan over the joined names: at the very start the first name begins with the
+                // query (0); after a "|" or a space another name or a word does (1); elsewhere the
+                // query is inside a name (2).
+                const QString& names = e.folded.at(slot);
+                for (qsizetype at = names.indexOf(q); at >= 0 && rank > 0; at = names.indexOf(q, at + 1)) {
+                    if (at == 0) {
+                        rank = 0;
+                    } else {
+                        const QChar before = names.at(at - 1);
+                        rank = std::min(rank, before == QLatin1Char('|') || before == QLatin1Char(' ') ? 1 : 2);
+                        if (rank == 1) break;
                     }
                 }
-                if (rank == 3) {
-                    for (const QString& part : parts)
-                        if (part.contains(q)) {
-                            rank = 2;
-                            break;
-                        }
-                }
+                if (rank == 0) break;
             }
             if (rank < 3) ranked[rank].append(&e);
         }

@@ -22,8 +22,9 @@ struct QUILTA_APP_EXPORT EmojiEntry {
     QString emoji;
     // Language code → names text: the main name, then aliases, separated by "|".
     QHash<QString, QString> names;
-    // The folded "|"-separated parts of each language's names (built on load, for the search).
-    QHash<QString, QStringList> folded;
+    // The names folded for the search, parts still "|"-separated, one per language the app speaks
+    // in the order of `EmojiCatalog::searchLanguages()` (empty where the asset has none).
+    QList<QString> folded;
 
     // The display name in `lang`, else in English, else "".
     QString name(const QString& lang) const;
@@ -64,6 +65,8 @@ public:
     // each group in catalogue order; at most 120. A blank query finds nothing.
     QList<EmojiEntry> search(const QString& query) const;
 
+    // The languages whose names the search reads, in the order of `EmojiEntry::folded`.
+    static const QStringList& searchLanguages();
     // Lower case with the Latin accents folded ("É" → "e").
     static QString fold(const QString& text);
     // Reads the asset's JSON; throws std::runtime_error on a broken document.
