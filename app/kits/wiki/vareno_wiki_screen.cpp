@@ -28,7 +28,33 @@ VarenoWikiNav::Pusher& wikiPusher() {
     return pusher;
 }
 
+// Raises kit buttons to 48 by 40: those on the page when it is themed, and every one polished
+// under it afterwards (a button is polished before it is first shown).
+class WikiButtonFloor : public QObject {
+public:
+    explicit WikiButtonFloor(QWidget* page) : QObject(page) { watch(page); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ChildPolished)
+            if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child())) watch(child);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void watch(QWidget* widget) {
+        QList<QWidget*> all = widget->findChildren<QWidget*>();
+        all.append(widget);
+        for (QWidget* w : all) {
+            if (auto* button = qobject_cast<KButton*>(w))
+                button->setMinimumSize(std::max(button->minimumWidth(), 48), std::max(button->minimumHeight(), 40));
+            w->removeEventFilter(this);
+            w->installEventFilter(this);
+        }
+    }
+};
+
 void wikiPush(QWidget* context, QWidget* page) {
+    wikiThemed(page);
     if (const auto& pusher = wikiPusher()) {
         pusher(context, page);
         return;
@@ -71,6 +97,12 @@ QWidget* wikiEmptyText(const QString& text, const QString& key) {
 QCoro::Task<void> wikiNoRefresh() { co_return; }
 
 }  // namespace
+
+void wikiThemed(QWidget* page) {
+    if (!page || page->property("quiltaWikiThemed").toBool()) return;
+    page->setProperty("quiltaWikiThemed", true);
+    new WikiButtonFloor(page);
+}
 
 // ---- Navigation ----------------------------------------------------------------------------------
 

@@ -42,6 +42,10 @@ public:
     static void zoom(VarenoWiki* wiki, QWidget* context, const QString& url);
 };
 
+// Gives the page the host's look with one change: every button of the kit on it, now or later, is
+// at least 48 by 40. Every wiki page and the zoom page get it.
+QUILTA_APP_EXPORT void wikiThemed(QWidget* page);
+
 // The icon of a tab (also the placeholder of topic thumbnails).
 QUILTA_APP_EXPORT QString wikiTabIcon(const QString& tab);
 // The colour of a news item type.

@@ -289,6 +289,7 @@ void VarenoWikiTopicScreen::redraw() {
 QWidget* showWikiZoom(VarenoWiki* wiki, QWidget* context, const QString& url) {
     QWidget* window = context ? context->window() : nullptr;
     auto* view = new WikiZoomView(wiki, url, window);
+    wikiThemed(view);
     if (window) view->setGeometry(window->rect());
     else view->resize(900, 700);
     view->show();

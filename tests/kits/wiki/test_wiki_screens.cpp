@@ -115,6 +115,26 @@ private slots:
         QVERIFY(waitUntil([&] { return page.index().has_value() && !page.error(); }, 3000));
     }
 
+    // The retry button comes after the page was themed, inside the error box: it still gets the
+    // wiki pages' 48 by 40 floor, while the same button elsewhere keeps its own size.
+    void themedPagesGiveLaterButtonsTheFloor() {
+        WikiTestEnv env;
+        wikiSample(env);
+        env.wiki.failWith = 500;
+        VarenoWikiScreen page(env.client.get());
+        wikiThemed(&page);
+        page.resize(800, 600);
+        page.show();
+        QVERIFY(waitUntil([&] { return page.error(); }, 3000));
+        wikiSettle();
+        auto* retry = page.findChild<KButton*>(QStringLiteral("vareno_wiki_retry"));
+        QVERIFY(retry);
+        QVERIFY(retry->minimumWidth() >= 48);
+        QVERIFY(retry->minimumHeight() >= 40);
+        KButton plain(QStringLiteral("x"), KButton::Kind::Text);
+        QCOMPARE(plain.minimumSize(), QSize(0, 0));
+    }
+
     void textErasedWithinThePauseSendsNothing() {
         WikiTestEnv env;
         wikiSample(env);
