@@ -1,6 +1,7 @@
 #include "kits/push/vareno_notification_settings_screen.h"
 
 #include "core/base/fire_and_forget.h"
+#include "kits/push/push_page_states.h"
 #include "widgets/app_bar.h"
 #include "widgets/controls.h"
 #include "widgets/icons.h"
@@ -84,34 +85,12 @@ VarenoNotificationSettingsScreen::VarenoNotificationSettingsScreen(std::shared_p
     column->setSpacing(0);
     bar_ = new KAppBar(texts_.title(), this);
     column->addWidget(bar_);
-    auto* body = new QWidget;
-    stack_ = new QStackedLayout(body);
-    column->addWidget(body, 1);
-
-    loadingView_ = new QWidget;
-    loadingView_->setObjectName(QStringLiteral("vareno-push-loading"));
-    auto* lv = new QVBoxLayout(loadingView_);
-    lv->addStretch();
-    lv->addWidget(new Spinner(28), 0, Qt::AlignCenter);
-    lv->addStretch();
-    stack_->addWidget(loadingView_);
-
-    errorView_ = new QWidget;
-    errorView_->setObjectName(QStringLiteral("vareno-push-error"));
-    auto* ev = new QVBoxLayout(errorView_);
-    ev->setContentsMargins(24, 24, 24, 24);
-    ev->addStretch();
-    auto* message = new QLabel(texts_.loadError());
-    message->setWordWrap(true);
-    message->setAlignment(Qt::AlignCenter);
-    message->setFont(uiFont(14));
-    ev->addWidget(message);
-    ev->addSpacing(12);
-    auto* retry = new KButton(texts_.retry(), KButton::Kind::Outlined);
-    retry->setObjectName(QStringLiteral("vareno-push-retry"));
-    ev->addWidget(retry, 0, Qt::AlignCenter);
-    ev->addStretch();
-    stack_->addWidget(errorView_);
+    const PushPageStates states = pushPageStates(column, QStringLiteral("vareno-push"), texts_.loadError(), texts_.retry(),
+                                                 KButton::Kind::Outlined);
+    stack_ = states.stack;
+    loadingView_ = states.loading;
+    errorView_ = states.error;
+    KButton* retry = states.retry;
     QPointer<VarenoNotificationSettingsScreen> self(this);
     connect(retry, &QAbstractButton::clicked, this, [self] {
         if (self) fireAndForget(self->load());

@@ -1,6 +1,7 @@
 #include "kits/push/vareno_notification_types_screen.h"
 
 #include "core/base/fire_and_forget.h"
+#include "kits/push/push_page_states.h"
 #include "widgets/app_bar.h"
 #include "widgets/controls.h"
 #include "widgets/settings/settings_rows.h"
@@ -46,35 +47,15 @@ VarenoNotificationTypesScreen::VarenoNotificationTypesScreen(const QString& lang
     column->setSpacing(0);
     bar_ = new KAppBar(t("Notifications", "Notificações", "通知"), this);
     column->addWidget(bar_);
-    auto* body = new QWidget;
-    stack_ = new QStackedLayout(body);
-    column->addWidget(body, 1);
-
-    loadingView_ = new QWidget;
-    loadingView_->setObjectName(QStringLiteral("vareno-types-loading"));
-    auto* lv = new QVBoxLayout(loadingView_);
-    lv->addStretch();
-    lv->addWidget(new Spinner(28), 0, Qt::AlignCenter);
-    lv->addStretch();
-    stack_->addWidget(loadingView_);
-
-    errorView_ = new QWidget;
-    errorView_->setObjectName(QStringLiteral("vareno-types-error"));
-    auto* ev = new QVBoxLayout(errorView_);
-    ev->setContentsMargins(24, 24, 24, 24);
-    ev->addStretch();
-    auto* message = new QLabel(t("Could not load. Check your connection.", "Não foi possível carregar. Verifique a conexão.",
-                                 "読み込めませんでした。接続を確認してください。"));
-    message->setWordWrap(true);
-    message->setAlignment(Qt::AlignCenter);
-    message->setFont(uiFont(14));
-    ev->addWidget(message);
-    ev->addSpacing(12);
-    auto* retry = new KButton(t("Try again", "Tentar de novo", "再試行"), KButton::Kind::Filled);
-    retry->setObjectName(QStringLiteral("vareno-types-retry"));
-    ev->addWidget(retry, 0, Qt::AlignCenter);
-    ev->addStretch();
-    stack_->addWidget(errorView_);
+    const QString loadError = t("Could not load. Check your connection.", "Não foi possível carregar. Verifique a conexão.",
+                                "読み込めませんでした。接続を確認してください。");
+    const QString retryText = t("Try again", "Tentar de novo", "再試行");
+    const PushPageStates states =
+        pushPageStates(column, QStringLiteral("vareno-types"), loadError, retryText, KButton::Kind::Filled);
+    stack_ = states.stack;
+    loadingView_ = states.loading;
+    errorView_ = states.error;
+    KButton* retry = states.retry;
     QPointer<VarenoNotificationTypesScreen> self(this);
     connect(retry, &QAbstractButton::clicked, this, [self] {
         if (self) fireAndForget(self->load());
