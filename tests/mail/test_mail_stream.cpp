@@ -71,7 +71,9 @@ private slots:
         runTask(env.state().startEmbedded(&env.host));
         QByteArray body = ": open\r\n\r\nevent: new\r\ndata: {\"messages\":[{\"uid\":41,\"subject\":\"Ol\xC3\xA1 \xF0\x9F\x91\x8B\"}]}\r\n\r\n";
         body += "event: sync\r\ndata: {}\r\n\r\n";
-        env.backend.scriptStreamChunks(body, 1);
+        // Listeners connect once the opener hands the stream over; the body starts a moment after
+        // the headers so a loaded machine cannot deliver it before that.
+        env.backend.scriptStreamChunks(body, 1, 200);
         QList<MailSeenEvent> events;
         std::unique_ptr<EventStream> stream = runTask(env.state().api().stream());
         QObject::connect(stream.get(), &EventStream::event, [&events](const QString& n, const QJsonObject& d) { events.append({n, d}); });

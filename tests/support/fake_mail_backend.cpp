@@ -275,9 +275,9 @@ int FakeMailBackend::pushSync() { return pushRaw("event: sync\ndata: {}\n\n"); }
 
 int FakeMailBackend::pushRaw(const QByteArray& bytes) { return server_ ? server_->pushToStreams(streamRoute(), bytes) : 0; }
 
-void FakeMailBackend::scriptStreamChunks(const QByteArray& body, int chunkSize) {
+void FakeMailBackend::scriptStreamChunks(const QByteArray& body, int chunkSize, int firstAfterMs) {
     Reply s = Reply::stream();
-    for (int i = 0; i < body.size(); i += chunkSize) s.chunk(body.mid(i, chunkSize));
+    for (int i = 0; i < body.size(); i += chunkSize) s.chunk(body.mid(i, chunkSize), i == 0 ? firstAfterMs : 0);
     s.finished();
     nextStream_ = s;
 }

@@ -63,7 +63,7 @@ public:
     int pushSync();
     int pushRaw(const QByteArray& bytes);
     // The next stream request is answered with `body` cut into chunks of `chunkSize` bytes, then ends.
-    void scriptStreamChunks(const QByteArray& body, int chunkSize);
+    void scriptStreamChunks(const QByteArray& body, int chunkSize, int firstAfterMs = 0);
 
     // A proxy page instead of JSON: HTML with the status and optional ray and mitigation headers.
     static Reply proxyPage(int status, const QByteArray& ray = {}, bool mitigated = false);
