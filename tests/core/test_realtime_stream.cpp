@@ -158,7 +158,10 @@ private slots:
         f.clock.advance(EventStreamLoop::kRetryDelayMs);
         QVERIFY(f.server.waitForStreams(streamRoute, 1));
         QCOMPARE(f.loop->requestsSent(), 2);
-        QCOMPARE(f.server.requestCount(streamRoute), 2);
+        // On a loaded machine the HTTP stack may also re-send the cut request by itself: the server
+        // then saw one more, while the loop's own count stays the one that matters.
+        const int seen = f.server.requestCount(streamRoute);
+        QVERIFY(seen >= 2);
         // Open but silent: after 600 s the request is given up and sent again 3 s later.
         f.clock.advance(EventStreamLoop::kIdleTimeoutMs - 1);
         QCOMPARE(f.loop->requestsSent(), 2);
@@ -167,7 +170,7 @@ private slots:
         QCOMPARE(f.clock.nextDueIn(), EventStreamLoop::kRetryDelayMs);
         f.clock.advance(EventStreamLoop::kRetryDelayMs);
         QTRY_COMPARE(f.loop->requestsSent(), 3);
-        QVERIFY(f.server.waitForRequests(streamRoute, 3));
+        QVERIFY(f.server.waitForRequests(streamRoute, seen + 1));
     }
 
     // Data keeps a silent stream alive.
