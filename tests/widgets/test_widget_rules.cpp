@@ -444,6 +444,28 @@ private slots:
         QVERIFY(!bar.findChild<QAbstractButton*>(QStringLiteral("app-bar-leading")));
     }
 
+    void appBarOfAnEmbeddedPageImpliesNoControl() {
+        // A conversation embedded in another page that sits in the page area: that page's own bar
+        // leads back, the embedded one shows nothing.
+        setBarNavigationResolver([](const QWidget*) {
+            BarNavigation nav;
+            nav.inPage = true;
+            nav.closePage = [] {};
+            return nav;
+        });
+        KAppBar bar(QStringLiteral("Agent"));
+        bar.resize(400, 56);
+        bar.show();
+        QCOMPARE(bar.leadingKind(), BarLeading::BackToChats);
+        bar.setImplyLeading(false);
+        QCOMPARE(bar.leadingKind(), BarLeading::None);
+        QVERIFY(!bar.findChild<QAbstractButton*>(QStringLiteral("app-bar-leading")));
+        auto* given = new QWidget;
+        bar.setLeading(given);
+        QCOMPARE(bar.leadingKind(), BarLeading::Given);
+        setBarNavigationResolver(nullptr);
+    }
+
     void appBarBackRunsOnBackElsePop() {
         int popped = 0, back = 0;
         setBarNavigationResolver([&popped](const QWidget*) {

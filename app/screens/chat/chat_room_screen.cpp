@@ -77,6 +77,7 @@ ChatRoomScreen::ChatRoomScreen(qint64 conversationId, bool embedded, QWidget* pa
 
     header_ = new KAppBar(QString(), this);
     header_->setObjectName(QStringLiteral("chat-room-header"));
+    if (embedded_) header_->setImplyLeading(false);
     column->addWidget(header_);
     // The conversation's translation settings (the suggested send language is the other side's
     // usual one: Portuguese for a Japanese UI, else Japanese).
