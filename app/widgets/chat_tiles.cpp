@@ -91,7 +91,7 @@ constexpr double kPadX = 10;
 constexpr double kPadY = 8;
 constexpr double kAvatar = 44;
 constexpr double kAvatarGap = 12;
-constexpr double kRadius = 8;
+constexpr double kTileRadius = 8;
 constexpr double kSmallIcon = 12;
 
 QFont chatTilesTitleFont() { return uiFont(14, 600); }
@@ -214,7 +214,7 @@ void paintConversationTile(QPainter& p, const QRectF& rect, const ConversationTi
     if (m.selected || hovered) {
         p.setPen(Qt::NoPen);
         p.setBrush(m.selected ? Tone::accentTint : rowHoverColor());
-        p.drawRoundedRect(QRectF(0, 0, rect.width(), rect.height()), kRadius, kRadius);
+        p.drawRoundedRect(QRectF(0, 0, rect.width(), rect.height()), kTileRadius, kTileRadius);
     }
     if (drawAvatar) {
         paintAvatar(p, g.avatar.topLeft(), m.avatar, photo);

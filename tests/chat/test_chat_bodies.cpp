@@ -16,6 +16,7 @@
 #include "screens/chat/message_list_model.h"
 #include "screens/chat/message_list_view.h"
 #include "screens/shell/routes.h"
+#include "widgets/gif_frames.h"
 #include "widgets/media/scan_view.h"
 #include "widgets/media/video_message_card.h"
 #include "widgets/ui_style.h"
@@ -151,6 +152,23 @@ private slots:
         shoot(room_.get(), QStringLiteral("bodies-600-system"));
         view()->scrollToBottom();
         shoot(room_.get(), QStringLiteral("bodies-600-links"));
+    }
+
+    void gifMovesOnlyWhileInSight() {
+        QVERIFY(openRoom(kLibraryRoom, 1280, 800));
+        const int gif = rowOfName(QStringLiteral("party.gif"));
+        QVERIFY(gif >= 0);
+        QStringList moved;
+        connect(&GifFrames::I(), &GifFrames::frameChanged, this, [&moved](const QString& url) { moved.append(url); });
+        view()->scrollToKey(model()->row(gif).key);
+        QVERIFY(waitUntil([&] { return moved.size() >= 3; }, 8000));
+        const QString url = moved.last();
+        QVERIFY(url.endsWith(QLatin1String("party.gif")));
+        QVERIFY(GifFrames::I().running(url));
+        shoot(room_.get(), QStringLiteral("bodies-1280x800-gif"));
+        // out of sight: the animation pauses
+        view()->scrollToKey(model()->row(0).key);
+        QVERIFY(waitUntil([&] { return !GifFrames::I().running(url); }, 5000));
     }
 
     void gatedPicturesLoadAfterAClick() {

@@ -1,5 +1,7 @@
 #include "demo_media.h"
 
+#include "support/gif_writer.h"
+
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -7,6 +9,7 @@
 #include <QtGui/QLinearGradient>
 #include <QtGui/QPainter>
 
+#include <cmath>
 #include <cstdio>
 
 namespace quilta::devserver {
@@ -70,6 +73,28 @@ QByteArray demoPoster(int width, int height, QColor top, QColor bottom) {
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return png;
+}
+
+// A looping demo GIF: a ball bouncing across the picture, 12 frames.
+QByteArray demoPartyGif(int width, int height) {
+    QList<QImage> frames;
+    for (int i = 0; i < 12; ++i) {
+        QImage image(width, height, QImage::Format_RGB32);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        // flat colours of the GIF palette, so nothing bands
+        p.fillRect(image.rect(), QColor(0xCC, 0x66, 0xCC));
+        p.fillRect(QRectF(0, height * 0.85, width, height * 0.15), QColor(0x66, 0x33, 0x99));
+        const double t = i / 12.0;
+        const double x = width * (0.15 + 0.7 * t);
+        const double y = height * (0.75 - 0.5 * std::sin(t * 3.14159265));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xFF, 0xCC, 0x33));
+        p.drawEllipse(QPointF(x, y), height * 0.12, height * 0.12);
+        p.end();
+        frames << image;
+    }
+    return quilta::test::animatedGif(frames, 8);
 }
 
 QByteArray fileOrEmpty(const QString& path) {
@@ -143,7 +168,7 @@ std::unique_ptr<quilta::test::FakeMediaHost> installDemoMedia(
     auto* assets = new quilta::test::FakeMediaHost(chat, QStringLiteral("assets/chat-media"), media.get());
     assets->setAuthorizer([](const quilta::test::RecordedRequest&) { return true; });
     assets->addFile(QStringLiteral("wave-sticker.png"), demoPoster(256, 256, QColor(0xFD, 0xE0, 0x47), QColor(0xF9, 0x73, 0x16)), "image/png");
-    assets->addFile(QStringLiteral("party-gif.png"), demoPoster(320, 200, QColor(0xF4, 0x72, 0xB6), QColor(0x63, 0x66, 0xF1)), "image/png");
+    assets->addFile(QStringLiteral("party.gif"), demoPartyGif(320, 200), "image/gif");
     media->addFile(QStringLiteral("budget-2026.xlsx"), officeStandIn("spreadsheet"), "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
     media->addFile(QStringLiteral("launch-pitch.pptx"), officeStandIn("presentation"), "application/vnd.openxmlformats-officedocument.presentationml.presentation");
     media->addFile(QStringLiteral("brand-assets.zip"), officeStandIn("archive"), "application/zip");

@@ -9,6 +9,7 @@
 #include "widgets/badges.h"
 #include "widgets/chat_tiles.h"
 #include "widgets/icons.h"
+#include "widgets/gif_frames.h"
 #include "widgets/image_cache.h"
 #include "widgets/ui_style.h"
 
@@ -39,6 +40,8 @@ MessageListView::MessageListView(QWidget* parent) : QAbstractScrollArea(parent) 
     animation_.setInterval(50);
     connect(&animation_, &QTimer::timeout, viewport(), qOverload<>(&QWidget::update));
     connect(&ImageCache::I(), &ImageCache::updated, this, &MessageListView::onImageUpdated);
+    // a moving GIF or sticker in sight: paint its next frame
+    connect(&GifFrames::I(), &GifFrames::frameChanged, viewport(), [this] { viewport()->update(); });
     connect(&MediaAutoDownload::I(), &MediaAutoDownload::changed, this, &MessageListView::onMediaRulesChanged);
     auto restyle = [this] {
         width_ = -1;

@@ -7,6 +7,7 @@
 #include "core/net/app_config.h"
 #include "core/text/format.h"
 #include "core/text/i18n.h"
+#include "widgets/gif_frames.h"
 #include "widgets/icons.h"
 #include "widgets/image_cache.h"
 #include "widgets/media/blurred_media_placeholder.h"
@@ -67,7 +68,16 @@ bool paintChainPicture(QPainter& p, const QRectF& box, const QString& first, boo
     const ImageFit fit = contain ? ImageFit::Contain : ImageFit::Cover;
     const ImageCache::Result a = ImageCache::I().get(first, dw, auth);
     if (a.state == ImageCache::State::Ready) {
-        paintPicture(p, box, a, fit);
+        // GIFs and stickers (the contained pictures) move while they are painted
+        const QImage moving = contain ? GifFrames::I().frame(first) : QImage();
+        if (!moving.isNull()) {
+            ImageCache::Result frame;
+            frame.state = ImageCache::State::Ready;
+            frame.image = moving;
+            paintPicture(p, box, frame, fit);
+        } else {
+            paintPicture(p, box, a, fit);
+        }
         return true;
     }
     if (a.state == ImageCache::State::Loading) return false;
