@@ -11,12 +11,14 @@
 #include "core/text/app_lang.h"
 #include "screens/chat/bodies/album_viewer_screen.h"
 #include "screens/chat/bodies/audio_bubble.h"
+#include "screens/chat/bodies/audio_bubble_view.h"
 #include "screens/chat/bodies/audio_heard.h"
 #include "screens/chat/chat_room_screen.h"
 #include "screens/chat/message_list_model.h"
 #include "screens/chat/message_list_view.h"
 #include "screens/shell/routes.h"
 #include "widgets/gif_frames.h"
+#include "widgets/media/link_media_card.h"
 #include "widgets/media/scan_view.h"
 #include "widgets/media/video_message_card.h"
 #include "widgets/ui_style.h"
@@ -220,9 +222,63 @@ private slots:
         QVERIFY(speed);
         click(*speed);
         QCOMPARE(player->rate, 1.5);
+        // a drag along the waveform follows the pointer, without swiping the row
+        QVERIFY(bubble->duration() > 0);
+        const QRect r = view()->visualRect(note);
+        QList<QPoint> wave;
+        for (int x = r.left(); x < r.right(); ++x)
+            for (int y = r.top(); y < r.bottom(); y += 2)
+                if (view()->hitTest(QPoint(x, y)).kind == RowHit::Kind::AudioSeek) {
+                    wave.append(QPoint(x, y));
+                    break;
+                }
+        QVERIFY(wave.size() > 20);
+        QTest::mousePress(view()->viewport(), Qt::LeftButton, {}, wave.first());
+        const QPoint to = wave.at(wave.size() * 3 / 4);
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), view()->viewport()->mapToGlobal(QPointF(to)), Qt::NoButton,
+                         Qt::LeftButton, {});
+        QCoreApplication::sendEvent(view()->viewport(), &move);
+        const qint64 dragged = bubble->position();
+        QVERIFY(dragged > bubble->duration() / 2);
+        QTest::mouseRelease(view()->viewport(), Qt::LeftButton, {}, to);
+        QCOMPARE(bubble->position(), dragged);
         settle();
         QCOMPARE(env_->server->media().fileRequests(QStringLiteral("demo-tone.ogg")), 1);
         shoot(room_.get(), QStringLiteral("bodies-voice-notes"));
+    }
+
+    void podcastLinkPlaysInAVoiceNotePlayer() {
+        FakeAudioPlayer::install();
+        QVERIFY(openRoom(kLibraryRoom, 1000, 700));
+        const int row = rowOfBody(QStringLiteral("Episode 7 of the podcast"));
+        QVERIFY(row >= 0);
+        view()->scrollToKey(model()->row(row).key);
+        LinkMediaCard* card = nullptr;
+        QVERIFY(waitUntil([&] {
+            settle();
+            card = qobject_cast<LinkMediaCard*>(view()->embedWidget(model()->row(row).key));
+            return card != nullptr;
+        }, 8000));
+        auto* player = qobject_cast<AudioBubbleView*>(card->audioPlayer());
+        QVERIFY(player);
+        AudioBubble* bubble = player->bubble();
+        QTest::mouseClick(player, Qt::LeftButton, {}, bubble->buttonRect().center().toPoint());
+        QVERIFY(waitUntil([&] { return bubble->playing(); }, 8000));
+        FakeAudioPlayer* fake = FakeAudioPlayer::players().last();
+        QCOMPARE(bubble->duration(), 3000);  // known from the preview
+        // dragging along the waveform moves the position with the pointer
+        const QRectF wave = bubble->waveRect();
+        const QPoint from(int(wave.left() + wave.width() * 0.2), int(wave.center().y()));
+        const QPoint to(int(wave.left() + wave.width() * 0.75), int(wave.center().y()));
+        QTest::mousePress(player, Qt::LeftButton, {}, from);
+        QVERIFY(qAbs(bubble->position() - 600) <= 60);
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), player->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(player, &move);
+        QTest::mouseRelease(player, Qt::LeftButton, {}, to);
+        QVERIFY(qAbs(bubble->position() - 2250) <= 60);
+        QVERIFY(!fake->seeks.isEmpty());
+        QCOMPARE(fake->seeks.last(), bubble->position());
+        shoot(room_.get(), QStringLiteral("bodies-podcast-link"));
     }
 
     void dangerFileAsksBeforeTheViewer() {

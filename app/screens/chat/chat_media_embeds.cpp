@@ -8,6 +8,7 @@
 #include "core/media/video_facts.h"
 #include "core/net/app_config.h"
 #include "core/text/text_scale.h"
+#include "screens/chat/bodies/audio_bubble_view.h"
 #include "screens/chat/rich_text.h"
 #include "widgets/media/attachment_card.h"
 #include "widgets/media/attachment_download.h"
@@ -63,7 +64,7 @@ constexpr double kAudioWidth = 240;
 double linkCardGuess(const LinkPreview& preview, double width) {
     const LinkMedia& media = *preview.media;
     switch (linkMediaFormOf(media)) {
-    case LinkMediaForm::Audio: return LinkMediaCard::kTopGap + 2 * LinkMediaCard::kAudioInset + SimpleAudioRow::kHeight;
+    case LinkMediaForm::Audio: return LinkMediaCard::kTopGap + 2 * LinkMediaCard::kAudioInset + std::ceil(AudioBubble::baseHeight());
     case LinkMediaForm::Video:
         return LinkMediaCard::kTopGap + videoCardHeight(std::nullopt, qMin(width, LinkMediaSize::kVideoWidth), false, 1) + 56;
     case LinkMediaForm::External:
@@ -175,9 +176,16 @@ QWidget* ChatMediaEmbeds::create(const Message& m, double maxWidth, QWidget* par
     }
     case ChatEmbedKind::LinkMedia: {
         const bool mine = m.isMine();
-        w = new LinkMediaCard(*previewOf(m), mine,
-                              [mine](const QString& playUrl, const QString& title, QWidget* p) -> QWidget* {
-                                  return new SimpleAudioRow(playUrl, title, 244, mine, p);
+        const LinkPreview preview = *previewOf(m);
+        const qint64 durationMs = preview.media ? preview.media->durationMs : 0;
+        w = new LinkMediaCard(preview, mine,
+                              [mine, durationMs](const QString& playUrl, const QString& title, QWidget* p) -> QWidget* {
+                                  AudioBubbleInputs in;
+                                  in.url = playUrl;
+                                  in.title = title;
+                                  in.mine = mine;
+                                  in.durationMs = durationMs;
+                                  return new AudioBubbleView(std::move(in), p);
                               },
                               parent);
         break;

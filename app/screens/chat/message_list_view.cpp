@@ -5,11 +5,12 @@
 #include "core/text/app_lang.h"
 #include "core/text/i18n.h"
 #include "core/text/text_scale.h"
+#include "screens/chat/bodies/audio_bubble.h"
 #include "widgets/avatar.h"
 #include "widgets/badges.h"
 #include "widgets/chat_tiles.h"
-#include "widgets/icons.h"
 #include "widgets/gif_frames.h"
+#include "widgets/icons.h"
 #include "widgets/image_cache.h"
 #include "widgets/ui_style.h"
 
@@ -615,6 +616,7 @@ void MessageListView::mousePressEvent(QMouseEvent* event) {
     pressPos_ = lastPos_ = event->position().toPoint();
     swiping_ = false;
     swipe_ = {};
+    seekingAudio_ = pressRow_ >= 0 && hitAt(pressPos_, nullptr).kind == RowHit::Kind::AudioSeek;
     event->accept();
 }
 
@@ -632,6 +634,14 @@ void MessageListView::mouseMoveEvent(QMouseEvent* event) {
     const MessageListRow& row = model_->row(r);
     const QPoint delta = pos - lastPos_;
     lastPos_ = pos;
+    if (seekingAudio_) {
+        int at = -1;
+        const RowHit hit = hitAt(pos, &at);
+        if (at == r && hit.kind == RowHit::Kind::AudioSeek) {
+            if (AudioBubble* b = audio_.value(row.key).bubble) b->seekFraction(hit.fraction);
+        }
+        return;
+    }
     if (!swiping_) {
         const QPoint total = pos - pressPos_;
         if (row.kind == MessageListRow::Kind::Message && row.swipeable && !row.selecting && std::abs(total.x()) > 6 &&
@@ -652,6 +662,7 @@ void MessageListView::mouseReleaseEvent(QMouseEvent* event) {
     const QString key = pressKey_;
     pressRow_ = -1;
     pressKey_.clear();
+    seekingAudio_ = false;
     if (swiping_) {
         swiping_ = false;
         const bool reply = swipe_.release();

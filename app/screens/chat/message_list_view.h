@@ -213,6 +213,7 @@ private:
     QPoint pressPos_;
     QPoint lastPos_;
     bool swiping_ = false;
+    bool seekingAudio_ = false;  // the press began on a voice note's waveform: a drag seeks
     SwipeToReply swipe_;
 };
 

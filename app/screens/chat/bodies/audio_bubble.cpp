@@ -209,7 +209,8 @@ bool AudioBubble::showsNameLine() const {
     return !in_.title.isEmpty() && !in_.title.startsWith(QLatin1String("audio-")) && duration_ != 0;
 }
 
-double AudioBubble::height() const { return kWaveHeight + 3 + kAudioTimeRow + (showsNameLine() ? kAudioNameRow : 0); }
+double AudioBubble::baseHeight() { return kWaveHeight + 3 + kAudioTimeRow; }
+double AudioBubble::height() const { return baseHeight() + (showsNameLine() ? kAudioNameRow : 0); }
 
 QRectF AudioBubble::buttonRect() const { return QRectF(0, qMax(0.0, (kWaveHeight + 3 + kAudioTimeRow - kButton) / 2), kButton, kButton); }
 QRectF AudioBubble::waveRect() const { return QRectF(kAudioColX, 0, kWidth - kAudioColX, kWaveHeight); }
@@ -273,6 +274,11 @@ AudioBubble::Zone AudioBubble::zoneAt(const QPointF& local) const {
     if (speedRect().adjusted(-2, -2, 2, 2).contains(local)) return Zone::Speed;
     if (waveRect().adjusted(0, -2, 0, 2).contains(local)) return Zone::Wave;
     return Zone::None;
+}
+
+double AudioBubble::fractionAt(double localX) const {
+    const QRectF wave = waveRect();
+    return wave.width() > 0 ? std::clamp((localX - wave.left()) / wave.width(), 0.0, 1.0) : 0.0;
 }
 
 }  // namespace quilta

@@ -90,6 +90,8 @@ public:
     bool showsUnheardDot() const;
     bool showsNameLine() const;
     double height() const;
+    // The height without the name line (before the duration is known).
+    static double baseHeight();
     QRectF buttonRect() const;
     QRectF waveRect() const;
     QRectF speedRect() const;
@@ -98,6 +100,8 @@ public:
     void paint(QPainter& painter, const QPointF& origin) const;
     enum class Zone { None, Button, Wave, Speed };
     Zone zoneAt(const QPointF& local) const;
+    // The position a point at `localX` on (or dragged past) the waveform stands for, 0..1.
+    double fractionAt(double localX) const;
 
 signals:
     void changed();
