@@ -13,11 +13,13 @@
 #include "screens/chat/bodies/audio_bubble.h"
 #include "screens/chat/bodies/audio_heard.h"
 #include "screens/chat/bodies/body_facts.h"
+#include "screens/chat/bodies/media_bodies.h"
 #include "screens/chat/bodies/system_cards.h"
 #include "screens/chat/message_list_model.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimeZone>
+#include <QtGui/QPainter>
 #include <QtTest/QAbstractItemModelTester>
 #include <QtTest/QtTest>
 
@@ -564,6 +566,34 @@ private slots:
         FakeAudioPlayer::uninstall();
         AudioHeard::resetForTest();
         Prefs::resetForTest();
+    }
+
+    void downloadButtonShowsTheReceivedPart_data() {
+        QTest::addColumn<double>("fraction");
+        QTest::addColumn<bool>("threeOClock");
+        QTest::addColumn<bool>("nineOClock");
+        QTest::newRow("a fifth") << 0.2 << false << false;
+        QTest::newRow("six tenths") << 0.6 << true << false;
+        QTest::newRow("all") << 1.0 << true << true;
+    }
+
+    void downloadButtonShowsTheReceivedPart() {
+        QFETCH(double, fraction);
+        QFETCH(bool, threeOClock);
+        QFETCH(bool, nineOClock);
+        // white mark on a dark disc: the arc is bright, the track is dim
+        QImage img(60, 60, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::black);
+        {
+            QPainter p(&img);
+            paintDownloadButton(p, QRectF(0, 0, 60, 60), true, std::optional<double>(fraction));
+        }
+        const double inset = 60 * 0.24;
+        const double radius = (60 - 2 * inset) / 2;
+        const auto bright = [&img](double x, double y) { return qGray(img.pixel(int(std::lround(x)), int(std::lround(y)))) > 180; };
+        QVERIFY(bright(30, 30 - radius));  // the arc starts at the top
+        QCOMPARE(bright(30 + radius, 30), threeOClock);
+        QCOMPARE(bright(30 - radius, 30), nineOClock);
     }
 };
 

@@ -4,6 +4,7 @@
 #include "support/test_registry.h"
 
 #include "core/media/attachment_ref.h"
+#include "core/media/downloads_in_flight.h"
 #include "core/models/message.h"
 #include "core/net/app_messenger.h"
 #include "widgets/media/attachment_download.h"
@@ -91,6 +92,8 @@ private slots:
     void serverNameCannotLeaveDownloads();
     void noDownloadsFolderOpensSaveDialog();
     void failedDownloadShowsWhy();
+    void runningDownloadIsKnownWithItsProgress();
+    void sameAddressTwiceCountsUntilBothEnd();
     void openingNeverRunsPrograms();
     void openFailureSaysNoApp();
     void revealUsesHostThenParentFolder();
@@ -290,6 +293,45 @@ void AttachmentDownloadTest::failedDownloadShowsWhy() {
     QVERIFY(f.savedFiles().isEmpty());
     QVERIFY(messengerKey().currentBar());
     QVERIFY(!AttachmentDownload::savedNotice());
+}
+
+void AttachmentDownloadTest::runningDownloadIsKnownWithItsProgress() {
+    DownloadFixture f;
+    f.servers.chat().on(f.media.route(), Reply::text(QByteArray(64 * 1024, 'x'), "application/octet-stream").after(300));
+    const QString url = f.media.plainUrl("big.bin");
+    QList<std::optional<std::optional<double>>> seen;
+    const auto c = QObject::connect(&DownloadsInFlight::I(), &DownloadsInFlight::changed, &f.window,
+                                    [&seen](const QString& u) { seen.append(DownloadsInFlight::I().progressOf(u)); });
+    bool done = false;
+    markDone(AttachmentDownload::download({url, "big.bin", {}, {}}, &f.window), &done);
+    QVERIFY(DownloadsInFlight::I().running(url));
+    QVERIFY(!DownloadsInFlight::I().progressOf(url)->has_value());  // size not known yet
+    QTRY_VERIFY(done);
+    QVERIFY(!DownloadsInFlight::I().running(url));
+    QCOMPARE(f.savedFiles(), QStringList{"big.bin"});
+    // began without a size, received everything, ended
+    QVERIFY(seen.size() >= 3);
+    QVERIFY(seen.first().has_value() && !seen.first()->has_value());
+    QCOMPARE(seen.at(seen.size() - 2), std::optional<std::optional<double>>(std::optional<double>(1.0)));
+    QVERIFY(!seen.last().has_value());
+    QObject::disconnect(c);
+}
+
+void AttachmentDownloadTest::sameAddressTwiceCountsUntilBothEnd() {
+    const QString url = QStringLiteral("https://chat.quilta.test/media/twice.bin");
+    {
+        const DownloadInFlightScope first(url);
+        {
+            const DownloadInFlightScope second(url);
+            DownloadsInFlight::I().report(url, 0.5);
+            DownloadsInFlight::I().report(url, 7.0);  // clamped
+        }
+        QVERIFY(DownloadsInFlight::I().running(url));
+        QCOMPARE(*DownloadsInFlight::I().progressOf(url), std::optional<double>(1.0));
+    }
+    QVERIFY(!DownloadsInFlight::I().running(url));
+    DownloadsInFlight::I().report(url, 0.2);  // after the end: ignored
+    QVERIFY(!DownloadsInFlight::I().running(url));
 }
 
 void AttachmentDownloadTest::openingNeverRunsPrograms() {

@@ -1,5 +1,6 @@
 #include "screens/chat/message_list_view.h"
 
+#include "core/media/downloads_in_flight.h"
 #include "core/media/media_auto_download.h"
 #include "core/models/conversation.h"
 #include "core/text/app_lang.h"
@@ -43,6 +44,7 @@ MessageListView::MessageListView(QWidget* parent) : QAbstractScrollArea(parent) 
     connect(&ImageCache::I(), &ImageCache::updated, this, &MessageListView::onImageUpdated);
     // a moving GIF or sticker in sight: paint its next frame
     connect(&GifFrames::I(), &GifFrames::frameChanged, viewport(), [this] { viewport()->update(); });
+    connect(&DownloadsInFlight::I(), &DownloadsInFlight::changed, viewport(), [this] { viewport()->update(); });
     connect(&MediaAutoDownload::I(), &MediaAutoDownload::changed, this, &MessageListView::onMediaRulesChanged);
     auto restyle = [this] {
         width_ = -1;

@@ -2,6 +2,7 @@
 
 #include "core/base/fire_and_forget.h"
 #include "core/media/attachment_files.h"
+#include "core/media/downloads_in_flight.h"
 #include "core/net/app_messenger.h"
 #include "core/text/i18n.h"
 #include "widgets/controls.h"
@@ -170,9 +171,12 @@ QCoro::Task<void> saveAsFlow(QString file, AttachmentRef ref) {
 }
 
 // Fetches a confirmed ref; the file, or none after showing why.
-QCoro::Task<std::optional<QString>> fetchOrReport(AttachmentRef ref) {
+// `shownAs` is the address the download buttons know it by (before any confirmation mark).
+QCoro::Task<std::optional<QString>> fetchOrReport(AttachmentRef ref, QString shownAs) {
+    const DownloadInFlightScope inFlight(shownAs);
     try {
-        const QString file = co_await AttachmentFiles::fetch(ref.url, ref.fileName);
+        FetchProgress progress = [shownAs](std::optional<double> f) { DownloadsInFlight::I().report(shownAs, f); };
+        const QString file = co_await AttachmentFiles::fetch(ref.url, ref.fileName, std::move(progress));
         co_return file;
     } catch (const std::exception& e) {
         showFailed(failureText(e));
@@ -223,7 +227,7 @@ QCoro::Task<std::optional<AttachmentRef>> AttachmentDownload::confirmed(QWidget*
 QCoro::Task<void> AttachmentDownload::download(AttachmentRef ref, QWidget* context) {
     const std::optional<AttachmentRef> cleared = co_await confirmed(context, ref);
     if (!cleared) co_return;
-    const std::optional<QString> file = co_await fetchOrReport(*cleared);
+    const std::optional<QString> file = co_await fetchOrReport(*cleared, ref.url);
     if (!file) co_return;
     try {
         const std::optional<QString> dir = downloadsDir()();
@@ -243,7 +247,7 @@ QCoro::Task<void> AttachmentDownload::download(AttachmentRef ref, QWidget* conte
 QCoro::Task<void> AttachmentDownload::saveAs(AttachmentRef ref, QWidget* context) {
     const std::optional<AttachmentRef> cleared = co_await confirmed(context, ref);
     if (!cleared) co_return;
-    const std::optional<QString> file = co_await fetchOrReport(*cleared);
+    const std::optional<QString> file = co_await fetchOrReport(*cleared, ref.url);
     if (!file) co_return;
     try {
         co_await saveAsFlow(*file, *cleared);
@@ -255,7 +259,7 @@ QCoro::Task<void> AttachmentDownload::saveAs(AttachmentRef ref, QWidget* context
 QCoro::Task<void> AttachmentDownload::openExternal(AttachmentRef ref, QWidget* context) {
     const std::optional<AttachmentRef> cleared = co_await confirmed(context, ref);
     if (!cleared) co_return;
-    const std::optional<QString> file = co_await fetchOrReport(*cleared);
+    const std::optional<QString> file = co_await fetchOrReport(*cleared, ref.url);
     if (!file) co_return;
     co_await openFile(*file, cleared->effectiveMime());
 }

@@ -303,7 +303,7 @@ private:
                 p.setPen(own_ ? QColor(255, 255, 255, 200) : QColor(0x64, 0x74, 0x8B));
                 p.drawText(QRectF(tx, r.top() + 23, tw, 16), Qt::AlignVCenter | Qt::AlignLeft, formatBytes(m.attachmentSizeBytes()));
             }
-            paintDownloadButton(p, docDownload(r), own_);
+            paintDownloadButton(p, docDownload(r), own_, downloadProgressOf(m));
         }
     }
 

@@ -2,7 +2,9 @@
 
 #include "core/base/fire_and_forget.h"
 #include "core/media/attachment_files.h"
+#include "core/media/attachment_ref.h"
 #include "core/media/attachment_scan.h"
+#include "core/media/downloads_in_flight.h"
 #include "core/media/file_card_facts.h"
 #include "core/net/app_config.h"
 #include "core/text/format.h"
@@ -144,13 +146,33 @@ void paintMediaGate(QPainter& p, const QRectF& box, const QString& previewUrl, q
     p.restore();
 }
 
-void paintDownloadButton(QPainter& p, const QRectF& box, bool overlay) {
+void paintDownloadButton(QPainter& p, const QRectF& box, bool overlay, std::optional<std::optional<double>> progress) {
     p.save();
     p.setPen(Qt::NoPen);
     p.setBrush(overlay ? QColor(0, 0, 0, 110) : QColor(0xF1, 0xF5, 0xF9));
     p.drawEllipse(box);
-    paintIcon(p, box, QStringLiteral("download"), overlay ? QColor(Qt::white) : QColor(0x47, 0x55, 0x69), box.width() * 0.58);
+    const QColor mark = overlay ? QColor(Qt::white) : QColor(0x47, 0x55, 0x69);
+    if (!progress) {
+        paintIcon(p, box, QStringLiteral("download"), mark, box.width() * 0.58);
+    } else {
+        p.setRenderHint(QPainter::Antialiasing);
+        const double inset = box.width() * 0.24;
+        const QRectF ring = box.adjusted(inset, inset, -inset, -inset);
+        const double stroke = qMax(2.0, box.width() / 12);
+        QColor track = mark;
+        track.setAlphaF(0.3);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(track, stroke));
+        p.drawEllipse(ring);
+        const double fraction = progress->value_or(0.25);
+        p.setPen(QPen(mark, stroke, Qt::SolidLine, Qt::RoundCap));
+        p.drawArc(ring, 90 * 16, -int(std::lround(360 * 16 * std::clamp(fraction, 0.03, 1.0))));
+    }
     p.restore();
+}
+
+std::optional<std::optional<double>> downloadProgressOf(const Message& m) {
+    return DownloadsInFlight::I().progressOf(AttachmentRef::fromMessage(m).url);
 }
 
 void paintPlayBadge(QPainter& p, const QPointF& c, double d) {
@@ -180,6 +202,7 @@ FileCardLook FileCardLook::of(const Message& m, bool previews) {
     l.own = m.isMine();
     l.canOpen = !abs.isEmpty();
     l.canDownload = bodyCanDownload(m);
+    if (l.canDownload) l.downloadUrl = AttachmentRef::fromMessage(m).url;
     if (facts.previewable && !abs.isEmpty()) {
         l.thumbUrl = abs;
         l.thumbName = facts.fileName;
@@ -224,7 +247,9 @@ void FileCardLook::paint(QPainter& p, const QPointF& o) const {
     p.setPen(own ? QColor(255, 255, 255, 200) : QColor(0x64, 0x74, 0x8B));
     const double mw = tx + tw - mx;
     if (mw > 10) p.drawText(QRectF(mx, 30, mw, 18), Qt::AlignVCenter | Qt::AlignLeft, elide(mf, meta, mw));
-    if (canDownload) paintDownloadButton(p, downloadRect().translated(0, kRowHeight - height()), own);
+    if (canDownload)
+        paintDownloadButton(p, downloadRect().translated(0, kRowHeight - height()), own,
+                            DownloadsInFlight::I().progressOf(downloadUrl));
     p.restore();
 }
 

@@ -12,6 +12,8 @@
 #include <QtCore/QRectF>
 #include <QtGui/QColor>
 
+#include <optional>
+
 class QPainter;
 
 namespace quilta {
@@ -30,7 +32,12 @@ QUILTA_APP_EXPORT void paintMediaGate(QPainter& painter, const QRectF& box, cons
 // The pill text of a gate: the size and the extra label joined by " · ".
 QUILTA_APP_EXPORT QString mediaGateLabel(qint64 sizeBytes, const QString& extraLabel);
 // A round download button: `overlay` white mark on a dark translucent disc, else grey on light.
-QUILTA_APP_EXPORT void paintDownloadButton(QPainter& painter, const QRectF& box, bool overlay);
+// While the attachment downloads (`progress` set) a ring shows the received part instead of the
+// arrow (a quarter ring while the size is not known).
+QUILTA_APP_EXPORT void paintDownloadButton(QPainter& painter, const QRectF& box, bool overlay,
+                                           std::optional<std::optional<double>> progress = std::nullopt);
+// The running download of a message's attachment, as `paintDownloadButton` takes it.
+QUILTA_APP_EXPORT std::optional<std::optional<double>> downloadProgressOf(const Message& message);
 // The round dark play badge.
 QUILTA_APP_EXPORT void paintPlayBadge(QPainter& painter, const QPointF& centre, double diameter);
 
@@ -52,6 +59,7 @@ struct QUILTA_APP_EXPORT FileCardLook {
     QString thumbUrl;
     QString thumbName;
     qint64 sizeBytes = 0;
+    QString downloadUrl;  // the address a download of this card runs under
     // `previews`: the automatic download rules allow the message's media.
     static FileCardLook of(const Message& message, bool previews);
     double height() const { return kRowHeight + (thumbUrl.isEmpty() ? 0 : kThumbHeight); }

@@ -1,5 +1,7 @@
 #include "screens/chat/bodies/media_card.h"
 
+#include "core/media/attachment_ref.h"
+#include "core/media/downloads_in_flight.h"
 #include "core/media/file_card_facts.h"
 #include "core/media/video_facts.h"
 #include "core/net/app_config.h"
@@ -197,7 +199,7 @@ void MediaCardPart::paint(QPainter& p, const QPointF& o) const {
         paintChainPicture(p, media_, v_.firstUrl, v_.photoAccess.has_value(), v_.displayUrl,
                           m_.mediaType() == QLatin1String("gif"), mediaFallbackText(m_), own);
     }
-    if (!download_.isEmpty()) paintDownloadButton(p, download_, true);
+    if (!download_.isEmpty()) paintDownloadButton(p, download_, true, downloadProgressOf(m_));
     if (doc_) {
         p.save();
         p.translate(docPos_);
@@ -237,7 +239,10 @@ AttachmentPart::AttachmentPart(const Message& m, BubbleBody kind, const RowViewS
     const bool dl = bodyCanDownload(m);
     if (kind == BubbleBody::Audio) {
         const double h = audio_ ? audio_->height() : AudioBubble::kWaveHeight + 3 + 16;
-        if (dl) download_ = QRectF(AudioBubble::kWidth + 6, (h - 28) / 2, 28, 28);
+        if (dl) {
+            download_ = QRectF(AudioBubble::kWidth + 6, (h - 28) / 2, 28, 28);
+            downloadUrl_ = AttachmentRef::fromMessage(m).url;
+        }
         size_ = QSizeF(AudioBubble::kWidth + (dl ? 34 : 0), h);
     } else {
         file_ = FileCardLook::of(m, state.allowsMedia);
@@ -248,7 +253,8 @@ AttachmentPart::AttachmentPart(const Message& m, BubbleBody kind, const RowViewS
 void AttachmentPart::paint(QPainter& p, const QPointF& o) const {
     if (kind_ == BubbleBody::Audio) {
         if (audio_) audio_->paint(p, o);
-        if (!download_.isEmpty()) paintDownloadButton(p, download_.translated(o), own_);
+        if (!download_.isEmpty())
+            paintDownloadButton(p, download_.translated(o), own_, DownloadsInFlight::I().progressOf(downloadUrl_));
         return;
     }
     file_.paint(p, o);

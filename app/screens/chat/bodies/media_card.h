@@ -71,6 +71,7 @@ private:
     AudioBubble* audio_ = nullptr;
     FileCardLook file_;
     QRectF download_;
+    QString downloadUrl_;
     QSizeF size_;
 };
 
