@@ -83,12 +83,21 @@ void IconBtn::focusInEvent(QFocusEvent* event) {
     QAbstractButton::focusInEvent(event);
 }
 
+void IconBtn::setFill(std::optional<QColor> fill) {
+    fill_ = fill;
+    update();
+}
+
 void IconBtn::paintEvent(QPaintEvent*) {
     QPainter p(this);
     smooth(p);
     const double e = std::min<double>({box_, double(width()), double(height())});
     const QRectF circle((width() - e) / 2, (height() - e) / 2, e, e);
     p.setPen(Qt::NoPen);
+    if (fill_) {
+        p.setBrush(*fill_);
+        p.drawEllipse(circle);
+    }
     if (active_) {
         p.setBrush(Tone::accentTint);
         p.drawEllipse(circle);

@@ -32,6 +32,8 @@ public:
     void setActive(bool active);        // light blue circle, accent icon
     bool isActive() const { return active_; }
     void setColor(std::optional<QColor> color);
+    // A disc of this colour behind the icon (for buttons over pictures); none by default.
+    void setFill(std::optional<QColor> fill);
     // The icon colour now: `color`, else accent when active, else muted slate.
     QColor iconColor() const;
 
@@ -51,6 +53,7 @@ private:
     bool hovered_ = false;
     bool focusRing_ = false;
     std::optional<QColor> color_;
+    std::optional<QColor> fill_;
 };
 
 // KButton: the theme's push buttons. Filled (accent fill, white text), Text (accent text, no

@@ -226,6 +226,7 @@ AlbumViewerScreen::AlbumViewerScreen(QList<Message> messages, int index, Message
         b->setBoxSize(44);
         b->setIconPx(28);
         b->setColor(QColor(Qt::white));
+        b->setFill(QColor(0x33, 0x41, 0x55, 190));  // a slate disc: readable on light photos and on the black margin
     }
     connect(back, &QAbstractButton::clicked, this, &AlbumViewerScreen::close);
     connect(dl, &QAbstractButton::clicked, this, &AlbumViewerScreen::download);
