@@ -31,6 +31,9 @@ public:
         std::function<void(qint64)> openConversation;
         // Sets up desktop notifications; called once per process, after the first engine start.
         std::function<void()> initNotifications;
+        // Takes a reply typed into a notification that could not be sent directly into the
+        // outbox, which keeps and retries it; false when no engine runs to take it.
+        std::function<bool(qint64 conversationId, const QString& text)> keepUnsentReply;
     };
 
     static EngineLink& I();

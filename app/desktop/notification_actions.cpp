@@ -10,6 +10,8 @@
 #include "core/net/api_params.h"
 #include "core/net/app_config.h"
 #include "core/net/session.h"
+#include "core/text/i18n.h"
+#include "desktop/engine_link.h"
 #include "platform/secure_store.h"
 
 #include <QtCore/QJsonDocument>
@@ -73,6 +75,18 @@ QString notificationClientMessageId() {
     return QStringLiteral("notif-") + QString::number(micros);
 }
 
+// A reply the server did not take is never dropped: the outbox keeps and retries it (it then
+// shows in the conversation like any message being sent); without a running engine the user is
+// told it was not sent.
+namespace {
+void keepUnsentNotificationReply(qint64 conversationId, const QString& text) {
+    const auto& keep = EngineLink::I().ops().keepUnsentReply;
+    if (keep && keep(conversationId, text)) return;
+    EngineLink::I().postToast(quilta::tr("Não foi possível enviar sua resposta.", "返信を送信できませんでした。",
+                                         "Your reply could not be sent."));
+}
+}  // namespace
+
 QCoro::Task<void> handleNotificationAction(NotificationResponse response) {
     const QString action = response.actionId;
     if (action != QLatin1String("reply") && action != QLatin1String("read")) co_return;
@@ -109,11 +123,13 @@ QCoro::Task<void> handleNotificationAction(NotificationResponse response) {
         const QString failure = co_await postNotificationAction(chatAction, form, token);
         if (!failure.isEmpty()) {
             qCInfo(lcPushAction).noquote() << "quilta-push ação " + action + " falhou: " + failure;
+            if (action == QLatin1String("reply")) keepUnsentNotificationReply(conversationId, text);
             co_return;
         }
         cancelConversationNotification(conversationId);
     } catch (const std::exception& e) {
         qCInfo(lcPushAction).noquote() << "quilta-push ação " + action + " falhou: " + QString::fromUtf8(e.what());
+        if (action == QLatin1String("reply")) keepUnsentNotificationReply(conversationId, text);
     }
 }
 

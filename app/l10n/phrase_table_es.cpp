@@ -810,6 +810,8 @@ QUILTA_TEXT_TABLE(phraseTableEs,
      "Traduciendo…"},
     {"Could not translate right now. Send the original or try again.",
      "No se pudo traducir ahora. Envía el original o inténtalo de nuevo."},
+    {"Your reply could not be sent.",
+     "No se pudo enviar tu respuesta."},
 )
 
 }  // namespace quilta::l10n

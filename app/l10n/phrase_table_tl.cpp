@@ -810,6 +810,8 @@ QUILTA_TEXT_TABLE(phraseTableTl,
      "Isinasalin…"},
     {"Could not translate right now. Send the original or try again.",
      "Hindi maisalin ngayon. Ipadala ang orihinal o subukang muli."},
+    {"Your reply could not be sent.",
+     "Hindi naipadala ang iyong sagot."},
 )
 
 }  // namespace quilta::l10n

@@ -810,6 +810,8 @@ QUILTA_TEXT_TABLE(phraseTableVi,
      "Đang dịch…"},
     {"Could not translate right now. Send the original or try again.",
      "Hiện không thể dịch. Hãy gửi bản gốc hoặc thử lại."},
+    {"Your reply could not be sent.",
+     "Không thể gửi câu trả lời của bạn."},
 )
 
 }  // namespace quilta::l10n

@@ -810,6 +810,8 @@ QUILTA_TEXT_TABLE(phraseTableZh,
      "正在翻译…"},
     {"Could not translate right now. Send the original or try again.",
      "暂时无法翻译。请发送原文或重试。"},
+    {"Your reply could not be sent.",
+     "无法发送你的回复。"},
 )
 
 }  // namespace quilta::l10n

@@ -3,6 +3,8 @@
 // it waits for the server.
 #include "chat/engine/conversation_notifications.h"
 #include "core/api_test_env.h"
+#include "core/text/app_lang.h"
+#include "desktop/engine_link.h"
 #include "desktop/notification_actions.h"
 #include "support/test_registry.h"
 #include "support/wait_until.h"
@@ -132,6 +134,51 @@ private slots:
         runTask(handleNotificationAction(NotificationResponse{"read", payloadOf(12), {}}));
         QVERIFY(chat().requestCount(Route::chatAction("mark_read")) >= 1);
         QVERIFY(cancelled_.isEmpty());
+    }
+
+    // A reply the server did not take goes to the outbox when the engine runs, else the user is
+    // told; a read mark or a reply the server took does neither.
+    void anUnsentReplyIsKeptOrReported_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("status");  // 0: the connection drops
+        QTest::addColumn<bool>("engine");
+        QTest::addColumn<bool>("kept");
+        QTest::addColumn<bool>("toast");
+        QTest::newRow("reply refused, engine runs") << "reply" << 500 << true << true << false;
+        QTest::newRow("reply dropped, engine runs") << "reply" << 0 << true << true << false;
+        QTest::newRow("reply refused, no engine") << "reply" << 500 << false << false << true;
+        QTest::newRow("reply taken") << "reply" << 200 << true << false << false;
+        QTest::newRow("read refused") << "read" << 500 << true << false << false;
+    }
+    void anUnsentReplyIsKeptOrReported() {
+        QFETCH(QString, action);
+        QFETCH(int, status);
+        QFETCH(bool, engine);
+        QFETCH(bool, kept);
+        QFETCH(bool, toast);
+        AppLang::code().set(QStringLiteral("en"));
+        env_->signIn(QStringLiteral("session-token"));
+        const QString chatAction = action == QLatin1String("reply") ? QStringLiteral("send_message") : QStringLiteral("mark_read");
+        if (status != 200) chat().on(Route::chatAction(chatAction), status == 0 ? Reply::drop() : Reply::error(status, "refused"));
+        QList<QPair<qint64, QString>> keptReplies;
+        EngineLink::Ops ops;
+        if (engine) {
+            ops.keepUnsentReply = [&keptReplies](qint64 id, const QString& text) {
+                keptReplies.append({id, text});
+                return true;
+            };
+        } else {
+            ops.keepUnsentReply = [](qint64, const QString&) { return false; };
+        }
+        EngineLink::I().setOps(ops);
+        QStringList toasts;
+        const auto c = connect(&EngineLink::I(), &EngineLink::toast, this, [&toasts](const QString& t) { toasts << t; });
+        runTask(handleNotificationAction(NotificationResponse{action, payloadOf(12), QStringLiteral(" On my way ")}));
+        disconnect(c);
+        EngineLink::resetForTest();
+        QCOMPARE(keptReplies.size(), kept ? 1 : 0);
+        if (kept) QCOMPARE(keptReplies.first(), (QPair<qint64, QString>{12, QStringLiteral("On my way")}));
+        QCOMPARE(toasts, toast ? QStringList{QStringLiteral("Your reply could not be sent.")} : QStringList{});
     }
 
     // The handler's own client gives the server 12 s to answer once the request has gone out.

@@ -164,6 +164,23 @@ private slots:
         QCOMPARE(env.keys().size(), 2);
     }
 
+    // A reply from a notification that could not go out directly: sent through the outbox as a
+    // plain text, leaving the reply the user is writing in the conversation alone.
+    void notificationReplyLeavesTheReplyDraft() {
+        Env env;
+        QVERIFY(env.start());
+        const Message quoted = Message::fromJson(QJsonObject{{"id", 1}, {"conversation_id", kConv}, {"body", "first"}});
+        env.e().replyDrafts.insert(kConv, quoted);
+        env.e().queueNotificationReply(kConv, QStringLiteral("On my way"));
+        QVERIFY(waitUntil([&] { return env.send.stored().size() == 1 && env.e().outboxCount.value() == 0; }, 10000));
+        QCOMPARE(env.send.stored().first().body, QStringLiteral("On my way"));
+        QVERIFY(env.e().replyDrafts.value(kConv).has_value());
+        env.e().queueNotificationReply(kConv, QStringLiteral("   "));  // nothing to send
+        env.e().queueNotificationReply(0, QStringLiteral("lost?"));
+        runTask(env.e().flushOutbox(true));
+        QCOMPARE(env.send.stored().size(), 1);
+    }
+
     // An engine that ends without a stop, after the row was written and before (or while) the
     // message went out: the next engine on the same database sends it, and the server keeps one.
     void nextEngineSendsOnce_data() {

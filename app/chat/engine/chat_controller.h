@@ -286,6 +286,9 @@ public:
     // Queues a text (split into parts that fit the message limit) with the ids of the users it
     // mentions; a blank text is ignored and the reply draft stays. Never fails.
     void sendText(qint64 conversationId, const QString& text, const QList<qint64>& mentions = {});
+    // A reply typed into a notification that could not be sent at once: queued like a typed
+    // text, but without the conversation's reply draft and without typing signals.
+    void queueNotificationReply(qint64 conversationId, const QString& text);
     // Queues a sticker or GIF of the media catalogue; other items are ignored.
     void sendMedia(qint64 conversationId, const MediaItem& item);
     // Checks and copies the file into the outbox folder and queues it: the new client message id,

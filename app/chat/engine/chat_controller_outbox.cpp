@@ -126,6 +126,14 @@ void ChatController::sendText(qint64 conversationId, const QString& text, const 
     fireAndForget(flushOutbox());
 }
 
+void ChatController::queueNotificationReply(qint64 conversationId, const QString& text) {
+    if (conversationId <= 0 || text.trimmed().isEmpty()) return;
+    const QList<Message> parts = pendingTextMessages(conversationId, text, QJsonArray(), pendingSender(), std::nullopt,
+                                                     newClientMsgId(), _nowStamp());
+    for (const Message& part : parts) queueOutgoing(part);
+    fireAndForget(flushOutbox());
+}
+
 void ChatController::sendMedia(qint64 conversationId, const MediaItem& item) {
     if (item.id.isEmpty() || (item.kind != QLatin1String("gif") && item.kind != QLatin1String("sticker"))) return;
     const std::optional<Message> reply = replyDrafts.take(conversationId);

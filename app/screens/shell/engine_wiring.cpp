@@ -40,6 +40,11 @@ void connectEngine() {
     // the home shell on screen takes (also one built after the request).
     ops.openConversation = [](qint64 id) { PushService::I().requestConversation(id); };
     ops.initNotifications = [] { DesktopNotify::I().init(); };
+    ops.keepUnsentReply = [](qint64 conversationId, const QString& text) {
+        if (!ChatController::I().started()) return false;
+        ChatController::I().queueNotificationReply(conversationId, text);
+        return true;
+    };
     link.setOps(std::move(ops));
     // Large photos are re-encoded before they are sent.
     if (!engine.preparePhotoUpload) engine.preparePhotoUpload = reducePhoto;
