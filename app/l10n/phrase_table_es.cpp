@@ -810,6 +810,17 @@ QUILTA_TEXT_TABLE(phraseTableEs,
      "Traduciendo…"},
     {"Could not translate right now. Send the original or try again.",
      "No se pudo traducir ahora. Envía el original o inténtalo de nuevo."},
+    // Business cards and sharing
+    {"Save as…",
+     "Guardar como…"},
+    {"Open in mail program",
+     "Abrir en el programa de correo"},
+    {"Download PDF",
+     "Descargar PDF"},
+    {"Open in Vesto",
+     "Abrir en Vesto"},
+    {"My private copy",
+     "Mi copia privada"},
 )
 
 }  // namespace quilta::l10n

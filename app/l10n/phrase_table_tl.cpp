@@ -810,6 +810,17 @@ QUILTA_TEXT_TABLE(phraseTableTl,
      "Isinasalin…"},
     {"Could not translate right now. Send the original or try again.",
      "Hindi maisalin ngayon. Ipadala ang orihinal o subukang muli."},
+    // Business cards and sharing
+    {"Save as…",
+     "I-save bilang…"},
+    {"Open in mail program",
+     "Buksan sa mail program"},
+    {"Download PDF",
+     "I-download ang PDF"},
+    {"Open in Vesto",
+     "Buksan sa Vesto"},
+    {"My private copy",
+     "Aking pribadong kopya"},
 )
 
 }  // namespace quilta::l10n

@@ -810,6 +810,17 @@ QUILTA_TEXT_TABLE(phraseTableVi,
      "Đang dịch…"},
     {"Could not translate right now. Send the original or try again.",
      "Hiện không thể dịch. Hãy gửi bản gốc hoặc thử lại."},
+    // Business cards and sharing
+    {"Save as…",
+     "Lưu thành…"},
+    {"Open in mail program",
+     "Mở trong chương trình email"},
+    {"Download PDF",
+     "Tải PDF"},
+    {"Open in Vesto",
+     "Mở trong Vesto"},
+    {"My private copy",
+     "Bản sao riêng của tôi"},
 )
 
 }  // namespace quilta::l10n
