@@ -207,10 +207,38 @@ private slots:
                                                      {"romaji_name", "CHIYO TANAKA"},
                                                      {"linkedin_url", "https://www.linkedin.com/in/chiyo"},
                                                      {"instagram_url", "https://instagram.com/kumo"}});
+            // A logo and a wordmark as local pictures: a turned-square emblem and a word beside it.
+            QImage mark(700, 160, QImage::Format_ARGB32_Premultiplied);
+            mark.fill(Qt::transparent);
+            {
+                QPainter p(&mark);
+                p.setRenderHint(QPainter::Antialiasing);
+                p.setPen(Qt::NoPen);
+                p.setBrush(QColor(0x09, 0x66, 0xC7));
+                p.translate(80, 80);
+                p.rotate(45);
+                p.drawRect(QRectF(-50, -50, 80, 80));
+                p.setBrush(QColor(0x23, 0xAE, 0xDD));
+                p.drawRect(QRectF(-10, -10, 80, 80));
+                p.resetTransform();
+                QFont f(QStringLiteral("Noto Sans"));
+                f.setPixelSize(96);
+                f.setWeight(QFont::Black);
+                p.setFont(f);
+                p.setPen(QColor(0x0B, 0x35, 0x65));
+                p.drawText(QRectF(180, 0, 520, 160), Qt::AlignVCenter, QStringLiteral("KUMO"));
+            }
+            const QString markPath = env.api.dir.filePath("wordmark.png");
+            QVERIFY(mark.save(markPath));
+            templ.templ.insert("logo_url", markPath);
+            templ.templ.insert("wordmark_url", markPath);
             templ.install(env.api.servers.dorvex());
             env.cards.myCard.insert("public_profile_url", "https://kumo.example/p/chiyo");
             auto* page = env.show(new MyCardScreen(), size);
             QVERIFY(waitUntil([&] { return !page->controller()->state().loading; }, 5000));
+            page->faces()->back()->picture(QSize(910, 550));  // asks for the pictures
+            page->faces()->front()->picture(QSize(910, 550));
+            QTest::qWait(400);
             env.settle(8);
             QVERIFY(page->window()->grab().save(detailRenderPath("my_card_" + tag)));
             page->faces()->front()->picture(QSize(910, 550)).save(detailRenderPath("my_card_front_910"));

@@ -189,8 +189,10 @@ MyCardScreen::MyCardScreen(QWidget* parent) : QWidget(parent) {
     hint_->setWordWrap(true);
     hint_->setAlignment(Qt::AlignHCenter);
     for (QWidget* w : {static_cast<QWidget*>(qr_), static_cast<QWidget*>(profile_), static_cast<QWidget*>(pdf_),
-                       static_cast<QWidget*>(share_), static_cast<QWidget*>(hint_)})
+                       static_cast<QWidget*>(share_), static_cast<QWidget*>(hint_)}) {
+        w->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         actions->addWidget(w);
+    }
     body->addWidget(actions_);
     body->addStretch(1);
     refresh_->setContent(content);

@@ -138,9 +138,19 @@ PartnerDetailScreen::PartnerDetailScreen(qint64 id, QWidget* parent) : QWidget(p
     connect(vesto_, &QAbstractButton::clicked, this, [this] {
         if (controller_->state().detail) openExternal(controller_->state().detail->webLink);
     });
+    // One box for the bar's buttons, so that hidden ones leave no gap: they gather at its right.
+    auto* barBox = new QWidget(bar_);
+    auto* barRow = new QHBoxLayout(barBox);
+    barRow->setContentsMargins(0, 0, 0, 0);
+    barRow->setSpacing(2);
+    barRow->addStretch(1);
     for (QWidget* w : {static_cast<QWidget*>(star_), static_cast<QWidget*>(edit_), static_cast<QWidget*>(barSpinner_),
-                       static_cast<QWidget*>(save_), static_cast<QWidget*>(vesto_)})
-        bar_->addAction(w);
+                       static_cast<QWidget*>(save_), static_cast<QWidget*>(vesto_)}) {
+        w->setParent(barBox);
+        barRow->addWidget(w, 0, Qt::AlignVCenter);
+    }
+    barBox->setFixedSize(3 * 36 + 3 * 2 + 8, 40);
+    bar_->addAction(barBox);
     bar_->setOnBack([this] {
         if (controller_->state().editing) {
             controller_->cancelEdit();
@@ -314,7 +324,7 @@ QWidget* PartnerDetailScreen::buildContent() {
     auto* l = new QVBoxLayout(col);
     l->setContentsMargins(16, 16, 16, 24);
     l->setSpacing(12);
-    l->addWidget(buildFaces(d, col));
+    l->addWidget(buildFaces(d, col), 0, Qt::AlignHCenter);
     if (c.photoChips) l->addWidget(buildPhotoChips(d, col));
     if (!st.editing) {
         if (QWidget* share = buildShareRow(d, col)) l->addWidget(share);
@@ -340,6 +350,7 @@ QWidget* PartnerDetailScreen::buildFaces(const PartnerDetail& d, QWidget* parent
     auto* l = new QVBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(8);
+    w->setMaximumWidth(560);
     auto* front = new PartnerDetailFace(d.row, false, QString(), w);
     connect(front, &PartnerDetailFace::tapped, this, [this, front] { openViewer(front->photoUrl()); });
     l->addWidget(front);
