@@ -109,6 +109,31 @@ void PartnerDetailFace::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && !photoUrl().isEmpty()) emit tapped();
 }
 
+// ---- PartnerFacesColumn ----
+
+QList<PartnerDetailFace*> PartnerFacesColumn::faces() const {
+    return findChildren<PartnerDetailFace*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+int PartnerFacesColumn::heightForWidth(int width) const {
+    const int faceW = std::min(width, kMaxFaceWidth);
+    const QList<PartnerDetailFace*> all = faces();
+    int h = 0;
+    for (int i = 0; i < all.size(); ++i) h += (i > 0 ? 8 : 0) + all.at(i)->heightForWidth(faceW);
+    return h;
+}
+
+void PartnerFacesColumn::resizeEvent(QResizeEvent*) {
+    const int faceW = std::min(width(), kMaxFaceWidth);
+    const int x = (width() - faceW) / 2;
+    int y = 0;
+    for (PartnerDetailFace* f : faces()) {
+        const int h = f->heightForWidth(faceW);
+        f->setGeometry(x, y, faceW, h);
+        y += h + 8;
+    }
+}
+
 // ---- PartnerCardImageViewer ----
 
 PartnerCardImageViewer::PartnerCardImageViewer(const QString& url, const QString& title, QWidget* parent)

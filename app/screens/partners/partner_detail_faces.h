@@ -70,6 +70,23 @@ private:
     QString backUrl_;
 };
 
+// The faces one above the other, 8 apart, each at most 560 wide and centred.
+class QUILTA_APP_EXPORT PartnerFacesColumn : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kMaxFaceWidth = 560;
+    using QWidget::QWidget;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override { return QSize(kMaxFaceWidth, heightForWidth(kMaxFaceWidth)); }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QList<PartnerDetailFace*> faces() const;
+};
+
 // The black full-screen page of one photo.
 class QUILTA_APP_EXPORT PartnerCardImageViewer : public QWidget {
     Q_OBJECT

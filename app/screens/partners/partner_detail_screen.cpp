@@ -35,6 +35,14 @@ namespace {
 
 constexpr int kDetailColumnMax = 760;
 
+// The bar's button box: room for three buttons whatever is shown (the bar places its actions by
+// their size hints).
+class DetailBarBox : public QWidget {
+public:
+    using QWidget::QWidget;
+    QSize sizeHint() const override { return QSize(3 * 36 + 3 * 2 + 8, 40); }
+};
+
 QLabel* detailLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent) {
     auto* l = new QLabel(text, parent);
     l->setTextFormat(Qt::PlainText);  // server text is never read as markup
@@ -139,7 +147,7 @@ PartnerDetailScreen::PartnerDetailScreen(qint64 id, QWidget* parent) : QWidget(p
         if (controller_->state().detail) openExternal(controller_->state().detail->webLink);
     });
     // One box for the bar's buttons, so that hidden ones leave no gap: they gather at its right.
-    auto* barBox = new QWidget(bar_);
+    auto* barBox = new DetailBarBox(bar_);
     auto* barRow = new QHBoxLayout(barBox);
     barRow->setContentsMargins(0, 0, 0, 0);
     barRow->setSpacing(2);
@@ -149,7 +157,6 @@ PartnerDetailScreen::PartnerDetailScreen(qint64 id, QWidget* parent) : QWidget(p
         w->setParent(barBox);
         barRow->addWidget(w, 0, Qt::AlignVCenter);
     }
-    barBox->setFixedSize(3 * 36 + 3 * 2 + 8, 40);
     bar_->addAction(barBox);
     bar_->setOnBack([this] {
         if (controller_->state().editing) {
@@ -324,7 +331,7 @@ QWidget* PartnerDetailScreen::buildContent() {
     auto* l = new QVBoxLayout(col);
     l->setContentsMargins(16, 16, 16, 24);
     l->setSpacing(12);
-    l->addWidget(buildFaces(d, col), 0, Qt::AlignHCenter);
+    l->addWidget(buildFaces(d, col));
     if (c.photoChips) l->addWidget(buildPhotoChips(d, col));
     if (!st.editing) {
         if (QWidget* share = buildShareRow(d, col)) l->addWidget(share);
@@ -345,19 +352,13 @@ QWidget* PartnerDetailScreen::buildContent() {
 }
 
 QWidget* PartnerDetailScreen::buildFaces(const PartnerDetail& d, QWidget* parent) {
-    auto* w = new QWidget(parent);
+    auto* w = new PartnerFacesColumn(parent);
     w->setObjectName(QStringLiteral("detail-faces"));
-    auto* l = new QVBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(8);
-    w->setMaximumWidth(560);
     auto* front = new PartnerDetailFace(d.row, false, QString(), w);
     connect(front, &PartnerDetailFace::tapped, this, [this, front] { openViewer(front->photoUrl()); });
-    l->addWidget(front);
     if (partnerHasBack(d)) {
         auto* back = new PartnerDetailFace(d.row, true, partnerBackUrl(d), w);
         connect(back, &PartnerDetailFace::tapped, this, [this, back] { openViewer(back->photoUrl()); });
-        l->addWidget(back);
     }
     return w;
 }
