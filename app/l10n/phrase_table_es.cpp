@@ -812,6 +812,17 @@ QUILTA_TEXT_TABLE(phraseTableEs,
      "No se pudo traducir ahora. Envía el original o inténtalo de nuevo."},
     {"Your reply could not be sent.",
      "No se pudo enviar tu respuesta."},
+    // Business cards and sharing
+    {"Save as…",
+     "Guardar como…"},
+    {"Open in mail program",
+     "Abrir en el programa de correo"},
+    {"Download PDF",
+     "Descargar PDF"},
+    {"Open in Vesto",
+     "Abrir en Vesto"},
+    {"My private copy",
+     "Mi copia privada"},
 )
 
 }  // namespace quilta::l10n

@@ -812,6 +812,17 @@ QUILTA_TEXT_TABLE(phraseTableTl,
      "Hindi maisalin ngayon. Ipadala ang orihinal o subukang muli."},
     {"Your reply could not be sent.",
      "Hindi naipadala ang iyong sagot."},
+    // Business cards and sharing
+    {"Save as…",
+     "I-save bilang…"},
+    {"Open in mail program",
+     "Buksan sa mail program"},
+    {"Download PDF",
+     "I-download ang PDF"},
+    {"Open in Vesto",
+     "Buksan sa Vesto"},
+    {"My private copy",
+     "Aking pribadong kopya"},
 )
 
 }  // namespace quilta::l10n

@@ -812,6 +812,17 @@ QUILTA_TEXT_TABLE(phraseTableVi,
      "Hiện không thể dịch. Hãy gửi bản gốc hoặc thử lại."},
     {"Your reply could not be sent.",
      "Không thể gửi câu trả lời của bạn."},
+    // Business cards and sharing
+    {"Save as…",
+     "Lưu thành…"},
+    {"Open in mail program",
+     "Mở trong chương trình email"},
+    {"Download PDF",
+     "Tải PDF"},
+    {"Open in Vesto",
+     "Mở trong Vesto"},
+    {"My private copy",
+     "Bản sao riêng của tôi"},
 )
 
 }  // namespace quilta::l10n

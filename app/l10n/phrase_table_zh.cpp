@@ -812,6 +812,17 @@ QUILTA_TEXT_TABLE(phraseTableZh,
      "暂时无法翻译。请发送原文或重试。"},
     {"Your reply could not be sent.",
      "无法发送你的回复。"},
+    // Business cards and sharing
+    {"Save as…",
+     "另存为…"},
+    {"Open in mail program",
+     "在邮件程序中打开"},
+    {"Download PDF",
+     "下载 PDF"},
+    {"Open in Vesto",
+     "在 Vesto 中打开"},
+    {"My private copy",
+     "我的私人副本"},
 )
 
 }  // namespace quilta::l10n

@@ -148,12 +148,33 @@ void seedCards(quilta::test::FakeCardServer& f) {
             extra.insert("source_card_id", i);
         }
         if (i % 4 == 0) extra.insert("name_kana", QStringLiteral("かな %1").arg(i));
+        // The server's own vCard of each card, and the card's history in the business server.
+        extra.insert("vcard", QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:%1\r\nORG:%2\r\nTITLE:%3\r\nTEL;TYPE=WORK:%4\r\n"
+                                             "EMAIL;TYPE=WORK:%5\r\nEND:VCARD\r\n")
+                                  .arg(name, QString::fromUtf8(c.name), title, tel, mail));
+        extra.insert("created_at", QStringLiteral("2024-%1-10 09:30").arg(1 + i % 12, 2, 10, QLatin1Char('0')));
+        if (i % 5 == 1) {
+            extra.insert("dorvex_links",
+                         QJsonArray{QJsonObject{{"key", "quotes"},
+                                                {"label", "Quotes"},
+                                                {"items", QJsonArray{QJsonObject{{"label", QStringLiteral("Q-2025-%1").arg(100 + i)},
+                                                                                 {"date", "2025-05-12"},
+                                                                                 {"status", "Sent"},
+                                                                                 {"url", QStringLiteral("modules/quotes/%1").arg(100 + i)}}}}},
+                                    QJsonObject{{"key", "cases"}, {"label", "Cases"}, {"items", QJsonArray{}}}});
+        }
         const qint64 id = 1000 + i;
         if (i % 7 == 1) {
             extra.insert("has_card", true);
             const QColor colour = QColor::fromString(c.color[0] ? QString::fromUtf8(c.color) : QStringLiteral("#334155"));
             f.images.insert(QString::number(id) + QStringLiteral("/front"),
                             drawCardPhoto(name, title, QString::fromUtf8(c.name), colour, tel, mail));
+            if (i % 14 == 1) {
+                extra.insert("has_back", true);
+                f.images.insert(QString::number(id) + QStringLiteral("/back"),
+                                drawCardPhoto(QString::fromUtf8(c.name), QString::fromUtf8(c.business), QString::fromUtf8(c.shortName[0] ? c.shortName : c.name),
+                                              colour.darker(130), QString::fromUtf8(c.tel), QString::fromUtf8(c.website)));
+            }
         }
         f.cards.append(quilta::test::FakeCardServer::card(id, name, QString::fromUtf8(c.name), extra));
     }

@@ -25,6 +25,7 @@ class FakeChatAssist;
 class FakeBusinessWorkspace;
 class FakeChatLocation;
 class FakeCardServer;
+class FakeCardTemplate;
 class FakeNotificationTypes;
 class FakeAccountDeletion;
 class FakeWiki;
@@ -137,6 +138,10 @@ private:
     // demo_cards.cpp: the business-card directory on the card server.
     void installCards();
     std::shared_ptr<quilta::test::FakeCardServer> cards_;
+    // demo_cards_mine.cpp: the demo user's own card (vCard, public profile) and the company's
+    // card template on the business server with its logo, wordmark and PDF.
+    void installMyCard();
+    std::shared_ptr<quilta::test::FakeCardTemplate> cardTemplate_;
 
     DemoWorkspace workspace_;
     DemoEngine engine_;

@@ -2,9 +2,13 @@
 
 #include "core/net/api.h"
 #include "core/net/app_config.h"
+#include "core/net/session.h"
+#include "screens/partners/my_card_screen.h"
+#include "screens/partners/partner_detail_screen.h"
 #include "screens/partners/partners_screen.h"
 #include "screens/shell/routes.h"
 #include "widgets/image_cache.h"
+#include "widgets/share_sheet.h"
 
 namespace quilta {
 
@@ -16,6 +20,22 @@ void installPartnersPages() {
     if (!Routes::hasPageBuilder(QStringLiteral("partners"))) {
         Routes::setPageBuilder(QStringLiteral("partners"),
                                [](const PageArgs& args) -> QWidget* { return new PartnersScreen(args.text); });
+    }
+    if (!Routes::hasPageBuilder(QStringLiteral("partner_detail"))) {
+        Routes::setPageBuilder(QStringLiteral("partner_detail"),
+                               [](const PageArgs& args) -> QWidget* { return new PartnerDetailScreen(args.id); });
+    }
+    if (!Routes::hasPageBuilder(QStringLiteral("my_card"))) {
+        Routes::setPageBuilder(QStringLiteral("my_card"), [](const PageArgs&) -> QWidget* { return new MyCardScreen(); });
+    }
+    // Files made for sharing never outlive the session that made them.
+    static bool watching = false;
+    if (!watching) {
+        watching = true;
+        clearShareFiles();
+        QObject::connect(&Session::I(), &Session::changed, &Session::I(), [] {
+            if (!Session::I().isLoggedIn()) clearShareFiles();
+        });
     }
 }
 
