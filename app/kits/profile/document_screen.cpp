@@ -74,7 +74,10 @@ public:
         : QWidget(page), page_(page), side_(std::move(side)) {
         setObjectName(QStringLiteral("kp_side_") + side_);
         setCursor(Qt::PointingHandCursor);
-        if (!stored.isEmpty()) image_ = new PrivateImage(ctx, stored, this);
+        if (!stored.isEmpty()) {
+            image_ = new PrivateImage(ctx, stored, this);
+            image_->setCornerRadius(12);
+        }
         chip_ = new QLabel(ctx.s().side(side_), this);
         chip_->setFont(uiFont(11, 600));
         chip_->setStyleSheet(QStringLiteral("color: white; background: rgba(0,0,0,140); border-radius: 8px; padding: 2px 8px;"));
@@ -138,6 +141,24 @@ private:
     QString side_;
     PrivateImage* image_ = nullptr;
     QLabel* chip_;
+};
+
+// A notice: the colour at 8 % behind a row of icon and text.
+class DocumentNoticeBox : public QWidget {
+public:
+    explicit DocumentNoticeBox(QColor tint) : tint_(tint) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        smooth(p);
+        p.setPen(Qt::NoPen);
+        p.setBrush(tint_);
+        p.drawRoundedRect(QRectF(rect()), 10, 10);
+    }
+
+private:
+    QColor tint_;
 };
 
 QImage documentLoadImage(const QString& path) {
@@ -214,7 +235,7 @@ DocumentScreen::DocumentScreen(ProfileCtx ctx, DocRecord record, bool readOnly, 
     auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    scroll->setWidget(buildBody());
+    scroll->setWidget(profileCentered(buildBody()));
     column->addWidget(scroll, 1);
     busyLayer_ = new DocumentBusyLayer(this);
     refresh();
@@ -223,12 +244,10 @@ DocumentScreen::DocumentScreen(ProfileCtx ctx, DocRecord record, bool readOnly, 
 DocumentScreen::~DocumentScreen() { result_->finish(false); }
 
 QWidget* DocumentScreen::notice(const QString& icon, const QColor& color, const QString& text) {
-    auto* box = new QWidget;
-    box->setObjectName(QStringLiteral("kp_notice"));
     QColor tint = color;
     tint.setAlphaF(0.08);
-    box->setAttribute(Qt::WA_StyledBackground);
-    box->setStyleSheet(QStringLiteral("#kp_notice { background: %1; border-radius: 10px; }").arg(tint.name(QColor::HexArgb)));
+    auto* box = new DocumentNoticeBox(tint);
+    box->setObjectName(QStringLiteral("kp_notice"));
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(10);

@@ -20,6 +20,7 @@
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>
 
 namespace quilta {
@@ -330,6 +331,17 @@ bool PrivateImage::cached(const QString& path) { return privateImageCache().cont
 void PrivateImage::forget(const QString& path) { privateImageCache().remove(path); }
 int PrivateImage::cacheSize() { return int(privateImageCache().size()); }
 
+QWidget* profileCentered(QWidget* content) {
+    auto* outer = new QWidget;
+    auto* row = new QHBoxLayout(outer);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch(0);
+    content->setMaximumWidth(kProfileMaxWidth);
+    row->addWidget(content, 1);
+    row->addStretch(0);
+    return outer;
+}
+
 void profilePaintImage(QPainter& painter, const QRectF& box, const QImage& image, bool fit) {
     if (image.isNull() || box.isEmpty()) return;
     const QSizeF size = image.size();
@@ -349,6 +361,11 @@ void PrivateImage::paintEvent(QPaintEvent*) {
     smooth(p);
     const QRectF box(rect());
     if (!image_.isNull()) {
+        if (radius_ > 0) {
+            QPainterPath clip;
+            clip.addRoundedRect(box, radius_, radius_);
+            p.setClipPath(clip);
+        }
         profilePaintImage(p, box, image_);
         return;
     }

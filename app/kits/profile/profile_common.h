@@ -132,6 +132,8 @@ public:
     const QString& path() const { return path_; }
     bool failed() const { return failed_; }
     bool hasPicture() const { return !image_.isNull(); }
+    // Rounds the picture's corners (0: square).
+    void setCornerRadius(double radius) { radius_ = radius; update(); }
 
     static void clear();
     static bool cached(const QString& path);
@@ -153,7 +155,12 @@ private:
     QImage image_;
     bool failed_ = false;
     int generation_ = 0;
+    double radius_ = 0;
 };
+
+// `content` centred at most kProfileMaxWidth wide (the pages' column on wide windows).
+inline constexpr int kProfileMaxWidth = 760;
+QUILTA_APP_EXPORT QWidget* profileCentered(QWidget* content);
 
 // Paints `image` to cover `box` (cut at the edges), or whole inside it when `fit`.
 QUILTA_APP_EXPORT void profilePaintImage(QPainter& painter, const QRectF& box, const QImage& image, bool fit = false);

@@ -62,7 +62,10 @@ public:
         const ProfileStrings s = ctx.s();
         label_ = s.photo(photo.kind) + (photo.required ? QStringLiteral(" *") : QString());
         placeholder_ = s.t(readOnly ? QStringLiteral("no_photo") : QStringLiteral("tap_to_add"));
-        if (local_.isNull() && photo.url) image_ = new PrivateImage(ctx, *photo.url, this);
+        if (local_.isNull() && photo.url) {
+            image_ = new PrivateImage(ctx, *photo.url, this);
+            image_->setCornerRadius(11);
+        }
         QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
@@ -271,6 +274,7 @@ QCoro::Task<void> VarenoProfileScreen::load() {
     QPointer<VarenoProfileScreen> self(this);
     std::shared_ptr<VarenoProfileClient> client = ctx_.client;
     error_ = nullptr;
+    if (!data_) scheduleRedraw();  // the error view gives way to the progress indicator
     std::optional<ProfileData> loaded;
     std::exception_ptr failure;
     try {
@@ -377,7 +381,7 @@ void VarenoProfileScreen::redraw() {
         }
         return;
     }
-    area_->setContent(buildList(), true);
+    area_->setContent(profileCentered(buildList()), true);
     stack_->setCurrentWidget(area_);
 }
 
