@@ -211,6 +211,10 @@ Reply FakeMailBackend::handle(const RecordedRequest& r) {
         }
         return Reply::stream();
     }
+    if (path == QLatin1String("free/profile") || path.startsWith(QLatin1String("free/profile/"))) {
+        const std::optional<Reply> answer = profile.handle(r, path);
+        if (answer) return *answer;
+    }
     if (path == QLatin1String("me")) return me();
     if (path == QLatin1String("auth/logout")) {
         tokens_.remove(token);

@@ -6,6 +6,7 @@
 // scripted failures: the next N token-carrying requests refused with 401, HTML proxy pages,
 // streams cut into chunks of a few bytes (also inside a character).
 #include "support/fake_http_server.h"
+#include "support/fake_profile_server.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QJsonArray>
@@ -72,6 +73,9 @@ public:
                                const QString& date, bool unread);
 
     QString activeAccount() const { return active_; }
+
+    // The free account's self-service profile under "free/profile" (token required).
+    FakeProfileServer profile;
 
 private:
     Reply handle(const RecordedRequest& r);

@@ -1,6 +1,7 @@
 #include "mail/core/free.h"
 
 #include "mail/core/app_state.h"
+#include "mail/core/config.h"
 #include "mail/core/models.h"
 
 namespace lettra {
@@ -103,9 +104,9 @@ QCoro::Task<QJsonObject> FreeApi::removeMailbox(QString email) {
     co_return co_await state_.api().post(QStringLiteral("accounts/remove"), o);
 }
 
-QCoro::Task<QJsonObject> FreeProfileTransport::getJson(QString path, MailQuery query) {
+QCoro::Task<QJsonObject> FreeProfileTransport::getJson(QString path, quilta::ProfileTextMap query) {
     GetOptions o;
-    o.query = query;
+    for (const auto& [key, value] : query) o.query.append({key, QVariant(value)});
     std::optional<ApiError> failure;
     try {
         co_return co_await state_.api().get(path, o);
@@ -127,7 +128,7 @@ QCoro::Task<QJsonObject> FreeProfileTransport::postJson(QString path, QJsonObjec
     throw mailProfileError(*failure);
 }
 
-QCoro::Task<QJsonObject> FreeProfileTransport::postFile(QString path, QList<QPair<QString, QString>> fields, QString filePath) {
+QCoro::Task<QJsonObject> FreeProfileTransport::postFile(QString path, quilta::ProfileTextMap fields, QString filePath) {
     quilta::MultipartForm form;
     for (const auto& [k, v] : fields) form.addField(k, v);
     form.addFile(QStringLiteral("file"), filePath, QStringLiteral("photo.jpg"));
@@ -142,6 +143,28 @@ QCoro::Task<QJsonObject> FreeProfileTransport::postFile(QString path, QList<QPai
     throw mailProfileError(*failure);
 }
 
-QCoro::Task<QByteArray> FreeProfileTransport::getBytes(QString path) { co_return co_await state_.api().bytes(path); }
+QCoro::Task<QByteArray> FreeProfileTransport::getBytes(QString path) {
+    // An address of the mail server itself is fetched by its path under the REST interface.
+    const QUrl address(path);
+    if (!address.scheme().isEmpty() && AppConfig::isMailOrigin(address)) {
+        const QString root = AppConfig::apiUrl(QString()).path();
+        if (address.path().startsWith(root)) {
+            path = address.path().mid(root.size());
+            if (address.hasQuery()) path += QLatin1Char('?') + address.query(QUrl::FullyEncoded);
+        }
+    }
+    co_return co_await state_.api().bytes(path);
+}
+
+bool FreeProfileTransport::isOwnAddress(const QString& address) const {
+    const QUrl url(address);
+    return url.isValid() && !url.scheme().isEmpty() && AppConfig::isMailOrigin(url) &&
+           url.path().startsWith(AppConfig::apiUrl(QString()).path());
+}
+
+std::shared_ptr<quilta::VarenoProfileClient> freeProfileClient(AppState& state) {
+    return std::make_shared<quilta::VarenoProfileClient>(std::make_shared<FreeProfileTransport>(state),
+                                                         QString::fromLatin1(FreeProfileTransport::kBasePath));
+}
 
 }  // namespace lettra

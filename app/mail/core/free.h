@@ -2,6 +2,7 @@
 // Free accounts: the account and its linked mailboxes, the discovery of a provider's settings,
 // adding and removing a linked mailbox; and the profile kit's transport over the mail client.
 #include "app_export.h"
+#include "kits/profile/vareno_profile_client.h"
 #include "mail/core/api.h"
 
 #include <QCoro/QCoroTask>
@@ -10,6 +11,7 @@
 #include <QtCore/QString>
 
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -64,34 +66,28 @@ private:
     AppState& state_;
 };
 
-// The profile kit's error: a machine word and an optional message.
-class QUILTA_APP_EXPORT VarenoProfileException : public std::exception {
-public:
-    VarenoProfileException(QString code, std::optional<QString> message)
-        : code_(std::move(code)), message_(std::move(message)), what_(code_.toStdString()) {}
-    const QString& code() const { return code_; }
-    const std::optional<QString>& message() const { return message_; }
-    const char* what() const noexcept override { return what_.c_str(); }
-
-private:
-    QString code_;
-    std::optional<QString> message_;
-    std::string what_;
-};
+// The profile kit's error (a machine word and an optional message) is the kit's own type.
+using VarenoProfileException = quilta::VarenoProfileException;
 
 // The transport the profile kit runs on, over the mail client. JSON and multipart calls turn an
 // ApiError into VarenoProfileException (no message for code 0); getBytes passes it unchanged.
-class QUILTA_APP_EXPORT FreeProfileTransport {
+// Only the mail server's own addresses count as its own (the mail token goes nowhere else).
+class QUILTA_APP_EXPORT FreeProfileTransport : public quilta::VarenoProfileTransport {
 public:
     explicit FreeProfileTransport(AppState& state) : state_(state) {}
-    QCoro::Task<QJsonObject> getJson(QString path, MailQuery query = {});
-    QCoro::Task<QJsonObject> postJson(QString path, QJsonObject body);
-    QCoro::Task<QJsonObject> postFile(QString path, QList<QPair<QString, QString>> fields, QString filePath);
-    QCoro::Task<QByteArray> getBytes(QString path);
+    QCoro::Task<QJsonObject> getJson(QString path, quilta::ProfileTextMap query = {}) override;
+    QCoro::Task<QJsonObject> postJson(QString path, QJsonObject body) override;
+    QCoro::Task<QJsonObject> postFile(QString path, quilta::ProfileTextMap fields, QString filePath) override;
+    QCoro::Task<QByteArray> getBytes(QString path) override;
+    bool isOwnAddress(const QString& address) const override;
     static constexpr const char* kBasePath = "free/profile";
 
 private:
     AppState& state_;
 };
+
+// A new profile client over a new FreeProfileTransport on "free/profile" (the free-account screen
+// opens the kit's page with it).
+QUILTA_APP_EXPORT std::shared_ptr<quilta::VarenoProfileClient> freeProfileClient(AppState& state);
 
 }  // namespace lettra
