@@ -26,6 +26,9 @@ TaskItem tdTask(const QString& id, const QString& status = QStringLiteral("TODO"
     return t;
 }
 
+// Pages rebuild by replacing their widgets; the old ones go at the next deferred delete.
+void tdFlushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
 }  // namespace
 
 class TaskDetailTest : public QObject {
@@ -38,6 +41,7 @@ private slots:
         QTest::qWait(200);
         QCOMPARE(env.dorvex().requestCount(), 0);
         QCOMPARE(page.bodyKind(), QString("task"));
+        tdFlushDeletes();
         QVERIFY(!page.findChild<QWidget*>("commentsBlock"));
         QVERIFY(!page.findChild<QWidget*>("editButton"));
         page.commentField()->setPlainText(QStringLiteral("hello"));
@@ -52,6 +56,7 @@ private slots:
         TaskDetailScreen page(QStringLiteral("101"));
         QVERIFY(waitUntil([&] { return page.canWrite() && page.canEdit(); }, 5000));
         QCOMPARE(page.comments().size(), 2);
+        tdFlushDeletes();
         QVERIFY(page.findChild<QWidget*>("editButton"));
         page.commentField()->setPlainText(QStringLiteral("  On my way  "));
         QVERIFY(page.sendButton()->isEnabled());
@@ -102,8 +107,10 @@ private slots:
         QVERIFY(env.dorvex().waitForRequests(post, 1));
         QCOMPARE(env.dorvex().requests(post).last().formValue("status"), QString("doing"));
         QVERIFY(waitUntil([&] { return env.work.task(102).value("status").toString() == QLatin1String("doing"); }, 5000));
+        tdFlushDeletes();
         page.findChild<QPushButton*>("advanceButton")->click();
         QCOMPARE(page.shownTask()->status, QString("DONE"));
+        tdFlushDeletes();
         QVERIFY(page.findChild<QWidget*>("doneBanner"));
         QVERIFY(!page.findChild<QWidget*>("advanceButton"));
     }

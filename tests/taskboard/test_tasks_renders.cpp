@@ -8,7 +8,9 @@
 #include "taskboard/taskboard_test_env.h"
 
 #include <QtCore/QDir>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QListView>
+#include <QtWidgets/QPushButton>
 
 using namespace quilta;
 using namespace quilta::test;
@@ -54,6 +56,27 @@ private slots:
         QVERIFY(screen->findChild<QWidget*>("kpi_overdue") || tab == QLatin1String("recurring"));
         QCoreApplication::processEvents();
         QVERIFY(env.window->grab().save(trRenderPath("board-" + QString(QTest::currentDataTag()))));
+    }
+
+    void languageChangeRepaintsWithoutReloading() {
+        TaskBoardEnv env;
+        env.work.labels = QJsonObject{{"tasks_title", "Server tasks"}};
+        auto* screen = new DorvexTasksScreen(nullptr, false);
+        env.nav->setFirst(screen);
+        env.window->resize(1280, 800);
+        env.window->show();
+        runTask(screen->state().load());
+        const int boards = env.boardRequests();
+        auto* filters = screen->findChild<QPushButton*>("tasksFilters");
+        QCOMPARE(filters->text(), QString("Filters"));
+        AppLang::code().set(QStringLiteral("ja"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the replaced header
+        QCOMPARE(screen->findChild<QPushButton*>("tasksFilters")->text(), QString("フィルター"));
+        QVERIFY(screen->findChild<QLabel*>("tasksTotal")->text().endsWith(QString("タスク")));
+        // The server's label stays until the next load.
+        QCOMPARE(screen->state().l("tasks_title", "Tarefas", "タスク", "Tasks"), QString("Server tasks"));
+        QTest::qWait(100);
+        QCOMPARE(env.boardRequests(), boards);
     }
 
     void filterPanel() {

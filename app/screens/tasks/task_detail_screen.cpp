@@ -71,6 +71,7 @@ TaskDetailScreen::TaskDetailScreen(QString taskId, QWidget* parent, bool start) 
     content->setObjectName(QStringLiteral("taskDetailBody"));
     content->setStyleSheet(QStringLiteral("#taskDetailBody { background: #F1F5F9; }"));
     body_ = new QVBoxLayout(content);
+    body_->setSizeConstraint(QLayout::SetMinimumSize);
     body_->setContentsMargins(16, 14, 16, 24);
     body_->setSpacing(12);
     scroll_->setWidget(content);

@@ -100,7 +100,7 @@ int paintOutlinePill(QPainter& p, const QPoint& topLeft, const QString& text, co
                      const QColor& surface, bool capsule, int maxWidth) {
     const QFont f = trFont(10, 800);
     const QFontMetrics fm(f);
-    const int w = qMin(maxWidth, fm.horizontalAdvance(text) + 14);
+    const int w = qMin(maxWidth, fm.horizontalAdvance(text) + 20);
     const QRectF box(topLeft.x() + 0.5, topLeft.y() + 0.5, w - 1, 19);
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
@@ -110,7 +110,7 @@ int paintOutlinePill(QPainter& p, const QPoint& topLeft, const QString& text, co
     p.drawRoundedRect(box, radius, radius);
     p.setFont(f);
     p.setPen(accent);
-    p.drawText(box.adjusted(7, 0, -7, 0), Qt::AlignVCenter | Qt::AlignLeft, fm.elidedText(text, Qt::ElideRight, w - 14));
+    p.drawText(box.adjusted(7, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft, fm.elidedText(text, Qt::ElideRight, w - 12));
     p.restore();
     return w;
 }

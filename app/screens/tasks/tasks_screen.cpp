@@ -83,7 +83,8 @@ QWidget* tsHScroll(QWidget* content) {
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFixedHeight(content->sizeHint().height() + 6);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: white; border: none; }"));
+    scroll->viewport()->setStyleSheet(QStringLiteral("background: white;"));
     return scroll;
 }
 
@@ -107,6 +108,8 @@ DorvexTasksScreen::DorvexTasksScreen(QWidget* parent, bool startLoading) : QWidg
     content->setObjectName(QStringLiteral("tasksBody"));
     content->setStyleSheet(QStringLiteral("#tasksBody { background: #F1F5F9; }"));
     body_ = new QVBoxLayout(content);
+    // The page scrolls rather than squeezing its cards below their own height.
+    body_->setSizeConstraint(QLayout::SetMinimumSize);
     body_->setContentsMargins(16, 14, 16, 24);
     body_->setSpacing(12);
     scroll_->setWidget(content);
