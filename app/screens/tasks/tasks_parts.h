@@ -1,5 +1,5 @@
 #pragma once
-// The pieces of the Tasks tab around its rows: the picker sheet, the filter panel with its
+// The parts of the Tasks tab around its rows: the picker sheet, the filter panel with its
 // working copy, the recurring rules card, the error card and the small buttons of the header.
 #include "api/work/work_records.h"
 #include "app_export.h"
