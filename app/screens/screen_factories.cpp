@@ -22,6 +22,9 @@
 #include "screens/home/lists/home_lists_hub.h"
 #include "screens/home/menu/menu_store.h"
 #include "screens/partners/partners_install.h"
+#include "screens/tasks/tasks_install.h"
+#include "api/work/work_api.h"
+#include "screens/home/home_pages.h"
 #include "screens/settings/profile_screen.h"
 #include "screens/settings/settings_screen.h"
 #include "screens/settings/workspace_screen.h"
@@ -196,6 +199,7 @@ void installScreenFactories() {
     if (!f.home) f.home = [](const HomeContext& ctx) -> QWidget* { return Routes::wrapCalls(new HomeShell(ctx)); };
     installCallScreens();
     installPartnersPages();
+    installTasksPages();
     QuiltaWhatsNew::install();
     // the location services ask and inform through the app's dialogs and message bar
     installLocationPrompts();
@@ -212,6 +216,15 @@ void installScreenFactories() {
     if (!plugins.header) plugins.header = [] { return new HomeHeader(ChatController::I(), HomeListsHub::I()); };
     if (!plugins.banners) plugins.banners = [] { return buildHomeBanners(); };
     if (!plugins.attached) plugins.attached = bindShellServices;
+    {
+        // The shell asks for the default task board whenever its menu holds the Tasks tab.
+        std::function<void(HomeShell&)> earlier = plugins.attached;
+        plugins.attached = [earlier](HomeShell& shell) {
+            if (earlier) earlier(shell);
+            if (HomePages* pages = shell.pages())
+                QObject::connect(pages, &HomePages::tasksPrewarmRequested, pages, [] { fireAndForget(WorkApi::prewarmTasks()); });
+        };
+    }
     if (!plugins.missedCalls) plugins.missedCalls = [] { return CallHistoryBadge::I().count.value(); };
     if (!plugins.refreshMissedCalls) plugins.refreshMissedCalls = [] { CallHistoryBadge::I().refresh(); };
     if (!plugins.conversation)

@@ -108,6 +108,7 @@ void DemoServer::installRoutes() {
         return Reply::json(QJsonObject{{QStringLiteral("events"), workspace_.events()}});
     });
     installDemoMenu(dorvex, [this](const Request& r) { return authorized(r); });
+    installWork();
     whatsNew_ = installDemoWhatsNew(dorvex);
     dorvex.on(Route::post(QStringLiteral("api/mobile/client_error.php")),
               Reply::json(QJsonObject{{QStringLiteral("ok"), true}}));

@@ -29,6 +29,7 @@ class FakeCardTemplate;
 class FakeNotificationTypes;
 class FakeAccountDeletion;
 class FakeWiki;
+class FakeBusinessWork;
 }
 
 namespace quilta::devserver {
@@ -96,6 +97,10 @@ private:
     std::shared_ptr<PeerState> peer_;
     // demo_tasks.cpp: context conversations, the media catalogue and link previews.
     struct TasksState;
+    // demo_work.cpp: the task board, one task store behind "api/tasks.php" and the board, the
+    // recurring rules, comments and the edit form; writes are kept while the server runs.
+    void installWork();
+    std::shared_ptr<quilta::test::FakeBusinessWork> work_;
     std::optional<Reply> tasksAction(const Request& r);
     std::shared_ptr<TasksState> tasks_;
     // demo_compose.cpp: the composer's mention candidates.

@@ -1,0 +1,80 @@
+#pragma once
+// The client of one task's comments ("api/mobile/task_comment.php") and edit form
+// ("api/mobile/task_edit.php") on the business server. Every request carries "ui_lang" in its
+// query; failures are ApiException.
+#include "app_export.h"
+
+#include <QCoro/QCoroTask>
+#include <QtCore/QJsonValue>
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+namespace quilta {
+
+struct QUILTA_APP_EXPORT TaskComment {
+    QString body;
+    QString author;
+    QString createdAt;
+    bool mine = false;
+    static TaskComment fromJson(const QJsonObject& map);
+    bool operator==(const TaskComment&) const = default;
+};
+
+struct QUILTA_APP_EXPORT TaskAssignee {
+    qint64 id = 0;
+    QString name;
+    QString department;
+    bool operator==(const TaskAssignee&) const = default;
+};
+
+struct QUILTA_APP_EXPORT TaskEditForm {
+    qint64 id = 0;
+    QString title;
+    QString description;
+    QString priority = QStringLiteral("normal");
+    QString dueAt;
+    qint64 assignedUserId = 0;
+    QString assignedUserName;
+    bool canEdit = false;
+    QStringList priorities;
+    QList<TaskAssignee> assignees;
+    // `requestedId` stands in for a task without "id".
+    static TaskEditForm fromReply(const QJsonObject& reply, qint64 requestedId);
+};
+
+struct QUILTA_APP_EXPORT TaskComments {
+    QList<TaskComment> comments;
+    bool canWrite = false;
+    static TaskComments fromReply(const QJsonObject& reply);
+};
+
+// The saved task as the edit page's save returns it.
+struct QUILTA_APP_EXPORT TaskSaveResult {
+    QString title;
+    QString description;
+    QString priority = QStringLiteral("normal");  // "priorityKey"
+    QString dueAt;                                 // "dueAt"
+    qint64 assignedUserId = 0;                     // "assignedUserId"
+    QString assignedUserName;                      // "assignedUserName"
+    QString updatedAt;                             // "updatedAt"
+    static TaskSaveResult fromJson(const QJsonObject& map);
+    bool operator==(const TaskSaveResult&) const = default;
+};
+
+class QUILTA_APP_EXPORT TasksApi {
+public:
+    static constexpr const char* kCommentPath = "api/mobile/task_comment.php";
+    static constexpr const char* kEditPath = "api/mobile/task_edit.php";
+
+    TasksApi() = delete;
+
+    static QCoro::Task<TaskComments> fetchComments(qint64 taskId);
+    // The new comment's id (0 when the reply has none). Callers send trimmed, non-empty bodies.
+    static QCoro::Task<qint64> postComment(qint64 taskId, QString body);
+    static QCoro::Task<TaskEditForm> fetchEditForm(qint64 taskId);
+    // The texts of a list whose trimmed form is not empty (kept as they are); else empty.
+    static QStringList strings(const QJsonValue& value);
+};
+
+}  // namespace quilta

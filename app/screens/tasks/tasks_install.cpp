@@ -1,0 +1,13 @@
+#include "screens/tasks/tasks_install.h"
+
+#include "screens/shell/routes.h"
+#include "screens/tasks/tasks_screen.h"
+
+namespace quilta {
+
+void installTasksPages() {
+    if (!Routes::hasPageBuilder(QStringLiteral("tasks")))
+        Routes::setPageBuilder(QStringLiteral("tasks"), [](const PageArgs&) -> QWidget* { return new DorvexTasksScreen(); });
+}
+
+}  // namespace quilta

@@ -1,0 +1,96 @@
+#pragma once
+// The business server's task work, stateful: one task store behind "api/tasks.php" (list, one
+// task by "id", form POST action=update_status) and "api/mobile/quilta_work.php" (GET
+// action=tasks: the filtered board with counts, KPIs, people, departments, catalogues, caps,
+// labels, today, cron_month and web_url, snapshot revisions and "_snapshot_unchanged"; GET
+// action=recurring; JSON POST action=reassign), plus the comments ("api/mobile/task_comment.php"
+// GET and JSON POST) and the edit form ("api/mobile/task_edit.php" GET).
+//
+// Installed after FakeBusinessTasks, its "api/tasks.php" route wins, so the chat engine's task
+// list and the board read the same tasks. The demo server seeds it with seedDemo().
+#include "support/fake_http_server.h"
+
+#include <QtCore/QDate>
+#include <QtCore/QHash>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonObject>
+#include <QtCore/QList>
+
+#include <functional>
+
+namespace quilta::test {
+
+class FakeBusinessWork {
+public:
+    static constexpr const char* kWorkPath = "api/mobile/quilta_work.php";
+    static constexpr const char* kTasksPath = "api/tasks.php";
+    static constexpr const char* kCommentPath = "api/mobile/task_comment.php";
+    static constexpr const char* kEditPath = "api/mobile/task_edit.php";
+
+    // The signed-in user as the server sees it ("mine", "mine" comments).
+    qint64 meId = 1;
+    // The server's today (buckets, periods, KPIs).
+    QDate today = QDate::currentDate();
+    // People: {"id", "name", "photo", "department"}.
+    QJsonArray people;
+    // Departments: {"key", "label"} (the counts are worked out).
+    QJsonArray departments;
+    // Tasks in the store's own shape: "id" (integer), "title", "description", "status" ("todo",
+    // "doing", "done"), "priority" ("low", "normal", "high", "urgent"), "kind", "scope"
+    // ("personal", "official"), "department", "assigned_user_id", "created_by_user_id", "due_at",
+    // "start_at", "created_at", "updated_at" ("yyyy-MM-dd HH:mm:ss" or ""), "archived",
+    // "can_complete" (absent: true), "source_label", "source_url".
+    QList<QJsonObject> tasks;
+    // Rules of action=recurring as the server sends them.
+    QJsonArray rules;
+    // Comments per task id: {"id", "body", "author_id", "author", "created_at"}.
+    QHash<qint64, QJsonArray> comments;
+    // Server labels sent with every board (key → text).
+    QJsonObject labels;
+    QJsonObject caps{{QStringLiteral("kanban"), true}, {QStringLiteral("edit"), true}, {QStringLiteral("create"), true}};
+    bool canWriteComments = true;
+    bool canEditForm = true;
+    QString webBase = QStringLiteral("https://dorvex.example/");
+    // Further tasks of "api/tasks.php" only (not on the board), in the engine's shape.
+    QJsonArray extraListTasks;
+    // When set, a request it refuses answers 401.
+    std::function<bool(const RecordedRequest&)> authorize;
+
+    // Scripted failures (0: answer normally) and delays.
+    int boardStatus = 0;
+    int recurringStatus = 0;
+    int updateStatus = 0;
+    int commentPostStatus = 0;
+    int commentListStatus = 0;
+    int editStatus = 0;
+    // Delays of the next board replies, one per request, in order (then none).
+    QList<int> boardDelays;
+
+    void install(FakeHttpServer& dorvex);
+
+    // The answer to one board request (tests script once-routes with it).
+    Reply boardReply(const RecordedRequest& r);
+    // The board for a query, without the snapshot handling.
+    QJsonObject board(const Fields& query) const;
+    // The store task with this id, or an empty map.
+    QJsonObject task(qint64 id) const;
+    // "overdue", "today", "next7", "later", "unscheduled" or "done".
+    QString bucketOf(const QJsonObject& task) const;
+
+    // Six people, four departments, about 25 tasks over every bucket, two rules and comments,
+    // relative to `today`.
+    void seedDemo();
+
+private:
+    Reply workRequest(const RecordedRequest& r);
+    Reply tasksRequest(const RecordedRequest& r);
+    Reply commentRequest(const RecordedRequest& r);
+    Reply editRequest(const RecordedRequest& r);
+    QJsonObject person(qint64 id) const;
+    QJsonObject boardTask(const QJsonObject& task) const;
+    QJsonObject listTask(const QJsonObject& task) const;
+    bool matches(const QJsonObject& task, const Fields& query, bool withBucket) const;
+    int nextCommentId_ = 1;
+};
+
+}  // namespace quilta::test

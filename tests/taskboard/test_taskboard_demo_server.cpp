@@ -1,0 +1,46 @@
+// The task board against the local demo server, as scripts/run shows it: the default board with
+// its people, buckets and rules, completing a task that the chat engine's list then reads as
+// done, and a comment kept on a numeric task.
+#include "api/work/tasks_api.h"
+#include "api/work/work_api.h"
+#include "core/net/api.h"
+#include "support/demo_engine_env.h"
+#include "support/test_registry.h"
+
+#include <QtTest/QtTest>
+
+using namespace quilta;
+using namespace quilta::test;
+
+class TaskBoardDemoServerTest : public QObject {
+    Q_OBJECT
+private slots:
+    void board() {
+        DemoEngineEnv env;
+        QVERIFY2(env.start(), qPrintable(env.error));
+        WorkApi::resetForTest();
+        const TasksBoard board = runTask(WorkApi::tasks(WorkApi::defaultBoardParams()));
+        QCOMPARE(board.people().size(), 6);
+        QVERIFY(board.tasks().size() >= 8);
+        QSet<QString> buckets;
+        for (const WorkTask& t : board.tasks()) buckets << t.bucket();
+        QVERIFY(buckets.contains("overdue") && buckets.contains("today"));
+        QCOMPARE(runTask(WorkApi::recurring()).rules.size(), 2);
+        const WorkParams team{{"tab", "team"}, {"period", "all"}, {"view", "list"}, {"status", "all"}, {"archive", "all"}};
+        QCOMPARE(runTask(WorkApi::tasks(team)).tasks().size(), 25);
+
+        DorvexPostOptions options;
+        options.form = ApiParams{{"action", "update_status"}, {"id", "102"}, {"task_id", "102"}, {"status", "done"}};
+        runTask(Api::I().dorvexPost(QStringLiteral("api/tasks.php"), options));
+        const QJsonObject one = runTask(Api::I().dorvexGet(QStringLiteral("api/tasks.php"), ApiParams{{"id", "102"}}));
+        QCOMPARE(one.value("task").toObject().value("status").toString(), QString("done"));
+
+        QVERIFY(runTask(TasksApi::postComment(102, QStringLiteral("Sent the quote"))) > 0);
+        const TaskComments comments = runTask(TasksApi::fetchComments(102));
+        QCOMPARE(comments.comments.last().body, QString("Sent the quote"));
+        QVERIFY(comments.comments.last().mine);
+    }
+};
+
+QUILTA_TEST(TaskBoardDemoServerTest)
+#include "test_taskboard_demo_server.moc"
