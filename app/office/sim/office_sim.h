@@ -253,6 +253,9 @@ public:
     int topLevel = 9;
     QHash<QString, QJsonObject> games;
     double carTimer = 1;
+    // When set, the walking step adds the nanoseconds spent scanning for other characters (for the
+    // benchmark's share of the scan).
+    qint64* walkScanNanos = nullptr;
 
     // ---- actors and shared lists
     OActorP _makeActor(const QString& kind, qint64 id, const QJsonObject& data);

@@ -2,6 +2,7 @@
 #include "office/sim/office_sim.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace quilta::office {
@@ -173,6 +174,7 @@ void OSim::_stepMove(const OActorP& ap, double dt) {
         const double hx = px - c.x, hy = py - c.y;
         const double hl = std::max(std::hypot(hx, hy), 1e-6);
         const double ux = hx / hl, uy = hy / hl;
+        const auto scanStart = walkScanNanos ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point();
         int vote = 0;
         OActor* blocker = nullptr;
         for (const OActorP& op : actors) {
@@ -193,6 +195,8 @@ void OSim::_stepMove(const OActorP& ap, double dt) {
                 blocker = &o;
             }
         }
+        if (walkScanNanos)
+            *walkScanNanos += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - scanStart).count();
         const double goal = vote == 0 ? 0 : 4.5 * (vote > 0 ? 1 : -1);
         c.sidestep = approach(c.sidestep, goal, 6, dt);
         if (blocker) {
