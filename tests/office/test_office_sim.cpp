@@ -281,6 +281,40 @@ private slots:
         QCOMPARE(s.sim->claimsOf(*a), 0);
         QVERIFY(!other->claimedBy);
     }
+
+    void riderIsNotPlacedAgain() {
+        SimScene s;
+        const QJsonObject doc = simDoc("office_live_first.json");
+        s.sim->applyData(doc);
+        const OActorP a = s.agent(5);
+        OElevator* car = &s.world->elevators.front();
+        a->visible = false;
+        a->ride = ORide{nullptr, a->home, car, car, 2.4};
+        const double x = a->x;
+        a->x = -100;
+        s.sim->applyData(doc);
+        QVERIFY(!a->visible);
+        QVERIFY(a->ride);
+        QCOMPARE(a->x, -100.0);
+        Q_UNUSED(x);
+    }
+
+    void newcomerLeavingInsideItsCarIsTakenAway() {
+        SimScene s;
+        QJsonObject doc = simDoc("office_live_first.json");
+        s.sim->applyData(doc);
+        QJsonArray people = doc["people"].toArray();
+        people.append(QJsonObject{{"id", 110}, {"name", "Riku"}, {"present", true}, {"department_id", 10}});
+        QJsonObject withNew = doc;
+        withNew["people"] = people;
+        s.sim->applyData(withNew);
+        const OActorP p = s.person(110);
+        QVERIFY(p && p->entering && p->rideIn && !p->visible);
+        s.sim->applyData(doc);
+        QVERIFY(p->removed);
+        QVERIFY(!s.person(110));
+        QCOMPARE(s.sim->feed.front().kind, QStringLiteral("leave"));
+    }
 };
 
 QUILTA_TEST(OfficeSimTest)

@@ -211,10 +211,12 @@ private slots:
             s.sim->applyData(simDoc("office_live_first.json"));
             s.run(1);
             s.sim->applyWorld(simDoc("office_world_doc.json"));
-            for (int k = 0; k < 24; ++k) {
-                s.run(5, 1.0 / 30);
-                s.sim->applyData(simDoc(k % 2 ? "office_live_first.json" : "office_live_next.json"));
-                dump += dumpSim(*s.sim);
+            const QJsonObject docs[2] = {simDoc("office_live_next.json"), simDoc("office_live_first.json")};
+            for (int k = 0; k < 720; ++k) {  // an hour, the live document every 5 s
+                s.run(5, 1.0 / 20);
+                s.sim->applyData(docs[(k / 6) % 2]);
+                if (k % 6 == 0) s.sim->applyWorld(simDoc("office_world_doc.json"));
+                if (k % 12 == 0) dump += dumpSim(*s.sim);
             }
         }
         if (qEnvironmentVariableIsSet("OFFICE_SIM_DUMP")) qDebug().noquote() << dumps[0].right(6000);

@@ -198,6 +198,7 @@ void OSim::forgetRefs(const OActorP& a) {
 }
 
 void OSim::_removeActor(const OActorP& a) {
+    if (a->removed) return;
     _leaveSpot(a);
     std::erase(actors, a);
     auto& map = a->kind == u"agent" ? agents : a->kind == u"task" ? tasks : people;

@@ -10,7 +10,7 @@ using namespace simjson;
 
 namespace {
 
-OIntentP newIntent(const char16_t* kind, QString key, std::optional<QString> room) {
+OIntentP simIntent(const char16_t* kind, QString key, std::optional<QString> room) {
     auto i = std::make_shared<OIntent>();
     i->kind = QString::fromUtf16(kind);
     i->key = std::move(key);
@@ -32,7 +32,7 @@ OIntentP OSim::_decideAgent(const OActorP& ap) const {
         if (!numEq(e.value(QLatin1String("agent_uid")), uid)) continue;
         const QString room = _roomForWork(e, a);
         const QString kind = oText(e.value(QLatin1String("kind")));
-        auto i = newIntent(u"work", QStringLiteral("work:") + oText(e.value(QLatin1String("key"))) + u':' + room, room);
+        auto i = simIntent(u"work", QStringLiteral("work:") + oText(e.value(QLatin1String("key"))) + u':' + room, room);
         i->what = kind == u"ocr" ? QStringLiteral("ocr") : kind == u"report" ? QStringLiteral("report") : QStringLiteral("task");
         const QJsonValue req = e.value(QLatin1String("requester"));
         if (req.isObject()) i->requester = req.toObject();
@@ -54,7 +54,7 @@ OIntentP OSim::_decideAgent(const OActorP& ap) const {
         bool busy = false;
         for (const QJsonObject& e : working) busy = busy || numEq(e.value(QLatin1String("agent_uid")), partner->id);
         if (busy) continue;
-        auto i = newIntent(u"talk", key, std::nullopt);
+        auto i = simIntent(u"talk", key, std::nullopt);
         i->partner = partner;
         i->talk = c;
         return i;
@@ -69,11 +69,11 @@ OIntentP OSim::_decideAgent(const OActorP& ap) const {
             const QString dept = QStringLiteral("dept:") + oText(e.value(QLatin1String("department_id")));
             room = world.roomOf(dept) ? dept : roomKeyOfHome(a);
         }
-        auto i = newIntent(u"recent", QStringLiteral("recent:") + oText(e.value(QLatin1String("event_key"))) + u':' + *room, room);
+        auto i = simIntent(u"recent", QStringLiteral("recent:") + oText(e.value(QLatin1String("event_key"))) + u':' + *room, room);
         i->what = oText(e.value(QLatin1String("action"))) == u"ai_reply" ? QStringLiteral("chat") : QStringLiteral("recent");
         return i;
     }
-    return newIntent(u"idle", QStringLiteral("idle"), roomKeyOfHome(a));
+    return simIntent(u"idle", QStringLiteral("idle"), roomKeyOfHome(a));
 }
 
 QString OSim::_roomForWork(const QJsonObject& entry, const OActor& a) const {
@@ -152,7 +152,7 @@ OIntentP OSim::_decidePerson(const OActorP& ap) const {
                 QString ticketId = QStringLiteral("0");
                 if (ticket.isObject() && !oIsNone(ticket.toObject().value(QLatin1String("id"))))
                     ticketId = oText(ticket.toObject().value(QLatin1String("id")));
-                auto i = newIntent(u"fab", QStringLiteral("fab:") + process + u':' + ticketId, room);
+                auto i = simIntent(u"fab", QStringLiteral("fab:") + process + u':' + ticketId, room);
                 i->worker = w->second;
                 return i;
             }
@@ -160,33 +160,33 @@ OIntentP OSim::_decidePerson(const OActorP& ap) const {
         const QString role = roleOf(a);
         if (role == u"floor" || role == u"lead") {
             if (state == u"lunch") {
-                auto i = newIntent(u"lunch", QStringLiteral("lunch-fab"), QStringLiteral("fabrest"));
+                auto i = simIntent(u"lunch", QStringLiteral("lunch-fab"), QStringLiteral("fabrest"));
                 i->viaFactory = true;
                 return i;
             }
             if (state == u"break") {
-                auto i = newIntent(u"break", QStringLiteral("break-fab"),
+                auto i = simIntent(u"break", QStringLiteral("break-fab"),
                                    onBreakByHash ? QStringLiteral("outside") : QStringLiteral("fabrest"));
                 i->viaFactory = true;
                 return i;
             }
-            if (role == u"lead") return newIntent(u"patrol", QStringLiteral("patrol"), QStringLiteral("fab"));
-            return newIntent(u"fabidle", QStringLiteral("fabidle"), QStringLiteral("fabrest"));
+            if (role == u"lead") return simIntent(u"patrol", QStringLiteral("patrol"), QStringLiteral("fab"));
+            return simIntent(u"fabidle", QStringLiteral("fabidle"), QStringLiteral("fabrest"));
         }
         const std::optional<QJsonObject> visit = visitOf(a);
         if (visit && state != u"lunch" && state != u"break") {
             const QString process = textOr(visit->value(QLatin1String("process")), QString());
             const QString pr = QStringLiteral("fabp:") + process;
             const QString room = !process.isEmpty() && world.roomOf(pr) ? pr : QStringLiteral("fab");
-            return newIntent(u"fabvisit",
+            return simIntent(u"fabvisit",
                              QStringLiteral("fabvisit:") + room + u':' + textOr(visit->value(QLatin1String("reason")), QString()),
                              room);
         }
     }
-    if (state == u"lunch") return newIntent(u"lunch", QStringLiteral("lunch"), QStringLiteral("dining"));
+    if (state == u"lunch") return simIntent(u"lunch", QStringLiteral("lunch"), QStringLiteral("dining"));
     if (state == u"break")
-        return newIntent(u"break", QStringLiteral("break"), onBreakByHash ? QStringLiteral("outside") : QStringLiteral("cafe"));
-    return newIntent(u"present", QStringLiteral("present"), roomKeyOfHome(a));
+        return simIntent(u"break", QStringLiteral("break"), onBreakByHash ? QStringLiteral("outside") : QStringLiteral("cafe"));
+    return simIntent(u"present", QStringLiteral("present"), roomKeyOfHome(a));
 }
 
 }  // namespace quilta::office

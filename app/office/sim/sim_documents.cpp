@@ -174,7 +174,9 @@ std::map<qint64, QJsonObject> OSim::_syncActors(bool first, bool fabFirstOn) {
     for (const OActorP& a : snapshot) {
         if (a->leaving || a->kind == u"task" || a->removed) continue;
         const OIntentP intent = a->kind == u"agent" ? _decideAgent(a) : _decidePerson(a);
-        if (!a->visible) {
+        // An actor inside the elevators between two floors is on its way, not off stage: placing
+        // it at home would show it twice (at home, then stepping out of the car).
+        if (!a->visible && !a->ride) {
             if (a->entering) {
                 const bool viaGate = a->kind == u"person" &&
                                      ((intent->room && intent->room->startsWith(u"fab")) || intent->viaFactory);

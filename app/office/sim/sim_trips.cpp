@@ -11,7 +11,7 @@ namespace quilta::office {
 
 namespace {
 
-OSpotP madeSpot(const QString& kind, ORoom* room, int tx, int ty, double x, double y, const QString& dir) {
+OSpotP simMadeSpot(const QString& kind, ORoom* room, int tx, int ty, double x, double y, const QString& dir) {
     auto s = std::make_shared<OSpot>();
     s->kind = kind;
     s->room = room;
@@ -24,7 +24,7 @@ OSpotP madeSpot(const QString& kind, ORoom* room, int tx, int ty, double x, doub
     return s;
 }
 
-const std::vector<OSpotP>& noSpots() {
+const std::vector<OSpotP>& simNoSpots() {
     static const std::vector<OSpotP> none;
     return none;
 }
@@ -33,13 +33,13 @@ const std::vector<OSpotP>& noSpots() {
 
 const std::vector<OSpotP>& OSim::spotsIn(const QString& roomKey) const {
     const auto it = spotsByRoom.constFind(roomKey);
-    return it == spotsByRoom.constEnd() ? noSpots() : *it;
+    return it == spotsByRoom.constEnd() ? simNoSpots() : *it;
 }
 
 OSpotP OSim::_floorSpot(const QString& roomKey) {
     ORoom* room = world.roomOf(roomKey);
     if (!room) room = world.roomOf(QStringLiteral("hub"));
-    if (!room) return madeSpot(QStringLiteral("floor"), nullptr, 0, 0, 8, 11, QStringLiteral("down"));
+    if (!room) return simMadeSpot(QStringLiteral("floor"), nullptr, 0, 0, 8, 11, QStringLiteral("down"));
     int cx = room->x + 1, cy = room->y + 1;
     for (int i = 0; i < 40; ++i) {
         const double r1 = rng.next();
@@ -51,7 +51,7 @@ OSpotP OSim::_floorSpot(const QString& roomKey) {
         cy = y;
         break;
     }
-    return madeSpot(QStringLiteral("floor"), room, cx, cy, cx * 16 + 8, cy * 16 + 11, QStringLiteral("down"));
+    return simMadeSpot(QStringLiteral("floor"), room, cx, cy, cx * 16 + 8, cy * 16 + 11, QStringLiteral("down"));
 }
 
 OSpotP OSim::_pickSpot(const QString& roomKey, const QStringList& kinds, const OActor& a, const OSpotP& preferred) {
@@ -80,6 +80,7 @@ OSpotP OSim::_pickSpot(const QString& roomKey, const QStringList& kinds, const O
 }
 
 void OSim::_goTo(const OActorP& a, const OSpotP& spot, OActorFn onArrive) {
+    if (!spot) return;
     if (a->ride) {
         a->ride->spot = spot;
         a->ride->onArrive = std::move(onArrive);
@@ -274,7 +275,7 @@ void OSim::floorChange(const OActorP& a, const OSpotP& spot, OActorFn onArrive, 
     if (!spot->transient) _claim(*spot, *a);
     ORoom* room = world.roomAt(origin->tx, 3);
     if (!room) room = world.roomOf(QStringLiteral("lobby"));
-    OSpotP stop = madeSpot(QStringLiteral("floor"), room, origin->tx, 3, origin->tx * 16 + 8, 56, QStringLiteral("up"));
+    OSpotP stop = simMadeSpot(QStringLiteral("floor"), room, origin->tx, 3, origin->tx * 16 + 8, 56, QStringLiteral("up"));
     stop->direct = true;
     // The board action: into the origin car, out of the destination car after the ride.
     OActorFn board = [this, origin, dest, spot, onArrive](const OActorP& c) {
@@ -314,7 +315,7 @@ void OSim::_leaveToElevator(const OActorP& a) {
         _leaveSpot(a);
         a->intent = leavingIntent();
         const int gx = world.fab.restX + 5;
-        OSpotP gate = madeSpot(QStringLiteral("floor"), world.roomOf(QStringLiteral("outside")), gx, 52, gx * 16 + 8, 843,
+        OSpotP gate = simMadeSpot(QStringLiteral("floor"), world.roomOf(QStringLiteral("outside")), gx, 52, gx * 16 + 8, 843,
                                QStringLiteral("down"));
         _goTo(a, gate, [this](const OActorP& c) {
             c->leaveAt = t + 0.6;
@@ -328,7 +329,7 @@ void OSim::_leaveToElevator(const OActorP& a) {
     _leaveSpot(a);
     a->intent = leavingIntent();
     ORoom* lobby = world.roomOf(QStringLiteral("lobby"));
-    OSpotP stop = madeSpot(QStringLiteral("floor"), lobby, car->tx, 3, car->tx * 16 + 8, 56, QStringLiteral("up"));
+    OSpotP stop = simMadeSpot(QStringLiteral("floor"), lobby, car->tx, 3, car->tx * 16 + 8, 56, QStringLiteral("up"));
     _goTo(a, stop, [this, car](const OActorP& c) {
         car->hold = 3;
         car->target = car->home;

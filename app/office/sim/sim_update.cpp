@@ -9,7 +9,7 @@ namespace quilta::office {
 
 namespace {
 
-inline double approach(double value, double goal, double rate, double dt) {
+inline double simApproach(double value, double goal, double rate, double dt) {
     return value + (goal - value) * std::min(1.0, rate * dt);
 }
 
@@ -67,7 +67,7 @@ void OSim::stepDoors(double dt) {
     for (ODoor* d : askedDoors_) d->wanted = 1;
     askedDoors_.clear();
     for (ODoor& d : world.doors)
-        d.open = d.wanted ? approach(d.open, 1, 7, dt) : approach(d.open, 0, 3, dt);
+        d.open = d.wanted ? simApproach(d.open, 1, 7, dt) : simApproach(d.open, 0, 3, dt);
 }
 
 void OSim::stepElevators(double dt) {
@@ -87,7 +87,7 @@ void OSim::stepElevators(double dt) {
                 needed = (a.carWait && a.carWait->car == &e) || a.rideIn == &e || a.rideOut == &e ||
                          (a.ride && (a.ride->from == &e || a.ride->to == &e));
             }
-            e.door = approach(e.door, needed ? 1 : 0, 4, dt);
+            e.door = simApproach(e.door, needed ? 1 : 0, 4, dt);
         }
         if (e.hold > 0 || std::abs(e.target - e.pos) >= 0.02) continue;
         if (rng.next() < dt / 45) {
@@ -115,7 +115,7 @@ void OSim::stepLightsAndStations(double dt) {
         else if (occupied.contains(r.key)) goal = 1;
         else if (r.key == u"lobby" || r.key == u"hub") goal = 0.4;
         else goal = r.dark ? 0.3 : 0;
-        r.light = approach(r.light, goal, 1.5, dt);
+        r.light = simApproach(r.light, goal, 1.5, dt);
     }
     for (const OFabStation& st : world.fab.stations)
         if (st.room) st.room->workers = 0;
@@ -198,7 +198,7 @@ void OSim::_stepMove(const OActorP& ap, double dt) {
         if (walkScanNanos)
             *walkScanNanos += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - scanStart).count();
         const double goal = vote == 0 ? 0 : 4.5 * (vote > 0 ? 1 : -1);
-        c.sidestep = approach(c.sidestep, goal, 6, dt);
+        c.sidestep = simApproach(c.sidestep, goal, 6, dt);
         if (blocker) {
             c.blockedFor += dt;
             c.pose = QStringLiteral("stand");
