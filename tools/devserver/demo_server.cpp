@@ -123,6 +123,7 @@ void DemoServer::installRoutes() {
     installWiki();
     installAuth();
     installLocation();
+    installStories();
 }
 
 QJsonObject DemoServer::realtimeBlock() {

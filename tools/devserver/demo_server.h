@@ -28,6 +28,7 @@ class FakeCardServer;
 class FakeNotificationTypes;
 class FakeAccountDeletion;
 class FakeWiki;
+class FakeChatStories;
 }
 
 namespace quilta::devserver {
@@ -137,6 +138,9 @@ private:
     // demo_cards.cpp: the business-card directory on the card server.
     void installCards();
     std::shared_ptr<quilta::test::FakeCardServer> cards_;
+    // demo_stories.cpp: colleagues' status updates, the demo user's own, uploads and replies.
+    void installStories();
+    std::shared_ptr<quilta::test::FakeChatStories> stories_;
 
     DemoWorkspace workspace_;
     DemoEngine engine_;
