@@ -237,6 +237,8 @@ private slots:
         QVERIFY(!v->loadFailed());
         QVERIFY(waitUntil([v] { return v->video() && v->video()->duration() > 0; }, 10000));
         QCOMPARE(v->durationMs(), 1000);
+        QTest::qWait(300);  // a frame or two for the render
+        QVERIFY(env.window->grab().save(storiesRenderPath("viewer-video-900x700")));
         QVERIFY(waitUntil([&shown] { return shown->closedCalled; }, 10000));
     }
 
@@ -311,6 +313,9 @@ private slots:
         auto shown = embed(env, StoriesStore::I().viewerOrder(), 0);
         StoryViewerScreen* v = shown->viewer;
         QVERIFY(v->current() && v->current()->failed);
+        env.window->resize(800, 600);
+        QCoreApplication::processEvents();
+        QVERIFY(env.window->grab().save(storiesRenderPath("viewer-failed-800x600")));
         const int before = env.chat().requestCount();
         runTask(v->deleteCurrent());
         QCOMPARE(env.chat().requestCount(), before);

@@ -102,6 +102,10 @@ void StatusPane::close() {
 
 StatusListPane::StatusListPane(bool wide, QWidget* parent) : QWidget(parent), wide_(wide) {
     setObjectName(QStringLiteral("status-list"));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);

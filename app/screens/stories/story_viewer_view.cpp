@@ -36,7 +36,9 @@ const char* kViewerButtonCss =
     "QPushButton:disabled{color:rgba(255,255,255,90)}"
     "QToolButton{color:white;background:transparent;border:none;border-radius:16px}"
     "QToolButton:hover{background:rgba(255,255,255,40)}"
-    "QToolButton:disabled{color:rgba(255,255,255,60)}";
+    "QToolButton:disabled{color:rgba(255,255,255,60)}"
+    "QToolButton#story-prev,QToolButton#story-next{background:rgba(255,255,255,61);border-radius:18px}"
+    "QToolButton#story-prev:disabled,QToolButton#story-next:disabled{background:rgba(255,255,255,26)}";
 
 QToolButton* viewerIconButton(QWidget* parent, const QString& icon, const QString& tip, const QString& name, double px = 22) {
     auto* b = new QToolButton(parent);
@@ -124,8 +126,9 @@ void StoryViewerScreen::buildChrome() {
     other->setContentsMargins(16, 0, 16, 0);
     reply_ = new QLineEdit(footerOther_);
     reply_->setObjectName(QStringLiteral("story-reply"));
+    reply_->setFixedHeight(40);
     reply_->setStyleSheet(QStringLiteral("QLineEdit{color:white;background:rgba(255,255,255,31);border:1px solid rgba(255,255,255,97);"
-                                         "border-radius:18px;padding:6px 14px}QLineEdit:focus{border-color:white}"));
+                                         "border-radius:20px;padding:0 16px}QLineEdit:focus{border-color:white}"));
     reply_->installEventFilter(this);
     connect(reply_, &QLineEdit::returnPressed, this, [this] { fireAndForget(sendReply()); });
     sendBtn_ = viewerIconButton(footerOther_, QStringLiteral("send"), quilta::tr("Enviar", "送信", "Send"), QStringLiteral("story-send"));

@@ -69,6 +69,12 @@ void paintRingFallback(QPainter& p, const QRectF& rect, const QString& name, con
 
 }  // namespace
 
+QMetaObject::Connection onStoryRingsChanged(QObject* context, std::function<void()> onChange) {
+    return QObject::connect(&StoriesStore::I(), &StoriesStore::changed, context, [onChange] {
+        if (onChange) onChange();
+    });
+}
+
 double storyRingGap(int count) {
     if (count <= 1) return 0;
     return count <= 12 ? 0.14 : 0.06;

@@ -8,16 +8,25 @@
 //   avatar goes (the whole square when the person has no stories).
 // - StoryAwareAvatar: a caller's avatar widget, ringed and clickable while the person has stories.
 // - StoryRing: the status list's ring with the latest story's thumbnail and the add badge.
-#include "api/stories/story_records.h"
 #include "app_export.h"
 
+#include <QtCore/QMetaObject>
 #include <QtWidgets/QWidget>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 class QPainter;
 
 namespace quilta {
+
+class StoryItem;
+class StoryAuthor;
+using StoryAuthorPtr = std::shared_ptr<StoryAuthor>;
+
+// Calls `onChange` (in `context`'s lifetime) whenever the stories behind the rings change.
+QUILTA_APP_EXPORT QMetaObject::Connection onStoryRingsChanged(QObject* context, std::function<void()> onChange);
 
 // The gap between segments in radians: 0 for one, 0.14 for 2 to 12, 0.06 for more.
 QUILTA_APP_EXPORT double storyRingGap(int count);
