@@ -895,6 +895,8 @@ QUILTA_TEXT_TABLE(phraseTableEs,
      "Ver historia"},
     {"View info",
      "Ver información"},
+    {" at ",
+     " a las "},
     {"This story is gone.",
      "Esta historia ya no está."},
 )

@@ -895,6 +895,8 @@ QUILTA_TEXT_TABLE(phraseTableTl,
      "Tingnan ang story"},
     {"View info",
      "Tingnan ang impormasyon"},
+    {" at ",
+     " nang "},
     {"This story is gone.",
      "Wala na ang story na ito."},
 )

@@ -895,6 +895,8 @@ QUILTA_TEXT_TABLE(phraseTableVi,
      "Xem tin"},
     {"View info",
      "Xem thông tin"},
+    {" at ",
+     " lúc "},
     {"This story is gone.",
      "Tin này không còn nữa."},
 )

@@ -895,6 +895,8 @@ QUILTA_TEXT_TABLE(phraseTableZh,
      "查看动态"},
     {"View info",
      "查看信息"},
+    {" at ",
+     " "},
     {"This story is gone.",
      "这条动态已消失。"},
 )

@@ -48,12 +48,18 @@ bool emptyThumbValue(const QJsonValue& v) {
     return t.isEmpty();
 }
 
-// Newest first; an author without a dated latest story counts as 1 January 2000.
+// Newest first; an author without a dated latest story counts as 1 January 2000. Each author's
+// time is read once, not at every comparison.
 void sortByLatest(QList<StoryAuthorPtr>& list) {
-    const QDateTime floor(QDate(2000, 1, 1), QTime(0, 0));
-    std::stable_sort(list.begin(), list.end(), [&floor](const StoryAuthorPtr& a, const StoryAuthorPtr& b) {
-        return a->latestAt().value_or(floor) > b->latestAt().value_or(floor);
-    });
+    const qint64 floor = QDateTime(QDate(2000, 1, 1), QTime(0, 0)).toMSecsSinceEpoch();
+    QList<QPair<qint64, StoryAuthorPtr>> keyed;
+    keyed.reserve(list.size());
+    for (const StoryAuthorPtr& a : list) {
+        const std::optional<QDateTime> at = a->latestAt();
+        keyed.append({at ? at->toMSecsSinceEpoch() : floor, a});
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
+    for (qsizetype i = 0; i < keyed.size(); ++i) list[i] = keyed.at(i).second;
 }
 
 }  // namespace

@@ -23,6 +23,7 @@ void StoryItem::setRecord(QJsonObject record) {
     record_ = std::move(record);
     thumbCache_.reset();
     thumbTried_ = false;
+    createdCache_.reset();
 }
 
 qint64 StoryItem::id() const { return asInt(record_.value(storyKey("id"))); }
@@ -45,7 +46,10 @@ QString StoryItem::audience() const {
     return a.isEmpty() ? QStringLiteral("all") : a;
 }
 
-std::optional<QDateTime> StoryItem::createdAt() const { return parseTs(record_.value(storyKey("created_at"))); }
+std::optional<QDateTime> StoryItem::createdAt() const {
+    if (!createdCache_) createdCache_ = parseTs(record_.value(storyKey("created_at")));
+    return *createdCache_;
+}
 std::optional<QDateTime> StoryItem::expiresAt() const { return parseTs(record_.value(storyKey("expires_at"))); }
 
 bool StoryItem::processing() const { return status() == QLatin1String("processing"); }

@@ -82,6 +82,7 @@ public:
 private:
     QJsonObject record_;
     mutable std::optional<QByteArray> thumbCache_;
+    mutable std::optional<std::optional<QDateTime>> createdCache_;  // parsed once per record
     mutable bool thumbTried_ = false;
 };
 using StoryItemPtr = std::shared_ptr<StoryItem>;

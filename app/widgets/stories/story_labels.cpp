@@ -45,7 +45,7 @@ QString storyTimeLabel(const std::optional<QDateTime>& time, const std::optional
     if (days == 1)
         return tr(QStringLiteral("Ontem às ") + clock, QStringLiteral("昨日 ") + clock, QStringLiteral("Yesterday at ") + clock);
     const QString date = storyMonthDay(local.date());
-    return tr(date + QStringLiteral(" às ") + clock, date + QLatin1Char(' ') + clock, date + QStringLiteral(" at ") + clock);
+    return date + tr(" às ", " ", " at ") + clock;
 }
 
 QString storyAudienceLabel(const QString& audience, qint64 count) {
