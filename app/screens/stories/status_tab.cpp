@@ -216,7 +216,10 @@ QWidget* StatusListPane::authorTile(const StoryAuthorPtr& author, bool selected)
 
 void StatusListPane::rebuild() {
     while (QLayoutItem* item = list_->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
         delete item;
     }
     rows_.clear();
@@ -322,6 +325,7 @@ void StatusDesktopPane::rebuild() {
         auto* holder = new QScrollArea(this);
         holder->setFrameShape(QFrame::NoFrame);
         holder->setWidgetResizable(true);
+        holder->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         auto* box = new QWidget(holder);
         auto* outer = new QVBoxLayout(box);
         outer->addStretch(1);
