@@ -33,11 +33,16 @@
 #include "screens/shell/quilta_whats_new.h"
 #include "screens/shell/routes.h"
 #include "screens/sign_in/login_screen.h"
+#include "screens/stories/status_tab.h"
+#include "screens/stories/stories_entry.h"
 #include "widgets/app_bar.h"
 #include "widgets/location/location_dialogs.h"
 #include "widgets/media/link_media_card.h"
 
+#include "api/stories/stories_store.h"
+
 #include <QtCore/QPointer>
+#include <QtCore/QTimer>
 
 namespace quilta {
 
@@ -184,6 +189,46 @@ void bindShellServices(HomeShell& shell) {
     badge.start();
 }
 
+// Stories in the shell: the status tab's list and right-hand pane, the tab switch and its dot,
+// the keeper that starts the store with the first shown shell, and the notification target.
+void installStoriesInShell() {
+    installStoriesScreens();
+    HomeShell::Plugins& plugins = HomeShell::plugins();
+    const HomeShell::ListPaneFactory lists = plugins.listPane;
+    plugins.listPane = [lists](HomeTab tab) -> QWidget* {
+        if (tab != HomeTab::status) return lists ? lists(tab) : nullptr;
+        auto* pane = new StatusListPane(false);
+        QPointer<StatusListPane> guard(pane);
+        QTimer::singleShot(0, pane, [guard] {
+            if (!guard) return;
+            if (HomeShell* shell = HomeShell::of(guard)) guard->setWide(shell->isWide());
+        });
+        return pane;
+    };
+    if (!plugins.statusPane) plugins.statusPane = [] { return new StatusDesktopPane(); };
+    if (!plugins.storiesEnabled) plugins.storiesEnabled = [] { return storiesEnabledFor(); };
+    if (!plugins.storiesUnseen) plugins.storiesUnseen = [] { return storiesUnseen(); };
+    if (!plugins.openStoriesOfUser) {
+        plugins.openStoriesOfUser = [](qint64 authorId) {
+            auto* context = qobject_cast<QWidget*>(const_cast<QObject*>(DesktopPane::I().home()));
+            fireAndForget(openStoriesOfUser(context, authorId));
+        };
+    }
+    const std::function<void(HomeShell&)> attached = plugins.attached;
+    plugins.attached = [attached](HomeShell& shell) {
+        if (attached) attached(shell);
+        new StoriesKeeper(&shell);
+        QPointer<HomeShell> guard(&shell);
+        QObject::connect(&StoriesStore::I(), &StoriesStore::changed, &shell, [guard] {
+            if (guard) guard->onStoriesChanged();
+        });
+        QObject::connect(&shell, &HomeShell::wideChanged, &shell, [guard](bool wide) {
+            if (!guard) return;
+            for (StatusListPane* pane : guard->findChildren<StatusListPane*>()) pane->setWide(wide);
+        });
+    };
+}
+
 }  // namespace
 
 void installScreenFactories() {
@@ -234,6 +279,7 @@ void installScreenFactories() {
                                [](const PageArgs&) -> QWidget* { return new AgentsScreen(ChatController::I()); });
     }
     installSettingsPages();
+    installStoriesInShell();
     if (!Routes::hasPageBuilder(QStringLiteral("chat_room"))) {
         Routes::setPageBuilder(QStringLiteral("chat_room"),
                                [](const PageArgs& args) { return buildConversationPage(args.id, args.embedded, nullptr); });

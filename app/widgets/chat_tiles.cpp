@@ -1,5 +1,7 @@
 #include "widgets/chat_tiles.h"
 
+#include "widgets/stories/story_ring.h"
+
 #include "core/text/app_lang.h"
 #include "core/text/format.h"
 #include "core/text/i18n.h"
@@ -80,6 +82,7 @@ ConversationTileModel conversationTileModel(const ConversationTileData& data) {
         m.assignee = c.assignedUserName().isEmpty() ? s(QStringLiteral("site_no_responsible")) : c.assignedUserName();
     }
     m.selected = data.selected;
+    if (!c.isGroup() && !c.isSelf() && !c.isSite() && c.otherUser()) m.storyUserId = c.otherUser()->id();
     return m;
 }
 
@@ -217,7 +220,15 @@ void paintConversationTile(QPainter& p, const QRectF& rect, const ConversationTi
         p.drawRoundedRect(QRectF(0, 0, rect.width(), rect.height()), kTileRadius, kTileRadius);
     }
     if (drawAvatar) {
-        paintAvatar(p, g.avatar.topLeft(), m.avatar, photo);
+        const QRectF inner = m.storyUserId > 0 ? paintStoryAvatarRing(p, g.avatar, m.storyUserId) : g.avatar;
+        if (inner == g.avatar) {
+            paintAvatar(p, g.avatar.topLeft(), m.avatar, photo);
+        } else {
+            AvatarSpec ringed = m.avatar;
+            ringed.px = inner.width();
+            ringed.presence.reset();
+            paintAvatar(p, inner.topLeft(), ringed, photo);
+        }
         if (m.isSelf) paintSelfMemoBadge(p, selfMemoBadgeRect(g.avatar.size(), false).translated(g.avatar.topLeft()), false);
     }
 

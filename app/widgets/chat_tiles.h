@@ -51,6 +51,7 @@ struct QUILTA_APP_EXPORT ConversationTileModel {
     PillSpec sitePill;
     QString assignee;         // the assignee's name or "No assignee"
     bool selected = false;
+    qint64 storyUserId = 0;   // a one-to-one chat's other person: ringed while they have stories
 };
 
 // The row's own avatar: the conversation's photo (none for a website visitor), avatar name and

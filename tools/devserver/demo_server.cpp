@@ -125,6 +125,7 @@ void DemoServer::installRoutes() {
     installWiki();
     installAuth();
     installLocation();
+    installStories();
 }
 
 QJsonObject DemoServer::realtimeBlock() {

@@ -30,6 +30,7 @@ class FakeNotificationTypes;
 class FakeAccountDeletion;
 class FakeWiki;
 class FakeBusinessWork;
+class FakeChatStories;
 }
 
 namespace quilta::devserver {
@@ -147,6 +148,9 @@ private:
     // card template on the business server with its logo, wordmark and PDF.
     void installMyCard();
     std::shared_ptr<quilta::test::FakeCardTemplate> cardTemplate_;
+    // demo_stories.cpp: colleagues' status updates, the demo user's own, uploads and replies.
+    void installStories();
+    std::shared_ptr<quilta::test::FakeChatStories> stories_;
 
     DemoWorkspace workspace_;
     DemoEngine engine_;

@@ -5,6 +5,7 @@
 #include "core/base/fire_and_forget.h"
 #include "core/net/session.h"
 #include "core/text/i18n.h"
+#include "widgets/stories/story_ring.h"
 #include "desktop/desktop_pane.h"
 #include "l10n/list_strings.h"
 #include "screens/home/lists/compact_filter_bar.h"
@@ -292,6 +293,8 @@ HomeListPane::HomeListPane(HomeTab tab, ChatController& engine, QWidget* parent,
     case HomeTab::chats:
     case HomeTab::site:
         connect(&engine.conversations, &ObservableBase::changed, this, again);
+        // Story rings round the avatars follow the stories store.
+        onStoryRingsChanged(view_->viewport(), [this] { view_->viewport()->update(); });
         connect(&engine.activity, &ObservableBase::changed, this, again);
         connect(&engine.pinnedIds, &ObservableBase::changed, this, again);
         connect(&engine.mutedIds, &ObservableBase::changed, this, again);

@@ -1,0 +1,222 @@
+#include "support/fake_chat_stories.h"
+
+#include <QtCore/QDateTime>
+
+namespace quilta::test {
+
+namespace {
+
+const QStringList kFakeStoryActions{QStringLiteral("stories_feed"), QStringLiteral("story_status"), QStringLiteral("story_view"),
+                                    QStringLiteral("story_create"), QStringLiteral("story_viewers"), QStringLiteral("story_reply"),
+                                    QStringLiteral("story_report"), QStringLiteral("story_delete"),
+                                    QStringLiteral("story_prefs_save"), QStringLiteral("story_prefs")};
+
+}  // namespace
+
+QJsonObject FakeChatStories::author(qint64 userId, const QString& name, const QList<QJsonObject>& stories, bool mine) {
+    QJsonArray list;
+    for (const QJsonObject& s : stories) list.append(s);
+    return {{QStringLiteral("user_id"), userId},
+            {QStringLiteral("name"), name},
+            {QStringLiteral("avatar_url"), QString()},
+            {QStringLiteral("mine"), mine},
+            {QStringLiteral("stories"), list}};
+}
+
+QJsonObject FakeChatStories::textStory(qint64 id, qint64 userId, const QString& text, const QString& bg, const QString& font,
+                                       const QString& createdAt, bool seen) {
+    return {{QStringLiteral("id"), id},       {QStringLiteral("user_id"), userId},   {QStringLiteral("kind"), QStringLiteral("text")},
+            {QStringLiteral("status"), QStringLiteral("ready")}, {QStringLiteral("text"), text},
+            {QStringLiteral("bg"), bg},       {QStringLiteral("font"), font},        {QStringLiteral("created_at"), createdAt},
+            {QStringLiteral("seen"), seen},   {QStringLiteral("views"), 0}};
+}
+
+void FakeChatStories::install(FakeHttpServer& chat) {
+    server_ = &chat;
+    for (const QString& action : kFakeStoryActions)
+        chat.on(Route::chatAction(action), [this, action](const RecordedRequest& r) { return answer(action, r); });
+    chat.on(Route::get(QStringLiteral("story-media/*")), [this](const RecordedRequest& r) { return media(r); });
+}
+
+void FakeChatStories::failWith(const QString& action, int status, const QString& error) {
+    if (status == 0) failures_.remove(action);
+    else failures_.insert(action, {status, error});
+}
+
+void FakeChatStories::addMedia(const QString& name, const QByteArray& data, MediaMode mode) { media_.insert(name, {data, mode}); }
+
+void FakeChatStories::setMediaMode(const QString& name, MediaMode mode) { media_[name].second = mode; }
+
+QString FakeChatStories::mediaUrl(const QString& name) const {
+    return server_ ? server_->url(QStringLiteral("story-media/") + name).toString() : QString();
+}
+
+std::optional<QJsonObject> FakeChatStories::story(qint64 id) const {
+    for (const QJsonObject& a : authors)
+        for (const QJsonValue& v : a.value(QStringLiteral("stories")).toArray())
+            if (v.toObject().value(QStringLiteral("id")).toInteger() == id) return v.toObject();
+    return std::nullopt;
+}
+
+void FakeChatStories::setStatus(qint64 id, const QString& status) {
+    for (QJsonObject& a : authors) {
+        QJsonArray list = a.value(QStringLiteral("stories")).toArray();
+        for (int i = 0; i < list.size(); ++i) {
+            QJsonObject s = list.at(i).toObject();
+            if (s.value(QStringLiteral("id")).toInteger() != id) continue;
+            s.insert(QStringLiteral("status"), status);
+            list.replace(i, s);
+            a.insert(QStringLiteral("stories"), list);
+        }
+    }
+}
+
+Reply FakeChatStories::media(const RecordedRequest& r) {
+    const QString name = r.path.section(QLatin1Char('/'), -1);
+    ++mediaHits_[name];
+    const auto it = media_.constFind(name);
+    if (it == media_.constEnd() || it->second == MediaMode::NotFound) return Reply::error(404, QStringLiteral("not_found"));
+    if (it->second == MediaMode::Empty) return Reply::text(QByteArray(), "image/jpeg");
+    if (it->second == MediaMode::Stall) return Reply::hang();
+    return Reply::text(it->first, "application/octet-stream");
+}
+
+Reply FakeChatStories::answer(const QString& action, const RecordedRequest& r) {
+    const auto failure = failures_.constFind(action);
+    if (failure != failures_.constEnd()) return Reply::error(failure->first, failure->second, failure->second);
+    const qint64 id = r.value(QStringLiteral("story_id")).toLongLong();
+    if (action == QLatin1String("stories_feed")) {
+        QJsonObject out = feed;
+        QJsonArray list;
+        for (const QJsonObject& a : authors)
+            if (!a.value(QStringLiteral("stories")).toArray().isEmpty()) list.append(a);
+        out.insert(QStringLiteral("authors"), list);
+        return Reply::json(out);
+    }
+    if (action == QLatin1String("story_status")) {
+        QJsonArray out;
+        for (const QString& part : r.value(QStringLiteral("ids")).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            if (const std::optional<QJsonObject> s = story(part.toLongLong())) out.append(*s);
+        return Reply::json(QJsonObject{{QStringLiteral("stories"), out}});
+    }
+    if (action == QLatin1String("story_view")) {
+        viewed.append(id);
+        for (QJsonObject& a : authors) {
+            QJsonArray list = a.value(QStringLiteral("stories")).toArray();
+            for (int i = 0; i < list.size(); ++i) {
+                QJsonObject s = list.at(i).toObject();
+                if (s.value(QStringLiteral("id")).toInteger() != id) continue;
+                s.insert(QStringLiteral("seen"), true);
+                list.replace(i, s);
+                a.insert(QStringLiteral("stories"), list);
+            }
+        }
+        return Reply::json(QJsonObject{{QStringLiteral("ok"), true}});
+    }
+    if (action == QLatin1String("story_create")) return createStory(r);
+    if (action == QLatin1String("story_viewers")) {
+        QJsonArray out;
+        for (const QJsonObject& v : viewers.value(id)) out.append(v);
+        return Reply::json(QJsonObject{{QStringLiteral("viewers"), out}});
+    }
+    if (action == QLatin1String("story_reply")) {
+        replies.append({id, r.value(QStringLiteral("text"))});
+        if (onReply) onReply(id, r.value(QStringLiteral("text")));
+        return Reply::json(QJsonObject{{QStringLiteral("ok"), true}});
+    }
+    if (action == QLatin1String("story_report")) {
+        reports.append({id, r.value(QStringLiteral("reason"))});
+        return Reply::json(QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("message"), reportMessage}});
+    }
+    if (action == QLatin1String("story_delete")) {
+        deleted.append(id);
+        for (QJsonObject& a : authors) {
+            QJsonArray list = a.value(QStringLiteral("stories")).toArray();
+            for (int i = int(list.size()) - 1; i >= 0; --i)
+                if (list.at(i).toObject().value(QStringLiteral("id")).toInteger() == id) list.removeAt(i);
+            a.insert(QStringLiteral("stories"), list);
+        }
+        return Reply::json(QJsonObject{{QStringLiteral("ok"), true}});
+    }
+    if (action == QLatin1String("story_prefs_save")) {
+        QJsonObject saved;
+        for (const auto& [k, v] : r.form) saved.insert(k, v);
+        prefsSaved.append(saved);
+        if (saved.contains(QStringLiteral("push_enabled"))) {
+            const bool on = saved.value(QStringLiteral("push_enabled")).toString() == QLatin1String("true");
+            feed.insert(QStringLiteral("push_enabled"), on);
+            return Reply::json(QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("push_enabled"), on}});
+        }
+        feed.insert(QStringLiteral("audience"), saved.value(QStringLiteral("audience")));
+        QJsonArray ids;
+        for (const QString& part : saved.value(QStringLiteral("audience_ids")).toString().split(QLatin1Char(','), Qt::SkipEmptyParts))
+            ids.append(part.toLongLong());
+        feed.insert(QStringLiteral("audience_ids"), ids);
+        return Reply::json(QJsonObject{{QStringLiteral("ok"), true}});
+    }
+    // story_prefs
+    return Reply::json(QJsonObject{{QStringLiteral("push_enabled"), feed.value(QStringLiteral("push_enabled"))},
+                                   {QStringLiteral("audience"), feed.value(QStringLiteral("audience"))},
+                                   {QStringLiteral("audience_ids"), feed.value(QStringLiteral("audience_ids"))}});
+}
+
+Reply FakeChatStories::createStory(const RecordedRequest& r) {
+    Created c;
+    for (const MultipartPart& part : r.parts) {
+        c.order.append(part.name);
+        if (part.hasFileName) {
+            c.fileField = part.name;
+            c.fileName = part.fileName;
+            c.fileData = part.data;
+        } else {
+            c.fields.append({part.name, QString::fromUtf8(part.data)});
+        }
+    }
+    created.append(c);
+    if (createAnswer) {
+        Reply reply = Reply::json(*createAnswer);
+        reply.after(createDelayMs);
+        return reply;
+    }
+    const auto field = [&c](const QString& name) {
+        for (const auto& [k, v] : c.fields)
+            if (k == name) return v;
+        return QString();
+    };
+    const qint64 id = nextId_++;
+    const QString kind = c.fileData.isEmpty() ? QStringLiteral("text") : (c.fileName.endsWith(QLatin1String(".jpg")) ? QStringLiteral("image") : QStringLiteral("video"));
+    QJsonObject s{{QStringLiteral("id"), id},
+                  {QStringLiteral("user_id"), myUserId},
+                  {QStringLiteral("kind"), kind},
+                  {QStringLiteral("status"), kind == QLatin1String("text") ? QStringLiteral("ready") : createStatus},
+                  {QStringLiteral("text"), field(QStringLiteral("text"))},
+                  {QStringLiteral("bg"), field(QStringLiteral("bg"))},
+                  {QStringLiteral("font"), field(QStringLiteral("font"))},
+                  {QStringLiteral("mine"), true},
+                  {QStringLiteral("audience"), field(QStringLiteral("audience"))},
+                  {QStringLiteral("views"), 0},
+                  {QStringLiteral("seen"), true},
+                  {QStringLiteral("created_at"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate)},
+                  {QStringLiteral("expires_at"), QDateTime::currentDateTimeUtc().addDays(1).toString(Qt::ISODate)}};
+    if (!c.fileData.isEmpty()) {
+        const QString name = QStringLiteral("created-") + QString::number(id);
+        addMedia(name, c.fileData);
+        s.insert(QStringLiteral("media_url"), mediaUrl(name));
+    }
+    bool placed = false;
+    for (QJsonObject& a : authors) {
+        if (!a.value(QStringLiteral("mine")).toBool()) continue;
+        QJsonArray list = a.value(QStringLiteral("stories")).toArray();
+        list.append(s);
+        a.insert(QStringLiteral("stories"), list);
+        placed = true;
+        break;
+    }
+    if (!placed) authors.prepend(author(myUserId, myName, {s}, true));
+    if (onCreated) onCreated(id);
+    Reply reply = Reply::json(QJsonObject{{QStringLiteral("story"), s}, {QStringLiteral("message"), QStringLiteral("ok")}});
+    reply.after(createDelayMs);
+    return reply;
+}
+
+}  // namespace quilta::test
