@@ -4,6 +4,7 @@
 #include "mail/core/theme.h"
 #include "mail/lettra_embed_screen.h"
 #include "mail/lettra_kit.h"
+#include "mail/whats_new.h"
 #include "mail/screens/mail_loaders.h"
 #include "mail/widgets/common.h"
 #include "mail/widgets/drawer_state.h"
@@ -230,6 +231,21 @@ private slots:
         QVERIFY(LettraKit::extendTheme(true).tokens.dark);
         QCOMPARE(lettraTheme().tokens.accent, 0xFF0D6EFDu);
         LettraKit::extendTheme(false);
+    }
+
+    void releaseNotesOfTheModule() {
+        MailHomeEnv env;
+        resetWhatsNewForTest();
+        quilta::whatsnew::VarenoWhatsNew& notes = whatsNew();
+        QCOMPARE(&notes, &whatsNew());
+        QCOMPARE(notes.app(), QStringLiteral("lettra"));
+        QCOMPARE(notes.feedUrl().path(), QStringLiteral("/api/whats_new"));
+        QCOMPARE(notes.maxReleases(), 3);
+        QCOMPARE(notes.timeoutMs(), 4000);
+        QCOMPARE(notes.seenKey(), QStringLiteral("vareno_whats_new.lettra.seen"));
+        env.state().setLanguage(QStringLiteral("pt"));
+        QCOMPARE(notes.resolveLanguage(), QStringLiteral("pt"));
+        resetWhatsNewForTest();
     }
 
     void avatarPhotosAreCachedAndDropped() {

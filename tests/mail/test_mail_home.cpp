@@ -177,6 +177,8 @@ private slots:
         }
         const QList<MailRow> before = home.rows();
         QVERIFY(waitUntil([] { return Notifications::instance().isOpen(); }, 10000));
+        // The opening's own counts request has gone out.
+        QVERIFY(waitUntil([&env] { return !env.mailCalls(QStringLiteral("counts")).isEmpty(); }, 10000));
         const int countsBefore = int(env.mailCalls(QStringLiteral("counts")).size());
         const QJsonObject sent = env.backend.deliver(QStringLiteral("Live one"), QStringLiteral("Bo"), QStringLiteral("bo@x.test"));
         QVERIFY(waitUntil([&] { return env.mailCalls(QStringLiteral("counts")).size() > countsBefore; }, 10000));
@@ -336,6 +338,23 @@ private slots:
         QVERIFY(waitUntil([&] { return !opens || !pages.isEmpty(); }, 10000));
         QVERIFY(!Notifications::instance().tapped.value());
         QCOMPARE(pages, opens ? QList<qint64>{uid} : QList<qint64>{});
+    }
+
+    void aNewListKeepsTheStreamWhenTheOldOneGoes() {
+        MailHomeEnv env;
+        env.loadMailbox(MailHomeEnv::inboxRows(3));
+        env.start();
+        auto* old = new HomeState(env.state());
+        old->open();
+        QVERIFY(homeSettled(*old));
+        HomeState fresh(env.state());
+        fresh.open();
+        QVERIFY(homeSettled(fresh));
+        delete old;
+        QVERIFY(Notifications::instance().onNew);
+        QVERIFY(waitUntil([] { return Notifications::instance().isOpen(); }, 10000));
+        env.backend.deliver(QStringLiteral("Still heard"), QStringLiteral("Bo"), QStringLiteral("bo@x.test"));
+        QVERIFY(waitUntil([&fresh] { return fresh.rows().size() == 4; }, 10000));
     }
 
     void teardownSilencesTheStream() {

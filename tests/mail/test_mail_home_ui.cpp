@@ -278,7 +278,10 @@ private slots:
             if (size.width() < 1000) page.home()->openDrawer();
             QVERIFY(waitUntil([&page, size] {
                 FolderDrawer* d = size.width() < 1000 ? page.home()->slideDrawer() : page.home()->dockedDrawer();
-                return d && d->findChild<QWidget*>(QStringLiteral("lettra-quota"));
+                if (!d) return false;
+                for (QWidget* quota : d->findChildren<QWidget*>(QStringLiteral("lettra-quota")))
+                    if (quota->isVisible()) return true;
+                return false;
             }, 10000));
             const QString file = uiGalleryDir() + QStringLiteral("/lettra_home_%1x%2.png").arg(size.width()).arg(size.height());
             QVERIFY(page.grab().save(file));

@@ -38,10 +38,14 @@ QFrame* homeLine(QWidget* parent, bool vertical) {
 void homeHold(QWidget* holder, QWidget* child) {
     auto* lay = static_cast<QVBoxLayout*>(holder->layout());
     while (QLayoutItem* item = lay->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
         delete item;
     }
     lay->addWidget(child);
+    child->show();
 }
 
 QWidget* homeHolder(QWidget* parent) {
@@ -217,6 +221,7 @@ void HomeScreen::followLayout() {
         p.openPage = [this](const QString& what) { openStandIn(what); };
         docked_ = new FolderDrawer(std::move(p), dockColumn_);
         static_cast<QVBoxLayout*>(dockColumn_->layout())->addWidget(docked_, 1);
+        docked_->show();
     } else if (!wide && docked_) {
         docked_->deleteLater();
         docked_ = nullptr;

@@ -55,7 +55,7 @@ QScrollArea* homeScrollRow(QWidget* parent, QWidget* content, int height) {
     scroll->setWidget(content);
     scroll->setWidgetResizable(true);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFixedHeight(height);
     return scroll;
 }
@@ -100,7 +100,7 @@ QWidget* HomeScreen::buildMainBar() {
     connect(action(QStringLiteral("settings"), QStringLiteral("set_title"), QStringLiteral("lettra-settings")),
             &QAbstractButton::clicked, this, [this] { openStandIn(QStringLiteral("settings")); });
     row->addSpacing(6);
-    meAvatar_ = new KAvatar(KAvatarSpec{QStringLiteral("?"), {}, 32}, bar);
+    meAvatar_ = new KAvatar(KAvatarLook{QStringLiteral("?"), {}, 32}, bar);
     meAvatar_->setObjectName(QStringLiteral("lettra-me"));
     row->addWidget(meAvatar_);
     return bar;
@@ -187,7 +187,7 @@ void HomeScreen::followBars() {
     backBtn_->setVisible(bool(onBack_));
     menuBtn_->setVisible(!wide);
     const std::optional<Me>& me = AppState::instance().me();
-    meAvatar_->setSpec(KAvatarSpec{me ? me->shownName() : QStringLiteral("?"), me ? me->email : QString(), 32});
+    meAvatar_->setLook(KAvatarLook{me ? me->shownName() : QStringLiteral("?"), me ? me->email : QString(), 32});
     tabsBar_->setVisible(s.showTabs());
     for (QWidget* w : tabButtons_) {
         auto* b = static_cast<HomeTabButton*>(w);

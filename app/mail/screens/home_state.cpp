@@ -18,6 +18,13 @@ namespace lettra {
 namespace {
 Q_LOGGING_CATEGORY(lcMailHome, "LETTRA-HOME")
 
+// The list that holds the stream's hooks. A new list (after a mailbox switch) takes them over
+// before the old one is gone; the old one's teardown then leaves them alone.
+QPointer<HomeState>& homeStreamOwner() {
+    static QPointer<HomeState> owner;
+    return owner;
+}
+
 QString homeThreadKey(const MailRow& row) {
     return row.threadKey.isEmpty() ? QStringLiteral("u") + QString::number(row.uid) : row.threadKey;
 }
@@ -70,7 +77,7 @@ HomeState::HomeState(AppState& session, QObject* parent) : QObject(parent), sess
 }
 
 HomeState::~HomeState() {
-    if (open_) {
+    if (open_ && (homeStreamOwner() == this || homeStreamOwner().isNull())) {
         Notifications& n = Notifications::instance();
         disconnect(&n.tapped, nullptr, this, nullptr);
         n.onNew = nullptr;
@@ -85,6 +92,7 @@ void HomeState::spawn(QCoro::Task<void> task) { quilta::fireAndForget(std::move(
 void HomeState::open() {
     if (open_) return;
     open_ = true;
+    homeStreamOwner() = this;
     Notifications& n = Notifications::instance();
     QPointer<HomeState> self(this);
     n.onNew = [self](const QList<MailRow>& rows, std::optional<qint64>) {

@@ -102,14 +102,14 @@ QCoro::Task<void> AuthImageCache::fetch(QString key, QString path, MailQuery que
 
 // ---- KAvatar ----
 
-bool KAvatarSpec::isDepartment() const {
+bool KAvatarLook::isDepartment() const {
     const std::optional<Me>& me = AppState::instance().me();
     if (!me) return false;
     const QJsonObject id = me->accountIdentities.value(email.trimmed().toLower());
     return id.value(QStringLiteral("kind")).toString() == QLatin1String("department");
 }
 
-std::pair<QString, MailQuery> KAvatarSpec::photoSource() const {
+std::pair<QString, MailQuery> KAvatarLook::photoSource() const {
     const QString key = email.trimmed().toLower();
     if (!photo || key.isEmpty() || isDepartment()) return {};
     const std::optional<Me>& me = AppState::instance().me();
@@ -118,21 +118,21 @@ std::pair<QString, MailQuery> KAvatarSpec::photoSource() const {
     return {QStringLiteral("avatar/by-email"), {{QStringLiteral("email"), key}}};
 }
 
-void paintKAvatar(QPainter& p, const QRect& box, const KAvatarSpec& spec) {
+void paintKAvatar(QPainter& p, const QRect& box, const KAvatarLook& look) {
     const KTokens& t = commonTokens();
-    const QString key = spec.email.trimmed().toLower();
+    const QString key = look.email.trimmed().toLower();
     const std::optional<Me>& me = AppState::instance().me();
     const QJsonObject identity = me ? me->accountIdentities.value(key) : QJsonObject{};
-    const QColor colour = mailIdentityColor(key.isEmpty() ? spec.name : key, identity.value(QStringLiteral("color")).toString());
+    const QColor colour = mailIdentityColor(key.isEmpty() ? look.name : key, identity.value(QStringLiteral("color")).toString());
     const bool department = identity.value(QStringLiteral("kind")).toString() == QLatin1String("department");
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     QColor fill = colour;
     fill.setAlphaF(t.dark ? 0.28 : 0.12);
     p.setPen(Qt::NoPen);
-    p.setBrush(spec.background.value_or(fill));
+    p.setBrush(look.background.value_or(fill));
     p.drawEllipse(box);
-    QColor fg = spec.foreground.value_or(t.dark ? QColor::fromRgbF((colour.redF() + 1) / 2, (colour.greenF() + 1) / 2,
+    QColor fg = look.foreground.value_or(t.dark ? QColor::fromRgbF((colour.redF() + 1) / 2, (colour.greenF() + 1) / 2,
                                                                     (colour.blueF() + 1) / 2)
                                                 : colour);
     if (department) {
@@ -142,9 +142,9 @@ void paintKAvatar(QPainter& p, const QRect& box, const KAvatarSpec& spec) {
     } else {
         p.setPen(fg);
         p.setFont(commonFont(box.width() * 0.39, QFont::DemiBold));
-        p.drawText(box, Qt::AlignCenter, initialsOf(spec.name));
+        p.drawText(box, Qt::AlignCenter, initialsOf(look.name));
     }
-    const auto [path, query] = spec.photoSource();
+    const auto [path, query] = look.photoSource();
     if (!path.isEmpty()) {
         const std::optional<QImage> img = AuthImageCache::I().get(path, query);
         if (img && !img->isNull()) {
@@ -159,20 +159,20 @@ void paintKAvatar(QPainter& p, const QRect& box, const KAvatarSpec& spec) {
     p.restore();
 }
 
-KAvatar::KAvatar(KAvatarSpec spec, QWidget* parent) : QWidget(parent), spec_(std::move(spec)) {
-    setFixedSize(spec_.size, spec_.size);
+KAvatar::KAvatar(KAvatarLook look, QWidget* parent) : QWidget(parent), look_(std::move(look)) {
+    setFixedSize(look_.size, look_.size);
     connect(&AuthImageCache::I(), &AuthImageCache::arrived, this, [this] { update(); });
 }
 
-void KAvatar::setSpec(KAvatarSpec spec) {
-    spec_ = std::move(spec);
-    setFixedSize(spec_.size, spec_.size);
+void KAvatar::setLook(KAvatarLook look) {
+    look_ = std::move(look);
+    setFixedSize(look_.size, look_.size);
     update();
 }
 
 void KAvatar::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    paintKAvatar(p, rect(), spec_);
+    paintKAvatar(p, rect(), look_);
 }
 
 // ---- KIconButton ----

@@ -51,7 +51,7 @@ private:
 
 // Paints the avatar into `box`: the identity circle with initials (or a department's icon), the
 // photo over it when one has arrived. Photos: "avatar" for the own mailbox, else "avatar/by-email".
-struct QUILTA_APP_EXPORT KAvatarSpec {
+struct QUILTA_APP_EXPORT KAvatarLook {
     QString name;
     QString email;
     int size = 36;
@@ -62,20 +62,20 @@ struct QUILTA_APP_EXPORT KAvatarSpec {
     // Path and query of the photo, or an empty path when none is asked for.
     std::pair<QString, MailQuery> photoSource() const;
 };
-QUILTA_APP_EXPORT void paintKAvatar(QPainter& p, const QRect& box, const KAvatarSpec& spec);
+QUILTA_APP_EXPORT void paintKAvatar(QPainter& p, const QRect& box, const KAvatarLook& look);
 
 class QUILTA_APP_EXPORT KAvatar : public QWidget {
     Q_OBJECT
 public:
-    explicit KAvatar(KAvatarSpec spec, QWidget* parent = nullptr);
-    void setSpec(KAvatarSpec spec);
-    QSize sizeHint() const override { return {spec_.size, spec_.size}; }
+    explicit KAvatar(KAvatarLook look, QWidget* parent = nullptr);
+    void setLook(KAvatarLook look);
+    QSize sizeHint() const override { return {look_.size, look_.size}; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
-    KAvatarSpec spec_;
+    KAvatarLook look_;
 };
 
 class QUILTA_APP_EXPORT KIconButton : public QAbstractButton {

@@ -107,11 +107,11 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         if (activeRow) p.fillRect(rect().adjusted(0, 0, -8, 0), mailColor(t.panel));
         p.fillRect(QRect(0, 6, 3, height() - 12), identity);
-        KAvatarSpec spec;
-        spec.name = address;
-        spec.email = address;
-        spec.size = 28;
-        paintKAvatar(p, QRect(16, 10, 28, 28), spec);
+        KAvatarLook look;
+        look.name = address;
+        look.email = address;
+        look.size = 28;
+        paintKAvatar(p, QRect(16, 10, 28, 28), look);
         int end = width() - 24;
         if (activeRow) {
             end -= 18;
@@ -206,7 +206,12 @@ FolderDrawer::FolderDrawer(Params params, QWidget* parent) : QWidget(parent), pa
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"));
     listBody_ = new QWidget(scroll);
+    listBody_->setObjectName(QStringLiteral("lettra-drawer-body"));
+    listBody_->setAttribute(Qt::WA_StyledBackground);
+    listBody_->setStyleSheet(QStringLiteral("#lettra-drawer-body { background: %1; }").arg(mailColor(lettraTheme().tokens.surface).name()));
     list_ = new QVBoxLayout(listBody_);
     list_->setContentsMargins(0, 4, 0, 8);
     list_->setSpacing(0);
@@ -346,6 +351,8 @@ void FolderDrawer::rebuild() {
     if (me && me->chatEnabled)
         nav(QStringLiteral("assistant"), QStringLiteral("robot"), me->assistantName, QStringLiteral("assistant"));
     list_->addStretch();
+    for (int i = 0; i < list_->count(); ++i)
+        if (QWidget* w = list_->itemAt(i)->widget()) w->show();
 
     if (quota_) {
         outer_->removeWidget(quota_);
@@ -355,6 +362,7 @@ void FolderDrawer::rebuild() {
     if (state_->quota()) {
         quota_ = quotaBox(*state_->quota());
         outer_->addWidget(quota_);
+        quota_->show();
     }
 }
 

@@ -75,16 +75,16 @@ void MailRowTile::paint(QPainter& p, const QRect& box) const {
     }
     const QRect circle = circleRect(box);
     if (!selecting && !selected) {
-        KAvatarSpec spec;
+        KAvatarLook look;
         const auto [name, address] = avatarIdentity();
-        spec.name = name;
-        spec.email = address;
-        spec.size = 36;
+        look.name = name;
+        look.email = address;
+        look.size = 36;
         if (row.sent) {
-            spec.background = mailColor(0xFFC8E6C9);
-            spec.foreground = mailColor(0xFF1B5E20);
+            look.background = mailColor(0xFFC8E6C9);
+            look.foreground = mailColor(0xFF1B5E20);
         }
-        paintKAvatar(p, circle, spec);
+        paintKAvatar(p, circle, look);
     } else {
         p.setPen(QPen(mailColor(selected ? t.accent : t.border), 2));
         p.setBrush(selected ? QBrush(mailColor(t.accent)) : QBrush(Qt::NoBrush));
