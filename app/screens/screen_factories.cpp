@@ -8,6 +8,7 @@
 #include "desktop/desktop_pane.h"
 #include "desktop/desktop_updater.h"
 #include "desktop/desktop_window.h"
+#include "screens/lettra/lettra_screen.h"
 #include "screens/chat/chat_room_screen.h"
 #include "screens/agents/agents_screen.h"
 #include "screens/chat/composer/composer.h"
@@ -245,6 +246,7 @@ void installScreenFactories() {
     installCallScreens();
     installPartnersPages();
     installTasksPages();
+    installLettraScreen();
     QuiltaWhatsNew::install();
     // the location services ask and inform through the app's dialogs and message bar
     installLocationPrompts();

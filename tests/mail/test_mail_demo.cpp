@@ -30,7 +30,7 @@ private slots:
         QCOMPARE(first.rows.size(), 50);
         QVERIFY(first.total > 50);
         QVERIFY(!first.stale);
-        QVERIFY(first.counts.value(QStringLiteral("primary")) > 0);
+        QVERIFY(first.counts.value(QStringLiteral("principal")) > 0);
         const FoldersResult folders = runTask(api.folders());
         QVERIFY(folders.tags.size() >= 4);
         QCOMPARE(folders.tags.at(1).parent, QStringLiteral("INBOX.Clients"));

@@ -1,5 +1,6 @@
 #include "support/fake_mail_backend.h"
 
+#include <QtCore/QDateTime>
 #include <QtCore/QJsonDocument>
 
 #include <algorithm>
@@ -9,6 +10,21 @@ namespace quilta::test {
 namespace {
 
 const QString kMailRoot = QStringLiteral("/api/mobile/v1/");
+
+// The client's inbox tab names and the ones the stored mails use.
+QString fakeMailTab(const QString& tab) {
+    if (tab == QLatin1String("principal")) return QStringLiteral("primary");
+    if (tab == QLatin1String("promocoes")) return QStringLiteral("promotions");
+    if (tab == QLatin1String("atualizacoes")) return QStringLiteral("updates");
+    return tab;
+}
+
+QString fakeMailTabName(const QString& stored) {
+    if (stored == QLatin1String("primary")) return QStringLiteral("principal");
+    if (stored == QLatin1String("promotions")) return QStringLiteral("promocoes");
+    if (stored == QLatin1String("updates")) return QStringLiteral("atualizacoes");
+    return stored;
+}
 
 Reply fakeMailRefuse(const QString& word) {
     return Reply::json(QJsonObject{{QStringLiteral("ok"), false}, {QStringLiteral("error"), word}}, 401);
@@ -146,7 +162,7 @@ QJsonObject FakeMailBackend::counts() const {
 
 Reply FakeMailBackend::messages(const RecordedRequest& r) const {
     const QString folder = r.queryValue(QStringLiteral("folder")).isEmpty() ? QStringLiteral("INBOX") : r.queryValue(QStringLiteral("folder"));
-    const QString tab = r.queryValue(QStringLiteral("tab"));
+    const QString tab = fakeMailTab(r.queryValue(QStringLiteral("tab")));
     const int page = std::max(1, r.queryValue(QStringLiteral("page")).toInt());
     const int size = std::max(1, r.queryValue(QStringLiteral("size")).toInt() > 0 ? r.queryValue(QStringLiteral("size")).toInt() : 50);
     QList<Mail> matching;
@@ -156,7 +172,7 @@ Reply FakeMailBackend::messages(const RecordedRequest& r) const {
         if (m.account != active_ || m.folder != folder) continue;
         ++folderTotal;
         if (folder == QLatin1String("INBOX") && !m.tab.isEmpty() && m.row.value(QStringLiteral("unread")).toBool())
-            tabCounts.insert(m.tab, tabCounts.value(m.tab).toInt() + 1);
+            tabCounts.insert(fakeMailTabName(m.tab), tabCounts.value(fakeMailTabName(m.tab)).toInt() + 1);
         if (!tab.isEmpty() && folder == QLatin1String("INBOX") && m.tab != tab) continue;
         matching.append(m);
     }
@@ -204,6 +220,7 @@ Reply FakeMailBackend::handle(const RecordedRequest& r) {
     if (token.isEmpty() || !tokens_.contains(token)) return fakeMailRefuse(QStringLiteral("unauthorized"));
 
     if (path == QLatin1String("stream") && isGet) {
+        if (onStreamOpened) onStreamOpened();
         if (nextStream_) {
             Reply s = *nextStream_;
             nextStream_.reset();
@@ -224,7 +241,18 @@ Reply FakeMailBackend::handle(const RecordedRequest& r) {
     if (path == QLatin1String("counts")) return Reply::json(QJsonObject{{QStringLiteral("counts"), counts()}});
     if (path == QLatin1String("folders"))
         return Reply::json(QJsonObject{{QStringLiteral("tags"), foldersOf(active_)}, {QStringLiteral("palette"), palette_}});
-    if (path == QLatin1String("quota")) return Reply::json(quota_);
+    if (path == QLatin1String("quota")) return Reply::json(QJsonObject{{QStringLiteral("quota"), quota_}});
+    if (path == QLatin1String("avatar") || path == QLatin1String("avatar/by-email")) {
+        ++avatarRequests_;
+        if (avatarPng.isEmpty()) return Reply::error(404, QStringLiteral("not_found"));
+        return Reply::text(avatarPng, "image/png");
+    }
+    if (path == QLatin1String("action") || path == QLatin1String("action/bulk")) {
+        QList<qint64> uids;
+        if (path == QLatin1String("action")) uids.append(body.value(QStringLiteral("uid")).toInteger());
+        for (const QJsonValue& v : body.value(QStringLiteral("uids")).toArray()) uids.append(v.toInteger());
+        return act(body.value(QStringLiteral("op")).toString(), uids, body.value(QStringLiteral("folder")).toString());
+    }
     if (path == QLatin1String("settings")) {
         if (!isGet)
             for (auto it = body.begin(); it != body.end(); ++it) settings_.insert(it.key(), it.value());
@@ -261,10 +289,69 @@ Reply FakeMailBackend::handle(const RecordedRequest& r) {
         active_ = email;
         return Reply::json(QJsonObject{{QStringLiteral("ok"), true}});
     }
-    if (path == QLatin1String("action") || path == QLatin1String("action/bulk") || path == QLatin1String("send") ||
+    if (path == QLatin1String("send") ||
         path == QLatin1String("saas/me"))
         return Reply::json(QJsonObject{{QStringLiteral("ok"), true}});
     return Reply::error(404, QStringLiteral("not_found"));
+}
+
+Reply FakeMailBackend::act(const QString& op, const QList<qint64>& uids, const QString& folder) {
+    if (failActions_ > 0) {
+        --failActions_;
+        return Reply::error(failStatus_, QStringLiteral("action_failed"));
+    }
+    static const QHash<QString, QString> moves{{QStringLiteral("archive"), QStringLiteral("INBOX.Archive")},
+                                               {QStringLiteral("spam"), QStringLiteral("INBOX.spam")},
+                                               {QStringLiteral("trash"), QStringLiteral("INBOX.Trash")}};
+    int changed = 0;
+    for (qsizetype i = mails_.size() - 1; i >= 0; --i) {
+        Mail& m = mails_[i];
+        if (m.account != active_ || !uids.contains(m.uid) || (!folder.isEmpty() && m.folder != folder)) continue;
+        ++changed;
+        if (op == QLatin1String("read") || op == QLatin1String("unread")) {
+            m.row.insert(QStringLiteral("unread"), op == QLatin1String("unread"));
+        } else if (op == QLatin1String("star") || op == QLatin1String("unstar")) {
+            m.row.insert(QStringLiteral("flagged"), op == QLatin1String("star"));
+        } else if (moves.contains(op)) {
+            if (op == QLatin1String("trash") && m.folder == QLatin1String("INBOX.Trash")) {
+                mails_.removeAt(i);
+                continue;
+            }
+            m.folder = moves.value(op);
+            m.row.insert(QStringLiteral("folder"), m.folder);
+        } else {
+            return Reply::error(400, QStringLiteral("bad_op"));
+        }
+    }
+    return Reply::json(QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("changed"), changed}});
+}
+
+QJsonObject FakeMailBackend::rowOf(qint64 uid) const {
+    for (const Mail& m : mails_)
+        if (m.account == active_ && m.uid == uid) return m.row;
+    return {};
+}
+
+QString FakeMailBackend::folderOf(qint64 uid) const {
+    for (const Mail& m : mails_)
+        if (m.account == active_ && m.uid == uid) return m.folder;
+    return {};
+}
+
+QJsonObject FakeMailBackend::deliver(const QString& subject, const QString& fromName, const QString& fromAddr, const QString& tab) {
+    Mail mail;
+    mail.uid = ++nextUid_;
+    mail.account = active_;
+    mail.folder = QStringLiteral("INBOX");
+    mail.tab = tab;
+    mail.text = subject;
+    QJsonObject row = makeRow(mail.uid, subject, fromName, fromAddr,
+                              QDateTime::currentDateTimeUtc().toString(Qt::ISODate), true);
+    row.insert(QStringLiteral("folder"), mail.folder);
+    mail.row = row;
+    mails_.append(mail);
+    pushNew({row});
+    return row;
 }
 
 int FakeMailBackend::pushNew(const QList<QJsonObject>& rows, std::optional<int> inboxUnread) {

@@ -14,6 +14,7 @@
 #include <QtCore/QSet>
 #include <QtCore/QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace quilta::test {
@@ -76,9 +77,26 @@ public:
 
     // The free account's self-service profile under "free/profile" (token required).
     FakeProfileServer profile;
+    // Mail actions: the next `count` "action" and "action/bulk" requests fail with `status`.
+    void failNextActions(int count, int status = 500) {
+        failActions_ = count;
+        failStatus_ = status;
+    }
+    // The row of `uid` in the active mailbox as it is now (empty when gone).
+    QJsonObject rowOf(qint64 uid) const;
+    QString folderOf(qint64 uid) const;
+    // The photo bytes answered for "avatar" and "avatar/by-email" (empty: 404).
+    QByteArray avatarPng;
+    int avatarRequests() const { return avatarRequests_; }
+    // Called each time a client opens the event stream.
+    std::function<void()> onStreamOpened;
+    // A new inbox mail for the active mailbox, pushed on the stream too.
+    QJsonObject deliver(const QString& subject, const QString& fromName, const QString& fromAddr,
+                        const QString& tab = QStringLiteral("primary"));
 
 private:
     Reply handle(const RecordedRequest& r);
+    Reply act(const QString& op, const QList<qint64>& uids, const QString& folder);
     Reply messages(const RecordedRequest& r) const;
     Reply me() const;
     QJsonObject counts() const;
@@ -105,6 +123,10 @@ private:
     QString active_;
     FakeHttpServer* server_ = nullptr;
     std::optional<Reply> nextStream_;
+    int failActions_ = 0;
+    int failStatus_ = 500;
+    int avatarRequests_ = 0;
+    qint64 nextUid_ = 900000;
 };
 
 }  // namespace quilta::test

@@ -2,6 +2,7 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QJsonDocument>
+#include <QtCore/QTimer>
 
 namespace quilta::devserver {
 
@@ -14,6 +15,18 @@ std::shared_ptr<quilta::test::FakeMailBackend> installDemoMail(quilta::test::Fak
     backend->profile = quilta::test::FakeProfileServer::demo();
     backend->install(servers.mail());
     backend->installTicketRoute(servers.dorvex());
+    // A little after the mailbox first opens, a new mail arrives live.
+    std::weak_ptr<quilta::test::FakeMailBackend> weak = backend;
+    auto delivered = std::make_shared<bool>(false);
+    backend->onStreamOpened = [weak, delivered] {
+        if (*delivered) return;
+        *delivered = true;
+        QTimer::singleShot(8000, [weak] {
+            if (auto b = weak.lock())
+                b->deliver(QStringLiteral("Container slot confirmed for Friday"), QStringLiteral("Akira Sato"),
+                           QStringLiteral("akira.sato@harbourline.example"));
+        });
+    };
     return backend;
 }
 

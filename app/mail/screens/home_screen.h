@@ -1,0 +1,115 @@
+#pragma once
+// The mailbox home screen: the main or selection bar, the inbox tabs and quick filters, the
+// message list (model/view), and either the docked folder column with the reader pane (wide,
+// from 1000 px) or the slide-in drawer with a floating Compose (narrow). Its state is HomeState;
+// pages it opens are stacked over it and come back with Back.
+#include "app_export.h"
+#include "mail/screens/home_state.h"
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QWidget>
+
+#include <functional>
+
+class QLabel;
+class QStackedWidget;
+class QPushButton;
+class QHBoxLayout;
+class QVBoxLayout;
+
+namespace lettra {
+
+class FolderDrawer;
+class KChip;
+class KAvatar;
+class MailListModel;
+class MailListView;
+
+class QUILTA_APP_EXPORT HomeScreen : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kDockWidth = 264;
+    static constexpr int kListWidth = 420;
+
+    explicit HomeScreen(std::function<void()> onBack = {}, QWidget* parent = nullptr);
+    ~HomeScreen() override;
+
+    HomeState& state() { return *state_; }
+    MailListModel& model() { return *model_; }
+    MailListView* listView() const { return list_; }
+    FolderDrawer* dockedDrawer() const { return docked_; }
+    FolderDrawer* slideDrawer() const { return slide_; }
+    QWidget* topPage() const;
+    int pageDepth() const;
+    // What the list area shows: "loading", "error", "filter_none", "list", "empty".
+    QString listCase() const { return listCase_; }
+    QString emptyText() const { return emptyText_; }
+
+    void openDrawer();
+    void closeDrawer();
+    // Pushes a page over the mailbox; `onClosed` runs when it is popped (Back).
+    void pushPage(QWidget* page, std::function<void()> onClosed = {});
+    void popPage();
+    // Asks before trashing `uids`; a confirmed dialog runs the action.
+    void confirmTrash(const QList<qint64>& uids);
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    bool event(QEvent* e) override;
+
+private:
+    void build();
+    QWidget* buildMainBar();
+    QWidget* buildSelectionBar();
+    QWidget* buildTabsBar();
+    QWidget* buildFilterBar();
+    void follow();
+    void followBars();
+    void followList();
+    void followLayout();
+    void placeOverlays();
+    void openStandIn(const QString& what);
+    void compose();
+    void onRowTapped(int row);
+    void onSwiped(int row, bool rightwards);
+
+    std::function<void()> onBack_;
+    HomeState* state_;
+    MailListModel* model_;
+    MailListView* list_ = nullptr;
+    QStackedWidget* pages_ = nullptr;
+    QWidget* mailbox_ = nullptr;
+    QStackedWidget* bars_ = nullptr;
+    QWidget* mainBar_ = nullptr;
+    QWidget* selectionBar_ = nullptr;
+    QLabel* title_ = nullptr;
+    QLabel* selCount_ = nullptr;
+    QWidget* backBtn_ = nullptr;
+    QWidget* menuBtn_ = nullptr;
+    KAvatar* meAvatar_ = nullptr;
+    QWidget* tabsBar_ = nullptr;
+    QList<QWidget*> tabButtons_;
+    QList<KChip*> chips_;
+    QWidget* readOnlyBanner_ = nullptr;
+    QWidget* offlineBanner_ = nullptr;
+    QStackedWidget* listArea_ = nullptr;
+    QWidget* busyView_ = nullptr;
+    QWidget* errorHolder_ = nullptr;
+    QWidget* emptyHolder_ = nullptr;
+    QWidget* listColumn_ = nullptr;
+    QWidget* dockColumn_ = nullptr;
+    QWidget* dockCompose_ = nullptr;
+    FolderDrawer* docked_ = nullptr;
+    QWidget* paneLine_ = nullptr;
+    QWidget* pane_ = nullptr;
+    QWidget* scrim_ = nullptr;
+    FolderDrawer* slide_ = nullptr;
+    QPushButton* fab_ = nullptr;
+    QHBoxLayout* body_ = nullptr;
+    QString listCase_;
+    QString emptyText_;
+    std::exception_ptr shownError_;
+    QList<std::function<void()>> pageClosers_;
+};
+
+}  // namespace lettra

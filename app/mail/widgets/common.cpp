@@ -1,0 +1,358 @@
+#include "mail/widgets/common.h"
+
+#include "core/base/fire_and_forget.h"
+#include "mail/core/api_error.h"
+#include "mail/core/app_state.h"
+#include "mail/core/icons.h"
+#include "mail/core/theme.h"
+#include "mail/core/util.h"
+#include "mail/l10n/l.h"
+
+#include <QtCore/QPointer>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+namespace lettra {
+
+namespace {
+const KTokens& commonTokens() { return lettraTheme().tokens; }
+
+QFont commonFont(qreal px, int weight = QFont::Normal) {
+    QFont f;
+    const LettraTheme& t = lettraTheme();
+    if (!t.fontFamily.isEmpty()) f.setFamily(t.fontFamily);
+    f.setPixelSize(qMax(1, qRound(px)));
+    f.setWeight(QFont::Weight(weight));
+    return f;
+}
+}  // namespace
+
+QColor mailColor(quint32 argb) { return QColor::fromRgba(argb); }
+
+QColor mailIdentityColor(const QString& address, const QString& colour) {
+    QString c = colour;
+    const qsizetype hash = c.indexOf(QLatin1Char('#'));
+    if (hash >= 0) c.remove(hash, 1);
+    static const QRegularExpression six(QStringLiteral("^[0-9a-fA-F]{6}$"));
+    if (six.match(c).hasMatch()) return QColor::fromRgb(c.toUInt(nullptr, 16));
+    const QString key = address.trimmed().toLower();
+    quint32 h = 0;
+    for (const QChar ch : key) h = (h * 31 + ch.unicode()) & 0x7FFFFFFF;
+    static const quint32 palette[8] = {0xFF1A73E8, 0xFF188038, 0xFFE37400, 0xFFD93025,
+                                       0xFF9334E6, 0xFF12B5CB, 0xFFE52592, 0xFFA8A116};
+    return mailColor(palette[h % 8]);
+}
+
+// ---- AuthImageCache ----
+
+AuthImageCache& AuthImageCache::I() {
+    static AuthImageCache cache;
+    return cache;
+}
+
+AuthImageCache::AuthImageCache() { cache_.setMaxCost(200); }
+
+QString AuthImageCache::keyFor(const QString& path, const MailQuery& query) {
+    QString key = path;
+    for (const auto& q : query) key += QLatin1Char('|') + q.first + QLatin1Char('=') + q.second.toString();
+    return key;
+}
+
+void AuthImageCache::clear() {
+    cache_.clear();
+    pending_.clear();
+    ++generation_;
+}
+
+std::optional<QImage> AuthImageCache::get(const QString& path, const MailQuery& query) {
+    // Another mailbox or a signed-out module: nothing of the last one is shown.
+    static QString lastScope;
+    const QString scope = AppState::instance().cacheScope() + QLatin1Char('#') + AppState::instance().token();
+    if (scope != lastScope) {
+        lastScope = scope;
+        clear();
+    }
+    const QString key = keyFor(path, query);
+    if (QImage* img = cache_.object(key)) return *img;
+    if (!pending_.contains(key) && !AppState::instance().token().isEmpty()) {
+        pending_.insert(key);
+        ++fetches_;
+        quilta::fireAndForget(fetch(key, path, query));
+    }
+    return std::nullopt;
+}
+
+QCoro::Task<void> AuthImageCache::fetch(QString key, QString path, MailQuery query) {
+    const int gen = generation_;
+    QImage img;
+    try {
+        const QByteArray bytes = co_await AppState::instance().api().bytes(path, query);
+        if (!bytes.isEmpty()) img = QImage::fromData(bytes);
+    } catch (...) {
+    }
+    if (gen != generation_) co_return;
+    pending_.remove(key);
+    cache_.insert(key, new QImage(img));
+    if (!img.isNull()) emit arrived(key);
+}
+
+// ---- KAvatar ----
+
+bool KAvatarLook::isDepartment() const {
+    const std::optional<Me>& me = AppState::instance().me();
+    if (!me) return false;
+    const QJsonObject id = me->accountIdentities.value(email.trimmed().toLower());
+    return id.value(QStringLiteral("kind")).toString() == QLatin1String("department");
+}
+
+std::pair<QString, MailQuery> KAvatarLook::photoSource() const {
+    const QString key = email.trimmed().toLower();
+    if (!photo || key.isEmpty() || isDepartment()) return {};
+    const std::optional<Me>& me = AppState::instance().me();
+    const bool own = me && key == me->activeAccount.toLower() && me->hasAvatar;
+    if (own) return {QStringLiteral("avatar"), {}};
+    return {QStringLiteral("avatar/by-email"), {{QStringLiteral("email"), key}}};
+}
+
+void paintKAvatar(QPainter& p, const QRect& box, const KAvatarLook& look) {
+    const KTokens& t = commonTokens();
+    const QString key = look.email.trimmed().toLower();
+    const std::optional<Me>& me = AppState::instance().me();
+    const QJsonObject identity = me ? me->accountIdentities.value(key) : QJsonObject{};
+    const QColor colour = mailIdentityColor(key.isEmpty() ? look.name : key, identity.value(QStringLiteral("color")).toString());
+    const bool department = identity.value(QStringLiteral("kind")).toString() == QLatin1String("department");
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    QColor fill = colour;
+    fill.setAlphaF(t.dark ? 0.28 : 0.12);
+    p.setPen(Qt::NoPen);
+    p.setBrush(look.background.value_or(fill));
+    p.drawEllipse(box);
+    QColor fg = look.foreground.value_or(t.dark ? QColor::fromRgbF((colour.redF() + 1) / 2, (colour.greenF() + 1) / 2,
+                                                                    (colour.blueF() + 1) / 2)
+                                                : colour);
+    if (department) {
+        const int s = qRound(box.width() * 0.55);
+        const QImage icon = KIcon::image(QStringLiteral("users"), s, colour, p.device() ? p.device()->devicePixelRatioF() : 1.0);
+        p.drawImage(QRect(box.center().x() - s / 2, box.center().y() - s / 2, s, s), icon);
+    } else {
+        p.setPen(fg);
+        p.setFont(commonFont(box.width() * 0.39, QFont::DemiBold));
+        p.drawText(box, Qt::AlignCenter, initialsOf(look.name));
+    }
+    const auto [path, query] = look.photoSource();
+    if (!path.isEmpty()) {
+        const std::optional<QImage> img = AuthImageCache::I().get(path, query);
+        if (img && !img->isNull()) {
+            QPainterPath clip;
+            clip.addEllipse(QRectF(box));
+            p.setClipPath(clip);
+            const QImage scaled = img->scaled(box.size() * p.device()->devicePixelRatioF(), Qt::KeepAspectRatioByExpanding,
+                                              Qt::SmoothTransformation);
+            p.drawImage(QRectF(box), scaled, QRectF(QPointF(0, 0), QSizeF(scaled.size())));
+        }
+    }
+    p.restore();
+}
+
+KAvatar::KAvatar(KAvatarLook look, QWidget* parent) : QWidget(parent), look_(std::move(look)) {
+    setFixedSize(look_.size, look_.size);
+    connect(&AuthImageCache::I(), &AuthImageCache::arrived, this, [this] { update(); });
+}
+
+void KAvatar::setLook(KAvatarLook look) {
+    look_ = std::move(look);
+    setFixedSize(look_.size, look_.size);
+    update();
+}
+
+void KAvatar::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    paintKAvatar(p, rect(), look_);
+}
+
+// ---- KIconButton ----
+
+KIconButton::KIconButton(const QString& icon, const QString& tooltip, QWidget* parent, int iconSize, int side)
+    : QAbstractButton(parent), icon_(icon), iconSize_(iconSize), side_(side) {
+    setFixedSize(side, side);
+    setCursor(Qt::PointingHandCursor);
+    if (!tooltip.isEmpty()) {
+        setToolTip(tooltip);
+        setAccessibleName(tooltip);
+    }
+}
+
+void KIconButton::setIconName(const QString& icon) {
+    icon_ = icon;
+    update();
+}
+
+void KIconButton::setColor(std::optional<QColor> colour) {
+    colour_ = colour;
+    update();
+}
+
+void KIconButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (underMouse() || isDown()) {
+        QColor hover = mailColor(commonTokens().text);
+        hover.setAlphaF(isDown() ? 0.12 : 0.06);
+        p.setPen(Qt::NoPen);
+        p.setBrush(hover);
+        p.drawEllipse(rect().adjusted(2, 2, -2, -2));
+    }
+    const QColor c = colour_.value_or(mailColor(commonTokens().muted));
+    const QImage img = KIcon::image(icon_, iconSize_, c, devicePixelRatioF());
+    p.drawImage(QRect((width() - iconSize_) / 2, (height() - iconSize_) / 2, iconSize_, iconSize_), img);
+}
+
+// ---- KEmpty, KError ----
+
+KEmpty::KEmpty(const QString& icon, const QString& title, const QString& subtitle, QWidget* action, QWidget* parent)
+    : QWidget(parent), title_(title) {
+    const KTokens& t = commonTokens();
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(32, 32, 32, 32);
+    col->setSpacing(0);
+    col->addStretch();
+    auto* pic = new QLabel(this);
+    pic->setPixmap(QPixmap::fromImage(KIcon::image(icon, 42, mailColor(t.border), devicePixelRatioF())));
+    pic->setAlignment(Qt::AlignCenter);
+    col->addWidget(pic);
+    col->addSpacing(14);
+    auto* head = new QLabel(title, this);
+    head->setObjectName(QStringLiteral("lettra-empty-title"));
+    head->setTextFormat(Qt::PlainText);
+    head->setWordWrap(true);
+    head->setAlignment(Qt::AlignCenter);
+    head->setFont(commonFont(15, QFont::Medium));
+    head->setStyleSheet(QStringLiteral("color: %1;").arg(mailColor(t.muted).name()));
+    col->addWidget(head);
+    if (!subtitle.isEmpty()) {
+        col->addSpacing(6);
+        auto* sub = new QLabel(subtitle, this);
+        sub->setTextFormat(Qt::PlainText);
+        sub->setWordWrap(true);
+        sub->setAlignment(Qt::AlignCenter);
+        sub->setFont(commonFont(13));
+        sub->setStyleSheet(QStringLiteral("color: %1;").arg(mailColor(t.muted).name()));
+        col->addWidget(sub);
+    }
+    if (action) {
+        col->addSpacing(18);
+        col->addWidget(action, 0, Qt::AlignHCenter);
+    }
+    col->addStretch();
+}
+
+namespace {
+QString kErrorIcon(const std::exception_ptr& e) {
+    try {
+        if (e) std::rethrow_exception(e);
+    } catch (const ApiError& a) {
+        return a.code() == 0 ? QStringLiteral("globe") : QStringLiteral("alert");
+    } catch (...) {
+    }
+    return QStringLiteral("alert");
+}
+}  // namespace
+
+KError::KError(std::exception_ptr error, std::function<void()> onRetry, QWidget* parent)
+    : QWidget(parent), text_(errText(error)), icon_(kErrorIcon(error)) {
+    auto* retry = new QPushButton(L::t(QStringLiteral("app_retry")));
+    retry->setObjectName(QStringLiteral("lettra-retry"));
+    connect(retry, &QPushButton::clicked, this, [onRetry] {
+        if (onRetry) onRetry();
+    });
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->addWidget(new KEmpty(icon_, text_, {}, retry, this));
+}
+
+// ---- Banners ----
+
+MailBanner::MailBanner(Kind kind, QWidget* parent) : QFrame(parent) {
+    const bool offline = kind == Kind::offline;
+    setObjectName(offline ? QStringLiteral("lettra-offline-banner") : QStringLiteral("lettra-readonly-banner"));
+    const QColor ink = mailColor(0xFF9A3412);
+    setStyleSheet(QStringLiteral("#%1 { background: #fff7ed; border: none; border-bottom: 1px solid %2; }")
+                      .arg(objectName(), offline ? mailColor(commonTokens().divider).name() : QStringLiteral("#fed7aa")));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(14, offline ? 8 : 10, 14, offline ? 8 : 10);
+    row->setSpacing(8);
+    auto* pic = new QLabel(this);
+    pic->setPixmap(QPixmap::fromImage(KIcon::image(offline ? QStringLiteral("globe") : QStringLiteral("lock"), 16, ink, devicePixelRatioF())));
+    row->addWidget(pic);
+    auto* text = new QLabel(L::t(offline ? QStringLiteral("app_offline_banner") : QStringLiteral("app_readonly_hint")), this);
+    text->setTextFormat(Qt::PlainText);
+    text->setWordWrap(true);
+    text->setFont(commonFont(12.5));
+    text->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(ink.name()));
+    row->addWidget(text, 1);
+}
+
+// ---- KChip ----
+
+KChip::KChip(const QString& label, QWidget* parent, const QString& icon) : QAbstractButton(parent), icon_(icon) {
+    setText(label);
+    setCheckable(true);
+    setCursor(Qt::PointingHandCursor);
+    setFont(commonFont(13.5, QFont::Medium));
+    setFixedHeight(40);
+}
+
+QSize KChip::sizeHint() const {
+    const int w = fontMetrics().horizontalAdvance(text()) + 28 + (icon_.isEmpty() ? 0 : 23);
+    return {w, 40};
+}
+
+void KChip::paintEvent(QPaintEvent*) {
+    const KTokens& t = commonTokens();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const bool on = isChecked();
+    const QColor ink = mailColor(on ? t.accentInk : t.muted);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 4.5, -0.5, -4.5);
+    p.setPen(on ? QPen(Qt::transparent) : QPen(mailColor(t.border), 1));
+    p.setBrush(mailColor(on ? t.accentWeak : t.surface));
+    p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+    int x = 14;
+    if (!icon_.isEmpty()) {
+        p.drawImage(QRect(x, (height() - 16) / 2, 16, 16), KIcon::image(icon_, 16, ink, devicePixelRatioF()));
+        x += 23;
+    }
+    p.setPen(ink);
+    p.setFont(font());
+    p.drawText(QRect(x, 0, width() - x - 14, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+}
+
+// ---- KCount ----
+
+int kCountWidth(qint64 count) {
+    QFont f = commonFont(11, QFont::Bold);
+    return qMax(20, QFontMetrics(f).horizontalAdvance(QString::number(count)) + 12);
+}
+
+int paintKCount(QPainter& p, const QPoint& leftCentre, qint64 count, bool highlighted) {
+    const KTokens& t = commonTokens();
+    const int w = kCountWidth(count);
+    const QRect r(leftCentre.x(), leftCentre.y() - 9, w, 18);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(mailColor(highlighted ? t.accentWeak : t.border));
+    p.drawRoundedRect(r, 9, 9);
+    p.setPen(mailColor(highlighted ? t.accentInk : t.muted));
+    p.setFont(commonFont(11, QFont::Bold));
+    p.drawText(r, Qt::AlignCenter, QString::number(count));
+    p.restore();
+    return w;
+}
+
+}  // namespace lettra

@@ -1,0 +1,148 @@
+#pragma once
+// The mail module's small visual vocabulary: the avatar with initials, identity colour and photo,
+// the round icon button, the empty and error states, the offline and read-only banners, the chip,
+// the count badge, and the image fetched through the module's authorised byte request (with a
+// bounded cache keyed by path and query, emptied on sign-out and account switch). Colours come
+// from lettraTheme(); icons are KIcon names.
+#include "app_export.h"
+#include "mail/core/api.h"
+
+#include <QtCore/QCache>
+#include <QtGui/QColor>
+#include <QtGui/QImage>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QWidget>
+
+#include <exception>
+#include <functional>
+
+class QPainter;
+
+namespace lettra {
+
+// The colour that stands for an address: "#rrggbb" when `colour` holds one, else the palette.
+QUILTA_APP_EXPORT QColor mailIdentityColor(const QString& address, const QString& colour = {});
+QUILTA_APP_EXPORT QColor mailColor(quint32 argb);
+
+// Pictures fetched with Api::bytes, at most 200 kept; an empty image stands for "none".
+class QUILTA_APP_EXPORT AuthImageCache : public QObject {
+    Q_OBJECT
+public:
+    static AuthImageCache& I();
+    static QString keyFor(const QString& path, const MailQuery& query);
+    // The picture when known (possibly empty: none); starts one fetch per key otherwise.
+    std::optional<QImage> get(const QString& path, const MailQuery& query);
+    void clear();
+    int size() const { return cache_.size(); }
+    int fetches() const { return fetches_; }
+
+signals:
+    void arrived(const QString& key);
+
+private:
+    AuthImageCache();
+    QCoro::Task<void> fetch(QString key, QString path, MailQuery query);
+    QCache<QString, QImage> cache_;
+    QSet<QString> pending_;
+    int fetches_ = 0;
+    int generation_ = 0;
+};
+
+// Paints the avatar into `box`: the identity circle with initials (or a department's icon), the
+// photo over it when one has arrived. Photos: "avatar" for the own mailbox, else "avatar/by-email".
+struct QUILTA_APP_EXPORT KAvatarLook {
+    QString name;
+    QString email;
+    int size = 36;
+    std::optional<QColor> background;
+    std::optional<QColor> foreground;
+    bool photo = true;
+    bool isDepartment() const;
+    // Path and query of the photo, or an empty path when none is asked for.
+    std::pair<QString, MailQuery> photoSource() const;
+};
+QUILTA_APP_EXPORT void paintKAvatar(QPainter& p, const QRect& box, const KAvatarLook& look);
+
+class QUILTA_APP_EXPORT KAvatar : public QWidget {
+    Q_OBJECT
+public:
+    explicit KAvatar(KAvatarLook look, QWidget* parent = nullptr);
+    void setLook(KAvatarLook look);
+    QSize sizeHint() const override { return {look_.size, look_.size}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    KAvatarLook look_;
+};
+
+class QUILTA_APP_EXPORT KIconButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    KIconButton(const QString& icon, const QString& tooltip, QWidget* parent = nullptr, int iconSize = 20, int side = 44);
+    void setIconName(const QString& icon);
+    void setColor(std::optional<QColor> colour);
+    QSize sizeHint() const override { return {side_, side_}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QString icon_;
+    int iconSize_;
+    int side_;
+    std::optional<QColor> colour_;
+};
+
+class QUILTA_APP_EXPORT KEmpty : public QWidget {
+    Q_OBJECT
+public:
+    KEmpty(const QString& icon, const QString& title, const QString& subtitle = {}, QWidget* action = nullptr,
+           QWidget* parent = nullptr);
+    QString title() const { return title_; }
+
+private:
+    QString title_;
+};
+
+// The failure view: "globe" for no answer (code 0), else "alert"; its text from errText, and a
+// Retry button.
+class QUILTA_APP_EXPORT KError : public QWidget {
+    Q_OBJECT
+public:
+    KError(std::exception_ptr error, std::function<void()> onRetry, QWidget* parent = nullptr);
+    QString text() const { return text_; }
+    QString icon() const { return icon_; }
+
+private:
+    QString text_;
+    QString icon_;
+};
+
+class QUILTA_APP_EXPORT MailBanner : public QFrame {
+    Q_OBJECT
+public:
+    enum class Kind { offline, readOnly };
+    explicit MailBanner(Kind kind, QWidget* parent = nullptr);
+};
+
+class QUILTA_APP_EXPORT KChip : public QAbstractButton {
+    Q_OBJECT
+public:
+    KChip(const QString& label, QWidget* parent = nullptr, const QString& icon = {});
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QString icon_;
+};
+
+// The count badge: 18 high, at least 20 wide, accent tint when highlighted.
+QUILTA_APP_EXPORT int paintKCount(QPainter& p, const QPoint& leftCentre, qint64 count, bool highlighted);
+QUILTA_APP_EXPORT int kCountWidth(qint64 count);
+
+}  // namespace lettra

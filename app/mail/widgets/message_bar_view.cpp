@@ -1,0 +1,121 @@
+#include "mail/widgets/message_bar_view.h"
+
+#include "mail/core/theme.h"
+#include "mail/core/util.h"
+#include "mail/l10n/l.h"
+#include "mail/widgets/common.h"
+
+#include <QtCore/QEvent>
+#include <QtCore/QPointer>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+namespace lettra {
+
+MailMessageBarView::MailMessageBarView(QWidget* parent) : QFrame(parent) {
+    setObjectName(QStringLiteral("lettra-message-bar"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 10, 8, 10);
+    text_ = new QLabel(this);
+    text_->setTextFormat(Qt::PlainText);
+    text_->setWordWrap(true);
+    row->addWidget(text_, 1);
+    action_ = new QPushButton(this);
+    action_->setFlat(true);
+    action_->setCursor(Qt::PointingHandCursor);
+    row->addWidget(action_);
+    connect(action_, &QPushButton::clicked, this, [] { MailMessageBar::I().takeAction(); });
+    connect(&MailMessageBar::I(), &MailMessageBar::changed, this, &MailMessageBarView::follow);
+    parent->installEventFilter(this);
+    follow();
+}
+
+QString MailMessageBarView::shownText() const { return isVisibleTo(parentWidget()) ? text_->text() : QString(); }
+
+bool MailMessageBarView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize) place();
+    return QFrame::eventFilter(watched, event);
+}
+
+void MailMessageBarView::follow() {
+    const std::optional<MailMessageBar::Bar>& bar = MailMessageBar::I().current();
+    if (!bar) {
+        hide();
+        return;
+    }
+    text_->setText(bar->text);
+    action_->setVisible(!bar->actionLabel.isEmpty());
+    action_->setText(bar->actionLabel);
+    setStyleSheet(QStringLiteral("#lettra-message-bar { background: %1; border-radius: 6px; }"
+                                 "#lettra-message-bar QLabel { color: white; font-size: 14px; }"
+                                 "#lettra-message-bar QPushButton { color: %2; border: none; font-weight: 600; padding: 6px 10px; }")
+                      .arg(mailColor(bar->background()).name(), mailColor(MailColors::kSnackAction).name()));
+    place();
+    show();
+    raise();
+}
+
+void MailMessageBarView::place() {
+    QWidget* p = parentWidget();
+    if (!p) return;
+    const int w = qMin(p->width() - 24, 560);
+    const int h = qMax(48, sizeHint().height());
+    setGeometry((p->width() - w) / 2, p->height() - h - 16, w, h);
+}
+
+namespace {
+QPointer<MailConfirm>& mailConfirmOpen() {
+    static QPointer<MailConfirm> open;
+    return open;
+}
+}  // namespace
+
+MailConfirm::MailConfirm(QWidget* parent, const QString& title, const QString& text, const QString& confirmLabel, bool danger)
+    : QDialog(parent) {
+    setObjectName(QStringLiteral("lettra-confirm"));
+    setWindowTitle(title);
+    const KTokens& t = lettraTheme().tokens;
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(24, 20, 24, 16);
+    auto* head = new QLabel(title, this);
+    head->setTextFormat(Qt::PlainText);
+    head->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 600; color: %1;").arg(mailColor(t.text).name()));
+    col->addWidget(head);
+    auto* body = new QLabel(text, this);
+    body->setTextFormat(Qt::PlainText);
+    body->setWordWrap(true);
+    body->setStyleSheet(QStringLiteral("font-size: 14px; color: %1;").arg(mailColor(t.muted).name()));
+    col->addWidget(body);
+    col->addSpacing(12);
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    cancel_ = new QPushButton(L::t(QStringLiteral("cancel")), this);
+    confirm_ = new QPushButton(confirmLabel, this);
+    confirm_->setDefault(true);
+    confirm_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 8px; padding: 8px 16px; font-weight: 600; }")
+                                .arg(mailColor(danger ? MailColors::kError : t.accent).name()));
+    row->addWidget(cancel_);
+    row->addWidget(confirm_);
+    col->addLayout(row);
+    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(confirm_, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+MailConfirm* MailConfirm::ask(QWidget* parent, const QString& title, const QString& text, const QString& confirmLabel,
+                              bool danger, std::function<void(bool)> onAnswer) {
+    auto* dlg = new MailConfirm(parent, title, text, confirmLabel, danger);
+    dlg->setAttribute(Qt::WA_DeleteOnClose);
+    dlg->setWindowModality(Qt::WindowModal);
+    connect(dlg, &QDialog::finished, dlg, [onAnswer](int result) {
+        if (onAnswer) onAnswer(result == QDialog::Accepted);
+    });
+    mailConfirmOpen() = dlg;
+    dlg->open();
+    return dlg;
+}
+
+MailConfirm* MailConfirm::current() { return mailConfirmOpen().data(); }
+
+}  // namespace lettra
