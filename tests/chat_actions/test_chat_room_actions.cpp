@@ -31,6 +31,7 @@
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 
 #include <memory>
 
@@ -39,11 +40,11 @@ using namespace quilta::test;
 
 namespace {
 
-constexpr qint64 kConv = 5;
+constexpr qint64 kRoomConv = 5;
 
 QJsonObject serverMessage(qint64 id, bool mine, const QString& body, QJsonObject extra = {}) {
     QJsonObject o{{"id", id},
-                  {"conversation_id", kConv},
+                  {"conversation_id", kRoomConv},
                   {"sender_id", mine ? 7 : 2},
                   {"sender_name", mine ? "Test User" : "Ana Lima"},
                   {"body", body},
@@ -72,7 +73,7 @@ class ChatRoomActionsTest : public QObject {
         for (int i = 0; i < 8; ++i) QCoreApplication::processEvents();
     }
     bool openRoom(int w = 900, int h = 640) {
-        room_ = std::make_unique<ChatRoomScreen>(kConv, false, nullptr, &e());
+        room_ = std::make_unique<ChatRoomScreen>(kRoomConv, false, nullptr, &e());
         room_->resize(w, h);
         messengerKey().attach(room_.get());
         room_->show();
@@ -80,7 +81,7 @@ class ChatRoomActionsTest : public QObject {
         return waitUntil([&] { return sync_->count("open_conversation") >= 1 && !room_->opening(); }, 5000);
     }
     Message messageOf(qint64 id) {
-        for (const Message& m : e().messagesFor(kConv).value())
+        for (const Message& m : e().messagesFor(kRoomConv).value())
             if (m.id() == id) return m;
         return {};
     }
@@ -128,27 +129,28 @@ private slots:
         AppLang::code().set(QStringLiteral("en"));
         env_ = std::make_unique<EngineTestEnv>();
         env_->signIn(7);
-        sync_ = std::make_unique<FakeChatSync>(chat(), 7);
+        // the sync fake answers "open_conversation" in place of the operations fake's plain one
         ops_ = std::make_unique<FakeChatOps>(chat());
+        sync_ = std::make_unique<FakeChatSync>(chat(), 7);
         acts_ = std::make_unique<FakeChatMessageActions>(chat());
         acts_->onPinChanged = [this](qint64 id, bool pinned) {
-            QJsonObject m = sync_->message(kConv, id);
+            QJsonObject m = sync_->message(kRoomConv, id);
             m.insert("is_pinned", pinned);
-            sync_->putMessage(kConv, m);
+            sync_->putMessage(kRoomConv, m);
         };
         TranslateQueue::resetForTest();
         TranslationStore::resetForTest();
         ChatController* engine = env_->engine.get();
         TranslationStore::I().setRequester([engine](QString action, QJsonObject params) { return engine->siteFlow(action, params); });
         MessageActionServices::resetForTest();
-        sync_->setConversation(QJsonObject{{"id", kConv}, {"type", "direct"}, {"name", "Ana Lima"},
+        sync_->setConversation(QJsonObject{{"id", kRoomConv}, {"type", "direct"}, {"name", "Ana Lima"},
                                            {"last_message_at", FakeChatSync::timeText(600)},
                                            {"other_user", QJsonObject{{"id", 2}, {"name", "Ana Lima"}}}});
         const qint64 until = QDateTime::currentSecsSinceEpoch() + 3600;
-        sync_->putMessage(kConv, serverMessage(1, false, "Bom dia! O pedido 12 saiu hoje?"));
-        sync_->putMessage(kConv, serverMessage(2, true, "Yes, it left this morning.", {{"delete_all_until", until}}));
-        sync_->putMessage(kConv, serverMessage(3, true, "Tracking code follows.", {{"delete_all_until", until}}));
-        sync_->putMessage(kConv, serverMessage(4, false, "Obrigada! Vou acompanhar o pedido."));
+        sync_->putMessage(kRoomConv, serverMessage(1, false, "Bom dia! O pedido 12 saiu hoje?"));
+        sync_->putMessage(kRoomConv, serverMessage(2, true, "Yes, it left this morning.", {{"delete_all_until", until}}));
+        sync_->putMessage(kRoomConv, serverMessage(3, true, "Tracking code follows.", {{"delete_all_until", until}}));
+        sync_->putMessage(kRoomConv, serverMessage(4, false, "Obrigada! Vou acompanhar o pedido."));
         MessageDeletePolicy::apply(QJsonObject{{"for_everyone", true}, {"for_everyone_minutes", 60}});
     }
     void cleanup() {
@@ -237,7 +239,7 @@ private slots:
         QVERIFY(waitUntil([&] { return toastText() == "2 deleted for everyone"; }, 5000));
         QVERIFY(!room_->selecting());
         const RecordedRequest del = chat().requests(Route::chatAction("delete_messages")).first();
-        QCOMPARE(del.value("for_everyone"), QString("1"));
+        QCOMPARE(del.value("scope"), QString("all"));
     }
 
     void backRequestEndsTheSelectionFirst() {
@@ -252,7 +254,7 @@ private slots:
 
     // "Translate" from the menu fills the strip under the message, under the shown target.
     void translateFromTheMenuShowsTheStrip() {
-        acts_->setTranslation(1, TranslationPrefs::I().effective(kConv).targetLang, "Good morning! Did order 12 ship today?", "pt");
+        acts_->setTranslation(1, TranslationPrefs::I().effective(kRoomConv).targetLang, "Good morning! Did order 12 ship today?", "pt");
         QVERIFY(openRoom());
         settle();
         QVERIFY(rightClick(1));

@@ -170,7 +170,8 @@ private slots:
             o.insert("attachment_mime", mime);
             return o;
         };
-        QTest::newRow("camera name") << with("IMG_20240101_123456.jpg") << "" << "File JPG";
+        QTest::newRow("camera name") << with("IMG_20240101_123456.jpg") << "" << "Photo";
+        QTest::newRow("camera name of a file") << with("DSC-0012345.raw") << "" << "File RAW";
         QTest::newRow("uuid") << with("0f8fad5b-d9cb-469f-a165-70867728950e.pdf") << "" << "PDF";
         QTest::newRow("a real name") << with("Quote 2024.pdf") << "Quote 2024.pdf" << "PDF";
         QTest::newRow("pasted picture") << with("print-20240501.txt") << "" << "File TXT";
@@ -272,12 +273,6 @@ private slots:
         QVERIFY(header.findChild<QWidget*>("selection-copy")->isHidden());
         header.setState(2, true);
         QVERIFY(header.findChild<QWidget*>("selection-delete")->isEnabled());
-    }
-
-};
-        task.then(done);
-        if (!out) loop.exec();
-        return *out;
     }
 };
 

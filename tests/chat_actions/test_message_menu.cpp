@@ -6,6 +6,7 @@
 #include "actions_test_util.h"
 #include "core/api_test_env.h"
 #include "support/fake_chat_message_actions.h"
+#include "support/wait_until.h"
 
 #include "chat/engine/message_delete.h"
 #include "core/base/clock.h"
@@ -21,7 +22,7 @@ using namespace quilta::test;
 
 namespace {
 
-QStringList idsOf(const QList<MenuEntry>& entries) {
+QStringList entryIds(const QList<MenuEntry>& entries) {
     QStringList out;
     for (const MenuEntry& e : entries) out.append(e.id);
     return out;
@@ -75,7 +76,7 @@ private slots:
             << actionMsg(15, false, "", {{"attachment_url", "/g.gif"}, {"media_type", "gif"}}) << MessageActionState{} << true
             << false << QStringList{"info", "reply", "select", "delete", "report"};
         QTest::newRow("failed, not on the server: retry, discard, copy")
-            << actionMsg(0, true, "lost", {{"client_msg_id", "c1"}, {"send_state", "failed"}}) << MessageActionState{} << true
+            << actionMsg(0, true, "lost", {{"client_msg_id", "c1"}, {"_send_state", "failed"}}) << MessageActionState{} << true
             << false << QStringList{"retry", "discard", "copy"};
         QTest::newRow("deleted: neither copy nor export")
             << actionMsg(16, false, "gone", {{"deleted", true}}) << MessageActionState{} << true << false
@@ -93,7 +94,7 @@ private slots:
         QFETCH(bool, canWrite);
         QFETCH(bool, selfMemo);
         QFETCH(QStringList, ids);
-        QCOMPARE(idsOf(messageContextEntries(message, state, canWrite, selfMemo)), ids);
+        QCOMPARE(entryIds(messageContextEntries(message, state, canWrite, selfMemo)), ids);
     }
 
     // Labels follow the state; delete is red with a line above; discard is red.

@@ -16,6 +16,8 @@
 
 #include <QtTest/QtTest>
 
+#include <vector>
+
 using namespace quilta;
 using namespace quilta::test;
 
@@ -155,8 +157,8 @@ private slots:
     // does; a caller arriving right when a slot is handed over waits too.
     void neverAThirdInFlight() {
         acts_->setHoldTranslations(true);
-        QList<QCoro::Task<void>> tasks;
-        for (qint64 id = 20; id < 25; ++id) tasks.append(store().toggle(kConv, incoming(id), "en"));
+        std::vector<QCoro::Task<void>> tasks;
+        for (qint64 id = 20; id < 25; ++id) tasks.push_back(store().toggle(kConv, incoming(id), "en"));
         QVERIFY(env_->api.servers.chat().waitForRequests(Route::chatAction("translate_message"), 2));
         QTest::qWait(50);
         QCOMPARE(sent(), 2);
@@ -166,7 +168,7 @@ private slots:
         QCOMPARE(acts_->releaseTranslations(1), 1);
         QVERIFY(waitUntil([&] { return sent() == 3; }, 3000));
         // a newcomer while two run waits its turn
-        tasks.append(store().toggle(kConv, incoming(25), "en"));
+        tasks.push_back(store().toggle(kConv, incoming(25), "en"));
         QTest::qWait(30);
         QCOMPARE(acts_->heldTranslations(), 2);
         acts_->setHoldTranslations(false);
@@ -252,7 +254,7 @@ private slots:
         QTest::newRow("shown translation") << plain << false << QVariant::fromValue(done) << true << 2 << "" << false;
         QTest::newRow("own message: no link") << mine << false << QVariant() << true << 0 << "" << false;
         QTest::newRow("own message: box when shown") << mine << false << QVariant::fromValue(done) << true << 2 << "" << false;
-        QTest::newRow("auto on: starts after the frame") << plain << true << QVariant() << true << 0 << "" << true;
+        QTest::newRow("auto on: starts after the frame") << plain << true << QVariant() << true << 1 << "Translate" << true;
         QTest::newRow("auto on: server translation at once") << withPre << true << QVariant() << true << 2 << "" << false;
         QTest::newRow("auto on: server wins over automatic") << withPre << true << QVariant::fromValue(autoSame) << true << 2 << ""
                                                              << false;

@@ -87,11 +87,11 @@ QWidget* previewCard(const Message& m, const std::optional<MessageInfoData>& dat
     const QString avatar = data && !data->senderAvatarUrl.isEmpty() ? data->senderAvatarUrl : m.senderAvatarUrl();
     auto* who = new QHBoxLayout;
     who->setSpacing(8);
-    AvatarSpec spec;
-    spec.name = name;
-    spec.avatarUrl = avatar;
-    spec.size = AvatarSize::sm;
-    who->addWidget(new Avatar(spec, card));
+    AvatarSpec look;
+    look.name = name;
+    look.avatarUrl = avatar;
+    look.size = AvatarSize::sm;
+    who->addWidget(new Avatar(look, card));
     const QString shown = m.isMine() ? QString(quilta::tr("Você", "あなた", "You") + QStringLiteral(" · ") + name) : name;
     auto* sender = infoLabel(shown, 13, 600, QStringLiteral("#1E293B"), card, 1);
     sender->setObjectName(QStringLiteral("info-sender"));
@@ -158,11 +158,11 @@ QWidget* personRow(const MessageReader& r, bool dimmed, QWidget* parent) {
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 4, 0, 4);
     h->setSpacing(10);
-    AvatarSpec spec;
-    spec.name = r.name;
-    spec.avatarUrl = r.avatarUrl;
-    spec.size = AvatarSize::md;
-    auto* avatar = new Avatar(spec, row);
+    AvatarSpec look;
+    look.name = r.name;
+    look.avatarUrl = r.avatarUrl;
+    look.size = AvatarSize::md;
+    auto* avatar = new Avatar(look, row);
     if (dimmed) {
         auto* effect = new QGraphicsOpacityEffect(avatar);
         effect->setOpacity(0.55);
@@ -248,11 +248,11 @@ void addDirectReceipt(QVBoxLayout* col, const MessageInfoData& d, QWidget* paren
                                11, 400, QStringLiteral("#64748B"), box, 1));
     h->addLayout(texts, 1);
     if (person) {
-        AvatarSpec spec;
-        spec.name = person->name;
-        spec.avatarUrl = person->avatarUrl;
-        spec.size = AvatarSize::md;
-        auto* avatar = new Avatar(spec, box);
+        AvatarSpec look;
+        look.name = person->name;
+        look.avatarUrl = person->avatarUrl;
+        look.size = AvatarSize::md;
+        auto* avatar = new Avatar(look, box);
         avatar->setObjectName(QStringLiteral("info-direct-avatar"));
         avatar->setToolTip(person->name);
         h->addWidget(avatar);
