@@ -12,6 +12,7 @@
 #include "core/base/clock.h"
 #include "core/text/app_lang.h"
 #include "screens/chat/actions/message_context_menu.h"
+#include "widgets/media/share_service.h"
 
 #include <QtTest/QtTest>
 
@@ -34,6 +35,17 @@ MessageActionState fullState(bool pinned = false, bool starred = false) {
     s.pinned = pinned;
     s.starred = starred;
     return s;
+}
+
+Message failedMessage() {
+    MessageFields f;
+    f.conversationId = 5;
+    f.senderId = 7;
+    f.isMine = true;
+    f.body = QStringLiteral("lost");
+    f.clientMsgId = QStringLiteral("c1");
+    f.sendState = QStringLiteral("failed");
+    return Message(f);
 }
 
 QCoro::Task<void> loadStateInto(Message message, MessageActionState* out, bool* done) {
@@ -76,7 +88,7 @@ private slots:
             << actionMsg(15, false, "", {{"attachment_url", "/g.gif"}, {"media_type", "gif"}}) << MessageActionState{} << true
             << false << QStringList{"info", "reply", "select", "delete", "report"};
         QTest::newRow("failed, not on the server: retry, discard, copy")
-            << actionMsg(0, true, "lost", {{"client_msg_id", "c1"}, {"_send_state", "failed"}}) << MessageActionState{} << true
+            << failedMessage() << MessageActionState{} << true
             << false << QStringList{"retry", "discard", "copy"};
         QTest::newRow("deleted: neither copy nor export")
             << actionMsg(16, false, "gone", {{"deleted", true}}) << MessageActionState{} << true << false
@@ -204,6 +216,52 @@ private slots:
     }
 };
 
+// Exporting: a message without attachment shares its text through the share service, whatever
+// the action; the service can be replaced.
+class ExportMessageTest : public QObject {
+    Q_OBJECT
+    static QList<ShareItem>& shared() {
+        static QList<ShareItem> items;
+        return items;
+    }
+    static QCoro::Task<void> recordShare(QWidget*, ShareItem item) {
+        shared().append(item);
+        co_return;
+    }
+
+private slots:
+    void init() {
+        shared().clear();
+        ShareService::handler() = &recordShare;
+    }
+    void cleanup() { ShareService::resetForTest(); }
+
+    void textIsSharedWithoutAFile_data() {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("share") << "share";
+        QTest::newRow("save") << "save";
+        QTest::newRow("open with") << "openWith";
+    }
+    void textIsSharedWithoutAFile() {
+        QFETCH(QString, action);
+        QWidget host;
+        runTask(exportMessage(&host, actionMsg(50, false, "line one\nline two"), action));
+        QCOMPARE(shared().size(), 1);
+        QCOMPARE(shared().first().text, QString("line one\nline two"));
+        QVERIFY(shared().first().files.isEmpty());
+    }
+
+    void shareMenuEntries() {
+        QStringList ids;
+        for (const MenuEntry& e : ShareService::entriesFor(ShareItem{"https://example.com/a", {"/tmp/x.pdf"}, {}})) ids << e.id;
+        QCOMPARE(ids, (QStringList{"copy-link", "copy-file", "show-in-folder"}));
+        ids.clear();
+        for (const MenuEntry& e : ShareService::entriesFor(ShareItem{"see https://example.com", {}, {}})) ids << e.id;
+        QCOMPARE(ids, QStringList{"copy-text"});
+    }
+};
+
 QUILTA_TEST(MessageMenuTest)
+QUILTA_TEST(ExportMessageTest)
 QUILTA_TEST(ActionStateLoadTest)
 #include "test_message_menu.moc"

@@ -24,7 +24,8 @@ QList<qint64> chatSearchMatches(const QList<Message>& messages, const QString& q
     for (qsizetype i = messages.size() - 1; i >= 0; --i) {
         const Message& m = messages.at(i);
         if (m.isDeleted()) continue;
-        if (m.body().toLower().contains(needle)) out.append(m.id());
+        // a case-blind look needs no lower-cased copy of every body on each keystroke
+        if (m.body().contains(needle, Qt::CaseInsensitive)) out.append(m.id());
     }
     return out;
 }
