@@ -4,6 +4,8 @@
 // a text, and a photo that joins the newest album).
 #include "core/models/message.h"
 #include "core/text/app_lang.h"
+#include "chat/engine/translation_prefs.h"
+#include "screens/chat/actions/chat_search.h"
 #include "screens/chat/message_list_model.h"
 #include "screens/chat/chat_media_embeds.h"
 #include "screens/chat/message_list_view.h"
@@ -313,6 +315,66 @@ void BM_ModelAppendOne(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ModelAppendOne)->Unit(benchmark::kMicrosecond);
+
+// One keystroke of the search in a conversation of 10,000: the matches for the new text.
+void BM_SearchKeystroke(benchmark::State& state) {
+    const QList<Message> messages = conversation(10000);
+    const QStringList typed{QStringLiteral("n"), QStringLiteral("nu"), QStringLiteral("num"), QStringLiteral("numb"),
+                            QStringLiteral("number 9")};
+    qsizetype i = 0;
+    qsizetype found = 0;
+    for (auto _ : state) {
+        const QList<qint64> matches = chatSearchMatches(messages, typed.at(i++ % typed.size()));
+        found = matches.size();
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["matches_last"] = double(found);
+}
+BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMicrosecond);
+
+// Opening 10,000 messages with translation strips (automatic translation on, nothing translated
+// yet): each measured row decides its strip, with the language judgement cached.
+void BM_OpenTenThousandWithStrips(benchmark::State& state) {
+    const QList<Message> messages = conversation(10000);
+    TranslationPrefs::I().apply(QJsonObject{{"global", QJsonObject{{"auto", false}, {"target_lang", "ja"}}}});
+    for (auto _ : state) {
+        MessageListModel model;
+        model.setMessages(messages);
+        MessageListView view;
+        view.resize(1000, 800);
+        view.setTranslationConversation(1);
+        view.setModel(&model);
+        paintOnce(view);
+        benchmark::DoNotOptimize(view.measuredRows());
+    }
+}
+BENCHMARK(BM_OpenTenThousandWithStrips)->Unit(benchmark::kMillisecond);
+
+void BM_AppendOneWithStrips(benchmark::State& state) {
+    QList<Message> messages = conversation(10000);
+    TranslationPrefs::I().apply(QJsonObject{{"global", QJsonObject{{"auto", false}, {"target_lang", "ja"}}}});
+    MessageListModel model;
+    model.setMessages(messages);
+    MessageListView view;
+    view.resize(1000, 800);
+    view.setTranslationConversation(1);
+    view.setModel(&model);
+    view.measureAll();
+    paintOnce(view);
+    qint64 next = 20000;
+    for (auto _ : state) {
+        MessageFields f;
+        f.id = ++next;
+        f.conversationId = 1;
+        f.senderId = 2;
+        f.createdAt = QStringLiteral("2025-12-01T10:00:00Z");
+        f.body = QStringLiteral("Another one");
+        messages.append(Message(f));
+        model.setMessages(messages);
+        paintOnce(view);
+    }
+}
+BENCHMARK(BM_AppendOneWithStrips)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

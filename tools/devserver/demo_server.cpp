@@ -147,6 +147,7 @@ Reply DemoServer::chatAction(const Request& r) {
     if (action == QLatin1String("message_marks")) return messageMarks(r);
     if (auto sent = sendAction(r)) return *sent;
     if (auto ops = opsAction(r)) return *ops;
+    if (auto perMessage = messageAction(r)) return *perMessage;
     if (auto answered = tasksAction(r)) return *answered;
     if (auto composed = composeAction(r)) return *composed;
     if (action == QLatin1String("send_message")) return sendMessage(r);

@@ -90,6 +90,10 @@ private:
     std::shared_ptr<quilta::test::FakeMailBackend> mail_;
     // demo_ops.cpp: conversation, group, deletion and website-visitor actions.
     std::optional<Reply> opsAction(const Request& r);
+    // Per-message actions (demo_message_actions.cpp): action state, pins and stars, read
+    // receipts and translations.
+    std::optional<Reply> messageAction(const Request& r);
+    QSet<qint64> starred_;
     int nextDemoGroup_ = 1;
     // demo_peer.cpp: a colleague in a direct conversation answers the demo user's text.
     struct PeerState;

@@ -3,6 +3,8 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QTimeZone>
 
+#include <algorithm>
+
 namespace quilta::devserver {
 
 namespace {
@@ -158,6 +160,24 @@ void DemoWorkspace::setManualPresence(const QString& value) {
     QJsonObject u = users_.value(me_);
     u.insert(QStringLiteral("manual_presence"), value);
     users_.insert(me_, u);
+}
+
+bool DemoWorkspace::setPinned(qint64 messageId, bool pinned) {
+    for (DemoConversation& c : conversations_) {
+        const bool holds = std::any_of(c.messages.cbegin(), c.messages.cend(), [messageId](const DemoMessage& m) { return m.id == messageId; });
+        if (!holds) continue;
+        c.pinned.removeAll(messageId);
+        if (pinned) c.pinned.append(messageId);
+        return true;
+    }
+    return false;
+}
+
+std::optional<std::pair<const DemoConversation*, DemoMessage>> DemoWorkspace::findMessage(qint64 messageId) const {
+    for (const DemoConversation& c : conversations_)
+        for (const DemoMessage& m : c.messages)
+            if (m.id == messageId) return std::make_pair(&c, m);
+    return std::nullopt;
 }
 
 const DemoConversation* DemoWorkspace::conversation(qint64 id) const {

@@ -90,6 +90,10 @@ public:
     DemoMessage append(qint64 conversationId, qint64 senderId, const QString& body,
                        const QString& clientMsgId = {}, qint64 replyTo = 0, const QJsonObject& extra = {});
     void markRead(qint64 conversationId);
+    // Pins or unpins a message; false when no conversation holds it.
+    bool setPinned(qint64 messageId, bool pinned);
+    // The conversation holding a message and the message itself (none when unknown).
+    std::optional<std::pair<const DemoConversation*, DemoMessage>> findMessage(qint64 messageId) const;
     // The id of a conversation with an AI agent among its members other than `userId`, or 0.
     qint64 agentIn(qint64 conversationId, qint64 userId) const;
 

@@ -225,15 +225,16 @@ QString skeletonPattern(const QString& intlLocale, const QString& skeleton) {
         const char* yearAbbrWeekday;  // yMMMEd
         const char* hourMinute;       // Hm
         const char* numMonthDay;      // Md
+        const char* yearAbbrMonthDay;  // yMMMd
     };
     static const Patterns table[] = {
-        {"en_US", "EEEE, MMMM d", "MMMM d, y", "MMM d", "M/d/y", "EEE, MMM d, y", "HH:mm", "M/d"},
-        {"fil", "EEEE, MMMM d", "MMMM d, y", "MMM d", "M/d/y", "EEE, MMM d, y", "HH:mm", "M/d"},
-        {"zh_CN", "M月d日EEEE", "y年M月d日", "M月d日", "y/M/d", "y年M月d日E", "HH:mm", "M/d"},
-        {"vi", "EEEE, d MMMM", "d MMMM, y", "d MMM", "d/M/y", "EEE, d MMM, y", "HH:mm", "d/M"},
-        {"es", "EEEE, d 'de' MMMM", "d 'de' MMMM 'de' y", "d MMM", "d/M/y", "EEE, d MMM y", "H:mm", "d/M"},
-        {"pt_BR", "EEEE, d 'de' MMMM", "d 'de' MMMM 'de' y", "d 'de' MMM", "dd/MM/y", "EEE, d 'de' MMM 'de' y", "HH:mm", "dd/MM"},
-        {"ja", "M月d日EEEE", "y年M月d日", "M月d日", "y/M/d", "y年M月d日(E)", "H:mm", "M/d"},
+        {"en_US", "EEEE, MMMM d", "MMMM d, y", "MMM d", "M/d/y", "EEE, MMM d, y", "HH:mm", "M/d", "MMM d, y"},
+        {"fil", "EEEE, MMMM d", "MMMM d, y", "MMM d", "M/d/y", "EEE, MMM d, y", "HH:mm", "M/d", "MMM d, y"},
+        {"zh_CN", "M月d日EEEE", "y年M月d日", "M月d日", "y/M/d", "y年M月d日E", "HH:mm", "M/d", "y年M月d日"},
+        {"vi", "EEEE, d MMMM", "d MMMM, y", "d MMM", "d/M/y", "EEE, d MMM, y", "HH:mm", "d/M", "d MMM, y"},
+        {"es", "EEEE, d 'de' MMMM", "d 'de' MMMM 'de' y", "d MMM", "d/M/y", "EEE, d MMM y", "H:mm", "d/M", "d MMM y"},
+        {"pt_BR", "EEEE, d 'de' MMMM", "d 'de' MMMM 'de' y", "d 'de' MMM", "dd/MM/y", "EEE, d 'de' MMM 'de' y", "HH:mm", "dd/MM", "d 'de' MMM 'de' y"},
+        {"ja", "M月d日EEEE", "y年M月d日", "M月d日", "y/M/d", "y年M月d日(E)", "H:mm", "M/d", "y年M月d日"},
     };
     const Patterns* row = &table[0];
     for (const Patterns& p : table) {
@@ -249,6 +250,7 @@ QString skeletonPattern(const QString& intlLocale, const QString& skeleton) {
     if (skeleton == QLatin1String("yMMMEd")) return QString::fromUtf8(row->yearAbbrWeekday);
     if (skeleton == QLatin1String("Hm")) return QString::fromUtf8(row->hourMinute);
     if (skeleton == QLatin1String("Md")) return QString::fromUtf8(row->numMonthDay);
+    if (skeleton == QLatin1String("yMMMd")) return QString::fromUtf8(row->yearAbbrMonthDay);
     return skeleton;
 }
 

@@ -146,6 +146,7 @@ ChatRoomScreen::ChatRoomScreen(qint64 conversationId, bool embedded, QWidget* pa
     connect(&cc.uploadProgress, &ObservableBase::changed, this, [this] {
         if (cc_) view_->setUploadProgress(cc_->uploadProgress.value());
     });
+    setupActions();
 }
 
 QCoro::Task<void> ChatRoomScreen::openFileFlow(QPointer<ChatRoomScreen> self, Message m) {
@@ -161,10 +162,10 @@ QCoro::Task<void> ChatRoomScreen::openFileFlow(QPointer<ChatRoomScreen> self, Me
 
 void ChatRoomScreen::openAlbum(const QList<Message>& messages, int index) {
     QPointer<ChatRoomScreen> self(this);
-    openAlbumViewer(
+    preview_ = openAlbumViewer(
         this, messages, index, [self](const Message& m) { if (self) self->reply(m); },
         [self](const Message& m) { if (self) emit self->forwardRequested(m); },
-        [self](const Message& m) { if (self) emit self->messageActionsRequested(m); });
+        [self](const Message& m) { if (self) fireAndForget(self->runActions(m, true)); });
 }
 
 ChatRoomScreen::~ChatRoomScreen() {
@@ -196,6 +197,7 @@ void ChatRoomScreen::refreshConversation() {
 void ChatRoomScreen::refreshMessages() {
     if (!cc_) return;
     model_->setMessages(cc_->messagesFor(conversationId_).value());
+    refreshActionViews();
 }
 
 void ChatRoomScreen::refreshActivity() {

@@ -8,10 +8,13 @@
 #include "core/media/attachment_pending.h"
 #include "core/models/conversation.h"
 #include "core/models/message.h"
+#include "screens/chat/actions/chat_search.h"
 #include "screens/chat/chat_room_header.h"
+#include "screens/shell/navigator.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QPointer>
+#include <QtCore/QSet>
 #include <QtCore/QUrl>
 #include <QtWidgets/QWidget>
 
@@ -28,8 +31,10 @@ class KAppBar;
 class MessageListModel;
 class MessageListView;
 class RetainedPageScope;
+class SelectionHeader;
+class AlbumViewerScreen;
 
-class QUILTA_APP_EXPORT ChatRoomScreen : public QWidget {
+class QUILTA_APP_EXPORT ChatRoomScreen : public QWidget, public PopGuard {
     Q_OBJECT
 public:
     // `engine`: the chat engine to show (the process-wide one when none is given).
@@ -66,6 +71,37 @@ public:
     // The files of a drop: local paths that name existing files, in order, named by their last
     // path segment. Anything else is skipped.
     static QList<PendingAttachment> droppedFiles(const QList<QUrl>& urls);
+
+    // ---- message actions (chat_room_actions.cpp) ----
+    // Opens the action menu of a message (one at a time) and carries out the chosen entry.
+    // `fromPreview`: opened from the attachment viewer, which "reply" and "select" close first.
+    QCoro::Task<void> runActions(Message message, bool fromPreview = false);
+    // Asks how to delete, deletes and tells how many went; the selection ends when confirmed.
+    QCoro::Task<void> deleteMessages(QList<Message> messages);
+    // The forward sheet, then one forward (or one per message, in order).
+    QCoro::Task<void> forwardMessage(Message message);
+    QCoro::Task<void> forwardMessages(QList<Message> messages);
+    bool menuOpen() const { return menuOpen_; }
+
+    // Selection.
+    void toggleSelect(const Message& message);
+    void selectMessage(const Message& message);
+    void clearSelection();
+    void copySelected();
+    bool selecting() const { return !selected_.isEmpty(); }
+    const QSet<qint64>& selectedIds() const { return selected_; }
+    // The selected messages in conversation order (oldest first).
+    QList<Message> selectedMessages() const;
+    SelectionHeader* selectionHeader() const { return selectionHeader_; }
+    // A back request while selecting only ends the selection.
+    bool mayPop() override;
+
+    // Search.
+    void setSearching(bool searching);
+    const ChatSearchState& searchState() const { return search_; }
+    QList<qint64> searchMatches() const { return matches_; }
+    ChatSearchBar* searchBar() const { return searchBar_; }
+    PinnedBanner* pinnedBanner() const { return pinnedBanner_; }
 
 signals:
     // Files dropped on the page, for the composer's attachment preview.
@@ -106,6 +142,14 @@ private:
     void openAlbum(const QList<Message>& messages, int index);
     QCoro::Task<void> runLoadOlder();
     QString oldestMessageKey() const;
+    // message actions
+    void setupActions();
+    void refreshActionViews();
+    void applySelection();
+    void applySearch();
+    QCoro::Task<void> runChosenAction(QString action, Message message, bool pinnedNow, bool starredNow);
+    QCoro::Task<void> markMessage(Message message, QString kind, bool enable);
+    void closePreview();
 
     QPointer<ChatController> cc_;
     const qint64 conversationId_;
@@ -131,6 +175,15 @@ private:
     QPointer<RetainedPageScope> scope_;
     QMetaObject::Connection scopeConnection_;
     bool headerShown_ = false;
+    // message actions
+    bool menuOpen_ = false;
+    QSet<qint64> selected_;
+    ChatSearchState search_;
+    QList<qint64> matches_;
+    SelectionHeader* selectionHeader_ = nullptr;
+    ChatSearchBar* searchBar_ = nullptr;
+    PinnedBanner* pinnedBanner_ = nullptr;
+    QPointer<QWidget> preview_;  // the attachment viewer opened from this page
 };
 
 // Builds the page for the shell (embedded: it stands inside the shell's pane, without a back button).

@@ -1,5 +1,7 @@
 #include "screens/chat/message_bubble.h"
 
+#include "screens/chat/actions/delete_messages.h"
+
 #include "core/base/json.h"
 #include "core/models/conversation.h"
 #include "core/text/format.h"
@@ -259,7 +261,7 @@ BubbleRow::BubbleRow(const MessageListRow& row, double width, const RowViewState
     if (selecting_) {
         selectBg_ = QRectF(0, 0, x0 + width, height_);
         const double cy = bubble_.isEmpty() ? height_ / 2 : bubble_.center().y();
-        selectDot_ = QRectF(8, cy - 9, 18, 18);
+        selectDot_ = QRectF(6, cy - 11, 22, 22);
     }
 }
 
@@ -551,12 +553,7 @@ void BubbleRow::paint(QPainter& p) const {
             p.setBrush(bg);
             p.drawRoundedRect(selectBg_, 10, 10);
         }
-        if (deletable_) {
-            p.setBrush(row_.selected ? QBrush(kOwnFill) : QBrush(Qt::white));
-            p.setPen(QPen(row_.selected ? kOwnFill : QColor(0xCB, 0xD5, 0xE1), 1.5));
-            p.drawEllipse(selectDot_);
-            if (row_.selected) paintIcon(p, selectDot_, QStringLiteral("check"), Qt::white, 14);
-        }
+        if (deletable_) paintSelectDot(p, selectDot_, row_.selected);
     }
     if (system_) {
         p.setPen(QPen(kOtherBorder, 1));

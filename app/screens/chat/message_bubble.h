@@ -79,6 +79,7 @@ struct QUILTA_APP_EXPORT RowHit {
         AlbumTile,      // tile `index` of an album grid
         AlbumRow,       // file row `index` of a document album
         DownloadAll, ForwardAll,
+        Translate,      // the translation strip: value = "toggle", "original" or "retry"
     };
     RowHit() = default;
     RowHit(Kind k, QString v = {}) : kind(k), value(std::move(v)) {}

@@ -178,6 +178,9 @@ bool MessageListView::handleBodyHit(const RowHit& hit, const MessageListRow& row
     case RowHit::Kind::ForwardAll:
         emit albumForwardAllRequested(row.album);
         return true;
+    case RowHit::Kind::Translate:
+        handleTranslateHit(hit, row);
+        return true;
     default:
         return false;
     }

@@ -134,7 +134,7 @@ std::shared_ptr<const MessageRowLayout> MessageListView::layoutFor(int row) cons
             if (auto known = embedSizes_.constFind(r.key); known != embedSizes_.constEnd()) state.embed->size = *known;
         }
     }
-    auto layout = MessageRowLayout::build(r, rowWidth(), state, devicePixelRatioF());
+    auto layout = withStrip(r, MessageRowLayout::build(r, rowWidth(), state, devicePixelRatioF()));
     layouts_.insert(r.key, layout);
     return layout;
 }
@@ -533,6 +533,7 @@ void MessageListView::paintEvent(QPaintEvent*) {
         layout->paint(p);
         p.restore();
     }
+    if (translationConversation_ != 0) startVisibleAutoTranslations();
     if (layouts_.size() > 600) {
         QHash<QString, std::shared_ptr<const MessageRowLayout>> keep;
         for (int r : visibleRows()) keep.insert(model_->row(r).key, layoutFor(r));

@@ -7,6 +7,7 @@
 #include "screens/chat/message_bubble.h"
 #include "screens/chat/message_embeds.h"
 #include "screens/chat/message_list_model.h"
+#include "screens/chat/translation_strip.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QHash>
@@ -97,6 +98,11 @@ public:
     void setUploadProgress(const QHash<QString, double>& progress);
     // The signed-in user (for notification photos); default: the session's user.
     void setUserId(qint64 userId);
+    // The conversation whose translation strips the message rows show (0: none, the default).
+    void setTranslationConversation(qint64 conversationId);
+    qint64 translationConversation() const { return translationConversation_; }
+    // What the strip under a message shows now, worked out as the row is laid out.
+    TranslationStripView translationStripFor(const Message& message) const;
     // The voice-note player of a row, once its row was laid out.
     AudioBubble* audioBubble(const QString& key) const { return audio_.value(key).bubble; }
 
@@ -161,6 +167,12 @@ private:
     bool handleBodyHit(const RowHit& hit, const MessageListRow& row);
     void onMediaRulesChanged();
     void onAudioChanged(const QString& key);
+    // translation strips (message_list_translations.cpp)
+    std::shared_ptr<const MessageRowLayout> withStrip(const MessageListRow& row,
+                                                      std::shared_ptr<const MessageRowLayout> layout) const;
+    void onTranslationsChanged();
+    void startVisibleAutoTranslations();
+    void handleTranslateHit(const RowHit& hit, const MessageListRow& row);
 
     QPointer<MessageListModel> model_;
     QList<double> heights_;
@@ -206,6 +218,11 @@ private:
     QTimer idle_;
     QTimer animation_;
     int idleCursor_ = -1;
+
+    qint64 translationConversation_ = 0;
+    mutable QHash<QString, TranslationStripView> stripsUsed_;  // the strip each laid-out row drew
+    mutable QHash<QString, bool> worthCache_;                   // language judgement by translation key
+    bool autoTranslateQueued_ = false;
 
     // pointer
     int pressRow_ = -1;
