@@ -21,6 +21,7 @@
 #include "screens/home/lists/home_list_pane.h"
 #include "screens/home/lists/home_lists_hub.h"
 #include "screens/home/menu/menu_store.h"
+#include "screens/modules/modules_install.h"
 #include "screens/partners/partners_install.h"
 #include "screens/settings/profile_screen.h"
 #include "screens/settings/settings_screen.h"
@@ -196,6 +197,7 @@ void installScreenFactories() {
     if (!f.home) f.home = [](const HomeContext& ctx) -> QWidget* { return Routes::wrapCalls(new HomeShell(ctx)); };
     installCallScreens();
     installPartnersPages();
+    installModulePages();
     QuiltaWhatsNew::install();
     // the location services ask and inform through the app's dialogs and message bar
     installLocationPrompts();

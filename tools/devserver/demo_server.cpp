@@ -117,6 +117,7 @@ void DemoServer::installRoutes() {
     servers_.vesto().setFallback([notInDemo](const Request&) { return notInDemo; });
     servers_.mail().setFallback([notInDemo](const Request&) { return notInDemo; });
     installCards();
+    installModules();
     installNotifyAndUpdates();
     installSettings();
     installAccount();

@@ -28,6 +28,7 @@ class FakeCardServer;
 class FakeNotificationTypes;
 class FakeAccountDeletion;
 class FakeWiki;
+class FakeBusinessModules;
 }
 
 namespace quilta::devserver {
@@ -137,6 +138,9 @@ private:
     // demo_cards.cpp: the business-card directory on the card server.
     void installCards();
     std::shared_ptr<quilta::test::FakeCardServer> cards_;
+    // demo_modules.cpp: the generic records (tickets, quotes, reports) and their files.
+    void installModules();
+    std::shared_ptr<quilta::test::FakeBusinessModules> modules_;
 
     DemoWorkspace workspace_;
     DemoEngine engine_;
