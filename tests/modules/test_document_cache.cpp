@@ -237,10 +237,10 @@ private slots:
         QCOMPARE(QFileInfo(one).fileName().indexOf(QLatin1Char('_')), 12);
         env.docs.documents[QStringLiteral("p.bin")] = {patternBytes(100), "application/octet-stream", {}};
         const Fetched f = fetchDoc(env.docUrl(QStringLiteral("p.bin")), QStringLiteral("p.bin"));
-        QCOMPARE(QFileInfo(DocumentCache::dir()).permissions() & 0x0FFF,
+        QCOMPARE(QFileInfo(DocumentCache::dir()).permissions() & 0x7777,
                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser |
                      QFileDevice::WriteUser | QFileDevice::ExeUser);
-        QCOMPARE(QFileInfo(f.file).permissions() & 0x0FFF,
+        QCOMPARE(QFileInfo(f.file).permissions() & 0x7777,
                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
     }
 };

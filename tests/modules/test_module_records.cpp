@@ -3,6 +3,7 @@
 #include "api/modules/module_records.h"
 #include "core/net/api_exception.h"
 #include "core/text/app_lang.h"
+#include "core/text/i18n.h"
 #include "support/test_registry.h"
 #include "widgets/business/module_error_text.h"
 #include "widgets/business/module_pieces.h"
@@ -15,6 +16,21 @@ using namespace quilta;
 namespace {
 
 QJsonObject parseObject(const char* json) { return QJsonDocument::fromJson(QByteArray(json)).object(); }
+
+const char* const kJson1 =
+    R"({"id":3,"title":"  ","code":"OP-1","client":" ","due_date":"2024-05-10 12:00:00","responsible":"Aiko",)"
+            R"("updated_at":"2024-05-02 08:30:00","tags":[{"label":" hot ","fg":"#B91C1C"},{"label":"null"},{"label":""},5],)"
+            R"("file_count":"2","status_tone":{"fg":"#123456"}})";
+const char* const kJson2 =
+    R"({"id":11,"title":"Tank","client":"Kanto","client_code":"C-1","money":{"total":"181500"},"created_at":"2024-05-03 10:00"})";
+const char* const kJson3 =
+    R"({"id":12,"money":"lots"})";
+const char* const kJson4 =
+    R"({"id":21,"subject":"Slow","page_title":"Login"})";
+const char* const kJson5 =
+    R"({"ticket":[1,2],"message":"oops"})";
+const char* const kJson6 =
+    R"({"ticket":{"id":3},"comments":[{"body":"x","mine":1},"y"],"can_edit":"true","web_url":"https://x"})";
 
 }  // namespace
 
@@ -136,9 +152,7 @@ private slots:
 
     void rows() {
         const ModuleRow ticket = ModuleRow::fromJson(ModuleKind::tickets, parseObject(
-            R"({"id":3,"title":"  ","code":"OP-1","client":" ","due_date":"2024-05-10 12:00:00","responsible":"Aiko",
-                "updated_at":"2024-05-02 08:30:00","tags":[{"label":" hot ","fg":"#B91C1C"},{"label":"null"},{"label":""},5],
-                "file_count":"2","status_tone":{"fg":"#123456"}})"));
+            kJson1));
         QCOMPARE(ticket.title, QStringLiteral("#3"));
         QCOMPARE(ticket.subtitle, QStringLiteral("OP-1"));
         QCOMPARE(ticket.highlight, QStringLiteral("2024-05-10"));
@@ -150,22 +164,22 @@ private slots:
         QCOMPARE(ticket.statusTone.fg, QStringLiteral("#123456"));
 
         const ModuleRow quote = ModuleRow::fromJson(ModuleKind::quotes, parseObject(
-            R"({"id":11,"title":"Tank","client":"Kanto","client_code":"C-1","money":{"total":"181500"},"created_at":"2024-05-03 10:00"})"));
+            kJson2));
         QCOMPARE(quote.highlight, QStringLiteral("¥181,500"));
         QCOMPARE(quote.subtitle, QStringLiteral("Kanto · C-1"));
         QCOMPARE(quote.date, QStringLiteral("2024-05-03"));
-        const ModuleRow noMoney = ModuleRow::fromJson(ModuleKind::quotes, parseObject(R"({"id":12,"money":"lots"})"));
+        const ModuleRow noMoney = ModuleRow::fromJson(ModuleKind::quotes, parseObject(kJson3));
         QCOMPARE(noMoney.highlight, QString());
 
-        const ModuleRow report = ModuleRow::fromJson(ModuleKind::reports, parseObject(R"({"id":21,"subject":"Slow","page_title":"Login"})"));
+        const ModuleRow report = ModuleRow::fromJson(ModuleKind::reports, parseObject(kJson4));
         QCOMPARE(report.highlight, QStringLiteral("#21"));
         QCOMPARE(report.subtitle, QStringLiteral("Login"));
     }
 
     void ticketFieldsSkipEmptyValues() {
         const ModuleDetail d = ModuleDetail::fromJson(ModuleKind::tickets, parseObject(
-            R"({"id":3,"title":"Press","code":"OP-3","priority_label":"null","client":" Kanto ","work_order_ref":0,
-                "project_ref":"0","department":"","due_date":"2024-05-10","created_by":{"x":1}})"));
+            R"({"id":3,"title":"Press","code":"OP-3","priority_label":"null","client":" Kanto ","work_order_ref":0,)"
+            R"("project_ref":"0","department":"","due_date":"2024-05-10","created_by":{"x":1}})"));
         QList<ModuleFieldKey> keys;
         for (const ModuleField& f : d.fields) keys << f.key;
         QCOMPARE(keys, (QList<ModuleFieldKey>{ModuleFieldKey::code, ModuleFieldKey::client, ModuleFieldKey::author, ModuleFieldKey::dueDate}));
@@ -206,7 +220,7 @@ private slots:
     }
 
     void detailReplyWithoutRecord() {
-        const QJsonObject reply = parseObject(R"({"ticket":[1,2],"message":"oops"})");
+        const QJsonObject reply = parseObject(kJson5);
         try {
             ModuleApi::detailFromReply(ModuleKind::tickets, reply);
             QFAIL("no failure");
@@ -216,7 +230,7 @@ private slots:
             QCOMPARE(e.body(), reply);
         }
         const ModuleDetail d = ModuleApi::detailFromReply(ModuleKind::tickets, parseObject(
-            R"({"ticket":{"id":3},"comments":[{"body":"x","mine":1},"y"],"can_edit":"true","web_url":"https://x"})"));
+            kJson6));
         QCOMPARE(d.comments.size(), 1);
         QVERIFY(d.comments.first().mine);
         QVERIFY(d.canEdit);

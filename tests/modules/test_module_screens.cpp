@@ -1,6 +1,7 @@
 // The list, detail and viewer pages: what they show for each state, and renders to look at
 // (written to QUILTA_RENDER_DIR, else the system's temporary folder under "quilta-renders").
 #include "core/base/fire_and_forget.h"
+#include "core/text/i18n.h"
 #include "modules/modules_test_env.h"
 #include "screens/modules/document_viewer_screen.h"
 #include "screens/modules/module_controllers.h"
@@ -137,7 +138,18 @@ private slots:
     void footerCountsAndLoadsMore() {
         ModulesTestEnv env;
         QJsonArray many;
-        for (int i = 1; i <= 57; ++i) many.append(QJsonObject{{"id", i}, {"title", QStringLiteral("Ticket %1").arg(i)}});
+        for (int i = 1; i <= 57; ++i) {
+            const bool open = i % 3 != 0;
+            QJsonObject row{{"id", i}, {"title", QStringLiteral("Hydraulic leak on press line %1 after the morning start").arg(i)},
+                            {"code", QStringLiteral("OP-%1").arg(i)}, {"client", i % 2 ? "Kanto Metal" : "Tohoku Foods"},
+                            {"status_label", open ? "Open" : "Done"},
+                            {"status_tone", open ? QJsonObject{{"fg", "#B45309"}, {"bg", "#FEF3C7"}} : QJsonObject{{"fg", "#047857"}, {"bg", "#D1FAE5"}}},
+                            {"responsible", "Aiko Sato"}, {"due_date", "2024-06-10"}, {"updated_at", "2024-05-02 08:30:00"},
+                            {"file_count", i % 4 == 0 ? 2 : 0}};
+            if (i % 5 == 1) row.insert("tags", QJsonArray{QJsonObject{{"label", "urgent"}, {"fg", "#B91C1C"}, {"bg", "#FEE2E2"}},
+                                                          QJsonObject{{"label", "waiting for parts from the supplier"}}});
+            many.append(row);
+        }
         env.modules.records[QStringLiteral("tickets")] = many;
         auto* page = shown(env, new ModuleListScreen(QStringLiteral("screen:tickets"), QStringLiteral("Operations")));
         QVERIFY(waitUntil([&] { return page->bodyState() == QLatin1String("rows"); }, 5000));
@@ -186,9 +198,11 @@ private slots:
         // Enter sends at once; closing the field with text goes back to the whole list.
         QTest::keyClicks(page->searchField(), QStringLiteral(" 2"));
         QTest::keyClick(page->searchField(), Qt::Key_Return);
-        QCOMPARE(env.dorvex().requestCount(kTicketList), 3);
+        QCOMPARE(page->controller()->query(), QStringLiteral("press 2"));
+        QVERIFY(waitUntil([&] { return env.dorvex().requestCount(kTicketList) == 3; }, 3000));
         page->toggleSearch();
         QCOMPARE(page->controller()->query(), QString());
+        QVERIFY(waitUntil([&] { return env.dorvex().requestCount(kTicketList) == 4; }, 3000));
         QTest::qWait(600);
         QCOMPARE(env.dorvex().requestCount(kTicketList), 4);
     }
@@ -235,7 +249,7 @@ private slots:
     void quoteShowsMoneyAndLines() {
         ModulesTestEnv env;
         auto* page = shown(env, new ModuleDetailScreen(QStringLiteral("screen:quotes"), 11));
-        QVERIFY(waitUntil([&] { return page->bodyState() == QLatin1String("record"); }, 5000));
+        QVERIFY(waitUntil([&] { return page->bodyState() == QLatin1String("record") && !page->controller()->filesLoading(); }, 5000));
         QCOMPARE(page->blocks(), (QStringList{"header", "money", "fields", "items"}));
         MoneyCard* card = page->findChild<MoneyCard*>();
         QVERIFY(card);

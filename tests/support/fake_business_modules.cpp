@@ -67,7 +67,7 @@ Reply rangedReply(const RecordedRequest& r, const QByteArray& data, const QByteA
 }
 
 void FakeBusinessModules::install(FakeHttpServer& dorvex) {
-    for (const QString kind : {QStringLiteral("quotes"), QStringLiteral("tickets"), QStringLiteral("reports")}) {
+    for (const QString& kind : {QStringLiteral("quotes"), QStringLiteral("tickets"), QStringLiteral("reports")}) {
         dorvex.on(Route::get(QStringLiteral("api/mobile/") + kind + QStringLiteral(".php")),
                   [this, kind](const RecordedRequest& r) { return listOrDetail(kind, r); });
     }

@@ -243,6 +243,8 @@ QCoro::Task<TransferResult> transferDocument(QUrl url, std::shared_ptr<DocTransf
         if (t->writeFailed) throw ApiException(0, writeFailedText());
         const TimeoutKind timeout = ApiClient::timeoutOf(raw);
         if (timeout != TimeoutKind::None) throw ApiException(0, ApiClient::timeoutText(timeout));
+        // A body cut short against a known size keeps its bytes for the next attempt.
+        if (t->writing && t->totalKnown && t->received < t->total) throw ApiException(0, incompleteText(t->received, t->total));
         if (!t->decided || isNetTransportError(raw->error())) {
             const QString text = raw->errorString();
             throw ApiException(0, text);

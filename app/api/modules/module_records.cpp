@@ -342,9 +342,10 @@ AttachmentEntry AttachmentEntry::fromJson(const QJsonObject& map, qint64 positio
     e.ext = textOrEmpty(map.value(QStringLiteral("ext")));
     e.mime = textOrEmpty(map.value(QStringLiteral("mime")));
     e.group = textOrEmpty(map.value(QStringLiteral("group")));
-    e.viewer = textOrEmpty(map.value(QStringLiteral("viewer")));
-    if (e.viewer.isEmpty() && !map.value(QStringLiteral("viewer")).isString()) e.viewer = QStringLiteral("file");
-    if (asStr(map.value(QStringLiteral("viewer"))) == QLatin1String("null")) e.viewer = QStringLiteral("file");
+    const QJsonValue viewer = map.value(QStringLiteral("viewer"));
+    e.viewer = textOrEmpty(viewer);
+    // Missing or "null": the plain file view. (An empty text stays empty: the viewer decides.)
+    if (e.viewer.isEmpty() && (!viewer.isString() || viewer.toString() == QLatin1String("null"))) e.viewer = QStringLiteral("file");
     e.size = wholeNumber(map.value(QStringLiteral("size"))).value_or(0);
     return e;
 }

@@ -71,8 +71,7 @@ QWidget* viewerMessage(const QString& icon, const QString& title, const QString&
     if (!detail.isEmpty()) {
         auto* detailLabel = viewerLabel(detail, 13, 400, kViewerMuted, inner);
         detailLabel->setObjectName(QStringLiteral("viewer-message-detail"));
-        detailLabel->setMaximumWidth(520);
-        col->addWidget(detailLabel, 0, Qt::AlignHCenter);
+        col->addWidget(detailLabel);
     }
     if (action) col->addWidget(action, 0, Qt::AlignHCenter);
     col->addStretch(1);

@@ -163,12 +163,14 @@ ModuleDetailScreen::ModuleDetailScreen(QString moduleKey, qint64 id, QWidget* pa
     comment_->setObjectName(QStringLiteral("module-comment"));
     comment_->setPlaceholderText(s(QStringLiteral("module_comment_placeholder")));
     comment_->setFixedHeight(78);
+    comment_->setStyleSheet(QStringLiteral("QPlainTextEdit{border:1px solid #E2E8F0;border-radius:8px;padding:4px;background:#F8FAFC;}"));
     comment_->hide();
     connect(comment_, &QPlainTextEdit::textChanged, this, [this] { updateSendEnabled(); });
     reason_ = new QPlainTextEdit(this);
     reason_->setObjectName(QStringLiteral("module-reopen-reason"));
     reason_->setPlaceholderText(s(QStringLiteral("report_reopen_reason")));
     reason_->setFixedHeight(70);
+    reason_->setStyleSheet(QStringLiteral("QPlainTextEdit{border:1px solid #E2E8F0;border-radius:8px;padding:4px;background:#F8FAFC;}"));
     reason_->hide();
     connect(reason_, &QPlainTextEdit::textChanged, this, [this] { updateReopenEnabled(); });
 

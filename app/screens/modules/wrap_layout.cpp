@@ -19,6 +19,19 @@ QLayoutItem* WrapLayout::takeAt(int index) {
     return items_.takeAt(index);
 }
 
+QSize WrapLayout::sizeHint() const {
+    int width = 0;
+    int height = 0;
+    int shown = 0;
+    for (const QLayoutItem* item : items_) {
+        if (item->widget() && !item->widget()->isVisibleTo(item->widget()->parentWidget())) continue;
+        const QSize hint = item->sizeHint();
+        width += hint.width() + (shown++ > 0 ? h_ : 0);
+        height = std::max(height, hint.height());
+    }
+    return QSize(width, height);
+}
+
 QSize WrapLayout::minimumSize() const {
     QSize size;
     for (const QLayoutItem* item : items_) size = size.expandedTo(item->minimumSize());

@@ -95,8 +95,7 @@ StatusBlock::StatusBlock(const QString& icon, const QString& title, const QStrin
         msg->setObjectName(QStringLiteral("status-message"));
         msg->setAlignment(Qt::AlignCenter);
         msg->setWordWrap(true);
-        msg->setMaximumWidth(460);
-        col->addWidget(msg, 0, Qt::AlignHCenter);
+        col->addWidget(msg);
     }
     if (!actionLabel.isEmpty() && action) {
         button_ = new KButton(actionLabel, KButton::Kind::Outlined, inner);
