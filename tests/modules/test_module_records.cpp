@@ -6,7 +6,7 @@
 #include "core/text/i18n.h"
 #include "support/test_registry.h"
 #include "widgets/business/module_error_text.h"
-#include "widgets/business/module_pieces.h"
+#include "widgets/business/module_widgets.h"
 
 #include <QtCore/QJsonDocument>
 #include <QtTest/QtTest>

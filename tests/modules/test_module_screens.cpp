@@ -12,7 +12,7 @@
 #include "screens/home/home_pages.h"
 #include "support/test_registry.h"
 #include "widgets/app_bar.h"
-#include "widgets/business/module_pieces.h"
+#include "widgets/business/module_widgets.h"
 #include "widgets/controls.h"
 
 #include <QtCore/QBuffer>

@@ -132,7 +132,7 @@ void DemoServer::installModules() {
     for (int i = 0; i < 44; ++i) {
         const bool open = i % 3 != 0;
         tickets.append(QJsonObject{
-            {"id", 100 + i}, {"title", QString::fromLatin1(titles[i % 8]) + QStringLiteral(" #%1").arg(i + 1)},
+            {"id", 100 + i}, {"title", QString(QString::fromLatin1(titles[i % 8]) + QStringLiteral(" #%1").arg(i + 1))},
             {"code", QStringLiteral("OP-%1").arg(100 + i, 4, 10, QLatin1Char('0'))}, {"client", clients[i % 5]},
             {"status", open ? "open" : "done"}, {"status_label", open ? "Open" : "Done"},
             {"status_tone", open ? demoTone("#B45309", "#FEF3C7") : demoTone("#047857", "#D1FAE5")},
@@ -150,19 +150,19 @@ void DemoServer::installModules() {
     const auto large = std::make_shared<QByteArray>(demoLargeBytes());
     modules->files[QStringLiteral("ticket/3")] = QJsonArray{
         QJsonObject{{"index", 0}, {"name", "press-line-2-manual.pdf"}, {"ext", "pdf"}, {"mime", "application/pdf"}, {"viewer", "pdf"},
-                    {"size", pdf.size()}, {"group", "Manuals"}},
+                    {"size", qint64(pdf.size())}, {"group", "Manuals"}},
         QJsonObject{{"index", 1}, {"name", "start-up-sensor.png"}, {"ext", "png"}, {"mime", "image/png"}, {"viewer", "image"},
-                    {"size", png.size()}, {"group", "Photos"}},
+                    {"size", qint64(png.size())}, {"group", "Photos"}},
         QJsonObject{{"index", 2}, {"name", "guard-bracket.dwg"}, {"ext", "dwg"}, {"mime", "application/acad"}, {"viewer", "file"},
-                    {"size", dwg.size()}, {"group", "Drawings"}},
+                    {"size", qint64(dwg.size())}, {"group", "Drawings"}},
         QJsonObject{{"index", 3}, {"name", "plc-backup.zip"}, {"ext", "zip"}, {"mime", "application/zip"}, {"viewer", "file"},
-                    {"size", large->size()}, {"group", "Backups"}},
+                    {"size", qint64(large->size())}, {"group", "Backups"}},
     };
     modules->fileBodies[QStringLiteral("ticket/3/0")] = {pdf, "application/pdf"};
     modules->fileBodies[QStringLiteral("ticket/3/1")] = {png, "image/png"};
     modules->fileBodies[QStringLiteral("ticket/3/2")] = {dwg, "application/acad"};
     modules->files[QStringLiteral("report/21")] = QJsonArray{QJsonObject{
-        {"index", 0}, {"name", "screenshot.png"}, {"ext", "png"}, {"mime", "image/png"}, {"viewer", "image"}, {"size", png.size()}}};
+        {"index", 0}, {"name", "screenshot.png"}, {"ext", "png"}, {"mime", "image/png"}, {"viewer", "image"}, {"size", qint64(png.size())}}};
     modules->fileBodies[QStringLiteral("report/21/0")] = {png, "image/png"};
     modules->canEdit[QStringLiteral("tickets/3")] = true;
     modules->canManageAll[QStringLiteral("reports")] = true;

@@ -8,7 +8,7 @@
 #include "screens/shell/routes.h"
 #include "widgets/app_bar.h"
 #include "widgets/avatar.h"
-#include "widgets/business/module_pieces.h"
+#include "widgets/business/module_widgets.h"
 #include "widgets/controls.h"
 #include "screens/modules/wrap_layout.h"
 #include "widgets/icons.h"

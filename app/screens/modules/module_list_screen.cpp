@@ -7,7 +7,7 @@
 #include "screens/modules/module_detail_screen.h"
 #include "screens/shell/routes.h"
 #include "widgets/app_bar.h"
-#include "widgets/business/module_pieces.h"
+#include "widgets/business/module_widgets.h"
 #include "widgets/controls.h"
 #include "widgets/icons.h"
 #include "widgets/refresh_area.h"

@@ -278,6 +278,11 @@ private:
 
 void Routes::openCalendar() { pageOrPush(QStringLiteral("tab:2"), DesktopPane::I().pageFor(QStringLiteral("tab:2")) ? nullptr : new CalendarPage()); }
 
+QString Routes::moduleKindFromKey(const QString& key) {
+    const std::optional<ModuleKind> kind = ModuleKinds::fromKey(key);
+    return kind ? ModuleKinds::key(*kind) : QString();
+}
+
 bool Routes::openModule(const QString& key, const QString& label) {
     struct Entry {
         const char* key;

@@ -80,6 +80,9 @@ public:
     static QWidget* wrapCalls(QWidget* page);
     static void setCallWrapper(std::function<QWidget*(QWidget*)> wrap);
 
+    // The module kind of a key ("quotes", "tickets", "reports"), or the empty text.
+    static QString moduleKindFromKey(const QString& key);
+
     // Placement, public for the shell and tests.
     static void pushOrSide(QWidget* context, QWidget* page, const QString& name);
     static void pageOrPush(const QString& key, QWidget* page, bool ownHeader = true);

@@ -1,5 +1,5 @@
 #pragma once
-// The shared pieces of the business record pages:
+// The shared components of the business record pages:
 // - ModuleBlock: a section of a record page on a white, bordered, 12 px rounded box;
 // - BlockHeader: a section title with its icon and an optional trailing view;
 // - StatusBlock: the centred state of a whole page (empty, forbidden, failed, not found);

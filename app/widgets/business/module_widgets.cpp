@@ -1,4 +1,4 @@
-#include "widgets/business/module_pieces.h"
+#include "widgets/business/module_widgets.h"
 
 #include "core/text/i18n.h"
 #include "core/text/theme.h"
