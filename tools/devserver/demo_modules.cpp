@@ -25,41 +25,30 @@ constexpr qint64 kDemoLargeFileSize = 48LL * 1024 * 1024;
 constexpr int kDemoSlowChunk = 256 * 1024;
 constexpr int kDemoSlowEveryMs = 120;
 
+// Drawn with shapes only: the demo server runs without a GUI application, so it has no fonts.
 QByteArray demoManualPdf() {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     QPdfWriter writer(&buffer);
     writer.setPageSize(QPageSize(QPageSize::A4));
     writer.setResolution(150);
-    writer.setTitle(QStringLiteral("Press line 2 — maintenance manual"));
+    writer.setTitle(QStringLiteral("Press line 2 maintenance manual"));
     QPainter p(&writer);
     const QRect page = p.viewport();
-    const QStringList titles{QStringLiteral("1. Overview"), QStringLiteral("2. Start-up sequence"), QStringLiteral("3. Sensors"),
-                             QStringLiteral("4. Troubleshooting")};
-    for (int i = 0; i < titles.size(); ++i) {
+    const QColor bands[] = {QColor(0x0A, 0x58, 0xCA), QColor(0x04, 0x78, 0x57), QColor(0xB4, 0x53, 0x09), QColor(0x7C, 0x3A, 0xED)};
+    for (int i = 0; i < 4; ++i) {
         if (i > 0) writer.newPage();
-        p.fillRect(QRect(0, 0, page.width(), 160), QColor(0x0A, 0x58, 0xCA));
-        p.setPen(Qt::white);
-        QFont big = p.font();
-        big.setPointSize(22);
-        big.setBold(true);
-        p.setFont(big);
-        p.drawText(QRect(60, 0, page.width() - 120, 160), Qt::AlignVCenter, QStringLiteral("Press line 2 — maintenance manual"));
-        p.setPen(QColor(0x1E, 0x29, 0x3B));
-        p.setFont(big);
-        p.drawText(QRect(60, 220, page.width() - 120, 80), Qt::AlignLeft, titles.at(i));
-        QFont body = p.font();
-        body.setPointSize(11);
-        body.setBold(false);
-        p.setFont(body);
-        for (int line = 0; line < 26; ++line)
-            p.drawText(QRect(60, 330 + line * 48, page.width() - 120, 44), Qt::AlignLeft | Qt::AlignVCenter,
-                       QStringLiteral("Step %1.%2 — check the guard, the pressure gauge and the start-up sensor before the next cycle.")
-                           .arg(i + 1)
-                           .arg(line + 1));
-        p.setPen(QPen(QColor(0xCB, 0xD5, 0xE1), 4));
-        p.drawRect(QRect(60, page.height() - 420, page.width() - 120, 300));
-        p.drawText(QRect(60, page.height() - 100, page.width() - 120, 60), Qt::AlignRight, QStringLiteral("Page %1 of 4").arg(i + 1));
+        p.fillRect(QRect(0, 0, page.width(), 160), bands[i]);
+        // "Text" lines as grey bars, a drawing box and a page marker of i + 1 squares.
+        for (int line = 0; line < 24; ++line)
+            p.fillRect(QRect(60, 240 + line * 44, (page.width() - 120) * (60 + (line * 37 + i * 11) % 40) / 100, 18), QColor(0xCB, 0xD5, 0xE1));
+        p.setPen(QPen(QColor(0x47, 0x55, 0x69), 4));
+        p.setBrush(Qt::NoBrush);
+        const QRect box(60, page.height() - 520, page.width() - 120, 380);
+        p.drawRect(box);
+        p.drawEllipse(box.center(), 120, 120);
+        p.drawLine(box.topLeft(), box.bottomRight());
+        for (int k = 0; k <= i; ++k) p.fillRect(QRect(page.width() - 100 - k * 50, page.height() - 100, 36, 36), bands[i]);
     }
     p.end();
     return buffer.data();
@@ -75,14 +64,9 @@ QByteArray demoPhotoPng() {
     p.fillRect(QRect(0, 640, 1600, 360), QColor(0x47, 0x55, 0x69));
     p.fillRect(QRect(240, 380, 1100, 300), QColor(0x64, 0x74, 0x8B));
     p.fillRect(QRect(300, 430, 220, 160), QColor(0xFA, 0xCC, 0x15));
+    p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(0xDC, 0x26, 0x26), 12));
     p.drawEllipse(QPoint(410, 510), 150, 150);
-    p.setPen(Qt::white);
-    QFont f = p.font();
-    f.setPixelSize(54);
-    f.setBold(true);
-    p.setFont(f);
-    p.drawText(QRect(600, 460, 700, 120), Qt::AlignCenter, QStringLiteral("Start-up sensor"));
     p.end();
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
