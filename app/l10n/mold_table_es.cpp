@@ -118,6 +118,11 @@ QUILTA_TEXT_TABLE(moldTableEs,
      "Traducido del {0}"},
     {"Translated to {0}",
      "Traducido al {0}"},
+    // Business records and the document viewer
+    {"Page {0} of {1}",
+     "Página {0} de {1}"},
+    {"CAD files ({0}) are not rendered in the app. Open them in a CAD app on your device — or use the drawing PDF, which opens here.",
+     "Los archivos CAD ({0}) no se muestran en la app. Ábrelos en una app de CAD de tu dispositivo, o usa el PDF del plano, que se abre aquí."},
 )
 
 }  // namespace quilta::l10n

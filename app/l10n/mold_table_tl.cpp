@@ -118,6 +118,11 @@ QUILTA_TEXT_TABLE(moldTableTl,
      "Isinalin mula sa {0}"},
     {"Translated to {0}",
      "Isinalin sa {0}"},
+    // Business records and the document viewer
+    {"Page {0} of {1}",
+     "Pahina {0} ng {1}"},
+    {"CAD files ({0}) are not rendered in the app. Open them in a CAD app on your device — or use the drawing PDF, which opens here.",
+     "Hindi ipinapakita sa app ang mga CAD file ({0}). Buksan ang mga ito sa isang CAD app sa iyong device — o gamitin ang PDF ng drawing, na nabubuksan dito."},
 )
 
 }  // namespace quilta::l10n

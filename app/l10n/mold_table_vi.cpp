@@ -118,6 +118,11 @@ QUILTA_TEXT_TABLE(moldTableVi,
      "Dịch từ {0}"},
     {"Translated to {0}",
      "Dịch sang {0}"},
+    // Business records and the document viewer
+    {"Page {0} of {1}",
+     "Trang {0} / {1}"},
+    {"CAD files ({0}) are not rendered in the app. Open them in a CAD app on your device — or use the drawing PDF, which opens here.",
+     "Ứng dụng không hiển thị tệp CAD ({0}). Hãy mở bằng ứng dụng CAD trên thiết bị của bạn — hoặc dùng bản PDF của bản vẽ, có thể mở tại đây."},
 )
 
 }  // namespace quilta::l10n

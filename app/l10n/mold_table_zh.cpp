@@ -118,6 +118,11 @@ QUILTA_TEXT_TABLE(moldTableZh,
      "译自{0}"},
     {"Translated to {0}",
      "已译为{0}"},
+    // Business records and the document viewer
+    {"Page {0} of {1}",
+     "第 {0} 页，共 {1} 页"},
+    {"CAD files ({0}) are not rendered in the app. Open them in a CAD app on your device — or use the drawing PDF, which opens here.",
+     "应用内无法显示 CAD 文件（{0}）。请在设备上的 CAD 应用中打开，或使用可在此处打开的图纸 PDF。"},
 )
 
 }  // namespace quilta::l10n

@@ -22,6 +22,7 @@
 #include "screens/home/lists/home_list_pane.h"
 #include "screens/home/lists/home_lists_hub.h"
 #include "screens/home/menu/menu_store.h"
+#include "screens/modules/modules_install.h"
 #include "screens/partners/partners_install.h"
 #include "screens/tasks/tasks_install.h"
 #include "api/work/work_api.h"
@@ -247,6 +248,7 @@ void installScreenFactories() {
     installPartnersPages();
     installTasksPages();
     installLettraScreen();
+    installModulePages();
     QuiltaWhatsNew::install();
     // the location services ask and inform through the app's dialogs and message bar
     installLocationPrompts();

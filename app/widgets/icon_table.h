@@ -10,6 +10,7 @@ inline constexpr std::pair<const char*, char32_t> kIconTable[] = {
     {"add_call", 0xe0e8},
     {"apartment", 0xea40},
     {"apps", 0xe5c3},
+    {"architecture", 0xea3b},
     {"archive", 0xe149},
     {"arrow_back", 0xe5c4},
     {"arrow_forward", 0xe5c8},
@@ -64,6 +65,7 @@ inline constexpr std::pair<const char*, char32_t> kIconTable[] = {
     {"home", 0xe88a},
     {"house", 0xea44},
     {"image", 0xe3f4},
+    {"inbox", 0xe156},
     {"info_outline", 0xe88f},
     {"insert_drive_file", 0xe24d},
     {"keyboard_arrow_down", 0xe313},
@@ -104,6 +106,7 @@ inline constexpr std::pair<const char*, char32_t> kIconTable[] = {
     {"reply", 0xe15e},
     {"schedule", 0xe8b5},
     {"search", 0xe8b6},
+    {"search_off", 0xea76},
     {"send", 0xe163},
     {"settings", 0xe8b8},
     {"share", 0xe80d},
@@ -127,6 +130,7 @@ inline constexpr std::pair<const char*, char32_t> kIconTable[] = {
     {"volume_up", 0xe050},
     {"warning", 0xe002},
     {"warning_amber", 0xf083},
+    {"zoom_in", 0xe8ff},
 };
 
 }  // namespace quilta

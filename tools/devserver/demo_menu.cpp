@@ -66,6 +66,13 @@ QJsonObject demoMenu() {
              }()),
         item(QStringLiteral("reports"), QStringLiteral("Reports"), QStringLiteral("fa-chart-bar"),
              QStringLiteral("screen:reports"), platform),
+        // The generic record lists (any module key the dedicated pages do not take).
+        item(QStringLiteral("operations"), QStringLiteral("Operations"), QStringLiteral("fa-wrench"),
+             QStringLiteral("screen:screen:tickets"), platform),
+        item(QStringLiteral("budgets"), QStringLiteral("Budgets"), QStringLiteral("fa-file-invoice-dollar"),
+             QStringLiteral("screen:screen:quotes"), platform),
+        item(QStringLiteral("my_reports"), QStringLiteral("My reports"), QStringLiteral("fa-bug"),
+             QStringLiteral("screen:screen:reports"), platform),
         item(QStringLiteral("help"), QStringLiteral("Help centre"), QStringLiteral("fa-question-circle"),
              QStringLiteral("web:https://example.com/help"), [&] {
                  QJsonObject o = platform;

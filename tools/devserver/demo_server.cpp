@@ -119,6 +119,7 @@ void DemoServer::installRoutes() {
     servers_.mail().setFallback([notInDemo](const Request&) { return notInDemo; });
     installCards();
     installMyCard();
+    installModules();
     installNotifyAndUpdates();
     installSettings();
     installAccount();

@@ -31,6 +31,7 @@ class FakeAccountDeletion;
 class FakeWiki;
 class FakeBusinessWork;
 class FakeChatStories;
+class FakeBusinessModules;
 }
 
 namespace quilta::devserver {
@@ -155,6 +156,9 @@ private:
     // demo_stories.cpp: colleagues' status updates, the demo user's own, uploads and replies.
     void installStories();
     std::shared_ptr<quilta::test::FakeChatStories> stories_;
+    // demo_modules.cpp: the generic records (tickets, quotes, reports) and their files.
+    void installModules();
+    std::shared_ptr<quilta::test::FakeBusinessModules> modules_;
 
     DemoWorkspace workspace_;
     DemoEngine engine_;

@@ -9,6 +9,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QSaveFile>
+#include <QtGui/QGuiApplication>
 
 #include <cstdio>
 
@@ -25,7 +26,10 @@ void say(const QString& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // The demo pictures and documents are drawn with text, which needs a GUI application (and
+    // its fonts); no window is ever shown.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quilta-devserver"));
 
     QCommandLineParser cli;

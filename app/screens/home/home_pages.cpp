@@ -1,5 +1,6 @@
 #include "screens/home/home_pages.h"
 
+#include "api/modules/module_records.h"
 #include "core/store/office_preferences.h"
 #include "desktop/desktop_pane.h"
 #include "screens/home/unavailable_page.h"
@@ -87,6 +88,8 @@ QString HomePages::routeKindFor(const QString& key, bool* ownHeader) {
         return QString::fromLatin1(e.kind);
     }
     if (ownHeader) *ownHeader = true;
+    // Any other key that names a record kind opens the generic list, as Routes::openModule does.
+    if (key.startsWith(QLatin1String("screen:")) && ModuleKinds::fromKey(key.mid(7))) return QStringLiteral("module_list");
     return {};
 }
 

@@ -1,5 +1,6 @@
 #include "screens/shell/routes.h"
 
+#include "api/modules/module_records.h"
 #include "core/base/json.h"
 #include "core/text/i18n.h"
 #include "desktop/desktop_pane.h"
@@ -278,10 +279,8 @@ private:
 void Routes::openCalendar() { pageOrPush(QStringLiteral("tab:2"), DesktopPane::I().pageFor(QStringLiteral("tab:2")) ? nullptr : new CalendarPage()); }
 
 QString Routes::moduleKindFromKey(const QString& key) {
-    QString k = key.trimmed().toLower();
-    if (k.startsWith(QLatin1String("screen:"))) k = k.mid(7);
-    static const QStringList kinds{QStringLiteral("quotes"), QStringLiteral("tickets"), QStringLiteral("reports")};
-    return kinds.contains(k) ? k : QString();
+    const std::optional<ModuleKind> kind = ModuleKinds::fromKey(key);
+    return kind ? ModuleKinds::key(*kind) : QString();
 }
 
 bool Routes::openModule(const QString& key, const QString& label) {
@@ -305,7 +304,7 @@ bool Routes::openModule(const QString& key, const QString& label) {
         pageOrPush(pageKey, kept ? nullptr : build(QString::fromLatin1(e.kind), args), e.ownHeader);
         return true;
     }
-    if (moduleKindFromKey(key).isEmpty()) return false;
+    if (!ModuleKinds::fromKey(key)) return false;
     args.text = key;
     const bool kept = bool(DesktopPane::I().pageFor(pageKey));
     pageOrPush(pageKey, kept ? nullptr : build(QStringLiteral("module_list"), args), true);

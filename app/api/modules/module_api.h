@@ -1,0 +1,47 @@
+#pragma once
+// The client of the business server's generic records (quotes, tickets, problem reports): a
+// paged list of one kind, one record with its fields, comments, lines and money, the record's
+// attachment list and download address, a comment on a ticket, and the confirmation or
+// reopening of a report. Stateless; every call goes through Api with the business cookie and
+// fails with ApiException (a 401 also reaches the session-expiry handling there).
+//
+//   const ModuleListPage page = co_await ModuleApi::fetchList(ModuleKind::tickets, 1, query, scope);
+#include "api/modules/module_records.h"
+#include "app_export.h"
+#include "core/net/api_params.h"
+
+#include <QCoro/QCoroTask>
+#include <QtCore/QJsonObject>
+#include <QtCore/QList>
+#include <QtCore/QString>
+
+namespace quilta {
+
+class QUILTA_APP_EXPORT ModuleApi {
+public:
+    static constexpr int kPerPage = 20;
+    static constexpr int kReportActionReceiveMs = 30000;
+    static constexpr const char* kFilesPath = "api/mobile/files.php";
+    static constexpr const char* kFilePath = "api/mobile/file.php";
+    static constexpr const char* kTicketCommentPath = "api/mobile/ticket_comment.php";
+
+    ModuleApi() = delete;
+
+    // The query of a list call: ui_lang, page, per_page, then scope and the trimmed query only
+    // when they are not empty.
+    static ApiParams listQuery(qint64 page, const QString& query, const QString& scope);
+    static QCoro::Task<ModuleListPage> fetchList(ModuleKind kind, qint64 page, QString query, QString scope);
+    // A reply without the record under the kind's record key fails with ApiException 500.
+    static QCoro::Task<ModuleDetail> fetchDetail(ModuleKind kind, qint64 id);
+    static ModuleDetail detailFromReply(ModuleKind kind, const QJsonObject& reply);
+    static QCoro::Task<QList<AttachmentEntry>> fetchFiles(ModuleKind kind, qint64 id);
+    static QList<AttachmentEntry> filesFromReply(const QJsonObject& reply);
+    // The download address of one attachment; no request.
+    static QString attachmentUrl(ModuleKind kind, qint64 id, qint64 index);
+    // The caller trims the text. The reply's comment comes back marked as the user's own.
+    static QCoro::Task<ModuleComment> postTicketComment(qint64 ticketId, QString text);
+    // Confirms the resolution, or with `reopen` reopens the report with the trimmed reason.
+    static QCoro::Task<void> confirmReport(qint64 reportId, QString reason, bool reopen);
+};
+
+}  // namespace quilta

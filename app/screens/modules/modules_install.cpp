@@ -1,0 +1,16 @@
+#include "screens/modules/modules_install.h"
+
+#include "screens/modules/document_viewer_screen.h"
+#include "screens/modules/module_list_screen.h"
+#include "screens/shell/routes.h"
+
+namespace quilta {
+
+void installModulePages() {
+    if (!Routes::hasPageBuilder(QStringLiteral("module_list"))) {
+        Routes::setPageBuilder(QStringLiteral("module_list"),
+                               [](const PageArgs& args) -> QWidget* { return new ModuleListScreen(args.text, args.label); });
+    }
+}
+
+}  // namespace quilta
