@@ -258,6 +258,29 @@ private slots:
         for (qint64 u : uids) QCOMPARE(env.backend.folderOf(u) == QLatin1String("INBOX"), kept);
     }
 
+    // The selection holds thread heads; the bar acts on every message of each selected thread.
+    void selectionBarActsOnWholeThreads() {
+        MailHomeEnv env;
+        env.loadMailbox(MailHomeEnv::inboxRows(6, [](int uid, QJsonObject& row) {
+            if (uid == 2 || uid == 5) row.insert(QStringLiteral("threadKey"), QStringLiteral("freight"));
+        }));
+        env.start();
+        HomeState home(env.state());
+        home.open();
+        QVERIFY(homeSettled(home));
+        home.toggle(2);
+        home.toggle(3);
+        QCOMPARE(home.selected(), (QList<qint64>{2, 3}));
+        QCOMPARE(home.selectedThreadUids(), (QList<qint64>{2, 5, 3}));
+        runTask(home.act(home.selectedThreadUids(), QStringLiteral("archive")));
+        const QList<RecordedRequest> calls = env.mailCalls(QStringLiteral("action/bulk"));
+        QCOMPARE(calls.size(), 1);
+        QList<qint64> sent;
+        for (const QJsonValue& v : calls.first().json.toObject().value(QStringLiteral("uids")).toArray()) sent.append(v.toInteger());
+        QCOMPARE(sent, (QList<qint64>{2, 5, 3}));
+        for (qint64 u : {2, 3, 5}) QCOMPARE(env.backend.folderOf(u), QStringLiteral("INBOX.Archive"));
+    }
+
     void failedActionBringsRowsBack() {
         MailHomeEnv env;
         env.loadMailbox(MailHomeEnv::inboxRows(5));

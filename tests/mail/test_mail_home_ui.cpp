@@ -202,7 +202,10 @@ private slots:
         qobject_cast<QAbstractButton*>(home.findChild<QWidget*>(QStringLiteral("lettra-sel-archive")))->click();
         QVERIFY(waitUntil([&] { return env.mailCalls(QStringLiteral("action/bulk")).size() == 1; }, 10000));
         const QJsonObject body = env.mailCalls(QStringLiteral("action/bulk")).first().json.toObject();
-        QCOMPARE(body.value(QStringLiteral("uids")).toArray().size(), 2);
+        // the selected thread of 1 and 4 goes whole, with 2
+        QList<qint64> sent;
+        for (const QJsonValue& v : body.value(QStringLiteral("uids")).toArray()) sent.append(v.toInteger());
+        QCOMPARE(sent, (QList<qint64>{1, 4, 2}));
         QVERIFY(home.findChild<QWidget*>(QStringLiteral("lettra-main-bar"))->isVisible());
     }
 

@@ -129,13 +129,13 @@ QWidget* HomeScreen::buildSelectionBar() {
         return b;
     };
     connect(action(QStringLiteral("check"), QStringLiteral("bulk_read"), QStringLiteral("lettra-sel-read")), &QAbstractButton::clicked,
-            this, [this] { HomeState::spawn(state_->act(state_->selected(), QStringLiteral("read"))); });
+            this, [this] { HomeState::spawn(state_->act(state_->selectedThreadUids(), QStringLiteral("read"))); });
     connect(action(QStringLiteral("archive"), QStringLiteral("act_archive"), QStringLiteral("lettra-sel-archive")),
-            &QAbstractButton::clicked, this, [this] { HomeState::spawn(state_->act(state_->selected(), QStringLiteral("archive"))); });
+            &QAbstractButton::clicked, this, [this] { HomeState::spawn(state_->act(state_->selectedThreadUids(), QStringLiteral("archive"))); });
     connect(action(QStringLiteral("alert"), QStringLiteral("act_spam"), QStringLiteral("lettra-sel-spam")), &QAbstractButton::clicked,
-            this, [this] { HomeState::spawn(state_->act(state_->selected(), QStringLiteral("spam"))); });
+            this, [this] { HomeState::spawn(state_->act(state_->selectedThreadUids(), QStringLiteral("spam"))); });
     connect(action(QStringLiteral("trash"), QStringLiteral("act_trash"), QStringLiteral("lettra-sel-trash")), &QAbstractButton::clicked,
-            this, [this] { confirmTrash(state_->selected()); });
+            this, [this] { confirmTrash(state_->selectedThreadUids()); });
     return bar;
 }
 

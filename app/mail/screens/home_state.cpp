@@ -285,6 +285,22 @@ void HomeState::clearSelection() {
     emit changed();
 }
 
+QList<qint64> HomeState::selectedThreadUids() const {
+    QList<qint64> out;
+    for (const qint64 uid : selected_) {
+        bool found = false;
+        for (const MailThread& t : threads_) {
+            if (t.head().uid != uid) continue;
+            for (const qint64 u : t.uids())
+                if (!out.contains(u)) out.append(u);
+            found = true;
+            break;
+        }
+        if (!found && !out.contains(uid)) out.append(uid);
+    }
+    return out;
+}
+
 QCoro::Task<void> HomeState::act(QList<qint64> uids, QString op) {
     QPointer<HomeState> self(this);
     const bool keeps = op == QLatin1String("read") || op == QLatin1String("unread") || op == QLatin1String("star") ||

@@ -74,6 +74,9 @@ public:
     const QMap<QString, FolderCount>& folderCounts() const { return folderCounts_; }
     qint64 total() const { return total_; }
     const QList<qint64>& selected() const { return selected_; }
+    // What the selection bar acts on: every uid of each selected thread (the selection holds the
+    // threads' head uids), as a swipe acts on its whole thread.
+    QList<qint64> selectedThreadUids() const;
     bool selecting() const { return !selected_.isEmpty(); }
     bool wide() const { return wide_; }
     const std::optional<MailRow>& paneRow() const { return paneRow_; }
