@@ -1,59 +1,15 @@
 #pragma once
-// Runs a task to its end in a nested event loop and returns its value or rethrows its failure
-// (QCoro::waitFor never returns when the task throws).
-#include <QCoro/QCoroTask>
-#include <QtCore/QEventLoop>
-
-#include <exception>
-#include <optional>
+// The calls tests' name for running a task to its end (see support/run_task.h); takes the task
+// by value so temporaries and named tasks both fit.
+#include "support/run_task.h"
 
 namespace quilta::test {
 
-namespace detail {
-
-template <typename T>
-QCoro::Task<void> settleCallValue(QCoro::Task<T> task, std::optional<T>* value, std::exception_ptr* error, bool* done,
-                                  QEventLoop* loop) {
-    try {
-        *value = co_await std::move(task);
-    } catch (...) {
-        *error = std::current_exception();
-    }
-    *done = true;
-    loop->quit();
-}
-
-inline QCoro::Task<void> settleCallVoid(QCoro::Task<void> task, std::exception_ptr* error, bool* done, QEventLoop* loop) {
-    try {
-        co_await std::move(task);
-    } catch (...) {
-        *error = std::current_exception();
-    }
-    *done = true;
-    loop->quit();
-}
-
-}  // namespace detail
-
 template <typename T>
 T runCallTask(QCoro::Task<T> task) {
-    QEventLoop loop;
-    std::optional<T> value;
-    std::exception_ptr error;
-    bool done = false;
-    detail::settleCallValue<T>(std::move(task), &value, &error, &done, &loop);
-    if (!done) loop.exec();
-    if (error) std::rethrow_exception(error);
-    return std::move(*value);
+    return runTask(std::move(task));
 }
 
-inline void runCallTask(QCoro::Task<void> task) {
-    QEventLoop loop;
-    std::exception_ptr error;
-    bool done = false;
-    detail::settleCallVoid(std::move(task), &error, &done, &loop);
-    if (!done) loop.exec();
-    if (error) std::rethrow_exception(error);
-}
+inline void runCallTask(QCoro::Task<void> task) { runTask(std::move(task)); }
 
 }  // namespace quilta::test

@@ -13,6 +13,7 @@
 #include "platform/prefs.h"
 #include "platform/secure_store.h"
 #include "support/fake_servers.h"
+#include "support/run_task.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QEventLoop>
@@ -23,54 +24,6 @@
 #include <memory>
 
 namespace quilta::test {
-
-namespace detail {
-
-template <typename T>
-QCoro::Task<void> settle(QCoro::Task<T> task, std::optional<T>* value, std::exception_ptr* error, bool* done, QEventLoop* loop) {
-    try {
-        *value = co_await std::move(task);
-    } catch (...) {
-        *error = std::current_exception();
-    }
-    *done = true;
-    loop->quit();
-}
-
-inline QCoro::Task<void> settleVoid(QCoro::Task<void> task, std::exception_ptr* error, bool* done, QEventLoop* loop) {
-    try {
-        co_await std::move(task);
-    } catch (...) {
-        *error = std::current_exception();
-    }
-    *done = true;
-    loop->quit();
-}
-
-}  // namespace detail
-
-// Runs a task to its end in a nested event loop and returns its value or rethrows its error.
-// (QCoro::waitFor never returns when the task throws.)
-template <typename T>
-T runTask(QCoro::Task<T>&& task) {
-    QEventLoop loop;
-    std::optional<T> value;
-    std::exception_ptr error;
-    bool done = false;
-    detail::settle<T>(std::move(task), &value, &error, &done, &loop);
-    if (!done) loop.exec();
-    if (error) std::rethrow_exception(error);
-    return std::move(*value);
-}
-
-inline void runTask(QCoro::Task<void>&& task) {
-    QEventLoop loop;
-    std::exception_ptr error;
-    bool done = false;
-    detail::settleVoid(std::move(task), &error, &done, &loop);
-    if (!done) loop.exec();
-    if (error) std::rethrow_exception(error);
-}
 
 struct ApiTestEnv {
     QTemporaryDir dir;

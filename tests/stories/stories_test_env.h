@@ -39,6 +39,8 @@ struct StoriesTestEnv {
         StoriesStore::resetForTest();
         StoryMediaCache::resetForTest();
         StatusPane::resetForTest();
+        // a cache folder of this test's own: test programs run side by side
+        StoryMediaCache::setBaseForTest(api.dir.filePath(QStringLiteral("cache")));
         StoryMediaCache::wipeRootForTest();
         stories.install(api.servers.chat());
         api.signIn(QStringLiteral("story-token"), 7);
@@ -58,6 +60,7 @@ struct StoriesTestEnv {
         window.reset();
         StoriesStore::resetForTest();
         StoryMediaCache::wipeRootForTest();
+        StoryMediaCache::setBaseForTest({});
         StoryMediaCache::resetForTest();
         StatusPane::resetForTest();
         AppLang::setDeviceLanguageSource({});

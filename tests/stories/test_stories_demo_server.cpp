@@ -9,6 +9,7 @@
 #include "support/wait_until.h"
 
 #include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtTest/QtTest>
 
@@ -24,6 +25,8 @@ private slots:
         QVERIFY2(env.start(), qPrintable(env.error));
         StoriesStore::resetForTest();
         StoryMediaCache::resetForTest();
+        QTemporaryDir cache;  // this run's own: test programs run side by side
+        StoryMediaCache::setBaseForTest(cache.path());
         StoriesStore& store = StoriesStore::I();
         runTask(store.refresh());
         QVERIFY(store.enabled());
@@ -66,6 +69,7 @@ private slots:
             return false;
         }, 15000));
         runTask(StoryMediaCache::clearAll());
+        StoryMediaCache::setBaseForTest({});
         StoriesStore::resetForTest();
     }
 };

@@ -145,7 +145,7 @@ private slots:
     void linkedFolderIsRefused() {
         StoriesTestEnv env;
         StoryMediaCache::wipeRootForTest();
-        const QString base = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+        const QString base = env.api.dir.filePath(QStringLiteral("cache"));
         QDir().mkpath(base);
         QTemporaryDir elsewhere;
         QVERIFY(QFile::link(elsewhere.path(), QDir(base).filePath("quilta_stories")));

@@ -5,6 +5,7 @@
 #include "core/media/attachment_shared.h"
 #include "core/net/api.h"
 #include "core/net/session.h"
+#include "platform/app_paths.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
@@ -114,10 +115,21 @@ QString StoryMediaCache::fileName(qint64 id, const QString& kind) {
     return QString::number(id) + QLatin1Char('_') + kind + u".bin"_s;
 }
 
+// The cache folder the private story folder goes under (tests give each run its own).
+QString& storyCacheBaseOverride() {
+    static QString base;
+    return base;
+}
+
+QString storyCacheBase() {
+    const QString& forced = storyCacheBaseOverride();
+    return forced.isEmpty() ? AppPaths::cacheDir() : forced;
+}
+
 std::optional<QString> StoryMediaCache::resolveDir() {
     StoryCacheState& s = storyCache();
     if (s.dir && QFileInfo(*s.dir).isDir()) return s.dir;
-    QString base = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    QString base = storyCacheBase();
     if (base.isEmpty()) return std::nullopt;
     QDir().mkpath(base);
     const QString root = QDir(base).filePath(u"quilta_stories"_s);
@@ -197,9 +209,14 @@ void StoryMediaCache::resetForTest() {
     s.started = 0;
 }
 
+void StoryMediaCache::setBaseForTest(const QString& base) {
+    storyCacheBaseOverride() = base;
+    storyCache().dir.reset();
+}
+
 void StoryMediaCache::wipeRootForTest() {
     storyCache().dir.reset();
-    const QString base = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    const QString base = storyCacheBase();
     if (!base.isEmpty()) QDir(QDir(base).filePath(u"quilta_stories"_s)).removeRecursively();
 }
 

@@ -39,6 +39,8 @@ public:
     static void resetForTest();
     // Tests: removes every user's folder.
     static void wipeRootForTest();
+    // Puts the cache under `base` instead of the app's cache folder (empty: back to it).
+    static void setBaseForTest(const QString& base);
     // Downloads started since the last reset (tests).
     static int downloadsStarted();
 };

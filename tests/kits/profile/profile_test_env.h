@@ -7,6 +7,7 @@
 #include "support/fake_http_server.h"
 #include "support/fake_profile_server.h"
 #include "support/fake_profile_transport.h"
+#include "support/run_task.h"
 #include "support/wait_until.h"
 
 #include <QCoro/QCoroTask>
@@ -19,49 +20,6 @@
 #include <optional>
 
 namespace quilta::test {
-
-namespace profile_detail {
-template <typename T>
-QCoro::Task<void> settle(QCoro::Task<T> task, std::optional<T>* value, std::exception_ptr* error, bool* done, QEventLoop* loop) {
-    try {
-        *value = co_await std::move(task);
-    } catch (...) {
-        *error = std::current_exception();
-    }
-    *done = true;
-    loop->quit();
-}
-inline QCoro::Task<void> settleVoid(QCoro::Task<void> task, std::exception_ptr* error, bool* done, QEventLoop* loop) {
-    try {
-        co_await std::move(task);
-    } catch (...) {
-        *error = std::current_exception();
-    }
-    *done = true;
-    loop->quit();
-}
-}  // namespace profile_detail
-
-template <typename T>
-T profileRun(QCoro::Task<T>&& task) {
-    QEventLoop loop;
-    std::optional<T> value;
-    std::exception_ptr error;
-    bool done = false;
-    profile_detail::settle<T>(std::move(task), &value, &error, &done, &loop);
-    if (!done) loop.exec();
-    if (error) std::rethrow_exception(error);
-    return std::move(*value);
-}
-
-inline void profileRun(QCoro::Task<void>&& task) {
-    QEventLoop loop;
-    std::exception_ptr error;
-    bool done = false;
-    profile_detail::settleVoid(std::move(task), &error, &done, &loop);
-    if (!done) loop.exec();
-    if (error) std::rethrow_exception(error);
-}
 
 // A JPEG of a given colour, written as a new file in the kit's private folder.
 inline QString profileTestPhoto(const QColor& color = QColor(0x3B, 0x82, 0xF6), int w = 320, int h = 400) {

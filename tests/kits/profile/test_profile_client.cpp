@@ -17,9 +17,9 @@ class ProfileClientTest : public QObject {
 private slots:
     void loadWrappedAndBare() {
         ProfileEnv env;
-        const ProfileData wrapped = profileRun(env.client->load());
+        const ProfileData wrapped = runTask(env.client->load());
         env.fake.wrapped = false;
-        const ProfileData bare = profileRun(env.client->load());
+        const ProfileData bare = runTask(env.client->load());
         QCOMPARE(wrapped, bare);
         QCOMPARE(wrapped.documents.size(), 3);
         QCOMPARE(env.count(QStringLiteral("GET"), QStringLiteral("free/profile")), 2);
@@ -28,7 +28,7 @@ private slots:
     void saveBody() {
         ProfileEnv env;
         const ProfileData saved =
-            profileRun(env.client->save({{QStringLiteral("phone"), QStringLiteral("080")}, {QStringLiteral("address"), QString()}}));
+            runTask(env.client->save({{QStringLiteral("phone"), QStringLiteral("080")}, {QStringLiteral("address"), QString()}}));
         QCOMPARE(env.fake.saves.size(), 1);
         const QJsonObject body = env.fake.saves.first();
         QCOMPARE(body.value(QStringLiteral("consent")), QJsonValue(true));
@@ -46,14 +46,14 @@ private slots:
                                              400));
         env.fake.failures.insert(QString(), Reply::json(QJsonObject{{QStringLiteral("ok"), false}}));
         try {
-            profileRun(env.client->save({}));
+            runTask(env.client->save({}));
             QFAIL("expected a failure");
         } catch (const VarenoProfileException& e) {
             QCOMPARE(e.code(), QStringLiteral("invalid"));
             QCOMPARE(e.message().value_or(QString()), QStringLiteral("Bad zip"));
         }
         try {
-            profileRun(env.client->load());
+            runTask(env.client->load());
             QFAIL("expected a failure");
         } catch (const VarenoProfileException& e) {
             QCOMPARE(e.code(), QStringLiteral("error"));
@@ -64,7 +64,7 @@ private slots:
         // A fresh connection to the closed port: no answer at all.
         VarenoProfileClient offline(std::make_shared<FakeProfileTransport>(base), QStringLiteral("free/profile"));
         try {
-            profileRun(offline.load());
+            runTask(offline.load());
             QFAIL("expected a failure");
         } catch (const VarenoProfileException& e) {
             QCOMPARE(e.code(), QStringLiteral("network"));
@@ -75,7 +75,7 @@ private slots:
     void uploads() {
         ProfileEnv env;
         const QString photo = profileTestPhoto();
-        profileRun(env.client->uploadPhoto(QStringLiteral("face"), photo));
+        runTask(env.client->uploadPhoto(QStringLiteral("face"), photo));
         const RecordedRequest sent = env.server.lastRequest();
         QCOMPARE(sent.path, QStringLiteral("/free/profile/photo"));
         QCOMPARE(sent.formValue(QStringLiteral("kind")), QStringLiteral("face"));
@@ -85,12 +85,12 @@ private slots:
         env.fake.ocr.insert(QStringLiteral("drivers_license/front"),
                             QJsonObject{{QStringLiteral("name"), QStringLiteral("  A1  ")}, {QStringLiteral("number"), QString()},
                                         {QStringLiteral("conditions"), QJsonValue()}});
-        const ProfileTextMap read = profileRun(env.client->uploadDocument(QStringLiteral("drivers_license"), QStringLiteral("front"), photo));
+        const ProfileTextMap read = runTask(env.client->uploadDocument(QStringLiteral("drivers_license"), QStringLiteral("front"), photo));
         QCOMPARE(read, (ProfileTextMap{{QStringLiteral("name"), QStringLiteral("  A1  ")}}));
         QCOMPARE(env.server.lastRequest().formValue(QStringLiteral("side")), QStringLiteral("front"));
         QCOMPARE(env.server.lastRequest().formValue(QStringLiteral("type")), QStringLiteral("drivers_license"));
         env.fake.failures.insert(QStringLiteral("document"), Reply::json(QJsonObject{{QStringLiteral("ok"), true}}));
-        QVERIFY(profileRun(env.client->uploadDocument(QStringLiteral("drivers_license"), QStringLiteral("back"), photo)).isEmpty());
+        QVERIFY(runTask(env.client->uploadDocument(QStringLiteral("drivers_license"), QStringLiteral("back"), photo)).isEmpty());
     }
 
     void confirmMasksOnlyMyNumber_data() {
@@ -102,7 +102,7 @@ private slots:
     void confirmMasksOnlyMyNumber() {
         QFETCH(QString, type);
         ProfileEnv env;
-        profileRun(env.client->confirmDocument(type, {{QStringLiteral("number"), QStringLiteral("1234 5678 9012")}}));
+        runTask(env.client->confirmDocument(type, {{QStringLiteral("number"), QStringLiteral("1234 5678 9012")}}));
         QCOMPARE(env.fake.confirms.size(), 1);
         QCOMPARE(env.fake.confirms.first().value(QStringLiteral("type")).toString(), type);
         QTEST(env.fake.confirms.first().value(QStringLiteral("values")).toObject().value(QStringLiteral("number")).toString(), "sent");
@@ -112,12 +112,12 @@ private slots:
         ProfileEnv env;
         env.fake.postal.insert(QStringLiteral("1234567"),
                                QJsonArray{QJsonObject{{QStringLiteral("pref"), QStringLiteral("P")}, {QStringLiteral("town"), QJsonValue()}}});
-        const QList<ProfileTextMap> found = profileRun(env.client->postal(QString::fromUtf8("１２３－４５６７")));
+        const QList<ProfileTextMap> found = runTask(env.client->postal(QString::fromUtf8("１２３－４５６７")));
         QCOMPARE(found.size(), 1);
         QCOMPARE(profileMapValue(found.first(), QStringLiteral("town"), QStringLiteral("x")), QString());
         QCOMPARE(env.server.lastRequest().queryValue(QStringLiteral("zip")), QStringLiteral("1234567"));
         const int before = env.server.requestCount();
-        QVERIFY(profileRun(env.client->postal(QStringLiteral("123-456"))).isEmpty());
+        QVERIFY(runTask(env.client->postal(QStringLiteral("123-456"))).isEmpty());
         QCOMPARE(env.server.requestCount(), before);
     }
 
@@ -142,7 +142,7 @@ private slots:
         env.fake.pictures.insert(QStringLiteral("face-1.jpg"), QByteArray("JPEGDATA"));
         path.replace(QStringLiteral("OWN/"), env.server.baseUrl().toString());
         try {
-            const QByteArray bytes = profileRun(env.client->file(path));
+            const QByteArray bytes = runTask(env.client->file(path));
             QVERIFY(allowed);
             QCOMPARE(bytes, QByteArray("JPEGDATA"));
         } catch (const VarenoProfileException& e) {

@@ -170,7 +170,7 @@ private slots:
         ProfileEnv env;
         auto screen = profileOpenScreen(env);
         QVERIFY(!screen->consented());
-        profileRun(screen->save());
+        runTask(screen->save());
         QCOMPARE(profileShownInfos(), QStringList{QStringLiteral("Please agree to the purpose before saving.")});
         QCOMPARE(env.count(QStringLiteral("POST"), QStringLiteral("free/profile/save")), 0);
     }
@@ -184,7 +184,7 @@ private slots:
         QVERIFY(screen->consented());
         screen->editor(QStringLiteral("phone"))->setText(QStringLiteral("  080-1111-2222 "));
         screen->editor(QStringLiteral("name_kanji"))->setText(QStringLiteral("changed"));  // not editable
-        profileRun(screen->save());
+        runTask(screen->save());
         QCOMPARE(env.fake.saves.size(), 1);
         const QJsonObject personal = env.fake.saves.first().value(QStringLiteral("personal")).toObject();
         QVERIFY(!personal.contains(QStringLiteral("name_kanji")));
@@ -216,7 +216,7 @@ private slots:
         auto screen = profileOpenScreen(env);
         screen->editor(QStringLiteral("postal_code"))->setText(QString::fromUtf8("４３０－０９３３"));
         screen->editor(QStringLiteral("address"))->setText(before);
-        profileRun(screen->postal());
+        runTask(screen->postal());
         QCOMPARE(env.server.lastRequest().queryValue(QStringLiteral("zip")), QStringLiteral("4300933"));
         QTEST(screen->editor(QStringLiteral("address"))->text(), "after");
     }
@@ -235,19 +235,19 @@ private slots:
         });
         screen->editor(QStringLiteral("postal_code"))->setText(QStringLiteral("498-0000"));
         screen->editor(QStringLiteral("address"))->setText(QStringLiteral("old"));
-        profileRun(screen->postal());
+        runTask(screen->postal());
         QCOMPARE(asked, (QStringList{QStringLiteral("Choose the address"), QStringLiteral("AB"), QStringLiteral("CD")}));
         QCOMPARE(screen->editor(QStringLiteral("address"))->text(), QStringLiteral("old"));
         answer = 1;
-        profileRun(screen->postal());
+        runTask(screen->postal());
         QCOMPARE(screen->editor(QStringLiteral("address"))->text(), QStringLiteral("CD"));
         // Unknown code: no address; a short one: the hint and no request.
         screen->editor(QStringLiteral("postal_code"))->setText(QStringLiteral("1111111"));
-        profileRun(screen->postal());
+        runTask(screen->postal());
         QCOMPARE(profileShownInfos().last(), QStringLiteral("No address found for this postal code"));
         const int before = env.server.requestCount();
         screen->editor(QStringLiteral("postal_code"))->setText(QStringLiteral("12"));
-        profileRun(screen->postal());
+        runTask(screen->postal());
         QCOMPARE(profileShownInfos().last(), QStringLiteral("Enter the 7-digit postal code to fill in the address"));
         QCOMPARE(env.server.requestCount(), before);
     }
@@ -269,7 +269,7 @@ private slots:
             return QDate(2001, 3, 5);
         });
         screen->editor(QStringLiteral("birth_date"))->setText(text);
-        profileRun(screen->pickBirth());
+        runTask(screen->pickBirth());
         QCOMPARE(asked.size(), 3);
         QTEST(asked.at(0), "initial");
         QCOMPARE(asked.at(1), QDate(1920, 1, 1));
@@ -282,7 +282,7 @@ private slots:
         ProfileEnv env;
         auto screen = profileOpenScreen(env);
         ProfileTestPicker::queue().append(QColor(0xE1, 0x1D, 0x48));
-        profileRun(screen->takePhoto(QStringLiteral("face")));
+        runTask(screen->takePhoto(QStringLiteral("face")));
         QCOMPARE(ProfileTestPicker::asked(), (QList<QPair<bool, bool>>{{true, true}}));
         QCOMPARE(env.fake.uploads.size(), 1);
         QCOMPARE(env.fake.uploads.first().first, QStringLiteral("face"));
@@ -297,7 +297,7 @@ private slots:
         QVERIFY(ProfileFiles::files().isEmpty());
         // The body photo asks for the rear camera.
         ProfileTestPicker::queue().append(QColor(0x10, 0x80, 0x40));
-        profileRun(screen->takePhoto(QStringLiteral("body")));
+        runTask(screen->takePhoto(QStringLiteral("body")));
         QCOMPARE(ProfileTestPicker::asked().last(), (QPair<bool, bool>{true, false}));
     }
 
@@ -367,7 +367,7 @@ private slots:
         QVERIFY(page->noticeTexts().last().startsWith(QStringLiteral("Take a photo of the FRONT")));
         QVERIFY(!page->canSubmit());
         ProfileTestPicker::queue().append(QColor(0x99, 0x66, 0x33));
-        profileRun(page->capture(QStringLiteral("front")));
+        runTask(page->capture(QStringLiteral("front")));
         QCOMPARE(page->editor(QStringLiteral("my_number_masked"))->text(), QString(8, QChar(0x25CF)) + QStringLiteral("9012"));
         QVERIFY(page->editor(QStringLiteral("my_number_masked"))->isReadOnly());
         QVERIFY(!page->findChild<QWidget*>(QStringLiteral("kp_doc_date_my_number_masked")));
@@ -382,7 +382,7 @@ private slots:
         // A reply that reads nothing: the side still counts as sent.
         ProfileTestPicker::queue().append(QColor(0x33, 0x66, 0x99));
         env.fake.ocr.clear();
-        profileRun(page->capture(QStringLiteral("front")));
+        runTask(page->capture(QStringLiteral("front")));
         QCOMPARE(page->ocrNote().value_or(QString()), QStringLiteral("We could not read it automatically. Please type it in."));
         delete page;
     }
@@ -423,7 +423,7 @@ private slots:
         std::shared_ptr<ProfileWait> result = page->result();
         page->editor(QStringLiteral("number"))->setText(QStringLiteral("  12 "));
         QVERIFY(page->canSubmit());
-        profileRun(page->submit());
+        runTask(page->submit());
         QCOMPARE(env.fake.confirms.size(), 1);
         QCOMPARE(env.fake.confirms.first().value(QStringLiteral("values")).toObject(),
                  (QJsonObject{{QStringLiteral("number"), QStringLiteral("12")}, {QStringLiteral("name"), QString()},
@@ -508,17 +508,17 @@ private slots:
         QTRY_VERIFY(page->findChild<QWidget*>(QStringLiteral("kp_retake")) != nullptr);
         page->retake();
         QVERIFY(!QFile::exists(first));  // a discarded photo is deleted
-        profileRun(page->pick(true));
+        runTask(page->pick(true));
         QVERIFY(page->photo().has_value());
         const QString second = *page->photo();
         page->usePhoto();
-        const std::optional<QString> path = profileRun(std::move(task));
+        const std::optional<QString> path = runTask(std::move(task));
         QCOMPARE(path.value_or(QString()), second);
         ProfileFiles::discard(second);
         // Closed without a photo: none.
         auto closed = CaptureScreen::open(&window, env.ctx(), CaptureGuide::face, QStringLiteral("Face"), QStringLiteral("Hint"));
         ProfilePushRecorder::last<CaptureScreen>()->close();
-        QVERIFY(!profileRun(std::move(closed)).has_value());
+        QVERIFY(!runTask(std::move(closed)).has_value());
     }
 
     void pictureCacheAndForeignAddresses() {
@@ -555,7 +555,7 @@ private slots:
         fireAndForget(screen->takePhoto(QStringLiteral("face")));
         CaptureScreen* page = ProfilePushRecorder::last<CaptureScreen>();
         QVERIFY(page);
-        profileRun(page->pick(true));
+        runTask(page->pick(true));
         QCOMPARE(ProfileFiles::files().size(), 1);
         const QFileInfo info(ProfileFiles::folder());
         QCOMPARE(info.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::ExeOther), QFileDevice::Permissions());
@@ -590,7 +590,7 @@ private slots:
             env.fake.ocr.insert(QStringLiteral("my_number_card/front"),
                                 QJsonObject{{QStringLiteral("my_number_masked"), QStringLiteral("1234-5678-9012")},
                                             {QStringLiteral("name"), QStringLiteral("Yamada Taro")}});
-            profileRun(doc.capture(QStringLiteral("front")));
+            runTask(doc.capture(QStringLiteral("front")));
             QCoreApplication::processEvents();
             gallery.save(&doc, QStringLiteral("document_my_number") + suffix);
             gallery.save(doc.findChild<QScrollArea*>()->widget(), QStringLiteral("document_my_number_whole") + suffix);
