@@ -182,7 +182,8 @@ private slots:
         SecureStore::resetForTest();
         SecureStore& demo = SecureStore::I();
         auto installed = makeKeychainBackend(QString::fromLatin1(SecureStore::kService));
-        const QString key = QStringLiteral("auth_token");
+        // a key of this run's own: other test programs in the same session use the real keychain
+        const QString key = QStringLiteral("profile_probe_%1").arg(QCoreApplication::applicationPid());
         QVERIFY(QCoro::waitFor(demo.write(key, QStringLiteral("demo"))).ok());
         QCOMPARE(QCoro::waitFor(installed->read(key)).status, Status::NotFound);
         QVERIFY(QCoro::waitFor(installed->write(key, QStringLiteral("installed"))).ok());
