@@ -7,8 +7,6 @@ namespace quilta::test {
 
 namespace {
 
-qint64 intValue(const RecordedRequest& r, const QString& name) { return r.value(name).trimmed().toLongLong(); }
-
 QString serverNow() {
     return QDateTime::currentDateTimeUtc().addSecs(9 * 3600).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
@@ -117,14 +115,14 @@ Reply FakeChatSend::stored(const RecordedRequest& r, Stored m) {
 Reply FakeChatSend::sendMessage(const RecordedRequest& r) {
     if (auto s = scripted()) return *s;
     Stored m;
-    m.conversationId = intValue(r, QStringLiteral("conversation_id"));
-    if (m.conversationId <= 0) m.conversationId = intValue(r, QStringLiteral("chat_id"));
+    m.conversationId = r.intValue(QStringLiteral("conversation_id"));
+    if (m.conversationId <= 0) m.conversationId = r.intValue(QStringLiteral("chat_id"));
     m.clientMsgId = r.value(QStringLiteral("client_msg_id"));
     m.body = r.value(QStringLiteral("body"));
     if (m.body.isEmpty()) m.body = r.value(QStringLiteral("message"));
     m.action = r.action();
     m.mentions = r.value(QStringLiteral("mentions"));
-    m.replyTo = intValue(r, QStringLiteral("reply_to_message_id"));
+    m.replyTo = r.intValue(QStringLiteral("reply_to_message_id"));
     if (m.conversationId <= 0) return Reply::error(422, QStringLiteral("conversation_required"));
     return stored(r, m);
 }
@@ -132,7 +130,7 @@ Reply FakeChatSend::sendMessage(const RecordedRequest& r) {
 Reply FakeChatSend::sendMedia(const RecordedRequest& r) {
     if (auto s = scripted()) return *s;
     Stored m;
-    m.conversationId = intValue(r, QStringLiteral("conversation_id"));
+    m.conversationId = r.intValue(QStringLiteral("conversation_id"));
     m.clientMsgId = r.value(QStringLiteral("client_msg_id"));
     m.body = r.value(QStringLiteral("body"));
     m.mediaId = r.value(QStringLiteral("media_id"));
@@ -146,7 +144,7 @@ Reply FakeChatSend::sendAttachment(const RecordedRequest& r) {
     const RecordedFile* file = r.file(QStringLiteral("file"));
     if (!r.multipartOk || !file) return Reply::error(400, QStringLiteral("file_required"));
     Stored m;
-    m.conversationId = intValue(r, QStringLiteral("conversation_id"));
+    m.conversationId = r.intValue(QStringLiteral("conversation_id"));
     m.clientMsgId = r.formValue(QStringLiteral("client_msg_id"));
     m.body = r.formValue(QStringLiteral("body"));
     m.action = r.action();
@@ -154,7 +152,7 @@ Reply FakeChatSend::sendAttachment(const RecordedRequest& r) {
     m.mime = file->contentType;
     m.data = file->data;
     m.mentions = r.formValue(QStringLiteral("mentions"));
-    m.replyTo = intValue(r, QStringLiteral("reply_to_message_id"));
+    m.replyTo = r.intValue(QStringLiteral("reply_to_message_id"));
     return stored(r, m);
 }
 
@@ -168,15 +166,15 @@ Reply FakeChatSend::uploadBegin(const RecordedRequest& r) {
     if (!uploads_.contains(cid)) {
         Upload u;
         u.id = QStringLiteral("up-%1").arg(++nextUpload_);
-        u.conversationId = intValue(r, QStringLiteral("conversation_id"));
+        u.conversationId = r.intValue(QStringLiteral("conversation_id"));
         u.clientMsgId = cid;
-        u.size = intValue(r, QStringLiteral("size"));
+        u.size = r.intValue(QStringLiteral("size"));
         uploads_.insert(cid, u);
     }
     Upload& u = uploads_[cid];
     u.name = r.value(QStringLiteral("name"));
     u.mime = r.value(QStringLiteral("mime")).toUtf8();
-    u.size = intValue(r, QStringLiteral("size"));
+    u.size = r.intValue(QStringLiteral("size"));
     QJsonObject reply{{QStringLiteral("upload_id"), u.id}, {QStringLiteral("received"), qint64(u.data.size())}};
     if (!chunkSize_.isUndefined()) reply.insert(QStringLiteral("chunk_size"), chunkSize_);
     if (beginReceived_) reply.insert(QStringLiteral("received"), *beginReceived_);
@@ -231,7 +229,7 @@ Reply FakeChatSend::uploadFinish(const RecordedRequest& r) {
         m.mime = it->mime;
         m.data = it->data;
         m.mentions = r.value(QStringLiteral("mentions"));
-        m.replyTo = intValue(r, QStringLiteral("reply_to_message_id"));
+        m.replyTo = r.intValue(QStringLiteral("reply_to_message_id"));
         return stored(r, m);
     }
     return Reply::error(404, QStringLiteral("upload_not_found"));

@@ -8,12 +8,6 @@ namespace quilta::test {
 
 namespace {
 
-qint64 intValue(const RecordedRequest& r, const QString& name, qint64 fallback = 0) {
-    bool ok = false;
-    const qint64 v = r.value(name).trimmed().toLongLong(&ok);
-    return ok ? v : fallback;
-}
-
 QString S(const char* text) { return QString::fromLatin1(text); }
 
 }  // namespace
@@ -112,16 +106,16 @@ qint64 FakeChatSync::conversationOf(qint64 messageId) const {
 }
 
 Reply FakeChatSync::openConversation(const RecordedRequest& r) {
-    const qint64 id = intValue(r, S("conversation_id"));
+    const qint64 id = r.intValue(S("conversation_id"));
     if (!conversations_.contains(id)) return Reply::error(404, S("conversation_not_found"));
     if (gateClosed_) return Reply::stream("application/json");
     return Reply::json(openBody(r));
 }
 
 QJsonObject FakeChatSync::openBody(const RecordedRequest& r) {
-    const qint64 id = intValue(r, S("conversation_id"));
-    if (intValue(r, S("mark_read")) == 1) conversations_[id].insert(S("unread_count"), 0);
-    const int limit = int(qBound(qint64(1), intValue(r, S("limit"), 40), qint64(500)));
+    const qint64 id = r.intValue(S("conversation_id"));
+    if (r.intValue(S("mark_read")) == 1) conversations_[id].insert(S("unread_count"), 0);
+    const int limit = int(qBound(qint64(1), r.intValue(S("limit"), 40), qint64(500)));
     const QMap<qint64, QJsonObject>& all = messages_[id];
     QList<qint64> ids = all.keys();
     const bool more = ids.size() > limit;
@@ -130,7 +124,7 @@ QJsonObject FakeChatSync::openBody(const RecordedRequest& r) {
     QJsonObject reply{{S("conversation"), conversations_.value(id)}, {S("has_more_history"), more}};
     if (phases_.contains(id)) reply.insert(S("active_phase"), phases_.value(id));
 
-    if (intValue(r, S("message_cache_protocol")) == 1) {
+    if (r.intValue(S("message_cache_protocol")) == 1) {
         const QJsonObject known = QJsonDocument::fromJson(r.value(S("known_message_revisions")).toUtf8()).object();
         QJsonArray listed;
         QJsonArray delta;
@@ -154,11 +148,11 @@ QJsonObject FakeChatSync::openBody(const RecordedRequest& r) {
 }
 
 Reply FakeChatSync::loadOlder(const RecordedRequest& r) {
-    const qint64 id = intValue(r, S("conversation_id"));
+    const qint64 id = r.intValue(S("conversation_id"));
     if (!conversations_.contains(id)) return Reply::error(404, S("conversation_not_found"));
-    const qint64 before = intValue(r, S("before_message_id"));
+    const qint64 before = r.intValue(S("before_message_id"));
     if (before <= 0) return Reply::error(422, S("before_message_id_required"));
-    const int limit = int(qBound(qint64(1), intValue(r, S("limit"), 30), qint64(500)));
+    const int limit = int(qBound(qint64(1), r.intValue(S("limit"), 30), qint64(500)));
     QList<qint64> ids;
     for (qint64 mid : messages_.value(id).keys())
         if (mid < before) ids.append(mid);
@@ -170,7 +164,7 @@ Reply FakeChatSync::loadOlder(const RecordedRequest& r) {
 }
 
 Reply FakeChatSync::marks(const RecordedRequest& r) {
-    const qint64 id = intValue(r, S("conversation_id"));
+    const qint64 id = r.intValue(S("conversation_id"));
     QJsonArray marks;
     for (qint64 mid : pins_.value(id))
         marks.append(QJsonObject{{S("kind"), S("pin")}, {S("message_id"), mid}});
@@ -178,7 +172,7 @@ Reply FakeChatSync::marks(const RecordedRequest& r) {
 }
 
 Reply FakeChatSync::react(const RecordedRequest& r) {
-    const qint64 mid = intValue(r, S("message_id"));
+    const qint64 mid = r.intValue(S("message_id"));
     const QString emoji = r.value(S("emoji"));
     const qint64 conv = conversationOf(mid);
     if (conv == 0 || emoji.isEmpty()) return Reply::error(404, S("message_not_found"));
@@ -214,7 +208,7 @@ Reply FakeChatSync::react(const RecordedRequest& r) {
 }
 
 Reply FakeChatSync::meta(const RecordedRequest& r) {
-    const qint64 id = intValue(r, S("conversation_id"));
+    const qint64 id = r.intValue(S("conversation_id"));
     if (!conversations_.contains(id)) return Reply::error(404, S("conversation_not_found"));
     return Reply::json(QJsonObject{{S("conversation"), conversations_.value(id)}});
 }

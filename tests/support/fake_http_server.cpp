@@ -118,6 +118,12 @@ QString RecordedRequest::value(const QString& name) const {
     return QString();
 }
 
+qint64 RecordedRequest::intValue(const QString& name, qint64 fallback) const {
+    bool ok = false;
+    const qint64 v = value(name).trimmed().toLongLong(&ok);
+    return ok ? v : fallback;
+}
+
 QString RecordedRequest::action() const {
     const QString q = fieldValue(query, QStringLiteral("action"));
     if (!q.isEmpty()) return q;

@@ -52,6 +52,8 @@ struct RecordedRequest {
     QStringList formValues(const QString& name) const { return fieldValues(form, name); }
     // The form value, else the query value, else the JSON object's value as text; null when absent.
     QString value(const QString& name) const;
+    // value() read as a whole number (spaces around it allowed); `fallback` when absent or not one.
+    qint64 intValue(const QString& name, qint64 fallback = 0) const;
     // "action" of the query, else of the body.
     QString action() const;
     const RecordedFile* file(const QString& field) const;

@@ -5,6 +5,7 @@
 // "limit"), "context_search" over the demands, "context_create" (refused with
 // "context_already_exists" when the demand's conversation has messages), "context_resolve" (joins
 // the demo user) and "external_open" for the waiting portal threads.
+#include "demo_text.h"
 #include "demo_server.h"
 
 #include <QtCore/QJsonArray>
@@ -18,7 +19,6 @@ using quilta::test::Reply;
 
 namespace {
 
-QString S(const char* text) { return QString::fromUtf8(text); }
 
 qint64 ctxNumber(const quilta::test::RecordedRequest& r, const QString& name) {
     bool ok = false;

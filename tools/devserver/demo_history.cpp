@@ -1,4 +1,5 @@
 #include "demo_history.h"
+#include "demo_text.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QJsonDocument>
@@ -12,7 +13,6 @@ namespace quilta::devserver {
 
 namespace {
 
-QString S(const char* text) { return QString::fromUtf8(text); }
 
 const char* const kOpeners[] = {
     "Good morning!", "Quick one:", "Heads up:", "FYI", "Following up on yesterday:", "Small thing:", "Update:",

@@ -12,12 +12,6 @@ using quilta::test::Reply;
 
 namespace {
 
-qint64 number(const quilta::test::RecordedRequest& r, const QString& name) {
-    bool ok = false;
-    const qint64 v = r.value(name).trimmed().toLongLong(&ok);
-    return ok ? v : 0;
-}
-
 }  // namespace
 
 std::optional<Reply> DemoServer::opsAction(const Request& r) {
@@ -30,7 +24,7 @@ std::optional<Reply> DemoServer::opsAction(const Request& r) {
         QStringLiteral("external_leave"),
     };
     const QString action = r.action();
-    const qint64 conversationId = number(r, QStringLiteral("conversation_id"));
+    const qint64 conversationId = r.intValue(QStringLiteral("conversation_id"));
     if (plain.contains(action)) return Reply::json(QJsonObject{{QStringLiteral("ok"), true}});
     if (action == QLatin1String("conversation_delete"))
         return Reply::json(QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("deleted_ids"), QJsonArray()}});
@@ -60,7 +54,7 @@ std::optional<Reply> DemoServer::opsAction(const Request& r) {
                                                     {QStringLiteral("name"), r.value(QStringLiteral("group_name"))}}}});
     }
     if (action == QLatin1String("external_open")) {
-        const qint64 id = 8000 + number(r, QStringLiteral("thread_id"));
+        const qint64 id = 8000 + r.intValue(QStringLiteral("thread_id"));
         return Reply::json(QJsonObject{{QStringLiteral("conversation_id"), id}});
     }
     return std::nullopt;

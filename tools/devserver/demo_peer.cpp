@@ -2,6 +2,7 @@
 // colleague "answers" so the realtime path can be tried by hand. After a short pause the peer is
 // seen typing; then, now and then, it reacts to the user's message, and its answer arrives as a
 // new message that any later "open_conversation" returns. A burst of messages gets one answer.
+#include "demo_text.h"
 #include "demo_server.h"
 
 #include <QtCore/QSet>
@@ -11,7 +12,6 @@ namespace quilta::devserver {
 
 namespace {
 
-QString S(const char* text) { return QString::fromLatin1(text); }
 
 const QStringList& cannedAnswers() {
     static const QStringList answers{

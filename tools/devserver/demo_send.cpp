@@ -16,12 +16,6 @@ constexpr qint64 kChunkBytes = 4194304;
 constexpr qint64 kVideoLimitBytes = 524288000;
 constexpr qint64 kMaxUploadBytes = 600ll * 1024 * 1024;
 
-qint64 number(const quilta::test::RecordedRequest& r, const QString& name) {
-    bool ok = false;
-    const qint64 v = r.value(name).trimmed().toLongLong(&ok);
-    return ok ? v : 0;
-}
-
 }  // namespace
 
 struct DemoServer::SendState {
@@ -47,8 +41,8 @@ std::optional<Reply> DemoServer::sendAction(const Request& r) {
                         action == QLatin1String("send_attachment");
 
     auto conversationOf = [&r]() {
-        qint64 id = number(r, QStringLiteral("conversation_id"));
-        return id > 0 ? id : number(r, QStringLiteral("chat_id"));
+        qint64 id = r.intValue(QStringLiteral("conversation_id"));
+        return id > 0 ? id : r.intValue(QStringLiteral("chat_id"));
     };
     // The copy of a message the workspace already holds under this client id, if any.
     auto heldCopy = [this](qint64 conversationId, const QString& clientId) -> std::optional<QJsonObject> {
@@ -74,7 +68,7 @@ std::optional<Reply> DemoServer::sendAction(const Request& r) {
             if (!extra.isEmpty() && !clientId.isEmpty()) send_->attachments.insert(clientId, extra);
             // The fields go with the stored message, so that "open_conversation" sends them too.
             const DemoMessage m = workspace_.append(conversationId, workspace_.meId(), body, clientId,
-                                                    number(r, QStringLiteral("reply_to_message_id")), extra);
+                                                    r.intValue(QStringLiteral("reply_to_message_id")), extra);
             copy = heldCopy(conversationId, clientId);
             if (!copy) copy = workspace_.messageJson(*workspace_.conversation(conversationId), m);
             announce(QJsonObject{{QStringLiteral("type"), QStringLiteral("message_created")},
@@ -111,10 +105,10 @@ std::optional<Reply> DemoServer::sendAction(const Request& r) {
         return Reply::json(QJsonObject{{QStringLiteral("video_original_limit_bytes"), kVideoLimitBytes}});
 
     if (action == QLatin1String("upload_begin")) {
-        const qint64 conv = number(r, QStringLiteral("conversation_id"));
+        const qint64 conv = r.intValue(QStringLiteral("conversation_id"));
         if (const auto held = heldCopy(conv, cid))
             return Reply::json(QJsonObject{{QStringLiteral("done"), true}, {QStringLiteral("message"), *held}});
-        const qint64 size = number(r, QStringLiteral("size"));
+        const qint64 size = r.intValue(QStringLiteral("size"));
         if (cid.isEmpty() || size <= 0 || size > kMaxUploadBytes) return Reply::error(422, QStringLiteral("bad_upload"));
         if (!workspace_.isMember(conv, workspace_.meId())) return Reply::error(404, QStringLiteral("conversation_not_found"));
         SendState::Upload& u = send_->uploads[cid];
@@ -142,7 +136,7 @@ std::optional<Reply> DemoServer::sendAction(const Request& r) {
         if (!u) return Reply::error(404, QStringLiteral("upload_not_found"));
         const quilta::test::RecordedFile* chunk = r.file(QStringLiteral("chunk"));
         if (!r.multipartOk || !chunk) return Reply::error(400, QStringLiteral("chunk_required"));
-        if (number(r, QStringLiteral("offset")) != u->received || u->received + chunk->data.size() > u->size)
+        if (r.intValue(QStringLiteral("offset")) != u->received || u->received + chunk->data.size() > u->size)
             return Reply::json(QJsonObject{{QStringLiteral("error"), QStringLiteral("offset_mismatch")},
                                            {QStringLiteral("received"), u->received}},
                                409);

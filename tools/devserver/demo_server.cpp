@@ -34,12 +34,6 @@ QString revisionOf(const QJsonValue& v) {
     return QString::fromLatin1(QCryptographicHash::hash(compact(v), QCryptographicHash::Sha1).toHex().left(16));
 }
 
-qint64 intParam(const quilta::test::RecordedRequest& r, const QString& name, qint64 fallback = 0) {
-    bool ok = false;
-    const qint64 v = r.value(name).trimmed().toLongLong(&ok);
-    return ok ? v : fallback;
-}
-
 Reply unauthorized() { return Reply::error(401, QStringLiteral("unauthorized"), QStringLiteral("Sign in first")); }
 
 }  // namespace
@@ -162,7 +156,7 @@ Reply DemoServer::chatAction(const Request& r) {
     if (action == QLatin1String("contacts_list"))
         return Reply::json(QJsonObject{{QStringLiteral("personal_contacts"), demoPersonalContacts()}});
     if (action == QLatin1String("mark_read")) {
-        workspace_.markRead(intParam(r, QStringLiteral("conversation_id")));
+        workspace_.markRead(r.intValue(QStringLiteral("conversation_id")));
         return Reply::json(QJsonObject{{QStringLiteral("ok"), true}});
     }
     if (action == QLatin1String("typing") || action == QLatin1String("recording"))
@@ -207,14 +201,14 @@ Reply DemoServer::bootstrap(const Request& r) {
 }
 
 Reply DemoServer::openConversation(const Request& r) {
-    const qint64 id = intParam(r, QStringLiteral("conversation_id"));
+    const qint64 id = r.intValue(QStringLiteral("conversation_id"));
     const DemoConversation* c = workspace_.conversation(id);
     if (!c || !c->members.contains(workspace_.meId()))
         return Reply::error(404, QStringLiteral("conversation_not_found"));
-    if (intParam(r, QStringLiteral("mark_read")) == 1) workspace_.markRead(id);
+    if (r.intValue(QStringLiteral("mark_read")) == 1) workspace_.markRead(id);
     bool more = false;
     QJsonArray messages;
-    for (const DemoMessage& m : workspace_.page(*c, 0, int(intParam(r, QStringLiteral("limit"), 40)), &more))
+    for (const DemoMessage& m : workspace_.page(*c, 0, int(r.intValue(QStringLiteral("limit"), 40)), &more))
         messages.append(workspace_.messageJson(*c, m));
     return Reply::json(QJsonObject{{QStringLiteral("conversation"), workspace_.conversationJson(*workspace_.conversation(id))},
                                    {QStringLiteral("messages"), messages},
@@ -222,21 +216,21 @@ Reply DemoServer::openConversation(const Request& r) {
 }
 
 Reply DemoServer::loadOlder(const Request& r) {
-    const qint64 id = intParam(r, QStringLiteral("conversation_id"));
+    const qint64 id = r.intValue(QStringLiteral("conversation_id"));
     const DemoConversation* c = workspace_.conversation(id);
     if (!c || !c->members.contains(workspace_.meId()))
         return Reply::error(404, QStringLiteral("conversation_not_found"));
-    const qint64 before = intParam(r, QStringLiteral("before_message_id"));
+    const qint64 before = r.intValue(QStringLiteral("before_message_id"));
     if (before <= 0) return Reply::error(422, QStringLiteral("before_message_id_required"));
     bool more = false;
     QJsonArray messages;
-    for (const DemoMessage& m : workspace_.page(*c, before, int(intParam(r, QStringLiteral("limit"), 30)), &more))
+    for (const DemoMessage& m : workspace_.page(*c, before, int(r.intValue(QStringLiteral("limit"), 30)), &more))
         messages.append(workspace_.messageJson(*c, m));
     return Reply::json(QJsonObject{{QStringLiteral("messages"), messages}, {QStringLiteral("has_more_history"), more}});
 }
 
 Reply DemoServer::messageMarks(const Request& r) {
-    const DemoConversation* c = workspace_.conversation(intParam(r, QStringLiteral("conversation_id")));
+    const DemoConversation* c = workspace_.conversation(r.intValue(QStringLiteral("conversation_id")));
     if (!c || !c->members.contains(workspace_.meId()))
         return Reply::error(404, QStringLiteral("conversation_not_found"));
     QJsonArray marks;
@@ -246,8 +240,8 @@ Reply DemoServer::messageMarks(const Request& r) {
 }
 
 Reply DemoServer::sendMessage(const Request& r) {
-    qint64 id = intParam(r, QStringLiteral("conversation_id"));
-    if (id <= 0) id = intParam(r, QStringLiteral("chat_id"));
+    qint64 id = r.intValue(QStringLiteral("conversation_id"));
+    if (id <= 0) id = r.intValue(QStringLiteral("chat_id"));
     if (!workspace_.isMember(id, workspace_.meId()))
         return Reply::error(404, QStringLiteral("conversation_not_found"));
     QString body = r.formValue(QStringLiteral("body"));
@@ -256,7 +250,7 @@ Reply DemoServer::sendMessage(const Request& r) {
     if (body.size() > 4000) return Reply::error(413, QStringLiteral("message_too_long"), QStringLiteral("The message is too long"));
 
     const DemoMessage m = workspace_.append(id, workspace_.meId(), body, r.formValue(QStringLiteral("client_msg_id")),
-                                            intParam(r, QStringLiteral("reply_to_message_id")));
+                                            r.intValue(QStringLiteral("reply_to_message_id")));
     const DemoConversation* c = workspace_.conversation(id);
     const QJsonObject reply{{QStringLiteral("ok"), true},
                             {QStringLiteral("message"), workspace_.messageJson(*c, m)},

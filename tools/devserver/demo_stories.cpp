@@ -61,7 +61,7 @@ QString demoStoryThumb(const QImage& img) {
     return QStringLiteral("data:image/jpeg;base64,") + QString::fromLatin1(demoStoryJpeg(small, 45).toBase64());
 }
 
-QJsonObject demoText(qint64 id, qint64 uid, const QString& text, const QString& bg, const QString& font, qint64 ago, bool seen) {
+QJsonObject storyText(qint64 id, qint64 uid, const QString& text, const QString& bg, const QString& font, qint64 ago, bool seen) {
     return test::FakeChatStories::textStory(id, uid, text, bg, font, demoStoryIso(ago), seen);
 }
 
@@ -98,12 +98,12 @@ void DemoServer::installStories() {
         const qint64 base = 100 + i * 10;
         switch (i) {
         case 0:
-            list << demoText(base, uid, QStringLiteral("Release 4.2 ships today 🚀"), QStringLiteral("sunset"), QStringLiteral("bold"), 300, false)
+            list << storyText(base, uid, QStringLiteral("Release 4.2 ships today 🚀"), QStringLiteral("sunset"), QStringLiteral("bold"), 300, false)
                  << photo(base + 1, uid, demoStoryPhoto(QColor(0x0E, 0xA5, 0xE9), QColor(0x1E, 0x40, 0xAF), QStringLiteral("Morning at the Tokyo office")),
                           QStringLiteral("Our new meeting room"), 120, false);
             break;
         case 1: {
-            list << demoText(base, uid, QStringLiteral("Team lunch at 12:30 — who's in?"), QStringLiteral("forest"), QStringLiteral("serif"), 500, true);
+            list << storyText(base, uid, QStringLiteral("Team lunch at 12:30 — who's in?"), QStringLiteral("forest"), QStringLiteral("serif"), 500, true);
             QFile clip(QDir(demoClipsDir()).filePath(QStringLiteral("demo-clip.webm")));
             if (clip.open(QIODevice::ReadOnly)) {
                 stories->addMedia(QStringLiteral("demo-story-video.webm"), clip.readAll());
@@ -120,10 +120,10 @@ void DemoServer::installStories() {
         case 2:
             list << photo(base, uid, demoStoryPhoto(QColor(0xF9, 0xA8, 0xD4), QColor(0x7C, 0x3A, 0xED), QStringLiteral("Client visit in Osaka")),
                           QString(), 700, true)
-                 << demoText(base + 1, uid, QStringLiteral("Typing up the minutes…"), QStringLiteral("night"), QStringLiteral("mono"), 650, true);
+                 << storyText(base + 1, uid, QStringLiteral("Typing up the minutes…"), QStringLiteral("night"), QStringLiteral("mono"), 650, true);
             break;
         default:
-            list << demoText(base, uid, QStringLiteral("Friday quiz: the answer was 42."), QStringLiteral("grape"), QStringLiteral("script"), 200, false);
+            list << storyText(base, uid, QStringLiteral("Friday quiz: the answer was 42."), QStringLiteral("grape"), QStringLiteral("script"), 200, false);
             break;
         }
         QJsonObject a = test::FakeChatStories::author(uid, colleagues.at(i).value(QStringLiteral("name")).toString(), list);
@@ -131,7 +131,7 @@ void DemoServer::installStories() {
         authors.append(a);
     }
     // The demo user's own stories, one of them with viewers.
-    QJsonObject mineText = demoText(90, me, QStringLiteral("Working from the Nagoya branch this week"), QStringLiteral("ocean"),
+    QJsonObject mineText = storyText(90, me, QStringLiteral("Working from the Nagoya branch this week"), QStringLiteral("ocean"),
                                     QStringLiteral("sans"), 240, true);
     mineText.insert(QStringLiteral("mine"), true);
     mineText.insert(QStringLiteral("views"), int(qMin<qsizetype>(colleagues.size(), 3)));

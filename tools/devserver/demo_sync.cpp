@@ -1,5 +1,6 @@
 // Synchronisation extras of the demo server: the message-cache form of "open_conversation",
 // reactions, the conversation record, and the demo agent's live activity before it answers.
+#include "demo_text.h"
 #include "demo_server.h"
 
 #include <QtCore/QCryptographicHash>
@@ -11,16 +12,9 @@ using quilta::test::Reply;
 
 namespace {
 
-qint64 intParam(const quilta::test::RecordedRequest& r, const QString& name, qint64 fallback = 0) {
-    bool ok = false;
-    const qint64 v = r.value(name).trimmed().toLongLong(&ok);
-    return ok ? v : fallback;
-}
-
-QString S(const char* text) { return QString::fromLatin1(text); }
 
 // A message's revision: it changes whenever anything in the message does.
-QString revisionOf(const QJsonObject& message) {
+QString messageRevision(const QJsonObject& message) {
     const QByteArray text = QJsonDocument(message).toJson(QJsonDocument::Compact);
     return QString::fromLatin1(QCryptographicHash::hash(text, QCryptographicHash::Sha1).toHex().left(12));
 }
@@ -41,7 +35,7 @@ std::optional<Reply> DemoServer::syncAction(const Request& r) {
         QJsonObject body = QJsonDocument::fromJson(base.body).object();
         QJsonArray messages;
         for (const QJsonValue& m : body.value(S("messages")).toArray()) messages.append(withReactions(m.toObject()));
-        if (action == QLatin1String("load_older_messages") || intParam(r, S("message_cache_protocol")) != 1) {
+        if (action == QLatin1String("load_older_messages") || r.intValue(S("message_cache_protocol")) != 1) {
             body.insert(S("messages"), messages);
             return Reply::json(body);
         }
@@ -55,7 +49,7 @@ std::optional<Reply> DemoServer::syncAction(const Request& r) {
         for (const QJsonValue& v : messages) {
             const QJsonObject m = v.toObject();
             const QString id = QString::number(m.value(S("id")).toInteger());
-            const QString rev = revisionOf(m);
+            const QString rev = messageRevision(m);
             ids.append(m.value(S("id")));
             revisions.insert(id, rev);
             if (known.value(id).toString() != rev) delta.append(m);
@@ -67,12 +61,12 @@ std::optional<Reply> DemoServer::syncAction(const Request& r) {
         return Reply::json(body);
     }
     if (action == QLatin1String("conversation_meta")) {
-        const DemoConversation* c = workspace_.conversation(intParam(r, S("conversation_id")));
+        const DemoConversation* c = workspace_.conversation(r.intValue(S("conversation_id")));
         if (!c || !c->members.contains(workspace_.meId())) return Reply::error(404, S("conversation_not_found"));
         return Reply::json(QJsonObject{{S("conversation"), workspace_.conversationJson(*c)}});
     }
     if (action == QLatin1String("react")) {
-        const qint64 messageId = intParam(r, S("message_id"));
+        const qint64 messageId = r.intValue(S("message_id"));
         const QString emoji = r.formValue(S("emoji")).trimmed();
         if (messageId <= 0 || emoji.isEmpty() || emoji.size() > 16)
             return Reply::error(422, S("invalid_reaction"), S("A message and an emoji are needed"));

@@ -21,7 +21,7 @@ QJsonObject demoText(const char* ja, const char* pt, const char* en) {
                        {QStringLiteral("en"), QString::fromUtf8(en)}};
 }
 
-QJsonObject demoItem(const char* type, const QJsonObject& title, const QJsonObject& text, const QString& image = {}) {
+QJsonObject whatsNewItem(const char* type, const QJsonObject& title, const QJsonObject& text, const QString& image = {}) {
     QJsonObject item{{QStringLiteral("type"), QString::fromLatin1(type)}, {QStringLiteral("text"), text}};
     if (!title.isEmpty()) item.insert(QStringLiteral("title"), title);
     if (!image.isEmpty()) item.insert(QStringLiteral("image"), image);
@@ -95,7 +95,7 @@ const DemoNote kPreviewNotes[] = {
 };
 
 QJsonObject noteItem(const DemoNote& n) {
-    return demoItem(n.type, demoText(n.title[0], n.title[1], n.title[2]), demoText(n.text[0], n.text[1], n.text[2]));
+    return whatsNewItem(n.type, demoText(n.title[0], n.title[1], n.title[2]), demoText(n.text[0], n.text[1], n.text[2]));
 }
 
 }  // namespace
@@ -105,33 +105,33 @@ QJsonObject demoWhatsNew(const FakeHttpServer& server) {
     QJsonArray releases;
     // Newer than the app: never listed by it.
     releases.append(demoRelease(QStringLiteral("0.2.0"), QStringLiteral("2027-02-09"),
-                                QJsonArray{demoItem("new", demoText("ブラウザ通話", "Chamadas no navegador", "Calls in the browser"),
+                                QJsonArray{whatsNewItem("new", demoText("ブラウザ通話", "Chamadas no navegador", "Calls in the browser"),
                                                     demoText("まだ公開前の機能です。", "Ainda não lançado.", "Not released yet."))}));
     for (const QJsonValue& r : builtInReleases(server)) releases.append(r);
     releases.append(demoRelease(
         QStringLiteral("0.0.16"), QStringLiteral("2026-12-02"),
-        QJsonArray{demoItem("improved", demoText("ボイスメッセージ", "Mensagens de voz", "Voice notes"),
+        QJsonArray{whatsNewItem("improved", demoText("ボイスメッセージ", "Mensagens de voz", "Voice notes"),
                             demoText("波形をタップして好きな位置から再生できます。", "Toque na onda para ouvir a partir de qualquer ponto.",
                                      "Tap the waveform to play from any point."),
                             picture("voice.png")),
                    // Text alone: no title, no picture.
-                   demoItem("fixed", {},
+                   whatsNewItem("fixed", {},
                             demoText("スクロール中にメッセージが届いても一覧が跳ねなくなりました。",
                                      "A lista não pula mais quando chega uma mensagem enquanto você rola.",
                                      "The chat list no longer jumps when a message arrives while you scroll."))}));
     releases.append(demoRelease(
         QStringLiteral("0.0.15"), QStringLiteral("2026-11-18"),
-        QJsonArray{demoItem("new", demoText("タスクボード", "Quadro de tarefas", "Task board"),
+        QJsonArray{whatsNewItem("new", demoText("タスクボード", "Quadro de tarefas", "Task board"),
                             demoText("DORVEX のタスクを状態ごとの列で確認し、動かせます。", "Veja e mova as tarefas do DORVEX em colunas por situação.",
                                      "See and move your DORVEX tasks in columns by status."),
                             picture("tasks.png")),
-                   demoItem("new", demoText("カレンダー", "Calendário", "Calendar"),
+                   whatsNewItem("new", demoText("カレンダー", "Calendário", "Calendar"),
                             demoText("会社のカレンダーで予定を月ごとに表示します。", "O calendário da empresa mostra os eventos do mês.",
                                      "The company calendar shows the month's events."),
                             picture("calendar.png"))}));
     releases.append(demoRelease(
         QStringLiteral("0.0.14"), QStringLiteral("2026-11-04"),
-        QJsonArray{demoItem("improved", demoText("文字の大きさ", "Tamanho do texto", "Text size"),
+        QJsonArray{whatsNewItem("improved", demoText("文字の大きさ", "Tamanho do texto", "Text size"),
                             demoText("4段階から選べ、ユーザーごとに記憶されます。", "Escolha entre quatro tamanhos; cada usuário tem o seu.",
                                      "Pick one of four sizes; each user keeps their own."),
                             picture("text_size.png"))}));

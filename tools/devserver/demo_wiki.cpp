@@ -53,7 +53,7 @@ QJsonObject block(const char* t, const QString& text = {}) {
     return b;
 }
 
-QJsonObject item(int n, const QString& text) {
+QJsonObject wikiItem(int n, const QString& text) {
     QJsonObject b = block("li", text);
     if (n > 0) b.insert(QStringLiteral("n"), n);
     return b;
@@ -122,13 +122,13 @@ void DemoServer::installWiki() {
 
         QJsonObject topic = card;
         QJsonArray blocks{block("p", QString::fromUtf8(e.summary)), heading(QStringLiteral("How it works")),
-                          item(1, QStringLiteral("Open QUILTA and go to the screen named above.")),
-                          item(2, QStringLiteral("Follow the steps on the screen; every change is saved at once.")),
-                          item(3, QStringLiteral("Come back here whenever you need a reminder."))};
+                          wikiItem(1, QStringLiteral("Open QUILTA and go to the screen named above.")),
+                          wikiItem(2, QStringLiteral("Follow the steps on the screen; every change is saved at once.")),
+                          wikiItem(3, QStringLiteral("Come back here whenever you need a reminder."))};
         if (e.picture) blocks.append(image(url(e.picture)));
         blocks.append(heading(QStringLiteral("Good to know"), 3));
-        blocks.append(item(0, QStringLiteral("Works the same on every device you sign in to.")));
-        blocks.append(item(0, QStringLiteral("Your administrator may turn some options off.")));
+        blocks.append(wikiItem(0, QStringLiteral("Works the same on every device you sign in to.")));
+        blocks.append(wikiItem(0, QStringLiteral("Your administrator may turn some options off.")));
         blocks.append(block("note", QStringLiteral("Tip: press Ctrl+K anywhere to search your conversations.")));
         blocks.append(block("p", QStringLiteral("Still stuck? Ask your administrator or write to the QUILTA team from Settings › About.")));
         topic.insert(QStringLiteral("blocks"), blocks);
