@@ -211,7 +211,7 @@ void OPresenceLayer::tick() {
             fig->data = data;
             fig->tagColor = QStringLiteral("#5af27a");
             fig->speed = 40;
-            if (presText(lastRoom) != e.room || lastRoom.isUndefined()) {
+            if (presText(lastRoom) != e.room) {
                 if (!fig->ride && !fig->rideIn) {
                     const std::vector<OSpotP>& seats = seatsOf(e.room);
                     if (!seats.empty()) {
@@ -236,6 +236,8 @@ void OPresenceLayer::tick() {
                     }
                 }
             }
+            // A figure hidden by stale data shows again with the next fresh plan.
+            if (fig->data.contains(QLatin1String("room"))) fig->visible = true;
             shownCount[e.room] += 1;
         }
     }
