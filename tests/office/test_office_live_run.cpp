@@ -113,6 +113,16 @@ private slots:
         QCOMPARE(r.confetti, 1);
     }
 
+    void demoDocumentAppliesCleanly() {
+        LiveScene s;
+        QFile file(QStringLiteral(QUILTA_SOURCE_DIR "/tools/devserver/demo/office_v3.json"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(s.layer->apply(QJsonDocument::fromJson(file.readAll()).object()).isEmpty());
+        QCOMPARE(s.layer->actors.size(), size_t(11));
+        QCOMPARE(s.layer->attendants.size(), size_t(2));
+        QCOMPARE(s.layer->presence.figures.size(), size_t(2));
+    }
+
     void sameScriptSameScene() {
         LiveScene a(11), b(11);
         const ScriptedRun ra = runScript(a), rb = runScript(b);
