@@ -340,6 +340,27 @@ private slots:
         QCOMPARE(a->pose, a->spot->kind == u"desk" || a->spot->kind == u"saasdesk" ? QStringLiteral("type") : QStringLiteral("stand"));
     }
 
+    void cheeringAlternatesWithThePoseItHad() {
+        LiveScene s;
+        const OActorP sitting = s.sim->makeTask(1, {}, "tk0");
+        const OActorP standing = s.sim->makeTask(2, {}, "tk0");
+        sitting->pose = QStringLiteral("sit");
+        for (const OActorP& a : {sitting, standing}) a->cheerUntil = s.t + 2.4;
+        QSet<QString> seatedPoses, standingPoses;
+        for (int i = 0; i < 60; ++i) {
+            s.run(0.05);
+            if (sitting->cheerUntil > 0) {
+                seatedPoses << sitting->pose;
+                standingPoses << standing->pose;
+            }
+        }
+        QCOMPARE(seatedPoses, (QSet<QString>{"talk", "sit"}));
+        QCOMPARE(standingPoses, (QSet<QString>{"talk", "stand"}));
+        QCOMPARE(sitting->cheerUntil, 0.0);
+        QCOMPARE(sitting->pose, QStringLiteral("sit"));
+        QCOMPARE(standing->pose, QStringLiteral("stand"));
+    }
+
     void buildsOnBenchesAndQueuePlaces() {
         LiveScene s;
         QJsonArray running{QJsonObject{{"key", "r1"}}, QJsonObject{{"key", "r2"}}};

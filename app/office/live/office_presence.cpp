@@ -93,7 +93,7 @@ std::vector<OPresencePlanEntry> presencePlan(const std::vector<QJsonObject>& peo
     return out;
 }
 
-OPresenceLayer::OPresenceLayer(OSim& s, OTr t, OWallNow n) : sim(s), tr(std::move(t)), now(std::move(n)) {}
+OPresenceLayer::OPresenceLayer(OSim& s, OTr t, OWallNow n) : sim(s), tr{std::move(t)}, now(std::move(n)) {}
 
 OActorP OPresenceLayer::figureOf(const QString& key) const {
     for (const auto& [k, a] : figures)
@@ -203,7 +203,7 @@ void OPresenceLayer::tick() {
                 figures.emplace_back(key, fig);
                 made = true;
             }
-            fig->name = oIsTrue(e.person.value(QLatin1String("anonymous"))) ? tr(QStringLiteral("ov3_p_user"), {})
+            fig->name = oIsTrue(e.person.value(QLatin1String("anonymous"))) ? this->tr(QStringLiteral("ov3_p_user"), {})
                                                                              : presText(e.person.value(QLatin1String("name")));
             const QJsonValue lastRoom = fig->data.value(QLatin1String("room"));
             QJsonObject data{{QStringLiteral("presence"), e.person}, {QStringLiteral("membership"), e.membership}};
@@ -304,11 +304,11 @@ QString OPresenceLayer::suffix(const QString& roomKey) const {
         const int n = overflow.value(roomKey);
         return n < 1 ? QString() : QStringLiteral("+") + QString::number(n);
     }
-    if (!oIsTrue(it->value(QLatin1String("available")))) return tr(QStringLiteral("ov3_p_unavailable"), {});
+    if (!oIsTrue(it->value(QLatin1String("available")))) return this->tr(QStringLiteral("ov3_p_unavailable"), {});
     const QJsonValue online = it->value(QLatin1String("online"));
     const QJsonValue today = it->value(QLatin1String("today"));
     const QString dash = QStringLiteral("\u2014");
-    QString text = tr(QStringLiteral("ov3_p_counts"),
+    QString text = this->tr(QStringLiteral("ov3_p_counts"),
                       {{QStringLiteral("n"), presText(online, dash)}, {QStringLiteral("d"), presText(today, dash)}});
     const qint64 extra = presInt(online, 0) - shownCount.value(roomKey);
     if (extra >= 1) text += QStringLiteral(" +") + QString::number(extra);

@@ -134,7 +134,7 @@ quint32 ov3Fnv(const QString& text) {
 
 OV3Layer::OV3Layer(OSim& s, OTr t, OV3Confetti c, OV3Feed f, OWallNow n)
     : sim(s),
-      tr(std::move(t)),
+      tr{std::move(t)},
       onFeed(std::move(f)),
       confetti(std::move(c)),
       now(std::move(n)),
@@ -288,8 +288,8 @@ void OV3Layer::_feed(const QString& textKey, const QString& name, const QJsonObj
     const QString feedKey = textKey + u':' + str(record, "key", QStringLiteral("null")) + u':' + str(record, "ended");
     if (!fed.insert(feedKey)) return;
     const QString reason = str(record, "reason");
-    const QString r = reason.isEmpty() ? QString() : tr(QStringLiteral("ov3_reason_") + reason, {});
-    if (onFeed) onFeed(tr(textKey, {{QStringLiteral("name"), name}, {QStringLiteral("r"), r}}), color);
+    const QString r = reason.isEmpty() ? QString() : this->tr(QStringLiteral("ov3_reason_") + reason, {});
+    if (onFeed) onFeed(this->tr(textKey, {{QStringLiteral("name"), name}, {QStringLiteral("r"), r}}), color);
 }
 
 }  // namespace quilta::office

@@ -182,6 +182,7 @@ public:
     OActorP attendantOf(qint64 uid) const;
 
 private:
+    QHash<const OActor*, QString> cheerBase_;  // the pose of each cheering character before it cheered
     void forgetRemoved();
     double wallNow() const;
 };

@@ -28,6 +28,7 @@ void OV3Layer::_applyBuilds(const QJsonObject& section) {
     builds = section;
     const bool first = firstBuilds;
     firstBuilds = false;
+    forgetRemoved();  // also when the task step did not run for this document
     if (!isTrue(builds, "available")) return;
 
     const std::vector<QJsonObject> machines = maps(builds, "machines");
@@ -136,7 +137,7 @@ void OV3Layer::_finishBuild(const OActorP& actor, const std::optional<QJsonObjec
     if (record && isTrue(*record, "ok")) {
         actor->dir = QStringLiteral("down");
         actor->pose = QStringLiteral("stand");
-        _balloon(actor, tr(QStringLiteral("ov3_b_done"), {}), QStringLiteral("ok"), 6);
+        _balloon(actor, this->tr(QStringLiteral("ov3_b_done"), {}), QStringLiteral("ok"), 6);
         v.celebrateUntil = sim.t + 2.6;
         if (confetti) confetti(actor->x, actor->y - 20, 60);
         _feed(QStringLiteral("ov3_feed_build_done"), _bName(*record, QStringLiteral("build")), *record, QStringLiteral("#5af27a"));
@@ -149,7 +150,7 @@ void OV3Layer::_finishBuild(const OActorP& actor, const std::optional<QJsonObjec
     }
     v.failure = *record;
     actor->tagColor = QStringLiteral("#ff6b5a");
-    _balloon(actor, tr(QStringLiteral("ov3_b_failed"), {}), QStringLiteral("alert"), 20);
+    _balloon(actor, this->tr(QStringLiteral("ov3_b_failed"), {}), QStringLiteral("alert"), 20);
     OParticle note;
     note.kind = QStringLiteral("note");
     note.x = actor->x - 1;
@@ -171,7 +172,7 @@ QString OV3Layer::_bName(const QJsonObject& job, const QString& kind) const {
     const QString n = str(job, "name");
     if (full() && !n.isEmpty()) return n;
     const bool emu = kind == u"emu" || kind == u"qemu";
-    return tr(emu ? QStringLiteral("ov3_b_emu_actor") : QStringLiteral("ov3_b_builder"), {}) + u' ' + keyCode(str(job, "key"));
+    return this->tr(emu ? QStringLiteral("ov3_b_emu_actor") : QStringLiteral("ov3_b_builder"), {}) + u' ' + keyCode(str(job, "key"));
 }
 
 QString OV3Layer::_bShort(const QJsonObject& job, const QString& kind) const {

@@ -151,19 +151,19 @@ void OV3Layer::_applyReception(const QJsonObject& recep, const QJsonObject& fron
     if (called) {
         OActorP caller = attendantOf(35);
         if (!caller && !attendants.empty()) caller = attendants.front().second;
-        if (caller) _balloon(caller, tr(QStringLiteral("ov3_recep_call"), {}), QString(), 4);
+        if (caller) _balloon(caller, this->tr(QStringLiteral("ov3_recep_call"), {}), QString(), 4);
     }
 
     const int w = int(num(map(reception, "totals"), "waiting"));
     if (!first && lastWaiting >= 0 && lastWaiting < w && onFeed)
-        onFeed(tr(QStringLiteral("ov3_feed_recep"), {{QStringLiteral("n"), QString::number(w)}}), QStringLiteral("#8fd6ff"));
+        onFeed(this->tr(QStringLiteral("ov3_feed_recep"), {{QStringLiteral("n"), QString::number(w)}}), QStringLiteral("#8fd6ff"));
     lastWaiting = w;
 }
 
 QString OV3Layer::clientName(const QJsonObject& client) const {
     const QString f = str(client, "first");
     if (full() && !f.isEmpty()) return f;
-    return tr(QStringLiteral("ov3_recep_team_name"), {{QStringLiteral("k"), keyCode(str(client, "key"))}});
+    return this->tr(QStringLiteral("ov3_recep_team_name"), {{QStringLiteral("k"), keyCode(str(client, "key"))}});
 }
 
 }  // namespace quilta::office

@@ -97,7 +97,7 @@ void OV3Layer::_applyTasks(const QJsonObject& section) {
         if (v.target == targetKey) continue;
         if (v.target == u"arriving" || figure->ride || figure->rideIn) continue;
         if (str(old, "state") != str(task, "state") && str(task, "state") == u"running")
-            _balloon(figure, QStringLiteral("\u25B6 ") + tr(QStringLiteral("ov3_phase_reading"), {}), QString(), 3);
+            _balloon(figure, QStringLiteral("\u25B6 ") + this->tr(QStringLiteral("ov3_phase_reading"), {}), QString(), 3);
         _place(figure, task, false, n);
     }
 }
@@ -228,7 +228,7 @@ void OV3Layer::_finishTask(const OActorP& actor, const std::optional<QJsonObject
         sim._leaveSpot(actor);
         actor->dir = QStringLiteral("down");
         actor->pose = QStringLiteral("stand");
-        _balloon(actor, tr(QStringLiteral("ov3_done"), {}), QStringLiteral("ok"), 6);
+        _balloon(actor, this->tr(QStringLiteral("ov3_done"), {}), QStringLiteral("ok"), 6);
         v.celebrateUntil = sim.t + 2.6;
         if (confetti) confetti(actor->x, actor->y - 20, 70);
         _feed(QStringLiteral("ov3_feed_done"), actor->name, *record, QStringLiteral("#5af27a"));
@@ -241,8 +241,8 @@ void OV3Layer::_finishTask(const OActorP& actor, const std::optional<QJsonObject
     }
     v.failure = *record;
     const QString reason = str(*record, "reason");
-    const QString r = tr(QStringLiteral("ov3_reason_") + (reason.isEmpty() ? QStringLiteral("error") : reason), {});
-    _balloon(actor, tr(QStringLiteral("ov3_fail"), {{QStringLiteral("r"), r}}), QStringLiteral("alert"), 30);
+    const QString r = this->tr(QStringLiteral("ov3_reason_") + (reason.isEmpty() ? QStringLiteral("error") : reason), {});
+    _balloon(actor, this->tr(QStringLiteral("ov3_fail"), {{QStringLiteral("r"), r}}), QStringLiteral("alert"), 30);
     actor->tagColor = QStringLiteral("#ff6b5a");
     OParticle note;
     note.kind = QStringLiteral("note");
@@ -276,7 +276,7 @@ QString OV3Layer::phaseColor(const QJsonObject& task) const {
 QString OV3Layer::displayName(const QJsonObject& task) const {
     const QString s = str(task, "short");
     if (full() && !s.isEmpty()) return s;
-    return tr(QStringLiteral("ov3_team_name"), {{QStringLiteral("k"), keyCode(str(task, "key"))}});
+    return this->tr(QStringLiteral("ov3_team_name"), {{QStringLiteral("k"), keyCode(str(task, "key"))}});
 }
 
 }  // namespace quilta::office

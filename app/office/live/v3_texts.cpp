@@ -41,12 +41,12 @@ QString OV3Layer::roomSuffix(const QString& roomKey) const {
     if (roomKey == u"server" && isTrue(builds, "available")) {
         OTrParams params;
         for (const auto& [name, value] : buildTotals()) params.insert(name, QString::number(value));
-        return tr(QStringLiteral("ov3_sign_builds"), params);
+        return this->tr(QStringLiteral("ov3_sign_builds"), params);
     }
     if (roomKey == u"lobby") return receptionSign();
     if (roomKey == u"hub" && loaded && isTrue(vps, "available")) {
         const VpsCounts c = vpsCounts();
-        return tr(QStringLiteral("ov3_sign_wait"),
+        return this->tr(QStringLiteral("ov3_sign_wait"),
                   {{QStringLiteral("u"), QString::number(c.u)}, {QStringLiteral("t"), QString::number(c.t)}, {QStringLiteral("q"), QString::number(c.q)}});
     }
     return {};
@@ -55,7 +55,7 @@ QString OV3Layer::roomSuffix(const QString& roomKey) const {
 QString OV3Layer::receptionSign() const {
     if (!isTrue(reception, "available")) return {};
     const QJsonObject totals = map(reception, "totals");
-    return tr(QStringLiteral("ov3_recep_sign"), {{QStringLiteral("w"), textsCount(totals.value(QLatin1String("waiting")))},
+    return this->tr(QStringLiteral("ov3_recep_sign"), {{QStringLiteral("w"), textsCount(totals.value(QLatin1String("waiting")))},
                                                  {QStringLiteral("s"), textsCount(totals.value(QLatin1String("serving")))}});
 }
 
@@ -85,23 +85,23 @@ QString OV3Layer::statusLine(const OActor& actor) const {
     const QString& kind = v->kind;
     const QString& j = textsJoiner();
     if (kind == u"ratt") {
-        QString s = tr(QStringLiteral("ov3_recep_attendant"), {});
+        QString s = this->tr(QStringLiteral("ov3_recep_attendant"), {});
         const auto agent = sim.agents.find(num(v->data, "uid"));
         if (agent != sim.agents.end() && agent->second->intent && agent->second->intent->kind == u"work")
-            s += j + tr(QStringLiteral("st_work"), {});
+            s += j + this->tr(QStringLiteral("st_work"), {});
         return s;
     }
     if (kind == u"rclient") {
         const QString product = str(v->data, "product");
         if (v->serving) {
-            QString s = tr(QStringLiteral("ov3_recep_serving"), {});
+            QString s = this->tr(QStringLiteral("ov3_recep_serving"), {});
             if (!product.isEmpty()) s += j + product;
             return s;
         }
         const qint64 since = num(v->data, "since");
         const qint64 seconds = since >= 1 ? qint64(std::floor(wallNow())) - since : 0;
-        QString s = tr(QStringLiteral("ov3_recep_waiting"), {{QStringLiteral("n"), QString::number(v->pos)}}) + j +
-                    tr(QStringLiteral("ov3_recep_wait_for"), {{QStringLiteral("m"), textsWaitTime(seconds)}});
+        QString s = this->tr(QStringLiteral("ov3_recep_waiting"), {{QStringLiteral("n"), QString::number(v->pos)}}) + j +
+                    this->tr(QStringLiteral("ov3_recep_wait_for"), {{QStringLiteral("m"), textsWaitTime(seconds)}});
         if (!product.isEmpty()) s += j + product;
         return s;
     }
@@ -109,21 +109,21 @@ QString OV3Layer::statusLine(const OActor& actor) const {
         const QJsonObject work = map(v->data, "work");
         if (v->finished && v->failure) {
             const QString reason = str(*v->failure, "reason");
-            return tr(QStringLiteral("ov3_fail"),
-                      {{QStringLiteral("r"), tr(QStringLiteral("ov3_reason_") + (reason.isEmpty() ? QStringLiteral("error") : reason), {})}});
+            return this->tr(QStringLiteral("ov3_fail"),
+                      {{QStringLiteral("r"), this->tr(QStringLiteral("ov3_reason_") + (reason.isEmpty() ? QStringLiteral("error") : reason), {})}});
         }
-        if (v->finished) return tr(QStringLiteral("ov3_done"), {});
+        if (v->finished) return this->tr(QStringLiteral("ov3_done"), {});
         if (str(v->data, "state") == u"queue")
-            return tr(QStringLiteral("ov3_queue_pos"), {{QStringLiteral("n"), str(v->data, "queue_pos", QStringLiteral("?"))}});
-        QString s = tr(QStringLiteral("ov3_phase_") + str(work, "phase", QStringLiteral("working")), {});
+            return this->tr(QStringLiteral("ov3_queue_pos"), {{QStringLiteral("n"), str(v->data, "queue_pos", QStringLiteral("?"))}});
+        QString s = this->tr(QStringLiteral("ov3_phase_") + str(work, "phase", QStringLiteral("working")), {});
         const QString project = str(work, "project");
         if (!project.isEmpty()) s += j + project;
         return s;
     }
-    if (v->finished) return tr(v->failure ? QStringLiteral("ov3_b_failed") : QStringLiteral("ov3_b_done"), {});
-    if (kind == u"queue" || kind == u"qemu") return tr(QStringLiteral("ov3_queue_pos"), {{QStringLiteral("n"), QString::number(v->pos)}});
-    if (kind == u"emu") return tr(QStringLiteral("ov3_b_emu"), {}) + j + str(v->data, "mlabel");
-    return tr(QStringLiteral("ov3_b_build"), {}) + j + str(v->data, "mlabel");
+    if (v->finished) return this->tr(v->failure ? QStringLiteral("ov3_b_failed") : QStringLiteral("ov3_b_done"), {});
+    if (kind == u"queue" || kind == u"qemu") return this->tr(QStringLiteral("ov3_queue_pos"), {{QStringLiteral("n"), QString::number(v->pos)}});
+    if (kind == u"emu") return this->tr(QStringLiteral("ov3_b_emu"), {}) + j + str(v->data, "mlabel");
+    return this->tr(QStringLiteral("ov3_b_build"), {}) + j + str(v->data, "mlabel");
 }
 
 }  // namespace quilta::office

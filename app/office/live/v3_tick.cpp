@@ -57,12 +57,23 @@ void OV3Layer::_tick(double /*dt*/, double t) {
         if (fig->bubble && fig->bubbleUntil > 0 && fig->bubbleUntil < t) fig->bubble.reset();
     }
 
+    // Cheering alternates "talk" with the pose the character had before ("sit" or "stand"), which it
+    // takes again when the cheering ends.
     const bool oddFifth = qint64(std::floor(t * 5)) % 2 != 0;
+    QHash<const OActor*, QString> stillCheering;
     for (const OActorP& a : sim.actors) {
         if (a->cheerUntil <= 0) continue;
-        if (t >= a->cheerUntil) a->cheerUntil = 0;
-        else a->pose = oddFifth ? QStringLiteral("talk") : a->pose == u"sit" ? QStringLiteral("sit") : QStringLiteral("stand");
+        const auto known = cheerBase_.constFind(a.get());
+        const QString base = known != cheerBase_.constEnd() ? *known : a->pose == u"sit" ? QStringLiteral("sit") : QStringLiteral("stand");
+        if (t >= a->cheerUntil) {
+            a->cheerUntil = 0;
+            a->pose = base;
+            continue;
+        }
+        a->pose = oddFifth ? QStringLiteral("talk") : base;
+        stillCheering.insert(a.get(), base);
     }
+    cheerBase_ = std::move(stillCheering);
 
     for (const auto& [key, fig] : actors) {
         OV3Actor* v = v3of(*fig);
@@ -92,12 +103,12 @@ void OV3Layer::_tick(double /*dt*/, double t) {
                     const QJsonObject work = map(v->data, "work");
                     const QString nowText = str(work, "now");
                     const QString text = !nowText.isEmpty() ? nowText
-                                                            : tr(QStringLiteral("ov3_phase_") + str(work, "phase", QStringLiteral("working")), {});
+                                                            : this->tr(QStringLiteral("ov3_phase_") + str(work, "phase", QStringLiteral("working")), {});
                     tickTimed(*fig, QStringLiteral("\u270E ") + text, t + 4);
                 }
             } else if (!fig->bubble) {
                 const QString which = state == u"quota" ? QStringLiteral("quota") : QStringLiteral("paused");
-                tickTimed(*fig, QStringLiteral("\u231B ") + tr(QStringLiteral("ov3_phase_") + which, {}), t + 6, QStringLiteral("alert"));
+                tickTimed(*fig, QStringLiteral("\u231B ") + this->tr(QStringLiteral("ov3_phase_") + which, {}), t + 6, QStringLiteral("alert"));
             }
         } else if (kind == u"queue" || kind == u"qemu") {
             tickStanding(*fig, u'#' + QString::number(v->pos));
