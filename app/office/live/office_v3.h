@@ -1,0 +1,190 @@
+#pragma once
+// The live work layer: turns the work-queue document (tasks of the AI queue, builds and emulators,
+// the reception desk, sales flashes, colleagues present in product rooms) into figures of the
+// simulation that come up by elevator, walk to where their work happens, speak in short bubbles,
+// celebrate or complain when they finish and leave again. It also answers the overlay's questions
+// (room signs, queue counters, a figure's status line).
+//
+// One layer per simulation, made right after it and dropped with it. The constructor installs the
+// layer's tick and arrival hooks into the simulation (and removes them again when the layer goes).
+// Everything runs on the one thread of the simulation; the callbacks are called synchronously.
+//
+// Texts: the layer only ever asks `tr` for text keys ("ov3_…", "st_work") with named parameters and
+// joins the results; the words are the office view's.
+//
+// Hashes: ov3Fnv and presenceHash are FNV-1a over the UTF-8 bytes of a text. The art's ahash runs
+// over UTF-16 units; the two differ for non-ASCII keys and must never be exchanged.
+#include "office/live/office_presence.h"
+#include "office/sim/office_sim.h"
+
+#include <QtCore/QJsonObject>
+#include <QtCore/QMap>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace quilta::office {
+
+// 32-bit FNV-1a over the UTF-8 bytes of the text.
+quint32 ov3Fnv(const QString& text);
+
+using OV3Feed = std::function<void(const QString& text, const QString& color)>;
+using OV3Confetti = std::function<void(double x, double y, int count)>;
+// A sale to celebrate: the room, the product (may be empty) and the amount (none when not a number).
+using OV3Sale = std::function<void(ORoom& room, const QString& product, std::optional<double> amount)>;
+
+// A move that waits until the figure is free to walk.
+struct OV3Deferred {
+    OSpotP spot;
+    QString pose;
+};
+
+// The layer's companion record of one figure (kept in OActor::v3).
+class OV3Actor {
+public:
+    OV3Actor(QString k, QString kd, QJsonObject d) : key(std::move(k)), kind(std::move(kd)), data(std::move(d)) {}
+
+    QString key;   // the item's identity in the document ("att" + user id for attendants)
+    QString kind;  // "task", "build", "emu", "queue", "qemu", "rclient" or "ratt"
+    QJsonObject data;
+    QString target;  // "", "arriving", "leaving" or a target key
+    bool finished = false;
+    double celebrateUntil = 0;
+    std::optional<QJsonObject> failure;
+    int pos = 0;
+    bool serving = false;
+    std::optional<OV3Deferred> deferred;
+};
+
+// One machine bench of the server room.
+struct OV3Bench {
+    std::vector<OObj*> racks;
+    std::vector<OSpotP> spots;  // three standing places, left to right
+    std::optional<QJsonObject> machine;
+};
+
+// The record count a key set keeps (seen finishes, announced lines, sales flashes).
+inline constexpr int kOV3KeyLimit = 10000;
+
+class OV3Layer {
+public:
+    // `now` gives the wall clock in Unix seconds (presence windows, waiting times); when empty the
+    // simulation's clock is read.
+    OV3Layer(OSim& sim, OTr tr, OV3Confetti confetti, OV3Feed onFeed, OWallNow now = {});
+    ~OV3Layer();
+    OV3Layer(const OV3Layer&) = delete;
+    OV3Layer& operator=(const OV3Layer&) = delete;
+
+    // Applies one work-queue document. A section that is present but not a map is not applied; list
+    // entries that are not maps and sub-values of the wrong kind are left out. Each such problem is
+    // returned (empty when the document was clean); the rest of the document is applied normally.
+    QStringList apply(const QJsonObject& doc);
+
+    bool full() const { return view == u"full"; }
+    static OV3Actor* v3of(const OActor& actor) { return actor.v3.get(); }
+
+    // ---- queries for the overlay
+    QString displayName(const QJsonObject& task) const;
+    QString phaseColor(const QJsonObject& task) const;
+    QString roomForTask(const QJsonObject& task) const;
+    QString clientName(const QJsonObject& client) const;
+    // Load of the bench holding the rack: none off any bench, −1 without a machine, −2 offline.
+    std::optional<double> rackState(const OObj* rack) const;
+    QString roomSuffix(const QString& roomKey) const;
+    QString receptionSign() const;
+    struct VpsCounts {
+        int q = 0, t = 0, u = 0;
+        bool operator==(const VpsCounts&) const = default;
+    };
+    VpsCounts vpsCounts() const;
+    // The ten counters of the server room sign, in their order.
+    std::vector<std::pair<QString, int>> buildTotals() const;
+    QString statusLine(const OActor& actor) const;
+
+    // ---- hooks (installed into the simulation)
+    void _tick(double dt, double t);
+    void _arrived(const OActorP& actor);
+
+    // ---- section steps and their parts
+    void _applyTasks(const QJsonObject& vps);
+    std::vector<QJsonObject> _waiting() const;
+    std::pair<QString, QString> _targetFor(const QJsonObject& task, int n) const;
+    void _place(const OActorP& actor, const QJsonObject& task, bool instant, int n);
+    void _seat(const OActorP& actor);
+    std::pair<std::vector<OSpotP>, std::vector<OSpotP>>& _waitSpots();
+    void _finishTask(const OActorP& actor, const std::optional<QJsonObject>& record);
+
+    void _applyBuilds(const QJsonObject& builds);
+    void _finishBuild(const OActorP& actor, const std::optional<QJsonObject>& record);
+    QString _bName(const QJsonObject& job, const QString& kind) const;
+    QString _bShort(const QJsonObject& job, const QString& kind) const;
+
+    void _applyReception(const QJsonObject& reception, const QJsonObject& fronts);
+
+    // ---- shared operations
+    OActorP _make(const QString& key, const QString& kind, const QJsonObject& data, const QString& charId,
+                  const QString& name, bool instant, const QString& roomKey);
+    void _moveTo(const OActorP& actor, const OSpotP& spot, bool instant, const QString& pose);
+    void _balloon(const OActorP& actor, const QString& text, const QString& style, double seconds);
+    void _later(const OActorP& actor, OActorFn action, double seconds);
+    void _feed(const QString& textKey, const QString& name, const QJsonObject& record, const QString& color);
+
+    // ---- state
+    OSim& sim;
+    OTr tr;
+    OV3Feed onFeed;
+    OV3Confetti confetti;
+    OV3Sale onSale;
+    OWallNow now;
+
+    std::vector<OSpotP> attendantSeats;
+    std::vector<OSpotP> servingSpots;
+    std::vector<OSpotP> lobbySofas;
+    std::vector<OSpotP> lobbyFloor;
+    QJsonObject reception;
+    QJsonObject fronts;
+    std::vector<std::pair<qint64, OActorP>> attendants;  // by agent user id, in the order made
+    OBoundedKeys flashSeen{kOV3KeyLimit};
+    bool firstReception = true;
+    int lastWaiting = -1;
+
+    std::vector<std::pair<QString, QString>> _productRooms;  // (room key, product)
+    std::vector<OV3Bench> benches;
+    std::vector<OSpotP> queueSpots;
+    QString view = QStringLiteral("none");
+    QJsonObject vps;
+    QJsonObject builds;
+    bool loaded = false;
+    bool offline = false;
+    bool firstTasks = true;
+    bool firstBuilds = true;
+    std::vector<std::pair<QString, OActorP>> actors;  // task, build and client figures by key, in the order made
+    OBoundedKeys seen{kOV3KeyLimit};
+    std::optional<std::pair<std::vector<OSpotP>, std::vector<OSpotP>>> hubWait;  // (sofas, row)
+    struct Delayed {
+        double at = 0;
+        OActorP actor;
+        OActorFn action;
+    };
+    std::vector<Delayed> delayed;
+    OBoundedKeys fed{kOV3KeyLimit};
+
+    // Declared last: made after every other field and sharing the simulation's hooks' lifetime.
+    OPresenceLayer presence;
+
+    // The figure of a key in `actors`, or null.
+    OActorP figureOf(const QString& key) const;
+    // The attendant of a user id, or null.
+    OActorP attendantOf(qint64 uid) const;
+
+private:
+    QHash<const OActor*, QString> cheerBase_;  // the pose of each cheering character before it cheered
+    void forgetRemoved();
+    double wallNow() const;
+};
+
+}  // namespace quilta::office
