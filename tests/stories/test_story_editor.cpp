@@ -403,6 +403,10 @@ private slots:
         // Without a tool a drag on free canvas clears the selection and moves nothing.
         page.setTool(StoryTool::None);
         page.setSelected(text);
+        text->size = 0.05;
+        canvas->grab();  // painting places the overlay's hit area
+        QVERIFY(!text->hitRect.contains(QPointF(2, 2)));
+        QCOMPARE(canvas->hitOverlay(text->hitRect.center()), text);
         const QPointF before = text->position;
         canvas->gestureStart(QPointF(2, 2), 1);
         canvas->gestureUpdate(QPointF(50, 50), 1, 0, 1);

@@ -110,6 +110,9 @@ StoryEditorScreen::StoryEditorScreen(QList<StoryPick> picks, QWidget* parent) : 
     caption_->setPlaceholderText(quilta::tr("Adicionar legenda…", "キャプションを追加…", "Add a caption…"));
     caption_->setStyleSheet(u"QTextEdit { background: transparent; color: white; }"_s);
     caption_->setFont(uiFont(14));
+    QPalette hint = caption_->palette();
+    hint.setColor(QPalette::PlaceholderText, QColor(255, 255, 255, 140));
+    caption_->setPalette(hint);
     caption_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     caption_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     const int lineH = QFontMetrics(caption_->font()).lineSpacing();

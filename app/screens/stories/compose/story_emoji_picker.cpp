@@ -57,8 +57,10 @@ StoryEmojiPicker::StoryEmojiPicker(QString kind, std::function<void(StoryEmojiPi
     });
     col->addWidget(chips);
     auto* scroll = new QScrollArea(this);
+    scroll_ = scroll;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     body_ = new QWidget(scroll);
     bodyLayout_ = new QVBoxLayout(body_);
     bodyLayout_->setContentsMargins(0, 0, 0, 0);
@@ -67,6 +69,16 @@ StoryEmojiPicker::StoryEmojiPicker(QString kind, std::function<void(StoryEmojiPi
     connect(&ChatController::I().mediaCatalog, &ObservableBase::changed, this, &StoryEmojiPicker::rebuild);
     ChatController::I().loadMediaCatalog(kind_);
     rebuild();
+}
+
+int StoryEmojiPicker::room() const {
+    const int w = scroll_ && scroll_->viewport()->width() > 0 ? scroll_->viewport()->width() : width() - 28;
+    return std::max(200, w - 4);
+}
+
+void StoryEmojiPicker::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (room() != builtFor_) rebuild();
 }
 
 void StoryEmojiPicker::setKind(const QString& kind) {
@@ -98,7 +110,8 @@ void StoryEmojiPicker::rebuild() {
     cells_.clear();
     picks_.clear();
     const MediaCatalogState& state = ChatController::I().mediaCatalog.value();
-    const int room = std::max(200, width() - 28);
+    const int room = this->room();
+    builtFor_ = room;
     if (kind_ == QLatin1String("emoji")) {
         pageState_ = u"emoji"_s;
         cells_ = storyEmojiList(state);
@@ -107,7 +120,7 @@ void StoryEmojiPicker::rebuild() {
         auto* g = new QGridLayout(grid);
         g->setContentsMargins(0, 0, 0, 0);
         g->setSpacing(0);
-        const int columns = std::max(1, (room + 47) / 48);
+        const int columns = std::max(1, room / 48);
         for (int i = 0; i < cells_.size(); ++i) {
             auto* b = new QPushButton(cells_.at(i), grid);
             b->setObjectName(u"story-emoji-"_s + QString::number(i));
@@ -149,7 +162,7 @@ void StoryEmojiPicker::rebuild() {
     auto* g = new QGridLayout(grid);
     g->setContentsMargins(0, 0, 0, 0);
     g->setSpacing(6);
-    const int columns = std::max(1, (room + 6 + 91) / 98);
+    const int columns = std::max(1, (room + 6) / 98);
     for (int i = 0; i < items.size(); ++i) {
         cells_.append(storyStickerShown(items.at(i)));
         picks_.append(storyStickerPicked(items.at(i)));

@@ -11,6 +11,7 @@
 #include <optional>
 
 class QGridLayout;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace quilta {
@@ -42,9 +43,15 @@ public:
     // Taps cell `index` as a click does.
     void tapCell(int index);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void rebuild();
+    int room() const;
     QString kind_;
+    QScrollArea* scroll_ = nullptr;
+    int builtFor_ = -1;
     std::function<void(StoryEmojiPick)> onPick_;
     QWidget* body_ = nullptr;
     QVBoxLayout* bodyLayout_ = nullptr;

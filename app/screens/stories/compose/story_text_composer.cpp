@@ -15,6 +15,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QTextBoundaryFinder>
 #include <QtCore/QTimer>
+#include <QtGui/QAbstractTextDocumentLayout>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
@@ -67,6 +68,25 @@ QString storyNextFont(const QString& font) {
 // ---- StoryLimitedEdit ----
 
 StoryLimitedEdit::StoryLimitedEdit(QWidget* parent) : QTextEdit(parent) { setAcceptRichText(false); }
+
+void StoryLimitedEdit::setCentredVertically(bool on) {
+    centred_ = on;
+    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this, [this] { recentre(); },
+            Qt::UniqueConnection);
+    recentre();
+}
+
+void StoryLimitedEdit::recentre() {
+    if (!centred_) return;
+    const int total = height() - 2 * frameWidth();
+    const int top = std::max(0, int((total - document()->size().height()) / 2));
+    setViewportMargins(0, top, 0, 0);
+}
+
+void StoryLimitedEdit::resizeEvent(QResizeEvent* event) {
+    QTextEdit::resizeEvent(event);
+    recentre();
+}
 
 int StoryLimitedEdit::room() const {
     const QTextCursor c = textCursor();
@@ -201,6 +221,10 @@ StoryTextComposerScreen::StoryTextComposerScreen(QWidget* parent) : QWidget(pare
     edit_->viewport()->setAutoFillBackground(false);
     edit_->setStyleSheet(u"QTextEdit { background: transparent; color: white; }"_s);
     edit_->setPlaceholderText(quilta::tr("Digite um status", "ストーリーを入力", "Type a status"));
+    edit_->setCentredVertically(true);
+    QPalette hint = edit_->palette();
+    hint.setColor(QPalette::PlaceholderText, QColor(255, 255, 255, 178));
+    edit_->setPalette(hint);
     connect(edit_, &QTextEdit::textChanged, this, &StoryTextComposerScreen::rebuild);
     connect(edit_, &StoryLimitedEdit::submitted, this, [this] { send(); });
     connect(edit_, &StoryLimitedEdit::escaped, this, [this] { close(); });

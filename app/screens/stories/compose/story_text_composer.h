@@ -30,6 +30,8 @@ public:
     void setLimit(int limit) { limit_ = limit; }
     // Enter alone submits (Shift+Enter breaks the line); otherwise only Ctrl+Enter does.
     void setEnterSubmits(bool on) { enterSubmits_ = on; }
+    // Keeps the text in the middle of the field's height.
+    void setCentredVertically(bool on);
     int limit() const { return limit_; }
     // Typed or pasted input (as the keyboard and the clipboard give it).
     void typeText(const QString& text);
@@ -44,9 +46,12 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     int room() const;
+    void recentre();
+    bool centred_ = false;
     int limit_ = 700;
     bool enterSubmits_ = false;
 };
