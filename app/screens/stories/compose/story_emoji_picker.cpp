@@ -51,6 +51,7 @@ StoryEmojiPicker::StoryEmojiPicker(QString kind, std::function<void(StoryEmojiPi
     col->setSpacing(10);
     auto* chips = new FilterChips({{u"emoji"_s, u"Emoji"_s}, {u"sticker"_s, quilta::tr("Figurinhas", "スタンプ", "Stickers")}}, kind_, this);
     chips->setObjectName(u"story-emoji-chips"_s);
+    chips_ = chips;
     connect(chips, &FilterChips::chosen, this, [this, chips](const QString& v) {
         chips->setSelected(v);
         setKind(v);
@@ -83,6 +84,7 @@ void StoryEmojiPicker::resizeEvent(QResizeEvent* event) {
 
 void StoryEmojiPicker::setKind(const QString& kind) {
     kind_ = kind == QLatin1String("sticker") ? u"sticker"_s : u"emoji"_s;
+    if (chips_) chips_->setSelected(kind_);
     ChatController::I().loadMediaCatalog(kind_);
     rebuild();
 }

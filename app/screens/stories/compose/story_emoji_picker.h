@@ -16,6 +16,8 @@ class QVBoxLayout;
 
 namespace quilta {
 
+class FilterChips;
+
 struct QUILTA_APP_EXPORT StoryEmojiPick {
     QString emoji;       // empty when a sticker was chosen
     QString stickerUrl;  // empty when an emoji was chosen
@@ -51,6 +53,7 @@ private:
     int room() const;
     QString kind_;
     QScrollArea* scroll_ = nullptr;
+    FilterChips* chips_ = nullptr;
     int builtFor_ = -1;
     std::function<void(StoryEmojiPick)> onPick_;
     QWidget* body_ = nullptr;
