@@ -95,14 +95,15 @@ void seedLinkPreviews(quilta::test::FakeBusinessTasks& f, const DemoWorkspace& w
 
 // Story stickers: two drawings (SVG) and a picture (PNG) of the built-in pack, as public files.
 void seedStoryStickers(quilta::test::FakeBusinessTasks& f, const QString& base) {
-    QJsonArray stickers = f.catalog.value(QStringLiteral("sticker")).toArray();
+    QJsonArray stickers = f.catalog.value(QStringLiteral("sticker"));
     const QList<QPair<QString, QString>> files{{QStringLiteral("star-sticker.svg"), QStringLiteral("star")},
                                                {QStringLiteral("thanks-sticker.svg"), QStringLiteral("thanks")},
                                                {QStringLiteral("wave-sticker.png"), QStringLiteral("wave")}};
     for (const auto& [file, alt] : files) {
         QJsonObject item = demoItem(QStringLiteral("s-") + alt, QStringLiteral("sticker"), alt, QStringLiteral("greetings"));
-        item.insert(QStringLiteral("url"), base + QStringLiteral("assets/chat-media/") + file);
-        item.insert(QStringLiteral("preview_url"), base + QStringLiteral("assets/chat-media/") + file);
+        const QString address = base + QStringLiteral("assets/chat-media/") + file;
+        item.insert(QStringLiteral("url"), address);
+        item.insert(QStringLiteral("preview_url"), address);
         stickers.append(item);
     }
     f.catalog[QStringLiteral("sticker")] = stickers;
