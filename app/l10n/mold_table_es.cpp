@@ -123,6 +123,13 @@ QUILTA_TEXT_TABLE(moldTableEs,
      "Página {0} de {1}"},
     {"CAD files ({0}) are not rendered in the app. Open them in a CAD app on your device — or use the drawing PDF, which opens here.",
      "Los archivos CAD ({0}) no se muestran en la app. Ábrelos en una app de CAD de tu dispositivo, o usa el PDF del plano, que se abre aquí."},
+    // Posting stories: the compose menu, audience, text composer and media editor
+    {"{0} file(s) too large were left out (video up to {1} MB).",
+     "Se dejaron fuera {0} archivo(s) demasiado grandes (video hasta {1} MB)."},
+    {"{0} excluded",
+     "{0} excluidas"},
+    {"Video: up to {0} s (the rest is cut)",
+     "Video: hasta {0} s (el resto se corta)"},
 )
 
 }  // namespace quilta::l10n

@@ -123,6 +123,13 @@ QUILTA_TEXT_TABLE(moldTableTl,
      "Pahina {0} ng {1}"},
     {"CAD files ({0}) are not rendered in the app. Open them in a CAD app on your device — or use the drawing PDF, which opens here.",
      "Hindi ipinapakita sa app ang mga CAD file ({0}). Buksan ang mga ito sa isang CAD app sa iyong device — o gamitin ang PDF ng drawing, na nabubuksan dito."},
+    // Posting stories: the compose menu, audience, text composer and media editor
+    {"{0} file(s) too large were left out (video up to {1} MB).",
+     "{0} file na masyadong malaki ang hindi isinama (video hanggang {1} MB)."},
+    {"{0} excluded",
+     "{0} ang hindi kasama"},
+    {"Video: up to {0} s (the rest is cut)",
+     "Video: hanggang {0} s (puputulin ang sobra)"},
 )
 
 }  // namespace quilta::l10n

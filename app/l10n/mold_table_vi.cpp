@@ -123,6 +123,13 @@ QUILTA_TEXT_TABLE(moldTableVi,
      "Trang {0} / {1}"},
     {"CAD files ({0}) are not rendered in the app. Open them in a CAD app on your device — or use the drawing PDF, which opens here.",
      "Ứng dụng không hiển thị tệp CAD ({0}). Hãy mở bằng ứng dụng CAD trên thiết bị của bạn — hoặc dùng bản PDF của bản vẽ, có thể mở tại đây."},
+    // Posting stories: the compose menu, audience, text composer and media editor
+    {"{0} file(s) too large were left out (video up to {1} MB).",
+     "Đã bỏ qua {0} tệp quá lớn (video tối đa {1} MB)."},
+    {"{0} excluded",
+     "Đã loại trừ {0}"},
+    {"Video: up to {0} s (the rest is cut)",
+     "Video: tối đa {0} giây (phần còn lại bị cắt)"},
 )
 
 }  // namespace quilta::l10n

@@ -123,6 +123,13 @@ QUILTA_TEXT_TABLE(moldTableZh,
      "第 {0} 页，共 {1} 页"},
     {"CAD files ({0}) are not rendered in the app. Open them in a CAD app on your device — or use the drawing PDF, which opens here.",
      "应用内无法显示 CAD 文件（{0}）。请在设备上的 CAD 应用中打开，或使用可在此处打开的图纸 PDF。"},
+    // Posting stories: the compose menu, audience, text composer and media editor
+    {"{0} file(s) too large were left out (video up to {1} MB).",
+     "已略过 {0} 个过大的文件（视频最大 {1} MB）。"},
+    {"{0} excluded",
+     "已排除 {0} 人"},
+    {"Video: up to {0} s (the rest is cut)",
+     "视频：最长 {0} 秒（超出部分会被剪掉）"},
 )
 
 }  // namespace quilta::l10n

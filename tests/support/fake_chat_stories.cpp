@@ -1,5 +1,7 @@
 #include "support/fake_chat_stories.h"
 
+#include <QtGui/QImage>
+
 #include <QtCore/QDateTime>
 
 namespace quilta::test {
@@ -11,7 +13,28 @@ const QStringList kFakeStoryActions{QStringLiteral("stories_feed"), QStringLiter
                                     QStringLiteral("story_report"), QStringLiteral("story_delete"),
                                     QStringLiteral("story_prefs_save"), QStringLiteral("story_prefs")};
 
+// "video" for the video containers' extensions, else "image".
+QString fakeStoryFileKind(const QString& name) {
+    static const QStringList videos{QStringLiteral("mp4"), QStringLiteral("mov"), QStringLiteral("m4v"), QStringLiteral("webm"),
+                                    QStringLiteral("3gp"), QStringLiteral("mkv"), QStringLiteral("avi")};
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return videos.contains((dot < 0 ? name : name.mid(dot + 1)).toLower()) ? QStringLiteral("video") : QStringLiteral("image");
+}
+
 }  // namespace
+
+bool fakeStoryFileAccepted(const QString& kind, const QByteArray& data) {
+    if (kind == QLatin1String("video")) {
+        // ISO media (mp4, mov, 3gp) carry "ftyp" at offset 4; Matroska and WebM start with the EBML
+        // magic; AVI is a RIFF file of form "AVI ".
+        if (data.size() >= 12 && data.mid(4, 4) == "ftyp") return true;
+        if (data.startsWith(QByteArray::fromHex("1A45DFA3"))) return true;
+        return data.size() >= 12 && data.startsWith("RIFF") && data.mid(8, 4) == "AVI ";
+    }
+    // A photo: a JPEG that decodes.
+    if (!data.startsWith(QByteArray::fromHex("FFD8FF"))) return false;
+    return !QImage::fromData(data, "JPEG").isNull();
+}
 
 QJsonObject FakeChatStories::author(qint64 userId, const QString& name, const QList<QJsonObject>& stories, bool mine) {
     QJsonArray list;
@@ -183,8 +206,15 @@ Reply FakeChatStories::createStory(const RecordedRequest& r) {
             if (k == name) return v;
         return QString();
     };
+    const QString kind = c.fileData.isEmpty() ? QStringLiteral("text") : fakeStoryFileKind(c.fileName);
+    c.valid = kind == QLatin1String("text") || fakeStoryFileAccepted(kind, c.fileData);
+    created.last().valid = c.valid;
+    if (!c.valid) {
+        Reply bad = Reply::json(QJsonObject{{QStringLiteral("ok"), false}, {QStringLiteral("message"), QStringLiteral("The file is not a photo or video we can use.")}}, 400);
+        bad.after(createDelayMs);
+        return bad;
+    }
     const qint64 id = nextId_++;
-    const QString kind = c.fileData.isEmpty() ? QStringLiteral("text") : (c.fileName.endsWith(QLatin1String(".jpg")) ? QStringLiteral("image") : QStringLiteral("video"));
     QJsonObject s{{QStringLiteral("id"), id},
                   {QStringLiteral("user_id"), myUserId},
                   {QStringLiteral("kind"), kind},

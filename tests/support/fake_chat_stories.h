@@ -9,6 +9,8 @@
 // - "story_create" records its form fields in order and the file; it answers {"story": record}
 //   with a new id (from 500), status `createStatus` ("processing" by default), or `createAnswer`
 //   when set. Created stories join the demo user's author ("mine" true).
+//   The file must be a decodable JPEG for a photo or a known video container (ISO media, Matroska
+//   or WebM, AVI); anything else is recorded but answered 400.
 // - "story_status" answers the current records of the asked ids.
 // - `failWith(action, status)` fails every request of an action (status 0 clears it).
 #include "support/fake_http_server.h"
@@ -24,6 +26,9 @@
 
 namespace quilta::test {
 
+// Whether the server takes `data` as a story file of `kind` ("image" or "video").
+bool fakeStoryFileAccepted(const QString& kind, const QByteArray& data);
+
 class FakeChatStories {
 public:
     struct Created {
@@ -32,6 +37,7 @@ public:
         QString fileName;
         QByteArray fileData;
         QList<QString> order;                   // every part's name, files included, in order
+        bool valid = true;                      // the file was one the server accepts
     };
     enum class MediaMode { Serve, NotFound, Empty, Stall };
 

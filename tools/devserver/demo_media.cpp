@@ -168,6 +168,17 @@ std::unique_ptr<quilta::test::FakeMediaHost> installDemoMedia(
     auto* assets = new quilta::test::FakeMediaHost(chat, QStringLiteral("assets/chat-media"), media.get());
     assets->setAuthorizer([](const quilta::test::RecordedRequest&) { return true; });
     assets->addFile(QStringLiteral("wave-sticker.png"), demoPoster(256, 256, QColor(0xFD, 0xE0, 0x47), QColor(0xF9, 0x73, 0x16)), "image/png");
+    assets->addFile(QStringLiteral("star-sticker.svg"),
+                    QByteArrayLiteral("<svg xmlns='http://www.w3.org/2000/svg' width='120' height='120' viewBox='0 0 120 120'>"
+                                      "<polygon points='60,6 75,44 116,46 84,71 95,112 60,89 25,112 36,71 4,46 45,44' "
+                                      "fill='#FACC15' stroke='#B45309' stroke-width='5' stroke-linejoin='round'/></svg>"),
+                    "image/svg+xml");
+    assets->addFile(QStringLiteral("thanks-sticker.svg"),
+                    QByteArrayLiteral("<svg xmlns='http://www.w3.org/2000/svg' width='200' height='100' viewBox='0 0 200 100'>"
+                                      "<rect x='4' y='4' width='192' height='92' rx='30' fill='#EC4899' stroke='white' stroke-width='6'/>"
+                                      "<text x='100' y='64' font-family='sans-serif' font-size='40' font-weight='bold' "
+                                      "text-anchor='middle' fill='white'>THANKS!</text></svg>"),
+                    "image/svg+xml");
     assets->addFile(QStringLiteral("party.gif"), demoPartyGif(320, 200), "image/gif");
     media->addFile(QStringLiteral("budget-2026.xlsx"), officeStandIn("spreadsheet"), "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
     media->addFile(QStringLiteral("launch-pitch.pptx"), officeStandIn("presentation"), "application/vnd.openxmlformats-officedocument.presentationml.presentation");

@@ -93,6 +93,22 @@ void seedLinkPreviews(quilta::test::FakeBusinessTasks& f, const DemoWorkspace& w
     add(QStringLiteral("https://blog.quilta.test/offsite-2026"), offsite);
 }
 
+// Story stickers: two drawings (SVG) and a picture (PNG) of the built-in pack, as public files.
+void seedStoryStickers(quilta::test::FakeBusinessTasks& f, const QString& base) {
+    QJsonArray stickers = f.catalog.value(QStringLiteral("sticker"));
+    const QList<QPair<QString, QString>> files{{QStringLiteral("star-sticker.svg"), QStringLiteral("star")},
+                                               {QStringLiteral("thanks-sticker.svg"), QStringLiteral("thanks")},
+                                               {QStringLiteral("wave-sticker.png"), QStringLiteral("wave")}};
+    for (const auto& [file, alt] : files) {
+        QJsonObject item = demoItem(QStringLiteral("s-") + alt, QStringLiteral("sticker"), alt, QStringLiteral("greetings"));
+        const QString address = base + QStringLiteral("assets/chat-media/") + file;
+        item.insert(QStringLiteral("url"), address);
+        item.insert(QStringLiteral("preview_url"), address);
+        stickers.append(item);
+    }
+    f.catalog[QStringLiteral("sticker")] = stickers;
+}
+
 }  // namespace
 
 std::optional<quilta::test::Reply> DemoServer::tasksAction(const Request& r) {
@@ -100,6 +116,7 @@ std::optional<quilta::test::Reply> DemoServer::tasksAction(const Request& r) {
         tasks_ = std::make_shared<TasksState>();
         seed(tasks_->fake);
         seedLinkPreviews(tasks_->fake, workspace_);
+        seedStoryStickers(tasks_->fake, servers_.chat().baseUrl().toString());
     }
     return tasks_->fake.answerChat(r);
 }

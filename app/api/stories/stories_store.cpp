@@ -1,5 +1,7 @@
 #include "api/stories/stories_store.h"
 
+#include "api/stories/story_export_files.h"
+
 #include "api/stories/stories_api.h"
 #include "api/stories/story_media_cache.h"
 #include "core/base/fire_and_forget.h"
@@ -173,6 +175,11 @@ void StoriesStore::armRefresh() {
 }
 
 void StoriesStore::start() {
+    // Exported photos left by an earlier run go; those still waiting in this run's queue stay.
+    QSet<QString> waiting;
+    for (const StoryItemPtr& q : queue_)
+        if (q->draft && !q->draft->file.isEmpty()) waiting.insert(QFileInfo(q->draft->file).absoluteFilePath());
+    StoryExportFiles::sweep(waiting);
     if (!refreshTimer_) armRefresh();
     fireAndForget(refresh());
 }
@@ -194,6 +201,8 @@ void StoriesStore::clear() {
     audience_ = u"all"_s;
     audienceIds_.clear();
     notify();
+    StoryExportFiles::sweep();
+    StoryExportFiles::resetForTest();
     fireAndForget(StoryMediaCache::clearAll());
 }
 
@@ -420,6 +429,7 @@ void StoriesStore::retry(const StoryItemPtr& item) {
 }
 
 void StoriesStore::discard(const StoryItemPtr& item) {
+    if (item && item->draft) StoryExportFiles::release(item->draft->file);
     queue_.removeAll(item);
     notify();
 }
@@ -541,6 +551,11 @@ QCoro::Task<bool> StoriesStore::uploadOne(StoryItemPtr item) {
         story.insert(u"id"_s, id);
         item->setRecord(story);
         item->progress = 1.0;
+        if (StoryExportFiles::owns(d.file)) {
+            // An exported photo has done its job once the server holds the story.
+            if (item->localPath == d.file) item->localPath.clear();
+            StoryExportFiles::release(d.file);
+        }
         if (!item->localPath.isEmpty()) localPaths_.insert(id, item->localPath);
         co_return true;
     } catch (const ApiException& e) {

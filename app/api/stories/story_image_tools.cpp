@@ -1,5 +1,7 @@
 #include "api/stories/story_image_tools.h"
 
+#include "api/stories/story_export_files.h"
+
 #include "core/media/photo_upload.h"
 
 #include <QCoro/QCoroFuture>
@@ -138,16 +140,9 @@ QCoro::Task<std::optional<PreparedImage>> StoryImageTools::encode(QImage picture
     QFuture<StoryEncoded> job = QtConcurrent::run([picture, hd] { return encodeNow(picture, hd); });
     const StoryEncoded encoded = co_await job;
     if (encoded.jpeg.isEmpty()) co_return std::nullopt;
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
-    const QString path = QDir(dir).filePath(QString::fromLatin1("story_%1.jpg").arg(QDateTime::currentMSecsSinceEpoch() * 1000));
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) co_return std::nullopt;
-    const bool written = f.write(encoded.jpeg) == encoded.jpeg.size() && f.flush();
-    f.close();
-    if (!written) {
-        QFile::remove(path);
-        co_return std::nullopt;
-    }
+    const std::optional<QString> written = StoryExportFiles::write(encoded.jpeg);
+    if (!written) co_return std::nullopt;
+    const QString path = *written;
     PreparedImage prepared{path, encoded.thumb};
     co_return prepared;
 }

@@ -32,7 +32,7 @@ public:
     // The first frame, scaled so that its longer side is at most 2048 px; none on failure.
     static QCoro::Task<std::optional<QImage>> decodeFile(QString file);
     static std::optional<QImage> decodeFileNow(const QString& file);
-    // The JPEG file (in the temporary folder) and thumbnail of a picture; none on failure.
+    // The JPEG file (in the private export folder, StoryExportFiles) and thumbnail of a picture; none on failure.
     static QCoro::Task<std::optional<PreparedImage>> encode(QImage picture, bool hd);
     // The encoding itself (any thread): black behind transparency, the quality ladder from 80
     // (HD, cap 700 KiB) or 70 (cap 240 KiB) down to 40, and the 48-px thumbnail.

@@ -126,6 +126,8 @@ QString storyCacheBase() {
     return forced.isEmpty() ? AppPaths::cacheDir() : forced;
 }
 
+QString StoryMediaCache::baseDir() { return storyCacheBase(); }
+
 std::optional<QString> StoryMediaCache::resolveDir() {
     StoryCacheState& s = storyCache();
     if (s.dir && QFileInfo(*s.dir).isDir()) return s.dir;

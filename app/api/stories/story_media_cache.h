@@ -41,6 +41,8 @@ public:
     static void wipeRootForTest();
     // Puts the cache under `base` instead of the app's cache folder (empty: back to it).
     static void setBaseForTest(const QString& base);
+    // The folder the private story folders go under (the app's cache folder unless a test moved it).
+    static QString baseDir();
     // Downloads started since the last reset (tests).
     static int downloadsStarted();
 };

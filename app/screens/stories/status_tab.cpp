@@ -4,8 +4,10 @@
 #include "core/base/fire_and_forget.h"
 #include "core/net/session.h"
 #include "core/text/i18n.h"
+#include "screens/stories/compose/story_privacy.h"
 #include "screens/stories/stories_entry.h"
 #include "screens/stories/story_viewer.h"
+#include "widgets/controls.h"
 #include "widgets/icons.h"
 #include "widgets/stories/story_labels.h"
 #include "widgets/stories/story_ring.h"
@@ -114,6 +116,18 @@ StatusListPane::StatusListPane(bool wide, QWidget* parent) : QWidget(parent), wi
     row->setContentsMargins(16, 12, 12, 8);
     row->addWidget(statusLabel(quilta::tr("Status", "ストーリー", "Status"), 18, 700, QColor(0x1E, 0x29, 0x3B), header));
     row->addStretch(1);
+    auto* privacy = new IconBtn(QStringLiteral("lock"), header);
+    privacy->setObjectName(QStringLiteral("status-privacy"));
+    privacy->setToolTip(quilta::tr("Privacidade do status", "ストーリーのプライバシー", "Status privacy"));
+    connect(privacy, &QAbstractButton::clicked, this, [this] { fireAndForget(showStoryPrivacy(this)); });
+    row->addWidget(privacy);
+    auto* create = new IconBtn(QStringLiteral("add_circle"), header);
+    create->setObjectName(QStringLiteral("status-new"));
+    create->setToolTip(quilta::tr("Novo status", "新しいストーリー", "New status"));
+    connect(create, &QAbstractButton::clicked, this, [create] {
+        if (startStoryComposeHook()) startStoryComposeHook()(create);
+    });
+    row->addWidget(create);
     col->addWidget(header);
     auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -180,6 +194,15 @@ QWidget* StatusListPane::myTile(const StoryAuthorPtr& me, bool selected) {
     sub->setObjectName(QStringLiteral("story-me-subtitle"));
     texts->addWidget(sub);
     row->addLayout(texts, 1);
+    if (me) {
+        auto* add = new IconBtn(QStringLiteral("add"), tile);
+        add->setObjectName(QStringLiteral("story-me-add"));
+        add->setToolTip(quilta::tr("Adicionar status", "ストーリーを追加", "Add status"));
+        connect(add, &QAbstractButton::clicked, add, [add] {
+            if (startStoryComposeHook()) startStoryComposeHook()(add);
+        });
+        row->addWidget(add);
+    }
     const StoriesStore& store = StoriesStore::I();
     if (store.audience() != QLatin1String("all")) {
         auto* lock = new QLabel(tile);

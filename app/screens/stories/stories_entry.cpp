@@ -6,6 +6,7 @@
 #include "core/text/i18n.h"
 #include "screens/shell/closing_sequence.h"
 #include "screens/shell/navigator.h"
+#include "screens/stories/compose/story_compose_entry.h"
 #include "screens/stories/story_viewer.h"
 #include "widgets/adaptive_menu.h"
 #include "widgets/toast.h"
@@ -86,6 +87,7 @@ void installStoriesScreens() {
     static bool installed = false;
     if (installed) return;
     installed = true;
+    installStoryCompose();
     QObject::connect(&StoriesStore::I(), &StoriesStore::toastRequested, [](const QString& text) { toast(text); });
     ClosingSteps& steps = closingSteps();
     const std::function<void()> earlier = steps.clearStories;
