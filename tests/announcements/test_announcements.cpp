@@ -10,6 +10,8 @@
 #include "support/test_registry.h"
 #include "widgets/surfaces.h"
 
+#include <QtWidgets/QLabel>
+
 using namespace quilta;
 using namespace quilta::test;
 
@@ -37,7 +39,7 @@ private slots:
         QFETCH(QByteArray, query);
         AnnTestEnv env;
         ManualClock& clock = env.api.useManualClock(1'700'000'000'000LL);
-        AnnouncementsController c(QString());
+        AnnouncementsController c{QString()};
         for (const QString& step : steps) {
             const QString value = step.section(QLatin1Char(':'), 1);
             if (step.startsWith(QLatin1String("read:"))) c.chooseRead(value);
@@ -56,7 +58,7 @@ private slots:
     void searchWaitsForThePause() {
         AnnTestEnv env;
         ManualClock& clock = env.api.useManualClock(1'700'000'000'000LL);
-        AnnouncementsController c(QString());
+        AnnouncementsController c{QString()};
         runTask(c.load());
         const int before = env.pageRequests();
         c.searchEdited(QStringLiteral("f"));
@@ -78,7 +80,7 @@ private slots:
     void markReadOncePerAnnouncement() {
         AnnTestEnv env;
         env.ann.markDelayMs = 150;
-        AnnouncementsController c(QString());
+        AnnouncementsController c{QString()};
         runTask(c.load());
         const AnnItem unread = c.data()->items.at(0);
         const AnnItem read = c.data()->items.at(1);
@@ -103,7 +105,7 @@ private slots:
     void failedMarkReadKeepsItUnread() {
         AnnTestEnv env;
         env.ann.markStatus = 500;
-        AnnouncementsController c(QString());
+        AnnouncementsController c{QString()};
         runTask(c.load());
         const AnnItem unread = c.data()->items.at(0);
         runTask(c.markRead(unread));
@@ -200,7 +202,7 @@ private slots:
     void aStaleAnswerIsIgnored() {
         AnnTestEnv env;
         env.ann.pageDelays = {400, 0};
-        AnnouncementsController c(QString());
+        AnnouncementsController c{QString()};
         fireAndForget(c.load());
         QVERIFY(waitUntil([&] { return env.pageRequests() == 1; }, 5000));
         c.chooseRead(QStringLiteral("unread"));
@@ -214,7 +216,7 @@ private slots:
     void readChipsFollowTheServerUntilChosen() {
         AnnTestEnv env;
         env.ann.defaultRead = QStringLiteral("unread");
-        AnnouncementsController c(QString());
+        AnnouncementsController c{QString()};
         runTask(c.load());
         QCOMPARE(c.selectedRead(), QStringLiteral("unread"));
         QCOMPARE(c.title(), QStringLiteral("Announcements"));
@@ -225,6 +227,23 @@ private slots:
         AnnouncementsController labelled(QStringLiteral("Company news"));
         runTask(labelled.load());
         QCOMPARE(labelled.title(), QStringLiteral("Company news"));
+    }
+
+    void serverTextsStayPlain() {
+        AnnTestEnv env;
+        env.ann.items = {FakeBusinessAnnouncements::item(5, QStringLiteral("<img src=x>Title"), QStringLiteral("b"), false, true)};
+        auto* page = env.show(new AnnouncementsScreen(QString()));
+        QVERIFY(waitUntil([&] { return page->findChild<AnnCard*>(QStringLiteral("ann-5")) != nullptr; }, 5000));
+        auto* title = page->findChild<AnnCard*>(QStringLiteral("ann-5"))->findChild<QLabel*>(QStringLiteral("ann-title"));
+        QCOMPARE(title->textFormat(), Qt::PlainText);
+        QCOMPARE(title->text(), QStringLiteral("<img src=x>Title"));
+        env.ann.items.clear();
+        env.ann.labels = QJsonObject{{"empty", "<b>Nothing</b>"}};
+        runTask(page->controller()->load());
+        env.settle();
+        auto* empty = page->findChild<QWidget*>(QStringLiteral("ann-empty"));
+        QVERIFY(empty);
+        for (QLabel* l : empty->findChildren<QLabel*>()) QCOMPARE(l->textFormat(), Qt::PlainText);
     }
 
     void pageRendersAndOpensCards() {

@@ -70,14 +70,14 @@ int AnnWrapLayout::arrange(const QRect& rect, bool apply) const {
 QColor annScopeColor(bool individual) { return individual ? QColor(0xFF6366F1u) : QColor(0xFF0EA5E9u); }
 
 Pill* annScopeTag(bool individual, const QString& label, QWidget* parent) {
-    PillSpec spec;
-    spec.text = label;
-    spec.fg = annScopeColor(individual);
-    QColor bg = spec.fg;
+    PillSpec look;
+    look.text = label;
+    look.fg = annScopeColor(individual);
+    QColor bg = look.fg;
     bg.setAlphaF(0.10f);
-    spec.bg = bg;
-    spec.icon = individual ? QStringLiteral("person") : QStringLiteral("campaign");
-    auto* pill = new Pill(spec, parent);
+    look.bg = bg;
+    look.icon = individual ? QStringLiteral("person") : QStringLiteral("campaign");
+    auto* pill = new Pill(look, parent);
     pill->setObjectName(QStringLiteral("ann-scope"));
     return pill;
 }
@@ -150,11 +150,11 @@ AnnCard::AnnCard(AnnItem item, const QJsonObject& labels, bool marking, std::fun
     }
     const QString status = asStr(a.value(QStringLiteral("status_label")));
     if (annStatusShown(status)) {
-        PillSpec spec;
-        spec.text = status;
-        spec.fg = Tone::slate600;
-        spec.bg = Tone::slate100;
-        auto* pill = new Pill(spec, this);
+        PillSpec look;
+        look.text = status;
+        look.fg = Tone::slate600;
+        look.bg = Tone::slate100;
+        auto* pill = new Pill(look, this);
         pill->setObjectName(QStringLiteral("ann-status"));
         status_ = pill;
         top->addWidget(pill);

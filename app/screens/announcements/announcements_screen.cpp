@@ -16,12 +16,18 @@
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QStackedLayout>
 #include <QtWidgets/QVBoxLayout>
 
 namespace quilta {
 
 namespace {
+
+// Server texts (failure messages, the "empty" label) are never read as markup.
+void plainAnnLabels(QWidget* w) {
+    for (QLabel* l : w->findChildren<QLabel*>()) l->setTextFormat(Qt::PlainText);
+}
 
 void clearAnnBox(QLayout* box) {
     while (QLayoutItem* item = box->takeAt(0)) {
@@ -109,6 +115,7 @@ void AnnouncementsScreen::render() {
             connect(retry, &QAbstractButton::clicked, this, [this] { fireAndForget(controller_->load()); });
             auto* empty = new EmptyState(failure->text, QStringLiteral("error_outline"), retry, errorView_);
             empty->setObjectName(QStringLiteral("ann-error"));
+            plainAnnLabels(empty);
             errorBox_->addWidget(empty);
             stack_->setCurrentIndex(1);
         } else {
@@ -168,6 +175,7 @@ void AnnouncementsScreen::fillCards() {
         const QString text = annLabel(labels, QStringLiteral("empty"), quilta::tr("Nenhum comunicado.", "お知らせはありません。", "No announcements."));
         auto* empty = new EmptyState(text, QStringLiteral("campaign"), nullptr, cards_);
         empty->setObjectName(QStringLiteral("ann-empty"));
+        plainAnnLabels(empty);
         cardBox_->addWidget(empty);
         return;
     }

@@ -159,6 +159,7 @@ void AddByCodeScreen::render() {
         addBtn->setIconName(QStringLiteral("person_add"));
         addBtn->setEnabled(!busy_);
         addBtn->setMinimumHeight(44);
+        addBtn->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         connect(addBtn, &QAbstractButton::clicked, this, [this] { fireAndForget(add()); });
         bodyLayout_->addWidget(addBtn);
     }
