@@ -23,6 +23,10 @@
 #include "screens/home/lists/home_lists_hub.h"
 #include "screens/home/menu/menu_store.h"
 #include "screens/modules/modules_install.h"
+#include "screens/announcements/announcements_install.h"
+#include "screens/contacts/contact_safety.h"
+#include "screens/contacts/contacts_install.h"
+#include "screens/chat/actions/message_context_menu.h"
 #include "screens/partners/partners_install.h"
 #include "screens/tasks/tasks_install.h"
 #include "api/work/work_api.h"
@@ -249,6 +253,15 @@ void installScreenFactories() {
     installTasksPages();
     installLettraScreen();
     installModulePages();
+    installContactsPages();
+    installAnnouncementsPage();
+    // The message menu's "report" opens the contacts' report sheet.
+    if (!MessageActionServices::reportSheet()) {
+        MessageActionServices::reportSheet() = [](QWidget* context, ReportRequest request) {
+            return showReportSheet(context, request.conversationId, request.isPersonalContact, request.userId, request.name,
+                                   request.messageId);
+        };
+    }
     QuiltaWhatsNew::install();
     // the location services ask and inform through the app's dialogs and message bar
     installLocationPrompts();

@@ -121,6 +121,8 @@ void DemoServer::installRoutes() {
     installAuth();
     installLocation();
     installStories();
+    installContacts();
+    installAnnouncements();
 }
 
 QJsonObject DemoServer::realtimeBlock() {
@@ -154,7 +156,7 @@ Reply DemoServer::chatAction(const Request& r) {
         return Reply::json(QJsonObject{{QStringLiteral("current_user"), workspace_.me()}});
     }
     if (action == QLatin1String("contacts_list"))
-        return Reply::json(QJsonObject{{QStringLiteral("personal_contacts"), demoPersonalContacts()}});
+        return Reply::json(QJsonObject{{QStringLiteral("personal_contacts"), personalContactsJson()}});
     if (action == QLatin1String("mark_read")) {
         workspace_.markRead(r.intValue(QStringLiteral("conversation_id")));
         return Reply::json(QJsonObject{{QStringLiteral("ok"), true}});
@@ -171,7 +173,7 @@ Reply DemoServer::bootstrap(const Request& r) {
     const QList<QPair<QString, QJsonValue>> blocks = {
         {QStringLiteral("conversations"), withSiteConversations(workspace_.conversationsJson())},
         {QStringLiteral("contacts"), workspace_.contactsJson()},
-        {QStringLiteral("personal_contacts"), demoPersonalContacts()},
+        {QStringLiteral("personal_contacts"), personalContactsJson()},
         {QStringLiteral("agents"), workspace_.agentsJson()},
         {QStringLiteral("groups"), workspace_.groupsJson()},
     };

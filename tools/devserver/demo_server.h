@@ -32,6 +32,8 @@ class FakeWiki;
 class FakeBusinessWork;
 class FakeChatStories;
 class FakeBusinessModules;
+class FakeChatContacts;
+class FakeBusinessAnnouncements;
 }
 
 namespace quilta::devserver {
@@ -159,6 +161,15 @@ private:
     // demo_modules.cpp: the generic records (tickets, quotes, reports) and their files.
     void installModules();
     std::shared_ptr<quilta::test::FakeBusinessModules> modules_;
+    // demo_contacts.cpp: personal contacts (requests both ways, people of other companies found
+    // by ID, a blocked person, codes and reports); the People tab reads the same state.
+    void installContacts();
+    QJsonArray personalContactsJson() const;
+    std::shared_ptr<quilta::test::FakeChatContacts> contacts_;
+    // demo_announcements.cpp: about twenty company announcements with translations, pictures, a
+    // PDF and viewers, marked read as they are opened.
+    void installAnnouncements();
+    std::shared_ptr<quilta::test::FakeBusinessAnnouncements> announcements_;
 
     DemoWorkspace workspace_;
     DemoEngine engine_;

@@ -207,6 +207,11 @@ bool DemoWorkspace::join(qint64 conversationId, qint64 userId) {
     return false;
 }
 
+void DemoWorkspace::addOutsider(const QJsonObject& user) {
+    const qint64 id = user.value(QStringLiteral("id")).toInteger();
+    if (id > 0 && !users_.contains(id)) users_.insert(id, user);
+}
+
 qint64 DemoWorkspace::directWith(qint64 userId) {
     if (!users_.contains(userId) || userId == me_) return 0;
     for (const DemoConversation& c : conversations_)

@@ -67,6 +67,9 @@ public:
     // The direct conversation of the user with `userId`, made when there is none (0 when the user
     // is unknown).
     qint64 directWith(qint64 userId);
+    // Knows a person of another company (a personal contact) without listing them among the
+    // colleagues.
+    void addOutsider(const QJsonObject& user);
     bool isMember(qint64 conversationId, qint64 userId) const;
     QJsonObject conversationJson(const DemoConversation& c) const;
     QJsonObject messageJson(const DemoConversation& c, const DemoMessage& m) const;
