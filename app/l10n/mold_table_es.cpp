@@ -123,6 +123,11 @@ QUILTA_TEXT_TABLE(moldTableEs,
      "Página {0} de {1}"},
     {"CAD files ({0}) are not rendered in the app. Open them in a CAD app on your device — or use the drawing PDF, which opens here.",
      "Los archivos CAD ({0}) no se muestran en la app. Ábrelos en una app de CAD de tu dispositivo, o usa el PDF del plano, que se abre aquí."},
+    // Composer: emoji, GIFs, stickers and translating the draft
+    {"{0} added to favorites",
+     "{0} añadido a favoritos"},
+    {"{0} removed from favorites",
+     "{0} quitado de favoritos"},
 )
 
 }  // namespace quilta::l10n

@@ -123,6 +123,11 @@ QUILTA_TEXT_TABLE(moldTableTl,
      "Pahina {0} ng {1}"},
     {"CAD files ({0}) are not rendered in the app. Open them in a CAD app on your device — or use the drawing PDF, which opens here.",
      "Hindi ipinapakita sa app ang mga CAD file ({0}). Buksan ang mga ito sa isang CAD app sa iyong device — o gamitin ang PDF ng drawing, na nabubuksan dito."},
+    // Composer: emoji, GIFs, stickers and translating the draft
+    {"{0} added to favorites",
+     "Naidagdag sa mga paborito ang {0}"},
+    {"{0} removed from favorites",
+     "Inalis sa mga paborito ang {0}"},
 )
 
 }  // namespace quilta::l10n

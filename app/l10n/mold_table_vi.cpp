@@ -123,6 +123,11 @@ QUILTA_TEXT_TABLE(moldTableVi,
      "Trang {0} / {1}"},
     {"CAD files ({0}) are not rendered in the app. Open them in a CAD app on your device — or use the drawing PDF, which opens here.",
      "Ứng dụng không hiển thị tệp CAD ({0}). Hãy mở bằng ứng dụng CAD trên thiết bị của bạn — hoặc dùng bản PDF của bản vẽ, có thể mở tại đây."},
+    // Composer: emoji, GIFs, stickers and translating the draft
+    {"{0} added to favorites",
+     "Đã thêm {0} vào yêu thích"},
+    {"{0} removed from favorites",
+     "Đã bỏ {0} khỏi yêu thích"},
 )
 
 }  // namespace quilta::l10n

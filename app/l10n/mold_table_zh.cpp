@@ -123,6 +123,11 @@ QUILTA_TEXT_TABLE(moldTableZh,
      "第 {0} 页，共 {1} 页"},
     {"CAD files ({0}) are not rendered in the app. Open them in a CAD app on your device — or use the drawing PDF, which opens here.",
      "应用内无法显示 CAD 文件（{0}）。请在设备上的 CAD 应用中打开，或使用可在此处打开的图纸 PDF。"},
+    // Composer: emoji, GIFs, stickers and translating the draft
+    {"{0} added to favorites",
+     "已将 {0} 加入收藏"},
+    {"{0} removed from favorites",
+     "已将 {0} 取消收藏"},
 )
 
 }  // namespace quilta::l10n

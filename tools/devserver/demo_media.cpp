@@ -1,5 +1,7 @@
 #include "demo_media.h"
 
+#include "demo_chat_media.h"
+
 #include "support/gif_writer.h"
 
 #include <QtCore/QBuffer>
@@ -169,6 +171,7 @@ std::unique_ptr<quilta::test::FakeMediaHost> installDemoMedia(
     assets->setAuthorizer([](const quilta::test::RecordedRequest&) { return true; });
     assets->addFile(QStringLiteral("wave-sticker.png"), demoPoster(256, 256, QColor(0xFD, 0xE0, 0x47), QColor(0xF9, 0x73, 0x16)), "image/png");
     assets->addFile(QStringLiteral("party.gif"), demoPartyGif(320, 200), "image/gif");
+    addDemoChatMedia(*assets);
     media->addFile(QStringLiteral("budget-2026.xlsx"), officeStandIn("spreadsheet"), "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
     media->addFile(QStringLiteral("launch-pitch.pptx"), officeStandIn("presentation"), "application/vnd.openxmlformats-officedocument.presentationml.presentation");
     media->addFile(QStringLiteral("brand-assets.zip"), officeStandIn("archive"), "application/zip");
