@@ -68,6 +68,7 @@ private slots:
         QTest::newRow("click outside") << "outside" << false;
         QTest::newRow("the emoji button") << "button" << false;
         QTest::newRow("a sticker sent") << "sticker" << false;
+        QTest::newRow("another conversation") << "switch" << false;
         QTest::newRow("an emoji inserted") << "emoji" << true;
         QTest::newRow("a click inside the card") << "inside" << true;
     }
@@ -102,6 +103,8 @@ private slots:
             QTest::mouseClick(grid, Qt::LeftButton, {}, grid->cellRect("😃").center());
             QCOMPARE(env.composer->text(), QString("😀😃"));
             QVERIFY(env.composer->field()->hasFocus());
+        } else if (how == "switch") {
+            env.composer->setConversation(kOther);
         } else if (how == "inside") {
             QTest::mouseClick(panel->findChild<QAbstractButton*>("media-kind-gif"), Qt::LeftButton);
         }

@@ -151,6 +151,7 @@ const QStringList& Composer::attachKinds() {
 
 void Composer::setConversation(qint64 conversationId) {
     if (conversationId == conversationId_ && conversationId != 0) return;
+    if (panelOpen_) closePanel();  // its GIFs and stickers would go to the conversation left
     conversationId_ = conversationId;
     ++mentionGeneration_;
     people_.clear();

@@ -104,7 +104,7 @@ public:
     // Closes the popover (when open) and gives the focus back to the field.
     void closePanel();
     bool panelOpen() const { return panelOpen_; }
-    MediaPopover* popover() const { return popover_; }
+    MediaPopover* popover() const;
     MediaPickerPanel* panel() const;
     // An emoji from the panel: inserted at the selection; the popover stays open.
     void insertEmoji(const QString& emoji);

@@ -47,6 +47,8 @@ void Composer::syncMediaButtons(double box, bool hasText) {
     if (!canWrite_ && panelOpen_) closePanel();
 }
 
+MediaPopover* Composer::popover() const { return popover_; }
+
 MediaPickerPanel* Composer::panel() const {
     return popover_ ? qobject_cast<MediaPickerPanel*>(popover_->content()) : nullptr;
 }
