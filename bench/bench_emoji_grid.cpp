@@ -77,7 +77,7 @@ void BM_EmojiGridFirstPaintWarm(benchmark::State& state) {
 
 void BM_EmojiGridLayout(benchmark::State& state) {
     const QList<EmojiSection> sections = builtInSections();
-    int width = 440;
+    const int width = 440;
     for (auto _ : state) {
         EmojiGrid grid(EmojiGrid::Mode::Sections);
         grid.setSections(sections);
@@ -98,6 +98,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     Prefs::resetForTest(gridBenchDir().filePath(QStringLiteral("prefs.ini")));
     AppLang::set(QStringLiteral("pt"));
+    builtInSections();  // the catalogue loads before anything is measured
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;
