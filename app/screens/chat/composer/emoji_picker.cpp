@@ -376,8 +376,10 @@ EmojiPickerView::EmojiPickerView(std::function<void(const QString&)> onEmoji, st
     gridScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     gridScroll_->setWidgetResizable(false);
     gridScroll_->setFocusPolicy(Qt::NoFocus);  // a click on an emoji leaves the focus where it was
+    gridScroll_->viewport()->setAutoFillBackground(false);  // the card's white shows through
     grid_ = new EmojiGrid(EmojiGrid::Mode::Sections);
     gridScroll_->setWidget(grid_);
+    grid_->setAutoFillBackground(false);
     gridScroll_->viewport()->installEventFilter(this);
     connect(gridScroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, &EmojiPickerView::onScroll);
     body_->addWidget(gridScroll_);
@@ -387,8 +389,10 @@ EmojiPickerView::EmojiPickerView(std::function<void(const QString&)> onEmoji, st
     resultsScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     resultsScroll_->setWidgetResizable(false);
     resultsScroll_->setFocusPolicy(Qt::NoFocus);
+    resultsScroll_->viewport()->setAutoFillBackground(false);
     results_ = new EmojiGrid(EmojiGrid::Mode::Results);
     resultsScroll_->setWidget(results_);
+    results_->setAutoFillBackground(false);
     resultsScroll_->viewport()->installEventFilter(this);
     body_->addWidget(resultsScroll_);
 

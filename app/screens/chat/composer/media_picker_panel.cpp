@@ -298,11 +298,13 @@ void MediaPickerPanel::buildMediaPage() {
     chipScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     chipScroll_->setWidgetResizable(true);
     chipScroll_->setFocusPolicy(Qt::NoFocus);
+    chipScroll_->viewport()->setAutoFillBackground(false);
     chipRow_ = new QWidget;
     chipLayout_ = new QHBoxLayout(chipRow_);
     chipLayout_->setContentsMargins(10, 3, 10, 3);
     chipLayout_->setSpacing(6);
     chipScroll_->setWidget(chipRow_);
+    chipRow_->setAutoFillBackground(false);
     chipScroll_->viewport()->installEventFilter(this);  // the wheel scrolls sideways
     layout->addWidget(chipScroll_);
 
@@ -324,9 +326,11 @@ void MediaPickerPanel::buildMediaPage() {
     gridScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     gridScroll_->setWidgetResizable(false);
     gridScroll_->setFocusPolicy(Qt::NoFocus);
+    gridScroll_->viewport()->setAutoFillBackground(false);  // the card's white shows through
     grid_ = new QWidget;
     grid_->setObjectName(QStringLiteral("media-grid"));
     gridScroll_->setWidget(grid_);
+    grid_->setAutoFillBackground(false);
     gridScroll_->viewport()->installEventFilter(this);
     results_->addWidget(gridScroll_);
     layout->addWidget(results_, 1);
