@@ -130,6 +130,11 @@ QUILTA_TEXT_TABLE(moldTableEs,
      "{0} excluidas"},
     {"Video: up to {0} s (the rest is cut)",
      "Video: hasta {0} s (el resto se corta)"},
+    // Composer: emoji, GIFs, stickers and translating the draft
+    {"{0} added to favorites",
+     "{0} añadido a favoritos"},
+    {"{0} removed from favorites",
+     "{0} quitado de favoritos"},
 )
 
 }  // namespace quilta::l10n

@@ -130,6 +130,11 @@ QUILTA_TEXT_TABLE(moldTableTl,
      "{0} ang hindi kasama"},
     {"Video: up to {0} s (the rest is cut)",
      "Video: hanggang {0} s (puputulin ang sobra)"},
+    // Composer: emoji, GIFs, stickers and translating the draft
+    {"{0} added to favorites",
+     "Naidagdag sa mga paborito ang {0}"},
+    {"{0} removed from favorites",
+     "Inalis sa mga paborito ang {0}"},
 )
 
 }  // namespace quilta::l10n

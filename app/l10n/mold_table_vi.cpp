@@ -130,6 +130,11 @@ QUILTA_TEXT_TABLE(moldTableVi,
      "Đã loại trừ {0}"},
     {"Video: up to {0} s (the rest is cut)",
      "Video: tối đa {0} giây (phần còn lại bị cắt)"},
+    // Composer: emoji, GIFs, stickers and translating the draft
+    {"{0} added to favorites",
+     "Đã thêm {0} vào yêu thích"},
+    {"{0} removed from favorites",
+     "Đã bỏ {0} khỏi yêu thích"},
 )
 
 }  // namespace quilta::l10n

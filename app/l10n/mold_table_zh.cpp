@@ -130,6 +130,11 @@ QUILTA_TEXT_TABLE(moldTableZh,
      "已排除 {0} 人"},
     {"Video: up to {0} s (the rest is cut)",
      "视频：最长 {0} 秒（超出部分会被剪掉）"},
+    // Composer: emoji, GIFs, stickers and translating the draft
+    {"{0} added to favorites",
+     "已将 {0} 加入收藏"},
+    {"{0} removed from favorites",
+     "已将 {0} 取消收藏"},
 )
 
 }  // namespace quilta::l10n

@@ -96,8 +96,15 @@ Reply FakeBusinessTasks::catalogPage(const RecordedRequest& r) const {
     const QString category = r.value(QStringLiteral("category"));
     const int cursor = r.value(QStringLiteral("cursor")).toInt();
     const int limit = qMax(1, r.value(QStringLiteral("limit")).toInt());
+    if (failCatalogStatus != 0) return Reply::error(failCatalogStatus, QStringLiteral("catalog_failed"));
     QJsonArray matching;
+    if (q.isEmpty() && category == QLatin1String("recent")) {
+        for (const QString& id : recent)
+            for (const QJsonValue& v : catalog.value(kind))
+                if (v.toObject().value(QStringLiteral("id")).toString() == id) matching.append(v);
+    }
     for (const QJsonValue& v : catalog.value(kind)) {
+        if (q.isEmpty() && category == QLatin1String("recent")) break;
         const QJsonObject item = v.toObject();
         if (!q.isEmpty() && !item.value(QStringLiteral("alt")).toString().toLower().contains(q)) continue;
         if (!category.isEmpty() && category == QLatin1String("favorites") && !item.value(QStringLiteral("favorite")).toBool())

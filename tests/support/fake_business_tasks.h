@@ -34,8 +34,13 @@ public:
     // "client_portal", with messages, not joined, "pending", "badge" and "context_sector".
     static QJsonObject portalQueueItem(qint64 conversationId, const QString& kind, const QString& sector,
                                        bool pending, qint64 badge, const QString& name);
-    // Catalogue entries per kind (each with "id"); paged by "cursor" and "limit".
+    // Catalogue entries per kind (each with "id"); paged by "cursor" and "limit". Category
+    // "favorites" lists the entries marked "favorite", "recent" those whose ids are in `recent`
+    // (newest first), any other category the entries with that "category".
     QHash<QString, QJsonArray> catalog;
+    QStringList recent;
+    // Every "media_catalog" request answers this HTTP status (0: answers normally).
+    int failCatalogStatus = 0;
     QJsonArray categories;
     QString creditsUrl;
     // "media_favorite" answers {"ok": false}.

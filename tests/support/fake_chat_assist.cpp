@@ -43,7 +43,7 @@ Reply FakeChatAssist::suggestions(const RecordedRequest& r) {
 Reply FakeChatAssist::translation(const RecordedRequest& r) {
     const QString action = QStringLiteral("translate_text");
     counts_[action] += 1;
-    const int delay = delayMs.value(action);
+    const int delay = delayMs.value(action) + targetDelayMs.value(r.value(QStringLiteral("target_lang")));
     if (failures_.contains(action)) return Reply::error(failures_.value(action), QStringLiteral("translate_failed")).after(delay);
     const QString text = r.value(QStringLiteral("text"));
     const QString target = r.value(QStringLiteral("target_lang"));

@@ -10,6 +10,8 @@
 //   `emptyTranslation` answers an empty "translated_text".
 // - `failWith(action, status)` fails every request of that action (status 0 clears it);
 //   `delayMs` holds every answer of an action that long; `count(action)` counts the requests.
+//   `targetDelayMs` holds "translate_text" answers for one target language longer still (so a
+//   test can make an older request answer after a newer one).
 #include "support/fake_http_server.h"
 
 #include <QtCore/QHash>
@@ -25,6 +27,7 @@ public:
     std::function<QString(const QString& text, const QString& target)> translate;
     bool emptyTranslation = false;
     QHash<QString, int> delayMs;
+    QHash<QString, int> targetDelayMs;
 
     explicit FakeChatAssist(FakeHttpServer& chat) { install(chat); }
     FakeChatAssist() = default;

@@ -1,5 +1,7 @@
 #include "demo_media.h"
 
+#include "demo_chat_media.h"
+
 #include "support/gif_writer.h"
 
 #include <QtCore/QBuffer>
@@ -180,6 +182,7 @@ std::unique_ptr<quilta::test::FakeMediaHost> installDemoMedia(
                                       "text-anchor='middle' fill='white'>THANKS!</text></svg>"),
                     "image/svg+xml");
     assets->addFile(QStringLiteral("party.gif"), demoPartyGif(320, 200), "image/gif");
+    addDemoChatMedia(*assets);
     media->addFile(QStringLiteral("budget-2026.xlsx"), officeStandIn("spreadsheet"), "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
     media->addFile(QStringLiteral("launch-pitch.pptx"), officeStandIn("presentation"), "application/vnd.openxmlformats-officedocument.presentationml.presentation");
     media->addFile(QStringLiteral("brand-assets.zip"), officeStandIn("archive"), "application/zip");

@@ -3,6 +3,8 @@
 // workspace: demo_context.cpp answers their actions first.)
 #include "demo_server.h"
 
+#include "demo_chat_media.h"
+
 #include "support/fake_business_tasks.h"
 
 #include <QtCore/QJsonArray>
@@ -27,13 +29,11 @@ void seed(quilta::test::FakeBusinessTasks& f) {
     f.catalog[QStringLiteral("emoji")] = QJsonArray{
         demoItem(QStringLiteral("e-smile"), QStringLiteral("emoji"), QStringLiteral("smile"), {}, QStringLiteral("😀")),
         demoItem(QStringLiteral("e-thumbs"), QStringLiteral("emoji"), QStringLiteral("thumbs up"), {}, QStringLiteral("👍"))};
-    f.catalog[QStringLiteral("sticker")] = QJsonArray{
-        demoItem(QStringLiteral("s-cat"), QStringLiteral("sticker"), QStringLiteral("cat"), QStringLiteral("animals"))};
-    f.catalog[QStringLiteral("gif")] = QJsonArray{
-        demoItem(QStringLiteral("g-wave"), QStringLiteral("gif"), QStringLiteral("wave"), QStringLiteral("greetings"))};
-    f.categories = QJsonArray{
-        QJsonObject{{QStringLiteral("id"), QStringLiteral("animals")}, {QStringLiteral("label"), QStringLiteral("Animals")}},
-        QJsonObject{{QStringLiteral("id"), QStringLiteral("greetings")}, {QStringLiteral("label"), QStringLiteral("Greetings")}}};
+    // The GIF and sticker packs are drawn pictures under "assets/chat-media/" (demo_chat_media.cpp).
+    f.catalog[QStringLiteral("sticker")] = demoChatMediaItems(QStringLiteral("sticker"));
+    f.catalog[QStringLiteral("gif")] = demoChatMediaItems(QStringLiteral("gif"));
+    f.categories = demoChatMediaCategories();
+    f.recent = {QStringLiteral("s-thanks"), QStringLiteral("g-0"), QStringLiteral("g-6")};
 }
 
 QJsonObject linkPreview(const QString& url, const QString& title, const QString& description, const QString& site,

@@ -12,6 +12,7 @@
 #include "composer_count.h"
 #include "composer_field.h"
 #include "composer_texts.h"
+#include "media_popover.h"
 #include "core/base/fire_and_forget.h"
 #include "core/base/json.h"
 #include "core/net/api.h"
@@ -85,6 +86,7 @@ Composer::Composer(ChatController& engine, QWidget* parent) : QWidget(parent), e
     auto* row = new QHBoxLayout(inputRow_);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
+    buildMediaButtons(row);
     attachBtn_ = new IconBtn(QStringLiteral("attach_file"), inputRow_);
     attachBtn_->setObjectName(QStringLiteral("attach-button"));
     attachBtn_->setToolTip(w(QStringLiteral("attach_file")));
@@ -97,6 +99,7 @@ Composer::Composer(ChatController& engine, QWidget* parent) : QWidget(parent), e
     replyModeBtn_ = new ReplyModeButton(engine_, 0, 40, inputRow_);
     replyModeBtn_->hide();
     row->addWidget(replyModeBtn_, 0, Qt::AlignBottom);
+    row->addWidget(translateBtn_, 0, Qt::AlignBottom);
     row->addSpacing(4);
 
     fieldBox_ = new QWidget(inputRow_);
@@ -136,6 +139,7 @@ Composer::Composer(ChatController& engine, QWidget* parent) : QWidget(parent), e
 }
 
 Composer::~Composer() {
+    if (popover_) delete popover_.data();  // it lives in the window, not in the composer
     if (autoSend_) autoSend_->dispose();
 }
 
@@ -147,6 +151,7 @@ const QStringList& Composer::attachKinds() {
 
 void Composer::setConversation(qint64 conversationId) {
     if (conversationId == conversationId_ && conversationId != 0) return;
+    if (panelOpen_) closePanel();  // its GIFs and stickers would go to the conversation left
     conversationId_ = conversationId;
     ++mentionGeneration_;
     people_.clear();
@@ -228,8 +233,10 @@ void Composer::useSuggestion(const QString& text) {
 ComposerKey Composer::onKey(const ComposerKeyInput& raw) {
     ComposerKeyInput in = raw;
     in.mentionChoices = query_.has_value() && !candidates().isEmpty();
+    in.panelOpen = panelOpen_;
     const ComposerKey action = composerKeyAction(in);
     switch (action) {
+    case ComposerKey::ClosePanel: closePanel(); break;
     case ComposerKey::Send: send(); break;
     case ComposerKey::InsertMention: {
         const QList<ChatUser> list = candidates();
@@ -440,6 +447,7 @@ void Composer::rebuild() {
     const bool hasText = !text().trimmed().isEmpty();
     const bool active = canWrite_ && hasText;
     sendBtn_->setEnabled(active);
+    syncMediaButtons(box, hasText);
     const QList<ChatUser> list = candidates();
     if (query_ && !list.isEmpty()) {
         QSet<qint64> agentIds;

@@ -31,6 +31,8 @@ class ReplyModeButton;
 class ReplySuggestionsBar;
 class ComposerField;
 class IconBtn;
+class MediaPickerPanel;
+class MediaPopover;
 class MentionList;
 class ReplyChip;
 class SendButton;
@@ -96,6 +98,21 @@ public:
     bool isPasting() const { return pasting_; }
     bool previewOpen() const { return previewOpen_; }
 
+    // The emoji, GIF and sticker popover (composer_media.cpp).
+    // The emoji button: closes the popover when open, else opens it with a fresh panel.
+    void togglePanel();
+    // Closes the popover (when open) and gives the focus back to the field.
+    void closePanel();
+    bool panelOpen() const { return panelOpen_; }
+    MediaPopover* popover() const;
+    MediaPickerPanel* panel() const;
+    // An emoji from the panel: inserted at the selection; the popover stays open.
+    void insertEmoji(const QString& emoji);
+    // The translate button: the translate sheet, whose translation replaces the text.
+    QCoro::Task<void> translateDraft();
+    IconBtn* emojiButton() const { return emojiBtn_; }
+    IconBtn* translateButton() const { return translateBtn_; }
+
     // Whether the attach menu offers "Location" for this conversation.
     static bool canShareLocation(qint64 conversationId, const std::optional<Conversation>& conversation);
     // The ids of the attach menu's entries.
@@ -134,6 +151,8 @@ private:
     void setFieldText(const QString& text, int caret);
     void dropFiles(const QStringList& paths);
     void say(const QString& text);
+    void buildMediaButtons(QHBoxLayout* row);
+    void syncMediaButtons(double box, bool hasText);
     static QCoro::Task<std::optional<QString>> defaultChooseAttachKind(Composer* composer, QStringList ids);
 
     QPointer<ChatController> engine_;
@@ -156,6 +175,10 @@ private:
     ReplyChip* replyChip_ = nullptr;
     QWidget* inputRow_ = nullptr;
     IconBtn* attachBtn_ = nullptr;
+    IconBtn* emojiBtn_ = nullptr;
+    IconBtn* translateBtn_ = nullptr;
+    QPointer<MediaPopover> popover_;
+    bool panelOpen_ = false;
     QWidget* fieldBox_ = nullptr;
     ComposerField* field_ = nullptr;
     SendButton* sendBtn_ = nullptr;
