@@ -59,8 +59,6 @@ QWidget* buildConversationPage(qint64 conversationId, bool embedded, QWidget* pa
     composer->setEmbedded(embedded);
     composer->setCanWrite(room->canWrite());
     room->setComposer(composer);
-    // Voice and video calls with the other person of a one-to-one conversation.
-    room->header()->addAction(makeConversationCallButtons(conversationId));
     QObject::connect(room, &ChatRoomScreen::filesDropped, composer,
                      [composer](const QList<PendingAttachment>& files) { fireAndForget(composer->attachFiles(files)); });
     QObject::connect(room, &ChatRoomScreen::replyTargetChosen, composer, [composer] {
@@ -199,6 +197,10 @@ void bindShellServices(HomeShell& shell) {
 // the keeper that starts the store with the first shown shell, and the notification target.
 void installStoriesInShell() {
     installStoriesScreens();
+    // The conversation bar's avatar: the story or the profile when the person has stories.
+    ChatRoomHeader::setStoryTap([](QWidget* context, qint64 userId, const QString& title, std::function<void()> onInfo) {
+        fireAndForget(storyAvatarTap(context, userId, title, std::move(onInfo)));
+    });
     HomeShell::Plugins& plugins = HomeShell::plugins();
     const HomeShell::ListPaneFactory lists = plugins.listPane;
     plugins.listPane = [lists](HomeTab tab) -> QWidget* {

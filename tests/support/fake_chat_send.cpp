@@ -1,5 +1,7 @@
 #include "support/fake_chat_send.h"
 
+#include <QtCore/QJsonArray>
+
 #include <QtCore/QDateTime>
 #include <QtCore/QTimeZone>
 
@@ -88,6 +90,12 @@ QJsonObject FakeChatSend::copyOf(const Stored& m) const {
         o.insert(QStringLiteral("attachment_size_bytes"), qint64(m.data.size()));
         o.insert(QStringLiteral("attachment_url"), QStringLiteral("files/%1").arg(m.id));
     }
+    if (!m.waveform.isEmpty()) {
+        QJsonArray levels;
+        for (int level : m.waveform) levels.append(level);
+        o.insert(QStringLiteral("attachment_media"), QJsonObject{{QStringLiteral("kind"), QStringLiteral("audio")},
+                                                                 {QStringLiteral("waveform"), levels}});
+    }
     return o;
 }
 
@@ -105,7 +113,10 @@ Reply FakeChatSend::answer(const Stored& m) {
 
 // Stores `m` unless its client id is already held; answers with the (first) stored copy.
 Reply FakeChatSend::stored(const RecordedRequest& r, Stored m) {
-    Q_UNUSED(r);
+    // a voice note's waveform comes as "audio_waveform", comma-separated levels
+    const QString wave = r.value(QStringLiteral("audio_waveform"));
+    if (m.waveform.isEmpty() && !wave.isEmpty())
+        for (const QString& part : wave.split(QLatin1Char(','), Qt::SkipEmptyParts)) m.waveform.append(part.trimmed().toInt());
     if (const Stored* held = find(m.clientMsgId)) return answer(*held);
     m.id = ++nextId_;
     stored_.append(m);

@@ -39,6 +39,7 @@ public:
         QByteArray data;
         QString mentions;  // as sent
         qint64 replyTo = 0;
+        QList<int> waveform;  // a voice note's levels ("audio_waveform")
     };
     // How a stored message comes back.
     enum class ReplyShape { MessageMap, MessagesList, NoCopy };

@@ -94,11 +94,14 @@ void DemoServer::peerAnswer(qint64 conversationId, qint64 messageId, const QStri
     if (text.trimmed().endsWith(QLatin1Char('?'))) answer = S("Good question. I think so, but let me double-check.");
     const QString name = workspace_.user(peerId).value(S("name")).toString();
 
-    QTimer::singleShot(state.typingDelayMs, this, [this, conversationId, peerId, name] {
+    // now and then the colleague seems to record a voice note before answering
+    const QString phase = turn % 3 == 2 ? S("recording") : S("typing");
+    QTimer::singleShot(state.typingDelayMs, this, [this, conversationId, peerId, name, phase] {
         announce(QJsonObject{{S("type"), S("typing")},
                              {S("conversation_id"), conversationId},
                              {S("user_id"), peerId},
                              {S("user_name"), name},
+                             {S("phase"), phase},
                              {S("state"), S("start")}});
     });
     QTimer::singleShot(state.typingDelayMs + state.replyDelayMs, this,

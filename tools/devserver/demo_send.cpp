@@ -5,6 +5,8 @@
 #include "demo_server.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QJsonArray>
+#include <QtCore/QUrl>
 
 namespace quilta::devserver {
 
@@ -30,8 +32,20 @@ struct DemoServer::SendState {
     };
     QHash<QString, Upload> uploads;  // by client message id
     QHash<QString, QJsonObject> attachments;  // client message id -> attachment fields of its copy
+    struct Held {
+        QByteArray data;
+        QByteArray mime;
+    };
+    QHash<QString, Held> files;  // client message id -> the bytes of a small file sent in one piece
     int nextUpload = 0;
 };
+
+Reply DemoServer::demoFile(const Request& r) {
+    if (!send_) return Reply::error(404, QStringLiteral("not_found"));
+    const auto it = send_->files.constFind(r.value(QStringLiteral("cid")));
+    if (it == send_->files.constEnd()) return Reply::error(404, QStringLiteral("not_found"));
+    return Reply::text(it->data, it->mime.isEmpty() ? QByteArray("application/octet-stream") : it->mime);
+}
 
 std::optional<Reply> DemoServer::sendAction(const Request& r) {
     if (!send_) send_ = std::make_shared<SendState>();
@@ -95,10 +109,24 @@ std::optional<Reply> DemoServer::sendAction(const Request& r) {
         }
         const quilta::test::RecordedFile* file = r.file(QStringLiteral("file"));
         if (!r.multipartOk || !file) return Reply::error(400, QStringLiteral("file_required"));
-        return store(conv, cid, r.formValue(QStringLiteral("body")),
-                     QJsonObject{{QStringLiteral("attachment_name"), file->fileName},
-                                 {QStringLiteral("attachment_mime"), QString::fromUtf8(file->contentType)},
-                                 {QStringLiteral("attachment_size_bytes"), qint64(file->data.size())}});
+        QJsonObject fields{{QStringLiteral("attachment_name"), file->fileName},
+                           {QStringLiteral("attachment_mime"), QString::fromUtf8(file->contentType)},
+                           {QStringLiteral("attachment_size_bytes"), qint64(file->data.size())}};
+        // small files are kept, so they play and open again as sent (voice notes among them)
+        if (!cid.isEmpty() && file->data.size() <= 8 * 1024 * 1024) {
+            send_->files.insert(cid, SendState::Held{file->data, file->contentType});
+            QUrl url = servers_.chatUrl().resolved(QUrl(QStringLiteral("modules/chat/demo_file")));
+            url.setQuery(QStringLiteral("cid=") + QString::fromLatin1(QUrl::toPercentEncoding(cid)));
+            fields.insert(QStringLiteral("attachment_url"), url.toString());
+        }
+        const QString wave = r.value(QStringLiteral("audio_waveform"));
+        if (!wave.isEmpty()) {
+            QJsonArray levels;
+            for (const QString& part : wave.split(QLatin1Char(','), Qt::SkipEmptyParts)) levels.append(part.trimmed().toInt());
+            fields.insert(QStringLiteral("attachment_media"),
+                          QJsonObject{{QStringLiteral("kind"), QStringLiteral("audio")}, {QStringLiteral("waveform"), levels}});
+        }
+        return store(conv, cid, r.formValue(QStringLiteral("body")), fields);
     }
 
     if (action == QLatin1String("media_policy"))

@@ -73,6 +73,7 @@ bool DemoServer::authorized(const Request& r) const {
 void DemoServer::installRoutes() {
     auto& chat = servers_.chat();
     chat.on(Route::post(QStringLiteral("modules/chat/api")), [this](const Request& r) { return chatAction(r); });
+    chat.on(Route::get(QStringLiteral("modules/chat/demo_file")), [this](const Request& r) { return demoFile(r); });
     chat.on(Route::get(QStringLiteral("modules/chat/stream")), [this](const Request& r) {
         if (!authorized(r)) return unauthorized();
         return Reply::stream().chunk(": connected\n\n");

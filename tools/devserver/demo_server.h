@@ -88,6 +88,8 @@ private:
     // demo_send.cpp: media, files, chunked uploads, the media policy, one message per client id.
     struct SendState;
     std::optional<Reply> sendAction(const Request& r);
+    // The bytes of a file sent in one piece (GET modules/chat/demo_file?cid=<client message id>).
+    Reply demoFile(const Request& r);
     std::shared_ptr<SendState> send_;
     // demo_mail.cpp: the demo mailbox of the mail module.
     std::shared_ptr<quilta::test::FakeMailBackend> mail_;

@@ -68,11 +68,7 @@ void ChatRoomScreen::setupActions() {
         column->insertWidget(at + 1, searchBar_);
         column->insertWidget(at + 2, pinnedBanner_);
     }
-    auto* searchBtn = new IconBtn(QStringLiteral("search"), header_);
-    searchBtn->setObjectName(QStringLiteral("chat-room-search"));
-    searchBtn->setToolTip(w(QStringLiteral("search_in_conversation")));
-    connect(searchBtn, &QAbstractButton::clicked, this, [this] { setSearching(!search_.searching); });
-    header_->addAction(searchBtn);
+    connect(header_, &ChatRoomHeader::searchToggled, this, [this] { setSearching(!search_.searching); });
 
     connect(selectionHeader_, &SelectionHeader::closeRequested, this, &ChatRoomScreen::clearSelection);
     connect(selectionHeader_, &SelectionHeader::copyRequested, this, &ChatRoomScreen::copySelected);
@@ -140,6 +136,7 @@ void ChatRoomScreen::setSearching(bool searching) {
     else search_.close();
     searchBar_->reset();
     searchBar_->setVisible(searching);
+    header_->setSearching(searching);
     if (searching) searchBar_->field()->setFocus(Qt::OtherFocusReason);
     applySearch();
 }

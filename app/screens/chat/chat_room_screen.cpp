@@ -75,20 +75,8 @@ ChatRoomScreen::ChatRoomScreen(qint64 conversationId, bool embedded, QWidget* pa
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    header_ = new KAppBar(QString(), this);
-    header_->setObjectName(QStringLiteral("chat-room-header"));
-    if (embedded_) header_->setImplyLeading(false);
+    header_ = new ChatRoomHeader(conversationId_, embedded_, this);
     column->addWidget(header_);
-    // The conversation's translation settings (the suggested send language is the other side's
-    // usual one: Portuguese for a Japanese UI, else Japanese).
-    auto* translateBtn = new IconBtn(QStringLiteral("translate"), header_);
-    translateBtn->setObjectName(QStringLiteral("chat-room-translate"));
-    translateBtn->setToolTip(ComposeTexts::translation());
-    connect(translateBtn, &QAbstractButton::clicked, this, [this] {
-        const QString suggested = AppLang::baseCode() == QLatin1String("ja") ? QStringLiteral("pt") : QStringLiteral("ja");
-        fireAndForget(showConversationTranslation(this, conversationId_, suggested));
-    });
-    header_->addAction(translateBtn);
 
     body_ = new QWidget(this);
     bodyLayout_ = new QVBoxLayout(body_);
@@ -224,12 +212,9 @@ void ChatRoomScreen::refreshUploadStages() {
 
 void ChatRoomScreen::refreshHeader() {
     if (!cc_) return;
-    const ChatRoomHeaderText next = chatRoomHeaderText(conversation_, cc_->activity.value().value(conversationId_));
-    if (next == headerText_ && headerShown_) return;
-    headerShown_ = true;
-    headerText_ = next;
-    header_->setTitle(next.title);
-    header_->setSubtitle(next.subtitle);
+    const QList<Activity> activity = cc_->activity.value().value(conversationId_);
+    header_->setState(conversation_, activity);
+    headerText_ = chatRoomHeaderText(conversation_, activity);
 }
 
 void ChatRoomScreen::setComposer(QWidget* composer) {

@@ -62,7 +62,7 @@ public:
 
     MessageListModel* listModel() const { return model_; }
     MessageListView* listView() const { return view_; }
-    KAppBar* header() const { return header_; }
+    ChatRoomHeader* header() const { return header_; }
 
     // Asks for the next older page when the list is within 400 px of its oldest message, no page
     // is loading and the engine knows of more history. True when a request started.
@@ -155,7 +155,7 @@ private:
     const qint64 conversationId_;
     const bool embedded_;
 
-    KAppBar* header_ = nullptr;
+    ChatRoomHeader* header_ = nullptr;
     QWidget* body_ = nullptr;
     QVBoxLayout* bodyLayout_ = nullptr;
     MessageListModel* model_ = nullptr;
@@ -174,7 +174,6 @@ private:
     int activation_ = 0;  // bumped on every change of `active_`; a deferred open/close checks it
     QPointer<RetainedPageScope> scope_;
     QMetaObject::Connection scopeConnection_;
-    bool headerShown_ = false;
     // message actions
     bool menuOpen_ = false;
     QSet<qint64> selected_;

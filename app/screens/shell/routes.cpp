@@ -325,6 +325,8 @@ void Routes::startCall(qint64 conversationId, bool video) {
     if (hooks().startCall) hooks().startCall(conversationId, video);
 }
 
+bool Routes::hasCallHooks() { return bool(hooks().startCall); }
+
 void Routes::onPushCall(const QVariantMap& request) {
     const QJsonObject r = QJsonObject::fromVariantMap(request);
     const qint64 sessionId = asInt(r.value(QStringLiteral("session_id")));

@@ -74,6 +74,8 @@ public:
     static void setCallHooks(std::function<void(qint64, bool)> startCall,
                              std::function<void(const QString&, qint64, bool, qint64)> pushIncoming);
     static void startCall(qint64 conversationId, bool video);
+    // Whether the calls installed their hooks (without them a call cannot start).
+    static bool hasCallHooks();
     static void onPushCall(const QVariantMap& request);
     // The home shell's page inside the call overlay, which the calls install (without them the
     // page itself).

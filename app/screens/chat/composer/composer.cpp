@@ -10,6 +10,7 @@
 #include "widgets/compose/reply_mode_controls.h"
 #include "widgets/compose/reply_suggestions_bar.h"
 #include "composer_count.h"
+#include "screens/chat/voice/composer_voice.h"
 #include "composer_field.h"
 #include "composer_texts.h"
 #include "media_popover.h"
@@ -131,6 +132,8 @@ Composer::Composer(ChatController& engine, QWidget* parent) : QWidget(parent), e
 
     count_ = new ComposerCount(field_, column);
     layout->addWidget(count_);
+    // voice notes: the microphone in place of the send button, the recording bar by the row
+    voice_ = new ComposerVoice(engine_, inputRow_, row, sendBtn_, layout, count_, this);
 
     connect(&TranslationPrefs::I(), &TranslationPrefs::changed, this, &Composer::onPrefs);
     connect(&ReplyModePrefs::I(), &ReplyModePrefs::changed, this, &Composer::onPrefs);
@@ -448,6 +451,10 @@ void Composer::rebuild() {
     const bool active = canWrite_ && hasText;
     sendBtn_->setEnabled(active);
     syncMediaButtons(box, hasText);
+    if (voice_) {
+        voice_->setConversation(conversationId_);
+        voice_->sync(hasText, canWrite_);
+    }
     const QList<ChatUser> list = candidates();
     if (query_ && !list.isEmpty()) {
         QSet<qint64> agentIds;

@@ -30,6 +30,7 @@ class ComposerCount;
 class ReplyModeButton;
 class ReplySuggestionsBar;
 class ComposerField;
+class ComposerVoice;
 class IconBtn;
 class MediaPickerPanel;
 class MediaPopover;
@@ -95,6 +96,7 @@ public:
     QList<ChatUser> candidates() const;
     ComposerField* field() const { return field_; }
     ComposerCount* counter() const { return count_; }
+    ComposerVoice* voice() const { return voice_; }
     bool isPasting() const { return pasting_; }
     bool previewOpen() const { return previewOpen_; }
 
@@ -183,6 +185,7 @@ private:
     ComposerField* field_ = nullptr;
     SendButton* sendBtn_ = nullptr;
     ComposerCount* count_ = nullptr;
+    ComposerVoice* voice_ = nullptr;
     AutoSendController* autoSend_ = nullptr;
     AutoSendStrip* autoSendStrip_ = nullptr;
     ReplyModeButton* replyModeBtn_ = nullptr;
