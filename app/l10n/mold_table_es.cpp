@@ -123,6 +123,23 @@ QUILTA_TEXT_TABLE(moldTableEs,
      "Página {0} de {1}"},
     {"CAD files ({0}) are not rendered in the app. Open them in a CAD app on your device — or use the drawing PDF, which opens here.",
      "Los archivos CAD ({0}) no se muestran en la app. Ábrelos en una app de CAD de tu dispositivo, o usa el PDF del plano, que se abre aquí."},
+    // Location in conversations and the map
+    {"{0}s ago",
+     "hace {0} s"},
+    {"{0} min ago",
+     "hace {0} min"},
+    {"{0} h ago",
+     "hace {0} h"},
+    {"until {0}",
+     "hasta las {0}"},
+    {"updated {0}",
+     "actualizado {0}"},
+    {"last position {0}",
+     "última posición {0}"},
+    {"±{0} m",
+     "±{0} m"},
+    {"Sharing ended · {0}",
+     "Se dejó de compartir · {0}"},
 )
 
 }  // namespace quilta::l10n

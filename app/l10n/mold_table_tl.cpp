@@ -123,6 +123,23 @@ QUILTA_TEXT_TABLE(moldTableTl,
      "Pahina {0} ng {1}"},
     {"CAD files ({0}) are not rendered in the app. Open them in a CAD app on your device — or use the drawing PDF, which opens here.",
      "Hindi ipinapakita sa app ang mga CAD file ({0}). Buksan ang mga ito sa isang CAD app sa iyong device — o gamitin ang PDF ng drawing, na nabubuksan dito."},
+    // Location in conversations and the map
+    {"{0}s ago",
+     "{0} seg. ang nakalipas"},
+    {"{0} min ago",
+     "{0} min ang nakalipas"},
+    {"{0} h ago",
+     "{0} oras ang nakalipas"},
+    {"until {0}",
+     "hanggang {0}"},
+    {"updated {0}",
+     "na-update {0}"},
+    {"last position {0}",
+     "huling posisyon {0}"},
+    {"±{0} m",
+     "±{0} m"},
+    {"Sharing ended · {0}",
+     "Tapos na ang pagbabahagi · {0}"},
 )
 
 }  // namespace quilta::l10n

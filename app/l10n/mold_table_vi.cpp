@@ -123,6 +123,23 @@ QUILTA_TEXT_TABLE(moldTableVi,
      "Trang {0} / {1}"},
     {"CAD files ({0}) are not rendered in the app. Open them in a CAD app on your device — or use the drawing PDF, which opens here.",
      "Ứng dụng không hiển thị tệp CAD ({0}). Hãy mở bằng ứng dụng CAD trên thiết bị của bạn — hoặc dùng bản PDF của bản vẽ, có thể mở tại đây."},
+    // Location in conversations and the map
+    {"{0}s ago",
+     "{0} giây trước"},
+    {"{0} min ago",
+     "{0} phút trước"},
+    {"{0} h ago",
+     "{0} giờ trước"},
+    {"until {0}",
+     "đến {0}"},
+    {"updated {0}",
+     "cập nhật {0}"},
+    {"last position {0}",
+     "vị trí cuối {0}"},
+    {"±{0} m",
+     "±{0} m"},
+    {"Sharing ended · {0}",
+     "Đã ngừng chia sẻ · {0}"},
 )
 
 }  // namespace quilta::l10n

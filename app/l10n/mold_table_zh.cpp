@@ -123,6 +123,23 @@ QUILTA_TEXT_TABLE(moldTableZh,
      "第 {0} 页，共 {1} 页"},
     {"CAD files ({0}) are not rendered in the app. Open them in a CAD app on your device — or use the drawing PDF, which opens here.",
      "应用内无法显示 CAD 文件（{0}）。请在设备上的 CAD 应用中打开，或使用可在此处打开的图纸 PDF。"},
+    // Location in conversations and the map
+    {"{0}s ago",
+     "{0}秒前"},
+    {"{0} min ago",
+     "{0}分钟前"},
+    {"{0} h ago",
+     "{0}小时前"},
+    {"until {0}",
+     "{0}为止"},
+    {"updated {0}",
+     "{0}更新"},
+    {"last position {0}",
+     "最后位置 {0}"},
+    {"±{0} m",
+     "±{0} 米"},
+    {"Sharing ended · {0}",
+     "共享已结束 · {0}"},
 )
 
 }  // namespace quilta::l10n
