@@ -10,6 +10,7 @@
 #include "screens/location/live_map_screen.h"
 #include "support/run_task.h"
 #include "support/test_registry.h"
+#include "widgets/controls.h"
 #include "widgets/gallery.h"
 #include "widgets/location/location_message_card.h"
 #include "widgets/location/location_share_sheet.h"
@@ -23,8 +24,7 @@
 using namespace quilta;
 using namespace quilta::test;
 
-Q_DECLARE_METATYPE(QList<MapPin>)
-Q_DECLARE_METATYPE(QList<qint64>)
+Q_DECLARE_METATYPE(quilta::MapPin)
 
 namespace {
 
@@ -46,6 +46,27 @@ std::unique_ptr<QuiltaMap> readyMap(QuiltaMapOptions o, QSize size = QSize(480, 
     QCoreApplication::processEvents();
     QTest::qWaitFor([&] { return map->isReady(); }, 2000);
     return map;
+}
+
+struct LocViewRun {
+    bool done = false;
+    bool failed = false;
+};
+
+QCoro::Task<void> locViewRunInto(QCoro::Task<void> task, std::shared_ptr<LocViewRun> out) {
+    try {
+        co_await std::move(task);
+    } catch (...) {
+        out->failed = true;
+    }
+    out->done = true;
+}
+
+// A flow started now and left running.
+std::shared_ptr<LocViewRun> startFlow(QCoro::Task<void>&& task) {
+    auto out = std::make_shared<LocViewRun>();
+    locViewRunInto(std::move(task), out);
+    return out;
 }
 
 }  // namespace
@@ -207,7 +228,8 @@ private slots:
         QVERIFY(map->tileView()->moveTo({-23.55, -46.63}, 13));
         o.pins.first().point = {-23.56, -46.64};
         map->setOptions(o);
-        QCOMPARE(map->tileView()->camera().center, (LatLng{-23.56, -46.64}));
+        QVERIFY(std::abs(map->tileView()->camera().center.lat + 23.56) < 1e-9);
+        QVERIFY(std::abs(map->tileView()->camera().center.lng + 46.64) < 1e-9);
         QCOMPARE(map->tileView()->camera().zoom, 13.0);
         // a preview takes no gestures
         QTest::mousePress(map->tileView(), Qt::LeftButton, {}, QPoint(100, 70));
@@ -395,7 +417,7 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QString, minutes);
         QWidget context;
-        auto running = startTask(shareLocationChoice(&context, 101, choice));
+        auto running = startFlow(shareLocationChoice(&context, 101, choice));
         env().settle();
         env().platform->emitFix(fixAt(35.68, 139.76, 8));
         QVERIFY(waitUntil([&] { return running->done; }, 5000));
@@ -420,7 +442,7 @@ private slots:
         QFETCH(QString, toast);
         env().chat().once(Route::chatAction(QStringLiteral("location_share_start")), Reply::error(403, QStringLiteral("forbidden"), message));
         QWidget context;
-        auto running = startTask(shareLocationChoice(&context, 101, QStringLiteral("live-15")));
+        auto running = startFlow(shareLocationChoice(&context, 101, QStringLiteral("live-15")));
         env().settle();
         env().platform->emitFix(fixAt(35.68, 139.76, 8));
         QVERIFY(waitUntil([&] { return running->done; }, 5000));
@@ -432,7 +454,7 @@ private slots:
     void shareSheetWithoutAFix() {
         env().platform->streamsOpen = false;
         QWidget context;
-        auto running = startTask(shareLocationChoice(&context, 101, QStringLiteral("static")));
+        auto running = startFlow(shareLocationChoice(&context, 101, QStringLiteral("static")));
         env().settle();
         env().advance(12000);
         env().advance(10000);

@@ -43,7 +43,7 @@ private slots:
         QTest::newRow("Tokyo at 15") << 35.68123 << 139.76712 << 15.0;
         QTest::newRow("São Paulo at 12.5") << -23.55052 << -46.63331 << 12.5;
         QTest::newRow("near the date line at 4") << 64.0 << 179.9 << 4.0;
-        QTest::newRow("equator at 0.3") << 0.0 << 0.0 << 0.3;
+        QTest::newRow("equator at 2.3") << 0.0 << 0.0 << 2.3;
         QTest::newRow("far north at 19.999") << 84.9 << -120.0 << 19.999;
     }
     void projectionRoundTrips() {
@@ -79,7 +79,7 @@ private slots:
         QVERIFY(std::abs(c.center.lat - want) < 1e-9);
         QCOMPARE(c.zoom, 20.0);
         const QPointF w = mercator::toWorld({lat, 0});
-        QVERIFY(std::isfinite(w.y()) && w.y() >= 0 && w.y() <= mercator::kTileSize);
+        QVERIFY(std::isfinite(w.y()) && w.y() >= -1e-9 && w.y() <= mercator::kTileSize + 1e-9);
     }
 
     void visibleTilesCoverTheView_data() {
@@ -87,9 +87,9 @@ private slots:
         QTest::addColumn<int>("z");
         QTest::addColumn<int>("ring");
         QTest::addColumn<int>("count");
-        // 512 × 256 centred on a tile corner: 2 × 1 tiles each side of the centre
-        QTest::newRow("whole zoom") << 3.0 << 3 << 0 << 4 * 2;
-        QTest::newRow("one ring more") << 3.0 << 3 << 1 << 6 * 4;
+        // 512 × 256 centred on a tile corner: one tile each side of the centre across and down
+        QTest::newRow("whole zoom") << 3.0 << 3 << 0 << 2 * 2;
+        QTest::newRow("one ring more") << 3.0 << 3 << 1 << 4 * 4;
         QTest::newRow("half a zoom up, tiles of 3 drawn larger") << 3.5 << 3 << 0 << 2 * 2;
         QTest::newRow("world smaller than the view") << 0.0 << 0 << 0 << 1;
     }

@@ -75,13 +75,13 @@ bool TileLoader::wantedByAnyone(const QString& k) const {
 }
 
 void TileLoader::setWanted(const QObject* consumer, const QSet<QString>& keys) {
-    if (!wanted_.contains(consumer)) {
-        connect(consumer, &QObject::destroyed, this, [this, consumer] { setWanted(consumer, {}); });
-    }
-    if (keys.isEmpty())
-        wanted_.remove(consumer);
-    else
+    if (keys.isEmpty()) {
+        if (wanted_.remove(consumer) > 0) disconnect(consumer, &QObject::destroyed, this, nullptr);
+    } else {
+        if (!wanted_.contains(consumer))
+            connect(consumer, &QObject::destroyed, this, [this, consumer] { setWanted(consumer, {}); });
         wanted_.insert(consumer, keys);
+    }
     for (auto it = replies_.begin(); it != replies_.end();) {
         if (wantedByAnyone(it.key())) {
             ++it;
