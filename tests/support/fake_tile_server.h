@@ -38,7 +38,7 @@ public:
     QList<RecordedRequest> requests(const QString& layer = {}) const;
 
     static QUrl paleBase(const FakeHttpServer& tiles) { return tiles.baseUrl(); }
-    static QUrl osmBase(const FakeHttpServer& tiles) { return tiles.url(QStringLiteral("osm")); }
+    static QUrl osmBase(const FakeHttpServer& tiles) { return tiles.url(QStringLiteral("osm/")); }
 
 private:
     Reply answer(const QString& layer, const RecordedRequest& r);

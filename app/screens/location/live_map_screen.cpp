@@ -1,5 +1,6 @@
 #include "screens/location/live_map_screen.h"
 
+#include "core/base/fire_and_forget.h"
 #include "core/base/json.h"
 #include "core/location/live_shares.h"
 #include "core/location/location_api.h"
@@ -110,13 +111,13 @@ QWidget* liveMapRow(const LiveShare& s) {
     auto* title = liveMapLabel(name, uiFont(14, 600), QColor(0x1E, 0x29, 0x3B));
     title->setObjectName(QStringLiteral("live-row-title"));
     title->setMinimumWidth(20);
-    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    titleRow->addWidget(title, 1);
+    titleRow->addWidget(title, 0);
     if (s.active()) {
         auto* pill = new Pill(PillSpec{QStringLiteral("LIVE"), QColor(0x04, 0x78, 0x57), QColor(0xEC, 0xFD, 0xF5), false, {}});
         pill->setObjectName(QStringLiteral("live-pill"));
         titleRow->addWidget(pill, 0, Qt::AlignVCenter);
     }
+    titleRow->addStretch(1);
     texts->addLayout(titleRow);
     auto* sub = liveMapLabel(liveMapSubtitle(s), uiFont(12), QColor(0x64, 0x74, 0x8B));
     sub->setObjectName(QStringLiteral("live-row-subtitle"));
@@ -177,7 +178,7 @@ LiveMapScreen::LiveMapScreen(qint64 conversationId, qint64 shareId, std::optiona
     ticker_ = LocationTicker::I().subscribe();
     connect(&LocationTicker::I(), &LocationTicker::tick, this, &LiveMapScreen::rebuild);
     rebuild();
-    load();
+    fireAndForget(load());
 }
 
 LiveMapScreen::~LiveMapScreen() = default;

@@ -1,5 +1,6 @@
 #include "widgets/location/location_message_card.h"
 
+#include "core/base/fire_and_forget.h"
 #include "core/location/live_shares.h"
 #include "core/map/map_frame.h"
 #include "core/map/tile_loader.h"
@@ -34,8 +35,12 @@ QFont cardDetailFont() { return uiFont(12); }
 QFont cardDeviceFont() { return uiFont(11); }
 
 // The detail text laid out on at most two lines, the second elided.
-QStringList cardDetailLines(const QString& text, double width) {
+QStringList cardDetailLines(const QString& detail, double width) {
     const QFont f = cardDetailFont();
+    // a part ("±8 m", "until 09:05") never breaks inside; lines break between parts
+    QStringList parts = detail.split(QStringLiteral(" · "));
+    for (QString& part : parts) part.replace(QLatin1Char(' '), QChar(0x00A0));
+    const QString text = parts.join(QStringLiteral(" · "));
     QTextLayout layout(text, f);
     layout.beginLayout();
     QStringList lines;
@@ -91,7 +96,7 @@ LocationMessageCard::LocationMessageCard(const Message& message, QWidget* parent
     viewBtn_ = new KButton(quilta::tr("Ver no mapa", "地図で見る", "View map"), KButton::Kind::Text, this);
     viewBtn_->setObjectName(QStringLiteral("loc-view-map"));
     connect(directionsBtn_, &QAbstractButton::clicked, this, &LocationMessageCard::directions);
-    connect(stopBtn_, &QAbstractButton::clicked, this, [this] { stop(); });
+    connect(stopBtn_, &QAbstractButton::clicked, this, [this] { fireAndForget(stop()); });
     connect(viewBtn_, &QAbstractButton::clicked, this, &LocationMessageCard::openMap);
     connect(&LocationStore::I(), &LocationStore::changed, this, &LocationMessageCard::refresh);
     connect(&LiveShareService::I(), &LiveShareService::changed, this, &LocationMessageCard::refresh);

@@ -46,6 +46,8 @@ public:
     bool stopping() const { return stopping_; }
     bool ticking() const { return ticker_ != nullptr; }
     QImage preview() const { return preview_; }
+    // Every tile of the preview was there when it was drawn.
+    bool previewComplete() const { return previewComplete_; }
 
     // The actions, as the buttons and the preview run them.
     void openMap();
