@@ -95,7 +95,12 @@ void FakeTileServer::failLayer(const QString& layer, int status) {
     else layerFailures_.insert(layer, status);
 }
 
-int FakeTileServer::requestCount(const QString& layer) const { return int(requests(layer).size()); }
+int FakeTileServer::requestCount(const QString& layer) const {
+    if (!layer.isEmpty()) return counts_.value(layer);
+    int n = 0;
+    for (int c : counts_) n += c;
+    return n;
+}
 
 QList<RecordedRequest> FakeTileServer::requests(const QString& layer) const {
     QList<RecordedRequest> out;
@@ -106,6 +111,8 @@ QList<RecordedRequest> FakeTileServer::requests(const QString& layer) const {
 
 Reply FakeTileServer::answer(const QString& layer, const RecordedRequest& r) {
     seen_.append({layer, r});
+    if (seen_.size() > 2000) seen_.removeFirst();  // the demo runs for hours
+    ++counts_[layer];
     int z = -1, x = -1, y = -1;
     if (layer == QLatin1String("parcels") || layer == QLatin1String("zimap")) {
         bool a = false, b = false, c = false;

@@ -34,7 +34,7 @@ public:
 
     // How many tile requests reached the servers for a layer (all layers when empty).
     int requestCount(const QString& layer = {}) const;
-    // The requests of a layer, in order.
+    // The latest requests of a layer (at most the last 2,000 of all layers), in order.
     QList<RecordedRequest> requests(const QString& layer = {}) const;
 
     static QUrl paleBase(const FakeHttpServer& tiles) { return tiles.baseUrl(); }
@@ -46,6 +46,7 @@ private:
     QHash<QString, Reply> scripted_;
     QHash<QString, int> layerFailures_;
     QList<QPair<QString, RecordedRequest>> seen_;
+    QHash<QString, int> counts_;
 };
 
 }  // namespace quilta::test

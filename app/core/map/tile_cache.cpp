@@ -151,9 +151,11 @@ void TileDiskCache::trim() {
         ++it;
     }
     if (total_ <= maxBytes_) return;
+    // down to 90 % of the cap, so the next writes do not each sort the whole folder again
+    const qint64 target = maxBytes_ - maxBytes_ / 10;
     std::sort(byUse.begin(), byUse.end());
     for (const auto& [used, path] : byUse) {
-        if (total_ <= maxBytes_) break;
+        if (total_ <= target) break;
         total_ -= files_.value(path).size;
         files_.remove(path);
         QFile::remove(path);

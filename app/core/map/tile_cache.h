@@ -60,7 +60,7 @@ public:
     bool write(const QString& layerId, int z, int x, int y, const QByteArray& data);
     // Total bytes of the stored tiles.
     qint64 totalBytes();
-    // Removes too old files, then the least recently used until within the cap.
+    // Removes too old files, then the least recently used until 90 % of the cap is left.
     void trim();
     void clear();
 
