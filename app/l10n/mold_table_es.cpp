@@ -135,6 +135,23 @@ QUILTA_TEXT_TABLE(moldTableEs,
      "{0} añadido a favoritos"},
     {"{0} removed from favorites",
      "{0} quitado de favoritos"},
+    // Location in conversations and the map
+    {"{0}s ago",
+     "hace {0} s"},
+    {"{0} min ago",
+     "hace {0} min"},
+    {"{0} h ago",
+     "hace {0} h"},
+    {"until {0}",
+     "hasta las {0}"},
+    {"updated {0}",
+     "actualizado {0}"},
+    {"last position {0}",
+     "última posición {0}"},
+    {"±{0} m",
+     "±{0} m"},
+    {"Sharing ended · {0}",
+     "Se dejó de compartir · {0}"},
 )
 
 }  // namespace quilta::l10n

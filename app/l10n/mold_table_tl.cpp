@@ -135,6 +135,23 @@ QUILTA_TEXT_TABLE(moldTableTl,
      "Naidagdag sa mga paborito ang {0}"},
     {"{0} removed from favorites",
      "Inalis sa mga paborito ang {0}"},
+    // Location in conversations and the map
+    {"{0}s ago",
+     "{0} seg. ang nakalipas"},
+    {"{0} min ago",
+     "{0} min ang nakalipas"},
+    {"{0} h ago",
+     "{0} oras ang nakalipas"},
+    {"until {0}",
+     "hanggang {0}"},
+    {"updated {0}",
+     "na-update {0}"},
+    {"last position {0}",
+     "huling posisyon {0}"},
+    {"±{0} m",
+     "±{0} m"},
+    {"Sharing ended · {0}",
+     "Tapos na ang pagbabahagi · {0}"},
 )
 
 }  // namespace quilta::l10n

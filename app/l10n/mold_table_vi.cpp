@@ -135,6 +135,23 @@ QUILTA_TEXT_TABLE(moldTableVi,
      "Đã thêm {0} vào yêu thích"},
     {"{0} removed from favorites",
      "Đã bỏ {0} khỏi yêu thích"},
+    // Location in conversations and the map
+    {"{0}s ago",
+     "{0} giây trước"},
+    {"{0} min ago",
+     "{0} phút trước"},
+    {"{0} h ago",
+     "{0} giờ trước"},
+    {"until {0}",
+     "đến {0}"},
+    {"updated {0}",
+     "cập nhật {0}"},
+    {"last position {0}",
+     "vị trí cuối {0}"},
+    {"±{0} m",
+     "±{0} m"},
+    {"Sharing ended · {0}",
+     "Đã ngừng chia sẻ · {0}"},
 )
 
 }  // namespace quilta::l10n

@@ -135,6 +135,23 @@ QUILTA_TEXT_TABLE(moldTableZh,
      "已将 {0} 加入收藏"},
     {"{0} removed from favorites",
      "已将 {0} 取消收藏"},
+    // Location in conversations and the map
+    {"{0}s ago",
+     "{0}秒前"},
+    {"{0} min ago",
+     "{0}分钟前"},
+    {"{0} h ago",
+     "{0}小时前"},
+    {"until {0}",
+     "{0}为止"},
+    {"updated {0}",
+     "{0}更新"},
+    {"last position {0}",
+     "最后位置 {0}"},
+    {"±{0} m",
+     "±{0} 米"},
+    {"Sharing ended · {0}",
+     "共享已结束 · {0}"},
 )
 
 }  // namespace quilta::l10n

@@ -43,6 +43,8 @@
 #include "screens/stories/stories_entry.h"
 #include "widgets/app_bar.h"
 #include "widgets/location/location_dialogs.h"
+#include "widgets/location/location_share_sheet.h"
+#include "screens/location/live_map_screen.h"
 #include "widgets/media/link_media_card.h"
 
 #include "api/stories/stories_store.h"
@@ -59,6 +61,11 @@ QWidget* buildConversationPage(qint64 conversationId, bool embedded, QWidget* pa
     composer->setEmbedded(embedded);
     composer->setCanWrite(room->canWrite());
     room->setComposer(composer);
+    // The attach menu's "Location" opens the share sheet.
+    QObject::connect(composer, &Composer::locationRequested, composer,
+                     [composer](qint64 id) { fireAndForget(showLocationShareSheet(composer, id)); });
+    // Voice and video calls with the other person of a one-to-one conversation.
+    room->header()->addAction(makeConversationCallButtons(conversationId));
     QObject::connect(room, &ChatRoomScreen::filesDropped, composer,
                      [composer](const QList<PendingAttachment>& files) { fireAndForget(composer->attachFiles(files)); });
     QObject::connect(room, &ChatRoomScreen::replyTargetChosen, composer, [composer] {
@@ -267,6 +274,8 @@ void installScreenFactories() {
     QuiltaWhatsNew::install();
     // the location services ask and inform through the app's dialogs and message bar
     installLocationPrompts();
+    // location cards open the live map; map links open like any other link of the app
+    installLocationScreens();
     // the external media cards of links open their address like any other link of the app
     LinkMediaCard::externalOpener() = [](const QString& address) { openExternal(address); };
 

@@ -178,7 +178,28 @@ Reply FakeChatLocation::shareStart(const Who& who, const RecordedRequest& r) {
                       {QStringLiteral("client_msg_id"), r.value(QStringLiteral("client_msg_id"))}};
     shares_.insert(id, share);
     announceShare(share);
+    if (onShareStarted) onShareStarted(share);
     return Reply::json(QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("share"), share}});
+}
+
+qint64 FakeChatLocation::addShare(QJsonObject share) {
+    const qint64 id = nextShareId_++;
+    share.insert(QStringLiteral("share_id"), id);
+    shares_.insert(id, share);
+    announceShare(share);
+    return id;
+}
+
+bool FakeChatLocation::moveShare(qint64 shareId, double lat, double lng, int accuracyM, const QString& expiresAt) {
+    auto it = shares_.find(shareId);
+    if (it == shares_.end()) return false;
+    it->insert(QStringLiteral("lat"), lat);
+    it->insert(QStringLiteral("lng"), lng);
+    it->insert(QStringLiteral("accuracy_m"), accuracyM);
+    it->insert(QStringLiteral("position_at"), isoUtc(now()));
+    if (!expiresAt.isEmpty()) it->insert(QStringLiteral("expires_at"), expiresAt);
+    announceShare(*it);
+    return true;
 }
 
 Reply FakeChatLocation::shareChange(const QString& action, const Who& who, const RecordedRequest& r) {

@@ -71,6 +71,13 @@ public:
     QList<QJsonObject> shares() const { return shares_.values(); }
     // Ends a share on the server's side (as another device or an expiry would).
     void endShare(qint64 shareId);
+    // Told of every share started through "location_share_start" (the demo posts its message).
+    std::function<void(const QJsonObject& share)> onShareStarted;
+    // A share made on the server's side (another person's), announced; its id ("share_id" is set).
+    qint64 addShare(QJsonObject share);
+    // Moves a share to a new position now (announced); false when unknown. A non-empty
+    // `expiresAt` replaces the expiry.
+    bool moveShare(qint64 shareId, double lat, double lng, int accuracyM, const QString& expiresAt = {});
 
     static QString isoUtc(qint64 ms);
 

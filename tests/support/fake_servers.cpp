@@ -5,7 +5,8 @@ namespace quilta::test {
 FakeServers::FakeServers(quint16 portBase, QObject* parent) : QObject(parent) {
     auto at = [portBase](int offset) { return portBase == 0 ? quint16(0) : quint16(portBase + offset); };
     ok_ = chat_.listen(at(0)) && realtime_.listen(at(1)) && dorvex_.listen(at(2)) &&
-          vesto_.listen(at(3)) && mail_.listen(at(4)) && updates_.listen(at(5));
+          vesto_.listen(at(3)) && mail_.listen(at(4)) && updates_.listen(at(5)) && tiles_.listen(at(6));
+    tileServer_.install(tiles_, dorvex_);
 }
 
 FakeServers::~FakeServers() { restoreEnvironment(); }
@@ -23,6 +24,8 @@ QList<QPair<QByteArray, QByteArray>> FakeServers::environment() const {
         {"QUILTA_VESTO_URL", vestoUrl().toString().toUtf8()},
         {"QUILTA_MAIL_URL", mailUrl().toString().toUtf8()},
         {"QUILTA_UPDATE_FEED_URL", updateFeedUrl().toString().toUtf8()},
+        {"QUILTA_TILES_PALE_URL", FakeTileServer::paleBase(tiles_).toString().toUtf8()},
+        {"QUILTA_TILES_OSM_URL", FakeTileServer::osmBase(tiles_).toString().toUtf8()},
     };
 }
 
@@ -59,10 +62,11 @@ void FakeServers::setLogging(bool on) {
     vesto_.setLogName(on ? QStringLiteral("vesto") : QString());
     mail_.setLogName(on ? QStringLiteral("mail") : QString());
     updates_.setLogName(on ? QStringLiteral("updates") : QString());
+    tiles_.setLogName(on ? QStringLiteral("tiles") : QString());
 }
 
 void FakeServers::setRecordLimit(int count) {
-    for (FakeHttpServer* s : {&chat_, &dorvex_, &vesto_, &mail_, &updates_}) s->setRecordLimit(count);
+    for (FakeHttpServer* s : {&chat_, &dorvex_, &vesto_, &mail_, &updates_, &tiles_}) s->setRecordLimit(count);
     realtime_.setRecordLimit(count);
 }
 

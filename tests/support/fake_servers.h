@@ -4,6 +4,7 @@
 // update feed. applyEnvironment() points the application at them through the QUILTA_*_URL
 // overrides; the destructor puts the environment back as it was.
 #include "support/fake_http_server.h"
+#include "support/fake_tile_server.h"
 #include "support/fake_websocket_server.h"
 
 #include <QtCore/QJsonObject>
@@ -16,7 +17,7 @@ class FakeServers : public QObject {
     Q_OBJECT
 public:
     // portBase 0: free ports. Otherwise chat = portBase, realtime = +1, business = +2,
-    // card = +3, mail = +4, update feed = +5.
+    // card = +3, mail = +4, update feed = +5, map tiles = +6.
     explicit FakeServers(quint16 portBase = 0, QObject* parent = nullptr);
     ~FakeServers() override;
 
@@ -28,6 +29,9 @@ public:
     FakeHttpServer& vesto() { return vesto_; }
     FakeHttpServer& mail() { return mail_; }
     FakeHttpServer& updates() { return updates_; }
+    // Map tiles: the base maps on a server of their own, the business layers on the business one.
+    FakeHttpServer& tileHost() { return tiles_; }
+    FakeTileServer& tiles() { return tileServer_; }
 
     // Base addresses, each ending in "/".
     QUrl chatUrl() const { return chat_.baseUrl(); }
@@ -61,6 +65,8 @@ private:
     FakeHttpServer vesto_;
     FakeHttpServer mail_;
     FakeHttpServer updates_;
+    FakeHttpServer tiles_;
+    FakeTileServer tileServer_;
     bool ok_ = false;
     QList<QPair<QByteArray, std::optional<QByteArray>>> savedEnv_;
 };

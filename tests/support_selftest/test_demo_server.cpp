@@ -178,7 +178,7 @@ private slots:
                                    {"before_ts", oldestShown.value("created_at").toString()},
                                    {"limit", "30"}},
                                   token);
-        QCOMPARE(older.body.value("messages").toArray().size(), 3);
+        QCOMPARE(older.body.value("messages").toArray().size(), 4);  // Aiko's live location message is the newest
         QVERIFY(!older.body.value("has_more_history").toBool());
         const Answer marks = chat("message_marks", {{"conversation_id", "101"}}, token);
         QCOMPARE(marks.body.value("marks").toArray().size(), 1);

@@ -24,7 +24,7 @@ private slots:
             QVERIFY2(url.startsWith("http://127.0.0.1:") && url.endsWith('/'), qPrintable(url));
             seen.insert(url);
         }
-        QCOMPARE(seen.size(), size_t(5));
+        QCOMPARE(seen.size(), size_t(7));  // five servers and the two tile bases
         QVERIFY(servers.realtimeUrl().toString().startsWith("ws://127.0.0.1:"));
         const QJsonObject block = servers.realtimeBlock("rt-token", 900);
         QCOMPARE(block.value("url").toString(), servers.realtimeUrl().toString());

@@ -87,6 +87,46 @@ QByteArray nmeaFix(const QDateTime& utc, double walked) {
 
 void demoLocationLog(const QString& line) { std::fprintf(stderr, "[location] %s\n", line.toLocal8Bit().constData()); }
 
+// Aiko's ride round Ginza and Yurakucho, looping; she moves at about 6 m/s.
+const WalkPoint kAikoRoute[] = {{35.67500, 139.76310}, {35.67190, 139.76500}, {35.66990, 139.76360}, {35.66890, 139.76090},
+                                {35.67120, 139.75920}, {35.67380, 139.76020}, {35.67500, 139.76310}};
+constexpr double kAikoSpeedMps = 6;
+constexpr int kAikoStepMs = 3000;
+constexpr qint64 kAikoUserId = 2;
+constexpr qint64 kAikoConversation = 101;
+
+WalkPoint aikoAt(double metres) {
+    constexpr int n = int(sizeof(kAikoRoute) / sizeof(kAikoRoute[0]));
+    double total = 0;
+    for (int i = 0; i + 1 < n; ++i) total += walkDistance(kAikoRoute[i], kAikoRoute[i + 1]);
+    metres = std::fmod(metres, total);
+    for (int i = 0; i + 1 < n; ++i) {
+        const double leg = walkDistance(kAikoRoute[i], kAikoRoute[i + 1]);
+        if (metres <= leg) {
+            const double t = leg > 0 ? metres / leg : 0;
+            return {kAikoRoute[i].lat + (kAikoRoute[i + 1].lat - kAikoRoute[i].lat) * t,
+                    kAikoRoute[i].lng + (kAikoRoute[i + 1].lng - kAikoRoute[i].lng) * t};
+        }
+        metres -= leg;
+    }
+    return kAikoRoute[0];
+}
+
+// The body and media keys the chat server gives a location message.
+QJsonObject demoLocationMessageExtra(const QJsonObject& share) {
+    const bool live = share.value(QStringLiteral("kind")).toString() != QLatin1String("static");
+    return QJsonObject{{QStringLiteral("media_type"), QStringLiteral("location")},
+                       {QStringLiteral("media_id"), QStringLiteral("loc:%1").arg(share.value(QStringLiteral("share_id")).toInteger())},
+                       {QStringLiteral("media_alt"), live ? QStringLiteral("Live location") : QStringLiteral("Location")},
+                       {QStringLiteral("location"), share}};
+}
+
+QString demoLocationBody(const QJsonObject& share) {
+    return QStringLiteral("📍 https://maps.google.com/?query=%1,%2")
+        .arg(share.value(QStringLiteral("lat")).toDouble(), 0, 'f', 6)
+        .arg(share.value(QStringLiteral("lng")).toDouble(), 0, 'f', 6);
+}
+
 }  // namespace
 
 struct DemoServer::LocationState {
@@ -94,6 +134,8 @@ struct DemoServer::LocationState {
     QHash<QByteArray, quilta::test::FakeChatLocation::Who> users;  // by bearer token
     QTcpServer feed;
     qint64 feedStartMs = QDateTime::currentMSecsSinceEpoch();
+    qint64 aikoShare = 0;
+    QTimer aikoTimer;
 };
 
 void DemoServer::installLocation() {
@@ -129,6 +171,46 @@ void DemoServer::installLocation() {
                             : QStringLiteral("ping from user %1 (%2): IP only").arg(ping.userId).arg(ping.value(QStringLiteral("reason"))));
     };
     state.location.install(servers_.chat());
+    // A location the demo user shares becomes a message of the conversation, as on the server.
+    state.location.onShareStarted = [this](const QJsonObject& share) {
+        const qint64 conversationId = share.value(QStringLiteral("conversation_id")).toInteger();
+        const qint64 senderId = share.value(QStringLiteral("user_id")).toInteger();
+        const DemoMessage m = workspace_.append(conversationId, senderId, demoLocationBody(share),
+                                                share.value(QStringLiteral("client_msg_id")).toString(), 0, demoLocationMessageExtra(share));
+        if (m.id == 0) return;
+        announce(QJsonObject{{QStringLiteral("type"), QStringLiteral("message_created")},
+                             {QStringLiteral("conversation_id"), conversationId},
+                             {QStringLiteral("message_id"), m.id},
+                             {QStringLiteral("sender_id"), senderId}});
+    };
+    // Aiko shares her live location in her conversation and rides round Ginza.
+    {
+        const WalkPoint start = aikoAt(0);
+        const QString expires = quilta::test::FakeChatLocation::isoUtc(QDateTime::currentMSecsSinceEpoch() + 8 * 3600 * 1000LL);
+        QJsonObject share{{QStringLiteral("conversation_id"), kAikoConversation},
+                          {QStringLiteral("user_id"), kAikoUserId},
+                          {QStringLiteral("user_name"), QStringLiteral("Aiko Tanaka")},
+                          {QStringLiteral("kind"), QStringLiteral("live")},
+                          {QStringLiteral("active"), true},
+                          {QStringLiteral("expires_at"), expires},
+                          {QStringLiteral("position_at"), quilta::test::FakeChatLocation::isoUtc(QDateTime::currentMSecsSinceEpoch())},
+                          {QStringLiteral("lat"), start.lat},
+                          {QStringLiteral("lng"), start.lng},
+                          {QStringLiteral("accuracy_m"), 12}};
+        state.aikoShare = state.location.addShare(share);
+        share.insert(QStringLiteral("share_id"), state.aikoShare);
+        workspace_.append(kAikoConversation, kAikoUserId, demoLocationBody(share), {}, 0, demoLocationMessageExtra(share));
+        state.aikoTimer.setInterval(kAikoStepMs);
+        const qint64 startMs = QDateTime::currentMSecsSinceEpoch();
+        QObject::connect(&state.aikoTimer, &QTimer::timeout, this, [this, startMs] {
+            const qint64 now = QDateTime::currentMSecsSinceEpoch();
+            const WalkPoint p = aikoAt((now - startMs) / 1000.0 * kAikoSpeedMps);
+            // her share never runs out while the demo runs
+            location_->location.moveShare(location_->aikoShare, p.lat, p.lng, 8 + int((now / kAikoStepMs) % 9),
+                                          quilta::test::FakeChatLocation::isoUtc(now + 8 * 3600 * 1000LL));
+        });
+        state.aikoTimer.start();
+    }
     // Other parts of the demo listen to new tokens too: keep theirs running first.
     auth_->onTokenIssuedFor = [this, demoId, earlier = auth_->onTokenIssuedFor](const QByteArray& token, const QJsonObject& user) {
         if (earlier) earlier(token, user);

@@ -41,6 +41,8 @@ Reply unauthorized() { return Reply::error(401, QStringLiteral("unauthorized"), 
 DemoServer::DemoServer(DemoWorkspace workspace, quint16 portBase, QObject* parent)
     : QObject(parent), workspace_(std::move(workspace)), servers_(portBase) {
     servers_.setLogging(true);
+    // map tiles come by the hundred while a map pans: the tile server stays quiet
+    servers_.tileHost().setLogName({});
     servers_.setRecordLimit(200);  // it runs for hours; nothing here reads old requests
     servers_.realtime().setAnswerPing(true);
     servers_.realtime().setAuthorizer([this](const quilta::test::WsConnection& c) {

@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
                                      QStringLiteral("PATH"));
     const QCommandLineOption portBase(QStringLiteral("port-base"),
                                       QStringLiteral("Fixed ports N (chat), N+1 (realtime), N+2 (business), "
-                                                     "N+3 (card), N+4 (mail), N+5 (update feed); free ports when absent."),
+                                                     "N+3 (card), N+4 (mail), N+5 (update feed), N+6 (map tiles); free ports when absent."),
                                       QStringLiteral("N"));
     const QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("Demo workspace JSON to load instead of the built-in one."),
                                   QStringLiteral("FILE"));

@@ -16,6 +16,7 @@
 #include "widgets/media/link_media_card.h"
 #include "widgets/media/simple_audio_row.h"
 #include "widgets/media/video_message_card.h"
+#include "widgets/location/location_message_card.h"
 
 #include <QCoro/QCoroTask>
 
@@ -113,7 +114,12 @@ ChatEmbedKind ChatMediaEmbeds::kindOf(const Message& m) const {
     return chatEmbedKind(m, MediaAutoDownload::I().allows(m), previewOf(m), !active_.isEmpty() && m.key() == active_);
 }
 
+// A location message's card (its own kind of embed).
+constexpr int kLocationEmbedKind = 100;
+
 std::optional<RowEmbedSlot> ChatMediaEmbeds::slotFor(const Message& m, double maxWidth) const {
+    if (m.isLocation() && !m.isDeleted())
+        return RowEmbedSlot{QSizeF(LocationMessageCard::kWidth, LocationMessageCard::kPreviewHeight + 96), true, true, kLocationEmbedKind};
     switch (kindOf(m)) {
     case ChatEmbedKind::None:
         return std::nullopt;
@@ -142,6 +148,7 @@ std::optional<RowEmbedSlot> ChatMediaEmbeds::slotFor(const Message& m, double ma
 }
 
 QWidget* ChatMediaEmbeds::create(const Message& m, double maxWidth, QWidget* parent) {
+    if (m.isLocation() && !m.isDeleted()) return new LocationMessageCard(m, parent);
     QWidget* w = nullptr;
     switch (kindOf(m)) {
     case ChatEmbedKind::None:
@@ -196,6 +203,11 @@ QWidget* ChatMediaEmbeds::create(const Message& m, double maxWidth, QWidget* par
 }
 
 bool ChatMediaEmbeds::update(QWidget* widget, const Message& m, double maxWidth) {
+    if (auto* card = qobject_cast<LocationMessageCard*>(widget)) {
+        if (!m.isLocation() || m.isDeleted()) return false;
+        card->setMessage(m);
+        return true;
+    }
     // the same kind of body takes new parameters; anything else is made anew
     if (widget->property("quiltaEmbedKind").toInt() != int(kindOf(m))) return false;
     if (auto* card = qobject_cast<VideoMessageCard*>(widget)) {

@@ -360,7 +360,8 @@ void BubbleRow::layoutBody(double x0, double colLeft, double colW, double& y) {
         });
         cy += size.height();
     };
-    const bool hasText = !m().body().trimmed().isEmpty();
+    // a location card shows its place itself: the body's map link stays out of the bubble
+    const bool hasText = !m().body().trimmed().isEmpty() && !(kind_ == BubbleBody::Location && embed_);
     if (embed_ && embed_->aboveText) {
         placeEmbed();
         if (hasText) cy += 6;

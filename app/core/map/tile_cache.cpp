@@ -1,0 +1,172 @@
+#include "core/map/tile_cache.h"
+
+#include "core/base/clock.h"
+#include "platform/app_paths.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QDir>
+#include <QtCore/QDirIterator>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+
+#include <algorithm>
+
+namespace quilta {
+
+QImage TileMemoryCache::get(const QString& key) {
+    const auto it = index_.find(key);
+    if (it == index_.end()) return {};
+    lru_.splice(lru_.begin(), lru_, *it);
+    return (*it)->image;
+}
+
+void TileMemoryCache::put(const QString& key, const QImage& image) {
+    if (const auto it = index_.find(key); it != index_.end()) {
+        bytes_ -= (*it)->image.sizeInBytes();
+        lru_.erase(*it);
+        index_.erase(it);
+    }
+    lru_.push_front({key, image});
+    index_.insert(key, lru_.begin());
+    bytes_ += image.sizeInBytes();
+    trim();
+}
+
+void TileMemoryCache::clear() {
+    lru_.clear();
+    index_.clear();
+    bytes_ = 0;
+}
+
+void TileMemoryCache::setMaxBytes(qint64 bytes) {
+    maxBytes_ = bytes;
+    trim();
+}
+
+void TileMemoryCache::trim() {
+    while (bytes_ > maxBytes_ && lru_.size() > 1) {
+        bytes_ -= lru_.back().image.sizeInBytes();
+        index_.remove(lru_.back().key);
+        lru_.pop_back();
+    }
+}
+
+TileDiskCache::TileDiskCache(QString dir) : dir_(dir.isEmpty() ? AppPaths::cacheDir() + QStringLiteral("/map_tiles") : std::move(dir)) {}
+
+void TileDiskCache::setLimits(qint64 maxBytes, int maxAgeDays) {
+    maxBytes_ = qMax<qint64>(0, maxBytes);
+    maxAgeDays_ = qMax(0, maxAgeDays);
+    trim();
+}
+
+QString TileDiskCache::pathOf(const QString& layerId, int z, int x, int y) const {
+    QString safe = layerId;
+    for (QChar& c : safe)
+        if (!c.isLetterOrNumber() && c != QLatin1Char('_') && c != QLatin1Char('-')) c = QLatin1Char('_');
+    return QStringLiteral("%1/%2/%3/%4/%5.tile").arg(dir_, safe).arg(z).arg(x).arg(y);
+}
+
+void TileDiskCache::scan() {
+    if (scanned_) return;
+    scanned_ = true;
+    files_.clear();
+    total_ = 0;
+    QDirIterator it(dir_, {QStringLiteral("*.tile")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo fi = it.fileInfo();
+        files_.insert(fi.filePath(), {fi.size(), fi.lastModified().toMSecsSinceEpoch()});
+        total_ += fi.size();
+    }
+}
+
+std::optional<QByteArray> TileDiskCache::read(const QString& layerId, int z, int x, int y) {
+    scan();
+    const QString path = pathOf(layerId, z, x, y);
+    const auto it = files_.find(path);
+    if (it == files_.end()) return std::nullopt;
+    const qint64 now = Clock::I().nowMs();
+    if (maxAgeDays_ > 0 && now - it->usedMs > qint64(maxAgeDays_) * 86400000LL) {
+        total_ -= it->size;
+        files_.erase(it);
+        QFile::remove(path);
+        return std::nullopt;
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        total_ -= it->size;
+        files_.erase(it);
+        return std::nullopt;
+    }
+    QByteArray data = f.readAll();
+    // the file's time is its last use
+    f.setFileTime(QDateTime::fromMSecsSinceEpoch(now), QFileDevice::FileModificationTime);
+    it->usedMs = now;
+    return data;
+}
+
+bool TileDiskCache::write(const QString& layerId, int z, int x, int y, const QByteArray& data) {
+    scan();
+    const QString path = pathOf(layerId, z, x, y);
+    if (!QDir().mkpath(QFileInfo(path).path())) return false;
+    const QString part = path + QStringLiteral(".part");
+    {
+        QFile f(part);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(data) != data.size()) {
+            f.remove();
+            return false;
+        }
+    }
+    QFile::remove(path);
+    if (!QFile::rename(part, path)) {
+        QFile::remove(part);
+        return false;
+    }
+    const qint64 now = Clock::I().nowMs();
+    QFile(path).setFileTime(QDateTime::fromMSecsSinceEpoch(now), QFileDevice::FileModificationTime);
+    if (const auto old = files_.constFind(path); old != files_.constEnd()) total_ -= old->size;
+    files_.insert(path, {data.size(), now});
+    total_ += data.size();
+    if (total_ > maxBytes_) trim();
+    return true;
+}
+
+qint64 TileDiskCache::totalBytes() {
+    scan();
+    return total_;
+}
+
+void TileDiskCache::trim() {
+    scan();
+    const qint64 now = Clock::I().nowMs();
+    QList<QPair<qint64, QString>> byUse;
+    for (auto it = files_.begin(); it != files_.end();) {
+        if (maxAgeDays_ > 0 && now - it->usedMs > qint64(maxAgeDays_) * 86400000LL) {
+            QFile::remove(it.key());
+            total_ -= it->size;
+            it = files_.erase(it);
+            continue;
+        }
+        byUse.append({it->usedMs, it.key()});
+        ++it;
+    }
+    if (total_ <= maxBytes_) return;
+    // down to 90 % of the cap, so the next writes do not each sort the whole folder again
+    const qint64 target = maxBytes_ - maxBytes_ / 10;
+    std::sort(byUse.begin(), byUse.end());
+    for (const auto& [used, path] : byUse) {
+        if (total_ <= target) break;
+        total_ -= files_.value(path).size;
+        files_.remove(path);
+        QFile::remove(path);
+    }
+}
+
+void TileDiskCache::clear() {
+    QDir(dir_).removeRecursively();
+    files_.clear();
+    total_ = 0;
+    scanned_ = true;
+}
+
+}  // namespace quilta
