@@ -25,6 +25,9 @@
 #include "screens/modules/modules_install.h"
 #include "screens/partners/partners_install.h"
 #include "screens/tasks/tasks_install.h"
+#include "screens/people/people_install.h"
+#include "screens/people/user_detail_screen.h"
+#include "screens/viewer/viewer_install.h"
 #include "api/work/work_api.h"
 #include "screens/home/home_pages.h"
 #include "screens/settings/profile_screen.h"
@@ -249,6 +252,14 @@ void installScreenFactories() {
     installTasksPages();
     installLettraScreen();
     installModulePages();
+    installViewerPages();
+    installPeoplePages();
+    // the person page's avatar opens the stories of that person
+    if (!UserDetailScreen::hooks().openStories) {
+        UserDetailScreen::hooks().openStories = [](QWidget* context, qint64 userId) {
+            fireAndForget(openStoriesOfUser(context, userId));
+        };
+    }
     QuiltaWhatsNew::install();
     // the location services ask and inform through the app's dialogs and message bar
     installLocationPrompts();

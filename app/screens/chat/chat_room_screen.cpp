@@ -89,6 +89,15 @@ ChatRoomScreen::ChatRoomScreen(qint64 conversationId, bool embedded, QWidget* pa
         fireAndForget(showConversationTranslation(this, conversationId_, suggested));
     });
     header_->addAction(translateBtn);
+    // The other person's page (one-to-one conversations only).
+    auto* personBtn = new IconBtn(QStringLiteral("person_outline"), header_);
+    personBtn->setObjectName(QStringLiteral("chat-room-person"));
+    personBtn->setToolTip(quilta::tr("Dados do contato", "連絡先情報", "Contact info"));
+    personBtn->hide();
+    connect(personBtn, &QAbstractButton::clicked, this, [this] {
+        if (conversation_ && conversation_->otherUser()) Routes::openUser(this, conversation_->otherUser()->id());
+    });
+    header_->addAction(personBtn);
 
     body_ = new QWidget(this);
     bodyLayout_ = new QVBoxLayout(body_);
@@ -137,7 +146,10 @@ ChatRoomScreen::ChatRoomScreen(qint64 conversationId, bool embedded, QWidget* pa
     });
     connect(view_, &MessageListView::linkActivated, this, [](const QString& url) { openExternal(url); });
     connect(view_, &MessageListView::openAttachmentRequested, this,
-            [this](const QString& url, const QString& name) { Routes::openAttachment(this, url, name); });
+            [this](const QString& url, const QString& name, const Message& m) {
+                QPointer<ChatRoomScreen> self(this);
+                Routes::openAttachment(this, url, name, {}, [self, m] { if (self) fireAndForget(self->runActions(m, true)); });
+            });
     connect(view_, &MessageListView::fileOpenRequested, this,
             [this](const Message& m) { fireAndForget(openFileFlow(QPointer<ChatRoomScreen>(this), m)); });
     connect(view_, &MessageListView::albumOpenRequested, this, &ChatRoomScreen::openAlbum);
@@ -157,7 +169,7 @@ QCoro::Task<void> ChatRoomScreen::openFileFlow(QPointer<ChatRoomScreen> self, Me
     // the scan question comes first; only a confirmed ref (with its acknowledged address) opens
     const std::optional<AttachmentRef> ok = co_await AttachmentDownload::confirmed(self, ref);
     if (!self || !ok) co_return;
-    Routes::openAttachment(self, ok->url, m.attachmentName());
+    Routes::openAttachment(self, ok->url, m.attachmentName(), {}, [self, m] { if (self) fireAndForget(self->runActions(m, true)); });
 }
 
 void ChatRoomScreen::openAlbum(const QList<Message>& messages, int index) {
@@ -188,6 +200,9 @@ void ChatRoomScreen::refreshConversation() {
     std::optional<Conversation> next = cc_->conversation(conversationId_);
     if (next == conversation_) return;
     conversation_ = std::move(next);
+    if (auto* personBtn = header_->findChild<QWidget*>(QStringLiteral("chat-room-person")))
+        personBtn->setVisible(conversation_ && !conversation_->isGroup() && !conversation_->isSelf() && conversation_->otherUser() &&
+                              conversation_->otherUser()->id() > 0);
     model_->setConversation(conversation_);
     setAcceptDrops(canWrite());
     if (!canWrite()) setDragging(false);
