@@ -19,8 +19,10 @@ using namespace quilta;
 namespace {
 
 QCoro::Task<void> askHelperQuestion(QWidget* context, std::optional<bool>* answer) {
-    const bool result = co_await confirmAction(context, QString::fromUtf8("Leave group?"), QString::fromUtf8("You will stop receiving messages."),
-                                               QString::fromUtf8("Leave"), true);
+    const QString title = QString::fromUtf8("Leave group?");
+    const QString message = QString::fromUtf8("You will stop receiving messages.");
+    const QString confirm = QString::fromUtf8("Leave");
+    const bool result = co_await confirmAction(context, title, message, confirm, true);
     *answer = result;
 }
 

@@ -3,6 +3,7 @@
 // direct conversation with one request however often it is pressed.
 #include "people_test_env.h"
 
+#include "core/base/fire_and_forget.h"
 #include "core/models/chat_user.h"
 #include "support/test_registry.h"
 #include "support/wait_until.h"

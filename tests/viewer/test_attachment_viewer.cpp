@@ -75,8 +75,8 @@ private slots:
         QTest::addColumn<QString>("resolvedMime");
         QTest::newRow("path parameter") << "https://cdn.test/dl?path=docs/report%20Q1.pdf" << "" << ""
                                         << "report Q1.pdf" << "pdf" << "pdf" << "application/pdf";
-        QTest::newRow("lone percent stays") << "https://cdn.test/x" << "50%" << "" << "50%" << "" << "file"
-                                            << "application/octet-stream";
+        QTest::newRow("invalid percent stays") << "https://cdn.test/x" << "a%zz" << "" << "a%zz" << "" << "file"
+                                               << "application/octet-stream";
         QTest::newRow("invalid UTF-8 stays") << "https://cdn.test/x" << "a%FF.txt" << "" << "a%FF.txt" << "txt" << "file"
                                              << "text/plain";
         QTest::newRow("nothing gives anexo") << "" << "  " << "" << "anexo" << "" << "file" << "application/octet-stream";
@@ -303,7 +303,7 @@ private slots:
 
     // Zoom stays between 1 and 6.
     void pictureZoomBounds() {
-        ViewerImage image(QString(), 0, false);
+        ViewerImage image(QString(), false);
         image.resize(400, 300);
         image.setZoom(10, QPointF(200, 150));
         QCOMPARE(image.zoom(), ViewerImage::kMaxZoom);

@@ -2,11 +2,14 @@
 // file of unknown kind, each at 1280 × 800 and at 560 px wide (QUILTA_GALLERY_DIR keeps them).
 #include "viewer_test_env.h"
 
+#include "screens/viewer/viewer_parts.h"
 #include "support/test_registry.h"
 #include "support/wait_until.h"
 #include "widgets/gallery.h"
 
+#include <QtCore/QBuffer>
 #include <QtGui/QImage>
+#include <QtGui/QPainter>
 #include <QtTest/QtTest>
 
 #ifndef QUILTA_MEDIA_FIXTURES
@@ -67,11 +70,13 @@ private slots:
             env.media.addFile(QStringLiteral("demo-clip.webm"), fixtureBytes("demo-clip.webm"), "video/webm");
             env.media.addFile(QStringLiteral("demo-tone.ogg"), fixtureBytes("demo-tone.ogg"), "audio/ogg");
             env.media.addFile(QStringLiteral("ledger.qqq"), "rows", "application/octet-stream");
-            auto* page = env.show(new AttachmentViewerScreen(env.media.plainUrl(file), file, {}, [] {}), size);
+            // the picture view fetches on its own, through a signed address
+            const QString url = state == QLatin1String("image") ? env.media.signedUrl(file, env.nowSeconds() + 600) : env.media.plainUrl(file);
+            auto* page = env.show(new AttachmentViewerScreen(url, file, {}, [] {}), size);
             if (state == QLatin1String("pdf")) {
                 QVERIFY(waitUntil([page] { return page->pageCount() > 0; }, 10000));
             } else if (state == QLatin1String("image")) {
-                QVERIFY(waitUntil([page] { return page->findChild<QWidget*>(QStringLiteral("viewer-image"))->isVisible(); }, 10000));
+                QVERIFY(waitUntil([page] { return page->findChild<ViewerImage*>(QStringLiteral("viewer-image"))->state() == ViewerImage::State::Ready; }, 10000));
             } else {
                 QVERIFY(waitUntil([page, state] { return page->bodyState() == state; }, 10000));
             }

@@ -28,12 +28,20 @@ QString viewerMimeByName(const QString& name) {
     return type.isValid() && !type.isDefault() ? type.name() : QString();
 }
 
+// A path on this machine: "file://", an absolute path, a drive path or a network share.
+bool viewerIsLocalPath(const QString& text) {
+    if (text.startsWith(QLatin1String("file://")) || text.startsWith(QLatin1Char('/')) || text.startsWith(QLatin1String("\\\\")))
+        return true;
+    return text.size() >= 3 && text.at(0).isLetter() && text.at(1) == QLatin1Char(':') &&
+           (text.at(2) == QLatin1Char('\\') || text.at(2) == QLatin1Char('/'));
+}
+
 }  // namespace
 
 AttachmentTarget AttachmentTarget::resolve(const QString& url, const QString& name, const QString& mime) {
     AttachmentTarget t;
     const QString trimmed = url.trimmed();
-    t.local = AttachmentFiles::isLocal(trimmed);
+    t.local = viewerIsLocalPath(trimmed);
     t.url = t.local ? trimmed : absAttachmentUrl(trimmed);
     const QString given = name.trimmed();
     t.name = safeDecode(given.isEmpty() ? lastSegment(t.url) : given);

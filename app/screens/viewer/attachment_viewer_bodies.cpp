@@ -136,15 +136,12 @@ QWidget* AttachmentViewerScreen::buildBody() {
 QWidget* AttachmentViewerScreen::imageBody() {
     QString source = target_.url;
     if (target_.local && source.startsWith(QLatin1String("file://"))) source = source.mid(7);
-    double windowWidth = 1280;
-    if (const QWidget* w = window(); w && w->width() > 0) windowWidth = w->width();
-    const double ratio = devicePixelRatioF();
     // Credentials only go to the platform's own servers over https.
     const bool auth = !target_.local && AttachmentFiles::sendsCredentials(QUrl(source));
     auto* box = new QWidget;
     auto* stack = new QStackedLayout(box);
     stack->setStackingMode(QStackedLayout::StackAll);
-    auto* image = new ViewerImage(source, int(std::round(windowWidth * 2 * ratio)), auth, box);
+    auto* image = new ViewerImage(source, auth, box);
     auto* spinner = new Spinner(20, Qt::white);
     QWidget* loading = viewerCentred(spinner);
     loading->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -176,7 +173,6 @@ QWidget* AttachmentViewerScreen::imageBody() {
     const auto follow = [image, loading, failed] {
         loading->setVisible(image->state() == ViewerImage::State::Loading);
         failed->setVisible(image->state() == ViewerImage::State::Failed);
-        image->setVisible(image->state() == ViewerImage::State::Ready);
         if (image->state() == ViewerImage::State::Failed) failed->raise();
         else if (image->state() == ViewerImage::State::Loading) loading->raise();
     };
@@ -308,7 +304,8 @@ QWidget* AttachmentViewerScreen::mediaBody() {
     auto* box = new QWidget;
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(24, 24, 24, 24);
-    layout->addWidget(preview, 1, Qt::AlignVCenter);
+    if (target_.kind == AttachmentKind::audio) layout->addWidget(preview, 1, Qt::AlignCenter);
+    else layout->addWidget(preview, 1);
     return box;
 }
 

@@ -296,14 +296,17 @@ QCoro::Task<void> AttachmentViewerScreen::withFile(std::function<QCoro::Task<voi
 QCoro::Task<void> AttachmentViewerScreen::save(bool ask) {
     const AttachmentRef ref{target_.url, target_.name, target_.mime, {}};
     QPointer<QWidget> context(this);
-    co_await withFile([ref, ask, context](QString) {
+    // named first: a temporary inside the awaited expression is destroyed twice by this compiler
+    std::function<QCoro::Task<void>(QString)> action = [ref, ask, context](QString) {
         return ask ? AttachmentDownload::saveAs(ref, context) : AttachmentDownload::download(ref, context);
-    });
+    };
+    co_await withFile(std::move(action));
 }
 
 QCoro::Task<void> AttachmentViewerScreen::share(QRectF origin) {
     QPointer<AttachmentViewerScreen> self(this);
-    co_await withFile([self, origin](QString file) { return shareFile(self, file, origin); });
+    std::function<QCoro::Task<void>(QString)> action = [self, origin](QString file) { return shareFile(self, file, origin); };
+    co_await withFile(std::move(action));
 }
 
 QCoro::Task<void> AttachmentViewerScreen::shareFile(QPointer<AttachmentViewerScreen> self, QString path, QRectF origin) {
@@ -315,7 +318,8 @@ QCoro::Task<void> AttachmentViewerScreen::shareFile(QPointer<AttachmentViewerScr
 
 QCoro::Task<void> AttachmentViewerScreen::openExternal() {
     const QString mime = target_.mime;
-    co_await withFile([mime](QString file) { return AttachmentDownload::openFile(file, mime); });
+    std::function<QCoro::Task<void>(QString)> action = [mime](QString file) { return AttachmentDownload::openFile(file, mime); };
+    co_await withFile(std::move(action));
 }
 
 // ---- PDF --------------------------------------------------------------------------------------

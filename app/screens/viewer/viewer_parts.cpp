@@ -4,6 +4,7 @@
 
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QShowEvent>
 #include <QtGui/QWheelEvent>
 
 #include <algorithm>
@@ -62,15 +63,24 @@ void ViewerProgressRing::paintEvent(QPaintEvent*) {
 
 // ---- ViewerImage ------------------------------------------------------------------------------
 
-ViewerImage::ViewerImage(const QString& source, int decodeWidth, bool auth, QWidget* parent)
-    : QWidget(parent), source_(source), decodeWidth_(decodeWidth), auth_(auth) {
+ViewerImage::ViewerImage(const QString& source, bool auth, QWidget* parent)
+    : QWidget(parent), source_(source), auth_(auth) {
     setObjectName(QStringLiteral("viewer-image"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setMouseTracking(false);
     const QString key = ImageCache::keyFor(source_);
     connect(&ImageCache::I(), &ImageCache::updated, this, [this, key](const QString& updated) {
-        if (updated == key) lookUp();
+        if (updated == key && started_) lookUp();
     });
+}
+
+void ViewerImage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (started_) return;
+    started_ = true;
+    const QWidget* top = window();
+    const double windowWidth = top && top->width() > 0 ? top->width() : 1280;
+    decodeWidth_ = int(std::round(windowWidth * 2 * devicePixelRatioF()));
     lookUp();
 }
 

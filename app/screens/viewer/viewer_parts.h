@@ -43,8 +43,9 @@ public:
     static constexpr double kMaxZoom = 6;
     enum class State { Loading, Ready, Failed };
 
-    // `decodeWidth` in device pixels; `auth` sends the signed-in headers (own hosts only).
-    ViewerImage(const QString& source, int decodeWidth, bool auth, QWidget* parent = nullptr);
+    // Decoded at twice the window's width (device pixels), worked out when first shown; `auth`
+    // sends the signed-in headers (own hosts only).
+    ViewerImage(const QString& source, bool auth, QWidget* parent = nullptr);
     State state() const { return state_; }
     bool sendsAuth() const { return auth_; }
     int decodeWidth() const { return decodeWidth_; }
@@ -60,6 +61,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void lookUp();
@@ -67,7 +69,8 @@ private:
     void clampPan();
 
     QString source_;
-    int decodeWidth_;
+    int decodeWidth_ = 0;
+    bool started_ = false;
     bool auth_;
     State state_ = State::Loading;
     QImage image_;

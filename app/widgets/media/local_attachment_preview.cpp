@@ -45,6 +45,11 @@ public:
     explicit LocalVideoPanel(const QString& path, QWidget* parent = nullptr) : QWidget(parent) {
         setObjectName(QStringLiteral("preview-video"));
         setMinimumHeight(200);
+        // the position bar writes in white: the panel stays dark like the picture's frame
+        setAutoFillBackground(true);
+        QPalette pal = palette();
+        pal.setColor(QPalette::Window, Qt::black);
+        setPalette(pal);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         player_ = createMediaPlayer(this, true);
         player_->setSource(QUrl::fromLocalFile(path));
