@@ -257,9 +257,9 @@ QWidget* UserDetailScreen::buildContent() {
             column->addWidget(empty);
         }
     }
-    for (const InfoLineSpec& spec : lines) {
-        auto* line = new InfoLine(spec);
-        line->setObjectName(QStringLiteral("info-line-") + spec.key);
+    for (const InfoLineSpec& detail : lines) {
+        auto* line = new InfoLine(detail);
+        line->setObjectName(QStringLiteral("info-line-") + detail.key);
         connect(line, &InfoLine::activated, this, [](const QString& link) { openExternal(link); });
         column->addWidget(line);
     }

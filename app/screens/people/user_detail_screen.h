@@ -35,7 +35,7 @@ class RefreshArea;
 class QUILTA_APP_EXPORT UserDetailScreen : public QWidget {
     Q_OBJECT
 public:
-    // Pieces other parts of the app fill in; without them the page shows nothing in their place.
+    // What other features of the app fill in; without them the page shows nothing in their place.
     struct Hooks {
         // Opens the story viewer on a person's stories.
         std::function<void(QWidget* context, qint64 userId)> openStories;

@@ -1,5 +1,5 @@
 #pragma once
-// The attachment viewer's own pieces: the progress ring of the bar and the PDF body (a value,
+// The attachment viewer's own components: the progress ring of the bar and the PDF body (a value,
 // or turning while none is known) and the zoomable picture (fitted, 1 to 6 times, panned by
 // dragging, zoomed by the wheel and by a double-click).
 #include "app_export.h"

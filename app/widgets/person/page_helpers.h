@@ -1,5 +1,5 @@
 #pragma once
-// Small pieces shared by the pages that manage conversations and people (and by the settings,
+// Small components shared by the pages that manage conversations and people (and by the settings,
 // contacts and business pages): a titled yes/no question, copying a text with a notice, the
 // light red error box and the quick-action tile.
 #include "app_export.h"
