@@ -126,7 +126,7 @@ AttachmentViewerScreen::AttachmentViewerScreen(const QString& url, const QString
     }
     auto* ring = new ViewerProgressRing(18, QColor(0x0D, 0x6E, 0xFD), bar_);
     ring->setObjectName(QStringLiteral("viewer-busy"));
-    ring->hide();
+    ring->setEnabled(false);
     ring_ = ring;
     bar_->addAction(ring_);
     downloadBtn_ = barButton("viewer-download", QStringLiteral("download"), s(QStringLiteral("attachment_download")));
@@ -230,7 +230,7 @@ void AttachmentViewerScreen::setBusy(bool busy) {
 
 void AttachmentViewerScreen::refreshBar() {
     auto* ring = static_cast<ViewerProgressRing*>(ring_);
-    ring->setVisible(busy_);
+    ring->setEnabled(busy_);
     ring->setProgress(progress_);
     for (IconBtn* b : {downloadBtn_, saveAsBtn_, shareBtn_, openBtn_}) b->setEnabled(!busy_);
     emit stateChanged();

@@ -20,6 +20,7 @@ ViewerProgressRing::ViewerProgressRing(double size, const QColor& color, QWidget
     setAttribute(Qt::WA_TransparentForMouseEvents);
     timer_.setInterval(16);
     connect(&timer_, &QTimer::timeout, this, [this] {
+        if (!isEnabled()) return;
         phase_ = (phase_ + 6) % 360;
         update();
     });
@@ -45,6 +46,8 @@ void ViewerProgressRing::hideEvent(QHideEvent* event) {
 }
 
 void ViewerProgressRing::paintEvent(QPaintEvent*) {
+    // a disabled ring keeps its place in the bar and draws nothing
+    if (!isEnabled()) return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const double stroke = std::max(2.0, size_ / 9);
