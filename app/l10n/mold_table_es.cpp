@@ -5,6 +5,9 @@
 namespace quilta::l10n {
 
 QUILTA_TEXT_TABLE(moldTableEs,
+    // Attachment viewer and person page
+    {"Could not open this PDF here ({0}).",
+     "No se pudo abrir este PDF aquí ({0})."},
     // Location sharing
     {"approximate position unavailable · IP · {0}",
      "posición aproximada no disponible · IP · {0}"},

@@ -5,6 +5,9 @@
 namespace quilta::l10n {
 
 QUILTA_TEXT_TABLE(moldTableTl,
+    // Attachment viewer and person page
+    {"Could not open this PDF here ({0}).",
+     "Hindi mabuksan dito ang PDF na ito ({0})."},
     // Location sharing
     {"approximate position unavailable · IP · {0}",
      "walang tinatayang posisyon · IP · {0}"},

@@ -5,6 +5,9 @@
 namespace quilta::l10n {
 
 QUILTA_TEXT_TABLE(moldTableVi,
+    // Attachment viewer and person page
+    {"Could not open this PDF here ({0}).",
+     "Không thể mở PDF này tại đây ({0})."},
     // Location sharing
     {"approximate position unavailable · IP · {0}",
      "không có vị trí gần đúng · IP · {0}"},

@@ -5,6 +5,9 @@
 namespace quilta::l10n {
 
 QUILTA_TEXT_TABLE(moldTableZh,
+    // Attachment viewer and person page
+    {"Could not open this PDF here ({0}).",
+     "无法在此处打开此 PDF（{0}）。"},
     // Location sharing
     {"approximate position unavailable · IP · {0}",
      "无大致位置 · IP · {0}"},

@@ -29,6 +29,9 @@
 #include "screens/chat/actions/message_context_menu.h"
 #include "screens/partners/partners_install.h"
 #include "screens/tasks/tasks_install.h"
+#include "screens/people/people_install.h"
+#include "screens/people/user_detail_screen.h"
+#include "screens/viewer/viewer_install.h"
 #include "api/work/work_api.h"
 #include "screens/home/home_pages.h"
 #include "screens/settings/profile_screen.h"
@@ -269,6 +272,12 @@ void installScreenFactories() {
         MessageActionServices::reportSheet() = [](QWidget* context, ReportRequest request) {
             return showReportSheet(context, request.conversationId, request.isPersonalContact, request.userId, request.name,
                                    request.messageId);
+    installViewerPages();
+    installPeoplePages();
+    // the person page's avatar opens the stories of that person
+    if (!UserDetailScreen::hooks().openStories) {
+        UserDetailScreen::hooks().openStories = [](QWidget* context, qint64 userId) {
+            fireAndForget(openStoriesOfUser(context, userId));
         };
     }
     QuiltaWhatsNew::install();

@@ -6,7 +6,7 @@
 #include "screens/chat/composer/composer_count.h"
 #include "screens/chat/composer/composer_logic.h"
 #include "screens/chat/composer/composer_texts.h"
-#include "screens/chat/composer/local_attachment_preview.h"
+#include "widgets/media/local_attachment_preview.h"
 #include "support/test_registry.h"
 
 #include <QtCore/QJsonArray>

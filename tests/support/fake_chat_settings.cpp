@@ -111,6 +111,7 @@ Reply FakeChatSettings::userProfile(const RecordedRequest& r) {
     if (auto refused = refusal(QStringLiteral("user_profile"), r)) return *refused;
     bool ok = false;
     const qint64 id = r.value(QStringLiteral("user_id")).trimmed().toLongLong(&ok);
+    if (ok && profileReplies.contains(id)) return Reply::json(profileReplies.value(id));
     if (!ok || !profiles.contains(id))
         return Reply::json(QJsonObject{{QStringLiteral("ok"), false}, {QStringLiteral("error"), QStringLiteral("user_not_found")}});
     return Reply::json(QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("user"), profiles.value(id)}});

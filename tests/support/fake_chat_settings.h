@@ -12,7 +12,7 @@
 //   answer 404 {"error": "unknown_action"}, as a server that does not know reply modes.
 //   With `replyModeOptions`, both also answer the conversation's "options".
 // - "user_profile" {"user_id"} answers {"ok": true, "user"} with the stored profile, or
-//   {"ok": false, "error": "user_not_found"} for an unknown id.
+//   {"ok": false, "error": "user_not_found"} for an unknown id; `profileReplies` answers as given.
 // - `failWith(action, status, message)` makes every request of that action fail with that
 //   status and {"error": "save_failed", "message"}; status 0 clears it.
 #include "support/fake_http_server.h"
@@ -44,6 +44,9 @@ public:
     QString replyModeSetByName;
     // Profiles by user id, as "user_profile" answers them.
     QHash<qint64, QJsonObject> profiles;
+    // Whole "user_profile" answers by user id, sent as they are (an answer without "user", "ok"
+    // false with a message, …); they win over `profiles`.
+    QHash<qint64, QJsonObject> profileReplies;
     // Who may ask (default: anyone); a refused request answers 401.
     std::function<bool(const RecordedRequest&)> authorize;
 

@@ -127,6 +127,9 @@ std::unique_ptr<quilta::test::FakeMediaHost> installDemoMedia(
     media->addFile(QStringLiteral("team-photo.png"), QByteArray(reinterpret_cast<const char*>(kPng), sizeof kPng), "image/png");
     media->addFile(QStringLiteral("meeting-notes.txt"), "Agenda\n- budget\n- hiring\n", "text/plain; charset=utf-8");
     media->addFile(QStringLiteral("macro-report.docm"), "not really a document", "application/octet-stream");
+    // A PDF that is not one (the viewer's error and retry) and a script (never opened, only shown).
+    media->addFile(QStringLiteral("scanned-invoice.pdf"), "scanner error: page buffer lost before the PDF header\n", "application/pdf");
+    media->addFile(QStringLiteral("cleanup.sh"), "#!/bin/sh\necho cleaning the old share\n", "application/x-shellscript");
     media->requireAck(QStringLiteral("macro-report.docm"));
     media->redirect(QStringLiteral("old-plan.pdf"), QUrl(media->plainUrl(QStringLiteral("quarterly-plan.pdf"))));
 

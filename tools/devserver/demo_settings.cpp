@@ -39,12 +39,29 @@ QJsonObject demoRoleLabels(const QString& role) {
     return QJsonObject{{"en", "Team member"}, {"pt", "Membro da equipe"}, {"jp", "メンバー"}, {"es", "Miembro del equipo"}};
 }
 
+// What the demo assistant is about.
+QJsonObject demoAssistantAbout() {
+    return QJsonObject{
+        {"desc", QJsonObject{{"en", "Answers questions about the workspace, drafts replies and summarises long threads."},
+                             {"pt", "Responde dúvidas sobre o espaço de trabalho, rascunha respostas e resume conversas longas."},
+                             {"jp", "ワークスペースに関する質問に答え、返信の下書きや長いスレッドの要約をします。"}}},
+        {"how", QJsonObject{{"en", "Reads the conversation it is asked in and the files you point it to; it never sends anything on its own."},
+                            {"pt", "Lê a conversa em que é chamado e os arquivos que você indicar; nunca envia nada por conta própria."},
+                            {"jp", "呼ばれた会話と指定したファイルを読みます。自分から何かを送信することはありません。"}}},
+        {"specialty", "Workspace assistant"},
+        {"domains", QJsonArray{"Onboarding", "Summaries", "Drafts"}}};
+}
 // A person's fuller record: the workspace's record with the labels in every language.
 QJsonObject demoProfile(QJsonObject user) {
     const QString department = user.value(QStringLiteral("department_name")).toString();
     const QJsonObject names = demoDepartmentNames(department);
     if (!names.isEmpty()) user.insert(QStringLiteral("department_names"), names);
     user.insert(QStringLiteral("role_labels"), demoRoleLabels(user.value(QStringLiteral("role")).toString()));
+    if (user.value(QStringLiteral("role")).toString() == QLatin1String("BOT") || user.value(QStringLiteral("is_bot")).toBool()) {
+        user.insert(QStringLiteral("agent_about"),
+                    QJsonObject{{"specialty", user.value(QStringLiteral("agent_specialty")).toString()}});
+        return user;
+    }
     if (!user.contains(QStringLiteral("phone")))
         user.insert(QStringLiteral("phone"), QStringLiteral("+81 3 0000 %1").arg(user.value(QStringLiteral("id")).toInteger(), 4, 10, QLatin1Char('0')));
     return user;
@@ -65,6 +82,13 @@ void DemoServer::installSettings() {
     for (const QJsonObject& person : people) {
         const qint64 id = person.value(QStringLiteral("id")).toInteger();
         if (id > 0) settings_->profiles.insert(id, demoProfile(person));
+    }
+    // The assistant tells what it does and how, in the servers' three languages.
+    const qint64 assistant = workspace_.assistantAgentJson().value(QStringLiteral("user_id")).toInteger();
+    if (settings_->profiles.contains(assistant)) {
+        QJsonObject profile = settings_->profiles.value(assistant);
+        profile.insert(QStringLiteral("agent_about"), demoAssistantAbout());
+        settings_->profiles.insert(assistant, profile);
     }
     settings_->replyModeOptions = [this](qint64 id) { return demoReplyModeOptions(id); };
     settings_->replyModeSetByName = workspace_.me().value(QStringLiteral("name")).toString();

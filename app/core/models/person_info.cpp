@@ -2,11 +2,14 @@
 
 #include "core/base/json.h"
 #include "core/net/api_exception.h"
+#include "core/net/app_config.h"
 #include "core/text/app_lang.h"
+#include "core/text/format.h"
 #include "core/text/i18n.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QUrl>
 
 namespace quilta {
 
@@ -50,6 +53,32 @@ QString presenceLabel(const QString& state) {
     return tr("Offline", "オフライン", "Offline");
 }
 
+QString shortDate(const QJsonValue& value) {
+    const std::optional<QDateTime> moment = parseTs(value);
+    if (!moment) return asStr(value);
+    const QDate day = moment->toLocalTime().date();
+    const QString code = AppLang::current();
+    if (code == QLatin1String("ja")) return formatDatePattern(day, QStringLiteral("y/M/d"), QLocale(QStringLiteral("ja")));
+    if (code == QLatin1String("en")) return formatDatePattern(day, QStringLiteral("M/d/y"), QLocale(QStringLiteral("en_US")));
+    if (code == QLatin1String("pt")) return formatDatePattern(day, QStringLiteral("dd/MM/yyyy"), QLocale(QStringLiteral("pt_BR")));
+    const QString intl = AppLang::intlLocale();
+    return formatDatePattern(day, skeletonPattern(intl, QStringLiteral("yMd")), QLocale(intl));
+}
+
+QString absAttachmentUrl(const QString& address) { return AppConfig::absChat(address.trimmed()); }
+
+namespace {
+
+// "mailto:" or "tel:" with the rest percent-encoded as one path.
+QString personLinkOf(const QString& scheme, const QString& rest) {
+    QUrl url;
+    url.setScheme(scheme);
+    url.setPath(rest, QUrl::DecodedMode);
+    return url.toString(QUrl::FullyEncoded);
+}
+
+}  // namespace
+
 bool isAgentRecord(const QJsonObject& person) {
     return asBool(person.value(QStringLiteral("is_bot"))) ||
            asStr(person.value(QStringLiteral("role"))).toUpper() == QLatin1String("BOT");
@@ -88,13 +117,13 @@ QList<InfoLineSpec> userInfoLines(const QJsonObject& person) {
     const QString email = asStr(person.value(QStringLiteral("email"))).trimmed();
     if (InfoLineSpec* line = add("email", tr("E-mail", "メール", "E-mail"), email)) {
         line->icon = QStringLiteral("mail_outline");
-        line->link = QStringLiteral("mailto:") + email;
+        line->link = personLinkOf(QStringLiteral("mailto"), email);
     }
     const QString phone = asStr(person.value(QStringLiteral("phone"))).trimmed();
     if (InfoLineSpec* line = add("phone", tr("Telefone", "電話", "Phone"), phone)) {
         static const QRegularExpression notDialable(QStringLiteral("[^\\d+]"));
         line->icon = QStringLiteral("phone");
-        line->link = QStringLiteral("tel:") + QString(phone).remove(notDialable);
+        line->link = personLinkOf(QStringLiteral("tel"), QString(phone).remove(notDialable));
     }
     return lines;
 }

@@ -30,12 +30,20 @@ QUILTA_APP_EXPORT QString departmentLabelOf(const QJsonObject& person);
 QUILTA_APP_EXPORT QString localizedAbout(const QJsonValue& value);
 // "Available", "Away", "Busy" for "online", "away", "busy"; "Offline" for anything else.
 QUILTA_APP_EXPORT QString presenceLabel(const QString& state);
+// A short date in the UI language, read with parseTs (local time): Portuguese dd/MM/yyyy,
+// Japanese y/M/d, English M/d/y, the other languages their locale's numeric "yMd" pattern. A
+// value that is no time comes back as its text (empty for none).
+QUILTA_APP_EXPORT QString shortDate(const QJsonValue& value);
+// An attachment address made absolute: http(s) addresses stay, an empty text stays empty, any
+// other path is joined to the chat server's address (AppConfig::absChat of the trimmed text).
+QUILTA_APP_EXPORT QString absAttachmentUrl(const QString& address);
 // An AI agent: "is_bot" true, or "role" "BOT" in any case.
 QUILTA_APP_EXPORT bool isAgentRecord(const QJsonObject& person);
 
 // One labelled line of person details. `value` is the text shown; `pills` (the agent's topics)
-// replaces it when not empty; `link` is the address a tap opens ("mailto:…", "tel:…"), empty
-// for lines that do not react.
+// replaces it when not empty; `link` is the address a tap opens ("mailto:…", "tel:…",
+// percent-encoded, so an address cannot carry extra mail fields), empty for lines that do not
+// react.
 struct QUILTA_APP_EXPORT InfoLineSpec {
     QString key;    // "about", "specialty", "handles", "how", "department", "role", "email", "phone"
     QString label;  // in the UI language

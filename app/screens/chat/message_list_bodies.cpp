@@ -130,7 +130,7 @@ bool MessageListView::handleBodyHit(const RowHit& hit, const MessageListRow& row
     };
     switch (hit.kind) {
     case RowHit::Kind::OpenMedia:
-        emit openAttachmentRequested(hit.value, hit.name);
+        emit openAttachmentRequested(hit.value, hit.name, m);
         return true;
     case RowHit::Kind::Gate:
         if (row.album.isEmpty()) {

@@ -687,7 +687,7 @@ void MessageListView::mouseReleaseEvent(QMouseEvent* event) {
     case RowHit::Kind::Retry: emit retryRequested(message); break;
     case RowHit::Kind::ToolHeader: setToolExpanded(key, !toolExpanded(key)); break;
     case RowHit::Kind::Link: emit linkActivated(hit.value); break;
-    case RowHit::Kind::Picture: emit openAttachmentRequested(hit.value, QStringLiteral("imagem")); break;
+    case RowHit::Kind::Picture: emit openAttachmentRequested(hit.value, QStringLiteral("imagem"), message); break;
     case RowHit::Kind::SelectDot:
     case RowHit::Kind::Row: emit toggleSelectRequested(message); break;
     default: break;

@@ -113,7 +113,7 @@ signals:
     void retryRequested(const quilta::Message& message);
     void replyRequested(const quilta::Message& message);
     void linkActivated(const QString& url);
-    void openAttachmentRequested(const QString& url, const QString& name);
+    void openAttachmentRequested(const QString& url, const QString& name, const quilta::Message& message);
     void toggleSelectRequested(const quilta::Message& message);
     // A file card (or a file row of an album) was clicked; the page asks about unsafe files first.
     void fileOpenRequested(const quilta::Message& message);

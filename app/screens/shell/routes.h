@@ -20,8 +20,10 @@ struct QUILTA_APP_EXPORT PageArgs {
     qint64 id = 0;            // conversation, user, case or report id
     QString text;             // code, address, module key
     QString label;            // module label, attachment name
+    QString mime;             // attachment MIME type (empty: unknown)
     bool embedded = false;
     std::function<void(qint64)> onOpenConversation;
+    std::function<void()> onActions;  // the message's actions of an attachment (none: no menu)
 };
 using PageBuilder = std::function<QWidget*(const PageArgs&)>;
 
@@ -56,7 +58,10 @@ public:
     static void openContactPicker(QWidget* context);
     static void openCreateGroup(QWidget* context);
     static void openAddByCode(QWidget* context, const QString& code);
-    static void openAttachment(QWidget* context, const QString& address, const QString& name);
+    // The attachment viewer ("attachment"): the address or local path, the name, the MIME type
+    // (empty: worked out from the name) and the message's actions (none: the viewer offers none).
+    static void openAttachment(QWidget* context, const QString& address, const QString& name, const QString& mime = {},
+                               std::function<void()> onActions = {});
     static void openVudizuCase(QWidget* context, qint64 caseId);
     static void openReport(QWidget* context, qint64 reportId);
     static void openContacts(QWidget* context);

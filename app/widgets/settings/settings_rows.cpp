@@ -2,6 +2,7 @@
 
 #include "widgets/controls.h"
 #include "widgets/icons.h"
+#include "widgets/rows.h"
 #include "widgets/surfaces.h"
 #include "widgets/text_block.h"
 #include "widgets/ui_style.h"

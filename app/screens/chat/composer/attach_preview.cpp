@@ -6,7 +6,7 @@
 #include "core/base/fire_and_forget.h"
 #include "core/text/format.h"
 #include "core/text/theme.h"
-#include "local_attachment_preview.h"
+#include "widgets/media/local_attachment_preview.h"
 #include "widgets/controls.h"
 #include "widgets/icons.h"
 #include "widgets/overlay.h"

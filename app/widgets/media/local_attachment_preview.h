@@ -1,7 +1,8 @@
 #pragma once
-// A file on this machine shown before it is sent: the picture of an image, the beginning of a
-// plain-text file, and for everything else (and an image that cannot be decoded) what the caller
-// supplies.
+// A file on this machine shown in place: the picture of an image, a video with its player (a
+// click plays or pauses), a sound with a small player, the beginning of a plain-text file, and
+// for everything else (and an image that cannot be decoded) what the caller supplies. Used by the
+// preview before sending and by the attachment viewer.
 #include "app_export.h"
 #include "core/media/attachment_pending.h"
 
@@ -16,7 +17,7 @@ namespace quilta {
 class QUILTA_APP_EXPORT LocalAttachmentPreview : public QWidget {
     Q_OBJECT
 public:
-    enum class Kind { Image, Excerpt, Fallback };
+    enum class Kind { Image, Video, Audio, Excerpt, Fallback };
     using Fallback = std::function<QWidget*()>;
 
     // Images are decoded at most this wide; text files read at most this many bytes.
@@ -37,6 +38,9 @@ public:
     static QString stamp(qint64 ms);
     // The beginning of a text file: its recorded size clamped to 0..128 KiB, as UTF-8.
     static QString readExcerpt(const PendingAttachment& attachment);
+    // Whether a file plays as video or as sound, by its MIME type or extension.
+    static bool playsAsVideo(const PendingAttachment& attachment);
+    static bool playsAsAudio(const PendingAttachment& attachment);
 
 private:
     void load();

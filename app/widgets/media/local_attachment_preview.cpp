@@ -1,8 +1,12 @@
-#include "local_attachment_preview.h"
+#include "widgets/media/local_attachment_preview.h"
 
 #include "core/text/theme.h"
+#include "widgets/media/media_parts.h"
+#include "widgets/media/simple_audio_row.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QPointer>
+#include <QtMultimedia/QMediaPlayer>
 #include <QtGui/QImageReader>
 #include <QtGui/QPainter>
 #include <QtWidgets/QLabel>
@@ -35,7 +39,66 @@ private:
     QImage image_;
 };
 
+// A video file with its frame view and position bar; a click on the picture plays or pauses.
+class LocalVideoPanel : public QWidget {
+public:
+    explicit LocalVideoPanel(const QString& path, QWidget* parent = nullptr) : QWidget(parent) {
+        setObjectName(QStringLiteral("preview-video"));
+        setMinimumHeight(200);
+        // the position bar writes in white: the panel stays dark like the picture's frame
+        setAutoFillBackground(true);
+        QPalette pal = palette();
+        pal.setColor(QPalette::Window, Qt::black);
+        setPalette(pal);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        player_ = createMediaPlayer(this, true);
+        player_->setSource(QUrl::fromLocalFile(path));
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        auto* frames = new VideoFrameView(this);
+        frames->setPlayer(player_);
+        column->addWidget(frames, 1);
+        PlayerBar::Style style;
+        style.gradient = false;
+        auto* bar = new PlayerBar(style, this);
+        bar->setPlayer(player_);
+        column->addWidget(bar);
+        QPointer<QMediaPlayer> player(player_);
+        QObject::connect(frames, &VideoFrameView::tapped, this, [player] {
+            if (!player) return;
+            if (player->playbackState() == QMediaPlayer::PlayingState) {
+                player->pause();
+            } else {
+                OnePlayer::claim(player);
+                player->play();
+            }
+        });
+        // the first frame as a poster
+        player_->pause();
+    }
+    ~LocalVideoPanel() override { releaseMediaPlayer(player_, this); }
+    QSize sizeHint() const override { return QSize(560, 360); }
+
+private:
+    QMediaPlayer* player_;
+};
+
 }  // namespace
+
+bool LocalAttachmentPreview::playsAsVideo(const PendingAttachment& attachment) {
+    static const QStringList videoKinds{QStringLiteral("mp4"),  QStringLiteral("mov"), QStringLiteral("m4v"), QStringLiteral("webm"),
+                                        QStringLiteral("3gp"), QStringLiteral("mkv"), QStringLiteral("avi")};
+    return attachment.mime().startsWith(QLatin1String("video/")) || videoKinds.contains(extensionOf(attachment.name));
+}
+
+bool LocalAttachmentPreview::playsAsAudio(const PendingAttachment& attachment) {
+    static const QStringList soundKinds{QStringLiteral("mp3"), QStringLiteral("m4a"),  QStringLiteral("aac"),
+                                        QStringLiteral("wav"), QStringLiteral("ogg"),  QStringLiteral("oga"),
+                                        QStringLiteral("opus"), QStringLiteral("flac"), QStringLiteral("amr"),
+                                        QStringLiteral("weba")};
+    return attachment.mime().startsWith(QLatin1String("audio/")) || soundKinds.contains(extensionOf(attachment.name));
+}
 
 LocalAttachmentPreview::LocalAttachmentPreview(const PendingAttachment& attachment, Fallback fallback, QWidget* parent)
     : QWidget(parent), attachment_(attachment), fallback_(std::move(fallback)) {
@@ -89,6 +152,14 @@ void LocalAttachmentPreview::load() {
             kind_ = Kind::Image;
             shown_ = new FittedImage(image, this);
         }
+    } else if (playsAsVideo(attachment_)) {
+        kind_ = Kind::Video;
+        shown_ = new LocalVideoPanel(attachment_.path, this);
+    } else if (playsAsAudio(attachment_)) {
+        kind_ = Kind::Audio;
+        auto* row = new SimpleAudioRow(attachment_.path, attachment_.name, 320, false, this);
+        row->setObjectName(QStringLiteral("preview-audio"));
+        shown_ = row;
     } else {
         static const QStringList textKinds{QStringLiteral("txt"), QStringLiteral("md"),  QStringLiteral("csv"),
                                            QStringLiteral("log"), QStringLiteral("json"), QStringLiteral("xml")};
