@@ -22,20 +22,60 @@ void check(bool ok, const char* what, const QString& html) {
     std::abort();
 }
 
-void invariants(const QString& html) {
+// A cleaned style sheet: no script address, expression, binding or import, no "<" (it could
+// close its element), and every url() a data image, cid or http(s) address.
+void cssInvariants(const QString& css) {
+    check(!css.contains(QLatin1Char('<')), "angle bracket in css", css);
+    for (const char* word : {"javascript:", "vbscript:", "expression(", "@import", "-moz-binding", "behavior:"})
+        check(!css.contains(QLatin1String(word), Qt::CaseInsensitive), word, css);
+    static const QRegularExpression url(QStringLiteral("url\\(([^)]*)\\)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression allowed(QStringLiteral("^\"(https?://|cid:|data:image/)"), QRegularExpression::CaseInsensitiveOption);
+    for (QRegularExpressionMatchIterator it = url.globalMatch(css); it.hasNext();)
+        check(allowed.match(it.next().captured(1)).hasMatch(), "css url", css);
+}
+
+// Every tag as the sanitiser writes it (<name name="value" …>, values never holding a quote),
+// read attribute by attribute.
+void htmlInvariants(const QString& html) {
+    static const QRegularExpression tag(QStringLiteral("<(/?)([a-zA-Z0-9]+)((?:\\s[a-z-]+=\"[^\"]*\")*)>"));
+    static const QRegularExpression attr(QStringLiteral("\\s([a-z-]+)=\"([^\"]*)\""));
     static const QRegularExpression banned(
-        QStringLiteral("<\\s*(script|iframe|frame|frameset|object|embed|applet|form|input|button|textarea|select|meta|link|base|svg|math|"
-                       "video|audio|source|template|noscript)[\\s/>]"),
+        QStringLiteral("^(script|iframe|frame|frameset|object|embed|applet|form|input|button|textarea|select|meta|link|base|svg|math|"
+                       "video|audio|source|template|noscript|style)$"),
         QRegularExpression::CaseInsensitiveOption);
-    check(!banned.match(html).hasMatch(), "banned element", html);
-    static const QRegularExpression handler(QStringLiteral("<[^>]*\\son[a-z]+\\s*="), QRegularExpression::CaseInsensitiveOption);
-    check(!handler.match(html).hasMatch(), "event handler", html);
-    for (const char* word : {"javascript:", "vbscript:", "expression(", "@import", "-moz-binding"})
-        check(!html.contains(QLatin1String(word), Qt::CaseInsensitive), word, html);
-    static const QRegularExpression href(QStringLiteral("\\shref=\"([^\"]*)\""));
-    static const QRegularExpression allowed(QStringLiteral("^(https?://|mailto:|tel:)"), QRegularExpression::CaseInsensitiveOption);
-    for (QRegularExpressionMatchIterator it = href.globalMatch(html); it.hasNext();)
-        check(allowed.match(it.next().captured(1)).hasMatch(), "link scheme", html);
+    static const QRegularExpression link(QStringLiteral("^(https?://|mailto:|tel:)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression image(QStringLiteral("^(https?://|cid:|data:image/(png|jpe?g|gif|webp|bmp)[;,])"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    // Any "<" that does not start such a tag would be markup the checks cannot see.
+    qsizetype tags = 0;
+    for (QRegularExpressionMatchIterator it = tag.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        ++tags;
+        check(!banned.match(m.captured(2)).hasMatch(), "banned element", html);
+        for (QRegularExpressionMatchIterator at = attr.globalMatch(m.captured(3)); at.hasNext();) {
+            const QRegularExpressionMatch a = at.next();
+            const QString name = a.captured(1);
+            const QString value = QString(a.captured(2)).replace(QLatin1String("&quot;"), QLatin1String("\"")).replace(QLatin1String("&amp;"), QLatin1String("&"));
+            check(!name.startsWith(QLatin1String("on")), "event handler", html);
+            if (name == QLatin1String("href")) check(link.match(value).hasMatch(), "link scheme", html);
+            if (name == QLatin1String("src") || name == QLatin1String("background")) check(image.match(value).hasMatch(), "image source", html);
+            if (name == QLatin1String("style")) cssInvariants(value);
+        }
+    }
+    check(html.count(QLatin1Char('<')) == tags, "stray angle bracket", html);
+}
+
+// The cleaned output: its leading style block as a style sheet, the rest as HTML.
+void invariants(const QString& out) {
+    QString html = out;
+    if (html.startsWith(QLatin1String("<style>"))) {
+        const qsizetype end = html.indexOf(QLatin1String("</style>"));
+        check(end > 0, "unclosed style block", html);
+        cssInvariants(html.mid(7, end - 7));
+        html = html.mid(end + 8);
+    }
+    check(!html.contains(QLatin1String("<style"), Qt::CaseInsensitive), "second style block", html);
+    htmlInvariants(html);
 }
 
 }  // namespace
@@ -48,6 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const SanitizedMail twice = MailHtmlSanitizer::clean(once.html);
     invariants(twice.html);
     QStringList remote;
-    invariants(MailHtmlSanitizer::cleanCss(input, true, &remote));
+    cssInvariants(MailHtmlSanitizer::cleanCss(input, true, &remote));
+    cssInvariants(MailHtmlSanitizer::cleanCss(input, false, &remote));
     return 0;
 }

@@ -347,6 +347,18 @@ private slots:
         QCOMPARE(label->font().italic(), italic);
     }
 
+    void hugeBodyIsCut() {
+        const QString html = QStringLiteral("<p>head</p><p>") + QStringLiteral(" word").repeated(MailBodyView::kMaxShownChars / 5) +
+                             QStringLiteral("</p><p>TAILMARK</p>");
+        MailBodyView view(html, {}, {});
+        view.resize(600, 400);
+        view.show();
+        QVERIFY(waitUntil([&view] { return view.isReady(); }, 60000));
+        const QString shown = view.browser()->toPlainText();
+        QVERIFY(shown.startsWith(QStringLiteral("head")));
+        QVERIFY(!shown.contains(QStringLiteral("TAILMARK")));
+    }
+
     void sameDocumentNotReloaded() {
         MailBodyView view(QStringLiteral("<p>x</p>"), {}, {});
         QVERIFY(waitUntil([&view] { return view.isReady(); }, 10000));

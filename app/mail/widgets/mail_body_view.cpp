@@ -198,7 +198,7 @@ void MailBodyView::rebuild() {
 void MailBodyView::reload() {
     ready_ = false;
     const int gen = ++generation_;
-    const QString html = html_;
+    const QString html = html_.size() > kMaxShownChars ? html_.left(kMaxShownChars) : html_;
     auto* watcher = new QFutureWatcher<SanitizedMail>(this);
     connect(watcher, &QFutureWatcher<SanitizedMail>::finished, this, [this, watcher, gen] {
         watcher->deleteLater();

@@ -37,6 +37,9 @@ public:
     static constexpr int kMinHeight = 24;
     static constexpr int kMaxHeight = 40000;
     static constexpr qint64 kMaxImageBytes = 10 * 1024 * 1024;
+    // The text engine lays out on the UI thread (about 2 s of CPU per MB of dense newsletter
+    // markup on this machine), so only the first 500,000 characters of a body are shown.
+    static constexpr qsizetype kMaxShownChars = 500 * 1000;
 
     MailBodyView(const QString& html, const QString& text, std::function<void(const QString&)> onMailto,
                  QWidget* parent = nullptr);

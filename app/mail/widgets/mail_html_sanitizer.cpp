@@ -85,17 +85,15 @@ QString mhsAttrValue(xmlAttrPtr a) {
     return out;
 }
 
-void mhsEscape(QString& out, const QString& text, bool attribute) {
+// Quotes are escaped in text too, so no text can ever read like an attribute.
+void mhsEscape(QString& out, const QString& text, bool /*attribute*/) {
     out.reserve(out.size() + text.size());
     for (const QChar c : text) {
         switch (c.unicode()) {
         case '&': out += QLatin1String("&amp;"); break;
         case '<': out += QLatin1String("&lt;"); break;
         case '>': out += QLatin1String("&gt;"); break;
-        case '"':
-            if (attribute) out += QLatin1String("&quot;");
-            else out += c;
-            break;
+        case '"': out += QLatin1String("&quot;"); break;
         case 0: break;
         default: out += c;
         }

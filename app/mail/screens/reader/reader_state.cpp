@@ -241,7 +241,8 @@ QCoro::Task<void> ReaderState::star() {
 
 QCoro::Task<void> ReaderState::unread() {
     QPointer<ReaderState> self(this);
-    const bool ok = co_await act(QString::fromUtf8("unread"));
+    const QString op = QString::fromUtf8("unread");
+    const bool ok = co_await act(op);
     if (!ok || !self) co_return;
     session_.bump();
     MailMessageBar::I().toast(L::t(QString::fromUtf8("toast_marked_unread")));
@@ -256,7 +257,8 @@ QCoro::Task<void> ReaderState::trash() {
     if (!msg_) co_return;
     const QString k = openKey_.value_or(messageKey(*msg_));
     QPointer<ReaderState> self(this);
-    const bool ok = co_await act(QString::fromUtf8("trash"));
+    const QString op = QString::fromUtf8("trash");
+    const bool ok = co_await act(op);
     if (ok && self) removeCard(k, L::t(QString::fromUtf8("toast_to_trash")));
 }
 
@@ -264,7 +266,8 @@ QCoro::Task<void> ReaderState::spam() {
     if (!msg_) co_return;
     const QString k = openKey_.value_or(messageKey(*msg_));
     QPointer<ReaderState> self(this);
-    const bool ok = co_await act(QString::fromUtf8("spam"));
+    const QString op = QString::fromUtf8("spam");
+    const bool ok = co_await act(op);
     if (ok && self) removeCard(k, L::t(QString::fromUtf8("toast_to_spam")));
 }
 
@@ -272,7 +275,8 @@ QCoro::Task<void> ReaderState::archive() {
     if (!msg_) co_return;
     const QString k = openKey_.value_or(messageKey(*msg_));
     QPointer<ReaderState> self(this);
-    const bool ok = co_await act(QString::fromUtf8("archive"));
+    const QString op = QString::fromUtf8("archive");
+    const bool ok = co_await act(op);
     if (ok && self) removeCard(k, L::t(QString::fromUtf8("toast_archived")));
 }
 
@@ -280,7 +284,8 @@ QCoro::Task<void> ReaderState::move(QString dest) {
     if (!msg_) co_return;
     const QString k = openKey_.value_or(messageKey(*msg_));
     QPointer<ReaderState> self(this);
-    const bool ok = co_await act(QString::fromUtf8("move"), dest);
+    const QString op = QString::fromUtf8("move");
+    const bool ok = co_await act(op, dest);
     if (ok && self) removeCard(k, L::t(QString::fromUtf8("toast_moved")));
 }
 
