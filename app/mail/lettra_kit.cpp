@@ -1,6 +1,7 @@
 #include "mail/lettra_kit.h"
 
 #include "mail/core/notifications.h"
+#include "mail/screens/reader/reader_state.h"
 #include "mail/widgets/common.h"
 
 namespace lettra {
@@ -17,6 +18,7 @@ QCoro::Task<void> LettraKit::signOut() {
     } catch (...) {
     }
     AuthImageCache::I().clear();
+    ReaderState::clearTranslations();
 }
 
 LettraTheme LettraKit::extendTheme(bool dark, const QString& fontFamily, const QStringList& fallback) {

@@ -1,5 +1,7 @@
 #include "support/fake_mail_backend.h"
 
+#include <QtCore/QRegularExpression>
+
 #include <QtCore/QDateTime>
 #include <QtCore/QJsonDocument>
 
@@ -251,7 +253,8 @@ Reply FakeMailBackend::handle(const RecordedRequest& r) {
         QList<qint64> uids;
         if (path == QLatin1String("action")) uids.append(body.value(QStringLiteral("uid")).toInteger());
         for (const QJsonValue& v : body.value(QStringLiteral("uids")).toArray()) uids.append(v.toInteger());
-        return act(body.value(QStringLiteral("op")).toString(), uids, body.value(QStringLiteral("folder")).toString());
+        return act(body.value(QStringLiteral("op")).toString(), uids, body.value(QStringLiteral("folder")).toString(),
+                   body.value(QStringLiteral("dest")).toString());
     }
     if (path == QLatin1String("settings")) {
         if (!isGet)
@@ -268,13 +271,46 @@ Reply FakeMailBackend::handle(const RecordedRequest& r) {
             QJsonObject o = m.row;
             o.insert(QStringLiteral("html"), m.html);
             o.insert(QStringLiteral("text"), m.text);
-            o.insert(QStringLiteral("to"), active_);
-            return Reply::json(o);
+            // A stored mail may name its own recipients (to, cc, replyTo, allRecipients).
+            if (!o.contains(QStringLiteral("to"))) o.insert(QStringLiteral("to"), active_);
+            Reply reply = Reply::json(o);
+            if (messageDelayMs.contains(uid)) reply.after(messageDelayMs.value(uid));
+            return reply;
         }
         return Reply::error(404, QStringLiteral("not_found"));
     }
-    if (path == QLatin1String("search") || path == QLatin1String("thread")) {
-        const QString q = r.queryValue(path == QLatin1String("search") ? QStringLiteral("q") : QStringLiteral("subject"));
+    if (path == QLatin1String("ai") && !isGet) {
+        ++aiRequests_;
+        const QString target = body.value(QStringLiteral("target")).toString();
+        const QString thread = body.value(QStringLiteral("thread")).toString();
+        const QString label = target.isEmpty() ? body.value(QStringLiteral("action")).toString() : target;
+        return Reply::json(QJsonObject{{QStringLiteral("ok"), true},
+                                       {QStringLiteral("text"), QStringLiteral("[%1] %2").arg(label, thread.section(QLatin1Char('\n'), 0, 0))},
+                                       {QStringLiteral("engine"), QStringLiteral("fake-ai")}});
+    }
+    if (path == QLatin1String("thread")) {
+        // The conversation: every mail of the mailbox whose subject, without reply and forward
+        // prefixes, is the same (trash and spam only when asked for), newest first.
+        static const QRegularExpression prefixes(QStringLiteral("^((re|res|fwd|fw|enc)\\s*:\\s*)+"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+        auto base = [](QString s) { return s.remove(prefixes).trimmed().toLower(); };
+        const QString q = base(r.queryValue(QStringLiteral("subject")));
+        const QString folder = r.queryValue(QStringLiteral("folder"));
+        QList<QJsonObject> found;
+        for (const Mail& m : mails_) {
+            if (m.account != active_) continue;
+            if ((m.folder == QLatin1String("INBOX.Trash") || m.folder == QLatin1String("INBOX.spam")) && m.folder != folder) continue;
+            if (base(m.row.value(QStringLiteral("subject")).toString()) == q) found.append(m.row);
+        }
+        std::sort(found.begin(), found.end(), [](const QJsonObject& a, const QJsonObject& b) {
+            return a.value(QStringLiteral("date")).toString() > b.value(QStringLiteral("date")).toString();
+        });
+        QJsonArray rows;
+        for (const QJsonObject& o : found) rows.append(o);
+        return Reply::json(QJsonObject{{QStringLiteral("messages"), rows}});
+    }
+    if (path == QLatin1String("search")) {
+        const QString q = r.queryValue(QStringLiteral("q"));
         const QString folder = r.queryValue(QStringLiteral("folder"));
         QJsonArray rows;
         for (const Mail& m : mails_) {
@@ -295,7 +331,7 @@ Reply FakeMailBackend::handle(const RecordedRequest& r) {
     return Reply::error(404, QStringLiteral("not_found"));
 }
 
-Reply FakeMailBackend::act(const QString& op, const QList<qint64>& uids, const QString& folder) {
+Reply FakeMailBackend::act(const QString& op, const QList<qint64>& uids, const QString& folder, const QString& dest) {
     if (failActions_ > 0) {
         --failActions_;
         return Reply::error(failStatus_, QStringLiteral("action_failed"));
@@ -312,6 +348,10 @@ Reply FakeMailBackend::act(const QString& op, const QList<qint64>& uids, const Q
             m.row.insert(QStringLiteral("unread"), op == QLatin1String("unread"));
         } else if (op == QLatin1String("star") || op == QLatin1String("unstar")) {
             m.row.insert(QStringLiteral("flagged"), op == QLatin1String("star"));
+        } else if (op == QLatin1String("move")) {
+            if (dest.isEmpty()) return Reply::error(400, QStringLiteral("missing_dest"));
+            m.folder = dest == QLatin1String("__archive") ? QStringLiteral("INBOX.Archive") : dest;
+            m.row.insert(QStringLiteral("folder"), m.folder);
         } else if (moves.contains(op)) {
             if (op == QLatin1String("trash") && m.folder == QLatin1String("INBOX.Trash")) {
                 mails_.removeAt(i);

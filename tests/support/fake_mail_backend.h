@@ -82,6 +82,11 @@ public:
         failActions_ = count;
         failStatus_ = status;
     }
+    // "ai": answered at once with {"ok", "text": "[<target or action>] <first line of the thread's
+    // text>", "engine": "fake-ai"}; the requests are counted.
+    int aiRequests() const { return aiRequests_; }
+    // "message/<uid>" of these uids answers only after the given time (slow bodies).
+    QHash<qint64, int> messageDelayMs;
     // The row of `uid` in the active mailbox as it is now (empty when gone).
     QJsonObject rowOf(qint64 uid) const;
     QString folderOf(qint64 uid) const;
@@ -96,7 +101,7 @@ public:
 
 private:
     Reply handle(const RecordedRequest& r);
-    Reply act(const QString& op, const QList<qint64>& uids, const QString& folder);
+    Reply act(const QString& op, const QList<qint64>& uids, const QString& folder, const QString& dest = {});
     Reply messages(const RecordedRequest& r) const;
     Reply me() const;
     QJsonObject counts() const;
@@ -126,6 +131,7 @@ private:
     int failActions_ = 0;
     int failStatus_ = 500;
     int avatarRequests_ = 0;
+    int aiRequests_ = 0;
     qint64 nextUid_ = 900000;
 };
 

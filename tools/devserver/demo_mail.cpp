@@ -2,14 +2,67 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QJsonDocument>
+#include <QtCore/QBuffer>
 #include <QtCore/QTimer>
+#include <QtGui/QImage>
+#include <QtGui/QLinearGradient>
+#include <QtGui/QPainter>
 
 namespace quilta::devserver {
+
+namespace {
+
+QByteArray demoNewsletterPng(int w, int h, const QColor& from, const QColor& to, const QString& label) {
+    QImage img(w, h, QImage::Format_ARGB32);
+    QPainter p(&img);
+    QLinearGradient g(0, 0, w, h);
+    g.setColorAt(0, from);
+    g.setColorAt(1, to);
+    p.fillRect(img.rect(), g);
+    if (!label.isEmpty()) {
+        p.setPen(Qt::white);
+        QFont f = p.font();
+        f.setPixelSize(qMax(12, h / 5));
+        f.setBold(true);
+        p.setFont(f);
+        p.drawText(img.rect(), Qt::AlignCenter, label);
+    }
+    p.end();
+    QByteArray out;
+    QBuffer buf(&out);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    return out;
+}
+
+// The pictures of the demo newsletter (shown only after "Show images").
+void installDemoNewsletterImages(quilta::test::FakeServers& servers) {
+    using quilta::test::Reply;
+    using quilta::test::Route;
+    servers.mail().on(Route::get(QStringLiteral("newsletter/hero.png")),
+                      Reply::text(demoNewsletterPng(520, 160, QColor(0x0b, 0x3d, 0x5c), QColor(0x1a, 0x73, 0xe8), QStringLiteral("Harbourline Weekly")),
+                                  "image/png"));
+    servers.mail().on(Route::get(QStringLiteral("newsletter/product.png")),
+                      Reply::text(demoNewsletterPng(240, 120, QColor(0x13, 0x73, 0x33), QColor(0x8a, 0xb4, 0xf8), QStringLiteral("Reefer 40'")),
+                                  "image/png"));
+    servers.mail().on(Route::get(QStringLiteral("newsletter/bg.png")),
+                      Reply::text(demoNewsletterPng(64, 64, QColor(0xe8, 0xf0, 0xfe), QColor(0xc2, 0xe7, 0xff), {}), "image/png"));
+    servers.mail().on(Route::get(QStringLiteral("newsletter/pixel.png")),
+                      Reply::text(demoNewsletterPng(1, 1, Qt::transparent, Qt::transparent, {}), "image/png"));
+}
+
+}  // namespace
 
 std::shared_ptr<quilta::test::FakeMailBackend> installDemoMail(quilta::test::FakeServers& servers) {
     auto backend = std::make_shared<quilta::test::FakeMailBackend>();
     QFile file(QStringLiteral(":/demo/mail.json"));
-    if (file.open(QIODevice::ReadOnly)) backend->load(QJsonDocument::fromJson(file.readAll()).object());
+    if (file.open(QIODevice::ReadOnly)) {
+        // The newsletter's remote pictures live on the demo mail server itself.
+        QByteArray bytes = file.readAll();
+        bytes.replace("{{MAIL_URL}}", servers.mailUrl().toString(QUrl::StripTrailingSlash).toUtf8());
+        backend->load(QJsonDocument::fromJson(bytes).object());
+    }
+    installDemoNewsletterImages(servers);
     // The free account's profile page: every special field, both photos, a licence expiring in
     // 12 days, a My Number card, a residence card sent back, OCR answers and postal codes.
     backend->profile = quilta::test::FakeProfileServer::demo();

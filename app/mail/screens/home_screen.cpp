@@ -6,6 +6,7 @@
 #include "mail/core/theme.h"
 #include "mail/l10n/l.h"
 #include "mail/screens/mail_list_model.h"
+#include "mail/screens/reader/reader_screen.h"
 #include "mail/screens/stand_in_page.h"
 #include "mail/widgets/common.h"
 #include "mail/widgets/folder_drawer.h"
@@ -16,6 +17,7 @@
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtCore/QPropertyAnimation>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QVBoxLayout>
@@ -83,7 +85,15 @@ HomeScreen::HomeScreen(std::function<void()> onBack, QWidget* parent)
     connect(state_, &HomeState::openPage, this,
             [this](const MailRow& row, const QString& folder, const QList<MailRow>& rows, int index) {
                 QPointer<HomeState> st(state_);
-                pushPage(StandInPage::reader(row, folder, index, int(rows.size())), [st] {
+                ReaderScreen::Params p;
+                p.row = row;
+                p.folder = folder;
+                p.list = rows;
+                p.index = index;
+                auto* reader = new ReaderScreen(p);
+                connect(reader, &ReaderScreen::composeRequested, this, &HomeScreen::openComposer);
+                connect(reader, &ReaderScreen::closed, this, [this](bool) { popPage(); });
+                pushPage(reader, [st] {
                     if (!st) return;
                     HomeState::spawn(st->load(false, true));
                     HomeState::spawn(st->loadCounts());
@@ -258,11 +268,19 @@ void HomeScreen::followLayout() {
             int index = -1;
             for (int i = 0; i < vis.size(); ++i)
                 if (vis.at(i).head().uid == state_->paneRow()->uid) index = i;
-            StandInPage* page = StandInPage::reader(*state_->paneRow(), state_->folder(), index, index >= 0 ? int(vis.size()) : 0);
             QPointer<HomeState> st(state_);
-            connect(page, &StandInPage::closed, this, [st] {
-                if (st) st->closePane(false);
-            });
+            ReaderScreen::Params p;
+            p.row = *state_->paneRow();
+            p.folder = state_->folder();
+            if (index >= 0)
+                for (const MailThread& th : vis) p.list.append(th.head());
+            p.index = index;
+            p.embedded = true;
+            p.onClose = [st](bool reload) {
+                if (st) st->closePane(reload);
+            };
+            auto* page = new ReaderScreen(p, pane_);
+            connect(page, &ReaderScreen::composeRequested, this, &HomeScreen::openComposer);
             homeHold(pane_, page);
         }
     }
@@ -366,6 +384,22 @@ void HomeScreen::compose() {
         HomeState::spawn(st->load(false, true));
         HomeState::spawn(st->loadCounts());
     });
+}
+
+void HomeScreen::openComposer(const ComposeRequest& request) {
+    QPointer<HomeState> st(state_);
+    StandInPage* page = StandInPage::composer(request);
+    pushPage(page, [st] {
+        if (!st) return;
+        HomeState::spawn(st->load(false, true));
+    });
+    // In from the right edge.
+    auto* slide = new QPropertyAnimation(page, "pos", page);
+    slide->setDuration(ReaderScreen::kSlideMs);
+    slide->setEasingCurve(ReaderScreen::slideCurve());
+    slide->setStartValue(QPoint(pages_->width(), 0));
+    slide->setEndValue(QPoint(0, 0));
+    slide->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void HomeScreen::openStandIn(const QString& what) {

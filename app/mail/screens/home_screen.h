@@ -5,6 +5,7 @@
 // pages it opens are stacked over it and come back with Back.
 #include "app_export.h"
 #include "mail/screens/home_state.h"
+#include "mail/screens/reader/reader_state.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
@@ -69,6 +70,7 @@ private:
     void followLayout();
     void placeOverlays();
     void openStandIn(const QString& what);
+    void openComposer(const ComposeRequest& request);
     void compose();
     void onRowTapped(int row);
     void onSwiped(int row, bool rightwards);

@@ -1,0 +1,124 @@
+#pragma once
+// The reader: one mail with the other mails of its conversation, as a page over the mailbox or
+// as the reading pane beside the list. Top to bottom: the bar of actions with previous/next,
+// the read-only notice, the subject, the AI panel when open, the quick-reply box and one card
+// per mail (one open at a time: details, body, attachments). Its state is ReaderState.
+#include "app_export.h"
+#include "mail/screens/reader/reader_state.h"
+#include "mail/widgets/mail_body_view.h"
+
+#include <QtCore/QEasingCurve>
+#include <QtCore/QHash>
+#include <QtCore/QPointer>
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QWidget>
+
+#include <functional>
+
+class QLabel;
+class QScrollArea;
+class QStackedWidget;
+class QVBoxLayout;
+
+namespace lettra {
+
+class KIconButton;
+
+// The attachment list of an open card: a heading with the count, then name and size of each.
+class QUILTA_APP_EXPORT AttachmentsBox : public QWidget {
+    Q_OBJECT
+public:
+    AttachmentsBox(qint64 uid, const QString& folder, const QList<MailAttachment>& attachments, QWidget* parent = nullptr);
+    QString heading() const { return heading_; }
+
+private:
+    QString heading_;
+};
+
+class QUILTA_APP_EXPORT ReaderScreen : public QWidget {
+    Q_OBJECT
+public:
+    struct Params {
+        MailRow row;
+        QString folder;
+        QList<MailRow> list;
+        int index = -1;
+        bool embedded = false;
+        std::function<void(bool reload)> onClose;  // the pane's close (embedded only)
+    };
+
+    explicit ReaderScreen(Params params, QWidget* parent = nullptr);
+    ~ReaderScreen() override;
+
+    ReaderState& state() { return *state_; }
+    bool embedded() const { return params_.embedded; }
+
+    // The composer's page transition: in from the right edge, 240 ms each way on this curve.
+    static QEasingCurve slideCurve();
+    static constexpr int kSlideMs = 240;
+
+    // Controls the tests press.
+    KIconButton* button(const QString& name) const;
+    QWidget* replyButton() const { return replyMain_; }
+    QWidget* replyMenuButton() const { return replyMore_; }
+    QWidget* quickReply() const { return quickReply_; }
+    QLabel* positionLabel() const { return position_; }
+    MailBodyView* bodyView() const { return body_; }
+    QWidget* cardOf(const QString& cardKey) const;
+    QStringList cardKeys() const;
+    // The move menu after it opened (tests pick an entry).
+    QMenu* moveMenu() const { return moveMenu_; }
+    // What the content area shows: "loading", "error" or "thread".
+    QString contentCase() const;
+
+    // The bar's actions (the buttons call these).
+    void onTrash();
+    void onMoveMenu();
+    void compose(ComposeMode mode);
+    void exit(bool reload = false);
+
+signals:
+    // A reply, forward or new mail from a link: the home screen opens the composer.
+    void composeRequested(const lettra::ComposeRequest& request);
+    // The page version closes itself; `reload` when the mail left its folder.
+    void closed(bool reload);
+
+private:
+    void build();
+    QWidget* buildBar();
+    void follow();
+    void followBar();
+    void rebuildCards();
+    QWidget* buildCard(const MailRow& row);
+    QWidget* buildCardBody(const MailRow& row, const QString& cardKey);
+    QWidget* buildDetails(const MailMessage& m);
+    QWidget* buildQuickReply();
+    QWidget* buildAiPanel();
+    void openMailto(const QString& address);
+
+    Params params_;
+    ReaderState* state_;
+    QStackedWidget* content_ = nullptr;
+    QWidget* loadingView_ = nullptr;
+    QLabel* loadingText_ = nullptr;
+    QWidget* errorHolder_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    QWidget* thread_ = nullptr;
+    QVBoxLayout* threadLay_ = nullptr;
+    QWidget* readOnlyBanner_ = nullptr;
+    QHash<QString, KIconButton*> buttons_;
+    QWidget* replySplit_ = nullptr;
+    QWidget* replyMain_ = nullptr;
+    QWidget* replyMore_ = nullptr;
+    QWidget* navBox_ = nullptr;
+    QLabel* position_ = nullptr;
+    QWidget* quickReply_ = nullptr;
+    QPointer<MailBodyView> body_;
+    QString bodyKey_;
+    QHash<QString, QWidget*> cards_;
+    QPointer<QMenu> moveMenu_;
+    std::exception_ptr shownError_;
+};
+
+}  // namespace lettra

@@ -1,0 +1,364 @@
+#include "mail/widgets/mail_html_sanitizer.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
+
+#include <libxml/HTMLparser.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <algorithm>
+#include <mutex>
+
+namespace lettra {
+
+namespace {
+
+// Elements written out with their allowed attributes.
+const QSet<QString>& mhsKeptElements() {
+    static const QSet<QString> s{
+        QStringLiteral("a"),       QStringLiteral("abbr"),    QStringLiteral("acronym"),    QStringLiteral("address"),
+        QStringLiteral("article"), QStringLiteral("aside"),   QStringLiteral("b"),          QStringLiteral("bdi"),
+        QStringLiteral("bdo"),     QStringLiteral("big"),     QStringLiteral("blockquote"), QStringLiteral("br"),
+        QStringLiteral("caption"), QStringLiteral("center"),  QStringLiteral("cite"),       QStringLiteral("code"),
+        QStringLiteral("col"),     QStringLiteral("colgroup"), QStringLiteral("dd"),        QStringLiteral("del"),
+        QStringLiteral("dfn"),     QStringLiteral("div"),     QStringLiteral("dl"),         QStringLiteral("dt"),
+        QStringLiteral("em"),      QStringLiteral("figcaption"), QStringLiteral("figure"),  QStringLiteral("font"),
+        QStringLiteral("footer"),  QStringLiteral("h1"),      QStringLiteral("h2"),         QStringLiteral("h3"),
+        QStringLiteral("h4"),      QStringLiteral("h5"),      QStringLiteral("h6"),         QStringLiteral("header"),
+        QStringLiteral("hr"),      QStringLiteral("i"),       QStringLiteral("img"),        QStringLiteral("ins"),
+        QStringLiteral("kbd"),     QStringLiteral("li"),      QStringLiteral("main"),       QStringLiteral("mark"),
+        QStringLiteral("nav"),     QStringLiteral("ol"),      QStringLiteral("p"),          QStringLiteral("pre"),
+        QStringLiteral("q"),       QStringLiteral("s"),       QStringLiteral("samp"),       QStringLiteral("section"),
+        QStringLiteral("small"),   QStringLiteral("span"),    QStringLiteral("strike"),     QStringLiteral("strong"),
+        QStringLiteral("sub"),     QStringLiteral("sup"),     QStringLiteral("table"),      QStringLiteral("tbody"),
+        QStringLiteral("td"),      QStringLiteral("tfoot"),   QStringLiteral("th"),         QStringLiteral("thead"),
+        QStringLiteral("tr"),      QStringLiteral("tt"),      QStringLiteral("u"),          QStringLiteral("ul"),
+        QStringLiteral("var"),     QStringLiteral("wbr")};
+    return s;
+}
+
+// Elements dropped together with everything inside them.
+const QSet<QString>& mhsDroppedElements() {
+    static const QSet<QString> s{
+        QStringLiteral("script"),   QStringLiteral("noscript"), QStringLiteral("template"), QStringLiteral("iframe"),
+        QStringLiteral("frame"),    QStringLiteral("frameset"), QStringLiteral("noframes"), QStringLiteral("object"),
+        QStringLiteral("embed"),    QStringLiteral("applet"),   QStringLiteral("param"),    QStringLiteral("meta"),
+        QStringLiteral("link"),     QStringLiteral("base"),     QStringLiteral("basefont"), QStringLiteral("title"),
+        QStringLiteral("svg"),      QStringLiteral("math"),     QStringLiteral("video"),    QStringLiteral("audio"),
+        QStringLiteral("source"),   QStringLiteral("track"),    QStringLiteral("canvas"),   QStringLiteral("input"),
+        QStringLiteral("button"),   QStringLiteral("select"),   QStringLiteral("option"),   QStringLiteral("optgroup"),
+        QStringLiteral("textarea"), QStringLiteral("datalist"), QStringLiteral("output"),   QStringLiteral("keygen"),
+        QStringLiteral("map"),      QStringLiteral("area"),     QStringLiteral("dialog"),   QStringLiteral("portal"),
+        QStringLiteral("xml"),      QStringLiteral("bgsound"),  QStringLiteral("marquee"),  QStringLiteral("image"),
+        QStringLiteral("style")};
+    return s;
+}
+
+// Layout attributes allowed on any kept element.
+const QSet<QString>& mhsLayoutAttributes() {
+    static const QSet<QString> s{
+        QStringLiteral("align"),   QStringLiteral("valign"),      QStringLiteral("dir"),         QStringLiteral("lang"),
+        QStringLiteral("title"),   QStringLiteral("width"),       QStringLiteral("height"),      QStringLiteral("bgcolor"),
+        QStringLiteral("color"),   QStringLiteral("face"),        QStringLiteral("size"),        QStringLiteral("border"),
+        QStringLiteral("cellpadding"), QStringLiteral("cellspacing"), QStringLiteral("colspan"), QStringLiteral("rowspan"),
+        QStringLiteral("nowrap"),  QStringLiteral("start"),       QStringLiteral("type"),        QStringLiteral("value"),
+        QStringLiteral("span"),    QStringLiteral("alt")};
+    return s;
+}
+
+// Attributes that hold an address the browser would fetch.
+const QSet<QString>& mhsFetchAttributes() {
+    static const QSet<QString> s{QStringLiteral("src"),    QStringLiteral("srcset"), QStringLiteral("background"),
+                                 QStringLiteral("poster"), QStringLiteral("lowsrc"), QStringLiteral("dynsrc"),
+                                 QStringLiteral("data"),   QStringLiteral("codebase"), QStringLiteral("imagesrcset")};
+    return s;
+}
+
+QString mhsName(const xmlChar* name) { return name ? QString::fromUtf8(reinterpret_cast<const char*>(name)).toLower() : QString(); }
+
+QString mhsAttrValue(xmlAttrPtr a) {
+    xmlChar* v = xmlNodeListGetString(a->doc, a->children, 1);
+    QString out = v ? QString::fromUtf8(reinterpret_cast<const char*>(v)) : QString();
+    if (v) xmlFree(v);
+    return out;
+}
+
+// Quotes are escaped in text too, so no text can ever read like an attribute.
+void mhsEscape(QString& out, const QString& text, bool /*attribute*/) {
+    out.reserve(out.size() + text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '&': out += QLatin1String("&amp;"); break;
+        case '<': out += QLatin1String("&lt;"); break;
+        case '>': out += QLatin1String("&gt;"); break;
+        case '"': out += QLatin1String("&quot;"); break;
+        case 0: break;
+        default: out += c;
+        }
+    }
+}
+
+// The address as a browser reads it: control characters and blanks at the edges gone, inner
+// control characters (which browsers skip inside a scheme) removed, inner blanks encoded.
+QString mhsAddress(const QString& raw) {
+    QString s;
+    s.reserve(raw.size());
+    for (const QChar c : raw.trimmed())
+        if (c.unicode() > 0x20 && c.unicode() != 0x7f) s += c;
+        else if (c == QLatin1Char(' ')) s += QLatin1String("%20");
+    return s;
+}
+
+bool mhsStarts(const QString& s, QLatin1String prefix) { return s.startsWith(prefix, Qt::CaseInsensitive); }
+
+QString mhsContent(xmlNodePtr n) {
+    xmlChar* c = xmlNodeGetContent(n);
+    const QString out = c ? QString::fromUtf8(reinterpret_cast<const char*>(c)) : QString();
+    if (c) xmlFree(c);
+    return out;
+}
+
+// Remote addresses a style sheet names: url()s and bare @import addresses.
+int mhsSheetRemotes(const QString& css) {
+    static const QRegularExpression re(QStringLiteral("(url\\(|@import)\\s*['\"]?\\s*(https?:|//)"), QRegularExpression::CaseInsensitiveOption);
+    int n = 0;
+    for (QRegularExpressionMatchIterator it = re.globalMatch(css); it.hasNext(); it.next()) ++n;
+    return n;
+}
+
+struct MhsWriter {
+    QString out;
+    QString styles;
+    SanitizedMail* result = nullptr;
+
+    void countFetches(xmlNodePtr n, int depth) {
+        if (!n || depth > MailHtmlSanitizer::kMaxDepth || n->type != XML_ELEMENT_NODE) return;
+        {
+            for (xmlAttrPtr a = n->properties; a; a = a->next) {
+                const QString an = mhsName(a->name);
+                if (mhsFetchAttributes().contains(an) || an == QLatin1String("href") || an.endsWith(QLatin1String(":href"))) {
+                    const QString v = mhsAttrValue(a);
+                    if (MailHtmlSanitizer::isRemote(v) || v.contains(QLatin1String("http:"), Qt::CaseInsensitive) ||
+                        v.contains(QLatin1String("https:"), Qt::CaseInsensitive)) {
+                        // A link is not fetched; only fetching attributes and link elements count.
+                        const QString en = mhsName(n->name);
+                        if (an != QLatin1String("href") || en == QLatin1String("link") || en == QLatin1String("image") ||
+                            en == QLatin1String("use"))
+                            ++result->remoteRefs;
+                    }
+                } else if (an == QLatin1String("style")) {
+                    QStringList remote;
+                    MailHtmlSanitizer::cleanCss(mhsAttrValue(a), false, &remote);
+                    result->remoteRefs += int(remote.size());
+                }
+            }
+            if (mhsName(n->name) == QLatin1String("style")) result->remoteRefs += mhsSheetRemotes(mhsContent(n));
+            for (xmlNodePtr c = n->children; c; c = c->next) countFetches(c, depth + 1);
+        }
+    }
+
+    void text(xmlNodePtr n) {
+        if (n->content) mhsEscape(out, QString::fromUtf8(reinterpret_cast<const char*>(n->content)), false);
+    }
+
+    void textOnly(xmlNodePtr node) {
+        for (xmlNodePtr n = node; n; n = n->next) {
+            if (n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE) text(n);
+            else if (n->type == XML_ELEMENT_NODE && !mhsDroppedElements().contains(mhsName(n->name))) textOnly(n->children);
+        }
+    }
+
+    void children(xmlNodePtr node, int depth) {
+        for (xmlNodePtr n = node; n; n = n->next) {
+            if (n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE) text(n);
+            else if (n->type == XML_ELEMENT_NODE) element(n, depth);
+        }
+    }
+
+    void element(xmlNodePtr n, int depth) {
+        const QString name = mhsName(n->name);
+        if (name == QLatin1String("style")) {
+            const QString css = mhsContent(n);
+            QStringList remote;
+            const QString clean = MailHtmlSanitizer::cleanCss(css, true, &remote);
+            // Imports and font sources are dropped but still count as remote content.
+            result->remoteRefs += std::max(int(remote.size()), mhsSheetRemotes(css));
+            result->remoteImages += remote;
+            if (!clean.isEmpty()) styles += clean + QLatin1Char('\n');
+            return;
+        }
+        if (mhsDroppedElements().contains(name)) {
+            countFetches(n, depth);
+            return;
+        }
+        if (depth >= MailHtmlSanitizer::kMaxDepth) {
+            textOnly(n->children);
+            return;
+        }
+        if (!mhsKeptElements().contains(name)) {  // html, body, head, form, label, unknown: their content only
+            children(n->children, depth + 1);
+            return;
+        }
+        QString attrs;
+        bool keep = true;
+        for (xmlAttrPtr a = n->properties; a; a = a->next) {
+            const QString an = mhsName(a->name);
+            const QString v = mhsAttrValue(a);
+            QString safe;
+            if (an == QLatin1String("href") && name == QLatin1String("a")) {
+                safe = MailHtmlSanitizer::safeLink(v);
+            } else if (an == QLatin1String("src") && name == QLatin1String("img")) {
+                safe = MailHtmlSanitizer::safeImage(v);
+                if (MailHtmlSanitizer::isRemote(v)) {
+                    ++result->remoteRefs;
+                    if (!safe.isEmpty()) result->remoteImages.append(safe);
+                }
+                if (safe.isEmpty()) keep = false;
+            } else if (an == QLatin1String("background")) {
+                safe = MailHtmlSanitizer::safeImage(v);
+                if (MailHtmlSanitizer::isRemote(v)) {
+                    ++result->remoteRefs;
+                    if (!safe.isEmpty()) result->remoteImages.append(safe);
+                }
+            } else if (an == QLatin1String("style")) {
+                QStringList remote;
+                safe = MailHtmlSanitizer::cleanCss(v, false, &remote);
+                result->remoteRefs += int(remote.size());
+                result->remoteImages += remote;
+            } else if (mhsLayoutAttributes().contains(an)) {
+                if (!v.contains(QLatin1String("javascript"), Qt::CaseInsensitive) && !v.contains(QLatin1Char('(')))
+                    safe = v.left(512);
+            } else if (mhsFetchAttributes().contains(an)) {
+                if (v.contains(QLatin1String("http"), Qt::CaseInsensitive) || v.contains(QLatin1String("//"))) ++result->remoteRefs;
+            }
+            if (safe.isEmpty()) continue;
+            attrs += QLatin1Char(' ') + an + QLatin1String("=\"");
+            mhsEscape(attrs, safe, true);
+            attrs += QLatin1Char('"');
+        }
+        if (!keep) return;
+        out += QLatin1Char('<') + name + attrs + QLatin1Char('>');
+        static const QSet<QString> voids{QStringLiteral("br"), QStringLiteral("hr"), QStringLiteral("img"), QStringLiteral("col"),
+                                         QStringLiteral("wbr")};
+        if (voids.contains(name)) return;
+        children(n->children, depth + 1);
+        out += QLatin1String("</") + name + QLatin1Char('>');
+    }
+};
+
+}  // namespace
+
+bool MailHtmlSanitizer::isRemote(const QString& address) {
+    const QString s = mhsAddress(address);
+    return mhsStarts(s, QLatin1String("http:")) || mhsStarts(s, QLatin1String("https:")) || s.startsWith(QLatin1String("//")) ||
+           s.startsWith(QLatin1String("\\\\")) || s.startsWith(QLatin1String("/\\")) || s.startsWith(QLatin1String("\\/"));
+}
+
+QString MailHtmlSanitizer::safeLink(const QString& href) {
+    QString s = mhsAddress(href);
+    if (s.contains(QLatin1Char('\\'))) return {};
+    if (s.startsWith(QLatin1String("//"))) s.prepend(QLatin1String("https:"));
+    if (mhsStarts(s, QLatin1String("http://")) || mhsStarts(s, QLatin1String("https://")) || mhsStarts(s, QLatin1String("mailto:")) ||
+        mhsStarts(s, QLatin1String("tel:")))
+        return s;
+    return {};
+}
+
+QString MailHtmlSanitizer::safeImage(const QString& src) {
+    QString s = mhsAddress(src);
+    if (s.contains(QLatin1Char('\\'))) return {};
+    if (s.startsWith(QLatin1String("//"))) s.prepend(QLatin1String("https:"));
+    if (mhsStarts(s, QLatin1String("http://")) || mhsStarts(s, QLatin1String("https://")) || mhsStarts(s, QLatin1String("cid:")))
+        return s;
+    static const QRegularExpression dataImage(QStringLiteral("^data:image/(png|jpe?g|gif|webp|bmp)[;,]"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    if (dataImage.match(s).hasMatch()) return s;
+    return {};
+}
+
+QString MailHtmlSanitizer::cleanCss(const QString& input, bool sheet, QStringList* remote) {
+    if (input.contains(QLatin1Char('\\')) || input.contains(QChar(0))) return {};
+    // Comments out first: they can split a keyword in two.
+    QString css;
+    css.reserve(input.size());
+    for (qsizetype i = 0; i < input.size(); ++i) {
+        if (input.at(i) == QLatin1Char('/') && i + 1 < input.size() && input.at(i + 1) == QLatin1Char('*')) {
+            const qsizetype end = input.indexOf(QLatin1String("*/"), i + 2);
+            if (end < 0) break;
+            i = end + 1;
+            css += QLatin1Char(' ');
+            continue;
+        }
+        if (input.at(i) == QLatin1Char('<')) continue;  // never closes the style element it is written into
+        css += input.at(i);
+    }
+    if (sheet) {
+        static const QRegularExpression atRules(QStringLiteral("@(import|charset|namespace)[^;{}]*;?"),
+                                                QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression fontFace(QStringLiteral("@font-face\\s*\\{[^}]*\\}?"), QRegularExpression::CaseInsensitiveOption);
+        css.replace(atRules, QStringLiteral(" "));
+        css.replace(fontFace, QStringLiteral(" "));
+    }
+    QString squeezed = css.toLower();
+    squeezed.remove(QRegularExpression(QStringLiteral("\\s")));
+    static const QStringList banned{QStringLiteral("expression("), QStringLiteral("javascript:"), QStringLiteral("vbscript:"),
+                                    QStringLiteral("-moz-binding"), QStringLiteral("behavior:"), QStringLiteral("behaviour:"),
+                                    QStringLiteral("@import"), QStringLiteral("@font-face"), QStringLiteral("image-set("),
+                                    QStringLiteral("src("), QStringLiteral("element("), QStringLiteral("cross-fade(")};
+    for (const QString& b : banned)
+        if (squeezed.contains(b)) return {};
+    if (!sheet && (squeezed.contains(QLatin1Char('{')) || squeezed.contains(QLatin1Char('}')) || squeezed.contains(QLatin1Char('@'))))
+        return {};
+
+    static const QRegularExpression urlRe(QStringLiteral("url\\(\\s*(['\"]?)([^'\"()]*)\\1\\s*\\)"), QRegularExpression::CaseInsensitiveOption);
+    QString out;
+    qsizetype last = 0;
+    int matched = 0;
+    QRegularExpressionMatchIterator it = urlRe.globalMatch(css);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        ++matched;
+        out += css.mid(last, m.capturedStart() - last);
+        last = m.capturedEnd();
+        const QString address = m.captured(2);
+        const QString safe = MailHtmlSanitizer::safeImage(address);
+        if (safe.isEmpty()) {
+            out += QLatin1String("none");
+            continue;
+        }
+        if (isRemote(address) && remote) remote->append(safe);
+        out += QLatin1String("url(\"") + safe + QLatin1String("\")");
+    }
+    out += css.mid(last);
+    // A url( that the pattern could not read (quotes or brackets inside) is not let through.
+    if (squeezed.count(QLatin1String("url(")) != matched) return {};
+    return out.trimmed();
+}
+
+SanitizedMail MailHtmlSanitizer::clean(const QString& html) {
+    SanitizedMail result;
+    if (html.trimmed().isEmpty()) return result;
+    QByteArray bytes = html.toUtf8();
+    if (bytes.size() > kMaxInput) {
+        bytes.truncate(kMaxInput);
+        result.truncated = true;
+    }
+    static std::once_flag init;
+    std::call_once(init, [] { xmlInitParser(); });
+    const int options = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET | HTML_PARSE_IGNORE_ENC |
+                        HTML_PARSE_COMPACT;
+    htmlDocPtr doc = htmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, "UTF-8", options);
+    if (!doc) return result;
+    MhsWriter w;
+    w.result = &result;
+    w.children(doc->children, 0);
+    xmlFreeDoc(doc);
+    result.remoteImages.removeDuplicates();
+    if (!w.styles.isEmpty()) result.html = QLatin1String("<style>") + w.styles + QLatin1String("</style>");
+    result.html += w.out;
+    return result;
+}
+
+}  // namespace lettra

@@ -1,0 +1,378 @@
+// Hostile mail: the sanitiser's output invariants over a table of attacks, and the same mails
+// loaded in the real body view offscreen against a loopback "tracker" that counts connections:
+// none before "Show images", only image requests after it. Also the height clamp, the link
+// routing and the plain-only cases.
+#include "mail/l10n/l.h"
+#include "mail/widgets/mail_body_view.h"
+#include "mail/widgets/mail_html_sanitizer.h"
+#include "support/test_registry.h"
+#include "support/wait_until.h"
+
+#include <QtCore/QBuffer>
+#include <QtNetwork/QTcpServer>
+#include <QtNetwork/QTcpSocket>
+#include <QtTest/QtTest>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTextBrowser>
+
+using namespace lettra;
+using namespace quilta::test;
+
+namespace {
+
+// Counts every connection and keeps each request's path; answers a 1×1 PNG.
+class BodyTracker {
+public:
+    BodyTracker() {
+        QVERIFY(server_.listen(QHostAddress::LocalHost));
+        QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
+            while (QTcpSocket* s = server_.nextPendingConnection()) {
+                ++connections;
+                QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] {
+                    const QByteArray head = s->readAll();
+                    const QList<QByteArray> first = head.left(head.indexOf('\r')).split(' ');
+                    // Only plain requests are read; a TLS hello (an https address) is counted only.
+                    if (first.size() >= 2 && first.at(0) == "GET") paths.append(QString::fromLatin1(first.at(1)));
+                    QImage img(1, 1, QImage::Format_ARGB32);
+                    img.fill(Qt::red);
+                    QByteArray png;
+                    QBuffer buf(&png);
+                    buf.open(QIODevice::WriteOnly);
+                    img.save(&buf, "PNG");
+                    s->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\nContent-Length: " +
+                             QByteArray::number(png.size()) + "\r\n\r\n" + png);
+                    s->disconnectFromHost();
+                });
+                QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+            }
+        });
+    }
+    QString host() const { return QStringLiteral("127.0.0.1:%1").arg(server_.serverPort()); }
+    int connections = 0;
+    QStringList paths;
+
+private:
+    QTcpServer server_;
+};
+
+struct HostileCase {
+    const char* name;
+    const char* html;   // "T" stands for the tracker's host and port
+    bool remote;        // the bar is shown
+    bool imagesAfter;   // "Show images" fetches images
+};
+
+const QList<HostileCase>& hostileCases() {
+    static const QList<HostileCase> cases{
+        {"script", "<p>hello</p><script>document.title='pwned';fetch('http://T/js/a')</script>", false, false},
+        {"handlers", "<p onclick=\"fetch('http://T/js/b')\">x</p><body onload=\"fetch('http://T/js/c')\"><img src=\"data:image/png;base64,iVBORw0KGgo=\" onerror=\"fetch('http://T/js/d')\">", false, false},
+        {"remote image", "<p>a</p><img src=\"http://T/img/e.png\">", true, true},
+        {"srcset", "<img src=\"data:image/gif;base64,R0lGODlhAQABAAAAACw=\" srcset=\"http://T/img/f.png 2x\">", true, false},
+        {"css url", "<div style=\"background:url(http://T/img/g.png)\">x</div>", true, true},
+        {"css import", "<style>@import url(http://T/css/h.css); p{color:red}</style><p>x</p>", true, false},
+        {"link", "<link rel=\"stylesheet\" href=\"http://T/css/i.css\"><p>x</p>", true, false},
+        {"meta refresh", "<meta http-equiv=\"refresh\" content=\"0;url=http://T/page/j\"><p>x</p>", false, false},
+        {"form", "<form action=\"http://T/form/k\"><input type=\"image\" src=\"http://T/img/k.png\"><button formaction=\"http://T/form/k2\">go</button></form>", true, false},
+        {"iframe", "<iframe src=\"http://T/frame/l\"></iframe><p>x</p>", true, false},
+        {"javascript link", "<a href=\"javascript:fetch('http://T/js/m')\">a</a>", false, false},
+        {"entity link", "<a href=\"&#106;ava&#x09;script&#58;fetch('http://T/js/n')\">a</a>", false, false},
+        {"base", "<base href=\"http://T/base/\"><img src=\"o.png\"><a href=\"p.html\">p</a>", false, false},
+        {"protocol relative", "<img src=\"//T/img/q.png\">", true, true},
+        {"tracking pixel", "<p>x</p><img src=\"http://T/img/pixel.gif?id=7\" width=\"1\" height=\"1\">", true, true},
+        {"poster", "<video poster=\"http://T/img/r.png\"><source src=\"http://T/media/r.mp4\"></video>", true, false},
+        {"svg", "<svg><image href=\"http://T/img/s.png\"/><script>fetch('http://T/js/s')</script></svg>", true, false},
+        {"object embed", "<object data=\"http://T/obj/t\"></object><embed src=\"http://T/obj/u\">", true, false},
+        {"font face", "<style>@font-face{font-family:x;src:url(http://T/font/v.woff)}</style><p style=\"font-family:x\">x</p>", true, false},
+        {"css expression", "<p style=\"width:expression(fetch('http://T/js/w'))\">x</p>", false, false},
+        {"table background", "<table background=\"http://T/img/x.png\"><tr><td>x</td></tr></table>", true, true},
+        {"local file", "<img src=\"file:///etc/hostname\"><img src=\"hostname\"><div style=\"background:url(/etc/hostname)\">x</div>", false, false},
+    };
+    return cases;
+}
+
+QString bodyHostile(const HostileCase& c, const QString& host) { return QString::fromUtf8(c.html).replace(QStringLiteral("http://T"), QStringLiteral("http://") + host).replace(QStringLiteral("//T/"), QStringLiteral("//") + host + QLatin1Char('/')); }
+
+// What the cleaned HTML may never hold.
+QString bodyViolation(const QString& html) {
+    static const QStringList elements{QStringLiteral("script"), QStringLiteral("iframe"), QStringLiteral("frame"), QStringLiteral("object"),
+                                      QStringLiteral("embed"),  QStringLiteral("form"),   QStringLiteral("input"), QStringLiteral("button"),
+                                      QStringLiteral("meta"),   QStringLiteral("link"),   QStringLiteral("base"),  QStringLiteral("svg"),
+                                      QStringLiteral("video"),  QStringLiteral("audio"),  QStringLiteral("source"), QStringLiteral("textarea")};
+    for (const QString& e : elements)
+        if (html.contains(QRegularExpression(QStringLiteral("<\\s*") + e + QStringLiteral("[\\s/>]"), QRegularExpression::CaseInsensitiveOption)))
+            return QStringLiteral("element ") + e;
+    if (html.contains(QRegularExpression(QStringLiteral("<[^>]*\\son[a-z]+\\s*="), QRegularExpression::CaseInsensitiveOption)))
+        return QStringLiteral("event handler");
+    for (const char* word : {"javascript:", "vbscript:", "expression(", "@import", "@font-face", "srcset", "poster", "formaction"})
+        if (html.contains(QLatin1String(word), Qt::CaseInsensitive)) return QString::fromLatin1(word);
+    const QRegularExpression href(QStringLiteral("href=\"([^\"]*)\""));
+    for (QRegularExpressionMatchIterator it = href.globalMatch(html); it.hasNext();) {
+        const QString v = it.next().captured(1);
+        if (!QRegularExpression(QStringLiteral("^(https?://|mailto:|tel:)"), QRegularExpression::CaseInsensitiveOption).match(v).hasMatch())
+            return QStringLiteral("link ") + v;
+    }
+    const QRegularExpression src(QStringLiteral("src=\"([^\"]*)\""));
+    for (QRegularExpressionMatchIterator it = src.globalMatch(html); it.hasNext();) {
+        const QString v = it.next().captured(1);
+        if (!QRegularExpression(QStringLiteral("^(https?://|cid:|data:image/(png|jpe?g|gif|webp|bmp)[;,])"), QRegularExpression::CaseInsensitiveOption)
+                 .match(v)
+                 .hasMatch())
+            return QStringLiteral("source ") + v;
+    }
+    return {};
+}
+
+}  // namespace
+
+class MailSanitizerTest : public QObject {
+    Q_OBJECT
+private slots:
+    void hostileMailIsCleaned_data() {
+        QTest::addColumn<int>("index");
+        for (int i = 0; i < hostileCases().size(); ++i) QTest::newRow(hostileCases().at(i).name) << i;
+    }
+    void hostileMailIsCleaned() {
+        QFETCH(int, index);
+        const HostileCase& c = hostileCases().at(index);
+        const QString html = bodyHostile(c, QStringLiteral("tracker.test:81"));
+        const SanitizedMail out = MailHtmlSanitizer::clean(html);
+        QCOMPARE(bodyViolation(out.html), QString());
+        QCOMPARE(out.remoteRefs > 0, c.remote);
+        QCOMPARE(MailBodyView::hasRemote(html), c.remote);
+        // Cleaning is stable: what came out passes through unchanged in meaning.
+        QCOMPARE(bodyViolation(MailHtmlSanitizer::clean(out.html).html), QString());
+    }
+
+    void keepsLayoutAndText_data() {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("paragraphs") << "<p>a &amp; b</p><p>c</p>" << "<p>a &amp; b</p><p>c</p>";
+        QTest::newRow("table") << "<table width=\"600\" cellpadding=\"4\"><tr><td align=\"center\" bgcolor=\"#eeeeee\">x</td></tr></table>"
+                               << "<table width=\"600\" cellpadding=\"4\"><tr><td align=\"center\" bgcolor=\"#eeeeee\">x</td></tr></table>";
+        QTest::newRow("links") << "<a href=\" https://a.example/x?y=1&amp;z=2 \" target=\"_blank\">w</a><a href=\"mailto:b@c.example\">m</a>"
+                               << "<a href=\"https://a.example/x?y=1&amp;z=2\">w</a><a href=\"mailto:b@c.example\">m</a>";
+        QTest::newRow("protocol-relative link") << "<a href=\"//a.example/\">w</a>" << "<a href=\"https://a.example/\">w</a>";
+        QTest::newRow("data image") << "<img src=\"data:image/png;base64,AAAA\" alt=\"x\">" << "<img src=\"data:image/png;base64,AAAA\" alt=\"x\">";
+        QTest::newRow("svg data image dropped") << "<img src=\"data:image/svg+xml;base64,AAAA\">" << "";
+        QTest::newRow("unknown wrapper unwrapped") << "<o:p><custom>text</custom></o:p>" << "<p>text</p>";
+        QTest::newRow("style block kept without import") << "<style>@import 'x.css'; p { color: red }</style><p>a</p>"
+                                                         << "<style>p { color: red }\n</style><p>a</p>";
+        QTest::newRow("quotes escaped") << "<p title='a\"b'>x</p>" << "<p title=\"a&quot;b\">x</p>";
+        QTest::newRow("empty") << "   " << "";
+    }
+    void keepsLayoutAndText() {
+        QFETCH(QString, html);
+        QFETCH(QString, expected);
+        QCOMPARE(MailHtmlSanitizer::clean(html).html, expected);
+    }
+
+    void cssAddresses_data() {
+        QTest::addColumn<QString>("css");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("remote");
+        QTest::newRow("remote kept, counted") << "background:url('https://a.example/b.png')" << "background:url(\"https://a.example/b.png\")" << 1;
+        QTest::newRow("relative becomes none") << "background:url(b.png)" << "background:none" << 0;
+        QTest::newRow("escape drops all") << "background:u\\72l(https://a.example/b.png)" << "" << 0;
+        QTest::newRow("comment split") << "background:u/**/rl(https://a.example/b.png)" << "" << 0;
+        QTest::newRow("binding") << "-moz-binding:url(x.xml#y)" << "" << 0;
+        QTest::newRow("plain") << "color:#333; font-size:14px" << "color:#333; font-size:14px" << 0;
+    }
+    void cssAddresses() {
+        QFETCH(QString, css);
+        QFETCH(QString, expected);
+        QFETCH(int, remote);
+        QStringList found;
+        QCOMPARE(MailHtmlSanitizer::cleanCss(css, false, &found), expected);
+        QCOMPARE(found.size(), remote);
+    }
+
+    void deepNestingAndHugeInput() {
+        // Nesting a real mail can have is kept; the parser stops at its own depth limit (256)
+        // and what lies deeper is dropped, never a crash.
+        for (const int depth : {200, 5000}) {
+            QString deep;
+            for (int i = 0; i < depth; ++i) deep += QStringLiteral("<div>");
+            deep += QStringLiteral("deep<script>x()</script>");
+            const SanitizedMail out = MailHtmlSanitizer::clean(deep);
+            QCOMPARE(out.html.contains(QStringLiteral("deep")), depth < 256);
+            QCOMPARE(bodyViolation(out.html), QString());
+        }
+        QString big = QStringLiteral("<p>") + QString(MailHtmlSanitizer::kMaxInput / 2 + 10, QChar(0x00e9)) + QStringLiteral("</p>");
+        QVERIFY(MailHtmlSanitizer::clean(big).truncated);
+    }
+};
+
+class MailBodyViewTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        MailBodyView::setExternalOpener([this](const QUrl& u) {
+            opened.append(u.toString());
+            return true;
+        });
+    }
+    void cleanup() { MailBodyView::setExternalOpener({}); opened.clear(); }
+
+    void nothingLoadsUntilShown_data() {
+        QTest::addColumn<int>("index");
+        for (int i = 0; i < hostileCases().size(); ++i) QTest::newRow(hostileCases().at(i).name) << i;
+    }
+    void nothingLoadsUntilShown() {
+        QFETCH(int, index);
+        const HostileCase& c = hostileCases().at(index);
+        BodyTracker tracker;
+        const QString html = bodyHostile(c, tracker.host());
+        MailBodyView view(html, QStringLiteral("plain"), {});
+        view.resize(640, 480);
+        view.show();
+        QVERIFY(waitUntil([&view] { return view.isReady(); }, 10000));
+        QTest::qWait(250);
+        QCOMPARE(tracker.connections, 0);
+        QCOMPARE(view.remoteBarShown(), c.remote);
+        // No script text reaches the page either.
+        QVERIFY(!view.browser()->toPlainText().contains(QStringLiteral("fetch(")));
+        QVERIFY(!view.browser()->toPlainText().contains(QStringLiteral("pwned")));
+
+        view.allowRemote();
+        QVERIFY(!view.remoteBarShown());
+        if (c.imagesAfter) {
+            QVERIFY(waitUntil([&tracker] { return tracker.connections > 0; }, 10000));
+        } else {
+            QTest::qWait(250);
+            QCOMPARE(tracker.connections, 0);
+        }
+        for (const QString& p : std::as_const(tracker.paths)) QVERIFY2(p.startsWith(QStringLiteral("/img/")), qPrintable(p));
+    }
+
+    void barButtonShowsImages() {
+        BodyTracker tracker;
+        MailBodyView view(QStringLiteral("<p>hi</p><img src=\"http://%1/img/a.png\">").arg(tracker.host()), {}, {});
+        view.resize(500, 300);
+        view.show();
+        QVERIFY(waitUntil([&view] { return view.isReady(); }, 10000));
+        auto* show = view.findChild<QPushButton*>(QStringLiteral("lettra-remote-show"));
+        QVERIFY(show && show->isVisible());
+        QCOMPARE(show->text(), L::t(QStringLiteral("kit_img_show")));
+        QTest::mouseClick(show, Qt::LeftButton);
+        QVERIFY(waitUntil([&tracker] { return tracker.paths.size() == 1; }, 10000));
+        // Another body holds remote content back again.
+        view.setBody(QStringLiteral("<img src=\"http://%1/img/b.png\">").arg(tracker.host()), {});
+        QVERIFY(waitUntil([&view] { return view.isReady(); }, 10000));
+        QVERIFY(!view.remoteAllowed());
+        QVERIFY(view.remoteBarShown());
+    }
+
+    void heightIsClamped_data() {
+        QTest::addColumn<double>("reported");
+        QTest::addColumn<double>("height");
+        QTest::newRow("10 gives 24") << 10.0 << 24.0;
+        QTest::newRow("100000 gives 40000") << 100000.0 << 40000.0;
+        QTest::newRow("half a pixel ignored") << 48.5 << 48.0;
+        QTest::newRow("300") << 300.0 << 300.0;
+    }
+    void heightIsClamped() {
+        QFETCH(double, reported);
+        QFETCH(double, height);
+        MailBodyView view({}, QStringLiteral("x"), {});
+        QCOMPARE(view.bodyHeight(), 48.0);
+        view.reportHeight(reported);
+        QCOMPARE(view.bodyHeight(), height);
+    }
+
+    void tallBodyGrows() {
+        QString html;
+        for (int i = 0; i < 60; ++i) html += QStringLiteral("<p>line %1</p>").arg(i);
+        MailBodyView view(html, {}, {});
+        view.resize(400, 300);
+        view.show();
+        QVERIFY(waitUntil([&view] { return view.isReady(); }, 10000));
+        QVERIFY(waitUntil([&view] { return view.bodyHeight() > 600; }, 5000));
+    }
+
+    void links_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("mailto");
+        QTest::addColumn<QString>("outside");
+        QTest::newRow("mailto with query") << "mailto:ana@x.test?subject=Hi" << "ana@x.test" << "";
+        QTest::newRow("bare mailto") << "mailto:" << "" << "mailto:";
+        QTest::newRow("https") << "https://a.example/p" << "" << "https://a.example/p";
+        QTest::newRow("http upper case") << "HTTP://A.example/" << "" << "http://a.example/";
+        QTest::newRow("tel") << "tel:+81300000000" << "" << "tel:+81300000000";
+        QTest::newRow("file dropped") << "file:///etc/passwd" << "" << "";
+        QTest::newRow("javascript dropped") << "javascript:alert(1)" << "" << "";
+        QTest::newRow("data dropped") << "data:text/html,<b>x</b>" << "" << "";
+    }
+    void links() {
+        QFETCH(QString, url);
+        QFETCH(QString, mailto);
+        QFETCH(QString, outside);
+        QString gotMail;
+        MailBodyView view(QStringLiteral("<p>x</p>"), {}, [&gotMail](const QString& a) { gotMail = a; });
+        view.openOutside(url);
+        QCOMPARE(gotMail, mailto);
+        QCOMPARE(opened.isEmpty() ? QString() : opened.first(), outside);
+    }
+
+    void clickedLinkGoesOutside() {
+        MailBodyView view(QStringLiteral("<p><a href=\"https://a.example/x\">go</a></p>"), {}, {});
+        view.resize(400, 200);
+        view.show();
+        QVERIFY(waitUntil([&view] { return view.isReady(); }, 10000));
+        emit view.browser()->anchorClicked(QUrl(QStringLiteral("https://a.example/x")));
+        QCOMPARE(opened, QStringList{QStringLiteral("https://a.example/x")});
+        QVERIFY(view.browser()->source().isEmpty());
+    }
+
+    void plainOnly_data() {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("italic");
+        QTest::newRow("blank html") << "  \n " << "  Hello there  " << "Hello there" << false;
+        QTest::newRow("both empty") << "" << "" << L::t(QStringLiteral("rd_no_content")) << true;
+        QTest::newRow("markup in text stays text") << "" << "<b>x</b>" << "<b>x</b>" << false;
+    }
+    void plainOnly() {
+        QFETCH(QString, html);
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QFETCH(bool, italic);
+        MailBodyView view(html, text, {});
+        QVERIFY(view.plainOnly());
+        QVERIFY(!view.browser());
+        auto* label = view.findChild<QLabel*>(QStringLiteral("lettra-body-plain"));
+        QCOMPARE(label->text(), shown);
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        QCOMPARE(label->font().italic(), italic);
+    }
+
+    void hugeBodyIsCut() {
+        const QString html = QStringLiteral("<p>head</p><p>") + QStringLiteral(" word").repeated(MailBodyView::kMaxShownChars / 5) +
+                             QStringLiteral("</p><p>TAILMARK</p>");
+        MailBodyView view(html, {}, {});
+        view.resize(600, 400);
+        view.show();
+        QVERIFY(waitUntil([&view] { return view.isReady(); }, 60000));
+        const QString shown = view.browser()->toPlainText();
+        QVERIFY(shown.startsWith(QStringLiteral("head")));
+        QVERIFY(!shown.contains(QStringLiteral("TAILMARK")));
+    }
+
+    void sameDocumentNotReloaded() {
+        MailBodyView view(QStringLiteral("<p>x</p>"), {}, {});
+        QVERIFY(waitUntil([&view] { return view.isReady(); }, 10000));
+        QTextDocument* first = view.browser()->document();
+        view.setBody(QStringLiteral("<p>x</p>"), QStringLiteral("other text"));
+        QCoreApplication::processEvents();
+        QCOMPARE(view.browser()->document(), first);
+        QVERIFY(MailBodyView::wrapDocument(QStringLiteral("<p>x</p>")).contains(QStringLiteral("#1a73e8")));
+    }
+
+private:
+    QStringList opened;
+};
+
+QUILTA_TEST(MailSanitizerTest)
+QUILTA_TEST(MailBodyViewTest)
+#include "test_mail_body.moc"

@@ -1,0 +1,262 @@
+// The reader offscreen: the bar follows the current mail, previous/next, the quick-reply box,
+// the mailbox opening it as a page and in the pane, and pictures to look at (the newsletter with
+// images held back and shown, a plain mail, the pane).
+#include "mail/screens/home_screen.h"
+#include "mail/screens/reader/reader_screen.h"
+#include "mail/screens/stand_in_page.h"
+#include "mail/widgets/common.h"
+#include "mail/widgets/mail_body_view.h"
+#include "mail_home_env.h"
+#include "support/test_registry.h"
+#include "support/wait_until.h"
+
+#include <QtCore/QBuffer>
+#include <QtGui/QLinearGradient>
+#include <QtGui/QPainter>
+#include <QtNetwork/QTcpServer>
+#include <QtNetwork/QTcpSocket>
+#include <QtTest/QtTest>
+#include <QtWidgets/QLabel>
+
+using namespace lettra;
+using namespace quilta::test;
+
+namespace {
+
+QString readerGalleryDir() {
+    const QString env = qEnvironmentVariable("QUILTA_GALLERY_DIR");
+    return env.isEmpty() ? QDir::tempPath() : env;
+}
+
+ReaderScreen::Params readerParams(const QJsonArray& rows, int uid, bool withList) {
+    ReaderScreen::Params p;
+    p.folder = QStringLiteral("INBOX");
+    for (int i = 0; i < rows.size(); ++i) {
+        const MailRow r = MailRow::fromJson(rows.at(i).toObject());
+        if (withList) p.list.append(r);
+        if (r.uid == uid) {
+            p.row = r;
+            if (withList) p.index = i;
+        }
+    }
+    return p;
+}
+
+bool readerShown(ReaderScreen& r) {
+    return waitUntil([&r] { return r.state().msg() && r.bodyView() && r.bodyView()->isReady(); }, 10000);
+}
+
+// Answers every request with a picture, so shown images look like images.
+class ReaderPictureServer {
+public:
+    ReaderPictureServer() {
+        server_.listen(QHostAddress::LocalHost);
+        QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
+            while (QTcpSocket* s = server_.nextPendingConnection()) {
+                QObject::connect(s, &QTcpSocket::readyRead, s, [s] {
+                    const QByteArray head = s->readAll();
+                    QImage img(head.contains("hero") ? QSize(520, 160) : QSize(64, 64), QImage::Format_ARGB32);
+                    QPainter p(&img);
+                    QLinearGradient g(0, 0, img.width(), img.height());
+                    g.setColorAt(0, QColor(0x0b, 0x3d, 0x5c));
+                    g.setColorAt(1, QColor(0x1a, 0x73, 0xe8));
+                    p.fillRect(img.rect(), g);
+                    p.end();
+                    QByteArray png;
+                    QBuffer buf(&png);
+                    buf.open(QIODevice::WriteOnly);
+                    img.save(&buf, "PNG");
+                    s->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\nContent-Length: " +
+                             QByteArray::number(png.size()) + "\r\n\r\n" + png);
+                    s->disconnectFromHost();
+                });
+                QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+            }
+        });
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort()); }
+
+private:
+    QTcpServer server_;
+};
+
+QJsonArray readerNewsletterRows(const QString& base) {
+    return MailHomeEnv::inboxRows(2, [&base](int uid, QJsonObject& row) {
+        if (uid == 1) {
+            row.insert(QStringLiteral("subject"), QStringLiteral("Harbourline Weekly — new cold-chain lane"));
+            row.insert(QStringLiteral("fromName"), QStringLiteral("Harbourline News"));
+            row.insert(QStringLiteral("html"),
+                       QStringLiteral("<table width=\"100%\"><tr><td style=\"background-image:url('%1/bg.png');padding:24px\" align=\"center\">"
+                                      "<img src=\"%1/hero.png\" width=\"520\" height=\"160\" alt=\"Harbourline Weekly\">"
+                                      "<h1 style=\"color:#0b3d5c\">Harbourline Weekly</h1></td></tr><tr><td>"
+                                      "<p>Dear customer,</p><p>Our new <b>cold-chain lane</b> between Santos and Yokohama opens on 5 January.</p>"
+                                      "<p><a href=\"https://harbourline.example/lanes\">See the timetable</a> · "
+                                      "<a href=\"mailto:bookings@harbourline.example\">Write to bookings</a></p>"
+                                      "<script>alert(1)</script><form><input name=\"e\"></form></td></tr></table>"
+                                      "<img src=\"%1/pixel.png\" width=\"1\" height=\"1\">")
+                           .arg(base));
+        } else {
+            row.insert(QStringLiteral("subject"), QStringLiteral("Gate code for the new warehouse"));
+            row.insert(QStringLiteral("html"), QString());
+            row.insert(QStringLiteral("text"), QStringLiteral("Hi,\n\nThe gate code is 4471 until the end of the month.\nDrivers should use the east entrance.\n\nTomás"));
+        }
+    });
+}
+
+}  // namespace
+
+class MailReaderUiTest : public QObject {
+    Q_OBJECT
+private slots:
+    void barFollowsCurrentMail() {
+        MailHomeEnv env;
+        const QJsonArray rows = MailHomeEnv::inboxRows(1);
+        env.loadMailbox(rows);
+        env.start();
+        env.backend.messageDelayMs.insert(1, 400);
+        ReaderScreen r(readerParams(rows, 1, false));
+        r.resize(900, 700);
+        r.show();
+        QCOMPARE(r.contentCase(), QStringLiteral("loading"));
+        for (const QString& b : {QStringLiteral("archive"), QStringLiteral("spam"), QStringLiteral("trash"), QStringLiteral("unread"),
+                                 QStringLiteral("move"), QStringLiteral("star")})
+            QVERIFY2(!r.button(b)->isEnabled(), qPrintable(b));
+        QVERIFY(!r.replyButton()->isEnabled());
+        QVERIFY(!r.quickReply());
+        QVERIFY(readerShown(r));
+        QCOMPARE(r.contentCase(), QStringLiteral("thread"));
+        for (const QString& b : {QStringLiteral("archive"), QStringLiteral("spam"), QStringLiteral("trash"), QStringLiteral("unread"),
+                                 QStringLiteral("move"), QStringLiteral("star")})
+            QVERIFY2(r.button(b)->isEnabled(), qPrintable(b));
+        QVERIFY(r.replyButton()->isEnabled());
+        QVERIFY(r.quickReply());
+        // A single mail: no count badge, and its card has no subject line.
+        QVERIFY(!r.findChild<QLabel*>(QStringLiteral("lettra-reader-count")));
+        QVERIFY(!r.findChild<QLabel*>(QStringLiteral("lettra-reader-card-subject")));
+    }
+
+    void previousAndNext() {
+        MailHomeEnv env;
+        const QJsonArray rows = MailHomeEnv::inboxRows(3);
+        env.loadMailbox(rows);
+        env.start();
+        ReaderScreen r(readerParams(rows, 1, true));
+        r.resize(1000, 700);
+        r.show();
+        QVERIFY(readerShown(r));
+        QVERIFY(r.positionLabel()->isVisible());
+        QCOMPARE(r.positionLabel()->text(), L::t(QStringLiteral("rd_pos"), {{QStringLiteral("a"), QStringLiteral("1")}, {QStringLiteral("n"), QStringLiteral("3")}}));
+        QVERIFY(!r.button(QStringLiteral("prev"))->isEnabled());
+        QVERIFY(r.button(QStringLiteral("next"))->isEnabled());
+        QTest::mouseClick(r.button(QStringLiteral("next")), Qt::LeftButton);
+        QVERIFY(waitUntil([&r] { return r.state().msg() && r.state().msg()->uid == 2; }, 10000));
+        QVERIFY(r.button(QStringLiteral("prev"))->isEnabled());
+        QTest::mouseClick(r.button(QStringLiteral("next")), Qt::LeftButton);
+        QVERIFY(waitUntil([&r] { return r.state().msg() && r.state().msg()->uid == 3; }, 10000));
+        QVERIFY(!r.button(QStringLiteral("next"))->isEnabled());
+
+        ReaderScreen alone(readerParams(rows, 2, false));
+        alone.show();
+        QVERIFY(!alone.positionLabel()->isVisible());
+    }
+
+    void quickReplyComposes_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("reply") << "lettra-reader-quick-reply" << int(ComposeMode::reply);
+        QTest::newRow("reply all") << "lettra-reader-quick-replyall" << int(ComposeMode::replyAll);
+        QTest::newRow("forward") << "lettra-reader-quick-forward" << int(ComposeMode::forward);
+    }
+    void quickReplyComposes() {
+        QFETCH(QString, button);
+        QFETCH(int, mode);
+        MailHomeEnv env;
+        const QJsonArray rows = MailHomeEnv::inboxRows(1);
+        env.loadMailbox(rows);
+        env.start();
+        ReaderScreen r(readerParams(rows, 1, false));
+        r.resize(900, 700);
+        r.show();
+        QVERIFY(readerShown(r));
+        QSignalSpy asked(&r, &ReaderScreen::composeRequested);
+        auto* b = r.findChild<QAbstractButton*>(button);
+        QVERIFY(b);
+        QTest::mouseClick(b, Qt::LeftButton);
+        QCOMPARE(asked.count(), 1);
+        QCOMPARE(int(asked.first().first().value<ComposeRequest>().mode), mode);
+    }
+
+    void mailboxOpensReader() {
+        MailHomeEnv env;
+        const QJsonArray rows = MailHomeEnv::inboxRows(3);
+        env.loadMailbox(rows);
+        env.start();
+        HomeScreen home;
+        home.resize(800, 700);
+        home.show();
+        QVERIFY(waitUntil([&home] { return !home.state().loading() && !home.state().visible().isEmpty(); }, 10000));
+        home.state().openThread(home.state().visible().at(1));
+        auto* reader = qobject_cast<ReaderScreen*>(home.topPage());
+        QVERIFY(reader);
+        QVERIFY(readerShown(*reader));
+        QCOMPARE(reader->state().idx(), 1);
+        reader->compose(ComposeMode::reply);
+        auto* composer = qobject_cast<StandInPage*>(home.topPage());
+        QVERIFY(composer);
+        QCOMPARE(composer->objectName(), QStringLiteral("lettra-compose-stand-in"));
+        emit composer->closed();
+        QCOMPARE(home.topPage(), reader);
+        QTest::mouseClick(reader->button(QStringLiteral("leave")), Qt::LeftButton);
+        QVERIFY(waitUntil([&home] { return home.pageDepth() == 1; }, 5000));
+    }
+
+    void pictures() {
+        MailHomeEnv env;
+        ReaderPictureServer pics;
+        const QJsonArray rows = readerNewsletterRows(pics.url());
+        env.loadMailbox(rows);
+        env.start();
+        const QString dir = readerGalleryDir();
+        {
+            ReaderScreen r(readerParams(rows, 1, true));
+            r.resize(1280, 800);
+            r.show();
+            QVERIFY(readerShown(r));
+            QVERIFY(r.bodyView()->remoteBarShown());
+            QTest::qWait(100);
+            QVERIFY(r.grab().save(dir + QStringLiteral("/mail_reader_newsletter_blocked.png")));
+            r.bodyView()->allowRemote();
+            QVERIFY(waitUntil([&r] { return r.bodyView()->imageFetches() >= 2; }, 10000));
+            QTest::qWait(400);
+            QVERIFY(r.grab().save(dir + QStringLiteral("/mail_reader_newsletter_shown.png")));
+        }
+        {
+            ReaderScreen r(readerParams(rows, 2, true));
+            r.resize(1280, 800);
+            r.show();
+            QVERIFY(readerShown(r));
+            QVERIFY(r.bodyView()->plainOnly());
+            QVERIFY(r.grab().save(dir + QStringLiteral("/mail_reader_plain.png")));
+        }
+        {
+            HomeScreen home;
+            home.resize(1280, 800);
+            home.show();
+            QVERIFY(waitUntil([&home] { return !home.state().loading() && !home.state().visible().isEmpty(); }, 10000));
+            home.state().openThread(home.state().visible().at(0));
+            ReaderScreen* pane = nullptr;
+            QVERIFY(waitUntil([&home, &pane] {
+                pane = home.findChild<ReaderScreen*>(QStringLiteral("lettra-reader-pane"));
+                return pane && pane->state().msg() && pane->bodyView() && pane->bodyView()->isReady();
+            }, 10000));
+            QVERIFY(pane->embedded());
+            QTest::qWait(100);
+            QVERIFY(home.grab().save(dir + QStringLiteral("/mail_reader_pane.png")));
+            QTest::mouseClick(pane->button(QStringLiteral("leave")), Qt::LeftButton);
+            QVERIFY(waitUntil([&home] { return !home.state().paneRow(); }, 5000));
+        }
+    }
+};
+
+QUILTA_TEST(MailReaderUiTest)
+#include "test_mail_reader_ui.moc"
