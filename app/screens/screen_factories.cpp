@@ -67,8 +67,6 @@ QWidget* buildConversationPage(qint64 conversationId, bool embedded, QWidget* pa
     // The attach menu's "Location" opens the share sheet.
     QObject::connect(composer, &Composer::locationRequested, composer,
                      [composer](qint64 id) { fireAndForget(showLocationShareSheet(composer, id)); });
-    // Voice and video calls with the other person of a one-to-one conversation.
-    room->header()->addAction(makeConversationCallButtons(conversationId));
     QObject::connect(room, &ChatRoomScreen::filesDropped, composer,
                      [composer](const QList<PendingAttachment>& files) { fireAndForget(composer->attachFiles(files)); });
     QObject::connect(room, &ChatRoomScreen::replyTargetChosen, composer, [composer] {
@@ -272,6 +270,8 @@ void installScreenFactories() {
         MessageActionServices::reportSheet() = [](QWidget* context, ReportRequest request) {
             return showReportSheet(context, request.conversationId, request.isPersonalContact, request.userId, request.name,
                                    request.messageId);
+        };
+    }
     installViewerPages();
     installPeoplePages();
     // the person page's avatar opens the stories of that person

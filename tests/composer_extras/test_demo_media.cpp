@@ -30,9 +30,10 @@ private slots:
         MediaPickerPanel* panel = composer->panel();
         QVERIFY(panel);
 
-        // Stickers: one page with pictures that load, and the pack's categories as chips.
+        // Stickers: one page (the ten drawn ones and three picture files) with pictures that load,
+        // and the pack's categories as chips.
         panel->pickKind("sticker");
-        QVERIFY(waitUntil([&] { return !e.mediaCatalog.value().loading && panel->cells().size() == 10; }, 8000));
+        QVERIFY(waitUntil([&] { return !e.mediaCatalog.value().loading && panel->cells().size() == 13; }, 8000));
         QVERIFY(!panel->moreCell());
         QVERIFY(panel->chip("greetings") && panel->chip("animals"));
         QVERIFY(waitUntil(
@@ -58,7 +59,7 @@ private slots:
         // A favourite stays with the server.
         panel->pickKind("sticker");
         panel->pickCategory("");
-        QVERIFY(waitUntil([&] { return !e.mediaCatalog.value().loading && panel->cells().size() == 10; }, 8000));
+        QVERIFY(waitUntil([&] { return !e.mediaCatalog.value().loading && panel->cells().size() == 13; }, 8000));
         runTask(e.toggleMediaFavorite(panel->cells().first()->item()));
         panel->pickCategory("favorites");
         QVERIFY(waitUntil([&] { return !e.mediaCatalog.value().loading && panel->cells().size() == 1; }, 8000));

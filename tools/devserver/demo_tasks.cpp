@@ -96,11 +96,13 @@ void seedLinkPreviews(quilta::test::FakeBusinessTasks& f, const DemoWorkspace& w
 // Story stickers: two drawings (SVG) and a picture (PNG) of the built-in pack, as public files.
 void seedStoryStickers(quilta::test::FakeBusinessTasks& f, const QString& base) {
     QJsonArray stickers = f.catalog.value(QStringLiteral("sticker"));
+    // Ids of their own: the drawn pack above has a "thanks" sticker too.
     const QList<QPair<QString, QString>> files{{QStringLiteral("star-sticker.svg"), QStringLiteral("star")},
                                                {QStringLiteral("thanks-sticker.svg"), QStringLiteral("thanks")},
                                                {QStringLiteral("wave-sticker.png"), QStringLiteral("wave")}};
     for (const auto& [file, alt] : files) {
-        QJsonObject item = demoItem(QStringLiteral("s-") + alt, QStringLiteral("sticker"), alt, QStringLiteral("greetings"));
+        QJsonObject item =
+            demoItem(QStringLiteral("s-file-") + alt, QStringLiteral("sticker"), alt, QStringLiteral("greetings"));
         const QString address = base + QStringLiteral("assets/chat-media/") + file;
         item.insert(QStringLiteral("url"), address);
         item.insert(QStringLiteral("preview_url"), address);
