@@ -274,6 +274,20 @@ void installScreenFactories() {
     }
     installViewerPages();
     installPeoplePages();
+    // the person page of someone other than the user carries the contact safety bar
+    if (!UserDetailScreen::hooks().safetyBar) {
+        UserDetailScreen::hooks().safetyBar = [](qint64 userId, const QString& name, bool personal,
+                                                 std::function<QCoro::Task<bool>(QString)> confirm,
+                                                 std::function<void()> removed) -> QWidget* {
+            ContactSafetyBar::Values values;
+            values.userId = userId;
+            values.name = name;
+            values.isPersonal = personal;
+            values.confirm = std::move(confirm);
+            values.onChanged = std::move(removed);
+            return new ContactSafetyBar(std::move(values));
+        };
+    }
     // the person page's avatar opens the stories of that person
     if (!UserDetailScreen::hooks().openStories) {
         UserDetailScreen::hooks().openStories = [](QWidget* context, qint64 userId) {
