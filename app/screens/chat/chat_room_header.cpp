@@ -235,13 +235,13 @@ bool ChatRoomHeader::textSizeShown() const { return !smallerBtn_->isHidden(); }
 void ChatRoomHeader::rebuildAvatar() {
     delete avatar_;
     avatar_ = nullptr;
-    AvatarSpec spec;
-    spec.avatarUrl = values_.avatarUrl;
-    spec.name = values_.avatarName;
-    spec.seed = values_.known ? values_.avatarSeed : QVariant::fromValue<qint64>(conversationId_);
-    spec.presence = values_.presence;
-    const StoryAwareAvatar::Builder builder = [spec](double size) -> QWidget* {
-        AvatarSpec look = spec;
+    AvatarSpec face;
+    face.avatarUrl = values_.avatarUrl;
+    face.name = values_.avatarName;
+    face.seed = values_.known ? values_.avatarSeed : QVariant::fromValue<qint64>(conversationId_);
+    face.presence = values_.presence;
+    const StoryAwareAvatar::Builder builder = [face](double size) -> QWidget* {
+        AvatarSpec look = face;
         look.px = size;
         auto* a = new Avatar(look);
         a->setAttribute(Qt::WA_TransparentForMouseEvents);

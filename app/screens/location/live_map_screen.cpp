@@ -97,12 +97,12 @@ QWidget* liveMapRow(const LiveShare& s) {
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(16, 8, 16, 8);
     h->setSpacing(12);
-    AvatarSpec spec;
-    spec.avatarUrl = s.userAvatarUrl();
-    spec.name = s.userName();
-    spec.seed = s.userId();
-    spec.size = AvatarSize::sm;
-    h->addWidget(new Avatar(spec), 0, Qt::AlignVCenter);
+    AvatarSpec face;
+    face.avatarUrl = s.userAvatarUrl();
+    face.name = s.userName();
+    face.seed = s.userId();
+    face.size = AvatarSize::sm;
+    h->addWidget(new Avatar(face), 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto* titleRow = new QHBoxLayout;

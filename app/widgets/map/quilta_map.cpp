@@ -103,12 +103,12 @@ void paintAvatarPin(QPainter& p, const QRectF& box, const MapPin& pin, double dp
     paintSoftShadow(p, c, 40);
     p.setBrush(colour);
     p.drawEllipse(c, 20, 20);
-    AvatarSpec spec;
-    spec.avatarUrl = pin.avatarUrl;
-    spec.name = pin.name;
-    spec.seed = pin.userId ? QVariant(*pin.userId) : pin.id;
-    spec.px = 34;
-    paintAvatar(p, c - QPointF(17, 17), spec, avatarPhoto(spec, dpr));
+    AvatarSpec face;
+    face.avatarUrl = pin.avatarUrl;
+    face.name = pin.name;
+    face.seed = pin.userId ? QVariant(*pin.userId) : pin.id;
+    face.px = 34;
+    paintAvatar(p, c - QPointF(17, 17), face, avatarPhoto(face, dpr));
     if (pin.icon && !pin.icon->isEmpty()) {
         const QPointF bc(c.x() + 20 - 9 + 2, c.y() + 20 - 9 + 2);
         p.setBrush(colour);
