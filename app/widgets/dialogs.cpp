@@ -31,6 +31,12 @@ QCoro::Task<bool> confirmDialog(QWidget* context, QString message, ConfirmOption
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(24, 24, 24, 20);
     layout->setSpacing(0);
+    if (!options.title.isEmpty()) {
+        auto* heading = new TextBlock(options.title, [] { return uiFont(16, 600); }, Tone::ink, 1.3);
+        heading->setObjectName(QStringLiteral("confirm-title"));
+        layout->addWidget(heading);
+        layout->addSpacing(10);
+    }
     layout->addWidget(new TextBlock(message, [] { return uiFont(14); }, Tone::ink, 1.43));
     layout->addSpacing(24);
     auto* row = new QHBoxLayout;

@@ -18,9 +18,10 @@ namespace quilta {
 struct QUILTA_APP_EXPORT ConfirmOptions {
     std::optional<QString> confirm;  // the confirming button's text, "OK" when none
     bool danger = false;             // a red confirming button
+    QString title;                   // a heading above the message, none when empty
 };
 
-// A modal question without title: the message, a "Cancel" text button and a filled confirming
+// A modal question: the title when given, the message, a "Cancel" text button and a filled confirming
 // button. True only when the confirming button was pressed; Cancel, a click outside and Escape
 // give false.
 QUILTA_APP_EXPORT QCoro::Task<bool> confirmDialog(QWidget* context, QString message, ConfirmOptions options = {});

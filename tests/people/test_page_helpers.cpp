@@ -125,8 +125,8 @@ private slots:
     void confirmActionAnswers_data() {
         QTest::addColumn<QString>("press");
         QTest::addColumn<bool>("answer");
-        QTest::newRow("confirm") << "confirm-action-ok" << true;
-        QTest::newRow("cancel") << "confirm-action-cancel" << false;
+        QTest::newRow("confirm") << "confirm-ok" << true;
+        QTest::newRow("cancel") << "confirm-cancel" << false;
         QTest::newRow("escape") << "" << false;
     }
     void confirmActionAnswers() {
@@ -140,10 +140,10 @@ private slots:
         std::optional<bool> result;
         auto task = askHelperQuestion(&window, &result);
         QCoreApplication::processEvents();
-        auto* ok = window.findChild<QAbstractButton*>(QStringLiteral("confirm-action-ok"));
+        auto* ok = window.findChild<QAbstractButton*>(QStringLiteral("confirm-ok"));
         QVERIFY(ok);
         QCOMPARE(ok->text(), QStringLiteral("Leave"));
-        QCOMPARE(window.findChild<QAbstractButton*>(QStringLiteral("confirm-action-cancel"))->text(), QStringLiteral("Cancel"));
+        QCOMPARE(window.findChild<QAbstractButton*>(QStringLiteral("confirm-cancel"))->text(), QStringLiteral("Cancel"));
         if (press.isEmpty()) {
             QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
             QTest::keyClick(focus, Qt::Key_Escape);

@@ -1,5 +1,7 @@
 #include "widgets/person/page_helpers.h"
 
+#include "widgets/dialogs.h"
+
 #include "core/text/i18n.h"
 #include "widgets/adaptive_sheet.h"
 #include "widgets/controls.h"
@@ -34,52 +36,11 @@ constexpr QColor kHelperBlueTint{0xEF, 0xF6, 0xFF};
 // ---- confirmAction ----------------------------------------------------------------------------
 
 QCoro::Task<bool> confirmAction(QWidget* context, QString title, QString message, QString confirmLabel, bool danger) {
-    QWidget* window = hostWindowFor(context);
-    if (!window) co_return false;
-    Pending<bool> result;
-
-    auto* content = new QWidget;
-    content->setObjectName(QStringLiteral("confirm-action"));
-    auto* layout = new QVBoxLayout(content);
-    layout->setContentsMargins(24, 24, 24, 20);
-    layout->setSpacing(0);
-    auto* heading = new TextBlock(title, [] { return uiFont(16, 600); }, Tone::ink, 1.3);
-    heading->setObjectName(QStringLiteral("confirm-action-title"));
-    layout->addWidget(heading);
-    layout->addSpacing(10);
-    layout->addWidget(new TextBlock(message, [] { return uiFont(14); }, Tone::ink, 1.4));
-    layout->addSpacing(24);
-    auto* row = new QHBoxLayout;
-    row->setSpacing(8);
-    row->addStretch(1);
-    auto* cancel = new KButton(tr("Cancelar", "キャンセル", "Cancel"), KButton::Kind::Text);
-    cancel->setObjectName(QStringLiteral("confirm-action-cancel"));
-    auto* ok = new KButton(confirmLabel, KButton::Kind::Filled);
-    ok->setObjectName(QStringLiteral("confirm-action-ok"));
-    ok->setColor(danger ? kHelperRed : kHelperBlue);
-    row->addWidget(cancel);
-    row->addWidget(ok);
-    layout->addLayout(row);
-
-    DialogLayer::DialogOptions o;
-    o.radius = uiTheme().dialog.radius;
-    o.minWidth = uiTheme().dialog.minWidth;
-    o.maxWidth = uiTheme().dialog.maxWidth;
-    auto* layer = new DialogLayer(window, content, o);
-    layer->setObjectName(QStringLiteral("confirm-action-dialog"));
-    QObject::connect(ok, &QAbstractButton::clicked, layer, [result, layer] {
-        result.complete(true);
-        layer->close();
-    });
-    QObject::connect(cancel, &QAbstractButton::clicked, layer, [result, layer] {
-        result.complete(false);
-        layer->close();
-    });
-    QObject::connect(layer, &Overlay::finished, layer, [result] { result.complete(false); });
-    layer->open();
-    (danger ? static_cast<QWidget*>(cancel) : ok)->setFocus(Qt::PopupFocusReason);
-    const std::optional<bool> answer = co_await result;
-    co_return answer.value_or(false);
+    ConfirmOptions options;
+    options.confirm = confirmLabel;
+    options.danger = danger;
+    options.title = title;
+    co_return co_await confirmDialog(context, message, options);
 }
 
 // ---- ErrorBox ---------------------------------------------------------------------------------

@@ -21,7 +21,7 @@ namespace quilta {
 // A modal question with a title (16 px semibold) and a message (14 px), a "Cancel" text button
 // and a filled button with `confirmLabel`: red when `danger`, else blue. True only when the
 // filled button was pressed; Cancel, Escape and a click outside give false. The content carries
-// the key "confirm-action", the buttons "confirm-action-cancel" and "confirm-action-ok".
+// the question of confirmDialog (keys "confirm-dialog-content", "confirm-cancel", "confirm-ok").
 QUILTA_APP_EXPORT QCoro::Task<bool> confirmAction(QWidget* context, QString title, QString message,
                                                   QString confirmLabel, bool danger = false);
 
