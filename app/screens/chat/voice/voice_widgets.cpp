@@ -413,8 +413,8 @@ QWidget* VoiceRecordingBar::buildHolding() {
     return row;
 }
 
-QWidget* VoiceRecordingBar::buildLocked() {
-    auto* row = new QWidget(this);
+// The locked and preview bars start alike: a row whose first control discards the recording.
+QHBoxLayout* VoiceRecordingBar::startRowWithDiscard(QWidget* row) {
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(6);
@@ -428,6 +428,12 @@ QWidget* VoiceRecordingBar::buildLocked() {
         if (recorder_) fireAndForget(recorder_->cancel());
     });
     h->addWidget(discard);
+    return h;
+}
+
+QWidget* VoiceRecordingBar::buildLocked() {
+    auto* row = new QWidget(this);
+    auto* h = startRowWithDiscard(row);
     auto* pill = new VoicePill(kVoicePaleRed, kVoiceRedLine, 40, row);
     auto* ph = new QHBoxLayout(pill);
     ph->setContentsMargins(14, 0, 14, 0);
@@ -458,19 +464,7 @@ QWidget* VoiceRecordingBar::buildLocked() {
 
 QWidget* VoiceRecordingBar::buildPreview() {
     auto* row = new QWidget(this);
-    auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(6);
-    auto* discard = new IconBtn(QStringLiteral("delete"), row);
-    discard->setObjectName(QStringLiteral("rec-discard"));
-    discard->setBoxSize(40);
-    discard->setIconPx(18);
-    discard->setColor(kVoiceRedDark);
-    discard->setToolTip(VoiceTexts::discard());
-    connect(discard, &QAbstractButton::clicked, this, [this] {
-        if (recorder_) fireAndForget(recorder_->cancel());
-    });
-    h->addWidget(discard);
+    auto* h = startRowWithDiscard(row);
     auto* pill = new VoicePill(kVoicePill, K::line, 44, row);
     auto* ph = new QHBoxLayout(pill);
     ph->setContentsMargins(4, 0, 14, 0);

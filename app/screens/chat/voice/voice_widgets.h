@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+class QHBoxLayout;
 class QVariantAnimation;
 
 namespace quilta {
@@ -121,6 +122,7 @@ private:
     void refreshParts();
     QWidget* buildHolding();
     QWidget* buildLocked();
+    QHBoxLayout* startRowWithDiscard(QWidget* row);
     QWidget* buildPreview();
 
     QPointer<VoiceRecorderController> recorder_;
