@@ -274,6 +274,23 @@ void OV3Layer::_moveTo(const OActorP& actor, const OSpotP& spot, bool instant, c
     if (v) v->deferred = OV3Deferred{spot, pose};
 }
 
+// A red "!" rising over a figure whose task or build failed.
+void OV3Layer::_alarm(const OActorP& actor) {
+    OParticle note;
+    note.kind = QStringLiteral("note");
+    note.x = actor->x - 1;
+    note.y = actor->y - 36;
+    note.vy = -8;
+    note.life = 1.6;
+    note.gravity = 0;
+    note.fade = 0.6;
+    note.alpha = 1;
+    note.wobble = 0;
+    note.color = QStringLiteral("#ff6b5a");
+    note.text = QStringLiteral("!");
+    sim.emitParticle(std::move(note));
+}
+
 void OV3Layer::_balloon(const OActorP& actor, const QString& text, const QString& style, double seconds) {
     actor->bubble = text;
     actor->bubbleKind = style;

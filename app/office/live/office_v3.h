@@ -129,6 +129,7 @@ public:
     OActorP _make(const QString& key, const QString& kind, const QJsonObject& data, const QString& charId,
                   const QString& name, bool instant, const QString& roomKey);
     void _moveTo(const OActorP& actor, const OSpotP& spot, bool instant, const QString& pose);
+    void _alarm(const OActorP& actor);
     void _balloon(const OActorP& actor, const QString& text, const QString& style, double seconds);
     void _later(const OActorP& actor, OActorFn action, double seconds);
     void _feed(const QString& textKey, const QString& name, const QJsonObject& record, const QString& color);

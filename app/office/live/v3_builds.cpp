@@ -151,19 +151,7 @@ void OV3Layer::_finishBuild(const OActorP& actor, const std::optional<QJsonObjec
     v.failure = *record;
     actor->tagColor = QStringLiteral("#ff6b5a");
     _balloon(actor, this->tr(QStringLiteral("ov3_b_failed"), {}), QStringLiteral("alert"), 20);
-    OParticle note;
-    note.kind = QStringLiteral("note");
-    note.x = actor->x - 1;
-    note.y = actor->y - 36;
-    note.vy = -8;
-    note.life = 1.6;
-    note.gravity = 0;
-    note.fade = 0.6;
-    note.alpha = 1;
-    note.wobble = 0;
-    note.color = QStringLiteral("#ff6b5a");
-    note.text = QStringLiteral("!");
-    sim.emitParticle(std::move(note));
+    _alarm(actor);
     _feed(QStringLiteral("ov3_feed_build_fail"), _bName(*record, QStringLiteral("build")), *record, QStringLiteral("#ff6b5a"));
     _later(actor, leave, 15);
 }
