@@ -15,6 +15,16 @@ const TextTable& phraseTableTl();
 const TextTable& phraseTableZh();
 const TextTable& phraseTableVi();
 const TextTable& phraseTableEs();
+// Each phrase table is kept in two files, read as one: the conversation, home lists and shell
+// (…Shell) and the feature modules (…Modules).
+const TextTable& phraseTableTlShell();
+const TextTable& phraseTableZhShell();
+const TextTable& phraseTableViShell();
+const TextTable& phraseTableEsShell();
+const TextTable& phraseTableTlModules();
+const TextTable& phraseTableZhModules();
+const TextTable& phraseTableViModules();
+const TextTable& phraseTableEsModules();
 
 const TextTable& moldTableTl();
 const TextTable& moldTableZh();
