@@ -2,6 +2,7 @@
 // Built-in text tables: plain constant data, UTF-8, looked up through the functions of
 // core/i18n.h. One file per table and language keeps each file easy to read and extend.
 #include <cstddef>
+#include <vector>
 
 namespace quilta::l10n {
 
@@ -13,6 +14,18 @@ struct TextRow {
 struct TextTable {
     const TextRow* rows;
     std::size_t size;
+};
+
+// One table read from two, kept in two files: the rows of `first`, then those of `second`.
+struct JoinedTextTable {
+    std::vector<TextRow> rows;
+    TextTable table{nullptr, 0};
+    JoinedTextTable(const TextTable& first, const TextTable& second) {
+        rows.reserve(first.size + second.size);
+        rows.insert(rows.end(), first.rows, first.rows + first.size);
+        rows.insert(rows.end(), second.rows, second.rows + second.size);
+        table = TextTable{rows.data(), rows.size()};
+    }
 };
 
 // Keyed tables behind `s` (positional "%1$s" arguments) and `w` (named "{name}" placeholders).

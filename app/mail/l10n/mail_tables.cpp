@@ -4,6 +4,19 @@
 
 namespace lettra::l10n {
 
+const TextTable& extraTableZh() {
+    static const quilta::l10n::JoinedTextTable joined(extraTableZhMain(), extraTableZhApp());
+    return joined.table;
+}
+const TextTable& extraTableVi() {
+    static const quilta::l10n::JoinedTextTable joined(extraTableViMain(), extraTableViApp());
+    return joined.table;
+}
+const TextTable& extraTableEs() {
+    static const quilta::l10n::JoinedTextTable joined(extraTableEsMain(), extraTableEsApp());
+    return joined.table;
+}
+
 namespace {
 
 using TableFn = const TextTable& (*)();

@@ -52,6 +52,14 @@ const TextTable& freeTableFil();
 const TextTable& extraTableZh();
 const TextTable& extraTableVi();
 const TextTable& extraTableEs();
+// Each extra-language table is kept in two files, read as one: the main table's keys (…Main)
+// and the application's and free account's (…App).
+const TextTable& extraTableZhMain();
+const TextTable& extraTableViMain();
+const TextTable& extraTableEsMain();
+const TextTable& extraTableZhApp();
+const TextTable& extraTableViApp();
+const TextTable& extraTableEsApp();
 const TextTable& kitTableJa();
 const TextTable& kitTablePt();
 const TextTable& kitTableEn();
