@@ -210,6 +210,88 @@ private slots:
         QVERIFY(merged[1].mine);
     }
 
+    // The merged reaction chips under an album only show the counts: nothing under the album
+    // answers a click, so a double click there reacts to nothing (the list reacts only on a body).
+    void albumReactionChipsTakeNoClicks() {
+        auto belowFrame = [](bool withReactions, bool* sawBodyOrReaction) {
+            MessageFields a = messageFrom(QStringLiteral("img@0"), 1).fields();
+            MessageFields b = messageFrom(QStringLiteral("img@1"), 2).fields();
+            if (withReactions) {
+                a.reactions = {Reaction{QStringLiteral("👍"), 2, false, {}}, Reaction{QStringLiteral("🎉"), 1, true, {}}};
+                b.reactions = {Reaction{QStringLiteral("❤️"), 4, false, {}}};
+            }
+            MessageListRow row;
+            row.kind = MessageListRow::Kind::Message;
+            row.message = Message(a);
+            row.album = {Message(a), Message(b)};
+            row.albumMode = AlbumMode::media;
+            row.key = QStringLiteral("album:1");
+            const auto layout = MessageRowLayout::build(row, 600);
+            const QRectF frame = layout->bubbleRect();
+            QImage img(600, int(std::ceil(layout->height())), QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::transparent);
+            {
+                QPainter p(&img);
+                layout->paint(p);
+            }
+            int painted = 0;
+            for (int y = int(std::ceil(frame.bottom())) + 1; y < img.height(); ++y) {
+                for (int x = 0; x < img.width(); x += 2) {
+                    const RowHit::Kind k = layout->hitTest(QPointF(x, y)).kind;
+                    if (k == RowHit::Kind::Body || k == RowHit::Kind::Reaction) *sawBodyOrReaction = true;
+                    if (qAlpha(img.pixel(x, y)) > 0) ++painted;
+                }
+            }
+            return painted;
+        };
+        bool hit = false;
+        const int plain = belowFrame(false, &hit);
+        const int withChips = belowFrame(true, &hit);
+        QVERIFY(withChips > plain);  // the chips are drawn there
+        QVERIFY(!hit);
+    }
+
+    // While messages are being selected, notification cards, internal notes and automatic lines
+    // keep their own card beside the check mark; only a deletable one can be toggled.
+    void cardRowsWhileSelecting_data() {
+        QTest::addColumn<QString>("shape");
+        QTest::addColumn<qint64>("id");
+        QTest::newRow("notification") << "txt@0+notif" << qint64(5);
+        QTest::newRow("internal note") << "txt@0+note" << qint64(6);
+        QTest::newRow("notification not on the server yet") << "txt@0+notif" << qint64(0);
+    }
+    void cardRowsWhileSelecting() {
+        QFETCH(QString, shape);
+        QFETCH(qint64, id);
+        MessageFields f = messageFrom(shape, 1).fields();
+        f.id = id;
+        MessageListRow row;
+        row.kind = MessageListRow::Kind::Message;
+        row.message = Message(f);
+        row.key = QStringLiteral("m");
+        const auto plain = MessageRowLayout::build(row, 566);
+        row.selecting = true;
+        const auto selecting = MessageRowLayout::build(row, 600);
+        // the same card as in a list 34 px narrower, moved past the check column
+        QCOMPARE(selecting->height(), plain->height());
+        QCOMPARE(selecting->bubbleRect(), plain->bubbleRect().translated(34, 0));
+        const QPointF dot(17, selecting->bubbleRect().center().y());
+        const QPointF card = selecting->bubbleRect().center();
+        QCOMPARE(selecting->hitTest(dot).kind, id > 0 ? RowHit::Kind::SelectDot : RowHit::Kind::None);
+        QCOMPARE(selecting->hitTest(card).kind, id > 0 ? RowHit::Kind::Row : RowHit::Kind::None);
+        if (id < 1) return;  // never selected
+        // a selected row is tinted behind the card
+        row.selected = true;
+        const auto chosen = MessageRowLayout::build(row, 600);
+        QImage img(600, int(std::ceil(chosen->height())), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        {
+            QPainter p(&img);
+            chosen->paint(p);
+        }
+        QVERIFY(qAlpha(img.pixel(590, img.height() / 2)) > 0);
+    }
+
     void modelGroupsAndPatchesAlbums() {
         MessageListModel model;
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);

@@ -544,18 +544,22 @@ void drawPiece(QPainter& p, const Piece& piece) {
     p.drawText(piece.rect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, piece.text);
 }
 
+// The marks of a row while messages are being selected: the light blue background of a selected
+// row and, for a message that may be deleted, its check mark.
+void paintSelectionMarks(QPainter& p, const QRectF& background, const QRectF& dot, bool selected, bool deletable) {
+    if (selected) {
+        QColor bg(0xBF, 0xDB, 0xFE);
+        bg.setAlphaF(0.55);
+        p.setPen(Qt::NoPen);
+        p.setBrush(bg);
+        p.drawRoundedRect(background, 10, 10);
+    }
+    if (deletable) paintSelectDot(p, dot, selected);
+}
+
 void BubbleRow::paint(QPainter& p) const {
     smooth(p);
-    if (selecting_) {
-        if (row_.selected) {
-            QColor bg(0xBF, 0xDB, 0xFE);
-            bg.setAlphaF(0.55);
-            p.setPen(Qt::NoPen);
-            p.setBrush(bg);
-            p.drawRoundedRect(selectBg_, 10, 10);
-        }
-        if (deletable_) paintSelectDot(p, selectDot_, row_.selected);
-    }
+    if (selecting_) paintSelectionMarks(p, selectBg_, selectDot_, row_.selected, deletable_);
     if (system_) {
         p.setPen(QPen(kOtherBorder, 1));
         p.setBrush(QColor(0xF8, 0xFA, 0xFC));
@@ -718,15 +722,67 @@ QString BubbleRow::toolTipAt(const QPointF& pos) const {
 
 }  // namespace
 
+namespace {
+
+// A card row (notification, internal note, automatic line) while messages are being selected: the
+// card keeps its own look in the column beside the check mark; the row only toggles the selection.
+class SelectingCardRow final : public MessageRowLayout {
+public:
+    SelectingCardRow(const MessageListRow& row, std::shared_ptr<const MessageRowLayout> card)
+        : card_(std::move(card)), selected_(row.selected), deletable_(row.message.id() >= 1 && !row.message.isCallLog()) {
+        height_ = card_->height();
+        hasPictures_ = card_->hasPictures();
+        const QRectF inner = card_->bubbleRect();
+        const double cy = inner.isEmpty() ? height_ / 2 : inner.center().y();
+        dot_ = QRectF(6, cy - 11, 22, 22);
+    }
+    void paint(QPainter& p) const override {
+        smooth(p);
+        paintSelectionMarks(p, QRectF(0, 0, kSelectColumn + width_, height_), dot_, selected_, deletable_);
+        p.save();
+        p.translate(kSelectColumn, 0);
+        card_->paint(p);
+        p.restore();
+    }
+    RowHit hitTest(const QPointF& pos) const override {
+        if (!deletable_) return {};
+        return {dot_.contains(pos) ? RowHit::Kind::SelectDot : RowHit::Kind::Row, {}};
+    }
+    QRectF bubbleRect() const override { return card_->bubbleRect().translated(kSelectColumn, 0); }
+    void setWidth(double w) { width_ = w; }
+
+private:
+    std::shared_ptr<const MessageRowLayout> card_;
+    QRectF dot_;
+    double width_ = 0;
+    bool selected_ = false;
+    bool deletable_ = false;
+};
+
+std::shared_ptr<const MessageRowLayout> buildCardRow(const MessageListRow& row, double width, const RowViewState& state,
+                                                     double dpr) {
+    const Message& m = row.message;
+    if (m.isNotification()) return rowparts::buildNotificationRow(row, width, state, dpr);
+    if (m.isInternalNote()) return rowparts::buildNoteRow(row, width, state);
+    if (m.isAutoToClient()) return rowparts::buildAutoRow(row, width);
+    return {};
+}
+
+}  // namespace
+
 namespace rowparts {
 std::shared_ptr<const MessageRowLayout> buildMessageRow(const MessageListRow& row, double width,
                                                         const RowViewState& state, double dpr) {
-    const Message& m = row.message;
     if (!row.album.isEmpty()) return buildAlbumRow(row, width, state, dpr);
     if (!row.selecting) {
-        if (m.isNotification()) return buildNotificationRow(row, width, state, dpr);
-        if (m.isInternalNote()) return buildNoteRow(row, width, state);
-        if (m.isAutoToClient()) return buildAutoRow(row, width);
+        if (auto card = buildCardRow(row, width, state, dpr)) return card;
+    } else {
+        const double inner = qMax(60.0, width - kSelectColumn);
+        if (auto card = buildCardRow(row, inner, state, dpr)) {
+            auto wrapped = std::make_shared<SelectingCardRow>(row, std::move(card));
+            wrapped->setWidth(inner);
+            return wrapped;
+        }
     }
     return std::make_shared<BubbleRow>(row, width, state, dpr);
 }
