@@ -267,6 +267,37 @@ private slots:
         QCOMPARE(strip.state.translatedText, QString("Good morning! Did order 12 ship today?"));
         settle();
         gallery_.save(room_.get(), "actions_strip_1280");
+
+        // the translation's text can be selected and copied: a drag over it selects in a real text
+        // widget standing over the painted text; a press elsewhere takes the widget away
+        QPoint first, last;
+        for (int y = 0; y < view()->viewport()->height() && first.isNull(); y += 2) {
+            for (int x = 0; x < view()->viewport()->width(); x += 2) {
+                if (view()->selectableTextAt(QPoint(x, y))) {
+                    first = QPoint(x + 1, y + 4);
+                    break;
+                }
+            }
+        }
+        QVERIFY(!first.isNull());
+        const QRectF box = view()->selectableTextAt(first)->rect;
+        last = QPoint(int(box.right()) - 2, first.y());
+        QVERIFY(!view()->selectableText());
+        QWidget* vp = view()->viewport();
+        QTest::mousePress(vp, Qt::LeftButton, {}, first);
+        QVERIFY(view()->selectableText());
+        QMouseEvent move(QEvent::MouseMove, QPointF(last), vp->mapToGlobal(QPointF(last)), Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(vp, &move);
+        QTest::mouseRelease(vp, Qt::LeftButton, {}, last);
+        QLabel* text = view()->selectableText();
+        QVERIFY(text && text->isVisible());
+        QVERIFY(text->hasSelectedText());
+        QVERIFY(QString("Good morning! Did order 12 ship today?").startsWith(text->selectedText()));
+        QVERIFY(text->selectedText().size() > 5);
+        gallery_.save(room_.get(), "actions_strip_selected_1280");
+        QTest::mouseClick(vp, Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(waitUntil([&] { return !view()->selectableText(); }, 2000));
+
         room_->resize(560, 640);
         settle();
         gallery_.save(room_.get(), "actions_strip_560");

@@ -60,6 +60,7 @@ QPainterPath bubblePath(const QRectF& r, bool own) {
 MessageRowLayout::~MessageRowLayout() = default;
 RowHit MessageRowLayout::hitTest(const QPointF&) const { return {}; }
 QString MessageRowLayout::toolTipAt(const QPointF&) const { return {}; }
+std::optional<SelectableTextBox> MessageRowLayout::selectableTextAt(const QPointF&) const { return std::nullopt; }
 
 // ---- the message row ----
 

@@ -12,6 +12,8 @@
 #include <QtCore/QRectF>
 #include <QtCore/QSizeF>
 #include <QtCore/QString>
+#include <QtGui/QColor>
+#include <QtGui/QFont>
 
 #include <memory>
 #include <optional>
@@ -124,6 +126,16 @@ struct QUILTA_APP_EXPORT RowViewState {
     std::optional<LinkPreview> linkPreview;
 };
 
+// Text of a row a person may select and copy (drawn like the rest, made a real text widget only
+// on the row being selected): its box in row coordinates and how it is drawn.
+struct QUILTA_APP_EXPORT SelectableTextBox {
+    QRectF rect;
+    QString text;
+    QFont font;
+    QColor color;
+    QColor background;
+};
+
 class QUILTA_APP_EXPORT MessageRowLayout {
 public:
     virtual ~MessageRowLayout();
@@ -141,6 +153,8 @@ public:
     virtual QRectF bubbleRect() const { return {}; }
     // The box reserved for the row's live widget (empty when it has none).
     virtual QRectF embedRect() const { return {}; }
+    // The selectable text under a point, if any.
+    virtual std::optional<SelectableTextBox> selectableTextAt(const QPointF& pos) const;
 
 protected:
     double height_ = 0;

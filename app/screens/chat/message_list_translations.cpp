@@ -7,6 +7,10 @@
 #include "core/text/text_lang.h"
 
 #include <QtCore/QTimer>
+#include <cmath>
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
 
 namespace quilta {
 
@@ -96,6 +100,96 @@ void MessageListView::handleTranslateHit(const RowHit& hit, const MessageListRow
         return;
     }
     fireAndForget(TranslationStore::I().toggle(translationConversation_, m, target));
+}
+
+// ---- selectable translations ----
+
+std::optional<SelectableTextBox> MessageListView::selectableTextAt(const QPoint& pos) const {
+    if (!model_) return std::nullopt;
+    const int r = rowAt(pos);
+    if (r < 0) return std::nullopt;
+    const QPointF origin = visualRect(r).topLeft();
+    auto box = layoutFor(r)->selectableTextAt(QPointF(pos) - origin);
+    if (box) box->rect.translate(origin);
+    return box;
+}
+
+QLabel* MessageListView::selectableText() const { return selText_; }
+
+bool MessageListView::pressOnSelectableText(QMouseEvent* event) {
+    const QPoint pos = event->position().toPoint();
+    const auto box = selectableTextAt(pos);
+    if (!box) {
+        dropSelectableText();
+        return false;
+    }
+    dropSelectableText();
+    const int r = rowAt(pos);
+    selTextKey_ = model_->row(r).key;
+    selTextRect_ = box->rect.translated(-QPointF(visualRect(r).topLeft()));
+    auto* label = new QLabel(viewport());
+    label->setObjectName(QStringLiteral("selectable-translation"));
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setMargin(0);
+    label->setIndent(0);
+    label->setFont(box->font);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, box->color);
+    pal.setColor(QPalette::Window, box->background);
+    label->setPalette(pal);
+    label->setAutoFillBackground(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    label->setCursor(Qt::IBeamCursor);
+    label->setText(box->text);
+    selText_ = label;
+    placeSelectableText();
+    if (!selText_) return false;
+    label->show();
+    label->setFocus(Qt::MouseFocusReason);
+    forwardingText_ = true;
+    forwardToSelectableText(event);
+    return true;
+}
+
+bool MessageListView::forwardToSelectableText(QMouseEvent* event) {
+    if (!forwardingText_) return false;
+    if (!selText_) {
+        forwardingText_ = false;
+        return false;
+    }
+    const QPointF local = event->position() - QPointF(selText_->pos());
+    QMouseEvent copy(event->type(), local, event->scenePosition(), event->globalPosition(), event->button(),
+                     event->buttons(), event->modifiers(), event->pointingDevice());
+    QApplication::sendEvent(selText_, &copy);
+    if (event->type() == QEvent::MouseButtonRelease) forwardingText_ = false;
+    event->accept();
+    return true;
+}
+
+void MessageListView::placeSelectableText() {
+    if (!selText_) return;
+    const int r = model_ ? model_->indexOfKey(selTextKey_) : -1;
+    const QRect rowBox = r >= 0 ? visualRect(r) : QRect();
+    const auto box = r >= 0 ? layoutFor(r)->selectableTextAt(selTextRect_.center()) : std::nullopt;
+    // gone, scrolled away, or its text changed (a new translation, "See original")
+    if (!box || box->text != selText_->text() || !viewport()->rect().intersects(rowBox)) {
+        dropSelectableText();
+        return;
+    }
+    selTextRect_ = box->rect;
+    const QRectF at = box->rect.translated(rowBox.topLeft());
+    const int w = int(std::ceil(at.width())) + 1;
+    selText_->setGeometry(int(std::floor(at.left())), int(std::floor(at.top())), w,
+                          qMax(int(std::ceil(at.height())), selText_->heightForWidth(w)));
+}
+
+void MessageListView::dropSelectableText() {
+    forwardingText_ = false;
+    if (selText_) selText_->deleteLater();
+    selText_ = nullptr;
+    selTextKey_.clear();
 }
 
 }  // namespace quilta

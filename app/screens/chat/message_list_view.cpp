@@ -267,6 +267,7 @@ void MessageListView::relayout() {
     if (measuredRows() < heights_.size() && !idle_.isActive()) idle_.start();
     syncAnimation();
     syncEmbeds();
+    placeSelectableText();
     viewport()->update();
 }
 
@@ -376,6 +377,7 @@ void MessageListView::onDataChanged(const QModelIndex& topLeft, const QModelInde
 }
 
 void MessageListView::onReset() {
+    dropSelectableText();
     for (LiveEmbed& e : live_) disposeEmbed(e.widget);
     live_.clear();
     embedSizes_.clear();
@@ -614,6 +616,7 @@ bool MessageListView::viewportEvent(QEvent* event) {
 
 void MessageListView::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !model_) return QAbstractScrollArea::mousePressEvent(event);
+    if (pressOnSelectableText(event)) return;
     pressRow_ = rowAt(event->position().toPoint());
     pressKey_ = pressRow_ >= 0 ? model_->row(pressRow_).key : QString();
     pressPos_ = lastPos_ = event->position().toPoint();
@@ -624,12 +627,14 @@ void MessageListView::mousePressEvent(QMouseEvent* event) {
 }
 
 void MessageListView::mouseMoveEvent(QMouseEvent* event) {
+    if (forwardToSelectableText(event)) return;
     const QPoint pos = event->position().toPoint();
     if (!(event->buttons() & Qt::LeftButton) || pressRow_ < 0 || !model_) {
         const RowHit hit = hitAt(pos, nullptr);
         const bool hand = hit.kind != RowHit::Kind::None && hit.kind != RowHit::Kind::Body &&
                           hit.kind != RowHit::Kind::Row && hit.kind != RowHit::Kind::SelectDot;
-        viewport()->setCursor(hand ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        viewport()->setCursor(hand ? Qt::PointingHandCursor
+                                   : (selectableTextAt(pos) ? Qt::IBeamCursor : Qt::ArrowCursor));
         return;
     }
     const int r = model_->indexOfKey(pressKey_);
@@ -661,6 +666,7 @@ void MessageListView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void MessageListView::mouseReleaseEvent(QMouseEvent* event) {
+    if (forwardToSelectableText(event)) return;
     if (event->button() != Qt::LeftButton || !model_) return QAbstractScrollArea::mouseReleaseEvent(event);
     const QString key = pressKey_;
     pressRow_ = -1;

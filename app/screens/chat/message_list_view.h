@@ -18,6 +18,8 @@
 
 #include <memory>
 
+class QLabel;
+
 namespace quilta {
 
 class AudioBubble;
@@ -81,6 +83,11 @@ public:
     QList<int> visibleRows() const;
     // What lies under a point of the viewport.
     RowHit hitTest(const QPoint& viewportPos) const { return hitAt(viewportPos, nullptr); }
+    // Selectable text (a translation) under a point, its box in viewport coordinates. A press on it
+    // puts a real text widget over it, which a person selects and copies from; it goes away with a
+    // press elsewhere or when the row leaves the list.
+    std::optional<SelectableTextBox> selectableTextAt(const QPoint& viewportPos) const;
+    QLabel* selectableText() const;
     // The row at the top edge of the viewport (the one the view keeps in place).
     QString anchorKey() const { return anchorKey_; }
     // Rows measured so far (the others have estimated heights).
@@ -173,6 +180,10 @@ private:
     void onTranslationsChanged();
     void startVisibleAutoTranslations();
     void handleTranslateHit(const RowHit& hit, const MessageListRow& row);
+    bool pressOnSelectableText(QMouseEvent* event);
+    bool forwardToSelectableText(QMouseEvent* event);
+    void placeSelectableText();
+    void dropSelectableText();
 
     QPointer<MessageListModel> model_;
     QList<double> heights_;
@@ -213,6 +224,10 @@ private:
     QHash<QString, QSizeF> embedSizes_;  // sizes the live widgets asked for, by row key
     mutable QHash<QString, std::optional<RowEmbedSlot>> slotsUsed_;  // the slot each laid-out row got
     QTimer embedRelayout_;
+    QPointer<QLabel> selText_;
+    QString selTextKey_;
+    QRectF selTextRect_;  // row coordinates
+    bool forwardingText_ = false;
     int peakLive_ = 0;
     bool syncingEmbeds_ = false;
     QTimer idle_;

@@ -121,6 +121,13 @@ public:
     QString toolTipAt(const QPointF& pos) const override { return pos.y() < top_ ? row_->toolTipAt(pos) : QString(); }
     QRectF bubbleRect() const override { return row_->bubbleRect(); }
     QRectF embedRect() const override { return row_->embedRect(); }
+    std::optional<SelectableTextBox> selectableTextAt(const QPointF& pos) const override {
+        if (pos.y() < top_) return row_->selectableTextAt(pos);
+        const TranslationState& s = strip_.state;
+        if (strip_.kind != TranslationStripView::Kind::Box || s.loading || s.failed() || s.sameLanguage) return std::nullopt;
+        if (!text_.contains(pos)) return std::nullopt;
+        return SelectableTextBox{text_, s.translatedText, uiFont(13), Tone::ink, boxFill()};
+    }
 
 private:
     QString bodyText() const {
@@ -136,6 +143,7 @@ private:
         return s.sourceLang.isEmpty() ? TranslationStripTexts::translatedTo(langName(strip_.target))
                                       : TranslationStripTexts::translatedFrom(langName(s.sourceLang));
     }
+    QColor boxFill() const { return strip_.own ? QColor(0xFFEFF6FF) : QColor(0xFFF8FAFC); }
     QString actionText() const {
         return strip_.state.failed() ? TranslationStripTexts::retry() : TranslationStripTexts::seeOriginal();
     }
@@ -174,7 +182,7 @@ private:
     void paintBox(QPainter& p) const {
         const bool own = strip_.own;
         p.setPen(QPen(own ? QColor(0xFFDBEAFE) : QColor(0xFFE2E8F0), 1));
-        p.setBrush(own ? QColor(0xFFEFF6FF) : QColor(0xFFF8FAFC));
+        p.setBrush(boxFill());
         p.drawRoundedRect(box_.adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
         const TranslationState& s = strip_.state;
         if (s.loading) {
