@@ -13,7 +13,11 @@
 #include "screens/chat/actions/chat_search.h"
 #include "screens/chat/actions/delete_messages.h"
 #include "screens/chat/actions/message_info.h"
+#include "support/fake_media_host.h"
+#include "support/wait_until.h"
+#include "widgets/image_cache.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QJsonArray>
 #include <QtTest/QtTest>
 
@@ -193,6 +197,95 @@ private slots:
     }
 };
 
+// The card's thumbnail: which picture it shows, and that it shows it, falling back to the full
+// picture when the server's preview cannot be had.
+class InfoThumbTest : public QObject {
+    Q_OBJECT
+private slots:
+    void picture_data() {
+        QTest::addColumn<QJsonObject>("extra");
+        QTest::addColumn<QString>("url");       // suffix of the absolute address; empty: no picture
+        QTest::addColumn<QString>("fallback");  // suffix; empty: none
+        QTest::addColumn<bool>("contain");
+        const QJsonObject img{{"attachment_url", "/m/a.jpg"}, {"attachment_mime", "image/jpeg"}, {"attachment_kind", "image"}};
+        auto with = [&img](QJsonObject extra) {
+            QJsonObject o = img;
+            for (auto it = extra.begin(); it != extra.end(); ++it) o.insert(it.key(), it.value());
+            return o;
+        };
+        QTest::newRow("picture with a preview") << with({{"attachment_thumbnail_url", "/m/a_p.jpg"}}) << "/m/a_p.jpg" << "/m/a.jpg" << false;
+        QTest::newRow("picture alone") << img << "/m/a.jpg" << "" << false;
+        QTest::newRow("preview is the picture") << with({{"attachment_thumbnail_url", "/m/a.jpg"}}) << "/m/a.jpg" << "" << false;
+        QTest::newRow("gif is contained") << with({{"media_type", "gif"}}) << "/m/a.jpg" << "" << true;
+        QTest::newRow("sticker is contained") << with({{"media_type", "sticker"}}) << "/m/a.jpg" << "" << true;
+        QTest::newRow("video poster")
+            << QJsonObject{{"attachment_url", "/m/v.mp4"}, {"attachment_mime", "video/mp4"}, {"attachment_kind", "video"},
+                           {"attachment_media", QJsonObject{{"status", "ready"}, {"poster_url", "/m/v.jpg"}}}}
+            << "/m/v.jpg" << "" << false;
+        QTest::newRow("video without poster")
+            << QJsonObject{{"attachment_url", "/m/v.mp4"}, {"attachment_mime", "video/mp4"}, {"attachment_kind", "video"}} << ""
+            << "" << false;
+        QTest::newRow("file") << QJsonObject{{"attachment_url", "/m/q.pdf"}, {"attachment_mime", "application/pdf"}} << "" << ""
+                              << false;
+        QTest::newRow("picture without address") << QJsonObject{{"attachment_mime", "image/jpeg"}, {"attachment_kind", "image"}}
+                                                 << "" << "" << false;
+    }
+    void picture() {
+        QFETCH(QJsonObject, extra);
+        QFETCH(QString, url);
+        QFETCH(QString, fallback);
+        QFETCH(bool, contain);
+        const auto pic = infoThumbPicture(actionMsg(40, false, "", extra));
+        QCOMPARE(pic.has_value(), !url.isEmpty());
+        if (!pic) return;
+        QVERIFY2(pic->url.startsWith("http") && pic->url.endsWith(url), qPrintable(pic->url));
+        QVERIFY2(fallback.isEmpty() ? pic->fallbackUrl.isEmpty() : pic->fallbackUrl.endsWith(fallback), qPrintable(pic->fallbackUrl));
+        QCOMPARE(pic->contain, contain);
+    }
+
+    // The sheet's card draws the picture; a preview the server cannot give falls back to the picture.
+    void sheetShowsThePicture_data() {
+        QTest::addColumn<bool>("previewServed");
+        QTest::newRow("preview") << true;
+        QTest::newRow("preview missing") << false;
+    }
+    void sheetShowsThePicture() {
+        QFETCH(bool, previewServed);
+        ApiTestEnv env;
+        ImageCache::resetForTest();
+        ImageCache::I().setCacheDir(env.dir.filePath("images"));
+        FakeMediaHost media(env.servers.chat(), "thumbs");
+        auto pngOf = [](Qt::GlobalColor color) {
+            QImage img(40, 30, QImage::Format_RGB32);
+            img.fill(color);
+            QByteArray png;
+            QBuffer b(&png);
+            b.open(QIODevice::WriteOnly);
+            img.save(&b, "PNG");
+            return png;
+        };
+        media.addFile("full.png", pngOf(Qt::red), "image/png");
+        media.addPreview("full.png", pngOf(Qt::blue), "image/png");
+        const qint64 until = QDateTime::currentSecsSinceEpoch() + 600;
+        const QString preview = previewServed ? media.signedUrl("full.png", until, "preview=1") : media.signedUrl("gone.png", until);
+        QJsonObject extra{{"attachment_url", media.signedUrl("full.png", until)}, {"attachment_mime", "image/png"},
+                          {"attachment_kind", "image"}, {"attachment_thumbnail_url", preview}};
+        MessageInfoSheet sheet(actionMsg(41, false, "", extra), false);
+        sheet.resize(420, 400);
+        sheet.show();
+        QVERIFY(sheet.findChild<QWidget*>("info-thumb"));
+        QVERIFY(waitUntil([&] {
+            // the card is built again once the receipts are in
+            QWidget* thumb = sheet.findChild<QWidget*>("info-thumb");
+            if (!thumb) return false;
+            const QImage shot = thumb->grab().toImage();
+            const QColor mid = shot.pixelColor(shot.width() / 2, shot.height() / 2);
+            return previewServed ? (mid.blue() > 200 && mid.red() < 60) : (mid.red() > 200 && mid.blue() < 60);
+        }, 5000));
+        ImageCache::resetForTest();
+    }
+};
+
 class DeleteDialogPlanTest : public QObject {
     Q_OBJECT
     static constexpr qint64 kNow = 1'700'000'000;
@@ -342,6 +435,7 @@ private slots:
 };
 
 QUILTA_TEST(MessageInfoTest)
+QUILTA_TEST(InfoThumbTest)
 QUILTA_TEST(DeleteDialogPlanTest)
 QUILTA_TEST(ChatSearchTest)
 #include "test_message_info.moc"

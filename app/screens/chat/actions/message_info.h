@@ -59,6 +59,16 @@ QUILTA_APP_EXPORT bool isTechnicalFileName(const QString& baseName);
 QUILTA_APP_EXPORT QString attachmentExtension(const Message& message);
 // "Location", "Photo", "PDF", "File DOCX"…; empty for a message without attachment.
 QUILTA_APP_EXPORT QString messageKindLabel(const Message& message);
+// The picture of the card's thumbnail: an image's preview (absolute), else the image itself, with
+// the full image to fall back on when the preview fails and differs; a video's poster. Stickers and
+// GIFs are contained, the rest cover the square. Nothing for other messages.
+struct QUILTA_APP_EXPORT InfoThumbPicture {
+    QString url;
+    QString fallbackUrl;
+    bool contain = false;
+    bool operator==(const InfoThumbPicture&) const = default;
+};
+QUILTA_APP_EXPORT std::optional<InfoThumbPicture> infoThumbPicture(const Message& message);
 // The prefix our own clipboard paste gives the pictures it saves.
 inline constexpr const char* kPastedImagePrefix = "print-";
 

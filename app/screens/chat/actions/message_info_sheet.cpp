@@ -3,16 +3,21 @@
 
 #include "chat/engine/message_preview.h"
 #include "core/base/fire_and_forget.h"
+#include "core/net/app_config.h"
 #include "core/text/format.h"
 #include "core/text/i18n.h"
 #include "widgets/adaptive_sheet.h"
 #include "widgets/avatar.h"
 #include "widgets/controls.h"
+#include "screens/chat/bodies/body_facts.h"
 #include "widgets/icons.h"
+#include "widgets/image_cache.h"
+#include "widgets/net_image.h"
 #include "widgets/overlay.h"
 #include "widgets/ui_style.h"
 
 #include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsOpacityEffect>
 #include <QtWidgets/QHBoxLayout>
@@ -35,15 +40,47 @@ QLabel* infoLabel(const QString& text, double px, int weight, const QString& col
     return l;
 }
 
-// The 64 px square beside the card's text: the kind's icon on its tint, the extension under a file.
+// The 64 px square beside the card's text: a picture's preview or a video's poster (under a video
+// mark), else the kind's icon on its tint, the extension under a file.
 class InfoThumb : public QWidget {
 public:
-    explicit InfoThumb(const Message& m, QWidget* parent) : QWidget(parent), message_(m) { setFixedSize(64, 64); }
+    explicit InfoThumb(const Message& m, QWidget* parent) : QWidget(parent), message_(m), picture_(infoThumbPicture(m)) {
+        setObjectName(QStringLiteral("info-thumb"));
+        setFixedSize(64, 64);
+        if (picture_) connect(&ImageCache::I(), &ImageCache::updated, this, qOverload<>(&QWidget::update));
+    }
+    // Whether a picture is drawn now (for tests).
+    bool showsPicture() const { return readyPicture().state == ImageCache::State::Ready; }
 
 protected:
+    ImageCache::Result readyPicture() const {
+        if (!picture_) return {ImageCache::State::Failed, {}, {}};
+        const int width = 128;  // decoded small: the square is 64 px
+        ImageCache::Result r = ImageCache::I().get(picture_->url, width, true);
+        if (r.state == ImageCache::State::Failed && !picture_->fallbackUrl.isEmpty() && picture_->fallbackUrl != picture_->url)
+            r = ImageCache::I().get(picture_->fallbackUrl, width, true);
+        return r;
+    }
+
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         smooth(p);
+        const ImageCache::Result picture = readyPicture();
+        if (picture.state == ImageCache::State::Ready) {
+            QPainterPath clip;
+            clip.addRoundedRect(QRectF(rect()), 10, 10);
+            p.setClipPath(clip);
+            const bool video = message_.isVideo();
+            p.fillRect(rect(), video ? QColor(0x1E, 0x29, 0x3B) : (picture_->contain ? QColor(Tone::slate100) : QColor(Qt::transparent)));
+            paintPicture(p, QRectF(rect()), picture, picture_->contain ? ImageFit::Contain : ImageFit::Cover);
+            if (video) {
+                p.setPen(Qt::NoPen);
+                p.setBrush(QColor(0, 0, 0, 110));
+                p.drawEllipse(QRectF(18, 18, 28, 28));
+                paintIcon(p, QRectF(22, 22, 20, 20), QStringLiteral("videocam"), Qt::white, 20);
+            }
+            return;
+        }
         QColor fill = Tone::accentTint;
         QColor ink = Tone::accent;
         QString icon = QStringLiteral("insert_drive_file");
@@ -74,7 +111,28 @@ protected:
 
 private:
     Message message_;
+    std::optional<InfoThumbPicture> picture_;
 };
+
+}  // namespace
+
+std::optional<InfoThumbPicture> infoThumbPicture(const Message& m) {
+    if (m.isImage()) {
+        const BodyValues v = bodyValues(m, 0);
+        if (v.absoluteUrl.isEmpty()) return std::nullopt;
+        const bool contain = m.mediaType() == QLatin1String("sticker") || m.mediaType() == QLatin1String("gif");
+        if (v.previewUrl.isEmpty() || v.previewUrl == v.absoluteUrl) return InfoThumbPicture{v.absoluteUrl, {}, contain};
+        return InfoThumbPicture{v.previewUrl, v.absoluteUrl, contain};
+    }
+    if (m.isVideo()) {
+        const std::optional<AttachmentMedia>& am = m.attachmentMediaInfo();
+        if (!am || am->posterUrl.isEmpty()) return std::nullopt;
+        return InfoThumbPicture{AppConfig::absChat(am->posterUrl), {}, false};
+    }
+    return std::nullopt;
+}
+
+namespace {
 
 QWidget* previewCard(const Message& m, const std::optional<MessageInfoData>& data, QWidget* parent) {
     auto* card = new QFrame(parent);
