@@ -22,12 +22,15 @@
 #include "screens/chat/chat_room_screen.h"
 #include "screens/chat/message_list_model.h"
 #include "screens/chat/message_list_view.h"
+#include "screens/shell/navigator.h"
+#include "core/base/fire_and_forget.h"
 #include "widgets/menu_list.h"
 #include "widgets/toast.h"
 #include "widgets/ui_style.h"
 
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
@@ -344,6 +347,41 @@ private slots:
         QStringList order;
         for (const RecordedRequest& r : chat().requests(Route::chatAction("forward_message"))) order.append(r.value("message_id"));
         QCOMPARE(order, (QStringList{"1", "2", "3", "4"}));
+    }
+
+    // "Reply" and "Select" chosen in the attachment viewer's menu close the viewer first, so the
+    // person lands on the conversation with the reply drafted or the message selected.
+    void viewerClosesForReplyAndSelect_data() {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("reply") << "reply";
+        QTest::newRow("select") << "select";
+    }
+    void viewerClosesForReplyAndSelect() {
+        QFETCH(QString, action);
+        sync_->putMessage(kRoomConv, serverMessage(5, false, "", {{"attachment_url", "/media/p5.png"}, {"attachment_name", "p5.png"},
+                                                                 {"attachment_mime", "image/png"}, {"attachment_kind", "image"}}));
+        Navigator nav;
+        nav.resize(900, 640);
+        auto* room = new ChatRoomScreen(kRoomConv, false, nullptr, &e());
+        nav.push(room, "chat_room/5");
+        messengerKey().attach(&nav);
+        nav.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&nav));
+        QVERIFY(waitUntil([&] { return !room->opening() && !room->listModel()->rows().isEmpty(); }, 5000));
+        const Message picture = messageOf(5);
+        QCOMPARE(picture.id(), qint64(5));
+        QSignalSpy replied(room, &ChatRoomScreen::replyTargetChosen);
+        emit room->listView()->openAttachmentRequested(picture.attachmentUrl(), "p5.png", picture);
+        QCOMPARE(nav.depth(), 2);
+        QVERIFY(nav.top() != room);
+        fireAndForget(room->runActions(picture, true));
+        MenuList* list = nullptr;
+        QVERIFY(waitUntil([&] { return (list = nav.findChild<MenuList*>()) != nullptr && list->isVisible(); }, 5000));
+        QVERIFY(choose(list, action));
+        QVERIFY(waitUntil([&] { return nav.depth() == 1; }, 5000));
+        QCOMPARE(nav.top(), room);
+        if (action == "reply") QCOMPARE(replied.count(), 1);
+        else QVERIFY(room->selecting());
     }
 
     // The info sheet of an own message in a direct conversation, read by the other person.

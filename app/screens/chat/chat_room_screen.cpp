@@ -127,7 +127,8 @@ ChatRoomScreen::ChatRoomScreen(qint64 conversationId, bool embedded, QWidget* pa
     connect(view_, &MessageListView::openAttachmentRequested, this,
             [this](const QString& url, const QString& name, const Message& m) {
                 QPointer<ChatRoomScreen> self(this);
-                Routes::openAttachment(this, url, name, {}, [self, m] { if (self) fireAndForget(self->runActions(m, true)); });
+                preview_ = Routes::openAttachment(this, url, name, {},
+                                                  [self, m] { if (self) fireAndForget(self->runActions(m, true)); });
             });
     connect(view_, &MessageListView::fileOpenRequested, this,
             [this](const Message& m) { fireAndForget(openFileFlow(QPointer<ChatRoomScreen>(this), m)); });
@@ -148,7 +149,8 @@ QCoro::Task<void> ChatRoomScreen::openFileFlow(QPointer<ChatRoomScreen> self, Me
     // the scan question comes first; only a confirmed ref (with its acknowledged address) opens
     const std::optional<AttachmentRef> ok = co_await AttachmentDownload::confirmed(self, ref);
     if (!self || !ok) co_return;
-    Routes::openAttachment(self, ok->url, m.attachmentName(), {}, [self, m] { if (self) fireAndForget(self->runActions(m, true)); });
+    self->preview_ = Routes::openAttachment(self, ok->url, m.attachmentName(), {},
+                                            [self, m] { if (self) fireAndForget(self->runActions(m, true)); });
 }
 
 void ChatRoomScreen::openAlbum(const QList<Message>& messages, int index) {

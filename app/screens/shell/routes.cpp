@@ -220,14 +220,16 @@ void Routes::openAddByCode(QWidget* context, const QString& code) {
     push(context, build(QStringLiteral("add_by_code"), a), QStringLiteral("add_by_code"));
 }
 
-void Routes::openAttachment(QWidget* context, const QString& address, const QString& name, const QString& mime,
-                            std::function<void()> onActions) {
+QWidget* Routes::openAttachment(QWidget* context, const QString& address, const QString& name, const QString& mime,
+                                std::function<void()> onActions) {
     PageArgs a;
     a.text = address;
     a.label = name;
     a.mime = mime;
     a.onActions = std::move(onActions);
-    push(context, build(QStringLiteral("attachment"), a), QStringLiteral("attachment"));
+    QWidget* page = build(QStringLiteral("attachment"), a);
+    push(context, page, QStringLiteral("attachment"));
+    return page;
 }
 
 void Routes::openVudizuCase(QWidget* context, qint64 caseId) {

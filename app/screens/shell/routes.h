@@ -60,7 +60,8 @@ public:
     static void openAddByCode(QWidget* context, const QString& code);
     // The attachment viewer ("attachment"): the address or local path, the name, the MIME type
     // (empty: worked out from the name) and the message's actions (none: the viewer offers none).
-    static void openAttachment(QWidget* context, const QString& address, const QString& name, const QString& mime = {},
+    // Gives the viewer's page (none when no viewer is installed).
+    static QWidget* openAttachment(QWidget* context, const QString& address, const QString& name, const QString& mime = {},
                                std::function<void()> onActions = {});
     static void openVudizuCase(QWidget* context, qint64 caseId);
     static void openReport(QWidget* context, qint64 reportId);
