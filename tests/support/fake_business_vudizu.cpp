@@ -4,6 +4,7 @@
 #include <QtCore/QLocale>
 
 #include <cmath>
+#include <iterator>
 
 namespace quilta::test {
 
@@ -351,7 +352,7 @@ FakeBusinessVudizu FakeBusinessVudizu::sample(int caseCount, int quoteCount) {
     };
     for (int i = 0; i < 9; ++i)
         f.quoteClients.append(QJsonObject{{"id", 300 + i},
-                                          {"name", QStringLiteral("%1 %2").arg(QLatin1String(clients[i % 5])).arg(i / 5 ? "West" : "").trimmed()},
+                                          {"name", QStringLiteral("%1 %2").arg(QLatin1String(clients[i % 5])).arg(QString::fromLatin1(i / 5 ? "West" : "")).trimmed()},
                                           {"code", QStringLiteral("CL%1").arg(300 + i)},
                                           {"contact", i % 2 ? QStringLiteral("Mr. %1").arg(QLatin1String(people[i % 5])) : QString()}});
     return f;

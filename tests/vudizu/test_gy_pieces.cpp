@@ -121,7 +121,7 @@ private slots:
     }
 
     void cellFallback() {
-        GyCell2 empty(QString(), QString());
+        GyCell2 empty{QString(), QString()};
         QCOMPARE(empty.shownMain(), QStringLiteral("—"));
         QVERIFY(!empty.hasSecond());
         GyCell2 two(QStringLiteral("Aoba"), QStringLiteral("CL101"));

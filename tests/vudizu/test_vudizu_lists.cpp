@@ -7,6 +7,7 @@
 #include "screens/vudizu/vudizu_rows.h"
 #include "support/test_registry.h"
 #include "vudizu/vudizu_test_env.h"
+#include "widgets/app_bar.h"
 #include "widgets/business/gy_pieces.h"
 #include "widgets/controls.h"
 #include "widgets/gy_chip.h"
@@ -155,11 +156,12 @@ private slots:
             st.loadMoreIfNeeded();  // one request however often the end is reached
             QVERIFY(waitUntil([&] { return settled(st); }, 5000));
         }
-        QCOMPARE(st.rows().size(), 60);
+        QCOMPARE(st.rows().size(), 54);  // the six internal cases stay out
+        QCOMPARE(st.total(), qint64(54));
         const int n = casesRequests(env);
         st.loadMoreIfNeeded();
         QCOMPARE(casesRequests(env), n);
-        QCOMPARE(st.countText(), QStringLiteral("60 of 60"));
+        QCOMPARE(st.countText(), QStringLiteral("54 of 54"));
     }
 
     void failedNextPageIsSilent() {
@@ -199,7 +201,7 @@ private slots:
         QTest::addColumn<QJsonValue>("value");
         QTest::addColumn<QString>("label");
         QTest::newRow("zero") << QJsonValue(0) << "On track";
-        QTest::newRow("missing") << QJsonValue() << "On track";
+        QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined) << "On track";
         QTest::newRow("not a number") << QJsonValue("x") << "On track";
         QTest::newRow("five") << QJsonValue(5) << "Overdue";
     }

@@ -15,7 +15,9 @@
 #include "widgets/surfaces.h"
 #include "widgets/ui_style.h"
 
+#include <QtCore/QDateTime>
 #include <QtCore/QPointer>
+#include <QtCore/QSet>
 #include <QtCore/QTimer>
 #include <QtWidgets/QCalendarWidget>
 #include <QtWidgets/QDialog>
@@ -298,10 +300,10 @@ QCoro::Task<void> QuoteCreateScreen::handlePop() {
     QPointer<QuoteCreateScreen> self(this);
     asking_ = true;
     ConfirmOptions options;
-    options.confirm = tr("Descartar", "破棄", "Discard");
+    options.confirm = quilta::tr("Descartar", "破棄", "Discard");
     options.danger = true;
-    options.title = tr("Descartar orçamento?", "見積を破棄しますか？", "Discard quote?");
-    const QString message = tr("O que você digitou será perdido.", "入力した内容は失われます。", "What you typed will be lost.");
+    options.title = quilta::tr("Descartar orçamento?", "見積を破棄しますか？", "Discard quote?");
+    const QString message = quilta::tr("O que você digitou será perdido.", "入力した内容は失われます。", "What you typed will be lost.");
     const bool discard = co_await confirmDialog(this, message, options);
     if (!self) co_return;
     asking_ = false;

@@ -121,16 +121,17 @@ VudizuCaseScreen::VudizuCaseScreen(qint64 caseId, std::optional<QJsonObject> cas
     layout->setSpacing(0);
     bar_ = new KAppBar(titleText(), this);
     auto* refresh = new IconBtn(QStringLiteral("refresh"), bar_);
-    refresh->setToolTip(tr("Atualizar", "更新", "Refresh"));
+    refresh->setToolTip(quilta::tr("Atualizar", "更新", "Refresh"));
     connect(refresh, &QAbstractButton::clicked, this, [this] { fireAndForget(load()); });
     auto* web = new IconBtn(QStringLiteral("open_in_new"), bar_);
-    web->setToolTip(tr("Abrir no editor web", "Webの編集画面で開く", "Open in the web editor"));
+    web->setToolTip(quilta::tr("Abrir no editor web", "Webの編集画面で開く", "Open in the web editor"));
     connect(web, &QAbstractButton::clicked, this, [this] {
         if (caseData_) openExternal(vcsStr(*caseData_, "web_url"));
     });
     bar_->addAction(refresh);
     bar_->addAction(web);
-    actions_ = refresh;
+    refreshBtn_ = refresh;
+    webBtn_ = web;
     refresh->setVisible(false);
     web->setVisible(false);
     layout->addWidget(bar_);
@@ -146,7 +147,7 @@ VudizuCaseScreen::VudizuCaseScreen(qint64 caseId, std::optional<QJsonObject> cas
     body_ = new QStackedWidget(this);
     layout->addWidget(body_, 1);
     connect(tabs_, &QTabBar::currentChanged, this, [this](int i) {
-        if (i >= 1 && i <= pages_.size()) body_->setCurrentIndex(i);
+        if (i >= 0 && i < pages_.size()) body_->setCurrentIndex(i + 1);
     });
     auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
     f5->setContext(Qt::WidgetWithChildrenShortcut);
@@ -254,8 +255,9 @@ void VudizuCaseScreen::resizeEvent(QResizeEvent* event) { QWidget::resizeEvent(e
 void VudizuCaseScreen::rebuild() {
     bar_->setTitle(titleText());
     const bool ready = !loading_ && !error_ && caseData_;
-    for (QWidget* a : bar_->findChildren<IconBtn*>(Qt::FindDirectChildrenOnly)) a->setVisible(ready);
-    bar_->setSubtitle(ready ? (quoteMode() ? tr("Orçamento (見積)", "見積", "Quote (見積)") : tr("Caso (案件)", "案件", "Case (案件)"))
+    refreshBtn_->setVisible(ready);
+    webBtn_->setVisible(ready);
+    bar_->setSubtitle(ready ? (quoteMode() ? quilta::tr("Orçamento (見積)", "見積", "Quote (見積)") : quilta::tr("Caso (案件)", "案件", "Case (案件)"))
                             : QString());
     tabs_->setVisible(ready);
     if (!ready) {
@@ -286,7 +288,7 @@ void VudizuCaseScreen::rebuild() {
     }
     const QStringList keys = tabKeys();
     if (!tabsShown_ || keys != pageKeys_) {
-        QSignalBlocker block(tabs_);
+        QSignalBlocker quiet(tabs_);
         while (tabs_->count()) tabs_->removeTab(0);
         for (const QString& key : keys) {
             const int i = tabs_->addTab(gyTabLabel(key));
@@ -398,7 +400,7 @@ QWidget* VudizuCaseScreen::board() {
     if (!vcsStr(row, "section_label").isEmpty())
         wrap->addWidget(new GyPill(vcsStr(row, "section_label"), gyColor(row.value(QStringLiteral("section_color")))));
     if (!vcsStr(row, "due").isEmpty())
-        wrap->addWidget(new GyPill(tr("Prazo", "納期", "Due") + QLatin1Char(' ') + vcsStr(row, "due"),
+        wrap->addWidget(new GyPill(quilta::tr("Prazo", "納期", "Due") + QLatin1Char(' ') + vcsStr(row, "due"),
                                    asBool(row.value(QStringLiteral("overdue"))) ? gy::red : gy::slate));
     if (!vcsStr(row, "responsible").isEmpty())
         wrap->addWidget(new GyPill(vcsStr(row, "responsible"), gy::slate, std::nullopt, QStringLiteral("person")));
@@ -423,13 +425,13 @@ QWidget* VudizuCaseScreen::board() {
         }
         status << lines;
     }
-    QList<QWidget*> blocks{block(tr("Estado do caso", "案件の状態", "Case status"), status)};
+    QList<QWidget*> blocks{block(quilta::tr("Estado do caso", "案件の状態", "Case status"), status)};
     const QString description = vcsStr(ticket_.value_or(QJsonObject()), "description").trimmed();
     if (!description.isEmpty()) {
         auto* d = vcsLabel(description, 13.5, 400, K::ink);
         d->setWordWrap(true);
         d->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        blocks << block(tr("Descrição", "内容", "Description"), {d});
+        blocks << block(quilta::tr("Descrição", "内容", "Description"), {d});
     }
     const QList<QJsonObject> comments = gyList(ticket_.value_or(QJsonObject()).value(QStringLiteral("comments")));
     QList<QWidget*> commentRows;
@@ -449,7 +451,7 @@ QWidget* VudizuCaseScreen::board() {
         col->addWidget(body);
         commentRows << w;
     }
-    blocks << block(tr("Comentários", "コメント", "Comments") + QStringLiteral(" (") + QString::number(comments.size()) + QLatin1Char(')'),
+    blocks << block(quilta::tr("Comentários", "コメント", "Comments") + QStringLiteral(" (") + QString::number(comments.size()) + QLatin1Char(')'),
                     commentRows);
     return page(blocks);
 }
@@ -458,8 +460,8 @@ QWidget* VudizuCaseScreen::basic() {
     QList<QWidget*> blocks;
     if (quoteMode()) {
         const QJsonObject& q = initialRow_;
-        QList<QWidget*> rows{kv(tr("Status", "ステータス", "Status"), vcsStr(q, "status_label"), gyColor(q.value(QStringLiteral("status_color"))))};
-        if (!vcsStr(q, "blocked").isEmpty()) rows << kv(tr("Pendência", "止まっている理由", "Blocked by"), vcsStr(q, "blocked"));
+        QList<QWidget*> rows{kv(quilta::tr("Status", "ステータス", "Status"), vcsStr(q, "status_label"), gyColor(q.value(QStringLiteral("status_color"))))};
+        if (!vcsStr(q, "blocked").isEmpty()) rows << kv(quilta::tr("Pendência", "止まっている理由", "Blocked by"), vcsStr(q, "blocked"));
         rows << kv(label(QStringLiteral("client"), gyFieldLabel(QStringLiteral("client"))),
                    vudizuJoin({vcsStr(q, "client_no"), vcsStr(q, "client")}, QStringLiteral(" · ")))
              << kv(label(QStringLiteral("end_user"), gyFieldLabel(QStringLiteral("end_user"))),
@@ -467,7 +469,7 @@ QWidget* VudizuCaseScreen::basic() {
              << kv(label(QStringLiteral("responsible"), gyFieldLabel(QStringLiteral("responsible"))), vcsStr(q, "responsible"))
              << kv(label(QStringLiteral("due"), gyFieldLabel(QStringLiteral("due_date"))), vcsStr(q, "due"))
              << kv(label(QStringLiteral("created"), gyFieldLabel(QStringLiteral("created_at"))), vcsStr(q, "created"));
-        blocks << block(tr("Orçamento", "見積", "Quote"), rows);
+        blocks << block(quilta::tr("Orçamento", "見積", "Quote"), rows);
     }
     for (const QJsonObject& section : gyList(ticket_.value_or(QJsonObject()).value(QStringLiteral("sections")))) {
         QList<QWidget*> rows;
@@ -484,7 +486,7 @@ QWidget* VudizuCaseScreen::basic() {
 QWidget* VudizuCaseScreen::spec() {
     QList<QWidget*> blocks;
     for (const QJsonObject& p : gyList(caseData_->value(QStringLiteral("products")))) {
-        auto* webBtn = new KButton(tr("Especificação no web", "Webで仕様", "Spec on the web"), KButton::Kind::Text);
+        auto* webBtn = new KButton(quilta::tr("Especificação no web", "Webで仕様", "Spec on the web"), KButton::Kind::Text);
         webBtn->setIconName(QStringLiteral("open_in_new"));
         const QString url = vcsStr(p, "web_url");
         connect(webBtn, &QAbstractButton::clicked, this, [url] { openExternal(url); });
@@ -493,9 +495,9 @@ QWidget* VudizuCaseScreen::spec() {
         wrap->setContentsMargins(0, 0, 0, 0);
         if (!vcsStr(p, "state_label").isEmpty())
             wrap->addWidget(new GyPill(vcsStr(p, "state_label"), K::tone(vcsStr(p, "state_color"), gy::grey)));
-        if (!vcsStr(p, "qty").isEmpty()) wrap->addWidget(new GyPill(tr("Qtd.", "数量", "Qty") + QLatin1Char(' ') + vcsStr(p, "qty"), gy::slate));
-        if (!vcsStr(p, "due").isEmpty()) wrap->addWidget(new GyPill(tr("Prazo", "納期", "Due") + QLatin1Char(' ') + vcsStr(p, "due"), gy::slate));
-        auto* caption = vcsLabel(tr("Desenhos e documentos", "図面・関連資料", "Drawings & documents"), 11.5, 700, gy::grey);
+        if (!vcsStr(p, "qty").isEmpty()) wrap->addWidget(new GyPill(quilta::tr("Qtd.", "数量", "Qty") + QLatin1Char(' ') + vcsStr(p, "qty"), gy::slate));
+        if (!vcsStr(p, "due").isEmpty()) wrap->addWidget(new GyPill(quilta::tr("Prazo", "納期", "Due") + QLatin1Char(' ') + vcsStr(p, "due"), gy::slate));
+        auto* caption = vcsLabel(quilta::tr("Desenhos e documentos", "図面・関連資料", "Drawings & documents"), 11.5, 700, gy::grey);
         caption->setContentsMargins(0, 8, 0, 4);
         blocks << block(vcsStr(p, "product_no") + QStringLiteral("  ") + vcsStr(p, "title"), {pills, caption, fileList(p)}, webBtn);
     }
@@ -505,7 +507,7 @@ QWidget* VudizuCaseScreen::spec() {
 QWidget* VudizuCaseScreen::fileList(const QJsonObject& product) {
     const qint64 id = asInt(product.value(QStringLiteral("id")));
     if (asInt(product.value(QStringLiteral("file_count"))) == 0)
-        return vcsLabel(tr("Nenhum arquivo.", "ファイルはありません。", "No files."), 12.5, 400, gy::lightGrey);
+        return vcsLabel(quilta::tr("Nenhum arquivo.", "ファイルはありません。", "No files."), 12.5, 400, gy::lightGrey);
     if (fileErrors_.contains(id)) return new InlineError(apiErrorText(fileErrors_.value(id)));
     if (!files_.contains(id)) {
         auto* holder = new QWidget();
@@ -515,7 +517,7 @@ QWidget* VudizuCaseScreen::fileList(const QJsonObject& product) {
     }
     const QList<AttachmentEntry>& list = files_.value(id);
     if (list.isEmpty())
-        return vcsLabel(tr("Os arquivos deste produto abrem no 業務管理 (web).", "この製品のファイルは業務管理（Web）で開けます。",
+        return vcsLabel(quilta::tr("Os arquivos deste produto abrem no 業務管理 (web).", "この製品のファイルは業務管理（Web）で開けます。",
                            "This product's files open in 業務管理 (web)."),
                         12.5, 400, gy::grey);
     auto* holder = new QWidget();
@@ -560,13 +562,13 @@ QWidget* VudizuCaseScreen::quoteMoney() {
     const QString margin = vcsStr(q, "margin");
     const QString marginText = margin.isEmpty() ? QString() : margin + QStringLiteral("  (") + vcsStr(q, "margin_rate") + QLatin1Char(')');
     QList<QWidget*> rows{
-        kv(label(QStringLiteral("amount"), tr("Valor do orçamento", "見積金額", "Quote amount")), vcsStr(q, "amount")),
-        kv(label(QStringLiteral("margin"), tr("Margem estimada", "想定粗利", "Est. margin")), marginText,
+        kv(label(QStringLiteral("amount"), quilta::tr("Valor do orçamento", "見積金額", "Quote amount")), vcsStr(q, "amount")),
+        kv(label(QStringLiteral("margin"), quilta::tr("Margem estimada", "想定粗利", "Est. margin")), marginText,
            gyColor(q.value(QStringLiteral("margin_color")), QColor(0x1E, 0x29, 0x3B))),
-        kv(label(QStringLiteral("unit"), tr("Preço unitário", "単価", "Unit price")), vcsStr(q, "unit")),
-        kv(label(QStringLiteral("qty"), tr("Qtd.", "数量", "Qty")), vcsStr(q, "qty")),
-        kv(label(QStringLiteral("subtotal"), tr("Subtotal", "小計", "Subtotal")), vcsStr(q, "subtotal")),
-        kv(label(QStringLiteral("due"), tr("Prazo", "納期", "Due")), vcsStr(q, "due")),
+        kv(label(QStringLiteral("unit"), quilta::tr("Preço unitário", "単価", "Unit price")), vcsStr(q, "unit")),
+        kv(label(QStringLiteral("qty"), quilta::tr("Qtd.", "数量", "Qty")), vcsStr(q, "qty")),
+        kv(label(QStringLiteral("subtotal"), quilta::tr("Subtotal", "小計", "Subtotal")), vcsStr(q, "subtotal")),
+        kv(label(QStringLiteral("due"), quilta::tr("Prazo", "納期", "Due")), vcsStr(q, "due")),
     };
     return page({block(gyTabLabel(QStringLiteral("money")), rows), webHint(QStringLiteral("money"), false)});
 }
@@ -585,17 +587,17 @@ QWidget* VudizuCaseScreen::webHint(const QString& key, bool big) {
         col->addSpacing(10);
     }
     const QString message =
-        big ? tr(QStringLiteral("“") + t + QStringLiteral("” é editado no 業務管理 (web)."),
+        big ? quilta::tr(QStringLiteral("“") + t + QStringLiteral("” é editado no 業務管理 (web)."),
                  QStringLiteral("「") + t + QStringLiteral("」は業務管理（Web）で編集します。"),
                  QStringLiteral("“") + t + QStringLiteral("” is edited in 業務管理 (web)."))
-            : tr("Para editar valores, custos e prazos, use o editor do caso no web.", "金額・原価・納期の編集は Web の案件編集で行います。",
+            : quilta::tr("Para editar valores, custos e prazos, use o editor do caso no web.", "金額・原価・納期の編集は Web の案件編集で行います。",
                  "To edit amounts, costs and due dates, use the case editor on the web.");
     auto* msg = vcsLabel(message, big ? 14 : 12.5, big ? 600 : 400, big ? K::ink : gy::slate, content);
     msg->setWordWrap(true);
     msg->setAlignment(align);
     col->addWidget(msg);
     col->addSpacing(12);
-    auto* button = new KButton(tr(QStringLiteral("Abrir “") + t + QStringLiteral("” no web"),
+    auto* button = new KButton(quilta::tr(QStringLiteral("Abrir “") + t + QStringLiteral("” no web"),
                                   QStringLiteral("「") + t + QStringLiteral("」をWebで開く"),
                                   QStringLiteral("Open “") + t + QStringLiteral("” on the web")),
                                KButton::Kind::Filled, content);

@@ -86,7 +86,8 @@ private:
     bool tabsShown_ = false;
 
     KAppBar* bar_;
-    QWidget* actions_ = nullptr;
+    QWidget* refreshBtn_ = nullptr;
+    QWidget* webBtn_ = nullptr;
     QTabBar* tabs_;
     QStackedWidget* body_;
     QList<QWidget*> pages_;

@@ -15,6 +15,7 @@
 #include "widgets/ui_style.h"
 
 #include <QtGui/QKeySequence>
+#include <QtGui/QPainter>
 #include <QtGui/QShortcut>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QListView>
@@ -78,17 +79,17 @@ VudizuCasesScreen::VudizuCasesScreen(const QString& label, QWidget* parent)
 
     bar_ = new KAppBar(label.trimmed().isEmpty() ? s(QStringLiteral("nav_cases")) : label, this);
     searchBtn_ = new IconBtn(QStringLiteral("search"), bar_);
-    searchBtn_->setToolTip(tr("Buscar", "検索", "Search"));
+    searchBtn_->setToolTip(quilta::tr("Buscar", "検索", "Search"));
     connect(searchBtn_, &QAbstractButton::clicked, this, [this] {
         state_->toggleSearchRow();
         if (state_->searchOpen()) search_->setFocus();
     });
     auto* refresh = new IconBtn(QStringLiteral("refresh"), bar_);
     refresh->setObjectName(QStringLiteral("cases-refresh"));
-    refresh->setToolTip(tr("Atualizar", "更新", "Refresh"));
+    refresh->setToolTip(quilta::tr("Atualizar", "更新", "Refresh"));
     connect(refresh, &QAbstractButton::clicked, this, [this] { state_->reload(); });
     webBtn_ = new IconBtn(QStringLiteral("open_in_new"), bar_);
-    webBtn_->setToolTip(tr("Abrir no web", "Webで開く", "Open on the web"));
+    webBtn_->setToolTip(quilta::tr("Abrir no web", "Webで開く", "Open on the web"));
     connect(webBtn_, &QAbstractButton::clicked, this, [this] {
         if (state_->pageData()) openExternal(asStr(state_->pageData()->value(QStringLiteral("web_url"))));
     });
@@ -104,7 +105,7 @@ VudizuCasesScreen::VudizuCasesScreen(const QString& label, QWidget* parent)
     searchRow_ = new QWidget(header);
     auto* sl = new QHBoxLayout(searchRow_);
     sl->setContentsMargins(12, 6, 12, 4);
-    search_ = new SearchField(tr("Buscar", "検索", "Search"), searchRow_);
+    search_ = new SearchField(quilta::tr("Buscar", "検索", "Search"), searchRow_);
     search_->setObjectName(QStringLiteral("cases-search"));
     sl->addWidget(search_);
     connect(search_, &QLineEdit::textEdited, this, [this](const QString& t) { state_->typeSearch(t); });
@@ -213,13 +214,13 @@ void VudizuCasesScreen::rebuild() {
     searchRow_->setVisible(st.searchOpen());
     searchBtn_->setActive(st.searchOpen() || !st.searchText().isEmpty());
     if (!st.searchOpen() && st.searchText().isEmpty() && !search_->text().isEmpty()) search_->clear();
-    search_->setHint(gyLabel(labels, QStringLiteral("search"), tr("Buscar", "検索", "Search")));
+    search_->setHint(gyLabel(labels, QStringLiteral("search"), quilta::tr("Buscar", "検索", "Search")));
     webBtn_->setVisible(!asStr(page.value(QStringLiteral("web_url"))).isEmpty());
     rebuildHeader();
 
     static_cast<VudizuCasesHead*>(head_)->setTitles(
-        {gyLabel(labels, QStringLiteral("col_state"), tr("Status", "状態", "Status")), tr("Nº do caso", "案件番号", "Case no."),
-         tr("Produto", "製品番号", "Product"), tr("Nome do caso", "案件名", "Case name"), gyLabel(labels, QStringLiteral("client"), {}),
+        {gyLabel(labels, QStringLiteral("col_state"), quilta::tr("Status", "状態", "Status")), quilta::tr("Nº do caso", "案件番号", "Case no."),
+         quilta::tr("Produto", "製品番号", "Product"), quilta::tr("Nome do caso", "案件名", "Case name"), gyLabel(labels, QStringLiteral("client"), {}),
          gyLabel(labels, QStringLiteral("end_user"), {}), gyLabel(labels, QStringLiteral("due"), {})});
 
     int kind = 3;
@@ -244,8 +245,9 @@ void VudizuCasesScreen::rebuild() {
             delete item;
         }
         el->setContentsMargins(0, 60, 0, 0);
+        el->setAlignment(Qt::AlignTop);
         el->addWidget(new StatusBlock(QStringLiteral("inbox"), gyLabel(labels, QStringLiteral("empty"), s(QStringLiteral("module_empty"))),
-                                      {}, {}, {}, emptyPage_), 0, Qt::AlignTop);
+                                      {}, {}, {}, emptyPage_));
     }
     body_->setCurrentIndex(kind);
     if (model_->rows() != st.rows()) {
@@ -273,7 +275,7 @@ void VudizuCasesScreen::rebuildHeader() {
                                                                     {"t", page.value(QStringLiteral("flow_total"))},
                                                                     {"l", page.value(QStringLiteral("labels"))}})
                                                             .toJson(QJsonDocument::Compact)) +
-                        st.fstate() + QLatin1Char('|') + st.section() + (st.showInternal() ? u"|1" : u"|0");
+                        st.fstate() + QLatin1Char('|') + st.section() + QString::fromLatin1(st.showInternal() ? "|1" : "|0");
     if (sig == headerSig_) return;
     headerSig_ = sig;
     kpis_->clear();
@@ -281,14 +283,14 @@ void VudizuCasesScreen::rebuildHeader() {
         const QJsonValue raw = k.value(QStringLiteral("value"));
         const qint64 value = asInt(raw);
         if (asStr(k.value(QStringLiteral("key"))) == QLatin1String("overdue") && value == 0) {
-            kpis_->addPiece(new GyKpi(tr("Sem atrasos", "遅延なし", "On track"), QString::number(value), gy::green));
+            kpis_->addPiece(new GyKpi(quilta::tr("Sem atrasos", "遅延なし", "On track"), QString::number(value), gy::green));
             continue;
         }
         kpis_->addPiece(new GyKpi(asStr(k.value(QStringLiteral("label"))), QString::number(value),
                                   gyKpiColor(asStr(k.value(QStringLiteral("tone"))))));
     }
     chips_->clear();
-    auto* all = new GyChip(asStr(page.value(QStringLiteral("all_label")), tr("Todos", "全件", "All")));
+    auto* all = new GyChip(asStr(page.value(QStringLiteral("all_label")), quilta::tr("Todos", "全件", "All")));
     all->setCount(asInt(page.value(QStringLiteral("flow_total"))));
     all->setIconName(gyFaIcon(QStringLiteral("layer-group")));
     all->setSelected(st.fstate() == QLatin1String("all"));
@@ -316,7 +318,7 @@ void VudizuCasesScreen::rebuildHeader() {
         chips_->addPiece(chip);
     }
     auto* internal = new GyChip(gyLabel(page.value(QStringLiteral("labels")), QStringLiteral("internal"),
-                                        tr("Mostrar casos internos", "社内案件も表示", "Show internal cases")));
+                                        quilta::tr("Mostrar casos internos", "社内案件も表示", "Show internal cases")));
     internal->setIconName(st.showInternal() ? QStringLiteral("visibility") : QStringLiteral("visibility_off"));
     internal->setSelected(st.showInternal());
     connect(internal, &QAbstractButton::clicked, this, [this] { state_->toggleInternal(); }, Qt::QueuedConnection);

@@ -144,7 +144,7 @@ QString VudizuCasesState::countText() const {
     if (!pageData_) return {};
     const QString loaded = QString::number(rows_.size());
     const QString all = QString::number(total());
-    return tr(loaded + QStringLiteral(" de ") + all, all + QStringLiteral("件中 ") + loaded + QStringLiteral("件"),
+    return quilta::tr(loaded + QStringLiteral(" de ") + all, all + QStringLiteral("件中 ") + loaded + QStringLiteral("件"),
               loaded + QStringLiteral(" of ") + all);
 }
 

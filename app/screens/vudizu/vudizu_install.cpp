@@ -1,5 +1,6 @@
 #include "screens/vudizu/vudizu_install.h"
 
+#include "screens/modules/module_controllers.h"
 #include "screens/modules/module_list_screen.h"
 #include "screens/modules/quote_create_screen.h"
 #include "screens/shell/routes.h"

@@ -50,7 +50,7 @@ QString VudizuQuotesState::countText() const {
     if (!page_) return {};
     const QString shown = QString::number(shownRows().size());
     const QString all = QString::number(allRows().size());
-    return tr(shown + QStringLiteral(" de ") + all, all + QStringLiteral("件中 ") + shown + QStringLiteral("件"),
+    return quilta::tr(shown + QStringLiteral(" de ") + all, all + QStringLiteral("件中 ") + shown + QStringLiteral("件"),
               shown + QStringLiteral(" of ") + all);
 }
 
@@ -165,13 +165,13 @@ VudizuQuotesScreen::VudizuQuotesScreen(const QString& label, QWidget* parent)
     layout->setSpacing(0);
     bar_ = new KAppBar(label.trimmed().isEmpty() ? s(QStringLiteral("nav_vudizu_quotes")) : label, this);
     searchBtn_ = new IconBtn(QStringLiteral("search"), bar_);
-    searchBtn_->setToolTip(tr("Buscar", "検索", "Search"));
+    searchBtn_->setToolTip(quilta::tr("Buscar", "検索", "Search"));
     connect(searchBtn_, &QAbstractButton::clicked, this, [this] {
         state_->toggleSearchRow();
         if (state_->searchOpen()) search_->setFocus();
     });
     auto* refresh = new IconBtn(QStringLiteral("refresh"), bar_);
-    refresh->setToolTip(tr("Atualizar", "更新", "Refresh"));
+    refresh->setToolTip(quilta::tr("Atualizar", "更新", "Refresh"));
     connect(refresh, &QAbstractButton::clicked, this, [this] { state_->reload(); });
     bar_->addAction(searchBtn_);
     bar_->addAction(refresh);
@@ -184,7 +184,7 @@ VudizuQuotesScreen::VudizuQuotesScreen(const QString& label, QWidget* parent)
     searchRow_ = new QWidget(header);
     auto* sl = new QHBoxLayout(searchRow_);
     sl->setContentsMargins(12, 6, 12, 4);
-    search_ = new SearchField(tr("Buscar", "検索", "Search"), searchRow_);
+    search_ = new SearchField(quilta::tr("Buscar", "検索", "Search"), searchRow_);
     search_->setObjectName(QStringLiteral("quotes-search"));
     sl->addWidget(search_);
     connect(search_, &QLineEdit::textEdited, this, [this](const QString& t) { state_->typeSearch(t); });
@@ -217,8 +217,8 @@ VudizuQuotesScreen::VudizuQuotesScreen(const QString& label, QWidget* parent)
     list_->setMouseTracking(true);
     list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     list_->setSelectionMode(QAbstractItemView::NoSelection);
-    list_->setViewportMargins(0, 0, 0, 88);
-    model_ = new VudizuRowsModel(false, this);
+    list_->setSpacing(0);
+    model_ = new VudizuRowsModel(true, this);
     delegate_ = new VudizuQuoteDelegate(this);
     list_->setModel(model_);
     list_->setItemDelegate(delegate_);
@@ -230,7 +230,7 @@ VudizuQuotesScreen::VudizuQuotesScreen(const QString& label, QWidget* parent)
         if (row.isValid()) open(row.value<QJsonObject>());
     });
 
-    fab_ = new KButton(tr("Novo orçamento", "新規見積", "New quote"), KButton::Kind::Filled, this);
+    fab_ = new KButton(quilta::tr("Novo orçamento", "新規見積", "New quote"), KButton::Kind::Filled, this);
     fab_->setObjectName(QStringLiteral("quotes-new"));
     fab_->setIconName(QStringLiteral("add"));
     fab_->setVisible(false);
@@ -291,13 +291,13 @@ void VudizuQuotesScreen::rebuild() {
     searchRow_->setVisible(st.searchOpen());
     searchBtn_->setActive(st.searchOpen() || !st.searchText().isEmpty());
     if (!st.searchOpen() && st.searchText().isEmpty() && !search_->text().isEmpty()) search_->clear();
-    search_->setHint(gyLabel(labels, QStringLiteral("search"), tr("Buscar", "検索", "Search")));
-    fab_->setText(gyLabel(labels, QStringLiteral("new"), tr("Novo orçamento", "新規見積", "New quote")));
+    search_->setHint(gyLabel(labels, QStringLiteral("search"), quilta::tr("Buscar", "検索", "Search")));
+    fab_->setText(gyLabel(labels, QStringLiteral("new"), quilta::tr("Novo orçamento", "新規見積", "New quote")));
     fab_->setVisible(st.showsNewButton());
     placeFab();
     delegate_->setLabels(labels);
     static_cast<VudizuQuotesHead*>(head_)->setTitles(
-        {tr("Status", "ステータス", "Status"), tr("Nº do caso", "案件番号", "Case no."), tr("Nome do caso", "案件名", "Case name"),
+        {quilta::tr("Status", "ステータス", "Status"), quilta::tr("Nº do caso", "案件番号", "Case no."), quilta::tr("Nome do caso", "案件名", "Case name"),
          gyLabel(labels, QStringLiteral("client"), {}), gyLabel(labels, QStringLiteral("end_user"), {}),
          gyLabel(labels, QStringLiteral("due"), {}), gyLabel(labels, QStringLiteral("amount"), {}),
          gyLabel(labels, QStringLiteral("margin"), {}), gyLabel(labels, QStringLiteral("subtotal"), {}),
@@ -313,7 +313,7 @@ void VudizuQuotesScreen::rebuild() {
         if (sig != chipSig_) {
             chipSig_ = sig;
             chips_->clear();
-            auto* all = new GyChip(gyLabel(labels, QStringLiteral("all"), tr("Todos", "すべて", "All")));
+            auto* all = new GyChip(gyLabel(labels, QStringLiteral("all"), quilta::tr("Todos", "すべて", "All")));
             all->setCount(st.allRows().size());
             all->setIconName(QStringLiteral("layers"));
             all->setSelected(st.statusFilter().isEmpty());

@@ -16,7 +16,6 @@ QString vrStr(const QJsonObject& row, const char* key) { return asStr(row.value(
 
 QFont vrTabular(double px, int weight) {
     QFont f = uiFont(px, weight);
-    f.setFeature(QFont::Tag("tnum"), 1);
     return f;
 }
 
@@ -132,7 +131,8 @@ QString vudizuMarginText(const QJsonObject& row, bool twoLines) {
     if (margin.isEmpty()) return QStringLiteral("—");
     const QString rate = vrStr(row, "margin_rate");
     if (rate.isEmpty()) return margin;
-    return twoLines ? margin + QLatin1Char('\n') + rate : margin + QStringLiteral(" (") + rate + QLatin1Char(')');
+    if (twoLines) return margin + QLatin1Char('\n') + rate;
+    return margin + QStringLiteral(" (") + rate + QLatin1Char(')');
 }
 
 QString vudizuDraftText(const QJsonObject& row, const QJsonObject& labels) {
@@ -182,7 +182,8 @@ QVariant VudizuRowsModel::data(const QModelIndex& index, int role) const {
     }
     if (role == RowRole) return QVariant::fromValue(rows_.at(r));
     if (role == Qt::DisplayRole) return asStr(rows_.at(r).value(QStringLiteral("title")));
-    if (role == Qt::AccessibleTextRole) return vudizuCaseNo(rows_.at(r)) + QLatin1Char(' ') + asStr(rows_.at(r).value(QStringLiteral("title")));
+    if (role == Qt::AccessibleTextRole)
+        return QString(vudizuCaseNo(rows_.at(r)) + QLatin1Char(' ') + asStr(rows_.at(r).value(QStringLiteral("title"))));
     return {};
 }
 
@@ -296,6 +297,7 @@ void VudizuCaseDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 // ---- quote rows -----------------------------------------------------------------------------
 
 QSize VudizuQuoteDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    if (!index.data(VudizuRowsModel::RowRole).isValid()) return QSize(option.rect.width(), 88);  // room for the new-quote button
     const QJsonObject row = index.data(VudizuRowsModel::RowRole).value<QJsonObject>();
     if (wide_) return QSize(option.rect.width(), 60);
     const bool third = !vrStr(row, "blocked").isEmpty() || row.value(QStringLiteral("review")).isObject();
@@ -303,6 +305,10 @@ QSize VudizuQuoteDelegate::sizeHint(const QStyleOptionViewItem& option, const QM
 }
 
 void VudizuQuoteDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    if (!index.data(VudizuRowsModel::RowRole).isValid()) {
+        painter->fillRect(option.rect, Qt::white);
+        return;
+    }
     QPainter& p = *painter;
     p.save();
     smooth(p);

@@ -12,6 +12,7 @@
 #include <QtWidgets/QScrollBar>
 
 #include <array>
+#include <utility>
 
 namespace quilta {
 
@@ -75,46 +76,46 @@ QString gyFaIcon(const QString& name) {
 }
 
 QString gyTabLabel(const QString& key) {
-    if (key == QLatin1String("board")) return tr("Painel do caso", "案件ボード", "Case board");
-    if (key == QLatin1String("quote")) return tr("Orçamento", "見積情報", "Quote info");
-    if (key == QLatin1String("basic")) return tr("Informações básicas", "基本情報", "Basic info");
-    if (key == QLatin1String("spec")) return tr("Produto / Especificação", "製品・仕様", "Product / Spec");
-    if (key == QLatin1String("purchase")) return tr("Compras", "購買", "Purchasing");
-    if (key == QLatin1String("receiving")) return tr("Recebimento", "受入確認", "Receiving");
-    if (key == QLatin1String("money")) return tr("Valor / Prazo", "金額・納期", "Amount / Due");
-    if (key == QLatin1String("quotedoc")) return tr("Cotação", "見積書", "Quotation");
-    if (key == QLatin1String("delivbill")) return tr("Entrega / Faturamento", "納品・請求", "Delivery / Billing");
+    if (key == QLatin1String("board")) return quilta::tr("Painel do caso", "案件ボード", "Case board");
+    if (key == QLatin1String("quote")) return quilta::tr("Orçamento", "見積情報", "Quote info");
+    if (key == QLatin1String("basic")) return quilta::tr("Informações básicas", "基本情報", "Basic info");
+    if (key == QLatin1String("spec")) return quilta::tr("Produto / Especificação", "製品・仕様", "Product / Spec");
+    if (key == QLatin1String("purchase")) return quilta::tr("Compras", "購買", "Purchasing");
+    if (key == QLatin1String("receiving")) return quilta::tr("Recebimento", "受入確認", "Receiving");
+    if (key == QLatin1String("money")) return quilta::tr("Valor / Prazo", "金額・納期", "Amount / Due");
+    if (key == QLatin1String("quotedoc")) return quilta::tr("Cotação", "見積書", "Quotation");
+    if (key == QLatin1String("delivbill")) return quilta::tr("Entrega / Faturamento", "納品・請求", "Delivery / Billing");
     return key;
 }
 
 QString gySectionLabel(const QString& key) {
-    if (key == QLatin1String("client")) return tr("Cliente", "顧客", "Customer");
-    if (key == QLatin1String("ident")) return tr("Identificação", "識別", "Identification");
-    if (key == QLatin1String("people")) return tr("Pessoas", "担当", "People");
-    if (key == QLatin1String("dates")) return tr("Datas", "日付", "Dates");
+    if (key == QLatin1String("client")) return quilta::tr("Cliente", "顧客", "Customer");
+    if (key == QLatin1String("ident")) return quilta::tr("Identificação", "識別", "Identification");
+    if (key == QLatin1String("people")) return quilta::tr("Pessoas", "担当", "People");
+    if (key == QLatin1String("dates")) return quilta::tr("Datas", "日付", "Dates");
     return key;
 }
 
 QString gyFieldLabel(const QString& key) {
-    if (key == QLatin1String("client")) return tr("Cliente", "顧客", "Customer");
-    if (key == QLatin1String("end_user")) return tr("Usuário final", "エンドユーザー", "End user");
-    if (key == QLatin1String("order_no")) return tr("Nº do caso", "案件番号", "Case no.");
-    if (key == QLatin1String("product_no")) return tr("Nº do produto", "製品番号", "Product no.");
-    if (key == QLatin1String("wo")) return tr("O.S.", "作業指示", "Work order");
-    if (key == QLatin1String("po")) return tr("Pedido do cliente", "注文番号", "Customer PO");
-    if (key == QLatin1String("project")) return tr("Projeto", "プロジェクト", "Project");
-    if (key == QLatin1String("purchase_order")) return tr("Pedido de compra", "発注番号", "Purchase order");
-    if (key == QLatin1String("production")) return tr("Produção", "製造", "Production");
-    if (key == QLatin1String("quantity")) return tr("Quantidade", "数量", "Quantity");
-    if (key == QLatin1String("responsible")) return tr("Responsável", "担当者", "Responsible");
-    if (key == QLatin1String("created_by")) return tr("Criado por", "作成者", "Created by");
-    if (key == QLatin1String("department")) return tr("Departamento", "部署", "Department");
-    if (key == QLatin1String("created_at")) return tr("Criado em", "作成日", "Created");
-    if (key == QLatin1String("due_date")) return tr("Prazo", "納期", "Due");
-    if (key == QLatin1String("client_requested_at")) return tr("Pedido do cliente em", "顧客依頼日", "Customer request");
-    if (key == QLatin1String("materials_arrival_deadline")) return tr("Prazo do material", "材料納入期限", "Material deadline");
-    if (key == QLatin1String("material_arrived_at")) return tr("Material recebido", "材料納入日", "Material arrived");
-    if (key == QLatin1String("delivered_at")) return tr("Entregue em", "納品日", "Delivered");
+    if (key == QLatin1String("client")) return quilta::tr("Cliente", "顧客", "Customer");
+    if (key == QLatin1String("end_user")) return quilta::tr("Usuário final", "エンドユーザー", "End user");
+    if (key == QLatin1String("order_no")) return quilta::tr("Nº do caso", "案件番号", "Case no.");
+    if (key == QLatin1String("product_no")) return quilta::tr("Nº do produto", "製品番号", "Product no.");
+    if (key == QLatin1String("wo")) return quilta::tr("O.S.", "作業指示", "Work order");
+    if (key == QLatin1String("po")) return quilta::tr("Pedido do cliente", "注文番号", "Customer PO");
+    if (key == QLatin1String("project")) return quilta::tr("Projeto", "プロジェクト", "Project");
+    if (key == QLatin1String("purchase_order")) return quilta::tr("Pedido de compra", "発注番号", "Purchase order");
+    if (key == QLatin1String("production")) return quilta::tr("Produção", "製造", "Production");
+    if (key == QLatin1String("quantity")) return quilta::tr("Quantidade", "数量", "Quantity");
+    if (key == QLatin1String("responsible")) return quilta::tr("Responsável", "担当者", "Responsible");
+    if (key == QLatin1String("created_by")) return quilta::tr("Criado por", "作成者", "Created by");
+    if (key == QLatin1String("department")) return quilta::tr("Departamento", "部署", "Department");
+    if (key == QLatin1String("created_at")) return quilta::tr("Criado em", "作成日", "Created");
+    if (key == QLatin1String("due_date")) return quilta::tr("Prazo", "納期", "Due");
+    if (key == QLatin1String("client_requested_at")) return quilta::tr("Pedido do cliente em", "顧客依頼日", "Customer request");
+    if (key == QLatin1String("materials_arrival_deadline")) return quilta::tr("Prazo do material", "材料納入期限", "Material deadline");
+    if (key == QLatin1String("material_arrived_at")) return quilta::tr("Material recebido", "材料納入日", "Material arrived");
+    if (key == QLatin1String("delivered_at")) return quilta::tr("Entregue em", "納品日", "Delivered");
     return key;
 }
 
@@ -180,6 +181,10 @@ GyChipRow::GyChipRow(const QMargins& padding, QWidget* parent) : QScrollArea(par
     row_->addStretch(1);
     setWidget(inner_);
     viewport()->setAutoFillBackground(false);
+    // A thin bar: the row scrolls sideways only when the window is narrower than its chips.
+    horizontalScrollBar()->setStyleSheet(QStringLiteral("QScrollBar:horizontal { height: 5px; background: transparent; }"
+                                                        "QScrollBar::handle:horizontal { background: #CBD5E1; border-radius: 2px; }"
+                                                        "QScrollBar::add-line, QScrollBar::sub-line { width: 0; }"));
 }
 
 void GyChipRow::addPiece(QWidget* piece) {
@@ -211,7 +216,6 @@ QSize GyChipRow::sizeHint() const {
 namespace {
 QFont gyKpiValueFont() {
     QFont f = uiFont(15, 800);
-    f.setFeature(QFont::Tag("tnum"), 1);
     return f;
 }
 QFont gyKpiLabelFont() { return uiFont(11.5, 500); }
