@@ -12,6 +12,8 @@
 
 #include <QtCore/QDir>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 
 using namespace quilta;
 using namespace quilta::test;
@@ -253,6 +255,8 @@ private slots:
         QTest::keyClicks(page->editors().first()->minutesField(), QStringLiteral("45"));
         page->previewButton()->click();
         QVERIFY(waitUntil([&] { return page->controller().preview().has_value(); }, 5000));
+        for (QScrollArea* area : page->findChildren<QScrollArea*>())
+            if (area->isVisible()) area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
         qcRender(env.window.get(), QStringLiteral("quote_form_preview"));
         page->saveButton()->click();
         QVERIFY(waitUntil([&] { return page->showingCreated(); }, 5000));
