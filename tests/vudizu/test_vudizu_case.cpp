@@ -123,10 +123,10 @@ private slots:
         QCOMPARE(env.dorvex().requestCount(files), 2);  // product 103 has no files: no request
         QCOMPARE(page->productFiles().value(101).size(), 1);
         vcRender(env.window.get(), QStringLiteral("vudizu_case_board"));
-        page->tabBar()->setCurrentIndex(2);  // spec
+        page->tabBar()->setCurrentIndex(2);  // products
         QCoreApplication::processEvents();
         QVERIFY(waitUntil([&] { return !page->findChildren<QWidget*>(QStringLiteral("case-file-row")).isEmpty(); }, 3000));
-        vcRender(env.window.get(), QStringLiteral("vudizu_case_spec"));
+        vcRender(env.window.get(), QStringLiteral("vudizu_case_products"));
         page->tabBar()->setCurrentIndex(1);  // basic
         QCoreApplication::processEvents();
         vcRender(env.window.get(), QStringLiteral("vudizu_case_basic"));

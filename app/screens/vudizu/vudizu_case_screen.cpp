@@ -344,7 +344,7 @@ QWidget* VudizuCaseScreen::page(const QList<QWidget*>& children) {
 QWidget* VudizuCaseScreen::tabPage(const QString& key) {
     if (key == QLatin1String("board")) return board();
     if (key == QLatin1String("basic")) return basic();
-    if (key == QLatin1String("spec")) return spec();
+    if (key == QLatin1String("spec")) return productsPage();
     if (key == QLatin1String("money") && quoteMode()) return quoteMoney();
     return page({webHint(key, true)});
 }
@@ -483,7 +483,7 @@ QWidget* VudizuCaseScreen::basic() {
     return page(blocks);
 }
 
-QWidget* VudizuCaseScreen::spec() {
+QWidget* VudizuCaseScreen::productsPage() {
     QList<QWidget*> blocks;
     for (const QJsonObject& p : gyList(caseData_->value(QStringLiteral("products")))) {
         auto* webBtn = new KButton(quilta::tr("Especificação no web", "Webで仕様", "Spec on the web"), KButton::Kind::Text);

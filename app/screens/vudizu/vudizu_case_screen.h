@@ -64,7 +64,7 @@ private:
     QWidget* tabPage(const QString& key);
     QWidget* board();
     QWidget* basic();
-    QWidget* spec();
+    QWidget* productsPage();
     QWidget* quoteMoney();
     QWidget* webHint(const QString& key, bool big);
     QWidget* block(const QString& title, const QList<QWidget*>& children, QWidget* trailing = nullptr);
