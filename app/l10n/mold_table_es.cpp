@@ -155,6 +155,11 @@ QUILTA_TEXT_TABLE(moldTableEs,
      "±{0} m"},
     {"Sharing ended · {0}",
      "Se dejó de compartir · {0}"},
+    // Cases and quotes
+    {"“{0}” is edited in 業務管理 (web).",
+     "“{0}” se edita en 業務管理 (web)."},
+    {"Open “{0}” on the web",
+     "Abrir “{0}” en la web"},
 )
 
 }  // namespace quilta::l10n

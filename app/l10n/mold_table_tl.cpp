@@ -155,6 +155,11 @@ QUILTA_TEXT_TABLE(moldTableTl,
      "±{0} m"},
     {"Sharing ended · {0}",
      "Tapos na ang pagbabahagi · {0}"},
+    // Cases and quotes
+    {"“{0}” is edited in 業務管理 (web).",
+     "Ine-edit ang “{0}” sa 業務管理 (web)."},
+    {"Open “{0}” on the web",
+     "Buksan ang “{0}” sa web"},
 )
 
 }  // namespace quilta::l10n

@@ -155,6 +155,11 @@ QUILTA_TEXT_TABLE(moldTableVi,
      "±{0} m"},
     {"Sharing ended · {0}",
      "Đã ngừng chia sẻ · {0}"},
+    // Cases and quotes
+    {"“{0}” is edited in 業務管理 (web).",
+     "“{0}” được chỉnh sửa trong 業務管理 (web)."},
+    {"Open “{0}” on the web",
+     "Mở “{0}” trên web"},
 )
 
 }  // namespace quilta::l10n

@@ -155,6 +155,11 @@ QUILTA_TEXT_TABLE(moldTableZh,
      "±{0} 米"},
     {"Sharing ended · {0}",
      "共享已结束 · {0}"},
+    // Cases and quotes
+    {"“{0}” is edited in 業務管理 (web).",
+     "「{0}」请在業務管理（网页）中编辑。"},
+    {"Open “{0}” on the web",
+     "在网页中打开「{0}」"},
 )
 
 }  // namespace quilta::l10n

@@ -23,6 +23,7 @@
 #include "screens/home/lists/home_lists_hub.h"
 #include "screens/home/menu/menu_store.h"
 #include "screens/modules/modules_install.h"
+#include "screens/vudizu/vudizu_install.h"
 #include "screens/announcements/announcements_install.h"
 #include "screens/contacts/contact_safety.h"
 #include "screens/contacts/contacts_install.h"
@@ -263,6 +264,7 @@ void installScreenFactories() {
     installTasksPages();
     installLettraScreen();
     installModulePages();
+    installVudizuPages();
     installContactsPages();
     installAnnouncementsPage();
     // The message menu's "report" opens the contacts' report sheet.

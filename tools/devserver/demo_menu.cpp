@@ -64,6 +64,8 @@ QJsonObject demoMenu() {
                  o.insert(QStringLiteral("badge_key"), QStringLiteral("quotes_new"));
                  return o;
              }()),
+        item(QStringLiteral("tickets"), QStringLiteral("Cases"), QStringLiteral("fa-clipboard-list"),
+             QStringLiteral("screen:tickets"), platform),
         item(QStringLiteral("reports"), QStringLiteral("Reports"), QStringLiteral("fa-chart-bar"),
              QStringLiteral("screen:reports"), platform),
         // The generic record lists (any module key the dedicated pages do not take).

@@ -6,6 +6,7 @@
 #include "demo_server.h"
 
 #include "support/fake_business_modules.h"
+#include "support/fake_business_vudizu.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QJsonArray>
@@ -151,9 +152,24 @@ void DemoServer::installModules() {
     modules->canEdit[QStringLiteral("tickets/3")] = true;
     modules->canManageAll[QStringLiteral("reports")] = true;
     modules->canCreate[QStringLiteral("quotes")] = true;
+    // Cases and quotes: 60 cases over every stage, 20 quotes; the products of case 1 carry drawings.
+    auto vudizu = std::make_shared<quilta::test::FakeBusinessVudizu>(quilta::test::FakeBusinessVudizu::sample(60, 20));
+    modules->files[QStringLiteral("ticket/101")] = QJsonArray{
+        QJsonObject{{"index", 0}, {"name", "bracket-left-rev-c.pdf"}, {"ext", "pdf"}, {"mime", "application/pdf"}, {"viewer", "pdf"},
+                    {"size", qint64(pdf.size())}, {"group", "Drawings"}},
+        QJsonObject{{"index", 1}, {"name", "plating-sample.png"}, {"ext", "png"}, {"mime", "image/png"}, {"viewer", "image"},
+                    {"size", qint64(png.size())}, {"group", "Photos"}}};
+    modules->fileBodies[QStringLiteral("ticket/101/0")] = {pdf, "application/pdf"};
+    modules->fileBodies[QStringLiteral("ticket/101/1")] = {png, "image/png"};
+    modules->files[QStringLiteral("ticket/102")] = QJsonArray{
+        QJsonObject{{"index", 0}, {"name", "bracket-right-rev-c.pdf"}, {"ext", "pdf"}, {"mime", "application/pdf"}, {"viewer", "pdf"},
+                    {"size", qint64(pdf.size())}, {"group", "Drawings"}}};
+    modules->fileBodies[QStringLiteral("ticket/102/0")] = {pdf, "application/pdf"};
 
     quilta::test::FakeHttpServer& dorvex = servers_.dorvex();
     modules->install(dorvex);
+    vudizu->install(dorvex);
+    vudizu_ = vudizu;
     // The large archive of ticket 3, slowly; every other file as the fake answers it.
     const quilta::test::Route fileRoute = quilta::test::Route::get(QStringLiteral("api/mobile/file.php"));
     dorvex.on(fileRoute, [modules, large](const RecordedRequest& r) {

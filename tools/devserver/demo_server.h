@@ -32,6 +32,7 @@ class FakeWiki;
 class FakeBusinessWork;
 class FakeChatStories;
 class FakeBusinessModules;
+class FakeBusinessVudizu;
 class FakeChatContacts;
 class FakeBusinessAnnouncements;
 }
@@ -163,6 +164,7 @@ private:
     // demo_modules.cpp: the generic records (tickets, quotes, reports) and their files.
     void installModules();
     std::shared_ptr<quilta::test::FakeBusinessModules> modules_;
+    std::shared_ptr<quilta::test::FakeBusinessVudizu> vudizu_;  // cases, quotes and the quote form
     // demo_contacts.cpp: personal contacts (requests both ways, people of other companies found
     // by ID, a blocked person, codes and reports); the People tab reads the same state.
     void installContacts();

@@ -7,6 +7,8 @@
 //
 //   const ModuleListPage page = co_await ModuleApi::fetchList(ModuleKind::tickets, 1, query, scope);
 #include "api/modules/module_records.h"
+#include "api/modules/quote_create_records.h"
+#include "core/base/ordered_json.h"
 #include "app_export.h"
 #include "core/net/api_params.h"
 
@@ -42,6 +44,25 @@ public:
     static QCoro::Task<ModuleComment> postTicketComment(qint64 ticketId, QString text);
     // Confirms the resolution, or with `reopen` reopens the report with the trimmed reason.
     static QCoro::Task<void> confirmReport(qint64 reportId, QString reason, bool reopen);
+
+    // The quote form on "api/mobile/quote_create.php": its rules (with ui_lang), the registered
+    // clients (q only when not blank; no ui_lang), the price of a draft and the creation (30 s).
+    // Numbers travel as the typed texts; the server reads them.
+    static constexpr const char* kQuoteCreatePath = "api/mobile/quote_create.php";
+    static constexpr int kQuoteCreateReceiveMs = 30000;
+    static QCoro::Task<QuoteFormDefaults> fetchQuoteForm();
+    static ApiParams quoteClientsQuery(const QString& query);
+    static QCoro::Task<QList<QuoteClient>> searchQuoteClients(QString query);
+    // action, ui_lang, margin_percent, hour_rate, items (the filled lines: name, quantity, unit,
+    // unit_price, minutes, notes), each text trimmed.
+    static OrderedJsonObject quotePayload(const QString& action, const QString& margin, const QString& hourRate,
+                                          const QList<QuoteDraftItem>& items);
+    // The payload with "create", then title, notes, delivery_date and client_id (1 or more) or
+    // client_name.
+    static OrderedJsonObject createPayload(const QuoteCreateFields& fields);
+    // A reply without "pricing" fails with ApiException 500.
+    static QCoro::Task<QuoteMoney> previewQuote(QString hourRate, QList<QuoteDraftItem> items, QString margin);
+    static QCoro::Task<QuoteCreated> createQuote(QuoteCreateFields fields);
 };
 
 }  // namespace quilta

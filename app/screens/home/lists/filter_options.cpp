@@ -38,21 +38,6 @@ namespace {
 qint64 signedInId() { return Session::I().userId(); }
 }  // namespace
 
-QString rememberedFilterPrefKey(const QString& key) {
-    return key + QLatin1Char('_') + QString::number(signedInId());
-}
-
-QString rememberedFilter(const QString& key, const QString& fallback, const QStringList& allowed) {
-    const QString name = rememberedFilterPrefKey(key);
-    if (!Prefs::I().contains(name)) return fallback;
-    const QString stored = Prefs::I().getString(name);
-    return allowed.contains(stored) ? stored : fallback;
-}
-
-void rememberFilter(const QString& key, const QString& value) {
-    Prefs::I().setString(rememberedFilterPrefKey(key), value);
-}
-
 const QStringList& siteBuckets() {
     static const QStringList kBuckets{QStringLiteral("pending"), QStringLiteral("active"), QStringLiteral("resolved"),
                                       QStringLiteral("archived"), QStringLiteral("all")};

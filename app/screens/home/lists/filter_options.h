@@ -1,7 +1,8 @@
 #pragma once
-// Filter groups of the compact filter bar, the per-user memory of filter choices, and the
-// website-chat stage filter built on both.
+// Filter groups of the compact filter bar and the website-chat stage filter built on them and on
+// the per-user memory of filter choices.
 #include "app_export.h"
+#include "widgets/remembered_filter.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QList>
@@ -51,13 +52,7 @@ QUILTA_APP_EXPORT QString fbScope();
 QUILTA_APP_EXPORT QString fbCategory();
 QUILTA_APP_EXPORT QString fbShow();
 
-// ---- Remembered filters -------------------------------------------------------------------
-// Stored per signed-in user (id 0 when nobody is signed in) under key + "_" + id.
-QUILTA_APP_EXPORT QString rememberedFilterPrefKey(const QString& key);
-// The stored choice when it is one of `allowed`, else `fallback`. Writes nothing.
-QUILTA_APP_EXPORT QString rememberedFilter(const QString& key, const QString& fallback, const QStringList& allowed);
-// Stores the choice; a failure leaves the previous value and is not reported.
-QUILTA_APP_EXPORT void rememberFilter(const QString& key, const QString& value);
+// Remembered filters (rememberedFilter, rememberFilter) come from widgets/remembered_filter.h.
 
 // ---- Website-chat stage filter ------------------------------------------------------------
 using BucketCounts = QHash<QString, qint64>;
