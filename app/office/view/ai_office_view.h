@@ -15,6 +15,7 @@
 #include <QCoro/QCoroTask>
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
 #include <QtCore/QPointer>
 #include <QtCore/QSet>
@@ -192,6 +193,8 @@ public:
 
     // The last frame's build and raster times (milliseconds), for tools.
     double lastBuildMs = 0, lastRasterMs = 0;
+    // Bakes installed so far (the first one included).
+    int bakesDone = 0;
     // Calls started per kind (tests read them): "live", "v3", "world".
     bool inFlight(const QString& kind) const { return inFlight_.contains(kind); }
     bool retryPending() const;

@@ -368,6 +368,7 @@ void AiOfficeV2View::installBake(OBaked baked, std::vector<QImage> images, QSet<
     _atlas = std::move(pages);
     _baked = std::move(baked);
     _bakedIds = std::move(ids);
+    ++bakesDone;
     _v3.images.tinted.clear();
     _v3.images.lightImg = {};
     _uiTick();

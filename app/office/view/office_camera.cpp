@@ -161,6 +161,10 @@ QString AiOfficeV2View::_roomName(const ORoom& room) const {
         const QString n = room.game ? room.game->value(QLatin1String("name")).toString() : QString();
         return n.isEmpty() ? key.mid(5) : n;
     }
+    // Game and product rooms of the upper floors keep the key of their document: their name shows.
+    if (room.game && !room.game->value(QLatin1String("name")).toString().isEmpty()) return room.game->value(QLatin1String("name")).toString();
+    if (room.product && !room.product->value(QLatin1String("name")).toString().isEmpty())
+        return room.product->value(QLatin1String("name")).toString();
     if (room.upper > 0 && key.startsWith(u"f")) {
         const QMap<QString, QString> f{{QStringLiteral("f"), QString::number(room.upper)}};
         return tr(key.endsWith(u"lobby") ? QStringLiteral("ov3_upper_lobby") : QStringLiteral("ov3_upper_corridor"), f);
