@@ -9,6 +9,7 @@
 #include "desktop/desktop_updater.h"
 #include "desktop/desktop_window.h"
 #include "screens/lettra/lettra_screen.h"
+#include "screens/office/office_screen.h"
 #include "screens/chat/chat_room_screen.h"
 #include "screens/agents/agents_screen.h"
 #include "screens/chat/composer/composer.h"
@@ -262,6 +263,7 @@ void installScreenFactories() {
     installPartnersPages();
     installTasksPages();
     installLettraScreen();
+    installOfficeScreen();
     installModulePages();
     installContactsPages();
     installAnnouncementsPage();
