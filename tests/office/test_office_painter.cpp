@@ -66,7 +66,7 @@ qsizetype indexOf(const std::vector<_Item>& items, const std::function<bool(cons
 class OfficePainterTest : public QObject {
     Q_OBJECT
 private slots:
-    void rectPieces_data() {
+    void rectTiles_data() {
         QTest::addColumn<double>("w");
         QTest::addColumn<double>("h");
         QTest::addColumn<QList<double>>("widths");
@@ -75,7 +75,7 @@ private slots:
         QTest::newRow("zero width") << 0.0 << 10.0 << QList<double>{};
         QTest::newRow("negative height") << 10.0 << -1.0 << QList<double>{};
     }
-    void rectPieces() {
+    void rectTiles() {
         QFETCH(double, w);
         QFETCH(double, h);
         QFETCH(QList<double>, widths);

@@ -1,6 +1,6 @@
 #pragma once
 // The scene painter: every frame, one ordered list of draw items (sprites of the baked atlas at
-// world positions, filled rectangles as tinted pieces of the 64 × 64 "white" frame, pixel text
+// world positions, filled rectangles as tinted tiles of the 64 × 64 "white" frame, pixel text
 // as one-pixel rectangles), drawn in that order over the sky and the baked background, then the
 // night veil, the lights and the dusk tint. Items are built without any painting (so tests can
 // read them), then drawn with QPainter: runs of one atlas page per drawPixmapFragments, "white"
