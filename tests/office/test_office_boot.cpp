@@ -121,7 +121,8 @@ private slots:
         const double t = view->_clock.t;
         env.frames(10);
         QCOMPARE(view->_clock.t, t);
-        // Hidden and shown again: one live and one v3 poll at once.
+        // Hidden and shown again: one live and one v3 poll at once (once the periodic ones are back).
+        QVERIFY(waitUntil([&] { return !view->inFlight(QStringLiteral("live")) && !view->inFlight(QStringLiteral("v3")); }, 10000));
         view->setActive(true);
         view->setAppResumed(false);
         view->setAppResumed(true);

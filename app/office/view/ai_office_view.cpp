@@ -112,7 +112,7 @@ void AiOfficeV2View::_uiTick() {
     // The loading screen and the retry control follow the UI tick.
     const bool offer = retryOffered();
     if (offer) {
-        retryButton_->setText(tr(QStringLiteral("ov3_app_retry")));
+        retryButton_->setText(this->tr(QStringLiteral("ov3_app_retry")));
         retryButton_->adjustSize();
     }
     retryButton_->setVisible(offer);
@@ -184,26 +184,26 @@ void AiOfficeV2View::_onFeed(const OFeedItem& item) {
     QString what;
     if (item.intent && item.intent->kind == u"work") {
         const QString w = item.intent->what.value_or(QString());
-        what = tr(w == u"report" ? QStringLiteral("work_report") : w == u"ocr" ? QStringLiteral("work_ocr") : QStringLiteral("work_task"));
+        what = this->tr(w == u"report" ? QStringLiteral("work_report") : w == u"ocr" ? QStringLiteral("work_ocr") : QStringLiteral("work_task"));
     }
     const QString name = item.actor ? item.actor->name : QString();
     QString text;
     if (item.kind == u"start") {
-        text = tr(QStringLiteral("feed_start"), {{QStringLiteral("name"), name}, {QStringLiteral("what"), what}});
+        text = this->tr(QStringLiteral("feed_start"), {{QStringLiteral("name"), name}, {QStringLiteral("what"), what}});
     } else if (item.kind == u"event") {
-        text = tr(QStringLiteral("feed_event"),
-                  {{QStringLiteral("name"), name}, {QStringLiteral("what"), tr(QStringLiteral("st_recent"), {{QStringLiteral("min"), QStringLiteral("0")}})}});
+        text = this->tr(QStringLiteral("feed_event"),
+                  {{QStringLiteral("name"), name}, {QStringLiteral("what"), this->tr(QStringLiteral("st_recent"), {{QStringLiteral("min"), QStringLiteral("0")}})}});
     } else if (item.kind == u"arrive") {
-        text = tr(QStringLiteral("feed_arrive"), {{QStringLiteral("name"), name}});
+        text = this->tr(QStringLiteral("feed_arrive"), {{QStringLiteral("name"), name}});
     } else if (item.kind == u"leave") {
-        text = tr(QStringLiteral("feed_leave"), {{QStringLiteral("name"), name}});
+        text = this->tr(QStringLiteral("feed_leave"), {{QStringLiteral("name"), name}});
     } else if (item.kind == u"fab_start") {
         QString p;
         if (item.intent && item.intent->worker) {
             const QJsonValue proc = item.intent->worker->value(QLatin1String("process"));
             if (!proc.isUndefined() && !proc.isNull()) p = _procName(proc.toVariant().toString());
         }
-        text = tr(QStringLiteral("feed_fab_start"), {{QStringLiteral("name"), name}, {QStringLiteral("p"), p}});
+        text = this->tr(QStringLiteral("feed_fab_start"), {{QStringLiteral("name"), name}, {QStringLiteral("p"), p}});
     } else {
         text = name;
     }
@@ -258,7 +258,7 @@ QString AiOfficeV2View::loadingTitle() const {
 }
 
 bool AiOfficeV2View::retryOffered() const {
-    return !_error.isEmpty() && !_error.contains(tr(QStringLiteral("ov3_app_forbidden")));
+    return !_error.isEmpty() && !_error.contains(this->tr(QStringLiteral("ov3_app_forbidden")));
 }
 
 }  // namespace quilta::office

@@ -195,7 +195,7 @@ QCoro::Task<void> AiOfficeV2View::runBoot() {
         _statics = _staticDepth(*_world);
         // Celebrations and the sale flash come with the next draft: the callbacks do nothing.
         _layer = std::make_unique<OV3Layer>(
-            *_sim, [this](const QString& key, const OTrParams& params) { return tr(key, params); },
+            *_sim, [this](const QString& key, const OTrParams& params) { return this->tr(key, params); },
             [](double, double, int) {}, [](const QString&, const QString&) {},
             [this] { return double(options_.now ? options_.now().toSecsSinceEpoch() : QDateTime::currentSecsSinceEpoch()); });
 
@@ -240,12 +240,12 @@ QCoro::Task<void> AiOfficeV2View::runBoot() {
 void AiOfficeV2View::bootFailed(const QString& text) {
     qCWarning(lcOfficeBoot).noquote() << "[ai-tv] office boot: " + text;
     if (text.contains(QLatin1String("403"))) {
-        _error = tr(QStringLiteral("ov3_app_forbidden"));
+        _error = this->tr(QStringLiteral("ov3_app_forbidden"));
         _uiTick();
         update();
         return;
     }
-    _error = tr(QStringLiteral("ov3_app_offline"));
+    _error = this->tr(QStringLiteral("ov3_app_offline"));
     _uiTick();
     update();
     QPointer<AiOfficeV2View> self(this);

@@ -150,9 +150,9 @@ QString AiOfficeV2View::_roomName(const ORoom& room) const {
                 break;
             }
         }
-        return tr(QStringLiteral("room_department"));
+        return this->tr(QStringLiteral("room_department"));
     }
-    if (key.startsWith(u"zrc:")) return tr(QStringLiteral("room_clients"));
+    if (key.startsWith(u"zrc:")) return this->tr(QStringLiteral("room_clients"));
     if (key.startsWith(u"saas:")) {
         const QString n = room.product ? room.product->value(QLatin1String("name")).toString() : QString();
         return n.isEmpty() ? key : n;
@@ -167,18 +167,18 @@ QString AiOfficeV2View::_roomName(const ORoom& room) const {
         return room.product->value(QLatin1String("name")).toString();
     if (room.upper > 0 && key.startsWith(u"f")) {
         const QMap<QString, QString> f{{QStringLiteral("f"), QString::number(room.upper)}};
-        return tr(key.endsWith(u"lobby") ? QStringLiteral("ov3_upper_lobby") : QStringLiteral("ov3_upper_corridor"), f);
+        return this->tr(key.endsWith(u"lobby") ? QStringLiteral("ov3_upper_lobby") : QStringLiteral("ov3_upper_corridor"), f);
     }
     if (key.startsWith(u"fabp:")) {
-        if (!room.station) return tr(QStringLiteral("room_fab"));
+        if (!room.station) return this->tr(QStringLiteral("room_fab"));
         for (const char* k : {"label", "name", "key"}) {
             const QString v = room.station->value(QLatin1String(k)).toVariant().toString();
             if (!v.isEmpty()) return v;
         }
-        return tr(QStringLiteral("room_fab"));
+        return this->tr(QStringLiteral("room_fab"));
     }
-    if (key == u"server" && _layer) return tr(QStringLiteral("ov3_room_builds"));
-    return tr(QStringLiteral("room_") + key);
+    if (key == u"server" && _layer) return this->tr(QStringLiteral("ov3_room_builds"));
+    return this->tr(QStringLiteral("room_") + key);
 }
 
 }  // namespace quilta::office
