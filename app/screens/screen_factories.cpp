@@ -9,6 +9,7 @@
 #include "desktop/desktop_updater.h"
 #include "desktop/desktop_window.h"
 #include "screens/lettra/lettra_screen.h"
+#include "screens/office/office_screen.h"
 #include "screens/chat/chat_room_screen.h"
 #include "screens/agents/agents_screen.h"
 #include "screens/chat/composer/composer.h"
@@ -263,6 +264,7 @@ void installScreenFactories() {
     installPartnersPages();
     installTasksPages();
     installLettraScreen();
+    installOfficeScreen();
     installModulePages();
     installVudizuPages();
     installContactsPages();

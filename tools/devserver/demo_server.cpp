@@ -126,6 +126,7 @@ void DemoServer::installRoutes() {
     installStories();
     installContacts();
     installAnnouncements();
+    installOffice();
 }
 
 QJsonObject DemoServer::realtimeBlock() {

@@ -64,6 +64,8 @@ public:
     int peerRepliesScheduled() const;
     // The calls interface and the colleagues who answer calls (demo_calls.cpp).
     DemoCalls& calls() { return *calls_; }
+    // The number of colleagues of the demo office (demo_office.cpp; default 60).
+    void setOfficePeople(int count);
 
 private:
     using Request = quilta::test::RecordedRequest;
@@ -175,6 +177,10 @@ private:
     void installAnnouncements();
     std::shared_ptr<quilta::test::FakeBusinessAnnouncements> announcements_;
 
+    // demo_office.cpp: the living office of the office page.
+    struct OfficeState;
+    void installOffice();
+    std::shared_ptr<OfficeState> office_;
     DemoWorkspace workspace_;
     DemoEngine engine_;
     quilta::test::FakeServers servers_;

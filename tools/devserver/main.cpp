@@ -44,7 +44,10 @@ int main(int argc, char** argv) {
                                       QStringLiteral("N"));
     const QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("Demo workspace JSON to load instead of the built-in one."),
                                   QStringLiteral("FILE"));
-    cli.addOptions({envFile, portBase, demo});
+    const QCommandLineOption officePeople(QStringLiteral("office-people"),
+                                          QStringLiteral("Colleagues of the demo office (default 60; try 200 or 500)."),
+                                          QStringLiteral("N"), QStringLiteral("60"));
+    cli.addOptions({envFile, portBase, demo, officePeople});
     cli.process(app);
 
     quint16 base = 0;
@@ -77,6 +80,7 @@ int main(int argc, char** argv) {
         say(QStringLiteral("could not listen on every port (port base %1)").arg(base));
         return 1;
     }
+    server.setOfficePeople(cli.value(officePeople).toInt());
     const QByteArray env = server.envFileText();
     if (cli.isSet(envFile)) {
         // Written in one go (temporary file, then renamed), so a reader never sees half of it.

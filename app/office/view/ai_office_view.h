@@ -1,0 +1,242 @@
+#pragma once
+// The animated office: start-up against the host's data source, the polls that keep it current,
+// the bake in a worker, the frame clock, day and night by Japan time, the camera with wheel and
+// drag, the painted office and, until the first bake is in, the loading screen.
+//
+// Everything runs on the UI thread except the bake (and the decoding of its pixels), which runs in
+// a worker; its result is swapped in on the UI thread at once. The periodic polls go on while
+// frames are paused (page hidden); a resume after a pause polls live and v3 at once.
+#include "office/bake/office_bake.h"
+#include "office/view/ai_frame_clock.h"
+#include "office/view/office_env.h"
+#include "office/view/office_painter.h"
+#include "office/view/office_source.h"
+
+#include <QCoro/QCoroTask>
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonObject>
+#include <QtCore/QPointer>
+#include <QtCore/QSet>
+#include <QtWidgets/QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QPushButton;
+
+namespace quilta {
+class Clock;
+class ClockTimer;
+}  // namespace quilta
+
+namespace quilta::office {
+
+class OWorld;
+class OSim;
+class OV3Layer;
+struct OActor;
+struct ORoom;
+struct OFeedItem;
+
+// A camera target.
+struct _Target {
+    QString kind;  // "actor", "room", "overview"
+    ORoom* room = nullptr;
+    std::shared_ptr<OActor> actor;
+    QString title;
+};
+
+// A feed line: event time, text, the actor's status colour.
+struct OfficeFeedLine {
+    QDateTime time;
+    QString text;
+    QString color;
+};
+
+// The overlay's state (fields by their names in the office's documents).
+struct _V3State {
+    QStringList steps;
+    QString cam = QStringLiteral("floor");
+    QString camPref = QStringLiteral("floor");
+    QString roomKey;
+    QJsonObject worldDoc;
+    QString floor = QStringLiteral("1");
+    bool follow = false;
+    std::shared_ptr<OActor> selActor;
+    ORoom* selRoom = nullptr;
+    bool showFps = false;
+    std::optional<QJsonArray> floors;
+    std::optional<QJsonArray> products;
+    QString mapRev, artRev;
+    QMap<QString, QString> docFrom;
+    QJsonObject ctl;
+    bool rebuilding = false;
+    QMap<QString, double> fireworksAt;
+    OfficeFrameImages images;
+
+    void step(const QString& name) {
+        if (!steps.contains(name)) steps << name;
+    }
+    void dispose() { images.dispose(); }
+};
+
+class AiOfficeV2View : public QWidget {
+    Q_OBJECT
+public:
+    // What tests and tools replace.
+    struct Options {
+        std::function<std::unique_ptr<VsyncSource>()> vsync;  // default: timerVsync()
+        AiMicros micros;                                      // frame clock stopwatch
+        Clock* clock = nullptr;                               // timers (default Clock::I())
+        std::function<QDateTime()> now;                       // instant of the office clock
+        bool autoBoot = true;                                 // start-up on construction
+    };
+
+    AiOfficeV2View(std::shared_ptr<OfficeV3Source> source, QString lang, PavoHost host, bool v3, bool active,
+                   QWidget* parent = nullptr);
+    AiOfficeV2View(std::shared_ptr<OfficeV3Source> source, QString lang, PavoHost host, bool v3, bool active,
+                   Options options, QWidget* parent = nullptr);
+    ~AiOfficeV2View() override;
+
+    // ---- description
+    QString key() const { return QStringLiteral("office-") + _lang(); }
+    const QString lang;
+    const PavoHost host;
+    const bool v3;
+    bool active() const { return active_; }
+    // The host page became visible (true) or was hidden (false).
+    void setActive(bool active);
+    // Application life cycle: paused, hidden or detached (false) and resumed (true).
+    void setAppResumed(bool resumed);
+
+    // ---- state
+    AiFrameClock _clock;
+    QJsonObject _copy;
+    std::optional<QJsonObject> _layout;
+    std::unique_ptr<OWorld> _world;
+    std::unique_ptr<OSim> _sim;
+    std::optional<OBaked> _baked;
+    QPixmap _bg;
+    std::vector<QPixmap> _atlas;
+    QPixmap _skyNight, _skyDay;
+    QSet<QString> _bakedIds;
+    bool _live = false;
+    bool _baking = false;
+    QString _error;
+    std::vector<OfficeFeedLine> _feed;
+    double _fpsLogT = 0;
+    std::unique_ptr<OV3Layer> _layer;
+    QJsonObject _accessCopy;
+    int _ui = 0;
+    _V3State _v3;
+    std::vector<OStatic> _statics;
+    double _camX = 0, _camY = 0, _zoom = 1;
+    double _fromX = 0, _fromY = 0, _fromZ = 1, _toX = 0, _toY = 0, _toZ = 1;
+    double _tweenT0 = -1, _tweenDur = 1.6;
+    QSizeF _size{1920, 1080};
+    double _dpr = 1;
+    std::optional<_Target> _target;
+    int _tour = 0;
+    bool _wasPaused = false;
+    double _pinchZ = 1, _pinchX = 0, _pinchY = 0;
+    QPointF _pinchFocal;
+
+    // ---- operations
+    QString tr(const QString& key, const QMap<QString, QString>& params = {}) const;
+    QString _lang() const { return lang == u"ja" ? QStringLiteral("jp") : lang; }
+    void _uiTick();
+    double _t() const { return _clock.t; }
+    OfficeEnv _env() const;
+
+    QCoro::Task<void> _boot();
+    QCoro::Task<void> _poll();
+    QCoro::Task<void> _pollWorld();
+    QCoro::Task<void> _rebake(QJsonObject live);
+    QCoro::Task<void> _pollV3();
+    QCoro::Task<void> _v3Access();
+    QCoro::Task<void> _v3MapArt();
+    QCoro::Task<std::optional<QJsonObject>> _v3Doc(QString name, QString rev);
+    void _v3r4Apply(const QJsonObject& answer);
+    void _v3ElevSetup(OSim& sim, OWorld& world);
+    void _onFeed(const OFeedItem& item);
+    QString _procName(const QString& key) const;
+    void _frame();
+    void _v3Frame();
+
+    // Camera.
+    double _fitZ() const;
+    double _roomZ() const;
+    double _boundZoom(double z) const;
+    void _input();
+    void _onWheel(QPointF pos, double dy);
+    void _onScaleStart(QPointF focal);
+    void _onScaleUpdate(double scale, QPointF focal);
+    void _goTarget(const _Target& target);
+    void _nextTarget();
+    QString _roomName(const ORoom& room) const;
+
+    // Character requests for a bake of this live document (malformed entries skipped).
+    std::vector<OCharReq> charRequests(const QJsonObject& live);
+    // UI scale of the overlays for a view size.
+    static double uiScale(QSizeF size);
+    // Loading progress (0 … 1) and the phrase shown at a second of the minute.
+    double loadingProgress() const;
+    QString loadingPhrase(int secondOfMinute) const;
+    QString loadingTitle() const;
+    bool retryOffered() const;
+    // The retry control of the loading screen.
+    void retry();
+
+    // The last frame's build and raster times (milliseconds), for tools.
+    double lastBuildMs = 0, lastRasterMs = 0;
+    // Bakes installed so far (the first one included).
+    int bakesDone = 0;
+    // Calls started per kind (tests read them): "live", "v3", "world".
+    bool inFlight(const QString& kind) const { return inFlight_.contains(kind); }
+    bool retryPending() const;
+    bool booting() const { return booting_; }
+
+signals:
+    void uiTicked(int tick);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void startPeriodic(std::unique_ptr<ClockTimer>& slot, qint64 ms, std::function<void()> fire);
+    QCoro::Task<void> runBoot();
+    QCoro::Task<void> guardedPoll(QString kind);
+    void bootFailed(const QString& text);
+    void installBake(OBaked baked, std::vector<QImage> images, QSet<QString> ids);
+    OfficePaintInput paintInput();
+    void paintLoading(QPainter& p);
+    void logMalformed(const QString& what);
+
+    std::shared_ptr<OfficeV3Source> source_;
+    Options options_;
+    Clock* clock_;
+    bool active_;
+    bool disposed_ = false;
+    bool booting_ = false;
+    bool appPaused_ = false;
+    std::unique_ptr<ClockTimer> retryTimer_;
+    std::unique_ptr<ClockTimer> liveTimer_, worldTimer_, v3Timer_;
+    QSet<QString> inFlight_;
+    QSet<QString> loggedMalformed_;
+    QMap<QString, qint64> docBackoffUntil_;
+    int frameListener_ = 0;
+    _OfficePainter painter_;
+    QPushButton* retryButton_ = nullptr;
+    bool dragging_ = false;
+};
+
+}  // namespace quilta::office

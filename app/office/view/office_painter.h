@@ -1,0 +1,135 @@
+#pragma once
+// The scene painter: every frame, one ordered list of draw items (sprites of the baked atlas at
+// world positions, filled rectangles as tinted tiles of the 64 × 64 "white" frame, pixel text
+// as one-pixel rectangles), drawn in that order over the sky and the baked background, then the
+// night veil, the lights and the dusk tint. Items are built without any painting (so tests can
+// read them), then drawn with QPainter: runs of one atlas page per drawPixmapFragments, "white"
+// as fillRect, tinted frames from cached tinted copies.
+#include "office/bake/office_atlas.h"
+#include "office/view/office_env.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QSizeF>
+#include <QtCore/QString>
+#include <QtGui/QImage>
+#include <QtGui/QPixmap>
+
+#include <memory>
+#include <vector>
+
+class QPainter;
+
+namespace quilta::office {
+
+class OWorld;
+class OSim;
+class OV3Layer;
+struct OObj;
+struct ODoor;
+struct ORoom;
+struct OActor;
+
+// One sprite of the atlas at a position; for "white" `w`, `h` give the size and `argb` the fill.
+struct _Item {
+    double x = 0, y = 0;
+    QString key;
+    quint32 argb = 0xFFFFFFFFu;
+    double w = 0, h = 0;
+};
+
+// One static thing of the world in drawing order (an object or a door).
+struct OStatic {
+    double depth = 0;
+    OObj* obj = nullptr;
+    ODoor* door = nullptr;
+};
+// Objects and doors sorted by depth; at equal depth objects first, each in list order.
+std::vector<OStatic> _staticDepth(OWorld& world);
+
+// The colour word of a colour text through the process-wide cache; an unparsable text is grey
+// 0xFF999999 (a frame never fails on a server colour).
+quint32 _cc(const QString& text);
+
+// Pictures kept between frames (light map, veil, the previous pixel-perfect frame).
+struct OfficeFrameImages {
+    QImage lightImg;
+    double lightT = -10;
+    QImage veilImg;
+    double veilT = -10;
+    QImage frameImg;
+    // Tinted copies of atlas frames, by key and tint.
+    QHash<QString, QPixmap> tinted;
+    void dispose() {
+        lightImg = {};
+        veilImg = {};
+        frameImg = {};
+        tinted.clear();
+    }
+};
+
+// What one frame reads.
+struct OfficePaintInput {
+    OWorld* world = nullptr;
+    OSim* sim = nullptr;
+    OV3Layer* layer = nullptr;
+    const QHash<QString, OFrame>* frames = nullptr;
+    const std::vector<QPixmap>* atlas = nullptr;
+    const QPixmap* bg = nullptr;
+    const QPixmap* skyNight = nullptr;
+    const QPixmap* skyDay = nullptr;
+    int skyW = 0;
+    const std::vector<OStatic>* statics = nullptr;
+    double camX = 0, camY = 0, zoom = 1;
+    QSizeF size;
+    double t = 0;
+    OfficeEnv env;
+    OfficeFrameImages* images = nullptr;
+};
+
+class _OfficePainter {
+public:
+    static constexpr double kPixelPerfectZoom = 1.4;
+
+    // The draw items of the frame (steps shadows … status marks), in drawing order.
+    std::vector<_Item> items;
+    // Filled by buildItems: the frame's view rectangle in world pixels.
+    double left = 0, top = 0, right = 0, bottom = 0;
+    // Milliseconds the last paint spent building the items and rasterising.
+    double buildMs = 0, rasterMs = 0;
+
+    // True when the input has everything a frame needs (world, simulation, atlas, background).
+    static bool ready(const OfficePaintInput& in);
+    // Builds `items` for the frame.
+    void buildItems(const OfficePaintInput& in);
+    // Paints one frame onto a painter whose device has the view's logical size: builds the
+    // items and draws everything. Nothing is drawn when the input is not ready.
+    void paint(QPainter& p, const OfficePaintInput& in);
+
+    // ---- primitives (append items)
+    void _spr(const QString& key, double x, double y, quint32 argb = 0xFFFFFFFFu);
+    void _rect(double x, double y, double w, double h, quint32 argb);
+    void _rect(double x, double y, double w, double h, const QString& colour) { _rect(x, y, w, h, _cc(colour)); }
+    void _p1(double x, double y, quint32 argb) { _rect(x, y, 1, 1, argb); }
+    void _line(double x0, double y0, int x1, int y1, const QString& colour);
+    void _text(const QString& text, double x, double y, quint32 argb);
+    void _clock(int r, int hour, int minute, int second, double cx, double cy);
+    void _door(const ODoor& door);
+    void _object(const OObj& obj, const OfficeEnv& env, const OSim& sim, double t);
+    void _actor(const OActor& actor);
+    void _benchPlate(const OObj& rack);
+
+private:
+    void drawWorld(QPainter& p, const OfficePaintInput& in);
+    void drawAtlas(QPainter& p, const OfficePaintInput& in, bool smooth);
+    void drawNight(QPainter& p, const OfficePaintInput& in);
+    void drawLights(QPainter& p, const OfficePaintInput& in);
+    const QPixmap* tintedFrame(const OfficePaintInput& in, const QString& key, const OFrame& f, quint32 argb);
+
+    const OfficePaintInput* in_ = nullptr;
+};
+
+// The night veil (one pixel per tile) and the quarter-resolution light map, each redrawn at most
+// once per second of scene time.
+const QImage& officeVeil(OfficeFrameImages& images, const OWorld& world, double darkness, double t);
+
+}  // namespace quilta::office

@@ -1,0 +1,161 @@
+// What the office view shows: the painted office, or the loading screen until the first bake is
+// in; and the wheel and drag that move the camera.
+#include "office/view/ai_office_view.h"
+
+#include "office/sim/office_sim.h"
+#include "office/world/office_world.h"
+
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtGui/QWheelEvent>
+#include <QtWidgets/QPushButton>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quilta::office {
+
+namespace {
+
+QFont officeFont(double pixelSize, int weight = QFont::Normal) {
+    QFont f;
+    f.setFamilies({QStringLiteral("Inter"), QStringLiteral("Noto Sans JP"), QStringLiteral("Noto Sans CJK JP"),
+                   QStringLiteral("sans-serif")});
+    f.setPixelSize(std::max(1, int(std::round(pixelSize))));
+    f.setWeight(QFont::Weight(weight));
+    return f;
+}
+
+}  // namespace
+
+OfficePaintInput AiOfficeV2View::paintInput() {
+    OfficePaintInput in;
+    in.world = _world.get();
+    in.sim = _sim.get();
+    in.layer = _layer.get();
+    in.frames = _baked ? &_baked->frames : nullptr;
+    in.atlas = &_atlas;
+    in.bg = &_bg;
+    in.skyNight = &_skyNight;
+    in.skyDay = &_skyDay;
+    in.skyW = _baked ? _baked->skyW : 0;
+    in.statics = &_statics;
+    in.camX = _camX;
+    in.camY = _camY;
+    in.zoom = _zoom;
+    in.size = _size;
+    in.t = _clock.t;
+    in.env = _env();
+    in.images = &_v3.images;
+    return in;
+}
+
+void AiOfficeV2View::paintEvent(QPaintEvent*) {
+    _dpr = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1;
+    QPainter p(this);
+    p.fillRect(rect(), QColor::fromRgba(0xFF14111Fu));
+    if (!_sim || _atlas.empty() || _bg.isNull()) {
+        paintLoading(p);
+        return;
+    }
+    const OfficePaintInput in = paintInput();
+    painter_.paint(p, in);
+    lastBuildMs = painter_.buildMs;
+    lastRasterMs = painter_.rasterMs;
+    if (_clock.started() && !_clock.paused) _clock.addTiming(lastBuildMs, lastRasterMs);
+}
+
+void AiOfficeV2View::paintLoading(QPainter& p) {
+    const double s = uiScale(QSizeF(width(), height()));
+    const double progress = loadingProgress();
+    const double side = 96 * s;
+    const double colW = std::min(420 * s, double(width()));
+    const double x0 = (width() - colW) / 2;
+    const double titleH = 26 * s;
+    const double totalH = side + 14 * s + titleH + 10 * s + (retryOffered() || !_error.isEmpty() ? 36 * s : 8 * s + 8 * s + 20 * s);
+    double y = (height() - totalH) / 2;
+    p.setRenderHint(QPainter::Antialiasing, true);
+    // The building: its windows light up with the steps.
+    {
+        const double u = side / 16, bx = (width() - side) / 2, by = y;
+        p.fillRect(QRectF(bx + 2 * u, by + 3 * u, 12 * u, 12 * u), QColor(0x3A, 0x31, 0x50));
+        p.fillRect(QRectF(bx + u, by + 2 * u, 14 * u, 1.2 * u), QColor(0x6B, 0x5E, 0x86));
+        const int lit = int(std::round(progress * 16));
+        for (int j = 0; j < 4; ++j)
+            for (int k = 0; k < 4; ++k)
+                p.fillRect(QRectF(bx + (3 + 2.6 * k) * u, by + (4.2 + 2.6 * j) * u, 1.6 * u, 1.6 * u),
+                           4 * j + k < lit ? QColor(0xFF, 0xD0, 0x8A) : QColor(0x1C, 0x18, 0x28));
+    }
+    y += side + 14 * s;
+    p.setFont(officeFont(18 * s, QFont::ExtraBold));
+    p.setPen(QColor(0xFF, 0xE9, 0xB8));
+    p.drawText(QRectF(x0, y, colW, titleH), Qt::AlignCenter | Qt::TextWordWrap, loadingTitle());
+    y += titleH + 10 * s;
+    if (!_error.isEmpty()) {
+        if (retryButton_->isVisible()) {
+            retryButton_->setFont(officeFont(15 * s, QFont::DemiBold));
+            retryButton_->adjustSize();
+            retryButton_->move(int((width() - retryButton_->width()) / 2), int(y));
+        }
+        return;
+    }
+    const double barH = 8 * s;
+    QPainterPath track;
+    track.addRoundedRect(QRectF(x0, y, colW, barH), 4 * s, 4 * s);
+    p.fillPath(track, QColor(0x2A, 0x24, 0x38));
+    if (progress > 0) {
+        QPainterPath bar;
+        bar.addRoundedRect(QRectF(x0, y, colW * progress, barH), 4 * s, 4 * s);
+        p.fillPath(bar, QColor(0xFF, 0x9F, 0x43));
+    }
+    y += barH + 8 * s;
+    const QString phrase = loadingPhrase(QTime::currentTime().second());
+    if (!phrase.isEmpty()) {
+        p.setFont(officeFont(13 * s));
+        p.setPen(QColor(0xB9, 0xB2, 0xCC));
+        p.drawText(QRectF(x0, y, colW, 40 * s), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, phrase);
+    }
+}
+
+void AiOfficeV2View::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const QSizeF next(width(), height());
+    const bool changed = std::abs(next.width() - _size.width()) > 1 || std::abs(next.height() - _size.height()) > 1;
+    _size = next;
+    // The whole-office framing follows the window until the camera is moved by hand.
+    if (changed && _world && _v3.cam == u"floor" && _tweenT0 < 0) {
+        _camX = _world->W * 16 / 2.0;
+        _camY = 576;
+        _zoom = _fitZ();
+    }
+    update();
+}
+
+void AiOfficeV2View::wheelEvent(QWheelEvent* event) {
+    if (!_world) return;
+    _v3.cam = QStringLiteral("free");
+    _v3.follow = false;
+    const double dy = !event->pixelDelta().isNull() ? -event->pixelDelta().y() : -event->angleDelta().y() * (100.0 / 120.0);
+    _onWheel(event->position(), dy);
+    event->accept();
+}
+
+void AiOfficeV2View::mousePressEvent(QMouseEvent* event) {
+    if (!_world || event->button() != Qt::LeftButton) return;
+    _v3.cam = QStringLiteral("free");
+    _v3.follow = false;
+    dragging_ = true;
+    _onScaleStart(event->position());
+}
+
+void AiOfficeV2View::mouseMoveEvent(QMouseEvent* event) {
+    if (!dragging_) return;
+    _onScaleUpdate(1.0, event->position());
+}
+
+void AiOfficeV2View::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) dragging_ = false;
+}
+
+}  // namespace quilta::office

@@ -1,0 +1,335 @@
+// One frame of the scene painter: the item list in drawing order, then the raster work (sky,
+// background, the atlas draw, night veil, lights, dusk tint).
+#include "office/view/office_painter.h"
+
+#include "office/art/char_art.h"
+#include "office/art/office_color.h"
+#include "office/sim/office_sim.h"
+#include "office/world/office_world.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtGui/QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quilta::office {
+
+namespace {
+
+struct PaintDynamic {
+    double y = 0;
+    const OActor* actor = nullptr;
+    const ORobot* robot = nullptr;
+    const OCar* car = nullptr;
+};
+
+QColor paintArgb(quint32 argb) { return QColor::fromRgba(argb); }
+
+}  // namespace
+
+void _OfficePainter::buildItems(const OfficePaintInput& in) {
+    in_ = &in;
+    items.clear();
+    const double z = in.zoom > 0 ? in.zoom : 1;
+    const double viewW = in.size.width() / z, viewH = in.size.height() / z;
+    left = in.camX - viewW / 2;
+    top = in.camY - viewH / 2;
+    right = left + viewW;
+    bottom = top + viewH;
+    if (!in.world || !in.sim) return;
+    const auto seen = [this](double bx, double by, double bw, double bh) {
+        return bx < right + 8 && bx + bw > left - 8 && by < bottom + 8 && by + bh > top - 40;
+    };
+    const OSim& sim = *in.sim;
+    const double t = in.t;
+
+    // Shadows under everything that moves.
+    std::vector<PaintDynamic> dyn;
+    for (const OActorP& a : sim.actors) {
+        if (!a->visible || !seen(a->x - 10, a->y - 30, 20, 34)) continue;
+        _spr(QStringLiteral("shadow"), a->x - 5, a->y - 3, 0x47140F1Eu);
+        dyn.push_back({a->y, a.get(), nullptr, nullptr});
+    }
+    for (const ORobot& r : sim.robots)
+        if (seen(r.x - 13, r.y - 19, 26, 22)) dyn.push_back({r.y, nullptr, &r, nullptr});
+    for (const OCar& c : sim.cars)
+        if (seen(c.x - 20, c.y - 20, 40, 24)) dyn.push_back({c.y, nullptr, nullptr, &c});
+    std::stable_sort(dyn.begin(), dyn.end(), [](const PaintDynamic& a, const PaintDynamic& b) { return a.y < b.y; });
+
+    size_t next = 0;
+    const auto dynUpTo = [&](double limit) {
+        for (; next < dyn.size() && dyn[next].y <= limit; ++next) {
+            const PaintDynamic& d = dyn[next];
+            if (d.actor) {
+                _actor(*d.actor);
+            } else if (d.robot) {
+                const ORobot& r = *d.robot;
+                if (r.forklift)
+                    _spr(r.facing < 0 ? QStringLiteral("forklift:-1") : QStringLiteral("forklift:1"), std::round(r.x - 13),
+                         std::round(r.y - 19));
+                else
+                    _spr(QStringLiteral("robot:") + QString::number(((long long)std::floor(4 * t)) % 2), std::round(r.x - 7),
+                         std::round(r.y - 8));
+            } else if (d.car) {
+                const OCar& c = *d.car;
+                _spr(QStringLiteral("car:") + QString::number(c.paint) + (c.lane < 1 ? QStringLiteral(":-1") : QStringLiteral(":1")),
+                     std::round(c.x - 18), std::round(c.y - 16));
+            }
+        }
+    };
+    if (in.statics) {
+        for (const OStatic& s : *in.statics) {
+            if (s.obj) {
+                const OObj& o = *s.obj;
+                if (o.floorDecor || o.hidden || !seen(o.x, o.y, o.w.value_or(40), 60)) continue;
+                dynUpTo(o.depth);
+                _object(o, in.env, sim, t);
+            } else if (s.door) {
+                const ODoor& d = *s.door;
+                if (!seen(d.x, d.y, d.w, d.h)) continue;
+                dynUpTo(d.depth);
+                _door(d);
+            }
+        }
+    }
+    dynUpTo(std::numeric_limits<double>::infinity());
+
+    // Particles.
+    for (const OParticle& p : sim.particles) {
+        const double fade = p.fade > 0 ? p.fade : 1e-9;
+        const int a = int(std::round(std::clamp(std::min(1.0, p.life / fade) * p.alpha, 0.0, 1.0) * 255));
+        const auto word = [a](quint32 rgb) { return (quint32(a) << 24) | (rgb & 0xFFFFFFu); };
+        if (p.kind == u"steam") _p1(std::round(p.x + 1.5 * std::sin(6 * p.life + p.wobble)), std::round(p.y), word(0xFFFFFF));
+        else if (p.kind == u"spark") _p1(std::round(p.x), std::round(p.y), word(p.life > 0.2 ? 0xFFE27A : 0xFF8A3D));
+        else if (p.kind == u"bit") _p1(std::round(p.x), std::round(p.y), word(_cc(p.color.value_or(QStringLiteral("#5af27a")))));
+        else if (p.kind == u"z") _text(QStringLiteral("Z"), std::round(p.x + 2 * std::sin(3 * p.life)), std::round(p.y), word(0xCFE6FF));
+        else if (p.kind == u"note")
+            _text(p.text.value_or(QStringLiteral("!")), std::round(p.x), std::round(p.y), word(_cc(p.color.value_or(QStringLiteral("#ffd08a")))));
+    }
+    // Status marks over agents and tasks.
+    for (const OActorP& a : sim.actors) {
+        if (!a->visible || (a->kind != u"agent" && a->kind != u"task") || !seen(a->x - 10, a->y - 30, 20, 34)) continue;
+        const double cx = std::round(a->x);
+        const double cy = std::round(a->y - 25) + std::round(1.2 * std::sin(a->phase + 3 * t));
+        const quint32 c = _cc(a->tagColor);
+        _rect(cx, cy - 4, 1, 1, c);
+        _rect(cx - 1, cy - 3, 3, 1, c);
+        _rect(cx, cy - 2, 1, 1, c);
+    }
+}
+
+const QPixmap* _OfficePainter::tintedFrame(const OfficePaintInput& in, const QString& key, const OFrame& f, quint32 argb) {
+    const QString cacheKey = key + u'|' + QString::number(argb, 16);
+    auto it = in.images->tinted.find(cacheKey);
+    if (it != in.images->tinted.end()) return &*it;
+    if (f.page < 0 || size_t(f.page) >= in.atlas->size()) return nullptr;
+    QImage img = (*in.atlas)[size_t(f.page)].copy(f.x, f.y, f.w, f.h).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const quint32 ta = argb >> 24, tr = (argb >> 16) & 255u, tg = (argb >> 8) & 255u, tb = argb & 255u;
+    for (int y = 0; y < img.height(); ++y) {
+        auto* line = reinterpret_cast<quint32*>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            const quint32 v = line[x];
+            const quint32 a = (v >> 24) * ta / 255u;
+            const quint32 r = ((v >> 16) & 255u) * tr / 255u * ta / 255u;
+            const quint32 g = ((v >> 8) & 255u) * tg / 255u * ta / 255u;
+            const quint32 b = (v & 255u) * tb / 255u * ta / 255u;
+            line[x] = (a << 24) | (r << 16) | (g << 8) | b;
+        }
+    }
+    it = in.images->tinted.insert(cacheKey, QPixmap::fromImage(std::move(img)));
+    return &*it;
+}
+
+void _OfficePainter::drawAtlas(QPainter& p, const OfficePaintInput& in, bool smooth) {
+    p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+    std::vector<QPainter::PixmapFragment> run;
+    int runPage = -1;
+    const auto flush = [&] {
+        if (!run.empty() && runPage >= 0) p.drawPixmapFragments(run.data(), int(run.size()), (*in.atlas)[size_t(runPage)]);
+        run.clear();
+    };
+    static const QString white = QStringLiteral("white");
+    for (const _Item& it : items) {
+        if (it.key == white) {
+            flush();
+            p.fillRect(QRectF(it.x, it.y, it.w, it.h), paintArgb(it.argb));
+            continue;
+        }
+        const auto f = in.frames->constFind(it.key);
+        if (f == in.frames->constEnd() || f->page < 0 || size_t(f->page) >= in.atlas->size()) continue;
+        if (it.argb != 0xFFFFFFFFu) {
+            flush();
+            if (const QPixmap* tp = tintedFrame(in, it.key, *f, it.argb)) p.drawPixmap(QPointF(it.x, it.y), *tp);
+            continue;
+        }
+        if (f->page != runPage) {
+            flush();
+            runPage = f->page;
+        }
+        run.push_back(QPainter::PixmapFragment::create(QPointF(it.x + f->w / 2.0, it.y + f->h / 2.0), QRectF(f->x, f->y, f->w, f->h)));
+    }
+    flush();
+}
+
+const QImage& officeVeil(OfficeFrameImages& images, const OWorld& world, double darkness, double t) {
+    if (!images.veilImg.isNull() && t - images.veilT < 1) return images.veilImg;
+    QImage img(world.W, 72, QImage::Format_ARGB32_Premultiplied);
+    img.fill(QColor(8, 10, 32, int(std::round(darkness * 255))));
+    QPainter vp(&img);
+    vp.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const ORoom& r : world.rooms) {
+        const double e = r.outdoor ? 0 : r.dark ? std::max(r.light, 0.45) : r.light;
+        const double a = std::clamp((1 - e * 0.78) * darkness, 0.0, 1.0);
+        vp.fillRect(QRect(r.x, r.y, r.w, r.h), QColor(8, 10, 32, int(std::round(a * 255))));
+    }
+    vp.end();
+    images.veilImg = std::move(img);
+    images.veilT = t;
+    return images.veilImg;
+}
+
+void _OfficePainter::drawNight(QPainter& p, const OfficePaintInput& in) {
+    const OWorld& w = *in.world;
+    const double darkness = in.env.darkness;
+    if (darkness < 0.02) {
+        for (const ORoom& r : w.rooms)
+            if (r.dark) p.fillRect(QRectF(r.x * 16, r.y * 16, r.w * 16, r.h * 16), QColor(6, 8, 22, 77));
+        return;
+    }
+    const QImage& veil = officeVeil(*in.images, w, darkness, in.t);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p.drawImage(QRectF(0, 0, w.W * 16, 1152), veil, QRectF(0, 0, w.W, 72));
+}
+
+void _OfficePainter::drawLights(QPainter& p, const OfficePaintInput& in) {
+    const auto glowIt = in.frames->constFind(QStringLiteral("glow"));
+    if (glowIt == in.frames->constEnd()) return;
+    const OFrame glow = *glowIt;
+    const double darkness = in.env.darkness;
+    const auto kOf = [darkness](const OLight& l) -> double {
+        if (l.kind == u"monitor") return l.refObj && l.refObj->screen != u"off" ? 0.25 * darkness + 0.22 : 0;
+        if (l.kind == u"street") return darkness > 0.2 ? 0.35 * darkness : 0;
+        if (l.kind == u"ceiling") return l.room && l.room->light > 0 && darkness > 0.2 ? 0.1 * darkness * l.room->light : 0;
+        if (l.kind == u"dyn") return 0.35 * l.power;
+        return 0;
+    };
+    const auto addGlow = [&](QPainter& gp, const OLight& l, double k) {
+        const double r = l.kind == u"monitor" ? l.r * 0.8 : l.r;
+        const QPixmap* tp = tintedFrame(in, QStringLiteral("glow"), glow, 0xFF000000u | (_cc(l.color) & 0xFFFFFFu));
+        if (!tp) return;
+        gp.setOpacity(std::clamp(k, 0.0, 1.0));
+        gp.drawPixmap(QRectF(l.x - r, l.y - r, 2 * r, 2 * r), *tp, QRectF(0, 0, glow.w, glow.h));
+    };
+    const OWorld& w = *in.world;
+    OfficeFrameImages& im = *in.images;
+    if (im.lightImg.isNull() || in.t - im.lightT >= 1) {
+        QImage img(w.W * 4, 288, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        QPainter lp(&img);
+        lp.scale(0.25, 0.25);
+        lp.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        lp.setCompositionMode(QPainter::CompositionMode_Plus);
+        for (const OLight& l : w.lights) {
+            if (l.kind == u"dyn") continue;
+            const double k = kOf(l);
+            if (k > 0) addGlow(lp, l, k);
+        }
+        lp.end();
+        im.lightImg = std::move(img);
+        im.lightT = in.t;
+    }
+    p.save();
+    p.setCompositionMode(QPainter::CompositionMode_Plus);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    p.drawImage(QRectF(0, 0, w.W * 16, 1152), im.lightImg);
+    for (const OLight& l : w.lights) {
+        if (l.kind != u"dyn") continue;
+        const double k = kOf(l);
+        if (k > 0) addGlow(p, l, k);
+    }
+    p.restore();
+}
+
+void _OfficePainter::drawWorld(QPainter& p, const OfficePaintInput& in) {
+    const double z = in.zoom;
+    const bool smooth = z < 1;
+    const double viewW = right - left;
+    const OfficeEnv& env = in.env;
+    const OWorld& w = *in.world;
+    // Sky (the top 48 px of the world).
+    if (top < 48) {
+        const double sx = std::max(left, 0.0);
+        const QString T = mix(mix(u"#0b1230", u"#4f8fd8", env.daylight), u"#5b4a8a", 0.7 * env.glow);
+        const QString B = mix(mix(u"#1b2550", u"#a9d4f5", env.daylight), u"#f39a5b", env.glow);
+        const double bandW = std::min(viewW, double(w.W * 16));
+        for (int k = 0; k < 8; ++k) p.fillRect(QRectF(sx, 6 * k, bandW, 6), paintArgb(_cc(mix(T, B, k / 7.0))));
+        const double sw = std::min(viewW, double(in.skyW) - sx);
+        if (sw > 0) {
+            p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+            const QRectF r(sx, 0, sw, 48);
+            if (in.skyNight && !in.skyNight->isNull()) {
+                p.setOpacity(1 - env.daylight);
+                p.drawPixmap(r, *in.skyNight, r);
+            }
+            if (in.skyDay && !in.skyDay->isNull()) {
+                p.setOpacity(env.daylight);
+                p.drawPixmap(r, *in.skyDay, r);
+            }
+            p.setOpacity(1);
+        }
+    }
+    // Background, limited to the view.
+    {
+        const double x0 = std::max(std::floor(left) - 2, 0.0), y0 = std::max(std::floor(top) - 2, 0.0);
+        const double x1 = std::min(double(in.bg->width()), right + 2), y1 = std::min(double(in.bg->height()), bottom + 2);
+        if (x1 - x0 > 0 && y1 - y0 > 0) {
+            p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+            const QRectF r(x0, y0, x1 - x0, y1 - y0);
+            p.drawPixmap(r, *in.bg, r);
+        }
+    }
+    drawAtlas(p, in, smooth);
+    drawNight(p, in);
+    drawLights(p, in);
+    if (env.glow > 0.05) {
+        p.save();
+        p.setCompositionMode(QPainter::CompositionMode_SoftLight);
+        p.fillRect(QRectF(left, top, right - left, bottom - top), QColor(255, 140, 60, int(std::round(0.35 * env.glow * 255))));
+        p.restore();
+    }
+}
+
+void _OfficePainter::paint(QPainter& p, const OfficePaintInput& in) {
+    if (!ready(in) || !in.images) return;
+    QElapsedTimer timer;
+    timer.start();
+    buildItems(in);
+    buildMs = double(timer.nsecsElapsed()) / 1e6;
+    timer.restart();
+    const double z = in.zoom;
+    if (z >= kPixelPerfectZoom) {
+        const double viewW = right - left, viewH = bottom - top;
+        QImage frame(int(std::ceil(viewW + 2)), int(std::ceil(viewH + 2)), QImage::Format_ARGB32_Premultiplied);
+        frame.fill(Qt::transparent);
+        {
+            QPainter wp(&frame);
+            wp.translate(-std::floor(left), -std::floor(top));
+            drawWorld(wp, in);
+        }
+        p.save();
+        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        p.drawImage(QRectF((std::floor(left) - left) * z, (std::floor(top) - top) * z, frame.width() * z, frame.height() * z), frame);
+        p.restore();
+        in.images->frameImg = std::move(frame);
+    } else {
+        p.save();
+        p.scale(z, z);
+        p.translate(-left, -top);
+        drawWorld(p, in);
+        p.restore();
+    }
+    rasterMs = double(timer.nsecsElapsed()) / 1e6;
+}
+
+}  // namespace quilta::office

@@ -1,0 +1,61 @@
+#pragma once
+// The office page of the shell ("screen:office", page kind "office"): the animated office view with
+// the chat application's data source, the UI language, the business server's address and the two
+// host operations (a direct chat over the office, back). A change of language makes a fresh view;
+// the view's frames pause while the page is kept hidden or the window is hidden.
+#include "app_export.h"
+#include "office/view/ai_office_view.h"
+#include "office/view/office_source.h"
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QWidget>
+
+#include <memory>
+
+namespace quilta {
+
+class RetainedPageScope;
+
+class QUILTA_APP_EXPORT OfficeScreen : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kChatPanelWidth = 460;
+    static constexpr int kNarrowWidth = 720;
+    static constexpr const char* kBarrierLabel = "QUILTA";
+
+    explicit OfficeScreen(QWidget* parent = nullptr);
+    ~OfficeScreen() override;
+
+    office::AiOfficeV2View* view() const { return view_; }
+    // The host record the view was built with.
+    const office::PavoHost& host() const { return host_; }
+    // The business server's base address without trailing "/".
+    static QString baseAddress();
+    // Width of the conversation panel for a window width.
+    static int chatPanelWidth(int windowWidth);
+    // The view's description key: "office-" + language.
+    QString viewKey() const;
+
+    // Opens the direct chat with a user over the office (the host record's open chat).
+    void openChat(qint64 userId);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void rebuild();
+    void watchScope();
+    void watchWindow();
+
+    QPointer<office::AiOfficeV2View> view_;
+    office::PavoHost host_;
+    QString builtLang_;
+    QPointer<RetainedPageScope> scope_;
+    bool windowWatched_ = false;
+    bool built_ = false;
+};
+
+// Registers the "office" page builder.
+QUILTA_APP_EXPORT void installOfficeScreen();
+
+}  // namespace quilta

@@ -1,0 +1,188 @@
+// One frame of the office view on the demo office: the simulation step, the painter's item list
+// and the raster work, with 50, 200 and 500 characters, at 1920 × 1080 (device pixel ratio 1 and
+// 2), zooms fit / 1 / 1.4 / 3, by day, at dusk and on a rainy night; the split of each part is in
+// the counters (milliseconds per frame). Also the UI thread's share of a bake: turning the decoded
+// pictures into pixmaps when the worker hands them over.
+#include "office/bake/office_bake.h"
+#include "office/live/office_v3.h"
+#include "office/sim/office_sim.h"
+#include "office/view/office_env.h"
+#include "office/view/office_painter.h"
+#include "office/world/world_builder.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QTimeZone>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+
+using namespace quilta::office;
+
+namespace {
+
+QJsonObject frameBenchLayout() {
+    QFile file(QStringLiteral(QUILTA_SOURCE_DIR "/tools/devserver/demo/office_layout.json"));
+    if (!file.open(QIODevice::ReadOnly)) qFatal("demo office layout missing");
+    QJsonObject layout = QJsonDocument::fromJson(file.readAll()).object();
+    layout.insert(QStringLiteral("v3"), true);
+    return layout;
+}
+
+QJsonObject frameBenchLive(int n) {
+    QJsonArray agents, people, working;
+    const int na = n / 3;
+    static const int depts[] = {10, 12, 8, 3, 2, 15, 1};
+    for (int i = 0; i < na; ++i) {
+        agents.append(QJsonObject{{"uid", i + 1}, {"name", QStringLiteral("A%1").arg(i)}, {"base_department_id", depts[i % 6]}});
+        if (i % 4 == 0) working.append(QJsonObject{{"agent_uid", i + 1}, {"key", QStringLiteral("w%1").arg(i)}, {"department_id", depts[i % 6]}});
+    }
+    for (int i = 0; i < n - na; ++i)
+        people.append(QJsonObject{{"id", 1000 + i}, {"name", QStringLiteral("P%1").arg(i)}, {"present", true},
+                                  {"department_id", depts[i % 7]}, {"attendance", QJsonObject{{"state", "working"}}}});
+    return QJsonObject{{"agents", agents}, {"people", people}, {"working", working}, {"metrics", QJsonObject{{"load_percent", 70}}}};
+}
+
+QImage frameBenchDecode(const QByteArray& rgba, int w, int h) {
+    return QImage(reinterpret_cast<const uchar*>(rgba.constData()), w, h, w * 4, QImage::Format_RGBA8888_Premultiplied)
+        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+struct FrameBenchScene {
+    QJsonObject layout = frameBenchLayout();
+    std::unique_ptr<OWorld> world = buildWorld(layout);
+    std::unique_ptr<OSim> sim;
+    OBaked baked;
+    std::vector<QPixmap> atlas;
+    QPixmap bg, skyNight, skyDay;
+    std::vector<OStatic> statics;
+    OfficeFrameImages images;
+    double t = 0;
+
+    explicit FrameBenchScene(int n) {
+        sim = std::make_unique<OSim>(*world, OSimRng(5), [] { return QDateTime(QDate(2024, 5, 1), QTime(10, 0), QTimeZone(9 * 3600)); });
+        sim->v3Elevators = true;
+        const QJsonObject live = frameBenchLive(n);
+        std::vector<OCharReq> reqs;
+        for (const QJsonValue& a : live.value("agents").toArray())
+            reqs.push_back(OSim::charReq(QStringLiteral("agent"), a.toObject().value("uid").toInteger(), a.toObject()));
+        for (const QJsonValue& p : live.value("people").toArray())
+            reqs.push_back(OSim::charReq(QStringLiteral("person"), p.toObject().value("id").toInteger(), p.toObject()));
+        baked = bakeOffice(layout, reqs);
+        bg = QPixmap::fromImage(frameBenchDecode(baked.bg, baked.bgW, baked.bgH));
+        skyNight = QPixmap::fromImage(frameBenchDecode(baked.skyNight, baked.skyW, kSkyH));
+        skyDay = QPixmap::fromImage(frameBenchDecode(baked.skyDay, baked.skyW, kSkyH));
+        for (size_t i = 0; i < baked.atlas.size(); ++i)
+            atlas.push_back(QPixmap::fromImage(frameBenchDecode(baked.atlas[i], baked.atlasW, baked.atlasH[i])));
+        statics = _staticDepth(*world);
+        sim->applyData(live);
+        for (int i = 0; i < 60 * 30; ++i) step(1.0 / 60, 0);  // settled
+    }
+    void step(double dt, double darkness) {
+        t += dt;
+        sim->update(dt, t, darkness);
+    }
+};
+
+FrameBenchScene& frameBenchScene(int n) {
+    static std::map<int, std::unique_ptr<FrameBenchScene>> scenes;
+    auto& s = scenes[n];
+    if (!s) s = std::make_unique<FrameBenchScene>(n);
+    return *s;
+}
+
+// args: characters, zoom (0 fit, 1, 14 → 1.4, 3), lighting (0 day, 1 dusk, 2 rainy night), dpr.
+void BM_Frame(benchmark::State& state) {
+    FrameBenchScene& s = frameBenchScene(int(state.range(0)));
+    const int zoomArg = int(state.range(1));
+    const int light = int(state.range(2));
+    const int dpr = int(state.range(3));
+    const QSizeF size(1920, 1080);
+    const double fit = std::min(size.width() / (s.world->W * 16.0), (size.height() - 60) / 1152.0) * 0.98;
+    const double zoom = zoomArg == 0 ? fit : zoomArg == 14 ? 1.4 : double(zoomArg);
+    const OfficeClockTime times[] = {{12, 0, 0}, {17, 0, 0}, {23, 0, 0}};
+    std::optional<QJsonObject> weather;
+    if (light == 2) weather = QJsonObject{{"weather", QJsonObject{{"scene", QJsonObject{{"rain", 0.7}, {"cloud", 0.9}}}}}};
+    const OfficeEnv env = officeEnvAt(times[light], weather);
+    QImage target(int(size.width()) * dpr, int(size.height()) * dpr, QImage::Format_ARGB32_Premultiplied);
+    target.setDevicePixelRatio(dpr);
+    ORoom* hub = s.world->roomOf(QStringLiteral("hub"));
+    const double camX = zoomArg == 0 ? s.world->W * 8.0 : (hub->x + hub->w / 2.0) * 16;
+    const double camY = zoomArg == 0 ? 576 : (hub->y + hub->h / 2.0) * 16;
+    _OfficePainter painter;
+    double simNs = 0, buildMs = 0, rasterMs = 0;
+    QElapsedTimer timer;
+    for (auto _ : state) {
+        timer.start();
+        s.step(1.0 / 60, env.darkness);
+        simNs += double(timer.nsecsElapsed());
+        OfficePaintInput in;
+        in.world = s.world.get();
+        in.sim = s.sim.get();
+        in.frames = &s.baked.frames;
+        in.atlas = &s.atlas;
+        in.bg = &s.bg;
+        in.skyNight = &s.skyNight;
+        in.skyDay = &s.skyDay;
+        in.skyW = s.baked.skyW;
+        in.statics = &s.statics;
+        in.camX = camX;
+        in.camY = camY;
+        in.zoom = zoom;
+        in.size = size;
+        in.t = s.t;
+        in.env = env;
+        in.images = &s.images;
+        QPainter p(&target);
+        painter.paint(p, in);
+        p.end();
+        buildMs += painter.buildMs;
+        rasterMs += painter.rasterMs;
+    }
+    const double n = double(state.iterations());
+    state.counters["sim_ms"] = simNs / 1e6 / n;
+    state.counters["items_ms"] = buildMs / n;
+    state.counters["raster_ms"] = rasterMs / n;
+    state.counters["items"] = double(painter.items.size());
+}
+
+// The UI thread's part of installing a bake: pixmaps from the pictures the worker decoded.
+void BM_BakeInstall(benchmark::State& state) {
+    FrameBenchScene& s = frameBenchScene(int(state.range(0)));
+    std::vector<QImage> images;
+    images.push_back(frameBenchDecode(s.baked.bg, s.baked.bgW, s.baked.bgH));
+    for (size_t i = 0; i < s.baked.atlas.size(); ++i)
+        images.push_back(frameBenchDecode(s.baked.atlas[i], s.baked.atlasW, s.baked.atlasH[i]));
+    for (auto _ : state) {
+        std::vector<QPixmap> out;
+        for (const QImage& img : images) out.push_back(QPixmap::fromImage(img));
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_Frame)
+    ->ArgNames({"chars", "zoom", "light", "dpr"})
+    ->Args({50, 0, 0, 1})->Args({50, 14, 0, 1})
+    ->Args({200, 0, 0, 1})->Args({200, 1, 0, 1})->Args({200, 14, 0, 1})->Args({200, 3, 0, 1})
+    ->Args({200, 0, 1, 1})->Args({200, 14, 1, 1})->Args({200, 0, 2, 1})->Args({200, 14, 2, 1})
+    ->Args({200, 0, 0, 2})->Args({200, 14, 2, 2})->Args({200, 3, 2, 2})
+    ->Args({500, 0, 0, 1})->Args({500, 14, 2, 1})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BakeInstall)->Arg(200)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

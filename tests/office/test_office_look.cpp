@@ -1,0 +1,150 @@
+// The office page as people see it: pictures at two window sizes, by day and by night, the whole
+// office and a room; and the living demo office of the demo server, whose people move between
+// frames. Pictures go to $QUILTA_RENDER_DIR (default /tmp/quilta-render).
+#include "demo_server.h"
+#include "office/sim/office_sim.h"
+#include "office/world/office_world.h"
+#include "office_view_util.h"
+#include "core/text/app_lang.h"
+#include "screens/office/office_screen.h"
+#include "screens/shell/routes.h"
+#include "support/test_registry.h"
+
+#include <QtTest/QtTest>
+
+using namespace quilta;
+using namespace quilta::office;
+using namespace quilta::test;
+using namespace quilta::test::office;
+
+namespace {
+
+QString renderDir() {
+    const QString dir = qEnvironmentVariable("QUILTA_RENDER_DIR", QStringLiteral("/tmp/quilta-render"));
+    QDir().mkpath(dir);
+    return dir;
+}
+
+// Distinct colours of a picture (sampled), to tell a painted office from a flat background.
+int colourCount(const QImage& img) {
+    QSet<QRgb> seen;
+    for (int y = 0; y < img.height(); y += 7)
+        for (int x = 0; x < img.width(); x += 7) seen.insert(img.pixel(x, y));
+    return int(seen.size());
+}
+
+std::map<const OActor*, QPointF> positions(const OSim& sim) {
+    std::map<const OActor*, QPointF> out;
+    for (const OActorP& a : sim.actors)
+        if (a->visible) out[a.get()] = QPointF(a->x, a->y);
+    return out;
+}
+
+int moved(const std::map<const OActor*, QPointF>& before, const OSim& sim) {
+    int n = 0;
+    for (const OActorP& a : sim.actors) {
+        const auto it = before.find(a.get());
+        if (it != before.end() && a->visible && (it->second - QPointF(a->x, a->y)).manhattanLength() > 0.5) ++n;
+    }
+    return n;
+}
+
+}  // namespace
+
+class OfficeLookTest : public QObject {
+    Q_OBJECT
+private slots:
+    void pictures_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("utcHour");
+        QTest::addColumn<bool>("room");
+        for (const QSize s : {QSize(1280, 800), QSize(800, 600)})
+            for (const int h : {3, 14})
+                for (const bool room : {false, true})
+                    QTest::newRow(qPrintable(QStringLiteral("%1x%2-%3-%4").arg(s.width()).arg(s.height())
+                                                 .arg(h == 3 ? "day" : "night", room ? "room" : "fit")))
+                        << s << h << room;
+    }
+    void pictures() {
+        QFETCH(QSize, size);
+        QFETCH(int, utcHour);
+        QFETCH(bool, room);
+        OfficeViewEnv env(demoLayout());
+        env.office.answers.insert(QStringLiteral("live"), simDoc("office_live_first.json"));
+        QJsonObject world = simDoc("office_world_doc.json");
+        if (utcHour == 14) world.insert("weather", QJsonObject{{"scene", QJsonObject{{"rain", 0.5}, {"cloud", 0.9}}}});
+        env.office.answers.insert(QStringLiteral("world"), world);
+        env.office.answers.insert(QStringLiteral("v3"), simDoc("office_v3_first.json"));
+        env.now = QDateTime(QDate(2024, 5, 1), QTime(utcHour, 0), QTimeZone::utc());
+        auto view = env.makeView();
+        view->resize(size);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        const QImage loading = view->grab().toImage();
+        QVERIFY(env.booted(*view, 120000));
+        QVERIFY2(view->_error.isEmpty(), qPrintable(view->_error));
+        if (room) {
+            ORoom* hub = view->_world->roomOf(QStringLiteral("hub"));
+            QVERIFY(hub);
+            view->_camX = (hub->x + hub->w / 2.0) * 16;
+            view->_camY = (hub->y + hub->h / 2.0) * 16;
+            view->_zoom = std::max(1.4, view->_roomZ());
+        }
+        env.frames(60);
+        QCoreApplication::processEvents();
+        const QImage shot = view->grab().toImage();
+        const QString name = QStringLiteral("office-%1x%2-%3-%4.png")
+                                 .arg(size.width()).arg(size.height()).arg(utcHour == 3 ? "day" : "night", room ? "room" : "fit");
+        shot.save(renderDir() + u'/' + name);
+        if (!room && utcHour == 3 && size.width() == 1280) loading.save(renderDir() + QStringLiteral("/office-loading.png"));
+        QVERIFY(colourCount(shot) > 40);
+        QVERIFY(view->lastBuildMs >= 0);
+    }
+
+    // The demo server's office, opened as the office page: it boots, its people move between
+    // frames, and frames stop while the page is not active.
+    void livingDemoOffice() {
+        ApiTestEnv env;
+        QFile file(QStringLiteral(":/demo/workspace.json"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QString error;
+        auto workspace = devserver::DemoWorkspace::load(file.readAll(), &error);
+        QVERIFY2(workspace, qPrintable(error));
+        devserver::DemoServer server(std::move(*workspace), 0);
+        QVERIFY(server.ok());
+        server.servers().setLogging(false);
+        server.servers().applyEnvironment();
+        AppConfig::resetForTest();
+        Api::resetForTest();
+        installOfficeScreen();
+        {
+            std::unique_ptr<QWidget> page(Routes::build(QStringLiteral("office"), PageArgs{}));
+            auto* screen = qobject_cast<OfficeScreen*>(page.get());
+            QVERIFY(screen);
+            page->resize(1280, 800);
+            page->show();
+            QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+            AiOfficeV2View* view = screen->view();
+            QVERIFY(view);
+            QCOMPARE(screen->viewKey(), QStringLiteral("office-") + AppLang::apiLang());
+            QVERIFY(waitUntil([view] { return !view->booting() && view->_sim && !view->_atlas.empty(); }, 120000));
+            QVERIFY2(view->_error.isEmpty(), qPrintable(view->_error));
+            QVERIFY(view->_sim->actors.size() > 10);
+            QVERIFY(waitUntil([view] { return view->_clock.t > 1.0; }, 20000));
+            const auto before = positions(*view->_sim);
+            QVERIFY(waitUntil([&] { return moved(before, *view->_sim) > 0; }, 20000));
+            page->grab().save(renderDir() + QStringLiteral("/office-demo.png"));
+            view->setActive(false);
+            const double t = view->_clock.t;
+            QTest::qWait(300);
+            QCOMPARE(view->_clock.t, t);
+        }
+        Routes::resetForTest();
+        server.servers().restoreEnvironment();
+        AppConfig::resetForTest();
+        Api::resetForTest();
+    }
+};
+
+QUILTA_TEST(OfficeLookTest)
+#include "test_office_look.moc"

@@ -1,0 +1,269 @@
+// The living demo office (business server, "api/mobile/dorvex/v1/office_v3.php"): the demo layout,
+// people who arrive and leave by Japan time, agents at work, talks and events, factory workers at
+// their stations, the weather, the work queue with tasks, builds and the reception, occupancy of
+// the product rooms. Everything is worked out from the server clock, so every answer is current.
+#include "demo_server.h"
+#include "support/fake_office.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QFile>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QTimeZone>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quilta::devserver {
+
+using quilta::test::FakeOfficeServer;
+using quilta::test::RecordedRequest;
+using quilta::test::Reply;
+
+namespace {
+
+QJsonObject officeResource(const char* name) {
+    QFile file(QStringLiteral(":/demo/") + QLatin1String(name));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+// A stable number in [0, 1) for a text.
+double officeHash01(const QString& text) {
+    quint32 h = 2166136261u;
+    for (const QChar c : text) h = (h ^ c.unicode()) * 16777619u;
+    return double(h % 100000u) / 100000.0;
+}
+
+const char* const kOfficeNames[] = {"Haru",  "Iori",  "Kana",  "Ren",   "Sora",  "Yuki",  "Mio",   "Daichi", "Emi",   "Kenta",
+                                    "Nao",   "Riku",  "Saki",  "Taro",  "Yui",   "Aki",   "Hina",  "Jun",    "Kaito", "Mei",
+                                    "Noa",   "Rin",   "Shun",  "Tomo",  "Umi",   "Yota",  "Ayame", "Goro",   "Hana",  "Ichiro",
+                                    "Kei",   "Luna",  "Mako",  "Nori",  "Rei",   "Sho",   "Toshi", "Waka",   "Yoko",  "Zen",
+                                    "Bruno", "Carla", "Diego", "Elena", "Fábio", "Gabi",  "Hugo",  "Inês",   "João",  "Lara",
+                                    "Marco", "Nina",  "Otto",  "Paula", "Rafa",  "Sofia", "Tiago", "Vera",   "Wagner", "Xavi"};
+constexpr int kOfficeNameCount = int(sizeof(kOfficeNames) / sizeof(kOfficeNames[0]));
+const int kOfficeDepts[] = {1, 2, 3, 8, 10, 12, 15, 3, 8, 10};
+
+struct OfficeAgent {
+    int uid;
+    const char* name;
+    const char* key;
+    int dept;
+};
+const OfficeAgent kOfficeAgents[] = {{9001, "OVIK", "ovik", 10}, {9002, "Aoi", "aoi", 12}, {9003, "Ben", "ben", 8},
+                                     {9004, "Chika", "chika", 3}, {9005, "Dai", "dai", 15}, {9006, "Eri", "eri", 2}};
+
+QString officeJst(const QDateTime& t) {
+    return t.toOffsetFromUtc(9 * 3600).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+}  // namespace
+
+struct DemoServer::OfficeState {
+    FakeOfficeServer server;
+    QJsonObject layout;
+    QJsonObject v3;
+    QJsonObject copy;
+    int people = 60;
+
+    double hourNow() const {
+        const QDateTime jst = QDateTime::currentDateTimeUtc().toOffsetFromUtc(9 * 3600);
+        return jst.time().hour() + jst.time().minute() / 60.0 + jst.time().second() / 3600.0;
+    }
+    // The copy texts of a language (English when the language has none).
+    QJsonObject copyFor(const QString& lang) const {
+        const QJsonObject texts = copy.value(QLatin1String("texts")).toObject();
+        QJsonObject out;
+        for (auto it = texts.begin(); it != texts.end(); ++it) {
+            const QJsonObject perLang = it.value().toObject();
+            const QJsonValue v = perLang.contains(lang) ? perLang.value(lang) : perLang.value(QLatin1String("en"));
+            out.insert(it.key(), v);
+        }
+        return out;
+    }
+    // Whether a colleague is in: a day shift (most), a late shift, or a night watch, with short
+    // absences (meetings elsewhere, errands) that make people come and go by elevator.
+    bool present(int i, double hour, qint64 slot) const {
+        const QString id = QString::number(i);
+        const double shift = officeHash01(QStringLiteral("shift") + id);
+        double from = 0, to = 0;
+        if (shift < 0.7) {
+            from = 8 + 2 * officeHash01(QStringLiteral("in") + id);
+            to = 17 + 2.5 * officeHash01(QStringLiteral("out") + id);
+        } else if (shift < 0.9) {
+            from = 13 + 3 * officeHash01(QStringLiteral("in") + id);
+            to = 22 + 2 * officeHash01(QStringLiteral("out") + id);
+        } else {
+            from = 21 + 2 * officeHash01(QStringLiteral("in") + id);
+            to = 30 + 2 * officeHash01(QStringLiteral("out") + id);
+        }
+        const double h = hour < 8 && to > 24 ? hour + 24 : hour;
+        if (h < from || h >= to) return false;
+        return officeHash01(QStringLiteral("away") + id + u':' + QString::number(slot)) > 0.1;
+    }
+
+    QJsonObject live() const {
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const qint64 secs = now.toSecsSinceEpoch();
+        const double hour = hourNow();
+        const qint64 slot = secs / 90;  // arrivals and departures every minute and a half
+        QJsonArray agents, peopleList, working, events, conversations, departments;
+        for (const OfficeAgent& a : kOfficeAgents)
+            agents.append(QJsonObject{{"uid", a.uid}, {"name", QLatin1String(a.name)}, {"agent_key", QLatin1String(a.key)},
+                                      {"base_department_id", a.dept}});
+        QList<int> inIds;
+        for (int i = 0; i < people; ++i) {
+            const int id = 1000 + i;
+            const bool in = present(i, hour, slot);
+            QString state = QStringLiteral("working");
+            if (hour >= 12 && hour < 13 && officeHash01(QStringLiteral("lunch") + QString::number(i)) < 0.6) state = QStringLiteral("lunch");
+            else if (officeHash01(QStringLiteral("break") + QString::number(i) + u':' + QString::number(secs / 300)) < 0.08) state = QStringLiteral("break");
+            QString name = QString::fromUtf8(kOfficeNames[i % kOfficeNameCount]);
+            if (i >= kOfficeNameCount) name += u' ' + QString::number(i / kOfficeNameCount + 1);
+            peopleList.append(QJsonObject{{"id", id},
+                                      {"name", name},
+                                      {"present", in},
+                                      {"department_id", kOfficeDepts[i % 10]},
+                                      {"attendance", QJsonObject{{"state", state}}}});
+            if (in) inIds << id;
+        }
+        // Two or three agents at work, changing every half minute.
+        const qint64 workSlot = secs / 30;
+        static const char* const kinds[] = {"ocr", "report", "task"};
+        for (int k = 0; k < 3; ++k) {
+            const OfficeAgent& a = kOfficeAgents[(workSlot + k * 2) % 6];
+            if (k == 2 && workSlot % 3 == 0) break;
+            working.append(QJsonObject{{"agent_uid", a.uid},
+                                       {"key", QStringLiteral("w-%1-%2").arg(workSlot).arg(k)},
+                                       {"kind", QLatin1String(kinds[(workSlot + k) % 3])},
+                                       {"department_id", a.dept}});
+        }
+        // An event every 40 s, the last five kept.
+        for (qint64 e = secs / 40 - 4; e <= secs / 40; ++e) {
+            const OfficeAgent& a = kOfficeAgents[e % 6];
+            events.append(QJsonObject{{"event_key", QStringLiteral("ev-%1").arg(e)},
+                                      {"agent_uid", a.uid},
+                                      {"created_at", officeJst(QDateTime::fromSecsSinceEpoch(e * 40, QTimeZone::utc()))},
+                                      {"department_id", a.dept},
+                                      {"action", e % 2 ? QStringLiteral("report") : QStringLiteral("ai_reply")}});
+        }
+        // A talk between two colleagues who are in, changing every two minutes.
+        if (inIds.size() >= 2) {
+            const qint64 talkSlot = secs / 120;
+            const int a = inIds.at(int(talkSlot % inIds.size()));
+            const int b = inIds.at(int((talkSlot * 7 + 3) % inIds.size()));
+            if (a != b)
+                conversations.append(QJsonObject{{"a", a}, {"b", b}, {"key", QStringLiteral("c-%1").arg(talkSlot)},
+                                                 {"created_at", officeJst(QDateTime::fromSecsSinceEpoch(talkSlot * 120, QTimeZone::utc()))}});
+        }
+        const struct {
+            int id;
+            const char* pt;
+            const char* en;
+            const char* ja;
+        } depts[] = {{1, "Fábrica", "Factory", "工場"},    {2, "Logística", "Logistics", "物流"}, {3, "Vendas", "Sales", "営業"},
+                     {8, "Financeiro", "Finance", "経理"}, {10, "TI", "IT", "情報システム"},         {12, "Suporte", "Support", "サポート"},
+                     {15, "Marketing", "Marketing", "マーケティング"}};
+        for (const auto& d : depts)
+            departments.append(QJsonObject{{"id", d.id}, {"name_pt", QString::fromUtf8(d.pt)}, {"name_en", QString::fromUtf8(d.en)},
+                                           {"name_ja", QString::fromUtf8(d.ja)}});
+        const double load = 45 + 40 * std::sin(double(secs) / 97.0);
+        return QJsonObject{{"agents", agents},
+                           {"people", peopleList},
+                           {"working", working},
+                           {"events", events},
+                           {"conversations", conversations},
+                           {"departments", departments},
+                           {"metrics", QJsonObject{{"load_percent", std::round(load)},
+                                                   {"cron_recent", int(secs / 20 % 25)},
+                                                   {"cron_running", int(secs / 60 % 3)}}},
+                           {"ai_usage", QJsonObject{{"groups", QJsonObject{{"ovik", QJsonObject{{"calls_1h", int(secs / 45 % 4)}}}}}}}};
+    }
+
+    QJsonObject world() const {
+        const qint64 secs = QDateTime::currentSecsSinceEpoch();
+        const double hour = hourNow();
+        const QJsonArray procs = layout.value(QLatin1String("factory")).toObject().value(QLatin1String("processes")).toArray();
+        QJsonArray workers, processes;
+        QJsonObject roles;
+        const bool shift = hour >= 7 && hour < 20;
+        for (int i = 0; i < 10 && shift && !procs.isEmpty(); ++i) {
+            const QString proc = procs.at(i % procs.size()).toObject().value(QLatin1String("key")).toString();
+            const int uid = 5000 + i;
+            workers.append(QJsonObject{{"uid", uid},
+                                       {"name", QString::fromUtf8(kOfficeNames[(i * 7 + 5) % kOfficeNameCount])},
+                                       {"process", proc},
+                                       {"ticket", QJsonObject{{"id", int(secs / 240 + i)}}}});
+            roles.insert(QString::number(uid), QJsonObject{{"kind", i == 0 ? QStringLiteral("lead") : QStringLiteral("floor")}});
+        }
+        for (int i = 0; i < procs.size(); ++i) {
+            const QString key = procs.at(i).toObject().value(QLatin1String("key")).toString();
+            const qint64 s = secs / 60 + i;
+            processes.append(QJsonObject{{"key", key},
+                                         {"counts", QJsonObject{{"running", shift && s % 4 != 0 ? 1 : 0},
+                                                                {"waiting", int(s % 5)},
+                                                                {"paused", s % 7 == 0 ? 1 : 0},
+                                                                {"problem", s % 11 == 0 ? 1 : 0}}}});
+        }
+        // Weather: a rainy spell every few hours, clouds drifting.
+        const double cloud = 0.5 + 0.5 * std::sin(double(secs) / 1800.0);
+        const double rain = std::fmod(double(secs) / 3600.0, 5.0) < 1.0 ? 0.6 : 0;
+        return QJsonObject{{"factory", QJsonObject{{"available", true}, {"ok", true}, {"workers", workers},
+                                                   {"processes", processes}, {"roles", roles}}},
+                           {"weather", QJsonObject{{"scene", QJsonObject{{"cloud", cloud}, {"rain", rain}}}}}};
+    }
+
+    QJsonObject workQueue() const {
+        QJsonObject doc = v3;
+        doc.remove(QStringLiteral("_about"));
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        // The clients' waiting times and the occupancy's time follow the clock.
+        QJsonObject reception = doc.value(QLatin1String("reception")).toObject();
+        for (const char* list : {"serving", "waiting"}) {
+            QJsonArray items = reception.value(QLatin1String(list)).toArray();
+            for (qsizetype i = 0; i < items.size(); ++i) {
+                QJsonObject c = items.at(i).toObject();
+                c.insert(QStringLiteral("since"), now.toSecsSinceEpoch() - 60 * (i + 2));
+                items.replace(i, c);
+            }
+            reception.insert(QLatin1String(list), items);
+        }
+        doc.insert(QStringLiteral("reception"), reception);
+        QJsonObject occupancy = doc.value(QLatin1String("occupancy")).toObject();
+        occupancy.insert(QStringLiteral("at"), now.toSecsSinceEpoch());
+        doc.insert(QStringLiteral("occupancy"), occupancy);
+        doc.insert(QStringLiteral("manifest"), QJsonObject{{"map_rev", "demo-1"}, {"art_rev", "demo-1"}});
+        return doc;
+    }
+};
+
+void DemoServer::setOfficePeople(int count) {
+    if (office_) office_->people = std::clamp(count, 0, 2000);
+}
+
+void DemoServer::installOffice() {
+    office_ = std::make_shared<OfficeState>();
+    OfficeState* st = office_.get();
+    st->layout = officeResource("office_layout.json");
+    st->v3 = officeResource("office_v3.json");
+    st->copy = officeResource("office_copy.json");
+    FakeOfficeServer& server = st->server;
+    server.handlers.insert(QStringLiteral("access"), [st](const RecordedRequest& r) {
+        return Reply::json(QJsonObject{{"allowed", true}, {"copy", st->copyFor(r.queryValue(QStringLiteral("screen_lang")))}});
+    });
+    server.handlers.insert(QStringLiteral("layout"), [st](const RecordedRequest& r) {
+        return Reply::json(QJsonObject{{"layout", st->layout}, {"copy", st->copyFor(r.queryValue(QStringLiteral("screen_lang")))}});
+    });
+    server.handlers.insert(QStringLiteral("live"), [st](const RecordedRequest&) { return Reply::json(st->live()); });
+    server.handlers.insert(QStringLiteral("world"), [st](const RecordedRequest&) { return Reply::json(st->world()); });
+    server.handlers.insert(QStringLiteral("v3"), [st](const RecordedRequest&) { return Reply::json(st->workQueue()); });
+    server.answers.insert(QStringLiteral("ctl"), QJsonObject{{"can", false}, {"dry", true}});
+    server.documents[QStringLiteral("mapa")].insert(
+        QStringLiteral("demo-1"), QJsonObject{{"rev", "demo-1"},
+                                              {"floors", st->layout.value(QLatin1String("upper"))},
+                                              {"products", st->layout.value(QLatin1String("saasProducts"))}});
+    server.documents[QStringLiteral("arte")].insert(QStringLiteral("demo-1"), QJsonObject{{"rev", "demo-1"}, {"agents", QJsonObject{}}});
+    server.install(servers_.dorvex());
+}
+
+}  // namespace quilta::devserver
