@@ -10,6 +10,7 @@
 #include "support/run_task.h"
 #include "support/test_registry.h"
 #include "widgets/gy_chip.h"
+#include "widgets/refresh_area.h"
 #include "widgets/location/location_history_view.h"
 #include "widgets/widget_test_util.h"
 
@@ -225,31 +226,38 @@ private slots:
     // ---- the view against the fake server ----
 
     void pagesNearTheEndOnlyWhileIdle() {
+        // eighteen one-record places, then twelve records in Tokyo: the first page of twenty ends
+        // inside the Tokyo group
         QList<QJsonObject> records;
-        for (int i = 0; i < 40; ++i) records << locHistRecord(noon(), i * 5, i < 25 ? "tokyo" : "osaka");
+        for (int i = 0; i < 30; ++i) records << locHistRecord(noon(), i * 5, i < 18 ? (i % 2 ? "kyoto" : "osaka") : "tokyo");
         env().location.history.insert(7, records);
         env().location.historyPageSize = 20;
-        auto view = shownView();
+        auto view = shownView({}, QSize(600, 400));
         QVERIFY(loadedAfter(*view, 1));
         QCOMPARE(view->state().days.size(), 1);
         QVERIFY(view->state().cursor);
         QVERIFY(view->content()->findChild<QWidget*>("loc-end-spinner"));
-        // a page that ended inside the Tokyo group: the next one joins it
-        env().location.delayNext("location_history_days", 300);
         QScrollBar* bar = view->scrollArea()->verticalScrollBar();
-        QVERIFY(QTest::qWaitFor([&] { return bar->maximum() > 0; }, 2000));
-        bar->setValue(bar->maximum());
+        QVERIFY(QTest::qWaitFor([&] { return bar->maximum() > LocationHistoryView::kMoreWithin; }, 2000));
+        env().settle(20);
+        QCOMPARE(env().location.historyRequests(), 1);  // far from the end: nothing more yet
+        env().location.delayNext("location_history_days", 300);
+        bar->setValue(bar->maximum() - LocationHistoryView::kMoreWithin + 1);
         QVERIFY(view->state().loading);
         runTask(view->load(true));  // a second "more" while one runs asks nothing
+        bar->setValue(bar->maximum());
         QVERIFY(loadedAfter(*view, 2));
+        env().settle(20);
         QCOMPARE(env().location.historyRequests(), 2);
         const QJsonObject day = view->state().days.first().toObject();
-        QCOMPARE(day.value("count").toInt(), 40);
+        QCOMPARE(day.value("count").toInt(), 30);
         const QJsonArray groups = day.value("groups").toArray();
-        QCOMPARE(groups.size(), 2);
-        QCOMPARE(groups[0].toObject().value("count").toInt(), 25);
-        QCOMPARE(groups[0].toObject().value("items").toArray().size(), 25);
-        QCOMPARE(groups[0].toObject().value("from").toString(), locHistIso(noon() - 24 * 5 * 60000LL));
+        QCOMPARE(groups.size(), 19);
+        const QJsonObject tokyo = groups.last().toObject();
+        QCOMPARE(tokyo.value("count").toInt(), 12);
+        QCOMPARE(tokyo.value("items").toArray().size(), 12);
+        QCOMPARE(tokyo.value("from").toString(), locHistIso(noon() - 29 * 5 * 60000LL));
+        QCOMPARE(tokyo.value("to").toString(), locHistIso(noon() - 18 * 5 * 60000LL));
         QVERIFY(!view->state().cursor);
         // the cursor went back after the filter fields
         const QList<RecordedRequest> sent = env().chat().requests(Route::chatAction("location_history_days"));
@@ -403,7 +411,7 @@ private slots:
         QVERIFY(loadedAfter(*view, 1));
         QVERIFY(view->mapShown());
         QCOMPARE(view->map()->options().pins.size(), 2);
-        QCOMPARE(view->refreshArea()->width(), 480);
+        QTRY_COMPARE(view->refreshArea()->width(), 480);
         // beside the map the header is not in the list
         QVERIFY(!view->content()->findChild<QLabel*>("test-header"));
         view->resize(700, 700);

@@ -2,6 +2,7 @@
 // boundaries, the team map's pins and the status lines, the rules form (parsing, first fill,
 // save then policy refresh, refusals), the "Last seen" pill, and the settings' tabs, cards,
 // switch flows and history deletion, against the fake chat server.
+#include "core/base/json.h"
 #include "core/location/connection_location.h"
 #include "kits/settings/vareno_settings_tabs.h"
 #include "location/location_test_env.h"
@@ -27,6 +28,13 @@ using namespace quilta::test;
 namespace {
 
 constexpr qint64 kTeamNow = 1'790'000'000'000LL;
+
+// A shown widget of that name under `root` (pages replace their content and delete the old later).
+QWidget* shownChild(QWidget* root, const QString& name) {
+    for (QWidget* w : root->findChildren<QWidget*>(name))
+        if (w->isVisible()) return w;
+    return nullptr;
+}
 
 QString teamIso(qint64 ms) { return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(Qt::ISODate); }
 
@@ -156,7 +164,7 @@ private slots:
         desk.insert("net", "office");
         office.insert("devices", QJsonArray{desk});
         QTest::newRow("office, one device") << office << "at the office (company network) · seen " << QStringList{}
-                                            << QStringList{"devices", "off"};
+                                            << QStringList{"devices", " · off"};
         QTest::newRow("two devices") << newerPerson(3, 10, {teamDevice("a", "ios", 10), teamDevice("b", "linux", 20)}) << "near "
                                      << QStringList{" · 2 devices"} << QStringList{"off"};
         QJsonObject off{{"user_id", 5}, {"enabled", false}, {"last", teamLast(true, "personal")}};
@@ -258,12 +266,12 @@ private slots:
         page->resize(1200, 700);
         QCoreApplication::processEvents();
         QCOMPARE(page->layoutMode(), TeamLocationScreen::Layout::WideMap);
-        QVERIFY(page->findChild<QWidget*>("team-count"));
+        QVERIFY(shownChild(page.get(), "team-count"));
         env().location.failWith("location_team", 0);
         env().location.teamItems = [] { return QJsonArray{newerPerson(4, 900, {})}; };
         runTask(page->load());
         QCOMPARE(page->layoutMode(), TeamLocationScreen::Layout::WideGrid);
-        QVERIFY(!page->findChild<QWidget*>("team-count"));
+        QVERIFY(!shownChild(page.get(), "team-count"));
     }
 
     void personPageAndLastSeen() {
@@ -336,11 +344,12 @@ private slots:
 
         env().location.prefsFor(7) = QJsonObject{{"policy", "personal"}, {"enabled", true}, {"last", QJsonObject{{"source", "ip"}}}};
         runTask(screen->load());
-        QVERIFY(!screen->statusTab()->findChild<QWidget*>("loc-company"));
-        auto* sw = screen->statusTab()->findChild<LocationSwitch*>("loc-switch");
+        env().settle();  // the new card is shown on the next turn of the loop
+        QVERIFY(!shownChild(screen->statusTab(), "loc-company"));
+        auto* sw = qobject_cast<LocationSwitch*>(shownChild(screen->statusTab(), "loc-switch"));
         QVERIFY(sw && sw->isOn());
-        QVERIFY(screen->statusTab()->findChild<QLabel*>("loc-explanation")->text().startsWith("Every 15 min"));
-        QVERIFY(screen->statusTab()->findChild<QLabel*>("loc-last-line")->text().startsWith("Last record: approximate position unavailable"));
+        QVERIFY(qobject_cast<QLabel*>(shownChild(screen->statusTab(), "loc-explanation"))->text().startsWith("Every 15 min"));
+        QVERIFY(qobject_cast<QLabel*>(shownChild(screen->statusTab(), "loc-last-line"))->text().startsWith("Last record: approximate position unavailable"));
     }
 
     void switchFlows() {

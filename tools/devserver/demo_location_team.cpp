@@ -25,6 +25,7 @@ const DemoPlace kDemoTokyo{"tokyo-marunouchi", "Marunouchi, Chiyoda, Tokyo", "�
 const DemoPlace kDemoShibuya{"tokyo-shibuya", "Shibuya, Tokyo", "東京都渋谷区", "JP", "Japan", 35.65800, 139.70160, false};
 const DemoPlace kDemoOsaka{"osaka-umeda", "Umeda, Kita, Osaka", "大阪府大阪市北区梅田", "JP", "Japan", 34.70250, 135.49590, false};
 const DemoPlace kDemoSaoPaulo{"sao-paulo-paulista", "Bela Vista, São Paulo", "サンパウロ・ベラヴィスタ", "BR", "Brazil", -23.56130, -46.65590, false};
+const DemoPlace kDemoGinza{"tokyo-ginza", "Ginza, Chuo, Tokyo", "東京都中央区銀座", "JP", "Japan", 35.67170, 139.76500, false};
 const DemoPlace kDemoIp{"ip-de", "", "", "DE", "Germany", 0, 0, true};
 
 const char* const kDemoPlatforms[] = {"linux", "windows", "macos", "android", "ios", "web"};
@@ -76,7 +77,7 @@ QList<QJsonObject> demoMonth(int person, qint64 nowMs, bool company) {
 }
 
 QJsonObject demoDevice(const QString& key, const QString& platform, double lat, double lng, int accuracy, qint64 seenMs,
-                       const QString& net = {}) {
+                       const QString& net, const DemoPlace& near) {
     QJsonObject d{{QStringLiteral("key"), key},
                   {QStringLiteral("platform"), platform},
                   {QStringLiteral("lat"), lat},
@@ -85,6 +86,8 @@ QJsonObject demoDevice(const QString& key, const QString& platform, double lat, 
                   {QStringLiteral("seen_at"), demoTeamIso(seenMs)},
                   {QStringLiteral("created_at"), demoTeamIso(seenMs)}};
     if (!net.isEmpty()) d.insert(QStringLiteral("net"), net);
+    d.insert(QStringLiteral("place_en"), QString::fromUtf8(near.place));
+    d.insert(QStringLiteral("place_ja"), QString::fromUtf8(near.placeJa));
     return d;
 }
 
@@ -135,7 +138,7 @@ void seedDemoLocationTeam(quilta::test::FakeChatLocation& location, qint64 demoI
         me.insert(QStringLiteral("pin"), true);
         me.insert(QStringLiteral("seen_at"), demoTeamIso(now - 60000));
         me.insert(QStringLiteral("devices"), QJsonArray{demoDevice(QStringLiteral("demo-linux"), QStringLiteral("linux"), 35.68123, 139.76712,
-                                                                   25, now - 60000, QStringLiteral("office"))});
+                                                                   25, now - 60000, QStringLiteral("office"), kDemoTokyo)});
         items.append(me);
         // Aiko: her phone on the ride round Ginza and her office desktop
         const DemoTeamPosition aiko = aikoNow ? aikoNow() : DemoTeamPosition{35.675, 139.7631};
@@ -143,9 +146,9 @@ void seedDemoLocationTeam(quilta::test::FakeChatLocation& location, qint64 demoI
         a.insert(QStringLiteral("pin"), true);
         a.insert(QStringLiteral("seen_at"), demoTeamIso(now - 5000));
         a.insert(QStringLiteral("devices"),
-                 QJsonArray{demoDevice(QStringLiteral("aiko-android"), QStringLiteral("android"), aiko.lat, aiko.lng, 12, now - 5000),
+                 QJsonArray{demoDevice(QStringLiteral("aiko-android"), QStringLiteral("android"), aiko.lat, aiko.lng, 12, now - 5000, {}, kDemoGinza),
                             demoDevice(QStringLiteral("aiko-win"), QStringLiteral("windows"), 35.68190, 139.76590, 30, now - 120000,
-                                       QStringLiteral("office"))});
+                                       QStringLiteral("office"), kDemoTokyo)});
         items.append(a);
         // Bruno: walking along Avenida Paulista with his iPhone and the Mac at the hotel
         const double drift = std::sin(t / 90.0) * 0.004;
@@ -153,15 +156,15 @@ void seedDemoLocationTeam(quilta::test::FakeChatLocation& location, qint64 demoI
         b.insert(QStringLiteral("pin"), true);
         b.insert(QStringLiteral("seen_at"), demoTeamIso(now - 10000));
         b.insert(QStringLiteral("devices"),
-                 QJsonArray{demoDevice(QStringLiteral("bruno-ios"), QStringLiteral("ios"), -23.5613 + drift, -46.6559 + drift, 9, now - 10000),
-                            demoDevice(QStringLiteral("bruno-mac"), QStringLiteral("macos"), -23.5580, -46.6620, 40, now - 240000)});
+                 QJsonArray{demoDevice(QStringLiteral("bruno-ios"), QStringLiteral("ios"), -23.5613 + drift, -46.6559 + drift, 9, now - 10000, {}, kDemoSaoPaulo),
+                            demoDevice(QStringLiteral("bruno-mac"), QStringLiteral("macos"), -23.5580, -46.6620, 40, now - 240000, {}, kDemoSaoPaulo)});
         items.append(b);
         // Chen: not seen for three hours
         QJsonObject c = demoPerson(4, QStringLiteral("Chen Wei"), demoLast(kDemoShibuya, now - 3 * 3600000LL, true), true);
         c.insert(QStringLiteral("pin"), true);
         c.insert(QStringLiteral("seen_at"), demoTeamIso(now - 3 * 3600000LL));
         c.insert(QStringLiteral("devices"), QJsonArray{demoDevice(QStringLiteral("chen-web"), QStringLiteral("web"), 35.658, 139.7016, 60,
-                                                                  now - 3 * 3600000LL)});
+                                                                  now - 3 * 3600000LL, {}, kDemoShibuya)});
         items.append(c);
         // Dana and Emil: the older format (Emil's last record came from the address alone)
         items.append(demoPerson(5, QStringLiteral("Dana Okafor"), demoLast(kDemoOsaka, now - 25 * 60000, false), true));

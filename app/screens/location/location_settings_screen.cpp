@@ -36,7 +36,7 @@ namespace locsettings {
 
 QString companyText(int intervalMin, const QString& service) {
     const QString n = QString::number(intervalMin);
-    return tr(QStringLiteral("Nos apps de computador (Windows, Mac baixado do site e Linux), no navegador e no chat flutuante do DORVEX, a "
+    return quilta::tr(QStringLiteral("Nos apps de computador (Windows, Mac baixado do site e Linux), no navegador e no chat flutuante do DORVEX, a "
                              "localização de conexão é registrada automaticamente para todos da empresa: ao entrar e a cada ") +
                   n +
                   QStringLiteral(" min enquanto o QUILTA está aberto. É regra da empresa (você aceitou ao entrar) e não tem como desligar aqui. "
@@ -63,7 +63,7 @@ QString companyText(int intervalMin, const QString& service) {
 
 QString personalText(int intervalMin) {
     const QString n = QString::number(intervalMin);
-    return tr(QStringLiteral("A cada ") + n +
+    return quilta::tr(QStringLiteral("A cada ") + n +
                   QStringLiteral(" min, enquanto o QUILTA está aberto e em uso, registramos sua localização (a posição do GPS do aparelho, com "
                                  "a precisão dele, e a cidade) para a empresa saber de onde você se conecta. Não é rastreamento em tempo real "
                                  "e não roda com o app fechado. Você pode desligar quando quiser."),
@@ -78,7 +78,7 @@ QString personalText(int intervalMin) {
 
 QString visibilityText(int retentionDays) {
     const QString n = QString::number(retentionDays);
-    return tr(QStringLiteral("Quem vê: você e os administradores da empresa. Os registros são apagados sozinhos depois de ") + n +
+    return quilta::tr(QStringLiteral("Quem vê: você e os administradores da empresa. Os registros são apagados sozinhos depois de ") + n +
                   QStringLiteral(" dias."),
               QStringLiteral("閲覧できるのは、あなたと会社の管理者です。記録は") + n + QStringLiteral("日後に自動で削除されます。"),
               QStringLiteral("Who can see it: you and your company administrators. Records are deleted automatically after ") + n +
@@ -87,7 +87,7 @@ QString visibilityText(int retentionDays) {
 
 QString deletedText(qint64 count) {
     const QString n = QString::number(count);
-    return tr(n + QStringLiteral(" registro(s) apagado(s)."), n + QStringLiteral("件を削除しました。"), n + QStringLiteral(" record(s) deleted."));
+    return quilta::tr(n + QStringLiteral(" registro(s) apagado(s)."), n + QStringLiteral("件を削除しました。"), n + QStringLiteral(" record(s) deleted."));
 }
 
 QStringList tabIds(const QJsonObject& prefs) {
@@ -117,9 +117,9 @@ QLabel* locSetLabel(const QString& text, const QFont& font, const QColor& colour
     return l;
 }
 
-QString locSetLoadFailure() { return tr("Não foi possível carregar.", "読み込めませんでした。", "Could not load."); }
-QString locSetNoRecord() { return tr("Nenhum registro ainda.", "まだ記録はありません。", "No records yet."); }
-QString locSetLastTitle() { return tr("Último registro", "最後の記録", "Last record"); }
+QString locSetLoadFailure() { return quilta::tr("Não foi possível carregar.", "読み込めませんでした。", "Could not load."); }
+QString locSetNoRecord() { return quilta::tr("Nenhum registro ainda.", "まだ記録はありません。", "No records yet."); }
+QString locSetLastTitle() { return quilta::tr("Último registro", "最後の記録", "Last record"); }
 
 std::optional<LocationLogItem> locSetLast(const QJsonObject& prefs) {
     const QJsonObject last = asMap(prefs.value(QLatin1String("last")));
@@ -133,23 +133,23 @@ QCoro::Task<bool> locSetEnsure(QObject* context) {
     return LocationAccess::ensure(QPointer<QObject>(context), LocationPurpose::connection);
 }
 QCoro::Task<void> locSetTick() { return ConnectionLocation::I().tick(); }
-QString locSetOnText() { return tr("Localização de conexão ligada.", "接続位置の記録をオンにしました。", "Connection location turned on."); }
+QString locSetOnText() { return quilta::tr("Localização de conexão ligada.", "接続位置の記録をオンにしました。", "Connection location turned on."); }
 QString locSetOffText() {
-    return tr("Localização de conexão desligada — nada mais é registrado.", "接続位置の記録をオフにしました。今後は記録されません。",
+    return quilta::tr("Localização de conexão desligada — nada mais é registrado.", "接続位置の記録をオフにしました。今後は記録されません。",
               "Connection location turned off — nothing else is recorded.");
 }
-QString locSetSaveFailure() { return tr("Não foi possível salvar.", "保存できませんでした。", "Could not save."); }
+QString locSetSaveFailure() { return quilta::tr("Não foi possível salvar.", "保存できませんでした。", "Could not save."); }
 QString locSetDeleteQuestion() {
-    return tr("Apagar todo o seu histórico de localização? Isso não pode ser desfeito.", "位置情報の履歴をすべて削除しますか？元に戻せません。",
+    return quilta::tr("Apagar todo o seu histórico de localização? Isso não pode ser desfeito.", "位置情報の履歴をすべて削除しますか？元に戻せません。",
               "Delete all of your location history? This cannot be undone.");
 }
 ConfirmOptions locSetDeleteOptions() {
     ConfirmOptions o;
-    o.confirm = tr("Apagar", "削除", "Delete");
+    o.confirm = quilta::tr("Apagar", "削除", "Delete");
     o.danger = true;
     return o;
 }
-QString locSetDeleteFailure() { return tr("Não foi possível apagar.", "削除できませんでした。", "Could not delete."); }
+QString locSetDeleteFailure() { return quilta::tr("Não foi possível apagar.", "削除できませんでした。", "Could not delete."); }
 qint64 locSetDeletedOf(const QJsonObject& reply) { return asInt(reply.value(QStringLiteral("deleted"))); }
 
 }  // namespace
@@ -160,7 +160,7 @@ LocationSwitch::LocationSwitch(bool on, QWidget* parent) : QAbstractButton(paren
     setObjectName(QStringLiteral("loc-switch"));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
-    setAccessibleName(tr("Localização de conexão", "接続位置の記録", "Connection location"));
+    setAccessibleName(quilta::tr("Localização de conexão", "接続位置の記録", "Connection location"));
     connect(this, &QAbstractButton::clicked, this, [this] { emit requested(!on_); });
 }
 
@@ -213,9 +213,9 @@ QWidget* LocationStatusTab::statusCard() {
     top->setSpacing(12);
     auto* left = new QVBoxLayout;
     left->setSpacing(6);
-    left->addWidget(locSetLabel(tr("Localização de conexão", "接続位置の記録", "Connection location"), uiFont(15, 600), kLocSetInk));
+    left->addWidget(locSetLabel(quilta::tr("Localização de conexão", "接続位置の記録", "Connection location"), uiFont(15, 600), kLocSetInk));
     if (company) {
-        auto* pill = new Pill(PillSpec{tr("Ativa — política da empresa", "有効 — 会社のポリシー", "On — company policy"), kLocSetGreen,
+        auto* pill = new Pill(PillSpec{quilta::tr("Ativa — política da empresa", "有効 — 会社のポリシー", "On — company policy"), kLocSetGreen,
                                        QColor(0xD1, 0xFA, 0xE5), false, QStringLiteral("check_circle")});
         pill->setObjectName(QStringLiteral("loc-company"));
         left->addWidget(pill, 0, Qt::AlignLeft);
@@ -243,7 +243,7 @@ QWidget* LocationStatusTab::statusCard() {
     }
     QString line = locSetNoRecord();
     if (last)
-        line = tr(QStringLiteral("Último registro: ") + last->nearText() + QStringLiteral(" · ") + whenText(last->createdAt()),
+        line = quilta::tr(QStringLiteral("Último registro: ") + last->nearText() + QStringLiteral(" · ") + whenText(last->createdAt()),
                   QStringLiteral("最後の記録：") + last->nearText() + QStringLiteral(" · ") + whenText(last->createdAt()),
                   QStringLiteral("Last record: ") + last->nearText() + QStringLiteral(" · ") + whenText(last->createdAt()));
     col->addWidget(locSetLabel(line, uiFont(12), kLocSetSlate, QStringLiteral("loc-last-line")));
@@ -280,7 +280,7 @@ QWidget* LocationStatusTab::lastCard() {
         col->addWidget(map_, 1);
     } else {
         map_ = nullptr;
-        auto* empty = new EmptyState(last ? tr("Último registro só pelo IP (sem posição).", "最後の記録は IP のみ（位置なし）。",
+        auto* empty = new EmptyState(last ? quilta::tr("Último registro só pelo IP (sem posição).", "最後の記録は IP のみ（位置なし）。",
                                                "Last record by IP only (no position).")
                                           : locSetNoRecord(),
                                      QStringLiteral("location_on"));
@@ -338,7 +338,7 @@ LocationSettingsScreen::LocationSettingsScreen(std::optional<QString> initialTab
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    col->addWidget(new KAppBar(tr("Localização", "位置情報", "Location"), this));
+    col->addWidget(new KAppBar(quilta::tr("Localização", "位置情報", "Location"), this));
     body_ = new QStackedWidget(this);
     waiting_ = new QWidget;
     waitingLayout_ = new QVBoxLayout(waiting_);
@@ -373,7 +373,7 @@ void LocationSettingsScreen::refresh() {
     if (ids != shownTabs_) {
         shownTabs_ = ids;
         QList<VarenoSettingsTab> tabs;
-        tabs << VarenoSettingsTab{QStringLiteral("status"), tr("Status e política", "ステータスとポリシー", "Status & policy"),
+        tabs << VarenoSettingsTab{QStringLiteral("status"), quilta::tr("Status e política", "ステータスとポリシー", "Status & policy"),
                                   locSetIcon(QStringLiteral("location_on")), [this]() -> QWidget* {
                                       auto* tab = new LocationStatusTab;
                                       tab->onToggle = [this](bool on) { fireAndForget(toggle(on)); };
@@ -381,7 +381,7 @@ void LocationSettingsScreen::refresh() {
                                       tab->setValues(prefs_.value_or(QJsonObject()), message_, busy_);
                                       return tab;
                                   }};
-        tabs << VarenoSettingsTab{QStringLiteral("history"), tr("Meu histórico", "自分の履歴", "My history"),
+        tabs << VarenoSettingsTab{QStringLiteral("history"), quilta::tr("Meu histórico", "自分の履歴", "My history"),
                                   locSetIcon(QStringLiteral("history")), [this]() -> QWidget* {
                                       LocationHistoryOptions o;
                                       o.onDeleteAll = [this] { return deleteAll(); };
@@ -390,7 +390,7 @@ void LocationSettingsScreen::refresh() {
                                       return view;
                                   }};
         if (ids.contains(QStringLiteral("team")))
-            tabs << VarenoSettingsTab{QStringLiteral("team"), tr("Equipe", "チーム", "Team"), locSetIcon(QStringLiteral("groups")),
+            tabs << VarenoSettingsTab{QStringLiteral("team"), quilta::tr("Equipe", "チーム", "Team"), locSetIcon(QStringLiteral("groups")),
                                       [this]() -> QWidget* {
                                           auto* page = new TeamLocationScreen(true, QString());
                                           team_ = page;

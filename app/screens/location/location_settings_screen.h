@@ -9,6 +9,8 @@
 // "loc-load-failure".
 #include "app_export.h"
 #include "core/location/location_records.h"
+#include "screens/location/team_location_screen.h"
+#include "widgets/location/location_history_view.h"
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QPointer>
@@ -25,9 +27,6 @@ class QVBoxLayout;
 
 namespace quilta {
 
-class LocationHistoryView;
-class QuiltaMap;
-class TeamLocationScreen;
 class VarenoSettingsTabs;
 
 namespace locsettings {

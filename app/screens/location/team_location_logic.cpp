@@ -60,7 +60,7 @@ QList<MapPin> pins(const QList<QJsonObject>& list, qint64 nowMs) {
             if (isStale(person, nowMs)) continue;
             for (const QJsonObject& d : liveDevices(person, nowMs)) {
                 MapPin pin;
-                pin.id = QString::number(userId) + QLatin1Char('~') + asStr(d.value(QLatin1String("key")));
+                pin.id = QString(QString::number(userId) + QLatin1Char('~') + asStr(d.value(QLatin1String("key"))));
                 pin.point = LatLng{asStr(d.value(QLatin1String("lat"))).toDouble(), asStr(d.value(QLatin1String("lng"))).toDouble()};
                 if (d.contains(QLatin1String("accuracy_m"))) pin.accuracyM = asInt(d.value(QLatin1String("accuracy_m")));
                 pin.name = name;

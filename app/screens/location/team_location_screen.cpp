@@ -63,11 +63,11 @@ protected:
 
 QString teamRefusalText(const ApiException& e) {
     const QString message = asStr(e.body().value(QStringLiteral("message")));
-    return message.isEmpty() ? tr("Sem permissão.", "権限がありません。", "Not allowed.") : message;
+    return message.isEmpty() ? quilta::tr("Sem permissão.", "権限がありません。", "Not allowed.") : message;
 }
 
-QString teamSavedText() { return tr("Salvo.", "保存しました。", "Saved."); }
-QString teamSaveFailedText() { return tr("Não foi possível salvar.", "保存できませんでした。", "Could not save."); }
+QString teamSavedText() { return quilta::tr("Salvo.", "保存しました。", "Saved."); }
+QString teamSaveFailedText() { return quilta::tr("Não foi possível salvar.", "保存できませんでした。", "Could not save."); }
 
 QScrollArea* teamScroll(QWidget* content) {
     auto* scroll = new QScrollArea;
@@ -80,7 +80,7 @@ QScrollArea* teamScroll(QWidget* content) {
 }
 
 QWidget* teamRulesHeading() {
-    auto* label = new SectionLabel(tr("Regras da empresa", "会社のルール", "Company rules"));
+    auto* label = new SectionLabel(quilta::tr("Regras da empresa", "会社のルール", "Company rules"));
     label->setInset(QMargins(4, 16, 4, 6));
     return label;
 }
@@ -130,9 +130,9 @@ TeamLocationScreen::TeamLocationScreen(bool embedded, QString label, QWidget* pa
         box->addWidget(field);
         formRow->addLayout(box, 1);
     };
-    labelled(tr("Intervalo (min)", "間隔（分）", "Interval (min)"), interval_);
-    labelled(tr("Guardar (dias)", "保存（日）", "Keep (days)"), retention_);
-    auto* saveBtn = new KButton(tr("Salvar", "保存", "Save"), KButton::Kind::Filled);
+    labelled(quilta::tr("Intervalo (min)", "間隔（分）", "Interval (min)"), interval_);
+    labelled(quilta::tr("Guardar (dias)", "保存（日）", "Keep (days)"), retention_);
+    auto* saveBtn = new KButton(quilta::tr("Salvar", "保存", "Save"), KButton::Kind::Filled);
     saveBtn->setObjectName(QStringLiteral("team-save"));
     connect(saveBtn, &QAbstractButton::clicked, this, [this] { fireAndForget(save()); });
     formRow->addWidget(saveBtn, 0, Qt::AlignBottom);
@@ -146,7 +146,7 @@ TeamLocationScreen::TeamLocationScreen(bool embedded, QString label, QWidget* pa
 TeamLocationScreen::~TeamLocationScreen() = default;
 
 QString TeamLocationScreen::title() const {
-    return label_.isEmpty() ? tr("Visto pela última vez", "最終確認位置", "Last seen") : label_;
+    return label_.isEmpty() ? quilta::tr("Visto pela última vez", "最終確認位置", "Last seen") : label_;
 }
 
 void TeamLocationScreen::arm() {
@@ -287,7 +287,7 @@ QWidget* TeamLocationScreen::mapView(std::optional<int> height) {
     QuiltaMapOptions o;
     o.pins = pins();
     o.interactive = true;
-    o.fullscreenTitle = tr("Localização da equipe", "チームの位置情報", "Team location");
+    o.fullscreenTitle = quilta::tr("Localização da equipe", "チームの位置情報", "Team location");
     if (!map_) {
         map_ = new QuiltaMap(o);
         map_->setObjectName(QStringLiteral("team-map"));
@@ -346,7 +346,7 @@ void TeamLocationScreen::rebuild() {
         sideCol->setContentsMargins(0, 14, 14, 14);
         sideCol->setSpacing(0);
         const QString n = QString::number(people_->size());
-        auto* count = new SectionLabel(tr(n + QStringLiteral(" pessoa(s)"), n + QStringLiteral("人"), n + QStringLiteral(" people")));
+        auto* count = new SectionLabel(quilta::tr(n + QStringLiteral(" pessoa(s)"), n + QStringLiteral("人"), n + QStringLiteral(" people")));
         count->setObjectName(QStringLiteral("team-count"));
         count->setInset(QMargins(4, 0, 4, 6));
         sideCol->addWidget(count);

@@ -85,13 +85,13 @@ QJsonArray mergeDays(QJsonArray days, const QJsonArray& incoming) {
         QJsonArray b = locHistObjects(day.value(QStringLiteral("groups")));
         if (!a.isEmpty() && !b.isEmpty() &&
             asStr(a.last().toObject().value(QStringLiteral("key"))) == asStr(b.first().toObject().value(QStringLiteral("key")))) {
-            a.last() = locHistFold(a.last().toObject(), b.first().toObject());
+            a.replace(a.size() - 1, locHistFold(a.last().toObject(), b.first().toObject()));
             b.removeFirst();
         }
         for (const QJsonValue& g : b) a.append(g);
         last.insert(QStringLiteral("groups"), a);
         last.insert(QStringLiteral("count"), asInt(last.value(QStringLiteral("count"))) + asInt(day.value(QStringLiteral("count"))));
-        days.last() = last;
+        days.replace(days.size() - 1, last);
     }
     return days;
 }

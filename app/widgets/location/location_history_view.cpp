@@ -93,7 +93,7 @@ private:
     QString code_;
 };
 
-QString locHistLoadFailure() { return tr("Não foi possível carregar.", "読み込めませんでした。", "Could not load."); }
+QString locHistLoadFailure() { return quilta::tr("Não foi possível carregar.", "読み込めませんでした。", "Could not load."); }
 
 QString locHistErrorOf(const ApiException& e) {
     const QString message = asStr(e.body().value(QStringLiteral("message")));
@@ -139,7 +139,9 @@ LocationHistoryView::LocationHistoryView(LocationHistoryOptions options, QWidget
     list_->setOnRefresh([this] { return pullRefresh(); });
     centre->addWidget(list_, 1);
     row_->addWidget(listBox_, 1);
+    // near the end: by scrolling, or because a page left the list short
     connect(list_->scrollArea()->verticalScrollBar(), &QScrollBar::valueChanged, this, &LocationHistoryView::onScrolled);
+    connect(list_->scrollArea()->verticalScrollBar(), &QScrollBar::rangeChanged, this, &LocationHistoryView::onScrolled);
     rebuild();
     fireAndForget(load());
 }
@@ -254,7 +256,7 @@ void LocationHistoryView::applyLayout() {
         QuiltaMapOptions o;
         o.pins = shownPins;
         o.interactive = true;
-        o.fullscreenTitle = tr("Histórico de localização", "位置情報の履歴", "Location history");
+        o.fullscreenTitle = quilta::tr("Histórico de localização", "位置情報の履歴", "Location history");
         o.focus = state_.focus;
         if (!map_) {
             map_ = new QuiltaMap(o);
@@ -309,7 +311,7 @@ void LocationHistoryView::rebuild() {
         col->addWidget(spin, 0, Qt::AlignHCenter);
     }
     if (state_.loaded && state_.days.isEmpty() && state_.error.isEmpty()) {
-        auto* empty = new EmptyState(tr("Sem registros neste período.", "この期間の記録はありません。", "No records in this period."),
+        auto* empty = new EmptyState(quilta::tr("Sem registros neste período.", "この期間の記録はありません。", "No records in this period."),
                                      QStringLiteral("location_on"));
         empty->setObjectName(QStringLiteral("loc-empty"));
         col->addWidget(empty);
@@ -328,7 +330,7 @@ void LocationHistoryView::rebuild() {
         col->addWidget(note);
     }
     if (options_.onDeleteAll && !state_.days.isEmpty()) {
-        auto* del = new KButton(tr("Apagar meu histórico", "自分の履歴を削除", "Delete my history"), KButton::Kind::Text);
+        auto* del = new KButton(quilta::tr("Apagar meu histórico", "自分の履歴を削除", "Delete my history"), KButton::Kind::Text);
         del->setObjectName(QStringLiteral("loc-delete-all"));
         del->setIconName(QStringLiteral("delete_outline"));
         del->setColor(kLocHistRed);
@@ -355,10 +357,23 @@ QWidget* LocationHistoryView::buildFilters() {
     auto* rows = new QVBoxLayout(bar);
     rows->setContentsMargins(12, 8, 12, 8);
     rows->setSpacing(6);
+    // each row scrolls sideways when its chips do not fit
     const auto chipRow = [rows] {
-        auto* r = new QHBoxLayout;
+        auto* strip = new QWidget;
+        auto* r = new QHBoxLayout(strip);
+        r->setContentsMargins(0, 0, 0, 0);
         r->setSpacing(6);
-        rows->addLayout(r);
+        auto* scroll = new QScrollArea;
+        scroll->setObjectName(QStringLiteral("loc-chip-row"));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setWidget(strip);
+        scroll->setFixedHeight(GyChip().sizeHint().height() + 2);
+        scroll->viewport()->setAutoFillBackground(false);
+        strip->setAutoFillBackground(false);
+        rows->addWidget(scroll);
         return r;
     };
     const auto chip = [this](QHBoxLayout* r, const QString& label, bool selected, std::function<void()> run,
@@ -374,9 +389,9 @@ QWidget* LocationHistoryView::buildFilters() {
         const char* value;
         const char* key;
         QString label;
-    } periods[] = {{"today", "loc-p-today", tr("Hoje", "今日", "Today")},
-                   {"7d", "loc-p-7d", tr("7 dias", "7日間", "7 days")},
-                   {"30d", "loc-p-30d", tr("30 dias", "30日間", "30 days")}};
+    } periods[] = {{"today", "loc-p-today", quilta::tr("Hoje", "今日", "Today")},
+                   {"7d", "loc-p-7d", quilta::tr("7 dias", "7日間", "7 days")},
+                   {"30d", "loc-p-30d", quilta::tr("30 dias", "30日間", "30 days")}};
     for (const auto& p : periods) {
         const QString value = QLatin1String(p.value);
         chip(period, p.label, state_.period == value, [this, value] { setFilters(std::nullopt, value, std::nullopt); }, std::nullopt,
@@ -385,7 +400,7 @@ QWidget* LocationHistoryView::buildFilters() {
     period->addStretch(1);
     if (lochistory::facetRowShown(state_.platformFacets, state_.platform)) {
         QHBoxLayout* r = chipRow();
-        chip(r, tr("Todos os aparelhos", "すべての端末", "All devices"), state_.platform.isEmpty(),
+        chip(r, quilta::tr("Todos os aparelhos", "すべての端末", "All devices"), state_.platform.isEmpty(),
              [this] { setFilters(std::nullopt, std::nullopt, QString()); }, std::nullopt, QStringLiteral("loc-dev-all"));
         for (const QJsonValue& f : state_.platformFacets) {
             const QString id = asStr(f.toObject().value(QLatin1String("id")));
@@ -396,7 +411,7 @@ QWidget* LocationHistoryView::buildFilters() {
     }
     if (lochistory::facetRowShown(state_.appFacets, state_.app)) {
         QHBoxLayout* r = chipRow();
-        chip(r, tr("Todos os apps", "すべてのアプリ", "All apps"), state_.app.isEmpty(), [this] { setFilters(QString(), std::nullopt, std::nullopt); },
+        chip(r, quilta::tr("Todos os apps", "すべてのアプリ", "All apps"), state_.app.isEmpty(), [this] { setFilters(QString(), std::nullopt, std::nullopt); },
              std::nullopt, QStringLiteral("loc-app-all"));
         for (const QJsonValue& f : state_.appFacets) {
             const QString id = asStr(f.toObject().value(QLatin1String("id")));

@@ -28,7 +28,7 @@ QJsonObject lastSeenRecordOf(const QJsonObject& reply) { return asMap(reply.valu
 QString lastSeenText(const LocationLogItem& record) {
     const QString p = record.nearText();
     const QString w = whenText(record.createdAt());
-    return tr(QStringLiteral("Visto pela última vez ") + p + QStringLiteral(" · ") + w,
+    return quilta::tr(QStringLiteral("Visto pela última vez ") + p + QStringLiteral(" · ") + w,
               QStringLiteral("最終確認：") + p + QStringLiteral(" · ") + w,
               QStringLiteral("Last seen ") + p + QStringLiteral(" · ") + w);
 }
