@@ -138,12 +138,6 @@ private slots:
             QVERIFY(waitUntil([&] { return screen->history() && screen->history()->state().loaded; }, 5000));
             QCoreApplication::processEvents();
             QVERIFY(screensLooksTiles(screen->history()->mapShown() ? screen->history()->map() : nullptr));
-            if (qEnvironmentVariableIsSet("LOC_DEBUG")) {
-                QWidget* c = screen->history()->content();
-                qWarning() << "area" << screen->history()->refreshArea()->geometry() << "content" << c->geometry() << c->minimumSizeHint();
-                for (QWidget* w : c->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-                    qWarning() << w->objectName() << w->metaObject()->className() << w->minimumSizeHint() << w->geometry();
-            }
         } else if (tab == QLatin1String("team")) {
             QVERIFY(waitUntil([&] { return screen->team() && screen->team()->people().has_value(); }, 5000));
             QCoreApplication::processEvents();
