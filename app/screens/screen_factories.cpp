@@ -33,6 +33,7 @@
 #include "screens/tasks/tasks_install.h"
 #include "screens/people/people_install.h"
 #include "screens/people/user_detail_screen.h"
+#include "widgets/location/profile_last_seen.h"
 #include "screens/viewer/viewer_install.h"
 #include "api/work/work_api.h"
 #include "screens/home/home_pages.h"
@@ -303,6 +304,9 @@ void installScreenFactories() {
     installLocationPrompts();
     // location cards open the live map; map links open like any other link of the app
     installLocationScreens();
+    // a colleague's person page shows where they were last seen
+    if (!UserDetailScreen::hooks().lastSeen)
+        UserDetailScreen::hooks().lastSeen = [](qint64 userId) -> QWidget* { return new ProfileLastSeen(userId); };
     // the external media cards of links open their address like any other link of the app
     LinkMediaCard::externalOpener() = [](const QString& address) { openExternal(address); };
 

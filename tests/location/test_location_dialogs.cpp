@@ -72,7 +72,7 @@ private slots:
         QVERIFY(all.contains("QUILTA for Linux"));
         QVERIFY(all.contains("every 20 min"));
         QVERIFY(all.contains("after 90 days"));
-        QVERIFY(all.contains("Linux location services"));
+        QVERIFY(all.contains("GeoClue, the Linux location service"));
         QVERIFY(!all.contains("macOS"));
         gallery_.save(window.get(), sheet ? "location_notice_sheet_480" : "location_notice_dialog_1280");
         locButton(notice, "loc-notice-ok")->click();

@@ -37,12 +37,22 @@ qint64 FakeChatLocation::now() const { return nowMs ? nowMs() : QDateTime::curre
 
 void FakeChatLocation::install(FakeHttpServer& chat) {
     for (const QString& action : kFakeLocationActions)
-        chat.on(Route::chatAction(action), [this, action](const RecordedRequest& r) { return answer(action, r); });
+        chat.on(Route::chatAction(action), [this, action](const RecordedRequest& r) {
+            Reply reply = answer(action, r);
+            auto delay = delays_.find(action);
+            if (delay != delays_.end() && !delay->isEmpty()) reply.after(delay->takeFirst());
+            return reply;
+        });
 }
 
-void FakeChatLocation::failWith(const QString& action, int status, const QString& error) {
-    if (status == 0) failures_.remove(action);
-    else failures_.insert(action, {status, error});
+void FakeChatLocation::failWith(const QString& action, int status, const QString& error, const QString& message) {
+    failureMessages_.remove(action);
+    if (status == 0) {
+        failures_.remove(action);
+        return;
+    }
+    failures_.insert(action, {status, error});
+    if (!message.isEmpty()) failureMessages_.insert(action, message);
 }
 
 QJsonObject& FakeChatLocation::prefsFor(qint64 userId) {
@@ -70,7 +80,7 @@ void FakeChatLocation::endShare(qint64 shareId) {
 
 Reply FakeChatLocation::answer(const QString& action, const RecordedRequest& r) {
     const auto failure = failures_.constFind(action);
-    if (failure != failures_.constEnd()) return Reply::error(failure->first, failure->second);
+    if (failure != failures_.constEnd()) return Reply::error(failure->first, failure->second, failureMessages_.value(action));
     const Who who = userOf ? userOf(r) : Who{7, QStringLiteral("Test User")};
     if (who.id <= 0) return Reply::error(401, QStringLiteral("unauthorized"));
     QJsonObject& prefs = prefsFor(who.id);
@@ -93,13 +103,7 @@ Reply FakeChatLocation::answer(const QString& action, const RecordedRequest& r) 
         prefs.insert(QStringLiteral("retention_days"), r.value(QStringLiteral("retention_days")).toInt());
         return document();
     }
-    if (action == QLatin1String("location_history_delete")) {
-        prefs.remove(QStringLiteral("last"));
-        QJsonObject out = prefs;
-        out.insert(QStringLiteral("ok"), true);
-        out.insert(QStringLiteral("deleted"), true);
-        return Reply::json(out);
-    }
+    if (action == QLatin1String("location_history_delete")) return deleteHistory(who);
     if (action == QLatin1String("location_ping")) return ping(who, r);
     if (action == QLatin1String("location_share_start")) return shareStart(who, r);
     if (action == QLatin1String("location_share_update") || action == QLatin1String("location_share_stop"))
@@ -111,25 +115,12 @@ Reply FakeChatLocation::answer(const QString& action, const RecordedRequest& r) 
             if (share.value(QStringLiteral("conversation_id")).toInteger() == conversation) list.append(share);
         return Reply::json(QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("shares"), list}});
     }
-    if (action == QLatin1String("location_team")) {
-        QJsonArray members;
-        for (auto it = prefs_.constBegin(); it != prefs_.constEnd(); ++it)
-            if (it->contains(QStringLiteral("last")))
-                members.append(QJsonObject{{QStringLiteral("user_id"), it.key()}, {QStringLiteral("last"), it->value(QStringLiteral("last"))}});
-        return Reply::json(QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("members"), members}});
-    }
+    if (action == QLatin1String("location_team")) return team(who);
     if (action == QLatin1String("location_user")) {
         const qint64 uid = r.value(QStringLiteral("user_id")).toLongLong();
         return Reply::json(QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("last"), prefsFor(uid).value(QStringLiteral("last"))}});
     }
-    // location_history_days: the pings of the user, newest first, as one page.
-    QJsonArray items;
-    for (auto it = pings.crbegin(); it != pings.crend(); ++it)
-        if (it->userId == who.id)
-            items.append(QJsonObject{{QStringLiteral("lat"), it->value(QStringLiteral("lat"))},
-                                     {QStringLiteral("lng"), it->value(QStringLiteral("lng"))},
-                                     {QStringLiteral("source"), it->has(QStringLiteral("lat")) ? QStringLiteral("gps") : QStringLiteral("ip")}});
-    return Reply::json(QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("items"), items}});
+    return historyDays(who, r);
 }
 
 Reply FakeChatLocation::ping(const Who& who, const RecordedRequest& r) {

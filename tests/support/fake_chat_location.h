@@ -15,7 +15,17 @@
 //   "duration_min"; "update" and "stop" of an unknown share answer 404 "share_not_found", of a
 //   share that ended 410 "share_ended" with the "share"; each change is announced as a realtime
 //   "location_update" through `announce`.
-// - `failWith(action, status, error)` fails every request of an action (status 0 clears it).
+// - History: `history` holds each user's connection-location records; "location_history_days"
+//   answers the requester's own (or "user_id"'s) records of the period ("today", "7d", "30d"),
+//   filtered by "platform" and "app", newest first, `historyPageSize` records a page grouped into
+//   days and place groups (a page may end inside a day and a group), with "facets", "next"
+//   {"offset"} while more follow and "retention_days". "location_history_delete" removes the
+//   requester's records and answers the preferences with "deleted" (the count; left out when
+//   `deleteReportsCount` is false).
+// - "location_team" answers {"items": teamItems(), "interval_min", "retention_days"} (the
+//   requester's rules); without `teamItems` one older-format person per user with a "last".
+// - `failWith(action, status, error, message)` fails every request of an action (status 0 clears
+//   it); `delayNext(action, ms)` holds the next reply of an action that long.
 #include "support/fake_http_server.h"
 
 #include <QtCore/QHash>
@@ -63,8 +73,19 @@ public:
     // Told of every recorded ping.
     std::function<void(const Ping& ping)> onPing;
 
+    // A recorded connection location: "created_at" (ISO), "os", "app", "policy", "place",
+    // "place_key", "country_code", "country_name", and "lat"/"lng" (both absent: IP only).
+    QHash<qint64, QList<QJsonObject>> history;
+    int historyPageSize = 50;
+    bool deleteReportsCount = true;
+    std::function<QJsonArray()> teamItems;
+
     void install(FakeHttpServer& chat);
-    void failWith(const QString& action, int status, const QString& error = QStringLiteral("server_error"));
+    void failWith(const QString& action, int status, const QString& error = QStringLiteral("server_error"),
+                  const QString& message = QString());
+    void delayNext(const QString& action, int ms) { delays_[action].append(ms); }
+    // The history requests answered so far, with their form fields.
+    int historyRequests() const { return historyRequests_; }
 
     QJsonObject& prefsFor(qint64 userId);
     QJsonObject share(qint64 shareId) const { return shares_.value(shareId); }
@@ -88,10 +109,16 @@ private:
     Reply shareChange(const QString& action, const Who& who, const RecordedRequest& r);
     qint64 now() const;
     void announceShare(const QJsonObject& share);
+    Reply historyDays(const Who& who, const RecordedRequest& r);
+    Reply team(const Who& who);
+    Reply deleteHistory(const Who& who);
 
     QHash<qint64, QJsonObject> prefs_;
     QHash<qint64, QJsonObject> shares_;
     QHash<QString, QPair<int, QString>> failures_;
+    QHash<QString, QString> failureMessages_;
+    QHash<QString, QList<int>> delays_;
+    int historyRequests_ = 0;
     qint64 nextShareId_ = 1;
 };
 

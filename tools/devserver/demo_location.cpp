@@ -1,9 +1,11 @@
 // Location for the demo: the chat server's location actions held in memory (the demo user under
-// the company's policy with the notice not yet acknowledged, accounts made with "Create one" under
-// the personal policy with recording off), every ping written to the log, live shares announced
+// the company's policy with the notice not yet acknowledged and allowed to see the team, accounts
+// made with "Create one" under the personal policy with recording off, a month of history and a
+// moving team from demo_location_team), every ping written to the log, live shares announced
 // over the realtime channel, and an NMEA feed over TCP: a short walk around Tokyo Station that the
 // app reads as its position source (scripts/run passes QUILTA_POSITION_SOURCE from the env file).
 #include "demo_server.h"
+#include "demo_location_team.h"
 #include "support/fake_chat_location.h"
 
 #include <QtCore/QDateTime>
@@ -211,6 +213,11 @@ void DemoServer::installLocation() {
         });
         state.aikoTimer.start();
     }
+    // A month of connection locations for everyone, and the team with its moving devices.
+    seedDemoLocationTeam(state.location, demoId, QDateTime::currentMSecsSinceEpoch(), [this] {
+        const QJsonObject share = location_->location.share(location_->aikoShare);
+        return DemoTeamPosition{share.value(QStringLiteral("lat")).toDouble(35.675), share.value(QStringLiteral("lng")).toDouble(139.7631)};
+    });
     // Other parts of the demo listen to new tokens too: keep theirs running first.
     auth_->onTokenIssuedFor = [this, demoId, earlier = auth_->onTokenIssuedFor](const QByteArray& token, const QJsonObject& user) {
         if (earlier) earlier(token, user);

@@ -54,7 +54,7 @@ QCoro::Task<void> connectionCompanyFix(OneShot<std::optional<PositionFix>> resul
 }  // namespace
 
 QString systemLocationName() {
-    return tr("os serviços de localização do Linux", "Linux の位置情報サービス", "Linux location services");
+    return tr("o GeoClue, o serviço de localização do Linux", "Linux の位置情報サービス GeoClue", "GeoClue, the Linux location service");
 }
 
 ConnectionLocation& ConnectionLocation::I() {

@@ -81,6 +81,7 @@ QString HomePages::routeKindFor(const QString& key, bool* ownHeader) {
         {"screen:lettra", "lettra", false},
         {"screen:office", "office", false},
         {"screen:team_location", "team_location", true},
+        {"screen:location_settings", "location_settings", true},
     };
     for (const Entry& e : table) {
         if (key != QLatin1String(e.key)) continue;

@@ -6,6 +6,8 @@
 #include "core/location/location_api.h"
 #include "core/text/i18n.h"
 #include "core/text/short_times.h"
+#include "screens/location/location_settings_screen.h"
+#include "screens/location/team_location_screen.h"
 #include "screens/shell/routes.h"
 #include "widgets/app_bar.h"
 #include "widgets/avatar.h"
@@ -253,6 +255,10 @@ void installLocationScreens() {
         push(context, new LiveMapScreen(conversationId, shareId, std::move(fallbackPin)), QStringLiteral("live_map"));
     };
     mapLinkOpener() = [](const QString& address) { openExternal(address); };
+    // the menu's "team_location" module and the settings' privacy row
+    Routes::setPageBuilder(QStringLiteral("team_location"),
+                           [](const PageArgs& args) -> QWidget* { return new TeamLocationScreen(args.embedded, args.label); });
+    Routes::setPageBuilder(QStringLiteral("location_settings"), [](const PageArgs&) -> QWidget* { return new LocationSettingsScreen(); });
 }
 
 }  // namespace quilta

@@ -66,7 +66,8 @@ private:
     std::unique_ptr<LocationTicker::Subscription> ticker_;
 };
 
-// Installs the live map as what location cards open, and the map's links through openExternal.
+// Installs the live map as what location cards open, the map's links through openExternal, and
+// the pages "team_location" (the menu's team page) and "location_settings" (the privacy row).
 QUILTA_APP_EXPORT void installLocationScreens();
 
 }  // namespace quilta
