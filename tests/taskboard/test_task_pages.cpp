@@ -17,6 +17,7 @@
 #include <QtGui/QDrag>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
 
 using namespace quilta;
 using namespace quilta::test;
@@ -203,6 +204,14 @@ private slots:
         QCOMPARE(env.dorvex().requests(Route::get(QString::fromLatin1(FakeBusinessWork::kCreatePath))).first().queryValue("task_scope"),
                  QString("personal"));
         QCOMPARE(s.responsible->id, 1);  // the signed-in user, listed
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!page->findChild<QWidget*>("task-create-assignee"));
+        // The scope chip reshapes the form without asking again.
+        page->findChild<QPushButton*>("chip-official")->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(page->findChild<QWidget*>("task-create-assignee"));
+        page->findChild<QPushButton*>("chip-personal")->click();
+        QCOMPARE(env.dorvex().requestCount(Route::get(QString::fromLatin1(FakeBusinessWork::kCreatePath))), 1);
         s.title = QStringLiteral("Dentist");
         s.recurrenceFrequency = QStringLiteral("weekly");
         s.recurrenceTime = QStringLiteral("08:00");
@@ -232,6 +241,11 @@ private slots:
         QVERIFY(!s.busy);
         QCOMPARE(s.title, QString("Kept"));
         QCOMPARE(env.nav->depth(), 2);
+        // While a submission runs the page cannot be left.
+        s.busy = true;
+        QVERIFY(!env.nav->maybePop());
+        s.busy = false;
+        QVERIFY(env.nav->maybePop());
     }
 
     void editSendsOnlyTheChanges() {

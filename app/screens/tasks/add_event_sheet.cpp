@@ -280,6 +280,7 @@ void AddEventSheet::rebuild() {
     } else {
         auto* button = new KButton(s(QStringLiteral("hc_schedule")), KButton::Kind::Filled);
         button->setEnabled(canSubmit());
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         connect(button, &KButton::clicked, this, [this] { fireAndForget(submit()); });
         submitWidget = button;
     }

@@ -378,6 +378,7 @@ QWidget* TaskCreateScreen::buildForm() {
 
     auto* submit = new KButton(s.createText(QStringLiteral("submit"), "Criar tarefa", "タスク作成", "Create task"), KButton::Kind::Filled);
     submit->setObjectName(QStringLiteral("task-create-submit"));
+    submit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     submit->setIconName(QStringLiteral("check"));
     submit->setEnabled(!busy);
     connect(submit, &KButton::clicked, this, [this] { fireAndForget(state_->submit()); });

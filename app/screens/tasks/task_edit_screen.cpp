@@ -377,6 +377,7 @@ QWidget* TaskEditScreen::buildBody() {
     fc->addWidget(assignee);
     auto* saveBtn = new KButton(saving_ ? s(QStringLiteral("task_edit_saving")) : s(QStringLiteral("common_save")), KButton::Kind::Filled);
     saveBtn->setObjectName(QStringLiteral("task-edit-save"));
+    saveBtn->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     saveBtn->setEnabled(canChange && !titleText_.trimmed().isEmpty());
     connect(saveBtn, &KButton::clicked, this, [this] { fireAndForget(save()); });
     // The Save buttons follow the title as it is typed.

@@ -13,6 +13,7 @@
 #include <QtCore/QPointer>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QPushButton>
@@ -94,8 +95,6 @@ PickerField::PickerField(const QString& label, const QString& value, const QStri
                          QWidget* trailing, bool placeholder, QWidget* parent)
     : QWidget(parent), value_(value), placeholder_(placeholder), onTap_(std::move(onTap)) {
     setObjectName(QStringLiteral("pickerField"));
-    setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(QStringLiteral("#pickerField { background: #F8FAFC; border: 1px solid #E2E8F0; border-radius: 8px; }"));
     setCursor(onTap_ ? Qt::PointingHandCursor : Qt::ArrowCursor);
     setFocusPolicy(onTap_ ? Qt::StrongFocus : Qt::NoFocus);
     auto* row = new QHBoxLayout(this);
@@ -117,6 +116,14 @@ PickerField::PickerField(const QString& label, const QString& value, const QStri
     row->addLayout(col, 1);
     if (trailing) row->addWidget(trailing);
     if (!onTap_) setEnabled(true);
+}
+
+void PickerField::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(hasFocus() ? QColor(0x93, 0xC5, 0xFD) : QColor(0xE2, 0xE8, 0xF0), 1));
+    p.setBrush(QColor(0xF8, 0xFA, 0xFC));
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
 }
 
 void PickerField::tap() {
