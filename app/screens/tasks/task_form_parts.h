@@ -1,5 +1,5 @@
 #pragma once
-// The small pieces the task forms and the new-event sheet are built from: a field caption, a
+// The small parts the task forms and the new-event sheet are built from: a field caption, a
 // tappable picker field, single-choice chips, the assignee field over the company directory and
 // the searchable person picker. None keeps data of its own: the owner rebuilds them.
 #include "app_export.h"

@@ -109,7 +109,7 @@ private:
     std::function<void()> tap_;
 };
 
-// The day titles and the bars of every row, painted as one piece.
+// The day titles and the bars of every row, painted together.
 class TimelineGrid : public QWidget {
 public:
     TimelineGrid(QDate month, int days, QList<WorkTask> rows, std::optional<QDate> today)
