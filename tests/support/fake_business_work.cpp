@@ -79,6 +79,7 @@ void FakeBusinessWork::install(FakeHttpServer& dorvex) {
     dorvex.on(Route::any(QString::fromLatin1(kTasksPath)), guarded(&FakeBusinessWork::tasksRequest));
     dorvex.on(Route::any(QString::fromLatin1(kCommentPath)), guarded(&FakeBusinessWork::commentRequest));
     dorvex.on(Route::any(QString::fromLatin1(kEditPath)), guarded(&FakeBusinessWork::editRequest));
+    dorvex.on(Route::any(QString::fromLatin1(kCreatePath)), guarded(&FakeBusinessWork::createRequest));
 }
 
 QJsonObject FakeBusinessWork::person(qint64 id) const {
@@ -181,6 +182,12 @@ QJsonObject FakeBusinessWork::boardTask(const QJsonObject& t) const {
                   {QStringLiteral("scope_label"), personal ? QStringLiteral("Personal") : QStringLiteral("Official")},
                   {QStringLiteral("department"), t.value(QLatin1String("department"))}};
     if (t.contains(QLatin1String("can_complete"))) o.insert(QStringLiteral("can_complete"), t.value(QLatin1String("can_complete")));
+    const QList<qint64> co = secondaryOf(t);
+    if (!co.isEmpty()) {
+        QJsonArray participants{assignee};
+        for (qint64 id2 : co) participants.append(person(id2));
+        o.insert(QStringLiteral("participants"), participants);
+    }
     return o;
 }
 
@@ -239,11 +246,14 @@ QJsonObject FakeBusinessWork::board(const Fields& query) const {
         const QJsonObject person = p.toObject();
         QJsonArray items;
         qint64 late = 0;
-        for (const QJsonObject& t : shown)
+        for (const QJsonObject& t : shown) {
             if (fbwInt(t, "assigned_user_id") == fbwInt(person, "id")) {
                 items.append(QJsonObject{{QStringLiteral("id"), fbwInt(t, "id")}, {QStringLiteral("secondary"), false}});
                 late += bucketOf(t) == QLatin1String("overdue");
+            } else if (secondaryOf(t).contains(fbwInt(person, "id"))) {
+                items.append(QJsonObject{{QStringLiteral("id"), fbwInt(t, "id")}, {QStringLiteral("secondary"), true}});
             }
+        }
         kanban.append(QJsonObject{{QStringLiteral("user_id"), fbwInt(person, "id")},
                                   {QStringLiteral("name"), person.value(QLatin1String("name"))},
                                   {QStringLiteral("photo"), person.value(QLatin1String("photo"))},
@@ -292,14 +302,18 @@ Reply FakeBusinessWork::workRequest(const RecordedRequest& r) {
                                        {QStringLiteral("labels"), labels}});
     }
     if (r.method == "POST" && action == QLatin1String("reassign")) {
+        if (reassignStatus) return Reply::error(reassignStatus, QStringLiteral("forbidden"), QStringLiteral("You cannot reassign this task"));
         const QJsonObject body = r.json.toObject();
         const qint64 id = body.value(QLatin1String("task_id")).toVariant().toLongLong();
         const qint64 user = body.value(QLatin1String("assigned_user_id")).toVariant().toLongLong();
         for (QJsonObject& t : tasks)
             if (fbwInt(t, "id") == id) {
                 t.insert(QStringLiteral("assigned_user_id"), user);
-                return Reply::json(QJsonObject{{QStringLiteral("ok"), true},
-                                               {QStringLiteral("message"), QStringLiteral("Task reassigned")}});
+                QJsonArray co;
+                for (qint64 other : secondaryOf(t))
+                    if (other != user) co.append(other);
+                t.insert(QStringLiteral("secondary_user_ids"), co);
+                return Reply::json(QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("message"), reassignMessage}});
             }
         return Reply::error(404, QStringLiteral("task_not_found"), QStringLiteral("Task not found"));
     }
@@ -392,6 +406,7 @@ Reply FakeBusinessWork::commentRequest(const RecordedRequest& r) {
 }
 
 Reply FakeBusinessWork::editRequest(const RecordedRequest& r) {
+    if (r.method == "POST") return editSave(r);
     if (editStatus) return Reply::error(editStatus, QStringLiteral("edit_failed"));
     const qint64 id = r.queryValue(QStringLiteral("task_id")).toLongLong();
     const QJsonObject t = task(id);

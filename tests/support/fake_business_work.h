@@ -4,7 +4,9 @@
 // action=tasks: the filtered board with counts, KPIs, people, departments, catalogues, caps,
 // labels, today, cron_month and web_url, snapshot revisions and "_snapshot_unchanged"; GET
 // action=recurring; JSON POST action=reassign), plus the comments ("api/mobile/task_comment.php"
-// GET and JSON POST) and the edit form ("api/mobile/task_edit.php" GET).
+// GET and JSON POST), the edit form ("api/mobile/task_edit.php" GET, JSON POST of the changed
+// fields) and the creation form ("api/mobile/dorvex/v1/task_create.php" GET, multipart POST that
+// stores the task). A task's "secondary_user_ids" make it co-owned on the board.
 //
 // Installed after FakeBusinessTasks, its "api/tasks.php" route wins, so the chat engine's task
 // list and the board read the same tasks. The demo server seeds it with seedDemo().
@@ -26,6 +28,7 @@ public:
     static constexpr const char* kTasksPath = "api/tasks.php";
     static constexpr const char* kCommentPath = "api/mobile/task_comment.php";
     static constexpr const char* kEditPath = "api/mobile/task_edit.php";
+    static constexpr const char* kCreatePath = "api/mobile/dorvex/v1/task_create.php";
 
     // The signed-in user as the server sees it ("mine", "mine" comments).
     qint64 meId = 1;
@@ -63,6 +66,16 @@ public:
     int commentPostStatus = 0;
     int commentListStatus = 0;
     int editStatus = 0;
+    // Reassignment: the reply's "message" (may be empty) or a scripted refusal.
+    QString reassignMessage = QStringLiteral("Task reassigned");
+    int reassignStatus = 0;
+    // Creation: a refusal (status and body "message"), and the success reply's "message".
+    int createStatus = 0;
+    QString createRefusal;
+    QString createMessage;
+    // Saving an edit: a refusal with this status and error code.
+    int editSaveStatus = 0;
+    QString editSaveCode;
     // Delays of the next board replies, one per request, in order (then none).
     QList<int> boardDelays;
 
@@ -86,6 +99,10 @@ private:
     Reply tasksRequest(const RecordedRequest& r);
     Reply commentRequest(const RecordedRequest& r);
     Reply editRequest(const RecordedRequest& r);
+    Reply editSave(const RecordedRequest& r);
+    Reply createRequest(const RecordedRequest& r);
+    QJsonObject createForm() const;
+    QList<qint64> secondaryOf(const QJsonObject& task) const;
     QJsonObject person(qint64 id) const;
     QJsonObject boardTask(const QJsonObject& task) const;
     QJsonObject listTask(const QJsonObject& task) const;

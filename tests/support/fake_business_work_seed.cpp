@@ -3,6 +3,7 @@
 #include "support/fake_business_work.h"
 
 #include <QtCore/QDateTime>
+#include <QtCore/QJsonArray>
 
 namespace quilta::test {
 
@@ -85,7 +86,7 @@ void FakeBusinessWork::seedDemo() {
                       {"assigned_user_id", s.assignee},
                       {"created_by_user_id", s.creator},
                       {"due_at", s.dueDays == 999 ? QString() : fbwStamp(today.addDays(s.dueDays), s.dueHour)},
-                      {"start_at", fbwStamp(created, 9)},
+                      {"start_at", s.dueDays == 999 ? fbwStamp(created, 9) : fbwStamp(today.addDays(s.dueDays - 1 - int(id % 5)), 9)},
                       {"created_at", fbwStamp(created, 9)},
                       {"updated_at", QLatin1String(s.status) == QLatin1String("done") ? fbwStamp(today, 8) : fbwStamp(created, 9)},
                       {"archived", s.archived}};
@@ -94,6 +95,9 @@ void FakeBusinessWork::seedDemo() {
             t.insert("source_url", "https://dorvex.example/demands/2207");
         }
         if (id == 118) t.insert("can_complete", false);
+        // Co-owned tasks: shown in the co-owners' columns too.
+        if (id == 101) t.insert("secondary_user_ids", QJsonArray{2, 4});
+        if (id == 109) t.insert("secondary_user_ids", QJsonArray{1});
         tasks.append(t);
         ++id;
     }

@@ -103,4 +103,29 @@ QCoro::Task<TaskEditForm> TasksApi::fetchEditForm(qint64 taskId) {
     co_return TaskEditForm::fromReply(reply, taskId);
 }
 
+std::optional<QJsonObject> TasksApi::editDiff(const TaskEditForm& form, const QString& title, const QString& description,
+                                              const QString& priority, const QString& dueAt, qint64 assigneeId) {
+    // QJsonObject sorts its keys; the server reads them by name.
+    QJsonObject body{{QStringLiteral("task_id"), form.id}};
+    if (title.trimmed() != form.title.trimmed()) body.insert(QStringLiteral("title"), title.trimmed());
+    if (description.trimmed() != form.description.trimmed()) body.insert(QStringLiteral("description"), description.trimmed());
+    if (priority != form.priority) body.insert(QStringLiteral("priority"), priority);
+    if (dueAt.trimmed() != form.dueAt.trimmed()) body.insert(QStringLiteral("due_at"), dueAt.trimmed());
+    if (assigneeId > 0 && assigneeId != form.assignedUserId) body.insert(QStringLiteral("assigned_user_id"), assigneeId);
+    if (body.size() == 1) return std::nullopt;
+    return body;
+}
+
+QCoro::Task<std::optional<TaskSaveResult>> TasksApi::saveEdit(TaskEditForm form, QString title, QString description, QString priority,
+                                                              QString dueAt, qint64 assigneeId) {
+    const std::optional<QJsonObject> body = editDiff(form, title, description, priority, dueAt, assigneeId);
+    if (!body) co_return std::nullopt;
+    DorvexPostOptions options;
+    options.json = JsonBody(*body);
+    options.query = ApiParams{{QStringLiteral("ui_lang"), Api::apiLang()}};
+    const QString path = QString::fromLatin1(kEditPath);
+    const QJsonObject reply = co_await Api::I().dorvexPost(path, options);
+    co_return TaskSaveResult::fromJson(asMap(reply.value(QLatin1String("task"))));
+}
+
 }  // namespace quilta

@@ -10,6 +10,8 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <optional>
+
 namespace quilta {
 
 struct QUILTA_APP_EXPORT TaskComment {
@@ -73,6 +75,15 @@ public:
     // The new comment's id (0 when the reply has none). Callers send trimmed, non-empty bodies.
     static QCoro::Task<qint64> postComment(qint64 taskId, QString body);
     static QCoro::Task<TaskEditForm> fetchEditForm(qint64 taskId);
+    // The JSON body of a save: "task_id", then only what differs from the form (title,
+    // description and due compared trimmed, the priority exactly, an assignee above 0); none
+    // when nothing differs.
+    static std::optional<QJsonObject> editDiff(const TaskEditForm& form, const QString& title, const QString& description,
+                                               const QString& priority, const QString& dueAt, qint64 assigneeId);
+    // POSTs the diff as JSON ("ui_lang" in the query) and reads the saved task from the reply's
+    // camel-case "task"; none without a request when nothing changed.
+    static QCoro::Task<std::optional<TaskSaveResult>> saveEdit(TaskEditForm form, QString title, QString description,
+                                                               QString priority, QString dueAt, qint64 assigneeId);
     // The texts of a list whose trimmed form is not empty (kept as they are); else empty.
     static QStringList strings(const QJsonValue& value);
 };

@@ -6,6 +6,7 @@
 #include "core/text/i18n.h"
 #include "screens/shell/routes.h"
 #include "screens/tasks/task_display.h"
+#include "screens/tasks/task_edit_screen.h"
 #include "widgets/app_bar.h"
 #include "widgets/avatar.h"
 #include "widgets/controls.h"
@@ -231,11 +232,12 @@ void TaskDetailScreen::applySaveResult(const TaskSaveResult& result) {
 }
 
 QCoro::Task<void> TaskDetailScreen::openEdit() {
-    // The edit page comes later: a stand-in that returns nothing, so nothing changes here.
-    QWidget* page = placeholderPage(s(QStringLiteral("task_edit_action")), taskId_);
+    QPointer<TaskDetailScreen> self(this);
+    auto* page = new TaskEditScreen(taskId_);
     Pending<QVariant> leaving = push(this, page);
     const std::optional<QVariant> closed = co_await leaving;
-    Q_UNUSED(closed);
+    if (!self || !self->alive_ || !closed || !closed->canConvert<TaskSaveResult>()) co_return;
+    self->applySaveResult(closed->value<TaskSaveResult>());
 }
 
 void TaskDetailScreen::refreshSendEnabled() {

@@ -5,7 +5,11 @@
 #include "core/text/i18n.h"
 #include "screens/shell/retained_stack.h"
 #include "screens/shell/routes.h"
+#include "screens/tasks/task_create_screen.h"
 #include "screens/tasks/task_detail_screen.h"
+#include "screens/tasks/task_edit_screen.h"
+#include "screens/tasks/task_kanban.h"
+#include "screens/tasks/task_timeline.h"
 #include "screens/tasks/task_rows.h"
 #include "screens/tasks/tasks_parts.h"
 #include "widgets/adaptive_sheet.h"
@@ -197,8 +201,20 @@ void DorvexTasksScreen::rebuild() {
         hl->addWidget(strip_);
         strip_->setVisible(s.loading);
         body_->addWidget(holder);
-        if (s.tab == QLatin1String("recurring")) body_->addWidget(buildRecurringCard(s));
-        else body_->addWidget(buildListCard(wide));
+        if (s.tab == QLatin1String("recurring")) {
+            body_->addWidget(buildRecurringCard(s));
+        } else if (s.view == QLatin1String("kanban") && s.board->canKanban()) {
+            auto* kanban = new KanbanBoardView(*state_);
+            connect(kanban, &KanbanBoardView::createRequested, this, [this](qint64 userId) { fireAndForget(create(userId)); });
+            connect(kanban, &KanbanBoardView::openRequested, this, [this](const WorkTask& task) { fireAndForget(openTask(task)); });
+            body_->addWidget(tasksCard(kanban));
+        } else if (s.view == QLatin1String("cronograma")) {
+            auto* timeline = new TimelineView(*state_, wide);
+            connect(timeline, &TimelineView::openRequested, this, [this](const WorkTask& task) { fireAndForget(openTask(task)); });
+            body_->addWidget(tasksCard(timeline));
+        } else {
+            body_->addWidget(buildListCard(wide));
+        }
     }
     body_->addStretch(1);
     scroll_->verticalScrollBar()->setValue(scrollAt);
@@ -365,12 +381,27 @@ QWidget* DorvexTasksScreen::buildHeader(bool wide) {
 
 QWidget* DorvexTasksScreen::buildViewAndKpis(bool wide) {
     DorvexTasksState& s = *state_;
-    // The list is the only view here; the timeline and the per-person board come later.
+    const bool listOn = s.view != QLatin1String("cronograma") && !(s.view == QLatin1String("kanban") && s.board && s.board->canKanban());
     QPushButton* list = tasksButton(s.board ? s.board->l(QStringLiteral("view_list"), QStringLiteral("Lista")) : QStringLiteral("Lista"),
-                                    tsTabCss(s.view == QLatin1String("list") || s.view.isEmpty()));
+                                    tsTabCss(listOn));
     list->setObjectName(QStringLiteral("view_list"));
-    list->setIcon(makeIcon(QStringLiteral("list"), 16, QColor(0x0A, 0x58, 0xCA)));
+    list->setIcon(makeIcon(QStringLiteral("list"), 16, listOn ? QColor(0x0A, 0x58, 0xCA) : QColor(0x64, 0x74, 0x8B)));
     connect(list, &QPushButton::clicked, this, [this] { state_->set([](DorvexTasksState& st) { st.view = QStringLiteral("list"); }); });
+    const auto viewTab = [&](const QString& key, QPushButton* button, const QString& icon) {
+        const bool on = s.view == key && !listOn;
+        button->setStyleSheet(tsTabCss(on));
+        button->setObjectName(QStringLiteral("view_") + key);
+        button->setIcon(makeIcon(icon, 16, on ? QColor(0x0A, 0x58, 0xCA) : QColor(0x64, 0x74, 0x8B)));
+        connect(button, &QPushButton::clicked, this, [this, key] { state_->set([key](DorvexTasksState& st) { st.view = key; }); });
+        return button;
+    };
+    QList<QPushButton*> views{list};
+    views << viewTab(QStringLiteral("cronograma"),
+                     tasksButton(s.l(QStringLiteral("tasks_view_cronograma"), "Cronograma", "スケジュール", "Timeline"), QString()),
+                     QStringLiteral("calendar_today"));
+    if (s.board && s.board->canKanban())
+        views << viewTab(QStringLiteral("kanban"), tasksButton(s.l(QStringLiteral("tasks_view_kanban"), "Kanban", "カンバン", "Kanban"), QString()),
+                         QStringLiteral("table_chart"));
     auto* total = new QLabel;
     total->setObjectName(QStringLiteral("tasksTotal"));
     total->setTextFormat(Qt::PlainText);
@@ -409,7 +440,7 @@ QWidget* DorvexTasksScreen::buildViewAndKpis(bool wide) {
         auto* h = new QHBoxLayout(box);
         h->setContentsMargins(0, 0, 0, 0);
         h->setSpacing(0);
-        h->addWidget(list);
+        for (QPushButton* v : views) h->addWidget(v);
         h->addSpacing(12);
         h->addWidget(total);
         h->addSpacing(12);
@@ -423,7 +454,10 @@ QWidget* DorvexTasksScreen::buildViewAndKpis(bool wide) {
     } else {
         auto* v = new QVBoxLayout(box);
         v->setContentsMargins(0, 0, 0, 0);
-        v->addWidget(tsRow({list, total}, 12, true));
+        QList<QWidget*> head;
+        for (QPushButton* b : views) head << b;
+        head << total;
+        v->addWidget(tsRow(head, 6, true));
         auto* grid1 = tsRow({tiles[0], tiles[1]}, 6, false);
         auto* grid2 = tsRow({tiles[2], tiles[3]}, 6, false);
         v->addWidget(grid1);
@@ -572,17 +606,24 @@ QCoro::Task<void> DorvexTasksScreen::openTask(WorkTask task) {
 }
 
 QCoro::Task<void> DorvexTasksScreen::openEdit(WorkTask task) {
-    // The edit page comes later; until then a stand-in. Leaving it reloads the board, saved or not.
     QPointer<DorvexTasksScreen> self(this);
-    QWidget* page = placeholderPage(quilta::tr("Editar", "編集", "Edit"), task.title());
+    auto* page = new TaskEditScreen(QString::number(task.id()));
     Pending<QVariant> leaving = push(this, page);
     const std::optional<QVariant> closed = co_await leaving;
-    Q_UNUSED(closed);
-    if (self && self->state_) self->state_->reload();
+    // A save changes the board on the server: show it.
+    if (self && self->state_ && closed && closed->isValid()) self->state_->reload();
 }
 
-void DorvexTasksScreen::openCreate() {
-    push(this, placeholderPage(state_->l(QStringLiteral("task_create"), "Nova tarefa", "タスク作成", "New task")));
+void DorvexTasksScreen::openCreate() { fireAndForget(create(std::nullopt)); }
+
+QCoro::Task<void> DorvexTasksScreen::create(std::optional<qint64> assignedUserId) {
+    QPointer<DorvexTasksScreen> self(this);
+    const QString scope = state_->tab == QLatin1String("personal") ? QStringLiteral("personal") : QStringLiteral("official");
+    auto* page = new TaskCreateScreen(scope, assignedUserId);
+    Pending<QVariant> leaving = push(this, page);
+    const std::optional<QVariant> result = co_await leaving;
+    // Any id (0 included) means a task was created.
+    if (self && self->state_ && self->state_->mounted() && result && result->isValid()) self->state_->reload();
 }
 
 QCoro::Task<void> DorvexTasksScreen::openFilters() {

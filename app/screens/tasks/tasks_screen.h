@@ -11,6 +11,8 @@
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
+#include <optional>
+
 class QListView;
 class QProgressBar;
 class QScrollArea;
@@ -48,8 +50,10 @@ public:
     QCoro::Task<void> openEdit(WorkTask task);
     // The filter sheet on a working copy; Apply reloads once.
     QCoro::Task<void> openFilters();
-    // The stand-in of the task creation page.
+    // The task creation page ("personal" on the personal tab, else "official"), for a person
+    // when started from their column; reloads when a task was created.
     void openCreate();
+    QCoro::Task<void> create(std::optional<qint64> assignedUserId);
     // Rebuilds the whole page from the state.
     void rebuild();
 

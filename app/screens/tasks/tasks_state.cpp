@@ -189,6 +189,27 @@ QCoro::Task<void> DorvexTasksState::complete(WorkTask task) {
     if (self && self->mounted_) co_await self->load();
 }
 
+QCoro::Task<void> DorvexTasksState::reassign(qint64 taskId, KanbanColumn column) {
+    QPointer<DorvexTasksState> self(this);
+    if (!board) co_return;
+    const std::optional<WorkTask> task = board->byId(taskId);
+    if (!task || task->assignedId() == column.userId()) co_return;
+    const qint64 userId = column.userId();
+    try {
+        const QString message = co_await WorkApi::reassign(taskId, userId);
+        if (self)
+            emit self->notice(message.isEmpty() ? quilta::tr("Tarefa reatribuída", "タスクを再割り当てしました", "Task reassigned") : message);
+    } catch (const ApiException& e) {
+        if (self) emit self->notice(e.message());
+    } catch (const std::exception& e) {
+        // Not a refusal of the server: still said and the board reloaded, so the card shows where it is.
+        reportEscaped(std::current_exception());
+        if (self) emit self->notice(quilta::tr("Não foi possível reatribuir: ", "再割り当てできませんでした: ", "Could not reassign: ") +
+                                    QString::fromUtf8(e.what()));
+    }
+    if (self && self->mounted_) co_await self->load();
+}
+
 QList<TaskMenuItem> DorvexTasksState::menuItems(const WorkTask& task) const {
     QList<TaskMenuItem> items{{QStringLiteral("open"), quilta::tr("Abrir", "開く", "Open")}};
     if (board && board->canEdit()) items.append({QStringLiteral("edit"), quilta::tr("Editar", "編集", "Edit")});

@@ -58,6 +58,8 @@ public:
     bool loading = true;
     std::optional<QString> error;
     int loadGeneration = 0;
+    // The id of the card being dragged on the per-person board (its look only).
+    std::optional<qint64> draggingTaskId;
 
     // A change of tab also resets the person and the department.
     void setTab(const QString& key);
@@ -81,6 +83,10 @@ public:
     // Completes a task on the server ("api/tasks.php" action=update_status), toasts, reloads.
     // The row itself never changes before the reload.
     QCoro::Task<void> complete(WorkTask task);
+    // Hands the task to the column's person on the server: nothing when the board lacks the task
+    // or it is already theirs; toasts the reply's message (or "Task reassigned") or the failure,
+    // then reloads. The board on screen never changes before that reload.
+    QCoro::Task<void> reassign(qint64 taskId, KanbanColumn column);
     // The items of a task's action menu, in order, with their conditions applied.
     QList<TaskMenuItem> menuItems(const WorkTask& task) const;
     // The page went away: replies still in flight change nothing.

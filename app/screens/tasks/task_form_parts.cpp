@@ -1,0 +1,335 @@
+#include "screens/tasks/task_form_parts.h"
+
+#include "chat/engine/chat_controller.h"
+#include "core/base/fire_and_forget.h"
+#include "core/net/session.h"
+#include "core/text/i18n.h"
+#include "widgets/adaptive_sheet.h"
+#include "widgets/avatar.h"
+#include "widgets/controls.h"
+#include "widgets/icons.h"
+#include "widgets/rows.h"
+
+#include <QtCore/QPointer>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+namespace quilta {
+
+namespace {
+
+std::function<std::optional<qint64>(const QList<PersonEntry>&, std::optional<qint64>, bool)>& tfpPickerAnswer() {
+    static std::function<std::optional<qint64>(const QList<PersonEntry>&, std::optional<qint64>, bool)> f;
+    return f;
+}
+
+QLabel* tfpLabel(const QString& text, const QString& css) {
+    auto* l = new QLabel;
+    l->setTextFormat(Qt::PlainText);
+    l->setText(text);
+    l->setStyleSheet(css);
+    return l;
+}
+
+}  // namespace
+
+// ---- TaskWrapLayout ----
+
+TaskWrapLayout::TaskWrapLayout(QWidget* parent, int spacing) : QLayout(parent), gap_(spacing) { setContentsMargins(0, 0, 0, 0); }
+
+TaskWrapLayout::~TaskWrapLayout() {
+    while (QLayoutItem* item = takeAt(0)) delete item;
+}
+
+void TaskWrapLayout::addItem(QLayoutItem* item) { items_.append(item); }
+
+QLayoutItem* TaskWrapLayout::takeAt(int index) {
+    if (index < 0 || index >= items_.size()) return nullptr;
+    return items_.takeAt(index);
+}
+
+void TaskWrapLayout::setGeometry(const QRect& rect) {
+    QLayout::setGeometry(rect);
+    arrange(rect, true);
+}
+
+QSize TaskWrapLayout::minimumSize() const {
+    QSize size;
+    for (QLayoutItem* item : items_) size = size.expandedTo(item->minimumSize());
+    return size;
+}
+
+int TaskWrapLayout::arrange(const QRect& rect, bool apply) const {
+    int x = rect.x(), y = rect.y(), lineHeight = 0;
+    for (QLayoutItem* item : items_) {
+        if (item->widget() && item->widget()->isHidden()) continue;
+        const QSize hint = item->sizeHint();
+        if (x > rect.x() && x + hint.width() > rect.right() + 1) {
+            x = rect.x();
+            y += lineHeight + gap_;
+            lineHeight = 0;
+        }
+        if (apply) item->setGeometry(QRect(QPoint(x, y), hint));
+        x += hint.width() + gap_;
+        lineHeight = qMax(lineHeight, hint.height());
+    }
+    return y + lineHeight - rect.y();
+}
+
+// ---- FieldLabel ----
+
+FieldLabel::FieldLabel(const QString& text, QWidget* parent) : QLabel(parent) {
+    setTextFormat(Qt::PlainText);
+    setText(text);
+    setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px; font-weight: 500; padding-bottom: 6px;"));
+}
+
+// ---- PickerField ----
+
+PickerField::PickerField(const QString& label, const QString& value, const QString& icon, std::function<void()> onTap,
+                         QWidget* trailing, bool placeholder, QWidget* parent)
+    : QWidget(parent), value_(value), placeholder_(placeholder), onTap_(std::move(onTap)) {
+    setObjectName(QStringLiteral("pickerField"));
+    setCursor(onTap_ ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    setFocusPolicy(onTap_ ? Qt::StrongFocus : Qt::NoFocus);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(10, 7, 10, 7);
+    row->setSpacing(10);
+    auto* ic = new QLabel;
+    ic->setPixmap(iconPixmap(icon, 16, QColor(0x0A, 0x58, 0xCA)));
+    ic->setStyleSheet(QStringLiteral("background: transparent;"));
+    row->addWidget(ic);
+    auto* col = new QVBoxLayout;
+    col->setSpacing(1);
+    col->addWidget(tfpLabel(label, QStringLiteral("color: #94A3B8; font-size: 10px; background: transparent;")));
+    QLabel* v = tfpLabel(value, placeholder ? QStringLiteral("color: #94A3B8; font-size: 14px; font-weight: 500; background: transparent;")
+                                            : QStringLiteral("color: #1E293B; font-size: 14px; font-weight: 500; background: transparent;"));
+    v->setObjectName(QStringLiteral("pickerValue"));
+    v->setMinimumWidth(40);
+    v->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    col->addWidget(v);
+    row->addLayout(col, 1);
+    if (trailing) row->addWidget(trailing);
+    if (!onTap_) setEnabled(true);
+}
+
+void PickerField::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(hasFocus() ? QColor(0x93, 0xC5, 0xFD) : QColor(0xE2, 0xE8, 0xF0), 1));
+    p.setBrush(QColor(0xF8, 0xFA, 0xFC));
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+}
+
+void PickerField::tap() {
+    if (onTap_) onTap_();
+}
+
+void PickerField::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) tap();
+    QWidget::mouseReleaseEvent(event);
+}
+
+void PickerField::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) {
+        tap();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+// ---- ChoiceChips ----
+
+ChoiceChips::ChoiceChips(const QList<QPair<QString, QString>>& options, const QString& selected,
+                         std::function<void(const QString&)> onSelected, bool enabled, QWidget* parent)
+    : QWidget(parent), onSelected_(std::move(onSelected)), enabled_(enabled) {
+    auto* wrap = new TaskWrapLayout(this, 6);
+    for (const auto& o : options) {
+        auto* chip = new QPushButton;
+        chip->setText(QString(o.second).replace(QLatin1Char('&'), QLatin1String("&&")));
+        chip->setObjectName(QStringLiteral("chip-") + o.first);
+        chip->setCursor(enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        const bool on = o.first == selected;
+        chip->setStyleSheet(on ? QStringLiteral("QPushButton { background: #EFF6FF; border: 1px solid #60A5FA; color: #1E3A8A;"
+                                                " border-radius: 14px; padding: 5px 12px; font-size: 13px; font-weight: 600; }")
+                               : QStringLiteral("QPushButton { background: white; border: 1px solid #CBD5E1; color: #334155;"
+                                                " border-radius: 14px; padding: 5px 12px; font-size: 13px; }"));
+        chip->setProperty("selected", on);
+        const QString value = o.first;
+        connect(chip, &QPushButton::clicked, this, [this, value] { choose(value); });
+        wrap->addWidget(chip);
+    }
+}
+
+void ChoiceChips::choose(const QString& value) {
+    if (enabled_ && onSelected_) onSelected_(value);
+}
+
+// ---- people ----
+
+QList<PersonEntry> filterPersonEntries(const QList<PersonEntry>& people, const QString& query) {
+    const QString q = query.trimmed().toLower();
+    if (q.isEmpty()) return people;
+    QList<PersonEntry> out;
+    for (const PersonEntry& p : people)
+        if (p.name.toLower().contains(q) || p.subtitle.toLower().contains(q)) out.append(p);
+    return out;
+}
+
+PersonPickerPanel::PersonPickerPanel(QList<PersonEntry> people, std::optional<qint64> selectedId, bool allowNobody,
+                                     std::function<void(qint64)> chosen, QWidget* parent)
+    : QWidget(parent), people_(std::move(people)), selectedId_(selectedId), allowNobody_(allowNobody), chosen_(std::move(chosen)) {
+    setObjectName(QStringLiteral("personPicker"));
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(12, 8, 12, 12);
+    col->setSpacing(8);
+    col->addWidget(tfpLabel(quilta::s(QStringLiteral("task_label_responsible")),
+                            QStringLiteral("color: #0F172A; font-size: 14px; font-weight: 600;")));
+    search_ = new SearchField(quilta::s(QStringLiteral("common_search")));
+    search_->setObjectName(QStringLiteral("personSearch"));
+    connect(search_, &QLineEdit::textChanged, this, [this] { rebuildRows(); });
+    col->addWidget(search_);
+    auto* list = new QWidget;
+    rows_ = new QVBoxLayout(list);
+    rows_->setContentsMargins(0, 0, 0, 0);
+    rows_->setSpacing(0);
+    col->addWidget(list);
+    col->addStretch(1);
+    rebuildRows();
+}
+
+QList<qint64> PersonPickerPanel::shownIds(std::optional<qint64>* selected) const {
+    if (selected) {
+        selected->reset();
+        if (allowNobody_ && (!selectedId_ || *selectedId_ == 0)) *selected = 0;
+        else if (selectedId_ && *selectedId_ != 0 && shown_.contains(*selectedId_)) *selected = *selectedId_;
+    }
+    return shown_;
+}
+
+void PersonPickerPanel::choose(qint64 id) {
+    if (chosen_) chosen_(id);
+}
+
+void PersonPickerPanel::rebuildRows() {
+    while (QLayoutItem* item = rows_->takeAt(0)) {
+        if (QWidget* w = item->widget()) w->deleteLater();
+        delete item;
+    }
+    shown_.clear();
+    if (allowNobody_) {
+        auto* icon = new QLabel;
+        icon->setFixedSize(32, 32);
+        icon->setAlignment(Qt::AlignCenter);
+        icon->setStyleSheet(QStringLiteral("background: #E2E8F0; border-radius: 16px;"));
+        icon->setPixmap(iconPixmap(QStringLiteral("block"), 16, QColor(0x64, 0x74, 0x8B)));
+        auto* row = new SlimRow(icon, quilta::s(QStringLiteral("hc_nobody")));
+        row->setObjectName(QStringLiteral("person-0"));
+        row->setSelected(!selectedId_ || *selectedId_ == 0);
+        connect(row, &SlimRow::tapped, this, [this] { choose(0); });
+        rows_->addWidget(row);
+        shown_.append(0);
+    }
+    for (const PersonEntry& p : filterPersonEntries(people_, search_->text())) {
+        AvatarSpec look;
+        look.avatarUrl = p.photo;
+        look.name = p.name;
+        look.seed = p.id;
+        look.size = AvatarSize::sm;
+        auto* row = new SlimRow(new Avatar(look), p.name);
+        row->setObjectName(QStringLiteral("person-") + QString::number(p.id));
+        if (!p.subtitle.isEmpty()) {
+            QLabel* sub = tfpLabel(p.subtitle, QStringLiteral("color: #64748B; font-size: 11px;"));
+            row->setSubtitle(sub);
+        }
+        const bool on = selectedId_ && *selectedId_ == p.id;
+        if (on) {
+            auto* check = new QLabel;
+            check->setPixmap(iconPixmap(QStringLiteral("check"), 18, QColor(0x0A, 0x58, 0xCA)));
+            row->setTrailing(check);
+        }
+        row->setSelected(on);
+        const qint64 id = p.id;
+        connect(row, &SlimRow::tapped, this, [this, id] { choose(id); });
+        rows_->addWidget(row);
+        shown_.append(p.id);
+    }
+}
+
+void setPersonPickerAnswer(std::function<std::optional<qint64>(const QList<PersonEntry>&, std::optional<qint64>, bool)> answer) {
+    tfpPickerAnswer() = std::move(answer);
+}
+
+QCoro::Task<std::optional<qint64>> showPersonPicker(QWidget* context, QList<PersonEntry> people, std::optional<qint64> selectedId,
+                                                    bool allowNobody) {
+    if (tfpPickerAnswer()) co_return tfpPickerAnswer()(people, selectedId, allowNobody);
+    QWidget* window = context ? context->window() : nullptr;
+    const int height = window ? int(window->height() * 0.75) : 480;
+    const SheetBuilder builder = [people, selectedId, allowNobody, height](const SheetCloser& close) -> QWidget* {
+        auto* panel = new PersonPickerPanel(people, selectedId, allowNobody, [close](qint64 id) { close(id); });
+        panel->setFixedHeight(height);
+        return panel;
+    };
+    SheetOptions options;
+    options.useSafeArea = true;
+    const std::optional<QVariant> result = co_await showAdaptiveSheet(context, builder, options);
+    if (!result || !result->isValid()) co_return std::nullopt;
+    co_return result->toLongLong();
+}
+
+QList<ChatUser> assignableUsers() {
+    QList<ChatUser> out;
+    for (const ChatUser& u : ChatController::I().contacts.value())
+        if (!u.isBot()) out.append(u);
+    const std::optional<ChatUser>& me = Session::I().user();
+    if (me) {
+        bool listed = false;
+        for (const ChatUser& u : out) listed = listed || u.id() == me->id();
+        if (!listed) out.prepend(*me);
+    }
+    return out;
+}
+
+// ---- AssigneePicker ----
+
+AssigneePicker::AssigneePicker(std::optional<qint64> selectedId, std::function<void(std::optional<qint64>)> onChanged, bool enabled,
+                               QWidget* parent)
+    : QWidget(parent), selectedId_(selectedId), onChanged_(std::move(onChanged)) {
+    setObjectName(QStringLiteral("assigneePicker"));
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    col->addWidget(new FieldLabel(quilta::s(QStringLiteral("hc_assign_to"))));
+    QString name;
+    for (const ChatUser& u : assignableUsers())
+        if (selectedId_ && u.id() == *selectedId_) name = u.name();
+    auto* chevron = new QLabel;
+    chevron->setPixmap(iconPixmap(QStringLiteral("chevron_right"), 18, QColor(0x94, 0xA3, 0xB8)));
+    chevron->setStyleSheet(QStringLiteral("background: transparent;"));
+    std::function<void()> tap;
+    if (enabled) tap = [this] { fireAndForget(pick()); };
+    field_ = new PickerField(quilta::s(QStringLiteral("task_label_responsible")), name.isEmpty() ? quilta::s(QStringLiteral("hc_nobody")) : name,
+                             QStringLiteral("person"), tap, chevron, name.isEmpty());
+    col->addWidget(field_);
+}
+
+QCoro::Task<void> AssigneePicker::pick() {
+    QPointer<AssigneePicker> self(this);
+    QList<PersonEntry> people;
+    for (const ChatUser& u : assignableUsers()) people.append({u.id(), u.name(), u.departmentName(), u.avatarUrl()});
+    const std::optional<qint64> selected = selectedId_;
+    const std::optional<qint64> result = co_await showPersonPicker(this, people, selected, true);
+    if (!self || !result) co_return;
+    // The owner decides whether it still shows this field.
+    const auto report = onChanged_;
+    if (!report) co_return;
+    if (*result == 0) report(std::nullopt);
+    else report(*result);
+}
+
+}  // namespace quilta

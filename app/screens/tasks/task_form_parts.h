@@ -1,0 +1,155 @@
+#pragma once
+// The small parts the task forms and the new-event sheet are built from: a field caption, a
+// tappable picker field, single-choice chips, the assignee field over the company directory and
+// the searchable person picker. None keeps data of its own: the owner rebuilds them.
+#include "app_export.h"
+
+#include <QCoro/QCoroTask>
+#include <QtCore/QList>
+#include <QtCore/QPair>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLayout>
+#include <QtWidgets/QWidget>
+
+#include <functional>
+#include <optional>
+
+class QLineEdit;
+class QVBoxLayout;
+
+namespace quilta {
+
+class ChatUser;
+
+// Lays its items out left to right and wraps them onto further lines.
+class QUILTA_APP_EXPORT TaskWrapLayout : public QLayout {
+public:
+    explicit TaskWrapLayout(QWidget* parent = nullptr, int spacing = 6);
+    ~TaskWrapLayout() override;
+    void addItem(QLayoutItem* item) override;
+    int count() const override { return int(items_.size()); }
+    QLayoutItem* itemAt(int index) const override { return items_.value(index); }
+    QLayoutItem* takeAt(int index) override;
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
+    void setGeometry(const QRect& rect) override;
+    QSize sizeHint() const override { return minimumSize(); }
+    QSize minimumSize() const override;
+
+private:
+    int arrange(const QRect& rect, bool apply) const;
+    QList<QLayoutItem*> items_;
+    int gap_;
+};
+
+// A caption in small grey type with 6 px below it.
+class QUILTA_APP_EXPORT FieldLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit FieldLabel(const QString& text, QWidget* parent = nullptr);
+};
+
+// One tappable rounded box: icon, a small label over the value (muted when it is a
+// placeholder), then `trailing`. Without `onTap` it does not react.
+class QUILTA_APP_EXPORT PickerField : public QWidget {
+    Q_OBJECT
+public:
+    PickerField(const QString& label, const QString& value, const QString& icon, std::function<void()> onTap = {},
+                QWidget* trailing = nullptr, bool placeholder = false, QWidget* parent = nullptr);
+    QString value() const { return value_; }
+    bool isPlaceholder() const { return placeholder_; }
+    bool tappable() const { return bool(onTap_); }
+    // What a tap does (tests call it).
+    void tap();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QString value_;
+    bool placeholder_;
+    std::function<void()> onTap_;
+};
+
+// Single-choice chips in a wrap; a tap reports the value while enabled. The selection is the
+// owner's. Each chip is named "chip-" + its value.
+class QUILTA_APP_EXPORT ChoiceChips : public QWidget {
+    Q_OBJECT
+public:
+    ChoiceChips(const QList<QPair<QString, QString>>& options, const QString& selected,
+                std::function<void(const QString&)> onSelected, bool enabled = true, QWidget* parent = nullptr);
+    // Taps the chip of the value (tests); nothing when disabled or unknown.
+    void choose(const QString& value);
+
+private:
+    std::function<void(const QString&)> onSelected_;
+    bool enabled_;
+};
+
+// One person a picker offers: id (the sheet reports "Nobody" as 0), name, subtitle, photo.
+struct QUILTA_APP_EXPORT PersonEntry {
+    qint64 id = 0;
+    QString name;
+    QString subtitle;
+    QString photo;
+    bool operator==(const PersonEntry&) const = default;
+};
+
+// The entries whose lower-cased name or subtitle contains the trimmed, lower-cased query, in
+// order; all of them for a blank query.
+QUILTA_APP_EXPORT QList<PersonEntry> filterPersonEntries(const QList<PersonEntry>& people, const QString& query);
+
+// The picker's content: title, search field and list ("Nobody" first when allowed). A choice
+// calls `chosen` with the id (0 for "Nobody").
+class QUILTA_APP_EXPORT PersonPickerPanel : public QWidget {
+    Q_OBJECT
+public:
+    PersonPickerPanel(QList<PersonEntry> people, std::optional<qint64> selectedId, bool allowNobody,
+                      std::function<void(qint64)> chosen, QWidget* parent = nullptr);
+    QLineEdit* searchField() const { return search_; }
+    // The ids of the rows shown, in order (0 for "Nobody"); the selected one in `selected`.
+    QList<qint64> shownIds(std::optional<qint64>* selected = nullptr) const;
+    void choose(qint64 id);
+
+private:
+    void rebuildRows();
+    QList<PersonEntry> people_;
+    std::optional<qint64> selectedId_;
+    bool allowNobody_;
+    std::function<void(qint64)> chosen_;
+    QLineEdit* search_;
+    QVBoxLayout* rows_;
+    QList<qint64> shown_;
+};
+
+// Opens the picker (75 % of the window's height): the chosen id, 0 for "Nobody", none when
+// dismissed. Tests may answer instead (setPersonPickerAnswer).
+QUILTA_APP_EXPORT QCoro::Task<std::optional<qint64>> showPersonPicker(QWidget* context, QList<PersonEntry> people,
+                                                                      std::optional<qint64> selectedId = std::nullopt,
+                                                                      bool allowNobody = false);
+QUILTA_APP_EXPORT void setPersonPickerAnswer(
+    std::function<std::optional<qint64>(const QList<PersonEntry>&, std::optional<qint64>, bool)> answer);
+
+// The company directory without bots, and the signed-in user first when the directory lacks them.
+QUILTA_APP_EXPORT QList<ChatUser> assignableUsers();
+
+// "Assign to" and a picker field over assignableUsers(); a choice reports the id, "Nobody"
+// reports none.
+class QUILTA_APP_EXPORT AssigneePicker : public QWidget {
+    Q_OBJECT
+public:
+    AssigneePicker(std::optional<qint64> selectedId, std::function<void(std::optional<qint64>)> onChanged, bool enabled = true,
+                   QWidget* parent = nullptr);
+    PickerField* field() const { return field_; }
+    QCoro::Task<void> pick();
+
+private:
+    std::optional<qint64> selectedId_;
+    std::function<void(std::optional<qint64>)> onChanged_;
+    PickerField* field_;
+};
+
+}  // namespace quilta
