@@ -318,6 +318,10 @@ void RecipientField::onInput(const QString& text) {
 
 void RecipientField::commit() {
     if (!controller_) return;
+    if (controller_->input().trimmed().isEmpty() && controller_->invalidEntry().isEmpty()) {
+        if (params_.onChanged) params_.onChanged();
+        return;  // nothing to turn into chips
+    }
     const QStringList refused = controller_->commitPending();
     controller_->setInvalidEntry(refused.isEmpty() ? QString() : refused.first());
     changed();
@@ -401,8 +405,12 @@ bool RecipientField::eventFilter(QObject* watched, QEvent* event) {
                 return true;
             }
         } else if (event->type() == QEvent::FocusOut) {
-            commit();
-            hideMenu();
+            // Another window taking the focus (or the window closing) is not leaving the field.
+            const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
+            if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason) {
+                commit();
+                hideMenu();
+            }
         }
     }
     return QWidget::eventFilter(watched, event);

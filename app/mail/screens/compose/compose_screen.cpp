@@ -240,7 +240,7 @@ void ComposeScreen::buildComposer() {
     body_->setMinimumHeight(std::max(200, body_->fontMetrics().lineSpacing() * 8 + 16));
     body_->setFrameShape(QFrame::NoFrame);
     body_->setStyleSheet(QStringLiteral("QPlainTextEdit { font-size: 15px; background: transparent; color: %1; }").arg(mailColor(t.text).name()));
-    f->addWidget(body_, 1);
+    f->addWidget(body_);
 
     // The quote preview.
     auto* quote = new ComposeQuoteBox(form);
@@ -284,6 +284,7 @@ void ComposeScreen::buildComposer() {
     attLayout_->setContentsMargins(0, 6, 0, 0);
     attLayout_->setSpacing(6);
     f->addWidget(attList_);
+    f->addStretch(1);
 
     // The footer.
     auto* footer = new QWidget(this);
