@@ -13,7 +13,7 @@ QString recipientCleanName(QString name) {
 }
 
 // Splits at commas that stand outside a double-quoted name.
-QStringList recipientHeaderPieces(const QString& text) {
+QStringList recipientHeaderEntries(const QString& text) {
     QStringList out;
     QString cur;
     bool quoted = false;
@@ -101,8 +101,8 @@ bool RecipientController::add(const Recipient& recipient, bool silent) {
 void RecipientController::addHeader(const QString& text) {
     if (text.trimmed().isEmpty()) return;
     bool any = false;
-    for (const QString& piece : recipientHeaderPieces(text)) {
-        const std::optional<Recipient> r = Recipient::parse(piece);
+    for (const QString& entry : recipientHeaderEntries(text)) {
+        const std::optional<Recipient> r = Recipient::parse(entry);
         if (!r || r->email.isEmpty()) continue;
         if (add(*r, true)) any = true;
     }
@@ -120,12 +120,12 @@ QStringList RecipientController::commitPending() {
     static const QRegularExpression sep(QStringLiteral("[,;]"));
     QStringList refused;
     bool any = false;
-    for (const QString& rawPiece : text.split(sep)) {
-        const QString piece = rawPiece.trimmed();
-        if (piece.isEmpty()) continue;
-        const std::optional<Recipient> r = Recipient::parse(piece);
+    for (const QString& rawEntry : text.split(sep)) {
+        const QString entry = rawEntry.trimmed();
+        if (entry.isEmpty()) continue;
+        const std::optional<Recipient> r = Recipient::parse(entry);
         if (!r || !strictAddress(r->email.trimmed())) {
-            refused.append(piece);
+            refused.append(entry);
             continue;
         }
         if (add(*r, true)) any = true;

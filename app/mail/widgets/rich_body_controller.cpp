@@ -437,11 +437,13 @@ ImportedHtml RichBodyController::importHtml(const QString& input) {
     }
     if (pos < html.size()) put(unescapeHtml(html.mid(pos)));
     // Runs of three or more line breaks become two.
-    {
+    if (out.text.contains(QStringLiteral("\n\n\n"))) {
         QString t;
         QVector<int> f;
         QVector<QString> l;
         t.reserve(out.text.size());
+        f.reserve(out.text.size());
+        l.reserve(out.text.size());
         int run = 0;
         for (qsizetype i = 0; i < out.text.size(); ++i) {
             const QChar c = out.text.at(i);
@@ -451,9 +453,9 @@ ImportedHtml RichBodyController::importHtml(const QString& input) {
             f.append(out.flags.at(i));
             l.append(out.links.at(i));
         }
-        out.text = t;
-        out.flags = f;
-        out.links = l;
+        out.text = std::move(t);
+        out.flags = std::move(f);
+        out.links = std::move(l);
     }
     while (!out.text.isEmpty() && (out.text.endsWith(QLatin1Char('\n')) || out.text.endsWith(QLatin1Char(' ')))) {
         out.text.chop(1);

@@ -15,6 +15,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QUrl>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QShortcut>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QHBoxLayout>
@@ -316,6 +317,11 @@ void ComposeScreen::buildComposer() {
     status_->setObjectName(QStringLiteral("lettra-compose-status"));
     foot->addWidget(status_);
     col->addWidget(footer);
+
+    // Back (Escape) goes through Close, which asks first when there is something to lose.
+    auto* back = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    back->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(back, &QShortcut::activated, this, &ComposeScreen::requestClose);
 
     connect(st, &ComposeState::changed, this, &ComposeScreen::refresh);
     connect(&st->body(), &RichBodyController::valueChanged, this, &ComposeScreen::refresh);
