@@ -258,6 +258,11 @@ private slots:
         QCOMPARE(sent.formValue(QStringLiteral("to")), QStringLiteral("Bo <bo@x.test>"));
         env.clock->advance(3000);
         QCOMPARE(env.barText(), L::t(QStringLiteral("toast_sent_nosave")));
+        // Then the offer to add the new recipient, queued behind it.
+        const QString offer = L::t(QStringLiteral("toast_add_contact_pre")) + QStringLiteral("Bo ") + L::t(QStringLiteral("toast_add_contact_q"));
+        QVERIFY(waitUntil([&] { return MailMessageBar::I().queued() == 1; }, 5000));
+        env.clock->advance(3000);
+        QCOMPARE(env.barText(), offer);
     }
 
     void refusedSendOffersToOpenAgain_data() {

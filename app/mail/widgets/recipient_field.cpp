@@ -260,7 +260,14 @@ QStringList RecipientField::chipTexts() const {
     return out;
 }
 
-QString RecipientField::invalidText() const { return note_->isVisible() || !note_->isHidden() ? note_->text() : QString(); }
+QString RecipientField::invalidText() const { return note_->isHidden() ? QString() : note_->text(); }
+
+void RecipientField::syncNote() {
+    if (!controller_) return;
+    const QString invalid = controller_->invalidEntry();
+    note_->setText(invalid.isEmpty() ? QString() : L::t(QStringLiteral("app_cp_invalid_addr"), {{QStringLiteral("a"), invalid}}));
+    note_->setVisible(!invalid.isEmpty());
+}
 
 bool RecipientField::menuShown() const { return menu_ && !suggestions_.isEmpty(); }
 
@@ -280,9 +287,7 @@ void RecipientField::rebuild() {
     }
     flow->addWidget(input_);
     for (QWidget* w : std::as_const(params_.trailing)) flow->addWidget(w);
-    const QString invalid = controller_->invalidEntry();
-    note_->setText(invalid.isEmpty() ? QString() : L::t(QStringLiteral("app_cp_invalid_addr"), {{QStringLiteral("a"), invalid}}));
-    note_->setVisible(!invalid.isEmpty());
+    syncNote();
     line_->updateGeometry();
     updateGeometry();
 }

@@ -46,6 +46,8 @@ public:
     RecipientController& controller() const { return *controller_; }
     QStringList chipTexts() const;
     QString invalidText() const;
+    // Shows the controller's refused entry (after a commit made by the composer).
+    void syncNote();
     const QList<Contact>& suggestions() const { return suggestions_; }
     bool menuShown() const;
     int searchSeq() const { return seq_; }

@@ -345,7 +345,10 @@ void ComposeScreen::refresh() {
     bccField_->setVisible(st->showBcc());
     ccToggle_->setOn(st->showCc());
     bccToggle_->setOn(st->showBcc());
-    for (RecipientField* field : {toField_, ccField_, bccField_}) field->setFieldEnabled(!busy);
+    for (RecipientField* field : {toField_, ccField_, bccField_}) {
+        field->setFieldEnabled(!busy);
+        field->syncNote();
+    }
     subject_->setEnabled(!busy);
     body_->setReadOnly(busy);
     const int style = st->body().styleAtCursor();

@@ -398,11 +398,13 @@ QCoro::Task<void> ComposeState::sendDirect(OutgoingMail mail, QList<ComposeAttac
             if (saved.isBool() && !saved.toBool()) {
                 // Outlives the page: a one-shot timer on the clock, released when it fires.
                 auto holder = std::make_shared<std::unique_ptr<quilta::ClockTimer>>();
-                *holder = quilta::Clock::I().startTimer(SendJob::kNoSaveAfterMs, [holder]() mutable {
+                *holder = quilta::Clock::I().startTimer(SendJob::kNoSaveAfterMs, [holder, session, recipients]() mutable {
                     MailMessageBar::I().enqueue(MailMessageBar::Bar{L::t(QStringLiteral("toast_sent_nosave")), false, {}, {}});
+                    composeSpawn(offerAddContacts(*session, recipients));
                 });
+            } else {
+                composeSpawn(offerAddContacts(*session, recipients));
             }
-            composeSpawn(offerAddContacts(*session, recipients));
         }
     } catch (...) {
         if (!self) co_return;

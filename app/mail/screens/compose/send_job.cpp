@@ -66,11 +66,13 @@ QCoro::Task<void> SendJob::deliver() {
         bar.enqueue(MailMessageBar::Bar{L::t(QStringLiteral("toast_sent")), false, {}, {}});
         const QJsonValue saved = reply.value(QStringLiteral("savedToSent"));
         if (saved.isBool() && !saved.toBool()) {
-            noSaveTimer_ = quilta::Clock::I().startTimer(kNoSaveAfterMs, [self] {
+            // The contact offer queues behind this bar.
+            noSaveTimer_ = quilta::Clock::I().startTimer(kNoSaveAfterMs, [self, reply] {
                 MailMessageBar::I().enqueue(MailMessageBar::Bar{L::t(QStringLiteral("toast_sent_nosave")), false, {}, {}});
-                if (self) self->finish();
+                if (!self) return;
+                if (self->onSent_) self->onSent_(reply);
+                self->finish();
             });
-            if (onSent_) onSent_(reply);
             co_return;
         }
         if (onSent_) onSent_(reply);
