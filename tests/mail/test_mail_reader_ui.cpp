@@ -3,6 +3,7 @@
 // images held back and shown, a plain mail, the pane).
 #include "mail/screens/home_screen.h"
 #include "mail/screens/reader/reader_screen.h"
+#include "mail/screens/compose/compose_screen.h"
 #include "mail/screens/stand_in_page.h"
 #include "mail/widgets/common.h"
 #include "mail/widgets/mail_body_view.h"
@@ -201,10 +202,10 @@ private slots:
         QVERIFY(readerShown(*reader));
         QCOMPARE(reader->state().idx(), 1);
         reader->compose(ComposeMode::reply);
-        auto* composer = qobject_cast<StandInPage*>(home.topPage());
+        auto* composer = qobject_cast<ComposeScreen*>(home.topPage());
         QVERIFY(composer);
-        QCOMPARE(composer->objectName(), QStringLiteral("lettra-compose-stand-in"));
-        emit composer->closed();
+        QCOMPARE(composer->state()->mode(), ComposeMode::reply);
+        emit composer->closed(false);
         QCOMPARE(home.topPage(), reader);
         QTest::mouseClick(reader->button(QStringLiteral("leave")), Qt::LeftButton);
         QVERIFY(waitUntil([&home] { return home.pageDepth() == 1; }, 5000));

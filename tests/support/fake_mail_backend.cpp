@@ -325,8 +325,8 @@ Reply FakeMailBackend::handle(const RecordedRequest& r) {
         active_ = email;
         return Reply::json(QJsonObject{{QStringLiteral("ok"), true}});
     }
-    if (path == QLatin1String("send") ||
-        path == QLatin1String("saas/me"))
+    if (std::optional<Reply> composed = composeRoute(r, path)) return *composed;
+    if (path == QLatin1String("saas/me"))
         return Reply::json(QJsonObject{{QStringLiteral("ok"), true}});
     return Reply::error(404, QStringLiteral("not_found"));
 }

@@ -99,7 +99,30 @@ public:
     QJsonObject deliver(const QString& subject, const QString& fromName, const QString& fromAddr,
                         const QString& tab = QStringLiteral("primary"));
 
+    // Writing mail. "send" puts the mail in Sent (its parts are in the recorded request) unless
+    // refused with `refuseSendWith` (an error word such as "attachment_too_large",
+    // "attachment_count_limit" or "read_only_mailbox"; status 400, or 403 for read-only);
+    // "savedToSent" answers `savedToSent`. "draft" stores or replaces a draft in Drafts and
+    // answers its integer uid; "schedule" keeps the request; "contacts?q" answers the matching
+    // entries of `contacts` ({"email", "name", "saved", "hasAvatar"}); "contacts/save" adds or
+    // updates one as saved.
+    std::optional<QString> refuseSendWith;
+    bool savedToSent = true;
+    QList<QJsonObject> contacts;
+    QList<QJsonObject> scheduledRequests;
+    int sends() const { return sends_; }
+    int draftSaves() const { return draftSaves_; }
+    // Holds "draft" answers this long (overlapping saves in tests).
+    int draftDelayMs = 0;
+    // Called after every accepted send with the to, subject and body fields (the demo answers).
+    std::function<void(const QString& to, const QString& subject, const QString& body)> onSent;
+    // The mails of a folder of the active mailbox.
+    QList<Mail> mailsIn(const QString& folder) const;
+
 private:
+    std::optional<Reply> composeRoute(const RecordedRequest& r, const QString& path);
+    int sends_ = 0;
+    int draftSaves_ = 0;
     Reply handle(const RecordedRequest& r);
     Reply act(const QString& op, const QList<qint64>& uids, const QString& folder, const QString& dest = {});
     Reply messages(const RecordedRequest& r) const;

@@ -80,6 +80,22 @@ std::shared_ptr<quilta::test::FakeMailBackend> installDemoMail(quilta::test::Fak
                            QStringLiteral("akira.sato@harbourline.example"));
         });
     };
+    // The address book the composer suggests from, and a colleague who answers a sent mail a few
+    // seconds later through the stream.
+    const QList<std::pair<const char*, const char*>> people{
+        {"Akira Sato", "akira.sato@harbourline.example"},   {"Wei Zhang", "wei.zhang@harbor-supply.example"},
+        {"Pedro Alves", "pedro.alves@vareno.example"},       {"Ana Ribeiro", "ana.ribeiro@vareno.example"},
+        {"Maria Santos", "maria.santos@harbourline.example"}, {"Nguyen Van An", "an.nguyen@harbor-supply.example"}};
+    for (const auto& [name, email] : people)
+        backend->contacts.append(QJsonObject{{QStringLiteral("name"), QString::fromUtf8(name)},
+                                             {QStringLiteral("email"), QString::fromUtf8(email)},
+                                             {QStringLiteral("saved"), true}});
+    backend->onSent = [weak](const QString&, const QString& subject, const QString&) {
+        QTimer::singleShot(4000, [weak, subject] {
+            if (auto b = weak.lock())
+                b->deliver(QStringLiteral("Re: ") + subject, QStringLiteral("Maria Santos"), QStringLiteral("maria.santos@harbourline.example"));
+        });
+    };
     return backend;
 }
 

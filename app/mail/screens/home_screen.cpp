@@ -5,6 +5,7 @@
 #include "mail/core/icons.h"
 #include "mail/core/theme.h"
 #include "mail/l10n/l.h"
+#include "mail/screens/compose/compose_screen.h"
 #include "mail/screens/mail_list_model.h"
 #include "mail/screens/reader/reader_screen.h"
 #include "mail/screens/stand_in_page.h"
@@ -25,6 +26,12 @@
 namespace lettra {
 
 namespace {
+
+// A draft opens in the composer with its fields; without its body when it cannot be fetched.
+QCoro::Task<void> homeOpenDraft(QPointer<HomeScreen> screen, MailRow row) {
+    const ComposeParams params = co_await ComposeState::draftParams(AppState::instance(), row);
+    if (screen) screen->openCompose(params);
+}
 
 QFrame* homeLine(QWidget* parent, bool vertical) {
     auto* line = new QFrame(parent);
@@ -99,7 +106,12 @@ HomeScreen::HomeScreen(std::function<void()> onBack, QWidget* parent)
                     HomeState::spawn(st->loadCounts());
                 });
             });
-    connect(state_, &HomeState::openDraft, this, [this](const MailRow&) { compose(); });
+    connect(state_, &HomeState::openDraft, this, [this](const MailRow& row) {
+        quilta::fireAndForget(homeOpenDraft(QPointer<HomeScreen>(this), row));
+    });
+    ComposeState::opener() = [self = QPointer<HomeScreen>(this)](const ComposeParams& p) {
+        if (self) self->openCompose(p);
+    };
     follow();
     state_->open();
 }
@@ -377,21 +389,21 @@ void HomeScreen::confirmTrash(const QList<qint64>& uids) {
                      });
 }
 
-void HomeScreen::compose() {
-    QPointer<HomeState> st(state_);
-    pushPage(StandInPage::notYet(L::t(QStringLiteral("compose"))), [st] {
-        if (!st) return;
-        HomeState::spawn(st->load(false, true));
-        HomeState::spawn(st->loadCounts());
-    });
-}
+void HomeScreen::compose() { openCompose(ComposeParams{}); }
 
-void HomeScreen::openComposer(const ComposeRequest& request) {
+void HomeScreen::openComposer(const ComposeRequest& request) { openCompose(ComposeParams::fromRequest(request)); }
+
+void HomeScreen::openCompose(const ComposeParams& params) {
     QPointer<HomeState> st(state_);
-    StandInPage* page = StandInPage::composer(request);
+    auto* page = new ComposeScreen(AppState::instance(), params);
+    connect(page, &ComposeScreen::closed, this, [this, page](bool result) {
+        if (pages_->indexOf(page) == pages_->count() - 1) popPage();
+        if (result) AppState::instance().bump();
+    });
     pushPage(page, [st] {
         if (!st) return;
         HomeState::spawn(st->load(false, true));
+        HomeState::spawn(st->loadCounts());
     });
     // In from the right edge.
     auto* slide = new QPropertyAnimation(page, "pos", page);

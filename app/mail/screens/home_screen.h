@@ -20,6 +20,8 @@ class QVBoxLayout;
 
 namespace lettra {
 
+struct ComposeParams;
+
 class FolderDrawer;
 class KChip;
 class KAvatar;
@@ -53,6 +55,8 @@ public:
     void popPage();
     // Asks before trashing `uids`; a confirmed dialog runs the action.
     void confirmTrash(const QList<qint64>& uids);
+    // Pushes the composer; a true result bumps the mail state so lists reload.
+    void openCompose(const ComposeParams& params);
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
