@@ -8,6 +8,7 @@
 #include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -66,47 +67,94 @@ QString TileDiskCache::pathOf(const QString& layerId, int z, int x, int y) const
     return QStringLiteral("%1/%2/%3/%4/%5.tile").arg(dir_, safe).arg(z).arg(x).arg(y);
 }
 
-void TileDiskCache::scan() {
+TileDiskCache::~TileDiskCache() {
+    // the worker only lists files; it must not outlive the folder's owner
+    if (scanning_.isValid()) scanning_.waitForFinished();
+}
+
+void TileDiskCache::startScan() {
+    if (scanned_ || scanning_.isValid()) return;
+    const QString dir = dir_;
+    scanning_ = QtConcurrent::run([dir] {
+        Listing out;
+        QDirIterator it(dir, {QStringLiteral("*.tile")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            const QFileInfo fi = it.fileInfo();
+            out.insert(fi.filePath(), {fi.size(), fi.lastModified().toMSecsSinceEpoch()});
+        }
+        return out;
+    });
+}
+
+void TileDiskCache::collectScan(bool wait) {
     if (scanned_) return;
+    startScan();
+    if (!wait && !scanning_.isFinished()) return;
+    files_ = scanning_.result();
+    scanning_ = {};
     scanned_ = true;
-    files_.clear();
+    // what happened while the listing ran wins over what it saw
+    for (auto it = touched_.cbegin(); it != touched_.cend(); ++it) {
+        if (it->size < 0) files_.remove(it.key());
+        else files_.insert(it.key(), *it);
+    }
+    touched_.clear();
     total_ = 0;
-    QDirIterator it(dir_, {QStringLiteral("*.tile")}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        const QFileInfo fi = it.fileInfo();
-        files_.insert(fi.filePath(), {fi.size(), fi.lastModified().toMSecsSinceEpoch()});
-        total_ += fi.size();
+    for (const FileInfo& f : std::as_const(files_)) total_ += f.size;
+}
+
+void TileDiskCache::note(const QString& path, FileInfo info) {
+    if (!scanned_) {
+        touched_.insert(path, info);
+        return;
+    }
+    if (const auto old = files_.constFind(path); old != files_.constEnd()) total_ -= old->size;
+    files_.insert(path, info);
+    total_ += info.size;
+}
+
+void TileDiskCache::forget(const QString& path) {
+    if (!scanned_) {
+        touched_.insert(path, {-1, 0});
+        return;
+    }
+    if (const auto old = files_.constFind(path); old != files_.constEnd()) {
+        total_ -= old->size;
+        files_.erase(old);
     }
 }
 
 std::optional<QByteArray> TileDiskCache::read(const QString& layerId, int z, int x, int y) {
-    scan();
+    startScan();
+    collectScan(false);
     const QString path = pathOf(layerId, z, x, y);
-    const auto it = files_.find(path);
-    if (it == files_.end()) return std::nullopt;
+    // the file itself answers (its time is its last use), listing or not
+    const QFileInfo fi(path);
+    if (!fi.exists()) {
+        forget(path);
+        return std::nullopt;
+    }
     const qint64 now = Clock::I().nowMs();
-    if (maxAgeDays_ > 0 && now - it->usedMs > qint64(maxAgeDays_) * 86400000LL) {
-        total_ -= it->size;
-        files_.erase(it);
+    if (maxAgeDays_ > 0 && now - fi.lastModified().toMSecsSinceEpoch() > qint64(maxAgeDays_) * 86400000LL) {
+        forget(path);
         QFile::remove(path);
         return std::nullopt;
     }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        total_ -= it->size;
-        files_.erase(it);
+        forget(path);
         return std::nullopt;
     }
     QByteArray data = f.readAll();
-    // the file's time is its last use
     f.setFileTime(QDateTime::fromMSecsSinceEpoch(now), QFileDevice::FileModificationTime);
-    it->usedMs = now;
+    note(path, {data.size(), now});
     return data;
 }
 
 bool TileDiskCache::write(const QString& layerId, int z, int x, int y, const QByteArray& data) {
-    scan();
+    startScan();
+    collectScan(false);
     const QString path = pathOf(layerId, z, x, y);
     if (!QDir().mkpath(QFileInfo(path).path())) return false;
     const QString part = path + QStringLiteral(".part");
@@ -120,24 +168,24 @@ bool TileDiskCache::write(const QString& layerId, int z, int x, int y, const QBy
     QFile::remove(path);
     if (!QFile::rename(part, path)) {
         QFile::remove(part);
+        forget(path);
         return false;
     }
     const qint64 now = Clock::I().nowMs();
     QFile(path).setFileTime(QDateTime::fromMSecsSinceEpoch(now), QFileDevice::FileModificationTime);
-    if (const auto old = files_.constFind(path); old != files_.constEnd()) total_ -= old->size;
-    files_.insert(path, {data.size(), now});
-    total_ += data.size();
-    if (total_ > maxBytes_) trim();
+    note(path, {data.size(), now});
+    // the cap is checked once the listing is in (a later write trims)
+    if (scanned_ && total_ > maxBytes_) trim();
     return true;
 }
 
 qint64 TileDiskCache::totalBytes() {
-    scan();
+    collectScan(true);
     return total_;
 }
 
 void TileDiskCache::trim() {
-    scan();
+    collectScan(true);
     const qint64 now = Clock::I().nowMs();
     QList<QPair<qint64, QString>> byUse;
     for (auto it = files_.begin(); it != files_.end();) {
@@ -163,8 +211,11 @@ void TileDiskCache::trim() {
 }
 
 void TileDiskCache::clear() {
+    if (scanning_.isValid()) scanning_.waitForFinished();
+    scanning_ = {};
     QDir(dir_).removeRecursively();
     files_.clear();
+    touched_.clear();
     total_ = 0;
     scanned_ = true;
 }

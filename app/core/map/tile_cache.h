@@ -3,10 +3,12 @@
 // out, within a byte budget. TileDiskCache keeps the downloaded files under the cache folder,
 // keyed by layer and z/x/y; a file is written to "<name>.part" and renamed once complete; the
 // folder stays within a total size (least recently used files leave first) and files older than
-// the age limit are dropped.
+// the age limit are dropped. The folder's first listing (for the size cap) runs on a worker
+// thread: reading a tile never waits for it.
 #include "app_export.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QFuture>
 #include <QtCore/QHash>
 #include <QtCore/QString>
 #include <QtGui/QImage>
@@ -47,6 +49,9 @@ public:
 
     // `dir` empty: the "map_tiles" folder of the application's cache folder.
     explicit TileDiskCache(QString dir = {});
+    ~TileDiskCache();
+    TileDiskCache(const TileDiskCache&) = delete;
+    TileDiskCache& operator=(const TileDiskCache&) = delete;
 
     QString dir() const { return dir_; }
     // The total size cap and the age limit (settings).
@@ -72,12 +77,21 @@ private:
         qint64 size = 0;
         qint64 usedMs = 0;
     };
-    void scan();
+    using Listing = QHash<QString, FileInfo>;
+    // Starts the folder's listing on a worker thread (once).
+    void startScan();
+    // Takes the listing in once it is done (`wait`: waits for it, starting it when needed).
+    void collectScan(bool wait);
+    // Records a tile's size and use (in the listing once it is in, else until it comes).
+    void note(const QString& path, FileInfo info);
+    void forget(const QString& path);
     QString dir_;
     qint64 maxBytes_ = kDefaultMaxBytes;
     int maxAgeDays_ = kDefaultMaxAgeDays;
     bool scanned_ = false;
-    QHash<QString, FileInfo> files_;  // by path
+    QFuture<Listing> scanning_;
+    Listing files_;    // by path, once the listing is in
+    Listing touched_;  // tiles read or written while the listing runs (size < 0: removed)
     qint64 total_ = 0;
 };
 
