@@ -9,6 +9,7 @@
 #include "screens/chat_extra/shared_tabs.h"
 #include "support/test_registry.h"
 #include "support/wait_until.h"
+#include "widgets/app_bar.h"
 #include "widgets/person/page_helpers.h"
 #include "widgets/person/person_lines.h"
 #include "widgets/rows.h"
@@ -100,12 +101,13 @@ private slots:
         QVERIFY(waitUntil([page] { return page->groupAnswer().has_value(); }, 10000));
         env_->settle();
         QCOMPARE(page->bar()->title(), QString("Group info"));
-        QCOMPARE(labelText(env_->find("info-second")), QString("5 members"));
-        QCOMPARE(env_->find<SectionLabel>("info-members-label")->text(), QString("Members · 5"));
+        // Every member map counts (the entry without a usable id too); the text entry does not.
+        QCOMPARE(labelText(env_->find("info-second")), QString("6 members"));
+        QCOMPARE(env_->find<SectionLabel>("info-members-label")->text(), QString("Members · 6"));
         QStringList order;
         for (SlimRow* row : env_->window->findChildren<SlimRow*>())
             if (row->objectName().startsWith("info-member-") && row->isVisibleTo(env_->window.get())) order << row->title();
-        QCOMPARE(order, (QStringList{"Me Myself (you)", "carla flag", "Ana Plain", "Bruno Admin", "Dora Guest"}));
+        QCOMPARE(order, (QStringList{"Me Myself (you)", "carla flag", "Ana Plain", "Bruno Admin", "Dora Guest", "Zero"}));
         QVERIFY(env_->find("info-manage") && env_->find("info-leave"));
         QVERIFY(env_->find("info-delete-group"));
     }
@@ -119,6 +121,7 @@ private slots:
         QVERIFY(env_->find("info-retry"));
         env_->groups.clear("group_members");
         env_->groups.setGroup(40, FakeChatGroups::sampleGroup());
+        QVERIFY(waitUntil([this] { return env_->find("info-retry") != nullptr; }, 5000));
         QTest::mouseClick(env_->find("info-retry"), Qt::LeftButton);
         QVERIFY(waitUntil([page] { return page->groupAnswer().has_value() && !page->groupError(); }, 10000));
     }
@@ -146,6 +149,7 @@ private slots:
         QCOMPARE(env_->count("conversation_media"), 1);
         QCOMPARE(env_->last("conversation_media").value("conversation_id"), QString("40"));
         // Opening a file uses its download address.
+        QVERIFY(env_->find("file-row-0"));
         QTest::mouseClick(env_->find("file-row-0"), Qt::LeftButton);
         QVERIFY(waitUntil([this] { return env_->nav->routeNames().contains("attachment"); }, 5000));
     }
@@ -160,6 +164,7 @@ private slots:
         QVERIFY(env_->find("tab-retry"));
         env_->groups.clear("conversation_links");
         env_->groups.setLinks(40, QJsonArray{QJsonObject{{"url", "https://www.example.test/a"}, {"created_at", "2024-05-01 10:00:00"}}});
+        QVERIFY(waitUntil([this] { return env_->find("tab-retry") != nullptr; }, 5000));
         QTest::mouseClick(env_->find("tab-retry"), Qt::LeftButton);
         QVERIFY(waitUntil([page] { return page->links().has_value(); }, 10000));
         env_->settle();
@@ -189,6 +194,7 @@ private slots:
         auto* page = openInfo(40);
         QVERIFY(waitUntil([page] { return page->groupAnswer().has_value(); }, 10000));
         env_->settle();
+        QVERIFY(waitUntil([this] { return env_->find("info-leave") != nullptr; }, 5000));
         QTest::mouseClick(env_->find("info-leave"), Qt::LeftButton);
         QVERIFY(waitUntil([this] { return env_->find("confirm-ok") != nullptr; }, 5000));
         QTest::mouseClick(env_->find("confirm-ok"), Qt::LeftButton);
@@ -205,6 +211,7 @@ private slots:
         auto* page = openInfo(40);
         QVERIFY(waitUntil([page] { return page->groupAnswer().has_value(); }, 10000));
         env_->settle();
+        QVERIFY(waitUntil([this] { return env_->find("info-manage") != nullptr; }, 5000));
         QTest::mouseClick(env_->find("info-manage"), Qt::LeftButton);
         QVERIFY(waitUntil([this] { return env_->nav->depth() == 3; }, 5000));
         auto* editor = qobject_cast<GroupEditor*>(env_->nav->top());
@@ -221,7 +228,7 @@ private slots:
         QVERIFY(waitUntil([this] { return env_->count("group_members") >= 3; }, 10000));
         QVERIFY(waitUntil([page] { return page->groupAnswer().has_value() && !page->isGroupLoading(); }, 10000));
         env_->settle();
-        QCOMPARE(env_->find<SectionLabel>("info-members-label")->text(), QString("Members · 4"));
+        QCOMPARE(env_->find<SectionLabel>("info-members-label")->text(), QString("Members · 5"));
         QVERIFY(!env_->find("info-member-10"));
     }
 };

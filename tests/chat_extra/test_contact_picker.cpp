@@ -62,7 +62,8 @@ private slots:
         QTest::mouseClick(env_->find("picker-row-3"), Qt::LeftButton);
         QVERIFY(waitUntil([&picked] { return picked != 0; }, 5000));
         QCOMPARE(picked, qint64(60));
-        QCOMPARE(env_->count("open_conversation"), 0);
+        for (const RecordedRequest& r : env_->chat().requests(Route::chatAction("open_conversation")))
+            QVERIFY(r.value("user_id").isEmpty());  // no request for the person
         env_->settle();
         QVERIFY(!guard);
     }

@@ -111,7 +111,7 @@ private slots:
             AppLang::code().set(lang);
             for (const QString& text : english) {
                 const QString shown = quilta::tr(QStringLiteral("pt"), QStringLiteral("ja"), text);
-                QVERIFY2(shown != text, qPrintable(lang + ": no row for " + text));
+                QVERIFY2(shown != text, qPrintable(QString(lang + ": no row for " + text)));
             }
         }
         AppLang::code().set(QStringLiteral("en"));

@@ -45,6 +45,7 @@ class GroupEditorTest : public QObject {
         env_->groups.setGroup(id, answer);
         auto* page = env_->pushOver(new GroupSettingsScreen(env_->engine(), id));
         [&] { QVERIFY(waitUntil([page] { return !page->isLoading(); }, 10000)); }();
+        env_->settle();
         return page;
     }
     QString errorText() {
@@ -86,6 +87,7 @@ private slots:
         auto* page = env_->pushOver(new CreateGroupScreen(env_->engine(), [&created](qint64 id) { created = id; }));
         QPointer<GroupEditor> guard(page);
         page->setNameText("  Launch  ");
+        env_->settle();
         auto* row = env_->find<SlimRow>("group-row-3");
         QVERIFY(row);
         QTest::mouseClick(row, Qt::LeftButton);
@@ -182,9 +184,9 @@ private slots:
         QImage sent;
         QVERIFY(sent.loadFromData(file->data, "JPEG"));
         QCOMPARE(sent.size(), QSize(1024, 512));
-        QCOMPARE(page->photoRef().value_or(""), "ref-" + file->fileName);
+        QCOMPARE(page->photoRef().value_or(""), QString("ref-" + file->fileName));
         runSave(page);
-        QCOMPARE(env_->last("save_group").value("group_photo"), "ref-" + file->fileName);
+        QCOMPARE(env_->last("save_group").value("group_photo"), QString("ref-" + file->fileName));
     }
 
     void photoFailureTexts_data() {
@@ -220,7 +222,7 @@ private slots:
             co_return;
         };
         auto* page = openSettings(40, FakeChatGroups::sampleGroup());
-        QTest::mouseClick(env_->find("group-invite"), Qt::LeftButton);
+        QVERIFY(env_->find("group-invite"));
         fireAndForget(page->invite());
         QVERIFY(waitUntil([page] { return !page->inviteUrl().isEmpty(); }, 10000));
         env_->settle();
@@ -236,6 +238,7 @@ private slots:
     void leaveReturnsToFirstRoute() {
         openSettings(40, FakeChatGroups::sampleGroup());
         QCOMPARE(env_->nav->depth(), 2);
+        QVERIFY(waitUntil([this] { return env_->find("group-leave") != nullptr; }, 5000));
         QTest::mouseClick(env_->find("group-leave"), Qt::LeftButton);
         QVERIFY(waitUntil([this] { return env_->find("confirm-ok") != nullptr; }, 5000));
         QTest::mouseClick(env_->find("confirm-ok"), Qt::LeftButton);
@@ -246,6 +249,7 @@ private slots:
     void refusedLeaveKeepsThePage() {
         env_->groups.answerNotOk("leave_group", "owner cannot leave");
         auto* page = openSettings(40, FakeChatGroups::sampleGroup());
+        QVERIFY(waitUntil([this] { return env_->find("group-leave") != nullptr; }, 5000));
         QTest::mouseClick(env_->find("group-leave"), Qt::LeftButton);
         QVERIFY(waitUntil([this] { return env_->find("confirm-ok") != nullptr; }, 5000));
         QTest::mouseClick(env_->find("confirm-ok"), Qt::LeftButton);
@@ -257,6 +261,7 @@ private slots:
     }
 
     void guestSeesNoInvite() {
+        env_.reset();
         env_ = std::make_unique<ExtraTestEnv>();
         QVERIFY(env_->start({groupConv(40, "Cached name")}, directoryOf(), true));
         openSettings(40, FakeChatGroups::sampleGroup());

@@ -86,8 +86,8 @@ Reply FakeChatGroups::answer(const RecordedRequest& r) {
         const RecordedFile* file = r.file(QStringLiteral("file"));
         const QString name = file ? file->fileName : QString();
         return Reply::json(QJsonObject{{"ok", true},
-                                       {"group_photo", "ref-" + name},
-                                       {"group_photo_url", "https://cdn.example.test/" + name}});
+                                       {"group_photo", QString("ref-" + name)},
+                                       {"group_photo_url", QString("https://cdn.example.test/" + name)}});
     }
     if (action == QLatin1String("group_invite_link"))
         return Reply::json(QJsonObject{{"ok", true}, {"invite_url", inviteUrl_}});

@@ -232,7 +232,8 @@ QWidget* ChatInfoScreen::buildGroupAbout() {
         look.avatarUrl = asStr(member.value(QStringLiteral("avatar_url")));
         look.name = name;
         look.seed = id;
-        const QString title = id == me ? name + QStringLiteral(" (") + quilta::tr("você", "あなた", "you") + QStringLiteral(")") : name;
+        const QString title =
+            id == me ? QString(name + QStringLiteral(" (") + quilta::tr("você", "あなた", "you") + QStringLiteral(")")) : name;
         auto* row = new SlimRow(new Avatar(look), title);
         row->setObjectName(QStringLiteral("info-member-%1").arg(id));
         const QString rank = memberRank(member);

@@ -37,7 +37,7 @@ QString sharedKindOf(const QJsonObject& item) { return asStr(item.value(QStringL
 // Paints one cell: the picture (cover) or the video mark on light grey.
 class SharedMediaDelegate : public QStyledItemDelegate {
 public:
-    explicit SharedMediaDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
+    explicit SharedMediaDelegate(QListView* view) : QStyledItemDelegate(view), view_(view) {}
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         const QRectF cell = QRectF(option.rect).adjusted(kMediaGap / 2.0, kMediaGap / 2.0, -kMediaGap / 2.0, -kMediaGap / 2.0);
@@ -77,9 +77,10 @@ public:
         p->restore();
     }
 
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
-        return option.rect.size();
-    }
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return view_->gridSize(); }
+
+private:
+    QListView* view_;
 };
 
 }  // namespace
@@ -214,9 +215,15 @@ QWidget* linkSheetHeader(const QString& shown) {
 }
 
 QList<MenuEntry> linkSheetEntries() {
-    return {MenuEntry{QStringLiteral("open"), quilta::tr("Abrir link", "リンクを開く", "Open link"), QStringLiteral("open_in_new")},
-            MenuEntry{QStringLiteral("copy"), quilta::tr("Copiar link", "リンクをコピー", "Copy link"),
-                      QStringLiteral("content_copy")}};
+    MenuEntry open;
+    open.id = QStringLiteral("open");
+    open.label = quilta::tr("Abrir link", "リンクを開く", "Open link");
+    open.icon = QStringLiteral("open_in_new");
+    MenuEntry copy;
+    copy.id = QStringLiteral("copy");
+    copy.label = quilta::tr("Copiar link", "リンクをコピー", "Copy link");
+    copy.icon = QStringLiteral("content_copy");
+    return {open, copy};
 }
 
 }  // namespace
