@@ -65,7 +65,7 @@ std::optional<Reply> DemoServer::groupsAction(const Request& r) {
             members.append(user);
         }
         QJsonArray addable;
-        for (const QJsonValue& v : contactsJson()) {
+        for (const QJsonValue& v : workspace_.contactsJson()) {
             const qint64 id = v.toObject().value(QStringLiteral("id")).toInteger();
             if (!c->members.contains(id) && !workspace_.isAgent(id)) addable.append(v);
         }

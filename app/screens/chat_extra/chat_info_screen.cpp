@@ -37,9 +37,15 @@ namespace quilta {
 
 namespace {
 
+// The ringed avatar's frame (its size is its hint, so badges and layouts place it).
+class InfoAvatarFrame : public QWidget {
+public:
+    InfoAvatarFrame() { setFixedSize(104, 104); }
+    QSize sizeHint() const override { return {104, 104}; }
+};
+
 QWidget* infoRingedAvatar(const AvatarSpec& look, bool self) {
-    auto* frame = new QWidget;
-    frame->setFixedSize(104, 104);
+    auto* frame = new InfoAvatarFrame;
     frame->setStyleSheet(QStringLiteral("background: white; border-radius: 52px;"));
     auto* shadow = new QGraphicsDropShadowEffect(frame);
     shadow->setBlurRadius(16);

@@ -31,6 +31,7 @@ namespace {
 class PickerGroupMark : public QWidget {
 public:
     PickerGroupMark() { setFixedSize(36, 36); }
+    QSize sizeHint() const override { return {36, 36}; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
