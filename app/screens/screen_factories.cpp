@@ -32,6 +32,8 @@
 #include "screens/partners/partners_install.h"
 #include "screens/tasks/tasks_install.h"
 #include "screens/people/people_install.h"
+#include "screens/chat_extra/chat_extra_install.h"
+#include "screens/chat_extra/chat_info_screen.h"
 #include "screens/people/user_detail_screen.h"
 #include "widgets/location/profile_last_seen.h"
 #include "screens/viewer/viewer_install.h"
@@ -288,6 +290,22 @@ void installScreenFactories() {
             values.userId = userId;
             values.name = name;
             values.isPersonal = personal;
+            values.confirm = std::move(confirm);
+            values.onChanged = std::move(removed);
+            return new ContactSafetyBar(std::move(values));
+        };
+    }
+    installChatExtraPages();
+    // the information page of a person carries the same contact safety bar
+    if (!ChatInfoScreen::hooks().safetyBar) {
+        ChatInfoScreen::hooks().safetyBar = [](qint64 userId, const QString& name, bool personal, qint64 conversationId,
+                                               std::function<QCoro::Task<bool>(QString)> confirm,
+                                               std::function<void()> removed) -> QWidget* {
+            ContactSafetyBar::Values values;
+            values.userId = userId;
+            values.name = name;
+            values.isPersonal = personal;
+            values.conversationId = conversationId;
             values.confirm = std::move(confirm);
             values.onChanged = std::move(removed);
             return new ContactSafetyBar(std::move(values));

@@ -147,6 +147,7 @@ Reply DemoServer::chatAction(const Request& r) {
     if (action == QLatin1String("load_older_messages")) return loadOlder(r);
     if (action == QLatin1String("message_marks")) return messageMarks(r);
     if (auto sent = sendAction(r)) return *sent;
+    if (auto groups = groupsAction(r)) return *groups;
     if (auto ops = opsAction(r)) return *ops;
     if (auto perMessage = messageAction(r)) return *perMessage;
     if (auto answered = tasksAction(r)) return *answered;

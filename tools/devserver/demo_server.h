@@ -11,6 +11,7 @@
 #include "support/fake_business_auth.h"
 #include "support/fake_servers.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QObject>
 #include <QtCore/QSet>
 #include <QtCore/QTimer>
@@ -98,6 +99,11 @@ private:
     std::shared_ptr<quilta::test::FakeMailBackend> mail_;
     // demo_ops.cpp: conversation, group, deletion and website-visitor actions.
     std::optional<Reply> opsAction(const Request& r);
+    // demo_groups.cpp: the group editor (members with an owner, an admin and a guest, addable
+    // colleagues, saving, photos, invite links) and a conversation's shared media, files and links.
+    std::optional<Reply> groupsAction(const Request& r);
+    int nextGroupPhoto_ = 1;
+    QHash<QString, QString> groupPhotos_;  // uploaded photo reference -> its address
     // Per-message actions (demo_message_actions.cpp): action state, pins and stars, read
     // receipts and translations.
     std::optional<Reply> messageAction(const Request& r);

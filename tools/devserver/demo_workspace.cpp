@@ -186,6 +186,21 @@ const DemoConversation* DemoWorkspace::conversation(qint64 id) const {
     return nullptr;
 }
 
+DemoConversation* DemoWorkspace::editable(qint64 id) {
+    for (DemoConversation& c : conversations_)
+        if (c.id == id) return &c;
+    return nullptr;
+}
+
+bool DemoWorkspace::remove(qint64 id) {
+    for (int i = 0; i < conversations_.size(); ++i) {
+        if (conversations_[i].id != id) continue;
+        conversations_.removeAt(i);
+        return true;
+    }
+    return false;
+}
+
 bool DemoWorkspace::isMember(qint64 conversationId, qint64 userId) const {
     const DemoConversation* c = conversation(conversationId);
     return c && c->members.contains(userId);

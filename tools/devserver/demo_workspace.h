@@ -59,6 +59,10 @@ public:
     void setManualPresence(const QString& value);
 
     const DemoConversation* conversation(qint64 id) const;
+    // The conversation to change in place (group edits), or none.
+    DemoConversation* editable(qint64 id);
+    // Drops a conversation (a deleted group); false when unknown.
+    bool remove(qint64 id);
     const QList<DemoConversation>& conversations() const { return conversations_; }
     // Adds a conversation made at run time (its messages get ids); returns its id.
     qint64 add(DemoConversation conversation);

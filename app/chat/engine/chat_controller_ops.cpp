@@ -11,6 +11,7 @@
 #include "core/net/api_exception.h"
 #include "core/net/net.h"
 #include "core/net/session.h"
+#include "core/models/person_info.h"
 #include "core/text/app_lang.h"
 #include "core/text/i18n.h"
 
@@ -216,7 +217,9 @@ QCoro::Task<qint64> ChatController::saveGroup(qint64 conversationId, QList<qint6
     params.set(QStringLiteral("member_user_ids"), members);
     if (groupPhoto) params.set(QStringLiteral("group_photo"), *groupPhoto);
     QPointer<ChatController> self(this);
-    const QJsonObject reply = co_await sendChatAction(QStringLiteral("save_group"), params);
+    // An answer with "ok" false is a refusal: nothing changes and the caller shows its text.
+    const QJsonObject answer = co_await sendChatAction(QStringLiteral("save_group"), params);
+    const QJsonObject reply = requireOk(answer);
     if (self) fireAndForget(refreshWorkspace(true));
     const QJsonObject conv = asMap(reply.value(QStringLiteral("conversation")));
     if (!conv.isEmpty()) co_return asInt(conv.value(QStringLiteral("id")));
@@ -228,7 +231,8 @@ QCoro::Task<void> ChatController::deleteGroup(qint64 conversationId) {
     ApiParams params;
     params.set(QStringLiteral("conversation_id"), conversationId);
     QPointer<ChatController> self(this);
-    co_await sendChatAction(QStringLiteral("delete_group"), params);
+    const QJsonObject reply = co_await sendChatAction(QStringLiteral("delete_group"), params);
+    requireOk(reply);  // "ok" false: refused, nothing is refreshed
     if (self) co_await refreshWorkspace(true);
 }
 
@@ -236,7 +240,8 @@ QCoro::Task<void> ChatController::leaveGroup(qint64 conversationId) {
     ApiParams params;
     params.set(QStringLiteral("conversation_id"), conversationId);
     QPointer<ChatController> self(this);
-    co_await sendChatAction(QStringLiteral("leave_group"), params);
+    const QJsonObject reply = co_await sendChatAction(QStringLiteral("leave_group"), params);
+    requireOk(reply);  // "ok" false: refused, nothing is refreshed
     if (self) co_await refreshWorkspace(true);
 }
 

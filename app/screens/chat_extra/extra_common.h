@@ -1,0 +1,46 @@
+#pragma once
+// Small pieces shared by the group editor, the contact picker and the information page: closing
+// a page with a result, going back to the first page, the round check mark of selectable rows
+// and plain labels.
+#include "app_export.h"
+
+#include <QtCore/QVariant>
+#include <QtGui/QColor>
+#include <QtGui/QFont>
+#include <QtWidgets/QWidget>
+
+class QLabel;
+class QLayout;
+
+namespace quilta {
+
+// Closes `page` with `result`: pops it from its navigator when it was pushed there, else closes
+// the side panel that shows it. False when it could not be closed.
+QUILTA_APP_EXPORT bool closePageWith(QWidget* page, const QVariant& result = {});
+// Back to the first route: the page's navigator and the application's, and the side panel closed.
+QUILTA_APP_EXPORT void backToFirstRoute(QWidget* page);
+
+// Deletes every item of a layout (its widgets too).
+QUILTA_APP_EXPORT void clearExtraLayout(QLayout* layout);
+
+// A label of plain text.
+QUILTA_APP_EXPORT QLabel* extraLabel(const QString& text, const QFont& font, const QColor& color,
+                                     const QString& key = {}, bool wrap = false);
+
+// A 20-px round check mark: filled blue with a white tick when checked, else a grey ring.
+class QUILTA_APP_EXPORT CheckCircle : public QWidget {
+    Q_OBJECT
+public:
+    explicit CheckCircle(bool checked = false, QWidget* parent = nullptr);
+    bool isChecked() const { return checked_; }
+    void setChecked(bool checked);
+    QSize sizeHint() const override { return {20, 20}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool checked_;
+};
+
+}  // namespace quilta
