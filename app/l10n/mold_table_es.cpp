@@ -155,6 +155,17 @@ QUILTA_TEXT_TABLE(moldTableEs,
      "±{0} m"},
     {"Sharing ended · {0}",
      "Se dejó de compartir · {0}"},
+    // Website-visitor workflow: actions, client profile and lead, sheets, waiting queue
+    {"With {0}",
+     "Con {0}"},
+    {"The conversation with \"{0}\" and all its messages will be deleted for everyone (including the linked website chat). It cannot be undone from the app — who deleted it is recorded.",
+     "La conversación con \"{0}\" y todos sus mensajes se eliminarán para todos (incluido el chat del sitio web vinculado). No se puede deshacer desde la app: queda registrado quién la eliminó."},
+    {"Task #{0} created.",
+     "Tarea #{0} creada."},
+    {"Sent to {0}.",
+     "Enviado a {0}."},
+    {"Get back to website client: {0}",
+     "Responder al cliente del sitio web: {0}"},
 )
 
 }  // namespace quilta::l10n

@@ -155,6 +155,17 @@ QUILTA_TEXT_TABLE(moldTableTl,
      "±{0} m"},
     {"Sharing ended · {0}",
      "Tapos na ang pagbabahagi · {0}"},
+    // Website-visitor workflow: actions, client profile and lead, sheets, waiting queue
+    {"With {0}",
+     "Hawak ni {0}"},
+    {"The conversation with \"{0}\" and all its messages will be deleted for everyone (including the linked website chat). It cannot be undone from the app — who deleted it is recorded.",
+     "Mabubura para sa lahat ang usapan kasama si \"{0}\" at lahat ng mensahe nito (kasama ang naka-link na chat sa website). Hindi ito maibabalik mula sa app — nakatala kung sino ang nagbura."},
+    {"Task #{0} created.",
+     "Nagawa ang gawain #{0}."},
+    {"Sent to {0}.",
+     "Naipadala kay {0}."},
+    {"Get back to website client: {0}",
+     "Balikan ang kliyente sa website: {0}"},
 )
 
 }  // namespace quilta::l10n

@@ -155,6 +155,17 @@ QUILTA_TEXT_TABLE(moldTableVi,
      "±{0} m"},
     {"Sharing ended · {0}",
      "Đã ngừng chia sẻ · {0}"},
+    // Website-visitor workflow: actions, client profile and lead, sheets, waiting queue
+    {"With {0}",
+     "Do {0} phụ trách"},
+    {"The conversation with \"{0}\" and all its messages will be deleted for everyone (including the linked website chat). It cannot be undone from the app — who deleted it is recorded.",
+     "Cuộc trò chuyện với \"{0}\" và mọi tin nhắn của nó sẽ bị xóa với tất cả mọi người (kể cả cuộc trò chuyện trên trang web được liên kết). Không thể hoàn tác trong ứng dụng — người xóa sẽ được ghi lại."},
+    {"Task #{0} created.",
+     "Đã tạo công việc #{0}."},
+    {"Sent to {0}.",
+     "Đã gửi tới {0}."},
+    {"Get back to website client: {0}",
+     "Liên hệ lại khách hàng từ trang web: {0}"},
 )
 
 }  // namespace quilta::l10n

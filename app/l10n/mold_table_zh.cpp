@@ -155,6 +155,17 @@ QUILTA_TEXT_TABLE(moldTableZh,
      "±{0} 米"},
     {"Sharing ended · {0}",
      "共享已结束 · {0}"},
+    // Website-visitor workflow: actions, client profile and lead, sheets, waiting queue
+    {"With {0}",
+     "由 {0} 负责"},
+    {"The conversation with \"{0}\" and all its messages will be deleted for everyone (including the linked website chat). It cannot be undone from the app — who deleted it is recorded.",
+     "与“{0}”的会话及其所有消息将对所有人删除（包括关联的网站聊天）。无法在应用中撤销，删除者会被记录。"},
+    {"Task #{0} created.",
+     "任务 #{0} 已创建。"},
+    {"Sent to {0}.",
+     "已发送至 {0}。"},
+    {"Get back to website client: {0}",
+     "回复网站客户：{0}"},
 )
 
 }  // namespace quilta::l10n

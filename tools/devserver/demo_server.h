@@ -95,6 +95,12 @@ private:
     std::shared_ptr<quilta::test::FakeMailBackend> mail_;
     // demo_ops.cpp: conversation, group, deletion and website-visitor actions.
     std::optional<Reply> opsAction(const Request& r);
+    // demo_site_flow.cpp: the Site list's chats with their changes and the website tools.
+    struct SiteFlowState;
+    SiteFlowState& siteFlow();
+    std::optional<Reply> siteFlowAction(const Request& r);
+    QJsonArray withSiteFlowConversations(const QJsonArray& conversations);
+    std::shared_ptr<SiteFlowState> siteFlow_;
     // Per-message actions (demo_message_actions.cpp): action state, pins and stars, read
     // receipts and translations.
     std::optional<Reply> messageAction(const Request& r);
