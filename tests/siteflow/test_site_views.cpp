@@ -76,7 +76,8 @@ private slots:
 
     void barFollowsTheConversation() {
         QVERIFY(w_->start(QJsonArray{visitorJson(30, ""), portalJson(40), QJsonObject{{"id", 50}, {"type", "direct"}}}));
-        SiteActionsBar bar(30, nullptr, &e());
+        QWidget page;
+        SiteActionsBar bar(30, &page, &e());
         QCOMPARE(bar.itemIds(), (QStringList{"assume", "transfer", "resolve", "more"}));
         QVERIFY(!bar.isHidden());
         // The server answers late; the take-over shows at once.
@@ -87,9 +88,9 @@ private slots:
         bar.trigger("resolve");
         QCOMPARE(bar.itemIds(), (QStringList{"reopen", "more"}));
 
-        SiteActionsBar portal(40, nullptr, &e());
+        SiteActionsBar portal(40, &page, &e());
         QCOMPARE(portal.itemIds(), (QStringList{"kind", "transfer", "more"}));
-        SiteActionsBar plain(50, nullptr, &e());
+        SiteActionsBar plain(50, &page, &e());
         QVERIFY(plain.isHidden());
         QVERIFY(plain.itemIds().isEmpty());
     }
@@ -146,6 +147,7 @@ private slots:
         QWidget* dialog = layer(window.get(), QStringLiteral("confirm-dialog"));
         QVERIFY(dialog);
         if (leave) savePicture(window.get(), "leave-question");
+        if (confirm) w_->env.backend.setBlock("conversations", QJsonArray{});
         dialog->findChild<QAbstractButton*>(confirm ? "confirm-ok" : "confirm-cancel")->click();
         QVERIFY(settle(task));
         QCOMPARE(resultOf(task), confirm);
@@ -195,6 +197,8 @@ private slots:
         column->addWidget(bar);
         column->addStretch(1);
         pump();
+        // what the server holds after each step, for the workspace refreshes that follow them
+        w_->env.backend.setBlock("conversations", QJsonArray{visitorJson(30, "open", 7), visitorJson(31, "open")});
         bar->button("assume")->click();
         QVERIFY(waitUntil([&] { return w_->count("assign_conversation") == 1; }, 5000));
         QCOMPARE(e().conversation(30)->assignedUserId().value_or(0), qint64(7));
@@ -211,6 +215,7 @@ private slots:
         pump();
         savePicture(window.get(), "transfer-sheet-wide");
         w_->chat().clearRequests();
+        w_->env.backend.setBlock("conversations", QJsonArray{visitorJson(31, "open")});
         sheet->findChild<QAbstractButton*>("site-transfer-send")->click();
         QVERIFY(waitUntil([&] { return !e().conversation(30).has_value(); }, 5000));
         QCOMPARE(w_->sent("website_handoff").first().formValue("department_id"), QString("4"));

@@ -54,7 +54,8 @@ void SiteActionsBar::refresh() {
     const QList<SiteBarItem> items =
         next && showsSiteBar(*next) ? siteBarItems(*next, siteMyId()) : QList<SiteBarItem>();
     conversation_ = std::move(next);
-    setVisible(!items.isEmpty());
+    if (items.isEmpty()) hide();
+    else if (parentWidget()) show();  // a bar without parent is not made a window of its own
     if (items == items_ && !items.isEmpty()) return;
     items_ = items;
     rebuild();
