@@ -49,6 +49,14 @@ QString lookDir() {
 
 void savePicture(QWidget* w, const QString& name) { w->grab().save(QDir(lookDir()).filePath(name + ".png")); }
 
+// A profile sheet is open and every one there has its answer (a closing one may still be there).
+bool profileShown(QWidget* window) {
+    const QList<SiteProfileSheet*> sheets = window->findChildren<SiteProfileSheet*>();
+    for (SiteProfileSheet* s : sheets)
+        if (s->loading()) return false;
+    return !sheets.isEmpty();
+}
+
 QList<ExternalQueueItem> sampleQueue() {
     return {ExternalQueueItem(QJsonObject{{"kind", "site"}, {"thread_id", 501}, {"name", "Aiko Sato"}, {"company", "Sato Bikes"},
                                           {"preview", "Is the blue model\nstill in stock?"}, {"pending", true}}),
@@ -255,10 +263,7 @@ private slots:
                 {"history", QJsonArray{QJsonObject{{"name", "Visitor from Kobe"}, {"created_at", "2024-04-02"},
                                                    {"match", "email"}, {"preview", "Thanks!"}, {"conversation_id", 31}}}}});
             auto profile = showSiteProfile(window.get(), *e().conversation(30), false, {}, &e());
-            QVERIFY(waitUntil([&] {
-                auto* s = window->findChild<SiteProfileSheet*>();
-                return s && !s->loading();
-            }, 5000));
+            QVERIFY(waitUntil([&] { return profileShown(window.get()); }, 5000));
             pump();
             savePicture(window.get(), "profile-with-lead-" + size);
             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.get(), Qt::Key_Escape);
@@ -267,10 +272,7 @@ private slots:
             w_->site.setProfile(31, QJsonObject{{"profile", QJsonObject{{"name", "Keiko"}}},
                                                 {"lead", QJsonObject{{"available", true}}}});
             auto bare = showSiteProfile(window.get(), *e().conversation(31), false, {}, &e());
-            QVERIFY(waitUntil([&] {
-                auto* s = window->findChild<SiteProfileSheet*>();
-                return s && !s->loading();
-            }, 5000));
+            QVERIFY(waitUntil([&] { return profileShown(window.get()); }, 5000));
             pump();
             savePicture(window.get(), "profile-without-lead-" + size);
             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.get(), Qt::Key_Escape);
