@@ -6,15 +6,64 @@
 #include "screens/site_flow/site_flow_common.h"
 #include "screens/site_flow/site_more_menu.h"
 #include "screens/site_flow/site_sheets.h"
-#include "widgets/controls.h"
+#include "widgets/icons.h"
 #include "widgets/pill.h"
 #include "widgets/ui_style.h"
 
+#include <QtGui/QFontMetricsF>
+#include <QtGui/QPainter>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 
 namespace quilta {
+
+namespace {
+
+// One button of the bar: filled for the main action, outlined for the others; a 14 px icon and
+// a 12 px label inside 12 px by 8 px of padding.
+class SiteBarButton : public QAbstractButton {
+public:
+    SiteBarButton(const SiteBarItem& item, QWidget* parent) : QAbstractButton(parent), item_(item) {
+        setText(item.label);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
+        setAttribute(Qt::WA_Hover);
+    }
+    QSize sizeHint() const override {
+        const QFontMetricsF fm(labelFont());
+        return QSize(int(std::ceil(12 + 14 + 6 + fm.horizontalAdvance(text()) + 12)), int(std::ceil(fm.height() + 16)));
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        smooth(p);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        const bool hot = underMouse() && isEnabled();
+        if (item_.primary) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(hot ? Tone::accentStrong : Tone::accent);
+        } else {
+            p.setPen(QPen(Tone::slate300, 1));
+            p.setBrush(hot ? Tone::slate50 : QColor(Qt::white));
+        }
+        p.drawRoundedRect(box, 8, 8);
+        const QColor ink = item_.primary ? QColor(Qt::white) : Tone::slate700;
+        paintIcon(p, QRectF(12, (height() - 14) / 2.0, 14, 14), item_.icon, ink, 14);
+        p.setPen(ink);
+        p.setFont(labelFont());
+        p.drawText(QRectF(12 + 14 + 6, 0, width() - 32, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+    }
+
+private:
+    QFont labelFont() const { return uiFont(12, item_.primary ? 600 : 500); }
+    SiteBarItem item_;
+};
+
+}  // namespace
 
 SiteActionsBar::SiteActionsBar(qint64 conversationId, QWidget* parent, ChatController* engine)
     : QWidget(parent), cc_(&siteEngine(engine)), conversationId_(conversationId) {
@@ -77,17 +126,14 @@ void SiteActionsBar::rebuild() {
             row_->addWidget(pill, 0, Qt::AlignVCenter);
             continue;
         }
-        auto* b = new KButton(item.label, item.primary ? KButton::Kind::Filled : KButton::Kind::Outlined, strip_);
+        auto* b = new SiteBarButton(item, strip_);
         b->setObjectName(QStringLiteral("site-bar-") + item.id);
-        b->setIconName(item.icon);
-        b->setFont(uiFont(12, item.primary ? 600 : 500));
-        b->setCursor(Qt::PointingHandCursor);
         const QString id = item.id;
         connect(b, &QAbstractButton::clicked, this, [this, id] { trigger(id); });
         row_->addWidget(b, 0, Qt::AlignVCenter);
     }
     row_->addStretch(1);
-    const int h = items_.isEmpty() ? 0 : 48;
+    const int h = items_.isEmpty() ? 0 : 46;
     setFixedHeight(h);
 }
 
