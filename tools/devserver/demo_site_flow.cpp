@@ -69,7 +69,6 @@ DemoServer::SiteFlowState& DemoServer::siteFlow() {
     if (siteFlow_) return *siteFlow_;
     siteFlow_ = std::make_shared<SiteFlowState>();
     SiteFlowState& s = *siteFlow_;
-    const qint64 me = workspace_.meId();
     for (const QJsonValue& v : demoSiteConversations()) {
         QJsonObject c = v.toObject();
         // The visitor assigned to a colleague has a staff group the demo user takes part in.
@@ -79,20 +78,6 @@ DemoServer::SiteFlowState& DemoServer::siteFlow() {
                                                           {demoSiteS("assigned_user_id"), c.value(demoSiteS("assigned_user_id"))}});
         s.chats.append(c);
     }
-    // A supplier portal chat handled by a colleague, with its staff group.
-    s.chats.append(QJsonObject{{demoSiteS("id"), 9105},
-                               {demoSiteS("type"), demoSiteS("direct")},
-                               {demoSiteS("source"), demoSiteS("portal")},
-                               {demoSiteS("list_tab"), demoSiteS("site")},
-                               {demoSiteS("name"), demoSiteS("Hokuto Metals (portal)")},
-                               {demoSiteS("last_message_at"), DemoWorkspace::serverTime(QDateTime::currentDateTimeUtc().addSecs(-3600))},
-                               {demoSiteS("last_message_preview"), demoSiteS("The invoice for lot 77 is attached.")},
-                               {demoSiteS("site_status"), demoSiteS("open")},
-                               {demoSiteS("thread_id"), 705},
-                               {demoSiteS("external"), QJsonObject{{demoSiteS("kind"), demoSiteS("supplier_portal")},
-                                                                   {demoSiteS("has_group"), true},
-                                                                   {demoSiteS("assigned_user_id"), me == 2 ? 3 : 2},
-                                                                   {demoSiteS("party"), demoSiteS("Hokuto Metals")}}}});
     const QJsonArray history{
         QJsonObject{{demoSiteS("name"), demoSiteS("Visitor from Kobe")},
                     {demoSiteS("created_at"), demoSiteS("2024-04-02")},
@@ -155,6 +140,7 @@ std::optional<quilta::test::Reply> DemoServer::siteFlowAction(const Request& r) 
         const QJsonArray members = QJsonDocument::fromJson(r.value(demoSiteS("member_user_ids")).toUtf8()).array();
         if (members.isEmpty()) return Reply::error(422, demoSiteS("invalid"), demoSiteS("Pick at least one person."));
         DemoConversation group;
+        group.id = 7000 + (nextDemoGroup_++);  // the same numbering as "save_group"
         group.type = demoSiteS("group");
         group.name = r.value(demoSiteS("group_name")).isEmpty() ? demoSiteS("💬 Website client") : r.value(demoSiteS("group_name"));
         group.members.append(workspace_.meId());
