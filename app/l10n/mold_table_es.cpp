@@ -185,6 +185,17 @@ QUILTA_TEXT_TABLE(moldTableEs,
      "En las apps de escritorio (Windows, Mac descargado de nuestro sitio y Linux), el navegador y el chat flotante de DORVEX, la ubicación de conexión se registra automáticamente para todos en la empresa: al iniciar sesión y cada {0} min mientras QUILTA está abierto. Es una regla de la empresa (la aceptaste al iniciar sesión) y no se puede desactivar aquí. En los teléfonos y en el Mac instalado desde la App Store sigue siendo opcional, por las reglas de Apple y Google. Usamos {1} (la posición del dispositivo, con su precisión) cuando está activado y permitido; si no, registramos solo la IP de la conexión."},
     {"Every {0} min, while QUILTA is open and in use, we record your location (the device GPS position with its accuracy, and the city) so the company knows where you connect from. This is not real-time tracking and does not run with the app closed. You can turn it off any time.",
      "Cada {0} min, mientras QUILTA está abierto y en uso, registramos tu ubicación (la posición GPS del dispositivo con su precisión, y la ciudad) para que la empresa sepa desde dónde te conectas. No es un seguimiento en tiempo real y no funciona con la app cerrada. Puedes desactivarlo cuando quieras."},
+    // Website-visitor workflow: actions, client profile and lead, sheets, waiting queue
+    {"With {0}",
+     "Con {0}"},
+    {"The conversation with \"{0}\" and all its messages will be deleted for everyone (including the linked website chat). It cannot be undone from the app — who deleted it is recorded.",
+     "La conversación con \"{0}\" y todos sus mensajes se eliminarán para todos (incluido el chat del sitio web vinculado). No se puede deshacer desde la app: queda registrado quién la eliminó."},
+    {"Task #{0} created.",
+     "Tarea #{0} creada."},
+    {"Sent to {0}.",
+     "Enviado a {0}."},
+    {"Get back to website client: {0}",
+     "Responder al cliente del sitio web: {0}"},
 )
 
 }  // namespace quilta::l10n

@@ -185,6 +185,17 @@ QUILTA_TEXT_TABLE(moldTableTl,
      "Sa mga desktop app (Windows, Mac na na-download sa aming site at Linux), sa browser at sa floating chat ng DORVEX, awtomatikong itinatala ang lokasyon ng koneksyon ng lahat sa kompanya: sa pag-sign in at bawat {0} min habang bukas ang QUILTA. Patakaran ito ng kompanya (tinanggap mo ito nang mag-sign in ka) at hindi ito mao-off dito. Sa mga telepono at sa Mac na na-install mula sa App Store, opsyonal pa rin ito dahil sa mga patakaran ng Apple at Google. Ginagamit namin ang {1} (ang posisyon ng device, kasama ang katumpakan nito) kapag naka-on at pinapayagan; kung hindi, ang IP lang ng koneksyon ang itinatala namin."},
     {"Every {0} min, while QUILTA is open and in use, we record your location (the device GPS position with its accuracy, and the city) so the company knows where you connect from. This is not real-time tracking and does not run with the app closed. You can turn it off any time.",
      "Bawat {0} min, habang bukas at ginagamit ang QUILTA, itinatala namin ang iyong lokasyon (ang posisyon ng GPS ng device kasama ang katumpakan nito, at ang lungsod) para malaman ng kompanya kung saan ka kumokonekta. Hindi ito real-time na pagsubaybay at hindi ito tumatakbo kapag sarado ang app. Puwede mo itong i-off anumang oras."},
+    // Website-visitor workflow: actions, client profile and lead, sheets, waiting queue
+    {"With {0}",
+     "Hawak ni {0}"},
+    {"The conversation with \"{0}\" and all its messages will be deleted for everyone (including the linked website chat). It cannot be undone from the app — who deleted it is recorded.",
+     "Mabubura para sa lahat ang usapan kasama si \"{0}\" at lahat ng mensahe nito (kasama ang naka-link na chat sa website). Hindi ito maibabalik mula sa app — nakatala kung sino ang nagbura."},
+    {"Task #{0} created.",
+     "Nagawa ang gawain #{0}."},
+    {"Sent to {0}.",
+     "Naipadala kay {0}."},
+    {"Get back to website client: {0}",
+     "Balikan ang kliyente sa website: {0}"},
 )
 
 }  // namespace quilta::l10n

@@ -185,6 +185,17 @@ QUILTA_TEXT_TABLE(moldTableVi,
      "Trong các ứng dụng máy tính (Windows, Mac tải từ trang của chúng tôi và Linux), trình duyệt và khung chat nổi của DORVEX, vị trí kết nối được ghi lại tự động cho mọi người trong công ty: khi bạn đăng nhập và mỗi {0} phút khi QUILTA đang mở. Đây là quy định của công ty (bạn đã đồng ý khi đăng nhập) và không thể tắt ở đây. Trên điện thoại và trên Mac cài từ App Store, tính năng này vẫn là tùy chọn theo quy định của Apple và Google. Chúng tôi dùng {1} (vị trí của thiết bị, kèm độ chính xác) khi dịch vụ được bật và cho phép; nếu không, chúng tôi chỉ ghi lại IP của kết nối."},
     {"Every {0} min, while QUILTA is open and in use, we record your location (the device GPS position with its accuracy, and the city) so the company knows where you connect from. This is not real-time tracking and does not run with the app closed. You can turn it off any time.",
      "Cứ mỗi {0} phút, khi QUILTA đang mở và được sử dụng, chúng tôi ghi lại vị trí của bạn (vị trí GPS của thiết bị kèm độ chính xác, và thành phố) để công ty biết bạn kết nối từ đâu. Đây không phải là theo dõi theo thời gian thực và không chạy khi ứng dụng đóng. Bạn có thể tắt bất cứ lúc nào."},
+    // Website-visitor workflow: actions, client profile and lead, sheets, waiting queue
+    {"With {0}",
+     "Do {0} phụ trách"},
+    {"The conversation with \"{0}\" and all its messages will be deleted for everyone (including the linked website chat). It cannot be undone from the app — who deleted it is recorded.",
+     "Cuộc trò chuyện với \"{0}\" và mọi tin nhắn của nó sẽ bị xóa với tất cả mọi người (kể cả cuộc trò chuyện trên trang web được liên kết). Không thể hoàn tác trong ứng dụng — người xóa sẽ được ghi lại."},
+    {"Task #{0} created.",
+     "Đã tạo công việc #{0}."},
+    {"Sent to {0}.",
+     "Đã gửi tới {0}."},
+    {"Get back to website client: {0}",
+     "Liên hệ lại khách hàng từ trang web: {0}"},
 )
 
 }  // namespace quilta::l10n

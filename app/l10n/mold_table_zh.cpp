@@ -185,6 +185,17 @@ QUILTA_TEXT_TABLE(moldTableZh,
      "在电脑应用（Windows、从我们网站下载的 Mac 版和 Linux）、浏览器以及 DORVEX 悬浮聊天中，公司所有人的连接位置都会自动记录：登录时，以及 QUILTA 打开期间每 {0} 分钟一次。这是公司规定（你在登录时已同意），无法在此关闭。在手机和从 App Store 安装的 Mac 版上，根据 Apple 和 Google 的规定，仍为可选。当{1}开启并获准使用时，我们使用它（设备位置及其精度）；否则只记录连接的 IP。"},
     {"Every {0} min, while QUILTA is open and in use, we record your location (the device GPS position with its accuracy, and the city) so the company knows where you connect from. This is not real-time tracking and does not run with the app closed. You can turn it off any time.",
      "QUILTA 打开并使用期间，我们每 {0} 分钟记录一次你的位置（设备的 GPS 位置及精度，以及所在城市），以便公司了解你从哪里连接。这不是实时追踪，应用关闭时不会运行。你可以随时关闭。"},
+    // Website-visitor workflow: actions, client profile and lead, sheets, waiting queue
+    {"With {0}",
+     "由 {0} 负责"},
+    {"The conversation with \"{0}\" and all its messages will be deleted for everyone (including the linked website chat). It cannot be undone from the app — who deleted it is recorded.",
+     "与“{0}”的会话及其所有消息将对所有人删除（包括关联的网站聊天）。无法在应用中撤销，删除者会被记录。"},
+    {"Task #{0} created.",
+     "任务 #{0} 已创建。"},
+    {"Sent to {0}.",
+     "已发送至 {0}。"},
+    {"Get back to website client: {0}",
+     "回复网站客户：{0}"},
 )
 
 }  // namespace quilta::l10n

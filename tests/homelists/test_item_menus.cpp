@@ -71,8 +71,9 @@ private slots:
                                                         << QStringList{"open", "pin", "mute", "archive_for_me", "leave"};
         QTest::newRow("hand-off held by me") << handoff(7) << plain
                                              << QStringList{"open", "pin", "mute", "archive_for_me"};
+        // With nobody responsible, everybody in the hand-off group may leave it.
         QTest::newRow("hand-off without assignee") << handoff(0) << plain
-                                                   << QStringList{"open", "pin", "mute", "archive_for_me"};
+                                                   << QStringList{"open", "pin", "mute", "archive_for_me", "leave"};
         QTest::newRow("hand-off, not taking part") << handoff(9, false) << plain << QStringList{"open", "pin"};
         QTest::newRow("empty record") << Conversation::fromJson(QJsonValue()) << plain
                                       << QStringList{"open", "pin", "mute", "archive_for_me"};

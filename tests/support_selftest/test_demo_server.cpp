@@ -131,6 +131,37 @@ private slots:
         QCOMPARE(chat("no_such_action", {}, token).status, 404);
     }
 
+    // The Site list's chats keep what the workflow does to them; the website tools answer.
+    void websiteVisitorWorkflow() {
+        const QByteArray token = signInDemo();
+        const auto site = [&](qint64 id) {
+            for (const QJsonValue& v : chat("bootstrap", {}, token).body.value("conversations").toArray())
+                if (v.toObject().value("id").toInteger() == id) return v.toObject();
+            return QJsonObject();
+        };
+        QCOMPARE(chat("assign_conversation", {{"conversation_id", "9101"}}, token).status, 200);
+        QCOMPARE(site(9101).value("assigned_user_id").toInteger(), 1);
+        QCOMPARE(chat("resolve_conversation", {{"conversation_id", "9101"}}, token).status, 200);
+        QCOMPARE(site(9101).value("site_status").toString(), QString("resolved"));
+        QCOMPARE(chat("website_reopen", {{"thread_id", QString::number(site(9101).value("thread_id").toInteger())}}, token).status, 200);
+        QCOMPARE(site(9101).value("site_status").toString(), QString("open"));
+
+        const Answer profile = chat("website_profile", {{"conversation_id", "9101"}}, token);
+        QCOMPARE(profile.body.value("profile").toObject().value("name").toString(), QString("Aiko Sato"));
+        QVERIFY(profile.body.value("lead").toObject().value("available").toBool());
+        const Answer lead = chat("website_lead", {{"conversation_id", "9101"}, {"op", "create"}}, token);
+        QCOMPARE(lead.body.value("lead").toObject().value("pre_registration").toObject().value("status").toString(), QString("new"));
+        QCOMPARE(chat("website_departments", {}, token).body.value("departments").toArray().size(), 2);
+        const Answer group = chat("website_create_group", {{"conversation_id", "9101"}, {"member_user_ids", "[2,3]"}}, token);
+        QVERIFY(group.body.value("group_id").toInteger() > 0);
+
+        const Answer handoff = chat("website_handoff", {{"conversation_id", "9102"}, {"department_id", "1"}}, token);
+        QCOMPARE(handoff.body.value("still_participant").toBool(true), false);
+        QVERIFY(site(9102).isEmpty());
+        QCOMPARE(chat("external_leave", {{"conversation_id", "9105"}}, token).status, 200);
+        QVERIFY(site(9105).isEmpty());
+    }
+
     void bootstrapLeavesOutUnchangedBlocks() {
         const QByteArray token = signInDemo();
         const Answer first = chat("bootstrap", {{"cache_protocol", "1"}, {"cache_user_id", "1"}, {"known_revisions", "{}"}}, token);

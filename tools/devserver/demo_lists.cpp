@@ -55,6 +55,20 @@ QJsonArray demoSiteConversations() {
                 QStringLiteral("resolved"), 2, 0),
         visitor(9104, QStringLiteral("Old enquiry"), QStringLiteral("Could you send the catalogue?"), 5000,
                 QStringLiteral("archived"), 3, 0),
+        // A supplier portal chat handled by a colleague, with the staff group the demo user is in.
+        QJsonObject{{QStringLiteral("id"), 9105},
+                    {QStringLiteral("type"), QStringLiteral("direct")},
+                    {QStringLiteral("source"), QStringLiteral("portal")},
+                    {QStringLiteral("list_tab"), QStringLiteral("site")},
+                    {QStringLiteral("name"), QStringLiteral("Hokuto Metals (portal)")},
+                    {QStringLiteral("last_message_at"), minutesAgo(60)},
+                    {QStringLiteral("last_message_preview"), QStringLiteral("The invoice for lot 77 is attached.")},
+                    {QStringLiteral("site_status"), QStringLiteral("open")},
+                    {QStringLiteral("thread_id"), 705},
+                    {QStringLiteral("external"), QJsonObject{{QStringLiteral("kind"), QStringLiteral("supplier_portal")},
+                                                             {QStringLiteral("has_group"), true},
+                                                             {QStringLiteral("assigned_user_id"), 2},
+                                                             {QStringLiteral("party"), QStringLiteral("Hokuto Metals")}}}},
     };
 }
 

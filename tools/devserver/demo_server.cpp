@@ -142,6 +142,7 @@ Reply DemoServer::chatAction(const Request& r) {
     if (std::optional<Reply> reply = directAction(r)) return *reply;
     if (std::optional<Reply> reply = syncAction(r)) return *reply;
     if (auto reply = engine_.answer(action, r)) return *reply;
+    if (auto site = siteFlowAction(r)) return *site;
     if (action == QLatin1String("bootstrap")) return bootstrap(r);
     if (action == QLatin1String("open_conversation")) return openConversation(r);
     if (action == QLatin1String("load_older_messages")) return loadOlder(r);
@@ -176,7 +177,7 @@ Reply DemoServer::bootstrap(const Request& r) {
     const QJsonObject known = QJsonDocument::fromJson(r.formValue(QStringLiteral("known_revisions")).toUtf8()).object();
     QJsonObject reply{{QStringLiteral("current_user"), workspace_.me()}};
     const QList<QPair<QString, QJsonValue>> blocks = {
-        {QStringLiteral("conversations"), withSiteConversations(workspace_.conversationsJson())},
+        {QStringLiteral("conversations"), withSiteFlowConversations(workspace_.conversationsJson())},
         {QStringLiteral("contacts"), workspace_.contactsJson()},
         {QStringLiteral("personal_contacts"), personalContactsJson()},
         {QStringLiteral("agents"), workspace_.agentsJson()},

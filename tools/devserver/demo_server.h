@@ -104,6 +104,12 @@ private:
     std::optional<Reply> groupsAction(const Request& r);
     int nextGroupPhoto_ = 1;
     QHash<QString, QString> groupPhotos_;  // uploaded photo reference -> its address
+    // demo_site_flow.cpp: the Site list's chats with their changes and the website tools.
+    struct SiteFlowState;
+    SiteFlowState& siteFlow();
+    std::optional<Reply> siteFlowAction(const Request& r);
+    QJsonArray withSiteFlowConversations(const QJsonArray& conversations);
+    std::shared_ptr<SiteFlowState> siteFlow_;
     // Per-message actions (demo_message_actions.cpp): action state, pins and stars, read
     // receipts and translations.
     std::optional<Reply> messageAction(const Request& r);

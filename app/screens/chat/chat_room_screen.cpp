@@ -15,6 +15,7 @@
 #include "screens/chat/message_list_view.h"
 #include "screens/shell/retained_stack.h"
 #include "screens/shell/routes.h"
+#include "screens/site_flow/site_actions_bar.h"
 #include "core/text/app_lang.h"
 #include "widgets/app_bar.h"
 #include "widgets/compose/compose_texts.h"
@@ -139,6 +140,8 @@ ChatRoomScreen::ChatRoomScreen(qint64 conversationId, bool embedded, QWidget* pa
         if (cc_) view_->setUploadProgress(cc_->uploadProgress.value());
     });
     setupActions();
+    // website-visitor and portal chats: the workflow's bar right under the header
+    column->insertWidget(column->indexOf(header_) + 1, new SiteActionsBar(conversationId_, this, cc_));
 }
 
 QCoro::Task<void> ChatRoomScreen::openFileFlow(QPointer<ChatRoomScreen> self, Message m) {

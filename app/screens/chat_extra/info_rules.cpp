@@ -4,6 +4,7 @@
 #include "core/text/i18n.h"
 #include "screens/chat_extra/extra_rules.h"
 #include "screens/home/context/context_rules.h"
+#include "screens/site_flow/site_flow_rules.h"
 
 #include <algorithm>
 

@@ -162,17 +162,6 @@ QString contextSectorIcon(const QString& sector) {
     return QStringLiteral("factory");
 }
 
-QString externalKindLabel(const QString& kind) {
-    if (kind == QLatin1String("supplier_portal"))
-        return tr(QStringLiteral("Portal do fornecedor"), QStringLiteral("サプライヤーポータル"), QStringLiteral("Supplier portal"));
-    if (kind == QLatin1String("client_portal"))
-        return tr(QStringLiteral("Portal do cliente"), QStringLiteral("顧客ポータル"), QStringLiteral("Client portal"));
-    if (kind == QLatin1String("zr_client"))
-        return tr(QStringLiteral("Cliente ZR"), QStringLiteral("ZRクライアント"), QStringLiteral("ZR client"));
-    if (kind == QLatin1String("site")) return tr(QStringLiteral("site"), QStringLiteral("サイト"), QStringLiteral("site"));
-    return tr(QStringLiteral("Portal"), QStringLiteral("ポータル"), QStringLiteral("Portal"));
-}
-
 ContextRowModel contextRowModel(const Conversation& c, bool opening) {
     ContextRowModel m;
     m.id = c.id();

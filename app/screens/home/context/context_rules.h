@@ -8,6 +8,7 @@
 #include "core/models/conversation.h"
 #include "core/models/external_queue.h"
 #include "screens/home/lists/filter_options.h"
+#include "screens/site_flow/site_flow_rules.h"  // externalKindLabel
 #include "widgets/avatar.h"
 #include "widgets/flow_line.h"
 
@@ -90,8 +91,7 @@ QUILTA_APP_EXPORT QString contextSectorLabel(const QString& sector);
 QUILTA_APP_EXPORT QColor contextSectorColor(const QString& sector);
 QUILTA_APP_EXPORT QColor contextSectorBackground(const QString& sector);
 QUILTA_APP_EXPORT QString contextSectorIcon(const QString& sector);
-// The display label of a portal kind.
-QUILTA_APP_EXPORT QString externalKindLabel(const QString& kind);
+// The display label of a portal kind: externalKindLabel of the website-visitor workflow.
 
 struct QUILTA_APP_EXPORT ContextRowModel {
     qint64 id = 0;

@@ -7,21 +7,13 @@
 #include "core/text/i18n.h"
 #include "l10n/list_strings.h"
 #include "screens/shell/routes.h"
-#include "widgets/dialogs.h"
-#include "widgets/toast.h"
+#include "screens/site_flow/site_leave_delete.h"
 
 #include <QCoro/QCoroTask>
 
 namespace quilta {
 
 HomeItemActions::~HomeItemActions() = default;
-
-bool canLeaveExternal(const Conversation& c, qint64 myId) {
-    if (!c.hasHandoffGroup() || !c.isParticipant()) return false;
-    qint64 assignee = c.externalAssigneeId();
-    if (assignee < 1) assignee = c.assignedUserId().value_or(0);
-    return assignee >= 1 && assignee != myId;
-}
 
 QList<SheetAction> conversationMenuActions(const Conversation& c, const ConversationMenuFacts& f) {
     const bool self = c.isSelf();
@@ -150,26 +142,16 @@ public:
     QCoro::Task<void> archiveForMe(qint64 id) override {
         if (engine_) co_await engine_->archiveForMe(id);
     }
+    // The one copy of the questions and their operations, shared with the conversation page.
     QCoro::Task<bool> confirmAndLeave(QWidget* context, Conversation c) override {
-        const QString text = listText(QStringLiteral("leave_question")).arg(listText(QStringLiteral("leave_queue_name")));
-        ConfirmOptions options;
-        options.confirm = listText(QStringLiteral("leave_button"));
-        QPointer<ChatController> engine = engine_;
-        if (!co_await confirmDialog(context, text, options) || !engine) co_return false;
-        const bool left = co_await engine->leaveExternal(c.id());
-        if (left) toast(listText(QStringLiteral("left_toast")));
-        co_return left;
+        ChatController* engine = engine_;
+        if (!engine) co_return false;
+        co_return co_await confirmAndLeaveExternal(context, c, engine);
     }
     QCoro::Task<bool> confirmAndDelete(QWidget* context, Conversation c) override {
-        const QString text = listText(QStringLiteral("delete_question")).arg(c.displayName());
-        ConfirmOptions options;
-        options.confirm = listText(QStringLiteral("delete_button"));
-        options.danger = true;
-        QPointer<ChatController> engine = engine_;
-        if (!co_await confirmDialog(context, text, options) || !engine) co_return false;
-        const bool deleted = co_await engine->deleteConversation(c.id());
-        if (deleted) toast(listText(QStringLiteral("deleted_toast")));
-        co_return deleted;
+        ChatController* engine = engine_;
+        if (!engine) co_return false;
+        co_return co_await confirmAndDeleteConversation(context, c, engine);
     }
     QCoro::Task<std::optional<qint64>> directConversation(qint64 userId) override {
         if (!engine_) co_return std::nullopt;

@@ -7,6 +7,7 @@
 #include "core/models/chat_user.h"
 #include "core/models/conversation.h"
 #include "core/models/external_queue.h"
+#include "screens/site_flow/site_flow_rules.h"  // canLeaveExternal
 #include "widgets/adaptive_menu.h"
 
 #include <QtCore/QPointer>
@@ -32,8 +33,6 @@ struct QUILTA_APP_EXPORT ConversationMenuFacts {
     qint64 myId = 0;         // the signed-in user
 };
 
-// A hand-off conversation the user takes part in while somebody else is its assignee.
-QUILTA_APP_EXPORT bool canLeaveExternal(const Conversation& conversation, qint64 myId);
 // The entries of the conversation menu, in order, each only when its condition holds.
 QUILTA_APP_EXPORT QList<SheetAction> conversationMenuActions(const Conversation& conversation,
                                                              const ConversationMenuFacts& facts);

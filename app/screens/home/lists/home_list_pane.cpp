@@ -82,101 +82,6 @@ void HomeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->restore();
 }
 
-// ---- WaitingQueueSection --------------------------------------------------------------------
-
-namespace {
-constexpr double kQueueHeader = 30;
-constexpr double kQueueEntry = 52;
-constexpr QColor kQueueAmber{0xB4, 0x53, 0x09};
-}  // namespace
-
-WaitingQueueSection::WaitingQueueSection(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("site-queue"));
-    setMouseTracking(true);
-    setCursor(Qt::PointingHandCursor);
-    followTextScale(this);
-}
-
-void WaitingQueueSection::setItems(const QList<ExternalQueueItem>& items) {
-    if (items == items_) return;
-    items_ = items;
-    updateGeometry();
-    update();
-}
-
-void WaitingQueueSection::setTitle(const QString& title) {
-    title_ = title;
-    update();
-}
-
-QString WaitingQueueSection::title() const {
-    return title_.isEmpty() ? listText(QStringLiteral("queue_title")) : title_;
-}
-
-qint64 WaitingQueueSection::shownCount() const {
-    qint64 pending = 0;
-    for (const ExternalQueueItem& i : items_)
-        if (i.pending()) ++pending;
-    return pending > 0 ? pending : items_.size();
-}
-
-QSize WaitingQueueSection::sizeHint() const {
-    return QSize(320, int(kQueueHeader + items_.size() * kQueueEntry + 8));
-}
-
-int WaitingQueueSection::entryAt(const QPoint& point) const {
-    const double y = point.y() - kQueueHeader;
-    if (y < 0) return -1;
-    const int i = int(y / kQueueEntry);
-    return i < items_.size() ? i : -1;
-}
-
-void WaitingQueueSection::mouseReleaseEvent(QMouseEvent* event) {
-    const int i = entryAt(event->pos());
-    if (event->button() == Qt::LeftButton && i >= 0) emit opened(items_[i]);
-}
-
-void WaitingQueueSection::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    smooth(p);
-    const QRectF box = QRectF(rect()).adjusted(10, 2, -10, -6);
-    p.setPen(QPen(QColor(0xFD, 0xE6, 0x8A), 1));
-    p.setBrush(QColor(0xFF, 0xFB, 0xEB));
-    p.drawRoundedRect(box, 10, 10);
-    p.setPen(kQueueAmber);
-    p.setFont(uiFont(11, 700, 0.5));
-    p.drawText(QRectF(box.left() + 12, box.top(), box.width() - 60, kQueueHeader - 2), Qt::AlignVCenter, title());
-    p.drawText(QRectF(box.right() - 52, box.top(), 40, kQueueHeader - 2), Qt::AlignVCenter | Qt::AlignRight,
-               QString::number(shownCount()));
-    for (int i = 0; i < items_.size(); ++i) {
-        const ExternalQueueItem& item = items_[i];
-        const double y = kQueueHeader + i * kQueueEntry;
-        const QRectF row(box.left() + 12, y, box.width() - 24, kQueueEntry);
-        if (i > 0) {
-            p.setPen(QPen(QColor(0xFD, 0xE6, 0x8A), 1));
-            p.drawLine(QPointF(row.left(), y), QPointF(row.right(), y));
-        }
-        QString name = item.name().trimmed();
-        if (name.isEmpty()) name = item.company().trimmed();
-        if (name.isEmpty()) name = QStringLiteral("#") + QString::number(item.threadId());
-        const QFont nf = uiFont(13.5, 600);
-        p.setFont(nf);
-        p.setPen(Tone::ink);
-        p.drawText(QRectF(row.left(), y + 7, row.width() - 24, 20), Qt::AlignVCenter,
-                   elide(nf, name, row.width() - 24));
-        const QFont pf = uiFont(12);
-        p.setFont(pf);
-        p.setPen(Tone::slate500);
-        p.drawText(QRectF(row.left(), y + 27, row.width() - 24, 18), Qt::AlignVCenter,
-                   elide(pf, item.preview().simplified(), row.width() - 24));
-        if (item.pending()) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(QColor(0xF5, 0x9E, 0x0B));
-            p.drawEllipse(QRectF(row.right() - 10, y + kQueueEntry / 2 - 5, 10, 10));
-        }
-    }
-}
-
 // ---- Skeleton -------------------------------------------------------------------------------
 
 namespace {
@@ -232,7 +137,7 @@ HomeListPane::HomeListPane(HomeTab tab, ChatController& engine, QWidget* parent,
     });
 
     if (tab == HomeTab::site) {
-        queue_ = new WaitingQueueSection();
+        queue_ = new ExternalQueueSection();
         queueScroll_ = new QScrollArea(this);
         queueScroll_->setFrameShape(QFrame::NoFrame);
         queueScroll_->setWidgetResizable(true);
@@ -240,7 +145,7 @@ HomeListPane::HomeListPane(HomeTab tab, ChatController& engine, QWidget* parent,
         queueScroll_->setWidget(queue_);
         queueScroll_->hide();
         column->addWidget(queueScroll_);
-        connect(queue_, &WaitingQueueSection::opened, this,
+        connect(queue_, &ExternalQueueSection::opened, this,
                 [this](const ExternalQueueItem& item) { hub_->openQueueItem(this, item); });
     }
 
@@ -483,7 +388,7 @@ void HomeListPane::refreshConversations() {
         queueScroll_->setVisible(!result.queue.isEmpty());
         if (!result.queue.isEmpty()) {
             const int limit = int((window() ? window()->height() : 800) * 0.38);
-            queueScroll_->setFixedHeight(std::min(limit, queue_->sizeHint().height()));
+            queueScroll_->setFixedHeight(std::min(limit, queue_->heightForWidth(std::max(320, width()))));
         }
     }
 

@@ -5,6 +5,7 @@
 #include "app_export.h"
 #include "screens/home/lists/home_list_rules.h"
 #include "screens/home/menu/nav_targets.h"
+#include "screens/site_flow/external_queue_section.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QStyledItemDelegate>
@@ -43,33 +44,10 @@ private:
     Kind kind_;
 };
 
-// The website-visitor queue above the Site list: a header with the title and a count, then one
-// entry per waiting visitor; a click opens the visitor's conversation.
-class QUILTA_APP_EXPORT WaitingQueueSection : public QWidget {
-    Q_OBJECT
+// The context tab still names the waiting queue by its earlier name; it is the same component.
+class QUILTA_APP_EXPORT WaitingQueueSection : public ExternalQueueSection {
 public:
-    explicit WaitingQueueSection(QWidget* parent = nullptr);
-    void setItems(const QList<ExternalQueueItem>& items);
-    const QList<ExternalQueueItem>& items() const { return items_; }
-    // The header's title ("WAITING FOR THE TEAM" until set); empty: that default.
-    void setTitle(const QString& title);
-    QString title() const;
-    // Pending items when any, else all.
-    qint64 shownCount() const;
-    QSize sizeHint() const override;
-    // The entry under a point of the widget, -1 for none.
-    int entryAt(const QPoint& point) const;
-
-signals:
-    void opened(const ExternalQueueItem& item);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
-private:
-    QList<ExternalQueueItem> items_;
-    QString title_;
+    using ExternalQueueSection::ExternalQueueSection;
 };
 
 class QUILTA_APP_EXPORT HomeListPane : public QWidget {
@@ -87,7 +65,7 @@ public:
     QListView* view() const { return view_; }
     HomeConversationModel* conversationModel() const { return conversations_; }
     HomePeopleModel* peopleModel() const { return people_; }
-    WaitingQueueSection* queueSection() const { return queue_; }
+    ExternalQueueSection* queueSection() const { return queue_; }
     // What the body shows now: "list", "empty", "loading" or "queue-only".
     QString bodyState() const { return bodyState_; }
     QString emptyText() const { return emptyText_; }
@@ -122,7 +100,7 @@ private:
     QPointer<ChatController> engine_;
     HomeListsHub* hub_;
     CompactFilterBar* bar_;
-    WaitingQueueSection* queue_ = nullptr;
+    ExternalQueueSection* queue_ = nullptr;
     QScrollArea* queueScroll_ = nullptr;
     QStackedWidget* body_;
     QListView* view_;
