@@ -18,6 +18,8 @@
 
 #include <cstdio>
 
+#include <unistd.h>
+
 namespace {
 
 QString appLibraryPath() {
@@ -34,6 +36,10 @@ QString appLibraryPath() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The mail body's web view (in the app library) needs shared GL contexts set before the
+    // application exists; Chromium refuses to start its sandbox as root, so only there it is off.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quilta"));
     QApplication::setApplicationDisplayName(QStringLiteral("QUILTA"));

@@ -14,7 +14,11 @@
 #include <QtTest/QtTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
-#include <QtWidgets/QTextBrowser>
+#include <QtWebEngineCore/QWebEnginePage>
+#include <QtWebEngineCore/QWebEngineScript>
+#include <QtWebEngineWidgets/QWebEngineView>
+
+#include <csignal>
 
 using namespace lettra;
 using namespace quilta::test;
@@ -123,6 +127,30 @@ QString bodyViolation(const QString& html) {
     return {};
 }
 
+// The page's text, waited for.
+QString bodyPageText(MailBodyView& view) {
+    QString text;
+    bool done = false;
+    view.webView()->page()->toPlainText([&text, &done](const QString& t) {
+        text = t;
+        done = true;
+    });
+    waitUntil([&done] { return done; }, 10000);
+    return text;
+}
+
+// A script run in the application's own world (the page's own script is off), waited for.
+QVariant bodyEval(MailBodyView& view, const QString& js) {
+    QVariant out;
+    bool done = false;
+    view.webView()->page()->runJavaScript(js, QWebEngineScript::ApplicationWorld, [&out, &done](const QVariant& v) {
+        out = v;
+        done = true;
+    });
+    waitUntil([&done] { return done; }, 10000);
+    return out;
+}
+
 }  // namespace
 
 class MailSanitizerTest : public QObject {
@@ -149,13 +177,13 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("paragraphs") << "<p>a &amp; b</p><p>c</p>" << "<p>a &amp; b</p><p>c</p>";
         QTest::newRow("table") << "<table width=\"600\" cellpadding=\"4\"><tr><td align=\"center\" bgcolor=\"#eeeeee\">x</td></tr></table>"
-                               << "<table width=\"600\" cellpadding=\"4\"><tr><td align=\"center\" bgcolor=\"#eeeeee\">x</td></tr></table>";
+                               << "<table width=\"600\" cellpadding=\"4\"><tbody><tr><td align=\"center\" bgcolor=\"#eeeeee\">x</td></tr></tbody></table>";
         QTest::newRow("links") << "<a href=\" https://a.example/x?y=1&amp;z=2 \" target=\"_blank\">w</a><a href=\"mailto:b@c.example\">m</a>"
                                << "<a href=\"https://a.example/x?y=1&amp;z=2\">w</a><a href=\"mailto:b@c.example\">m</a>";
         QTest::newRow("protocol-relative link") << "<a href=\"//a.example/\">w</a>" << "<a href=\"https://a.example/\">w</a>";
         QTest::newRow("data image") << "<img src=\"data:image/png;base64,AAAA\" alt=\"x\">" << "<img src=\"data:image/png;base64,AAAA\" alt=\"x\">";
         QTest::newRow("svg data image dropped") << "<img src=\"data:image/svg+xml;base64,AAAA\">" << "";
-        QTest::newRow("unknown wrapper unwrapped") << "<o:p><custom>text</custom></o:p>" << "<p>text</p>";
+        QTest::newRow("unknown wrapper unwrapped") << "<o:p><custom>text</custom></o:p>" << "text";
         QTest::newRow("style block kept without import") << "<style>@import 'x.css'; p { color: red }</style><p>a</p>"
                                                          << "<style>p { color: red }\n</style><p>a</p>";
         QTest::newRow("quotes escaped") << "<p title='a\"b'>x</p>" << "<p title=\"a&quot;b\">x</p>";
@@ -188,14 +216,15 @@ private slots:
     }
 
     void deepNestingAndHugeInput() {
-        // Nesting a real mail can have is kept; the parser stops at its own depth limit (256)
-        // and what lies deeper is dropped, never a crash.
+        // Nesting a real mail can have is kept; below the writer's depth limit only the text
+        // comes out, never a crash.
         for (const int depth : {200, 5000}) {
             QString deep;
             for (int i = 0; i < depth; ++i) deep += QStringLiteral("<div>");
             deep += QStringLiteral("deep<script>x()</script>");
             const SanitizedMail out = MailHtmlSanitizer::clean(deep);
-            QCOMPARE(out.html.contains(QStringLiteral("deep")), depth < 256);
+            QVERIFY(out.html.contains(QStringLiteral("deep")));
+            QCOMPARE(out.html.count(QStringLiteral("<div>")), qMin(depth, MailHtmlSanitizer::kMaxDepth - 1));
             QCOMPARE(bodyViolation(out.html), QString());
         }
         QString big = QStringLiteral("<p>") + QString(MailHtmlSanitizer::kMaxInput / 2 + 10, QChar(0x00e9)) + QStringLiteral("</p>");
@@ -230,9 +259,15 @@ private slots:
         QTest::qWait(250);
         QCOMPARE(tracker.connections, 0);
         QCOMPARE(view.remoteBarShown(), c.remote);
-        // No script text reaches the page either.
-        QVERIFY(!view.browser()->toPlainText().contains(QStringLiteral("fetch(")));
-        QVERIFY(!view.browser()->toPlainText().contains(QStringLiteral("pwned")));
+        // No script text reaches the page, no script or active element is in its tree, and
+        // nothing the mail wrote ran (the title holds only the sizing script's height).
+        const QString shown = bodyPageText(view);
+        QVERIFY(!shown.contains(QStringLiteral("fetch(")));
+        QVERIFY(!shown.contains(QStringLiteral("pwned")));
+        QCOMPARE(bodyEval(view, QStringLiteral("document.querySelectorAll('script,iframe,object,embed,form,input,button,meta[http-equiv=refresh],link,base,svg,video').length")).toInt(), 0);
+        bool numeric = false;
+        bodyEval(view, QStringLiteral("document.title")).toString().toDouble(&numeric);
+        QVERIFY(numeric);
 
         view.allowRemote();
         QVERIFY(!view.remoteBarShown());
@@ -319,9 +354,13 @@ private slots:
         view.resize(400, 200);
         view.show();
         QVERIFY(waitUntil([&view] { return view.isReady(); }, 10000));
-        emit view.browser()->anchorClicked(QUrl(QStringLiteral("https://a.example/x")));
+        // A click on the link: the address goes outside, the view stays on its document.
+        bodyEval(view, QStringLiteral("document.querySelector('a').click(); true"));
+        QVERIFY(waitUntil([this] { return !opened.isEmpty(); }, 10000));
         QCOMPARE(opened, QStringList{QStringLiteral("https://a.example/x")});
-        QVERIFY(view.browser()->source().isEmpty());
+        QTest::qWait(200);
+        QCOMPARE(view.webView()->page()->url().scheme(), QStringLiteral("data"));
+        QCOMPARE(view.loads(), 1);
     }
 
     void plainOnly_data() {
@@ -340,7 +379,7 @@ private slots:
         QFETCH(bool, italic);
         MailBodyView view(html, text, {});
         QVERIFY(view.plainOnly());
-        QVERIFY(!view.browser());
+        QVERIFY(!view.webView());
         auto* label = view.findChild<QLabel*>(QStringLiteral("lettra-body-plain"));
         QCOMPARE(label->text(), shown);
         QCOMPARE(label->textFormat(), Qt::PlainText);
@@ -348,25 +387,51 @@ private slots:
     }
 
     void hugeBodyIsCut() {
-        const QString html = QStringLiteral("<p>head</p><p>") + QStringLiteral(" word").repeated(MailBodyView::kMaxShownChars / 5) +
+        const QString html = QStringLiteral("<p>head</p><p>") + QStringLiteral("<b>word</b> ").repeated(MailBodyView::kMaxShownBytes / 10) +
                              QStringLiteral("</p><p>TAILMARK</p>");
         MailBodyView view(html, {}, {});
         view.resize(600, 400);
         view.show();
         QVERIFY(waitUntil([&view] { return view.isReady(); }, 60000));
-        const QString shown = view.browser()->toPlainText();
-        QVERIFY(shown.startsWith(QStringLiteral("head")));
+        QVERIFY(view.sanitized().truncated);
+        const QString shown = bodyPageText(view);
+        QVERIFY2(shown.trimmed().startsWith(QStringLiteral("head")), qPrintable(shown.left(80)));
         QVERIFY(!shown.contains(QStringLiteral("TAILMARK")));
     }
 
     void sameDocumentNotReloaded() {
         MailBodyView view(QStringLiteral("<p>x</p>"), {}, {});
         QVERIFY(waitUntil([&view] { return view.isReady(); }, 10000));
-        QTextDocument* first = view.browser()->document();
+        QCOMPARE(view.loads(), 1);
         view.setBody(QStringLiteral("<p>x</p>"), QStringLiteral("other text"));
-        QCoreApplication::processEvents();
-        QCOMPARE(view.browser()->document(), first);
+        QTest::qWait(100);
+        QCOMPARE(view.loads(), 1);
         QVERIFY(MailBodyView::wrapDocument(QStringLiteral("<p>x</p>")).contains(QStringLiteral("#1a73e8")));
+    }
+
+    void renderCrashShowsText() {
+        MailBodyView view(QStringLiteral("<p>rich</p>"), QStringLiteral("the plain words"), {});
+        view.resize(400, 200);
+        view.show();
+        QVERIFY(waitUntil([&view] { return view.isReady(); }, 10000));
+        const qint64 pid = view.webView()->page()->renderProcessPid();
+        if (pid <= 0 || pid == QCoreApplication::applicationPid()) QSKIP("the page renders in this process");
+        ::kill(pid_t(pid), SIGKILL);
+        QVERIFY(waitUntil([&view] { return view.crashed(); }, 10000));
+        auto* label = view.findChild<QLabel*>(QStringLiteral("lettra-body-plain"));
+        QVERIFY(label && label->isVisibleTo(&view));
+        QCOMPARE(label->text(), QStringLiteral("the plain words"));
+        QVERIFY(!view.webView()->isVisibleTo(&view));
+    }
+
+    void wideTableIsScaled() {
+        MailBodyView view(QStringLiteral("<p></p><p>&nbsp;</p><table width=\"1200\"><tr><td>wide</td></tr></table><div><br></div>"), {}, {});
+        view.resize(400, 300);
+        view.show();
+        QVERIFY(waitUntil([&view] { return view.isReady(); }, 10000));
+        QVERIFY(waitUntil([&view] { return bodyEval(view, QStringLiteral("document.getElementById('mgw').style.transform")).toString().startsWith(QStringLiteral("scale(")); }, 10000));
+        // The empty edges were trimmed: only the table is left in the wrapper.
+        QCOMPARE(bodyEval(view, QStringLiteral("document.getElementById('mgw').children.length")).toInt(), 1);
     }
 
 private:

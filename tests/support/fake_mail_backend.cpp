@@ -263,6 +263,24 @@ Reply FakeMailBackend::handle(const RecordedRequest& r) {
         s.insert(QStringLiteral("email"), active_);
         return Reply::json(s);
     }
+    if (path.startsWith(QLatin1String("attachment/")) && isGet) {
+        const QStringList parts = path.split(QLatin1Char('/'));
+        const QString key = parts.value(1) + QLatin1Char('|') + r.queryValue(QStringLiteral("part"));
+        const QJsonValue verdict = scans.value(key, QJsonObject{{QStringLiteral("status"), QStringLiteral("safe")},
+                                                               {QStringLiteral("engine"), QStringLiteral("clamav+rules")}});
+        if (parts.size() == 3 && parts.at(2) == QLatin1String("scan")) {
+            if (verdict.isDouble()) return Reply::error(verdict.toInt(), QStringLiteral("scan_failed"));
+            if (verdict.isString()) return Reply::json(QJsonObject{{QStringLiteral("ok"), true}});
+            return Reply::json(QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("scan"), verdict}});
+        }
+        if (parts.size() == 2) {
+            if (verdict.toObject().value(QStringLiteral("status")) == QLatin1String("danger") &&
+                r.queryValue(QStringLiteral("ack")) != QLatin1String("1"))
+                return Reply::error(403, QStringLiteral("scan_ack_required"));
+            const QByteArray bytes = attachmentBytes.value(key, "bytes of " + r.queryValue(QStringLiteral("part")).toUtf8());
+            return Reply::text(bytes, "application/octet-stream");
+        }
+    }
     if (path.startsWith(QLatin1String("message/"))) {
         const qint64 uid = path.mid(8).toLongLong();
         const QString folder = r.queryValue(QStringLiteral("folder"));

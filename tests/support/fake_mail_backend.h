@@ -93,6 +93,13 @@ public:
     // The photo bytes answered for "avatar" and "avatar/by-email" (empty: 404).
     QByteArray avatarPng;
     int avatarRequests() const { return avatarRequests_; }
+    // Attachment verdicts, keyed "<uid>|<part>": an object is the "scan" map; a number answers
+    // that status as an error; the text "none" answers a reply without a "scan" map. A part not
+    // listed is {"status": "safe", "engine": "clamav+rules"}.
+    QHash<QString, QJsonValue> scans;
+    // Attachment bytes ("attachment/<uid>", "part" in the query), keyed "<uid>|<part>" (not
+    // listed: "bytes of <part>"). A "danger" verdict's bytes are refused (403) without "ack=1".
+    QHash<QString, QByteArray> attachmentBytes;
     // Called each time a client opens the event stream.
     std::function<void()> onStreamOpened;
     // A new inbox mail for the active mailbox, pushed on the stream too.

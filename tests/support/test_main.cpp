@@ -9,9 +9,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include <unistd.h>
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);
+    // The mail body's web view: shared GL contexts before the application exists (the engine
+    // crashes without them when loaded from a library), and Chromium's sandbox off only as root.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 
     const char* only = nullptr;
     std::vector<char*> rest;

@@ -1,7 +1,9 @@
 #include "demo_mail.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtCore/QBuffer>
 #include <QtCore/QTimer>
 #include <QtGui/QImage>
@@ -51,6 +53,35 @@ void installDemoNewsletterImages(quilta::test::FakeServers& servers) {
                       Reply::text(demoNewsletterPng(1, 1, Qt::transparent, Qt::transparent, {}), "image/png"));
 }
 
+// The pilot-form mail's attachments: a safe PDF and spreadsheet, a picture, a zip of 45 listed
+// entries of 120 ("warn") and a program disguised with a double extension ("danger").
+void installDemoAttachmentVerdicts(quilta::test::FakeMailBackend& backend) {
+    const QJsonObject safe{{QStringLiteral("status"), QStringLiteral("safe")}, {QStringLiteral("engine"), QStringLiteral("clamav+rules")}};
+    backend.scans.insert(QStringLiteral("1204|2"), safe);
+    backend.scans.insert(QStringLiteral("1204|3"), safe);
+    backend.scans.insert(QStringLiteral("1204|4"), QJsonObject{{QStringLiteral("status"), QStringLiteral("safe")}, {QStringLiteral("engine"), QStringLiteral("rules")}});
+    QJsonArray entries;
+    for (int i = 1; i <= 45; ++i)
+        entries.append(QJsonObject{{QStringLiteral("name"), QStringLiteral("manifests/2026-12/manifest_%1.csv").arg(i, 3, 10, QLatin1Char('0'))},
+                                   {QStringLiteral("size"), 20000 + i * 37},
+                                   {QStringLiteral("encrypted"), i % 15 == 0}});
+    backend.scans.insert(QStringLiteral("1204|5"),
+                         QJsonObject{{QStringLiteral("status"), QStringLiteral("warn")},
+                                     {QStringLiteral("engine"), QStringLiteral("clamav+rules")},
+                                     {QStringLiteral("reasons"), QJsonArray{QJsonObject{{QStringLiteral("code"), QStringLiteral("archive_encrypted")}},
+                                                                            QJsonObject{{QStringLiteral("code"), QStringLiteral("archive_too_large")},
+                                                                                        {QStringLiteral("where"), QStringLiteral("manifests/2026-12/full.csv")}}}},
+                                     {QStringLiteral("entries"), entries},
+                                     {QStringLiteral("entryCount"), 120}});
+    backend.scans.insert(QStringLiteral("1204|6"),
+                         QJsonObject{{QStringLiteral("status"), QStringLiteral("danger")},
+                                     {QStringLiteral("engine"), QStringLiteral("clamav+rules")},
+                                     {QStringLiteral("reasons"), QJsonArray{QJsonObject{{QStringLiteral("code"), QStringLiteral("double_ext")},
+                                                                                        {QStringLiteral("detail"), QStringLiteral(".pdf.exe")}},
+                                                                            QJsonObject{{QStringLiteral("code"), QStringLiteral("exec_type")}}}}});
+    backend.attachmentBytes.insert(QStringLiteral("1204|4"), demoNewsletterPng(640, 360, QColor(QStringLiteral("#1565c0")), QColor(QStringLiteral("#0d47a1")), QStringLiteral("Quay 4")));
+}
+
 }  // namespace
 
 std::shared_ptr<quilta::test::FakeMailBackend> installDemoMail(quilta::test::FakeServers& servers) {
@@ -63,6 +94,7 @@ std::shared_ptr<quilta::test::FakeMailBackend> installDemoMail(quilta::test::Fak
         backend->load(QJsonDocument::fromJson(bytes).object());
     }
     installDemoNewsletterImages(servers);
+    installDemoAttachmentVerdicts(*backend);
     // The free account's profile page: every special field, both photos, a licence expiring in
     // 12 days, a My Number card, a residence card sent back, OCR answers and postal codes.
     backend->profile = quilta::test::FakeProfileServer::demo();

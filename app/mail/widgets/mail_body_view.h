@@ -1,34 +1,36 @@
 #pragma once
 // The body of one open mail. Plain mail shows as selectable text ("rd_no_content" in italics
 // when there is none). HTML mail is first cleaned by MailHtmlSanitizer on a worker, then put in
-// a small wrapper document with the module's colours and shown read-only by a text browser that
-// runs no script at all and fetches nothing by itself: every resource it asks for goes through
-// this view, which answers data: images at once, and remote (http/https) images only after the
-// reader pressed "kit_img_show" for this body. Style sheets, fonts, frames and local files are
-// never loaded. A clicked link never navigates inside the view: mail addresses go to `onMailto`,
-// web and telephone addresses to the system, anything else is dropped.
+// a small wrapper document with the module's colours and shown by a locked-down web view: page
+// script, plugins, local files, window opening, WebGL, the PDF viewer, DNS prefetch and error
+// pages are off, every view has its own request filter that lets through only data: and cid:
+// and, after the reader pressed "kit_img_show" for this body, http(s) images (never style
+// sheets, fonts, media or frames). Only the initial document loads in place: a clicked link
+// never navigates the view; mail addresses go to `onMailto`, web and telephone addresses to the
+// system (through a replaceable opener), anything else is dropped. A sizing script in the
+// application's own script world (which runs while page script is off) trims empty edges,
+// scales wide content down and reports the height. If the page's render process dies, the
+// plain text is shown instead.
 #include "app_export.h"
 #include "mail/widgets/mail_html_sanitizer.h"
 
-#include <QtCore/QHash>
 #include <QtCore/QPointer>
 #include <QtCore/QRegularExpression>
-#include <QtCore/QSet>
 #include <QtCore/QUrl>
-#include <QtGui/QImage>
 #include <QtWidgets/QWidget>
 
 #include <functional>
 
 class QFrame;
 class QLabel;
-class QNetworkAccessManager;
-class QPushButton;
-class QTextBrowser;
+class QWebEngineView;
 
 namespace lettra {
 
 class MailHtmlBrowser;
+
+class MailBodyPage;
+class MailBodyFilter;
 
 class QUILTA_APP_EXPORT MailBodyView : public QWidget {
     Q_OBJECT
@@ -36,10 +38,10 @@ public:
     static constexpr int kStartHeight = 48;
     static constexpr int kMinHeight = 24;
     static constexpr int kMaxHeight = 40000;
-    static constexpr qint64 kMaxImageBytes = 10 * 1024 * 1024;
-    // The text engine lays out on the UI thread (about 2 s of CPU per MB of dense newsletter
-    // markup on this machine), so only the first 500,000 characters of a body are shown.
-    static constexpr qsizetype kMaxShownChars = 500 * 1000;
+    // A document is handed to the view as one data address, which the engine limits to 2 MB
+    // after encoding (1.4 MB of markup already failed here): the cleaned body is cut to this
+    // many UTF-8 bytes, at the end of a tag.
+    static constexpr qsizetype kMaxShownBytes = 1000 * 1000;
 
     MailBodyView(const QString& html, const QString& text, std::function<void(const QString&)> onMailto,
                  QWidget* parent = nullptr);
@@ -52,8 +54,11 @@ public:
     static bool hasRemote(const QString& html);
     // "#rrggbb" of an ARGB colour.
     static QString hex(quint32 argb);
-    // The system's opener of outside addresses (tests replace it; empty: the default).
+    // The system's opener of outside addresses (tests replace it; empty: the desktop's).
     static void setExternalOpener(std::function<bool(const QUrl&)> opener);
+    // Process set-up the web engine needs, before the QApplication exists: shared GL contexts,
+    // and Chromium's sandbox off only when running as root (it refuses to start there).
+    static void prepareProcess();
 
     // Another body: remote content is held back again; the same html changes nothing.
     void setBody(const QString& html, const QString& text);
@@ -76,16 +81,20 @@ public:
 
     // The wrapper document around `cleanHtml` in the current theme's colours.
     static QString wrapDocument(const QString& cleanHtml);
+    // The sizing script run in the application's script world.
+    static QString fitScript();
     // The last document shown ("" before the first and in plain mode).
     QString loadedDocument() const { return loadedDoc_; }
     const SanitizedMail& sanitized() const { return clean_; }
-    // True once the cleaned document of the current body is shown (or the body is plain).
+    // True once the cleaned document of the current body has loaded (or the body is plain).
     bool isReady() const { return ready_; }
-    QTextBrowser* browser() const;
-    int imageFetches() const { return fetches_; }
-
-    // The browser's resource requests end here.
-    QVariant resource(int type, const QUrl& url);
+    QWebEngineView* webView() const { return web_; }
+    // Documents loaded so far, image requests let through and requests refused.
+    int loads() const { return loads_; }
+    int imageFetches() const;
+    int blockedRequests() const;
+    // True after the render process died and the plain text took the page's place.
+    bool crashed() const { return crashed_; }
 
 signals:
     void ready();
@@ -95,11 +104,14 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    friend class MailBodyPage;
     void rebuild();
     void reload();
     void showDocument();
     void refit();
-    void fetchImage(const QUrl& url);
+    void showPlain(const QString& body);
+    void pageLoaded(bool ok);
+    void renderGone();
 
     QString html_;
     QString text_;
@@ -110,15 +122,14 @@ private:
     QString loadedDoc_;
     SanitizedMail clean_;
     bool ready_ = false;
+    bool crashed_ = false;
     int generation_ = 0;
-    int fetches_ = 0;
+    int loads_ = 0;
     QLabel* plain_ = nullptr;
     QFrame* bar_ = nullptr;
-    MailHtmlBrowser* browser_ = nullptr;
-    QNetworkAccessManager* net_ = nullptr;
-    QHash<QUrl, QImage> images_;
-    QSet<QUrl> pending_;
-    bool reshowQueued_ = false;
+    QWebEngineView* web_ = nullptr;
+    MailBodyPage* page_ = nullptr;
+    MailBodyFilter* filter_ = nullptr;
 };
 
 }  // namespace lettra

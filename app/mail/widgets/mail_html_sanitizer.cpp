@@ -4,12 +4,9 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
 
-#include <libxml/HTMLparser.h>
-#include <libxml/parser.h>
-#include <libxml/tree.h>
+#include <gumbo.h>
 
 #include <algorithm>
-#include <mutex>
 
 namespace lettra {
 
@@ -76,14 +73,19 @@ const QSet<QString>& mhsFetchAttributes() {
     return s;
 }
 
-QString mhsName(const xmlChar* name) { return name ? QString::fromUtf8(reinterpret_cast<const char*>(name)).toLower() : QString(); }
-
-QString mhsAttrValue(xmlAttrPtr a) {
-    xmlChar* v = xmlNodeListGetString(a->doc, a->children, 1);
-    QString out = v ? QString::fromUtf8(reinterpret_cast<const char*>(v)) : QString();
-    if (v) xmlFree(v);
-    return out;
+// The element's name in lower case; unknown elements by the name they were written with.
+QString mhsName(const GumboElement& e) {
+    if (e.tag != GUMBO_TAG_UNKNOWN) return QString::fromUtf8(gumbo_normalized_tagname(e.tag));
+    GumboStringPiece piece = e.original_tag;
+    gumbo_tag_from_original_text(&piece);
+    return QString::fromUtf8(piece.data, qsizetype(piece.length)).toLower();
 }
+
+QString mhsAttrName(const GumboAttribute* a) { return QString::fromUtf8(a->name).toLower(); }
+QString mhsAttrValue(const GumboAttribute* a) { return QString::fromUtf8(a->value); }
+
+const GumboAttribute* mhsAttrAt(const GumboElement& e, unsigned i) { return static_cast<const GumboAttribute*>(e.attributes.data[i]); }
+const GumboNode* mhsChildAt(const GumboVector& v, unsigned i) { return static_cast<const GumboNode*>(v.data[i]); }
 
 // Quotes are escaped in text too, so no text can ever read like an attribute.
 void mhsEscape(QString& out, const QString& text, bool /*attribute*/) {
@@ -113,10 +115,16 @@ QString mhsAddress(const QString& raw) {
 
 bool mhsStarts(const QString& s, QLatin1String prefix) { return s.startsWith(prefix, Qt::CaseInsensitive); }
 
-QString mhsContent(xmlNodePtr n) {
-    xmlChar* c = xmlNodeGetContent(n);
-    const QString out = c ? QString::fromUtf8(reinterpret_cast<const char*>(c)) : QString();
-    if (c) xmlFree(c);
+// The text inside an element (a style sheet's rules).
+QString mhsContent(const GumboNode* n) {
+    QString out;
+    if (n->type != GUMBO_NODE_ELEMENT) return out;
+    const GumboVector& kids = n->v.element.children;
+    for (unsigned i = 0; i < kids.length; ++i) {
+        const GumboNode* c = mhsChildAt(kids, i);
+        if (c->type == GUMBO_NODE_TEXT || c->type == GUMBO_NODE_CDATA || c->type == GUMBO_NODE_WHITESPACE)
+            out += QString::fromUtf8(c->v.text.text);
+    }
     return out;
 }
 
@@ -128,57 +136,73 @@ int mhsSheetRemotes(const QString& css) {
     return n;
 }
 
+bool mhsIsText(const GumboNode* n) {
+    return n->type == GUMBO_NODE_TEXT || n->type == GUMBO_NODE_CDATA || n->type == GUMBO_NODE_WHITESPACE;
+}
+bool mhsIsElement(const GumboNode* n) { return n->type == GUMBO_NODE_ELEMENT || n->type == GUMBO_NODE_TEMPLATE; }
+
 struct MhsWriter {
     QString out;
     QString styles;
     SanitizedMail* result = nullptr;
 
-    void countFetches(xmlNodePtr n, int depth) {
-        if (!n || depth > MailHtmlSanitizer::kMaxDepth || n->type != XML_ELEMENT_NODE) return;
-        {
-            for (xmlAttrPtr a = n->properties; a; a = a->next) {
-                const QString an = mhsName(a->name);
-                if (mhsFetchAttributes().contains(an) || an == QLatin1String("href") || an.endsWith(QLatin1String(":href"))) {
-                    const QString v = mhsAttrValue(a);
-                    if (MailHtmlSanitizer::isRemote(v) || v.contains(QLatin1String("http:"), Qt::CaseInsensitive) ||
-                        v.contains(QLatin1String("https:"), Qt::CaseInsensitive)) {
-                        // A link is not fetched; only fetching attributes and link elements count.
-                        const QString en = mhsName(n->name);
-                        if (an != QLatin1String("href") || en == QLatin1String("link") || en == QLatin1String("image") ||
-                            en == QLatin1String("use"))
-                            ++result->remoteRefs;
-                    }
-                } else if (an == QLatin1String("style")) {
-                    QStringList remote;
-                    MailHtmlSanitizer::cleanCss(mhsAttrValue(a), false, &remote);
-                    result->remoteRefs += int(remote.size());
+    // Counts what a dropped element (and everything in it) would have fetched.
+    void countFetches(const GumboNode* n, int depth) {
+        if (!n || depth > MailHtmlSanitizer::kMaxDepth || !mhsIsElement(n)) return;
+        const GumboElement& e = n->v.element;
+        const QString en = mhsName(e);
+        for (unsigned i = 0; i < e.attributes.length; ++i) {
+            const GumboAttribute* a = mhsAttrAt(e, i);
+            const QString an = mhsAttrName(a);
+            if (mhsFetchAttributes().contains(an) || an == QLatin1String("href") || an.endsWith(QLatin1String(":href"))) {
+                const QString v = mhsAttrValue(a);
+                if (MailHtmlSanitizer::isRemote(v) || v.contains(QLatin1String("http:"), Qt::CaseInsensitive) ||
+                    v.contains(QLatin1String("https:"), Qt::CaseInsensitive)) {
+                    // A link is not fetched; only fetching attributes and link elements count.
+                    if (an != QLatin1String("href") || en == QLatin1String("link") || en == QLatin1String("image") ||
+                        en == QLatin1String("use"))
+                        ++result->remoteRefs;
                 }
+            } else if (an == QLatin1String("style")) {
+                QStringList remote;
+                MailHtmlSanitizer::cleanCss(mhsAttrValue(a), false, &remote);
+                result->remoteRefs += int(remote.size());
             }
-            if (mhsName(n->name) == QLatin1String("style")) result->remoteRefs += mhsSheetRemotes(mhsContent(n));
-            for (xmlNodePtr c = n->children; c; c = c->next) countFetches(c, depth + 1);
+        }
+        if (en == QLatin1String("style")) result->remoteRefs += mhsSheetRemotes(mhsContent(n));
+        for (unsigned i = 0; i < e.children.length; ++i) countFetches(mhsChildAt(e.children, i), depth + 1);
+    }
+
+    void text(const GumboNode* n) {
+        if (n->v.text.text) mhsEscape(out, QString::fromUtf8(n->v.text.text), false);
+    }
+
+    // Only the text of a subtree, iteratively: whatever its depth, no recursion.
+    void textOnly(const GumboNode* root) {
+        QList<const GumboNode*> stack{root};
+        while (!stack.isEmpty()) {
+            const GumboNode* n = stack.takeLast();
+            if (mhsIsText(n)) {
+                text(n);
+            } else if (mhsIsElement(n) && !mhsDroppedElements().contains(mhsName(n->v.element))) {
+                const GumboVector& kids = n->v.element.children;
+                for (unsigned i = kids.length; i > 0; --i) stack.append(mhsChildAt(kids, i - 1));
+            }
         }
     }
 
-    void text(xmlNodePtr n) {
-        if (n->content) mhsEscape(out, QString::fromUtf8(reinterpret_cast<const char*>(n->content)), false);
-    }
-
-    void textOnly(xmlNodePtr node) {
-        for (xmlNodePtr n = node; n; n = n->next) {
-            if (n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE) text(n);
-            else if (n->type == XML_ELEMENT_NODE && !mhsDroppedElements().contains(mhsName(n->name))) textOnly(n->children);
+    void children(const GumboVector& kids, int depth) {
+        for (unsigned i = 0; i < kids.length; ++i) {
+            const GumboNode* n = mhsChildAt(kids, i);
+            if (mhsIsText(n)) text(n);
+            else if (mhsIsElement(n)) element(n, depth);
         }
     }
 
-    void children(xmlNodePtr node, int depth) {
-        for (xmlNodePtr n = node; n; n = n->next) {
-            if (n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE) text(n);
-            else if (n->type == XML_ELEMENT_NODE) element(n, depth);
-        }
-    }
-
-    void element(xmlNodePtr n, int depth) {
-        const QString name = mhsName(n->name);
+    void element(const GumboNode* n, int depth) {
+        const GumboElement& e = n->v.element;
+        // Foreign content (svg, math and what they hold) never comes out.
+        const QString name = e.tag_namespace == GUMBO_NAMESPACE_HTML ? mhsName(e) : QStringLiteral("svg");
         if (name == QLatin1String("style")) {
             const QString css = mhsContent(n);
             QStringList remote;
@@ -194,17 +218,18 @@ struct MhsWriter {
             return;
         }
         if (depth >= MailHtmlSanitizer::kMaxDepth) {
-            textOnly(n->children);
+            textOnly(n);
             return;
         }
         if (!mhsKeptElements().contains(name)) {  // html, body, head, form, label, unknown: their content only
-            children(n->children, depth + 1);
+            children(e.children, depth + 1);
             return;
         }
         QString attrs;
         bool keep = true;
-        for (xmlAttrPtr a = n->properties; a; a = a->next) {
-            const QString an = mhsName(a->name);
+        for (unsigned i = 0; i < e.attributes.length; ++i) {
+            const GumboAttribute* a = mhsAttrAt(e, i);
+            const QString an = mhsAttrName(a);
             const QString v = mhsAttrValue(a);
             QString safe;
             if (an == QLatin1String("href") && name == QLatin1String("a")) {
@@ -243,7 +268,7 @@ struct MhsWriter {
         static const QSet<QString> voids{QStringLiteral("br"), QStringLiteral("hr"), QStringLiteral("img"), QStringLiteral("col"),
                                          QStringLiteral("wbr")};
         if (voids.contains(name)) return;
-        children(n->children, depth + 1);
+        children(e.children, depth + 1);
         out += QLatin1String("</") + name + QLatin1Char('>');
     }
 };
@@ -345,16 +370,12 @@ SanitizedMail MailHtmlSanitizer::clean(const QString& html) {
         bytes.truncate(kMaxInput);
         result.truncated = true;
     }
-    static std::once_flag init;
-    std::call_once(init, [] { xmlInitParser(); });
-    const int options = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET | HTML_PARSE_IGNORE_ENC |
-                        HTML_PARSE_COMPACT;
-    htmlDocPtr doc = htmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, "UTF-8", options);
+    GumboOutput* doc = gumbo_parse_with_options(&kGumboDefaultOptions, bytes.constData(), size_t(bytes.size()));
     if (!doc) return result;
     MhsWriter w;
     w.result = &result;
-    w.children(doc->children, 0);
-    xmlFreeDoc(doc);
+    if (doc->root && mhsIsElement(doc->root)) w.children(doc->root->v.element.children, 0);
+    gumbo_destroy_output(&kGumboDefaultOptions, doc);
     result.remoteImages.removeDuplicates();
     if (!w.styles.isEmpty()) result.html = QLatin1String("<style>") + w.styles + QLatin1String("</style>");
     result.html += w.out;

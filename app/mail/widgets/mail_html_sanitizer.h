@@ -1,6 +1,6 @@
 #pragma once
-// Mail HTML is hostile input. MailHtmlSanitizer parses it with a real HTML parser (libxml2's
-// HTML reader, which recovers from any input the way browsers do) and writes back only what an
+// Mail HTML is hostile input. MailHtmlSanitizer parses it with a real HTML5 parser (gumbo, which
+// builds the same tree from any input as a browser does) and writes back only what an
 // allowlist admits: text and layout elements with their layout attributes. Scripts, frames,
 // objects, forms and their controls, meta, link, base, svg, media, event handlers, CSS
 // expressions and @import never come out. Links keep only http, https, mailto and tel
@@ -24,7 +24,7 @@ struct QUILTA_APP_EXPORT SanitizedMail {
 class QUILTA_APP_EXPORT MailHtmlSanitizer {
 public:
     static constexpr qsizetype kMaxInput = 8 * 1024 * 1024;  // UTF-8 bytes
-    static constexpr int kMaxDepth = 400;                     // deeper content is kept as text
+    static constexpr int kMaxDepth = 400;                     // deeper content is kept as text only
 
     static SanitizedMail clean(const QString& html);
 
