@@ -1,7 +1,7 @@
 // Translations of the English texts of inline triples into language "tl". A text without a
 // row is shown in English.
-// This file: the conversation, the home lists and the shell; phrase_table_tl_modules.cpp holds
-// the feature modules (settings, calls, cards, tasks, stories, mail, location, …).
+// This file: the conversation, the home lists and the shell; the feature modules are in
+// phrase_table_tl_chat.cpp, phrase_table_tl_people.cpp and phrase_table_tl_business.cpp.
 #include "l10n/extra_tables.h"
 
 namespace quilta::l10n {

@@ -16,14 +16,17 @@ struct TextTable {
     std::size_t size;
 };
 
-// One table read from two, kept in two files: the rows of `first`, then those of `second`.
+// One table read from several kept in files of their own: their rows in the order given.
 struct JoinedTextTable {
     std::vector<TextRow> rows;
     TextTable table{nullptr, 0};
-    JoinedTextTable(const TextTable& first, const TextTable& second) {
-        rows.reserve(first.size + second.size);
-        rows.insert(rows.end(), first.rows, first.rows + first.size);
-        rows.insert(rows.end(), second.rows, second.rows + second.size);
+    template <typename... More>
+    explicit JoinedTextTable(const TextTable& first, const More&... more) {
+        const TextTable* parts[] = {&first, &more...};
+        std::size_t total = 0;
+        for (const TextTable* t : parts) total += t->size;
+        rows.reserve(total);
+        for (const TextTable* t : parts) rows.insert(rows.end(), t->rows, t->rows + t->size);
         table = TextTable{rows.data(), rows.size()};
     }
 };
