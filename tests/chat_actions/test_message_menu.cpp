@@ -3,6 +3,8 @@
 // or silent "message_action_state" gives the empty state (no pin, star or forward).
 #include "support/test_registry.h"
 
+#include "../media/media_test_env.h"
+
 #include "actions_test_util.h"
 #include "core/api_test_env.h"
 #include "support/fake_chat_message_actions.h"
@@ -12,6 +14,7 @@
 #include "core/base/clock.h"
 #include "core/text/app_lang.h"
 #include "screens/chat/actions/message_context_menu.h"
+#include "widgets/media/attachment_download.h"
 #include "widgets/media/share_service.h"
 
 #include <QtTest/QtTest>
@@ -249,6 +252,43 @@ private slots:
         QCOMPARE(shared().size(), 1);
         QCOMPARE(shared().first().text, QString("line one\nline two"));
         QVERIFY(shared().first().files.isEmpty());
+    }
+
+    // An attachment is fetched from the server first: "share" hands the downloaded file over,
+    // "save" writes it where the save dialog says.
+    void attachmentIsFetchedThenExported_data() {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("share") << "share";
+        QTest::newRow("save") << "save";
+    }
+    void attachmentIsFetchedThenExported() {
+        QFETCH(QString, action);
+        MediaTestEnv env;
+        env.signInForMedia();
+        QTemporaryDir target;
+        const QByteArray bytes = "%PDF-1.4 quote for order 12";
+        env.media.addFile("quote.pdf", bytes, "application/pdf");
+        AttachmentDownload::resetForTest();
+        const QString savedTo = target.filePath("chosen.pdf");
+        AttachmentDownload::saveDialog() = [savedTo](const SaveRequest&) { return std::optional<QUrl>(QUrl::fromLocalFile(savedTo)); };
+        AttachmentDownload::downloadsDir() = [&target] { return std::optional<QString>(target.path()); };
+        AttachmentDownload::openUrl() = [](const QUrl&) { return true; };
+        const Message m = actionMsg(51, false, "the quote",
+                                    {{"attachment_url", env.media.plainUrl("quote.pdf")}, {"attachment_name", "quote.pdf"},
+                                     {"attachment_mime", "application/pdf"}});
+        QWidget host;
+        runTask(exportMessage(&host, m, action));
+        if (action == "share") {
+            QCOMPARE(shared().size(), 1);
+            QCOMPARE(shared().first().text, QString("the quote"));
+            QCOMPARE(shared().first().files.size(), 1);
+            QCOMPARE(readAllOf(shared().first().files.first()), bytes);
+        } else {
+            QVERIFY(shared().isEmpty());
+            QCOMPARE(readAllOf(savedTo), bytes);
+        }
+        QCOMPARE(env.media.fileRequests("quote.pdf"), 1);
+        AttachmentDownload::resetForTest();
     }
 
     void shareMenuEntries() {

@@ -207,6 +207,28 @@ private slots:
         Clock::setForTest(nullptr);
     }
 
+    // A folder full of tiles from an earlier run: reads answer from the files at once (the listing
+    // runs on a worker), and once the listing is in every tile counts once, also one rewritten
+    // meanwhile.
+    void diskCacheReadsWhileItsFolderIsListed() {
+        ManualClock clock(1'790'000'000'000LL);
+        Clock::setForTest(&clock);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("tiles"));
+        {
+            TileDiskCache first(folder);
+            for (int x = 0; x < 40; ++x) QVERIFY(first.write(QStringLiteral("osm"), 6, x, 7, QByteArray(100, char('a' + x % 26))));
+        }
+        TileDiskCache cache(folder);
+        const std::optional<QByteArray> tile = cache.read(QStringLiteral("osm"), 6, 3, 7);
+        QVERIFY(tile.has_value());
+        QCOMPARE(*tile, QByteArray(100, 'd'));
+        QVERIFY(!cache.read(QStringLiteral("osm"), 6, 99, 7).has_value());
+        QVERIFY(cache.write(QStringLiteral("osm"), 6, 5, 7, QByteArray(250, 'z')));
+        QCOMPARE(cache.totalBytes(), qint64(39 * 100 + 250));
+        Clock::setForTest(nullptr);
+    }
+
     void parentTileStandsInWhileAChildLoads() {
         ApiTestEnv env;
         QTemporaryDir dir;

@@ -153,8 +153,9 @@ std::optional<QByteArray> TileDiskCache::read(const QString& layerId, int z, int
 }
 
 bool TileDiskCache::write(const QString& layerId, int z, int x, int y, const QByteArray& data) {
-    startScan();
-    collectScan(false);
+    // a write keeps the cap, so it needs the listing; the first one comes after a download, by
+    // which time the listing (started by the first read) has normally finished
+    collectScan(true);
     const QString path = pathOf(layerId, z, x, y);
     if (!QDir().mkpath(QFileInfo(path).path())) return false;
     const QString part = path + QStringLiteral(".part");
@@ -174,8 +175,7 @@ bool TileDiskCache::write(const QString& layerId, int z, int x, int y, const QBy
     const qint64 now = Clock::I().nowMs();
     QFile(path).setFileTime(QDateTime::fromMSecsSinceEpoch(now), QFileDevice::FileModificationTime);
     note(path, {data.size(), now});
-    // the cap is checked once the listing is in (a later write trims)
-    if (scanned_ && total_ > maxBytes_) trim();
+    if (total_ > maxBytes_) trim();
     return true;
 }
 

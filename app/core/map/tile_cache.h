@@ -4,7 +4,7 @@
 // keyed by layer and z/x/y; a file is written to "<name>.part" and renamed once complete; the
 // folder stays within a total size (least recently used files leave first) and files older than
 // the age limit are dropped. The folder's first listing (for the size cap) runs on a worker
-// thread: reading a tile never waits for it.
+// thread, started by the first read: reading a tile never waits for it.
 #include "app_export.h"
 
 #include <QtCore/QByteArray>

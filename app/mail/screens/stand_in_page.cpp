@@ -68,15 +68,4 @@ StandInPage* StandInPage::reader(const MailRow& row, const QString& folder, int 
     return page;
 }
 
-StandInPage* StandInPage::composer(const ComposeRequest& request) {
-    QStringList lines;
-    if (!request.to.isEmpty()) lines << L::t(QStringLiteral("rd_to")) + QStringLiteral(": ") + request.to;
-    if (!request.cc.isEmpty()) lines << L::t(QStringLiteral("rd_cc")) + QStringLiteral(": ") + request.cc;
-    if (!request.subject.isEmpty()) lines << L::t(QStringLiteral("rd_subject")) + QStringLiteral(": ") + request.subject;
-    lines << L::t(QStringLiteral("auth_soon"));
-    auto* page = new StandInPage(L::t(QStringLiteral("compose")), lines);
-    page->setObjectName(QStringLiteral("lettra-compose-stand-in"));
-    return page;
-}
-
 }  // namespace lettra

@@ -19,8 +19,6 @@ public:
     static StandInPage* notYet(const QString& title);
     // The message's subject, sender, date and "n of m" when opened from the list.
     static StandInPage* reader(const MailRow& row, const QString& folder, int index, int count);
-    // The composer's stand-in: the recipients and the subject it was opened with.
-    static StandInPage* composer(const ComposeRequest& request);
 
     const QStringList& lines() const { return lines_; }
     QString title() const { return title_; }
