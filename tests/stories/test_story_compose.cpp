@@ -9,6 +9,7 @@
 #include "screens/stories/compose/story_pick.h"
 #include "screens/stories/compose/story_privacy.h"
 #include "screens/stories/compose/story_text_composer.h"
+#include "widgets/stories/story_labels.h"
 #include "screens/stories/status_tab.h"
 #include "stories/stories_test_env.h"
 #include "support/run_task.h"
@@ -18,6 +19,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QUrl>
+#include <QtGui/QPainter>
 
 #include <cstdlib>
 
@@ -353,6 +355,31 @@ private slots:
         // An emoji from the picker passes the limit.
         page.insertEmoji(QString::fromUtf8("👨‍👩‍👧"));
         QCOMPARE(page.counterText(), QString("701/700"));
+    }
+
+    // A new background fades in over the old one instead of replacing it at once.
+    void composerBackgroundFades() {
+        StoriesTestEnv env;
+        StoryTextComposerScreen* page = new StoryTextComposerScreen;
+        env.nav->setFirst(new QWidget, "home");
+        env.nav->push(page, "story_text");
+        page->resize(400, 700);
+        const QString before = page->bg();
+        const QPoint corner(4, 4);  // clear of the tools and the text
+        auto shown = [page, corner] { return page->grab().toImage().pixelColor(corner); };
+        auto plain = [page, corner](const QString& bg) {
+            QImage img(page->size(), QImage::Format_ARGB32_Premultiplied);
+            QPainter p(&img);
+            p.fillRect(img.rect(), storyGradientBrush(bg, QRectF(img.rect())));
+            p.end();
+            return img.pixelColor(corner);
+        };
+        QCOMPARE(shown(), plain(before));
+        page->nextBg();
+        QVERIFY(page->bg() != before);
+        QVERIFY(plain(page->bg()) != plain(before));
+        QCOMPARE(shown(), plain(before));  // nothing has faded in yet
+        QVERIFY(waitUntil([&] { return shown() == plain(page->bg()); }, 3000));
     }
 
     void composerSend() {

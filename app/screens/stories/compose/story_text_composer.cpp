@@ -17,6 +17,7 @@
 #include <QtCore/QTimer>
 #include <QtGui/QAbstractTextDocumentLayout>
 #include <QtGui/QKeyEvent>
+#include <QtCore/QVariantAnimation>
 #include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -273,7 +274,21 @@ void StoryTextComposerScreen::rebuild() {
 }
 
 void StoryTextComposerScreen::nextBg() {
+    fromBg_ = bg_;
     bg_ = storyNextBackground(bg_);
+    if (!fadeAnim_) {
+        fadeAnim_ = new QVariantAnimation(this);
+        fadeAnim_->setDuration(250);
+        fadeAnim_->setStartValue(0.0);
+        fadeAnim_->setEndValue(1.0);
+        connect(fadeAnim_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+            fade_ = v.toDouble();
+            update();
+        });
+    }
+    fadeAnim_->stop();
+    fade_ = 0.0;
+    fadeAnim_->start();
     update();
 }
 
@@ -328,6 +343,11 @@ void StoryTextComposerScreen::close() {
 
 void StoryTextComposerScreen::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    // a change of background fades the new gradient in over the old one
+    if (fade_ < 1.0 && !fromBg_.isEmpty()) {
+        p.fillRect(rect(), storyGradientBrush(fromBg_, QRectF(rect())));
+        p.setOpacity(fade_);
+    }
     p.fillRect(rect(), storyGradientBrush(bg_, QRectF(rect())));
 }
 

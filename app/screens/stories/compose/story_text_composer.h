@@ -8,6 +8,7 @@
 #include <QtWidgets/QWidget>
 
 class QLabel;
+class QVariantAnimation;
 
 namespace quilta {
 
@@ -81,6 +82,10 @@ protected:
 private:
     void rebuild();
     QString bg_ = QStringLiteral("ocean");
+    // The background being left while a change fades (250 ms), and how far the new one is in.
+    QString fromBg_;
+    double fade_ = 1.0;
+    QVariantAnimation* fadeAnim_ = nullptr;
     QString font_ = QStringLiteral("sans");
     StoryLimitedEdit* edit_ = nullptr;
     QLabel* counter_ = nullptr;
