@@ -24,6 +24,7 @@
 #include "widgets/pill.h"
 #include "widgets/toast.h"
 #include "widgets/ui_style.h"
+#include "widgets/plain_label.h"
 
 #include <QCoro/QCoroTask>
 #include <QtWidgets/QGraphicsDropShadowEffect>
@@ -264,21 +265,14 @@ QCoro::Task<void> ChatInfoScreen::manage() {
 
 QCoro::Task<void> ChatInfoScreen::leave() {
     QPointer<ChatInfoScreen> self(this);
-    const QString title = quilta::tr("Sair do grupo", "グループを退出", "Leave group");
-    const QString message = quilta::tr("Tem certeza que deseja sair deste grupo?", "このグループから退出しますか？",
-                                       "Are you sure you want to leave this group?");
-    const bool yes = co_await confirmAction(this, title, message, title, true);
+    const bool yes = co_await confirmGroupRemoval(this, false);
     if (!self || !yes) co_return;
     co_await self->groupAction(false);
 }
 
 QCoro::Task<void> ChatInfoScreen::deleteGroup() {
     QPointer<ChatInfoScreen> self(this);
-    const QString title = quilta::tr("Excluir grupo", "グループを削除", "Delete group");
-    const QString message = quilta::tr("Excluir o grupo para todos? Esta ação não pode ser desfeita.",
-                                       "全員のためにグループを削除しますか？この操作は取り消せません。",
-                                       "Delete the group for everyone? This cannot be undone.");
-    const bool yes = co_await confirmAction(this, title, message, title, true);
+    const bool yes = co_await confirmGroupRemoval(this, true);
     if (!self || !yes) co_return;
     co_await self->groupAction(true);
 }
@@ -384,7 +378,7 @@ QWidget* ChatInfoScreen::buildHeader() {
     auto* nameRow = new QHBoxLayout;
     nameRow->setSpacing(8);
     nameRow->addStretch(1);
-    QLabel* nameLabel = extraLabel(name, uiFont(18, 600), Tone::ink, QStringLiteral("info-name"));
+    QLabel* nameLabel = plainLabel(name, uiFont(18, 600), Tone::ink, QStringLiteral("info-name"));
     nameRow->addWidget(nameLabel);
     if (conv && !group && !self && conv->otherUser()) {
         QJsonObject other = conv->otherUser()->toJson().toJsonObject();
@@ -406,7 +400,7 @@ QWidget* ChatInfoScreen::buildHeader() {
         column->addWidget(pill, 0, Qt::AlignHCenter);
     } else if (const QString line = secondLine(); !line.isEmpty()) {
         column->addSpacing(4);
-        QLabel* second = extraLabel(line, uiFont(13), Tone::slate500, QStringLiteral("info-second"), true);
+        QLabel* second = plainLabel(line, uiFont(13), Tone::slate500, QStringLiteral("info-second"), true);
         second->setAlignment(Qt::AlignHCenter);
         column->addWidget(second);
     }

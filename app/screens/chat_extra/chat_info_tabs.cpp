@@ -21,6 +21,7 @@
 #include "widgets/rows.h"
 #include "widgets/surfaces.h"
 #include "widgets/ui_style.h"
+#include "widgets/plain_label.h"
 
 #include <QCoro/QCoroTask>
 #include <QtGui/QMouseEvent>
@@ -97,7 +98,7 @@ private:
 };
 
 QLabel* infoElided(const QString& text, const QFont& font, const QColor& color, const QString& key = {}) {
-    QLabel* label = extraLabel(text, font, color, key);
+    QLabel* label = plainLabel(text, font, color, key);
     label->setMinimumWidth(40);
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     return label;
@@ -244,7 +245,7 @@ QWidget* ChatInfoScreen::buildGroupAbout() {
         else if (rank == QLatin1String("guest"))
             row->setPill(PillSpec{quilta::tr("convidado", "外部", "guest"), QColor(0xB45309), QColor(0xFEF3C7), true, {}});
         if (const QString sub = groupRowSubtitle(member); !sub.isEmpty())
-            row->setSubtitle(extraLabel(sub, uiFont(11), Tone::slate500));
+            row->setSubtitle(plainLabel(sub, uiFont(11), Tone::slate500));
         if (id != me && id > 0) {
             connect(row, &SlimRow::tapped, this, [self, id] {
                 if (!self) return;

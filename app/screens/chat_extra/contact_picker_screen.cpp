@@ -16,6 +16,7 @@
 #include "widgets/rows.h"
 #include "widgets/surfaces.h"
 #include "widgets/ui_style.h"
+#include "widgets/plain_label.h"
 
 #include <QCoro/QCoroTask>
 #include <QtGui/QPainter>
@@ -87,7 +88,7 @@ ContactPickerScreen::ContactPickerScreen(ChatController& engine, std::function<v
 
     auto* newGroupRow = new SlimRow(new PickerGroupMark, quilta::tr("Novo grupo", "新規グループ", "New group"));
     newGroupRow->setObjectName(QStringLiteral("picker-new-group"));
-    newGroupRow->setSubtitle(extraLabel(quilta::tr("Criar um grupo com várias pessoas", "複数人のグループを作成",
+    newGroupRow->setSubtitle(plainLabel(quilta::tr("Criar um grupo com várias pessoas", "複数人のグループを作成",
                                                    "Create a group with several people"),
                                         uiFont(11), Tone::slate500));
     newGroupRow->setTrailing(pickerIconLabel(QStringLiteral("chevron_right")));
@@ -164,7 +165,7 @@ QWidget* ContactPickerScreen::buildRow(const ChatUser& user) {
     if (user.isGuest())
         row->setPill(PillSpec{quilta::tr("convidado", "外部", "guest"), QColor(0xB45309), QColor(0xFEF3C7), true, {}});
     if (const QString sub = pickerSubtitle(user, AppLang::current()); !sub.isEmpty())
-        row->setSubtitle(extraLabel(sub, uiFont(11), Tone::slate500));
+        row->setSubtitle(plainLabel(sub, uiFont(11), Tone::slate500));
     if (openingId_ == user.id()) {
         auto* spinner = new Spinner(16, QColor(0x0D6EFD));
         spinner->setObjectName(QStringLiteral("picker-spinner"));

@@ -3,7 +3,9 @@
 #include "desktop/desktop_pane.h"
 #include "screens/shell/desktop_pane_views.h"
 #include "screens/shell/navigator.h"
+#include "core/text/i18n.h"
 #include "widgets/icons.h"
+#include "widgets/person/page_helpers.h"
 
 #include <QtGui/QPainter>
 #include <QtWidgets/QLabel>
@@ -42,18 +44,6 @@ void clearExtraLayout(QLayout* layout) {
     }
 }
 
-QLabel* extraLabel(const QString& text, const QFont& font, const QColor& color, const QString& key, bool wrap) {
-    auto* label = new QLabel(text);
-    if (!key.isEmpty()) label->setObjectName(key);
-    label->setFont(font);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(wrap);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, color);
-    label->setPalette(pal);
-    return label;
-}
-
 CheckCircle::CheckCircle(bool checked, QWidget* parent) : QWidget(parent), checked_(checked) {
     setFixedSize(20, 20);
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -79,6 +69,19 @@ void CheckCircle::paintEvent(QPaintEvent*) {
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(box.adjusted(1, 1, -1, -1));
     }
+}
+
+QCoro::Task<bool> confirmGroupRemoval(QWidget* context, bool deleting) {
+    const QString title = deleting ? quilta::tr("Excluir grupo", "グループを削除", "Delete group")
+                                   : quilta::tr("Sair do grupo", "グループを退出", "Leave group");
+    const QString message =
+        deleting ? quilta::tr("Excluir o grupo para todos? Esta ação não pode ser desfeita.",
+                              "全員のためにグループを削除しますか？この操作は取り消せません。",
+                              "Delete the group for everyone? This cannot be undone.")
+                 : quilta::tr("Tem certeza que deseja sair deste grupo?", "このグループから退出しますか？",
+                              "Are you sure you want to leave this group?");
+    const bool yes = co_await confirmAction(context, title, message, title, true);
+    co_return yes;
 }
 
 }  // namespace quilta

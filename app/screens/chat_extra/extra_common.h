@@ -9,6 +9,8 @@
 #include <QtGui/QFont>
 #include <QtWidgets/QWidget>
 
+#include <QCoro/QCoroTask>
+
 class QLabel;
 class QLayout;
 
@@ -22,10 +24,6 @@ QUILTA_APP_EXPORT void backToFirstRoute(QWidget* page);
 
 // Deletes every item of a layout (its widgets too).
 QUILTA_APP_EXPORT void clearExtraLayout(QLayout* layout);
-
-// A label of plain text.
-QUILTA_APP_EXPORT QLabel* extraLabel(const QString& text, const QFont& font, const QColor& color,
-                                     const QString& key = {}, bool wrap = false);
 
 // A 20-px round check mark: filled blue with a white tick when checked, else a grey ring.
 class QUILTA_APP_EXPORT CheckCircle : public QWidget {
@@ -42,5 +40,8 @@ protected:
 private:
     bool checked_;
 };
+
+// Asks before leaving a group (`deleting` false) or deleting it for everyone; true when confirmed.
+QUILTA_APP_EXPORT QCoro::Task<bool> confirmGroupRemoval(QWidget* context, bool deleting);
 
 }  // namespace quilta

@@ -22,6 +22,7 @@
 #include "widgets/surfaces.h"
 #include "widgets/toast.h"
 #include "widgets/ui_style.h"
+#include "widgets/plain_label.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QFileInfo>
@@ -96,7 +97,7 @@ GroupEditor::GroupEditor(ChatController& engine, qint64 conversationId, std::fun
         row->addStretch(1);
         row->addWidget(new Spinner(18));
         row->addSpacing(8);
-        row->addWidget(extraLabel(quilta::tr("Carregando grupo…", "グループを読み込み中…", "Loading group…"), uiFont(13),
+        row->addWidget(plainLabel(quilta::tr("Carregando grupo…", "グループを読み込み中…", "Loading group…"), uiFont(13),
                                   Tone::slate500));
         row->addStretch(1);
         column->addLayout(row);
@@ -145,7 +146,7 @@ GroupEditor::GroupEditor(ChatController& engine, qint64 conversationId, std::fun
     identity->addWidget(photoBox, 0, Qt::AlignTop);
     auto* nameColumn = new QVBoxLayout;
     nameColumn->setSpacing(6);
-    nameColumn->addWidget(extraLabel(quilta::tr("Nome do grupo", "グループ名", "Group name"), uiFont(12, 600), Tone::slate500));
+    nameColumn->addWidget(plainLabel(quilta::tr("Nome do grupo", "グループ名", "Group name"), uiFont(12, 600), Tone::slate500));
     name_ = new QLineEdit(content);
     name_->setObjectName(QStringLiteral("group-name"));
     name_->setPlaceholderText(quilta::tr("Ex.: Time de Produção", "例: 製造チーム", "e.g. Production Team"));
@@ -158,7 +159,7 @@ GroupEditor::GroupEditor(ChatController& engine, qint64 conversationId, std::fun
     identity->addLayout(nameColumn, 1);
     column->addLayout(identity);
 
-    countLabel_ = extraLabel(QString(), uiFont(12, 600), Tone::slate500, QStringLiteral("group-count"));
+    countLabel_ = plainLabel(QString(), uiFont(12, 600), Tone::slate500, QStringLiteral("group-count"));
     column->addWidget(countLabel_);
     search_ = new SearchField(quilta::tr("Buscar pessoa…", "連絡先を検索…", "Search person…"), content);
     search_->setObjectName(QStringLiteral("group-search"));
@@ -365,21 +366,14 @@ QCoro::Task<void> GroupEditor::save() {
 
 QCoro::Task<void> GroupEditor::leave() {
     QPointer<GroupEditor> self(this);
-    const QString title = quilta::tr("Sair do grupo", "グループを退出", "Leave group");
-    const QString message = quilta::tr("Tem certeza que deseja sair deste grupo?", "このグループから退出しますか？",
-                                       "Are you sure you want to leave this group?");
-    const bool yes = co_await confirmAction(this, title, message, title, true);
+    const bool yes = co_await confirmGroupRemoval(this, false);
     if (!self || !yes) co_return;
     co_await self->removal(false);
 }
 
 QCoro::Task<void> GroupEditor::deleteGroup() {
     QPointer<GroupEditor> self(this);
-    const QString title = quilta::tr("Excluir grupo", "グループを削除", "Delete group");
-    const QString message = quilta::tr("Excluir o grupo para todos? Esta ação não pode ser desfeita.",
-                                       "全員のためにグループを削除しますか？この操作は取り消せません。",
-                                       "Delete the group for everyone? This cannot be undone.");
-    const bool yes = co_await confirmAction(this, title, message, title, true);
+    const bool yes = co_await confirmGroupRemoval(this, true);
     if (!self || !yes) co_return;
     co_await self->removal(true);
 }
@@ -456,7 +450,7 @@ void GroupEditor::redrawList() {
     clearExtraLayout(listHost_);
     const QList<QJsonObject> rows = filtered();
     if (rows.isEmpty()) {
-        auto* empty = extraLabel(quilta::tr("Nenhum contato disponível para adicionar.", "追加できる連絡先がありません。",
+        auto* empty = plainLabel(quilta::tr("Nenhum contato disponível para adicionar.", "追加できる連絡先がありません。",
                                             "No contacts available to add."),
                                  uiFont(13), Tone::slate500, QStringLiteral("group-empty"));
         empty->setAlignment(Qt::AlignCenter);
@@ -480,7 +474,7 @@ QWidget* GroupEditor::buildRow(const QJsonObject& person) {
     row->setObjectName(QStringLiteral("group-row-%1").arg(id));
     row->setPill(groupRowPill(person, editMode(), creatorId_, adminIds_));
     if (const QString sub = groupRowSubtitle(person); !sub.isEmpty()) {
-        QLabel* label = extraLabel(sub, uiFont(11), Tone::slate500);
+        QLabel* label = plainLabel(sub, uiFont(11), Tone::slate500);
         row->setSubtitle(label);
     }
     const bool selected = selection_.contains(id);
@@ -512,7 +506,7 @@ QWidget* GroupEditor::buildFooter() {
         inner->setContentsMargins(12, 12, 12, 12);
         inner->setSpacing(8);
         if (!inviteUrl_.isEmpty()) {
-            QLabel* url = extraLabel(inviteUrl_, uiFont(12), Tone::ink, QStringLiteral("group-invite-url"), true);
+            QLabel* url = plainLabel(inviteUrl_, uiFont(12), Tone::ink, QStringLiteral("group-invite-url"), true);
             url->setTextInteractionFlags(Qt::TextSelectableByMouse);
             url->setMaximumHeight(QFontMetrics(url->font()).lineSpacing() * 2 + 16);
             url->setStyleSheet(QStringLiteral("background: white; border: 1px solid #E2E8F0; border-radius: 6px; padding: 6px;"));
@@ -548,7 +542,7 @@ QWidget* GroupEditor::buildFooter() {
             });
             inner->addWidget(generate);
         }
-        inner->addWidget(extraLabel(quilta::tr("Quem abrir este link entra como convidado externo só neste grupo.",
+        inner->addWidget(plainLabel(quilta::tr("Quem abrir este link entra como convidado externo só neste grupo.",
                                                "このリンクを開いた人は、外部ゲストとしてこのグループのみに参加します。",
                                                "Anyone who opens this link joins as an external guest in this group only."),
                                     uiFont(11), Tone::slate500, {}, true));

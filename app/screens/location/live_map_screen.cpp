@@ -15,6 +15,7 @@
 #include "widgets/location/location_message_card.h"
 #include "widgets/pill.h"
 #include "widgets/ui_style.h"
+#include "widgets/plain_label.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QSet>
@@ -83,16 +84,6 @@ QString liveMapSubtitle(const LiveShare& s) {
 
 namespace {
 
-QLabel* liveMapLabel(const QString& text, const QFont& font, const QColor& colour) {
-    auto* l = new QLabel(text);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(font);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    l->setPalette(pal);
-    return l;
-}
-
 QWidget* liveMapRow(const LiveShare& s) {
     auto* row = new QWidget;
     row->setObjectName(QStringLiteral("live-row-%1").arg(s.id()));
@@ -110,7 +101,7 @@ QWidget* liveMapRow(const LiveShare& s) {
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(6);
     const QString name = s.isMine() ? quilta::tr("Você", "あなた", "You") : s.userName();
-    auto* title = liveMapLabel(name, uiFont(14, 600), QColor(0x1E, 0x29, 0x3B));
+    auto* title = plainLabel(name, uiFont(14, 600), QColor(0x1E, 0x29, 0x3B));
     title->setObjectName(QStringLiteral("live-row-title"));
     title->setMinimumWidth(20);
     titleRow->addWidget(title, 0);
@@ -121,7 +112,7 @@ QWidget* liveMapRow(const LiveShare& s) {
     }
     titleRow->addStretch(1);
     texts->addLayout(titleRow);
-    auto* sub = liveMapLabel(liveMapSubtitle(s), uiFont(12), QColor(0x64, 0x74, 0x8B));
+    auto* sub = plainLabel(liveMapSubtitle(s), uiFont(12), QColor(0x64, 0x74, 0x8B));
     sub->setObjectName(QStringLiteral("live-row-subtitle"));
     texts->addWidget(sub);
     h->addLayout(texts, 1);
@@ -155,7 +146,7 @@ LiveMapScreen::LiveMapScreen(qint64 conversationId, qint64 shareId, std::optiona
     spinLayout->addWidget(new Spinner(24, QColor(0x0D, 0x6E, 0xFD)), 0, Qt::AlignCenter);
     mapArea_->addWidget(spinBox);
     col->addWidget(mapArea_, 1);
-    empty_ = liveMapLabel(quilta::tr("Ninguém está compartilhando a localização nesta conversa agora.", "今このトークで位置情報を共有している人はいません。",
+    empty_ = plainLabel(quilta::tr("Ninguém está compartilhando a localização nesta conversa agora.", "今このトークで位置情報を共有している人はいません。",
                              "Nobody is sharing their location in this chat right now."),
                           uiFont(13), QColor(0x64, 0x74, 0x8B));
     empty_->setObjectName(QStringLiteral("live-empty"));

@@ -20,6 +20,7 @@
 #include "widgets/surfaces.h"
 #include "widgets/toast.h"
 #include "widgets/ui_style.h"
+#include "widgets/plain_label.h"
 
 #include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
@@ -106,15 +107,7 @@ const QColor kLocSetLight(0x94, 0xA3, 0xB8);
 const QColor kLocSetGreen(0x04, 0x78, 0x57);
 
 QLabel* locSetLabel(const QString& text, const QFont& font, const QColor& colour, const QString& name = {}) {
-    auto* l = new QLabel(text);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(font);
-    l->setWordWrap(true);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    l->setPalette(pal);
-    if (!name.isEmpty()) l->setObjectName(name);
-    return l;
+    return plainLabel(text, font, colour, name, true);
 }
 
 QString locSetLoadFailure() { return quilta::tr("Não foi possível carregar.", "読み込めませんでした。", "Could not load."); }

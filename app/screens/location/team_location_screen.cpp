@@ -17,6 +17,7 @@
 #include "widgets/rows.h"
 #include "widgets/surfaces.h"
 #include "widgets/ui_style.h"
+#include "widgets/plain_label.h"
 
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QGraphicsOpacityEffect>
@@ -38,17 +39,6 @@ namespace {
 const QColor kTeamSlate(0x64, 0x74, 0x8B);
 const QColor kTeamInk(0x1E, 0x29, 0x3B);
 const QColor kTeamPage(0xF8, 0xFA, 0xFC);
-
-QLabel* teamLabel(const QString& text, const QFont& font, const QColor& colour, const QString& name = {}) {
-    auto* l = new QLabel(text);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(font);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    l->setPalette(pal);
-    if (!name.isEmpty()) l->setObjectName(name);
-    return l;
-}
 
 class TeamTapRow : public QWidget {
 public:
@@ -126,7 +116,7 @@ TeamLocationScreen::TeamLocationScreen(bool embedded, QString label, QWidget* pa
     const auto labelled = [formRow](const QString& text, QLineEdit* field) {
         auto* box = new QVBoxLayout;
         box->setSpacing(4);
-        box->addWidget(teamLabel(text, uiFont(12), kTeamSlate));
+        box->addWidget(plainLabel(text, uiFont(12), kTeamSlate));
         box->addWidget(field);
         formRow->addLayout(box, 1);
     };
@@ -254,7 +244,7 @@ QWidget* TeamLocationScreen::personRow(const QJsonObject& person, bool card) {
     texts->setSpacing(2);
     auto* nameRow = new QHBoxLayout;
     nameRow->setSpacing(4);
-    QLabel* name = teamLabel(face.name, uiFont(14, 500), stale ? kTeamSlate : kTeamInk, QStringLiteral("team-person-name"));
+    QLabel* name = plainLabel(face.name, uiFont(14, 500), stale ? kTeamSlate : kTeamInk, QStringLiteral("team-person-name"));
     name->setMinimumWidth(20);
     nameRow->addWidget(name);
     for (const QString& icon : locteam::platformIcons(person, now)) {
@@ -266,7 +256,7 @@ QWidget* TeamLocationScreen::personRow(const QJsonObject& person, bool card) {
     }
     nameRow->addStretch(1);
     texts->addLayout(nameRow);
-    QLabel* line = teamLabel(locteam::statusLine(person, now), uiFont(12), kTeamSlate, QStringLiteral("team-person-status"));
+    QLabel* line = plainLabel(locteam::statusLine(person, now), uiFont(12), kTeamSlate, QStringLiteral("team-person-status"));
     line->setWordWrap(true);
     line->setMaximumHeight(int(lineHeight(line->font()) * 2) + 2);
     texts->addWidget(line);
@@ -301,7 +291,7 @@ QWidget* TeamLocationScreen::mapView(std::optional<int> height) {
 }
 
 QWidget* TeamLocationScreen::statusLabel(const QString& text) {
-    QLabel* l = teamLabel(text, uiFont(12), kTeamSlate, QStringLiteral("team-status"));
+    QLabel* l = plainLabel(text, uiFont(12), kTeamSlate, QStringLiteral("team-status"));
     l->setWordWrap(true);
     l->setContentsMargins(4, 8, 4, 0);
     return l;
@@ -399,7 +389,7 @@ void TeamLocationScreen::rebuild() {
         rowsCol->setContentsMargins(0, 0, 0, 0);
         rowsCol->setSpacing(0);
         if (people_->isEmpty()) {
-            QLabel* empty = teamLabel(locteam::emptyText(status_), uiFont(13), kTeamSlate, QStringLiteral("team-empty"));
+            QLabel* empty = plainLabel(locteam::emptyText(status_), uiFont(13), kTeamSlate, QStringLiteral("team-empty"));
             empty->setWordWrap(true);
             empty->setContentsMargins(14, 14, 14, 14);
             rowsCol->addWidget(empty);

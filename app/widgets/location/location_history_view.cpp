@@ -15,6 +15,7 @@
 #include "widgets/refresh_area.h"
 #include "widgets/surfaces.h"
 #include "widgets/ui_style.h"
+#include "widgets/plain_label.h"
 
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
@@ -36,17 +37,6 @@ const QColor kLocHistSlate(0x64, 0x74, 0x8B);
 const QColor kLocHistInk(0x1E, 0x29, 0x3B);
 const QColor kLocHistLight(0x94, 0xA3, 0xB8);
 const QColor kLocHistRed(0xDC, 0x26, 0x26);
-
-QLabel* locHistLabel(const QString& text, const QFont& font, const QColor& colour, const QString& name = {}) {
-    auto* l = new QLabel(text);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(font);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    l->setPalette(pal);
-    if (!name.isEmpty()) l->setObjectName(name);
-    return l;
-}
 
 QLabel* locHistIcon(const QString& icon, double px, const QColor& colour, const QString& tip = {}) {
     auto* l = new QLabel;
@@ -299,7 +289,7 @@ void LocationHistoryView::rebuild() {
     }
     col->addWidget(buildFilters());
     if (!state_.error.isEmpty()) {
-        QLabel* error = locHistLabel(state_.error, uiFont(13), kLocHistRed, QStringLiteral("loc-error"));
+        QLabel* error = plainLabel(state_.error, uiFont(13), kLocHistRed, QStringLiteral("loc-error"));
         error->setWordWrap(true);
         error->setContentsMargins(16, 8, 16, 8);
         col->addWidget(error);
@@ -324,7 +314,7 @@ void LocationHistoryView::rebuild() {
         col->addWidget(spin, 0, Qt::AlignHCenter);
     }
     if (state_.loaded) {
-        QLabel* note = locHistLabel(lochistory::retentionNote(state_.retention), uiFont(11), kLocHistLight, QStringLiteral("loc-retention"));
+        QLabel* note = plainLabel(lochistory::retentionNote(state_.retention), uiFont(11), kLocHistLight, QStringLiteral("loc-retention"));
         note->setWordWrap(true);
         note->setContentsMargins(16, 12, 16, 4);
         col->addWidget(note);
@@ -431,8 +421,8 @@ QWidget* LocationHistoryView::buildDay(const QJsonObject& day) {
     col->setSpacing(6);
     auto* head = new QHBoxLayout;
     head->setContentsMargins(4, 0, 4, 0);
-    head->addWidget(locHistLabel(lochistory::dayLabel(day), uiFont(13, 600), kLocHistInk, QStringLiteral("loc-day-label")), 1);
-    head->addWidget(locHistLabel(lochistory::recordCountText(asInt(day.value(QLatin1String("count")))), uiFont(12), kLocHistSlate,
+    head->addWidget(plainLabel(lochistory::dayLabel(day), uiFont(13, 600), kLocHistInk, QStringLiteral("loc-day-label")), 1);
+    head->addWidget(plainLabel(lochistory::recordCountText(asInt(day.value(QLatin1String("count")))), uiFont(12), kLocHistSlate,
                                  QStringLiteral("loc-day-count")));
     col->addLayout(head);
     auto* groups = new QWidget;
@@ -481,11 +471,11 @@ QWidget* LocationHistoryView::buildGroup(const QString& date, int index, const Q
     }
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    QLabel* title = locHistLabel(lochistory::groupTitle(group), uiFont(14, 500), kLocHistInk, QStringLiteral("loc-group-title"));
+    QLabel* title = plainLabel(lochistory::groupTitle(group), uiFont(14, 500), kLocHistInk, QStringLiteral("loc-group-title"));
     title->setWordWrap(true);
     title->setMaximumHeight(int(lineHeight(title->font()) * 2) + 2);
     texts->addWidget(title);
-    texts->addWidget(locHistLabel(lochistory::groupSubtitle(group), uiFont(12), kLocHistSlate, QStringLiteral("loc-group-subtitle")));
+    texts->addWidget(plainLabel(lochistory::groupSubtitle(group), uiFont(12), kLocHistSlate, QStringLiteral("loc-group-subtitle")));
     h->addLayout(texts, 1);
     int shown = 0;
     for (const QJsonValue& p : asList(group.value(QLatin1String("platforms")))) {
@@ -512,11 +502,11 @@ QWidget* LocationHistoryView::buildGroup(const QString& date, int index, const Q
             const QJsonObject item = v.toObject();
             auto* line = new QHBoxLayout;
             line->setSpacing(8);
-            QLabel* time = locHistLabel(hmText(locationDate(item.value(QLatin1String("created_at")))), fixedFont(12), kLocHistSlate);
+            QLabel* time = plainLabel(hmText(locationDate(item.value(QLatin1String("created_at")))), fixedFont(12), kLocHistSlate);
             time->setFixedWidth(44);
             line->addWidget(time);
             line->addWidget(locHistIcon(locPlatformIcon(asStr(item.value(QLatin1String("os")))), 14, kLocHistSlate));
-            line->addWidget(locHistLabel(lochistory::recordLine(item), uiFont(12), kLocHistInk, QStringLiteral("loc-record-line")), 1);
+            line->addWidget(plainLabel(lochistory::recordLine(item), uiFont(12), kLocHistInk, QStringLiteral("loc-record-line")), 1);
             list->addLayout(line);
         }
         col->addWidget(items);

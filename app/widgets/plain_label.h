@@ -1,0 +1,18 @@
+#pragma once
+// A label of plain text in one font and colour. Server and user texts shown this way are never
+// read as rich text.
+#include "app_export.h"
+
+#include <QtGui/QColor>
+#include <QtGui/QFont>
+#include <QtCore/QString>
+
+class QLabel;
+
+namespace quilta {
+
+// `name` becomes the object name when not empty; `wrap` turns word wrapping on.
+QUILTA_APP_EXPORT QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color,
+                                     const QString& name = {}, bool wrap = false);
+
+}  // namespace quilta
