@@ -129,12 +129,12 @@ void InfoLine::keyPressEvent(QKeyEvent* event) {
 
 namespace {
 
-constexpr double kBadgePadX = 8;
-constexpr double kBadgePadY = 2;
+constexpr double kPresencePadX = 8;
+constexpr double kPresencePadY = 2;
 constexpr double kBadgeDot = 6;
-constexpr double kBadgeGap = 4;
+constexpr double kPresenceGap = 4;
 
-QFont badgeFont() { return uiFont(10, 600); }
+QFont presenceFont() { return uiFont(10, 600); }
 
 }  // namespace
 
@@ -162,9 +162,9 @@ QColor PresenceBadge::dotColor(const QString& state) {
 }
 
 QSize PresenceBadge::sizeHint() const {
-    const QFont font = badgeFont();
-    const double w = kBadgePadX * 2 + kBadgeDot + kBadgeGap + textWidth(font, label());
-    const double h = kBadgePadY * 2 + std::max(kBadgeDot, lineHeight(font));
+    const QFont font = presenceFont();
+    const double w = kPresencePadX * 2 + kBadgeDot + kPresenceGap + textWidth(font, label());
+    const double h = kPresencePadY * 2 + std::max(kBadgeDot, lineHeight(font));
     return QSize(int(std::ceil(w)), int(std::ceil(h)));
 }
 
@@ -176,12 +176,12 @@ void PresenceBadge::paintEvent(QPaintEvent*) {
     p.setBrush(Tone::slate100);
     p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
     p.setBrush(dotColor(state_));
-    p.drawEllipse(QRectF(kBadgePadX, (box.height() - kBadgeDot) / 2, kBadgeDot, kBadgeDot));
-    const QFont font = badgeFont();
+    p.drawEllipse(QRectF(kPresencePadX, (box.height() - kBadgeDot) / 2, kBadgeDot, kBadgeDot));
+    const QFont font = presenceFont();
     p.setFont(font);
     p.setPen(Tone::slate600);
-    const double x = kBadgePadX + kBadgeDot + kBadgeGap;
-    p.drawText(QRectF(x, 0, box.width() - x - kBadgePadX + 1, box.height()), Qt::AlignLeft | Qt::AlignVCenter, label());
+    const double x = kPresencePadX + kBadgeDot + kPresenceGap;
+    p.drawText(QRectF(x, 0, box.width() - x - kPresencePadX + 1, box.height()), Qt::AlignLeft | Qt::AlignVCenter, label());
 }
 
 }  // namespace quilta
