@@ -270,7 +270,12 @@ private slots:
         env.media.addFile("quote.pdf", bytes, "application/pdf");
         AttachmentDownload::resetForTest();
         const QString savedTo = target.filePath("chosen.pdf");
-        AttachmentDownload::saveDialog() = [savedTo](const SaveRequest&) { return std::optional<QUrl>(QUrl::fromLocalFile(savedTo)); };
+        // the save dialog writes the bytes it is handed where the person chose
+        AttachmentDownload::saveDialog() = [savedTo](const SaveRequest& request) {
+            QFile out(savedTo);
+            if (!out.open(QIODevice::WriteOnly) || out.write(request.bytes) != request.bytes.size()) return std::optional<QUrl>();
+            return std::optional<QUrl>(QUrl::fromLocalFile(savedTo));
+        };
         AttachmentDownload::downloadsDir() = [&target] { return std::optional<QString>(target.path()); };
         AttachmentDownload::openUrl() = [](const QUrl&) { return true; };
         const Message m = actionMsg(51, false, "the quote",

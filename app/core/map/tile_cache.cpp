@@ -159,12 +159,16 @@ bool TileDiskCache::write(const QString& layerId, int z, int x, int y, const QBy
     const QString path = pathOf(layerId, z, x, y);
     if (!QDir().mkpath(QFileInfo(path).path())) return false;
     const QString part = path + QStringLiteral(".part");
+    const qint64 now = Clock::I().nowMs();
     {
         QFile f(part);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(data) != data.size()) {
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(data) != data.size() || !f.flush()) {
             f.remove();
             return false;
         }
+        // the file's time is its last use (set on the open file, after its bytes are out; the
+        // rename keeps it)
+        f.setFileTime(QDateTime::fromMSecsSinceEpoch(now), QFileDevice::FileModificationTime);
     }
     QFile::remove(path);
     if (!QFile::rename(part, path)) {
@@ -172,8 +176,6 @@ bool TileDiskCache::write(const QString& layerId, int z, int x, int y, const QBy
         forget(path);
         return false;
     }
-    const qint64 now = Clock::I().nowMs();
-    QFile(path).setFileTime(QDateTime::fromMSecsSinceEpoch(now), QFileDevice::FileModificationTime);
     note(path, {data.size(), now});
     if (total_ > maxBytes_) trim();
     return true;
