@@ -48,25 +48,10 @@ QColor tcsAlpha(QColor c, double a) {
 
 TaskCreateScreen::TaskCreateScreen(QString scope, std::optional<qint64> assignedUserId, QWidget* parent, bool start)
     : QWidget(parent), state_(new TaskCreateState(std::move(scope), assignedUserId, this)) {
-    setObjectName(QStringLiteral("taskCreateScreen"));
-    setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(QStringLiteral("#taskCreateScreen { background: #F1F5F9; }"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    bar_ = new KAppBar(QString(), this);
-    outer->addWidget(bar_);
-    scroll_ = new QScrollArea(this);
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    auto* content = new QWidget;
-    content->setObjectName(QStringLiteral("taskCreateBody"));
-    content->setStyleSheet(QStringLiteral("#taskCreateBody { background: #F1F5F9; }"));
-    body_ = new QVBoxLayout(content);
-    body_->setContentsMargins(16, 14, 16, 24);
-    body_->setSpacing(12);
-    scroll_->setWidget(content);
-    outer->addWidget(scroll_, 1);
+    const TaskFormFrame frame = buildTaskFormFrame(this, QStringLiteral("taskCreate"), 12);
+    bar_ = frame.bar;
+    scroll_ = frame.scroll;
+    body_ = frame.body;
     connect(state_, &TaskCreateState::changed, this, &TaskCreateScreen::rebuild);
     connect(state_, &TaskCreateState::created, this, &TaskCreateScreen::close);
     rebuild();

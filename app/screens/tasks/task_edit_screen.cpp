@@ -92,25 +92,10 @@ QString taskDueShown(const QString& dueAt) {
 }
 
 TaskEditScreen::TaskEditScreen(QString taskId, QWidget* parent, bool start) : QWidget(parent), taskId_(std::move(taskId)) {
-    setObjectName(QStringLiteral("taskEditScreen"));
-    setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(QStringLiteral("#taskEditScreen { background: #F1F5F9; }"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    bar_ = new KAppBar(QString(), this);
-    outer->addWidget(bar_);
-    scroll_ = new QScrollArea(this);
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    auto* content = new QWidget;
-    content->setObjectName(QStringLiteral("taskEditBody"));
-    content->setStyleSheet(QStringLiteral("#taskEditBody { background: #F1F5F9; }"));
-    body_ = new QVBoxLayout(content);
-    body_->setContentsMargins(16, 14, 16, 24);
-    body_->setSpacing(10);
-    scroll_->setWidget(content);
-    outer->addWidget(scroll_, 1);
+    const TaskFormFrame frame = buildTaskFormFrame(this, QStringLiteral("taskEdit"), 10);
+    bar_ = frame.bar;
+    scroll_ = frame.scroll;
+    body_ = frame.body;
     rebuild();
     if (start) fireAndForget(loadForm());
 }

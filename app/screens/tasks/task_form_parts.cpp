@@ -5,6 +5,7 @@
 #include "core/net/session.h"
 #include "core/text/i18n.h"
 #include "widgets/adaptive_sheet.h"
+#include "widgets/app_bar.h"
 #include "widgets/avatar.h"
 #include "widgets/controls.h"
 #include "widgets/icons.h"
@@ -14,6 +15,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QPushButton>
@@ -330,6 +332,30 @@ QCoro::Task<void> AssigneePicker::pick() {
     if (!report) co_return;
     if (*result == 0) report(std::nullopt);
     else report(*result);
+}
+
+TaskFormFrame buildTaskFormFrame(QWidget* page, const QString& name, int spacing) {
+    TaskFormFrame f;
+    page->setObjectName(name + QStringLiteral("Screen"));
+    page->setAttribute(Qt::WA_StyledBackground, true);
+    page->setStyleSheet(QStringLiteral("#%1Screen { background: #F1F5F9; }").arg(name));
+    auto* outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    f.bar = new KAppBar(QString(), page);
+    outer->addWidget(f.bar);
+    f.scroll = new QScrollArea(page);
+    f.scroll->setWidgetResizable(true);
+    f.scroll->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget;
+    content->setObjectName(name + QStringLiteral("Body"));
+    content->setStyleSheet(QStringLiteral("#%1Body { background: #F1F5F9; }").arg(name));
+    f.body = new QVBoxLayout(content);
+    f.body->setContentsMargins(16, 14, 16, 24);
+    f.body->setSpacing(spacing);
+    f.scroll->setWidget(content);
+    outer->addWidget(f.scroll, 1);
+    return f;
 }
 
 }  // namespace quilta

@@ -17,7 +17,21 @@
 class QLineEdit;
 class QVBoxLayout;
 
+class QScrollArea;
+class QVBoxLayout;
+
 namespace quilta {
+
+class KAppBar;
+
+// The frame of the task form pages: `page` gets a grey background, an app bar and a scrolling
+// body (insets 16/14/16/24, rows `spacing` apart). Object names: `name` + "Screen" and "Body".
+struct TaskFormFrame {
+    KAppBar* bar = nullptr;
+    QScrollArea* scroll = nullptr;
+    QVBoxLayout* body = nullptr;
+};
+QUILTA_APP_EXPORT TaskFormFrame buildTaskFormFrame(QWidget* page, const QString& name, int spacing);
 
 class ChatUser;
 
