@@ -99,7 +99,7 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("english");
-        QTest::newRow("tab") << 0 << "spec" << "Product / Spec";
+        QTest::newRow("tab") << 0 << QString(kGyProductsTab) << "Product / Specifications";
         QTest::newRow("tab unknown") << 0 << "tooling" << "tooling";
         QTest::newRow("section") << 1 << "ident" << "Identification";
         QTest::newRow("section unknown") << 1 << "misc" << "misc";

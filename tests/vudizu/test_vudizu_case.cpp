@@ -1,6 +1,7 @@
 // The page of one case or quote: case and ticket only together, the tab keys of each mode, web
 // tabs and their addresses, the product files, the centred column; renders.
 #include "screens/vudizu/vudizu_case_screen.h"
+#include "widgets/business/gy_pieces.h"
 #include "support/test_registry.h"
 #include "vudizu/vudizu_test_env.h"
 #include "widgets/business/module_widgets.h"
@@ -42,12 +43,12 @@ private slots:
         QTest::addColumn<QJsonValue>("tabs");
         QTest::addColumn<QStringList>("keys");
         QTest::addColumn<QString>("first");
-        QTest::newRow("case defaults") << qint64(2) << false << QJsonValue() << QStringList{"board", "quote", "basic", "spec", "purchase", "receiving", "money", "quotedoc", "delivbill"} << "board";
-        QTest::newRow("quote defaults") << qint64(2) << true << QJsonValue() << QStringList{"basic", "spec", "money", "quotedoc"} << "basic";
+        QTest::newRow("case defaults") << qint64(2) << false << QJsonValue() << QStringList{"board", "quote", "basic", QString(kGyProductsTab), "purchase", "receiving", "money", "quotedoc", "delivbill"} << "board";
+        QTest::newRow("quote defaults") << qint64(2) << true << QJsonValue() << QStringList{"basic", QString(kGyProductsTab), "money", "quotedoc"} << "basic";
         QTest::newRow("web only") << qint64(2) << false << QJsonValue(QJsonArray{QJsonObject{{"key", "purchase"}}, QJsonObject{{"key", ""}}, QJsonObject{{"key", "tooling"}}})
                                   << QStringList{"purchase", "tooling"} << "purchase";
-        QTest::newRow("first native later") << qint64(2) << false << QJsonValue(QJsonArray{QJsonObject{{"key", "money"}}, QJsonObject{{"key", "spec"}}})
-                                            << QStringList{"money", "spec"} << "spec";
+        QTest::newRow("first native later") << qint64(2) << false << QJsonValue(QJsonArray{QJsonObject{{"key", "money"}}, QJsonObject{{"key", QString(kGyProductsTab)}}})
+                                            << QStringList{"money", QString(kGyProductsTab)} << QString(kGyProductsTab);
         QTest::newRow("money native in a quote") << qint64(2) << true << QJsonValue(QJsonArray{QJsonObject{{"key", "quote"}}, QJsonObject{{"key", "money"}}})
                                                  << QStringList{"quote", "money"} << "money";
     }

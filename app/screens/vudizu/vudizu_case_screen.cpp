@@ -166,14 +166,14 @@ QStringList VudizuCaseScreen::tabKeys() const {
             if (!key.isEmpty()) keys << key;
         }
     if (!keys.isEmpty()) return keys;
-    if (quoteMode()) return {QStringLiteral("basic"), QStringLiteral("spec"), QStringLiteral("money"), QStringLiteral("quotedoc")};
+    if (quoteMode()) return {QStringLiteral("basic"), QString(kGyProductsTab), QStringLiteral("money"), QStringLiteral("quotedoc")};
     return {QStringLiteral("board"),    QStringLiteral("quote"), QStringLiteral("basic"),
-            QStringLiteral("spec"),     QStringLiteral("purchase"), QStringLiteral("receiving"),
+            QString(kGyProductsTab),     QStringLiteral("purchase"), QStringLiteral("receiving"),
             QStringLiteral("money"),    QStringLiteral("quotedoc"), QStringLiteral("delivbill")};
 }
 
 bool VudizuCaseScreen::isNative(const QString& key) const {
-    if (key == QLatin1String("board") || key == QLatin1String("basic") || key == QLatin1String("spec")) return true;
+    if (key == QLatin1String("board") || key == QLatin1String("basic") || key == kGyProductsTab) return true;
     return key == QLatin1String("money") && quoteMode();
 }
 
@@ -344,7 +344,7 @@ QWidget* VudizuCaseScreen::page(const QList<QWidget*>& children) {
 QWidget* VudizuCaseScreen::tabPage(const QString& key) {
     if (key == QLatin1String("board")) return board();
     if (key == QLatin1String("basic")) return basic();
-    if (key == QLatin1String("spec")) return productsPage();
+    if (key == kGyProductsTab) return productsPage();
     if (key == QLatin1String("money") && quoteMode()) return quoteMoney();
     return page({webHint(key, true)});
 }
@@ -486,7 +486,7 @@ QWidget* VudizuCaseScreen::basic() {
 QWidget* VudizuCaseScreen::productsPage() {
     QList<QWidget*> blocks;
     for (const QJsonObject& p : gyList(caseData_->value(QStringLiteral("products")))) {
-        auto* webBtn = new KButton(quilta::tr("Especificação no web", "Webで仕様", "Spec on the web"), KButton::Kind::Text);
+        auto* webBtn = new KButton(quilta::tr("Especificação no web", "Webで仕様", "Specifications on the web"), KButton::Kind::Text);
         webBtn->setIconName(QStringLiteral("open_in_new"));
         const QString url = vcsStr(p, "web_url");
         connect(webBtn, &QAbstractButton::clicked, this, [url] { openExternal(url); });

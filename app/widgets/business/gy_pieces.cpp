@@ -79,7 +79,7 @@ QString gyTabLabel(const QString& key) {
     if (key == QLatin1String("board")) return quilta::tr("Painel do caso", "案件ボード", "Case board");
     if (key == QLatin1String("quote")) return quilta::tr("Orçamento", "見積情報", "Quote info");
     if (key == QLatin1String("basic")) return quilta::tr("Informações básicas", "基本情報", "Basic info");
-    if (key == QLatin1String("spec")) return quilta::tr("Produto / Especificação", "製品・仕様", "Product / Spec");
+    if (key == kGyProductsTab) return quilta::tr("Produto / Especificação", "製品・仕様", "Product / Specifications");
     if (key == QLatin1String("purchase")) return quilta::tr("Compras", "購買", "Purchasing");
     if (key == QLatin1String("receiving")) return quilta::tr("Recebimento", "受入確認", "Receiving");
     if (key == QLatin1String("money")) return quilta::tr("Valor / Prazo", "金額・納期", "Amount / Due");

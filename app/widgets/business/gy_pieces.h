@@ -47,6 +47,8 @@ QUILTA_APP_EXPORT QPair<QColor, QColor> reportTypeTone(const QString& type);
 QUILTA_APP_EXPORT QString gyFaIcon(const QString& name);
 // Texts of the case page's tabs, field groups and fields; unknown keys come back unchanged.
 QUILTA_APP_EXPORT QString gyTabLabel(const QString& key);
+// The business server's key of a case's products tab (products and their technical sheets).
+inline constexpr QLatin1String kGyProductsTab("spec");
 QUILTA_APP_EXPORT QString gySectionLabel(const QString& key);
 QUILTA_APP_EXPORT QString gyFieldLabel(const QString& key);
 
