@@ -26,6 +26,26 @@ private slots:
         QCOMPARE(o.toJsonText(), QByteArray("{\"t\\\"q\":\"\xC3\xA9\\n\",\"l\":[1,true]}"));
         QCOMPARE(compactJson(QJsonValue(1.5)), QByteArray("1.5"));
     }
+    void nestedObjectsKeepTheirOrder() {
+        const OrderedJsonObject line{{QStringLiteral("name"), QStringLiteral("x")}, {QStringLiteral("amount"), 2}};
+        OrderedJsonObject o{{QStringLiteral("z"), 1}};
+        o.insert(QStringLiteral("items"), QList<OrderedJsonObject>{line, line});
+        o.insert(QStringLiteral("one"), line);
+        QCOMPARE(o.toJsonText(),
+                 QByteArray(R"({"z":1,"items":[{"name":"x","amount":2},{"name":"x","amount":2}],"one":{"name":"x","amount":2}})"));
+        // The plain view still sees the values; a plain insert replaces the ordered form in place.
+        QCOMPARE(o.value(QStringLiteral("items")).toArray().size(), 2);
+        QCOMPARE(o.toJsonObject().value(QStringLiteral("one")).toObject().value(QStringLiteral("amount")).toInt(), 2);
+        OrderedJsonObject copy;
+        copy.overlay(o);
+        QCOMPARE(copy.toJsonText(), o.toJsonText());
+        QVERIFY(copy == o);
+        o.insert(QStringLiteral("items"), QJsonArray{});
+        QCOMPARE(o.toJsonText(), QByteArray(R"({"z":1,"items":[],"one":{"name":"x","amount":2}})"));
+        QVERIFY(!(copy == o));
+        o.remove(QStringLiteral("one"));
+        QCOMPARE(o.toJsonText(), QByteArray(R"({"z":1,"items":[]})"));
+    }
     void compactJsonMatchesQtWriter() {
         const QByteArray sample = "{\"b\":[1,-2.5,1e-7,true,null,\"x\\u0001y\\\\z\\\"q\"],"
                                   "\"a\":{\"n\":9007199254740993,\"s\":\"\xc3\xa9\\n\\t\"},\"e\":[],\"o\":{}}";

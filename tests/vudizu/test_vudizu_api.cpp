@@ -103,7 +103,7 @@ private slots:
         f.title = QStringLiteral(" Brackets ");
         const QByteArray text = ModuleApi::createPayload(f).toJsonText();
         QCOMPARE(text, QByteArray(R"({"action":"create","ui_lang":"en","margin_percent":"25","hour_rate":"4200",)"
-                                  R"("items":[{"minutes":"","name":"Bracket","notes":"","quantity":"2,5","unit":"un","unit_price":"1200"}],)"
+                                  R"("items":[{"name":"Bracket","quantity":"2,5","unit":"un","unit_price":"1200","minutes":"","notes":""}],)"
                                   R"("title":"Brackets","notes":"rush","delivery_date":"2027-02-01",)") + tail);
     }
 

@@ -10,12 +10,12 @@ namespace quilta {
 
 namespace {
 
-// The filled lines, each text trimmed.
-QJsonArray quoteItemsJson(const QList<QuoteDraftItem>& items) {
-    QJsonArray out;
+// The filled lines, each text trimmed, keys in the order the server documents.
+QList<OrderedJsonObject> quoteItemsJson(const QList<QuoteDraftItem>& items) {
+    QList<OrderedJsonObject> out;
     for (const QuoteDraftItem& item : items) {
         if (!item.filled()) continue;
-        out.append(QJsonObject{{QStringLiteral("name"), item.name.trimmed()},
+        out.append(OrderedJsonObject{{QStringLiteral("name"), item.name.trimmed()},
                                {QStringLiteral("quantity"), item.quantity.trimmed()},
                                {QStringLiteral("unit"), item.unit.trimmed()},
                                {QStringLiteral("unit_price"), item.unitPrice.trimmed()},
@@ -61,11 +61,12 @@ QCoro::Task<QList<QuoteClient>> ModuleApi::searchQuoteClients(QString query) {
 
 OrderedJsonObject ModuleApi::quotePayload(const QString& action, const QString& margin, const QString& hourRate,
                                           const QList<QuoteDraftItem>& items) {
-    return OrderedJsonObject{{QStringLiteral("action"), action},
-                             {QStringLiteral("ui_lang"), Api::apiLang()},
-                             {QStringLiteral("margin_percent"), margin.trimmed()},
-                             {QStringLiteral("hour_rate"), hourRate.trimmed()},
-                             {QStringLiteral("items"), quoteItemsJson(items)}};
+    OrderedJsonObject body{{QStringLiteral("action"), action},
+                           {QStringLiteral("ui_lang"), Api::apiLang()},
+                           {QStringLiteral("margin_percent"), margin.trimmed()},
+                           {QStringLiteral("hour_rate"), hourRate.trimmed()}};
+    body.insert(QStringLiteral("items"), quoteItemsJson(items));
+    return body;
 }
 
 OrderedJsonObject ModuleApi::createPayload(const QuoteCreateFields& f) {

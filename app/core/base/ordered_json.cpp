@@ -24,12 +24,45 @@ qsizetype OrderedJsonObject::indexOf(const QString& key) const {
 }
 
 void OrderedJsonObject::insert(const QString& key, const QJsonValue& value) {
+    dropNested(key);
     const qsizetype i = indexOf(key);
     if (i >= 0) entries_[i].second = value;
     else entries_.append({key, value});
 }
 
+void OrderedJsonObject::insert(const QString& key, const OrderedJsonObject& object) {
+    insert(key, QJsonValue(object.toJsonObject()));
+    nested_.append({key, false, {object}});
+}
+
+void OrderedJsonObject::insert(const QString& key, const QList<OrderedJsonObject>& list) {
+    QJsonArray plain;
+    for (const OrderedJsonObject& o : list) plain.append(o.toJsonObject());
+    insert(key, QJsonValue(plain));
+    nested_.append({key, true, list});
+}
+
+const OrderedJsonObject::Nested* OrderedJsonObject::nestedOf(const QString& key) const {
+    for (const Nested& n : nested_)
+        if (n.key == key) return &n;
+    return nullptr;
+}
+
+void OrderedJsonObject::dropNested(const QString& key) {
+    nested_.removeIf([&](const Nested& n) { return n.key == key; });
+}
+
+bool OrderedJsonObject::operator==(const OrderedJsonObject& other) const {
+    if (entries_ != other.entries_ || nested_.size() != other.nested_.size()) return false;
+    for (const Nested& n : nested_) {
+        const Nested* o = other.nestedOf(n.key);
+        if (!o || !(*o == n)) return false;
+    }
+    return true;
+}
+
 void OrderedJsonObject::remove(const QString& key) {
+    dropNested(key);
     const qsizetype i = indexOf(key);
     if (i >= 0) entries_.removeAt(i);
 }
@@ -47,7 +80,12 @@ QStringList OrderedJsonObject::keys() const {
 }
 
 void OrderedJsonObject::overlay(const OrderedJsonObject& other) {
-    for (const Entry& e : other.entries_) insert(e.first, e.second);
+    for (const Entry& e : other.entries_) {
+        const Nested* n = other.nestedOf(e.first);
+        if (!n) insert(e.first, e.second);
+        else if (n->isList) insert(e.first, n->items);
+        else insert(e.first, n->items.value(0));
+    }
 }
 
 QJsonObject OrderedJsonObject::toJsonObject() const {
@@ -168,7 +206,19 @@ QByteArray OrderedJsonObject::toJsonText() const {
         first = false;
         appendString(out, e.first);
         out += ':';
-        appendValue(out, e.second);
+        const Nested* n = nestedOf(e.first);
+        if (!n) {
+            appendValue(out, e.second);
+        } else if (!n->isList) {
+            out += n->items.value(0).toJsonText();
+        } else {
+            out += '[';
+            for (qsizetype i = 0; i < n->items.size(); ++i) {
+                if (i) out += ',';
+                out += n->items[i].toJsonText();
+            }
+            out += ']';
+        }
     }
     out += '}';
     return out;

@@ -26,6 +26,10 @@ public:
 
     // A key already present keeps its place and takes the new value; a new key is appended.
     void insert(const QString& key, const QJsonValue& value);
+    // Nested objects that keep their own key order when written: one object, or a list of them.
+    // value() and toJsonObject() still see them (as plain, sorted JSON).
+    void insert(const QString& key, const OrderedJsonObject& object);
+    void insert(const QString& key, const QList<OrderedJsonObject>& list);
     void remove(const QString& key);
     bool contains(const QString& key) const { return indexOf(key) >= 0; }
     QJsonValue value(const QString& key) const;
@@ -41,11 +45,21 @@ public:
     // Compact JSON text with the keys in this object's order.
     QByteArray toJsonText() const;
 
-    bool operator==(const OrderedJsonObject& other) const { return entries_ == other.entries_; }
+    bool operator==(const OrderedJsonObject& other) const;
 
 private:
+    // The ordered form of a nested value; the entry itself holds the plain one.
+    struct Nested {
+        QString key;
+        bool isList = false;
+        QList<OrderedJsonObject> items;
+        bool operator==(const Nested& o) const { return key == o.key && isList == o.isList && items == o.items; }
+    };
     qsizetype indexOf(const QString& key) const;
+    const Nested* nestedOf(const QString& key) const;
+    void dropNested(const QString& key);
     QList<Entry> entries_;
+    QList<Nested> nested_;
 };
 
 // Compact JSON text of any value (keys of plain QJsonObjects in their sorted order).
