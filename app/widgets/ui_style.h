@@ -35,6 +35,7 @@ inline constexpr QColor dangerTint{0xFE, 0xF2, 0xF2};
 inline constexpr QColor dangerBorder{0xFE, 0xCA, 0xCA};
 inline constexpr QColor online{0x10, 0xB9, 0x81};
 inline constexpr QColor away{0xF5, 0x9E, 0x0B};
+inline constexpr QColor amberStrong{0xB4, 0x53, 0x09};  // amber text: external parties, owners
 inline constexpr QColor busy{0xEF, 0x44, 0x44};
 inline constexpr QColor presenceOther{0x94, 0xA3, 0xB8};
 inline constexpr QColor scrim{0x0F, 0x17, 0x2A, 0x66};  // behind dialogs and sheets

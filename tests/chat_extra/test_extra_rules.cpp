@@ -277,7 +277,10 @@ private slots:
         QFETCH(QStringList, lines);
         const Conversation c = Conversation::fromJson(conv);
         const QJsonObject person = infoPersonRecord(c, std::nullopt);
-        QCOMPARE(lineKeys(aboutLines(c, person, "https://biz.example.test/")), lines);
+        const QList<InfoLineSpec> built = aboutLines(c, person, "https://biz.example.test/");
+        QCOMPARE(lineKeys(built), lines);
+        // Only the visitor's own details are selectable text.
+        for (const InfoLineSpec& line : built) QCOMPARE(line.selectable, line.key.startsWith("visitor_"));
     }
 
     void portalLines() {
@@ -290,6 +293,10 @@ private slots:
         QVERIFY(lines.size() >= 1);
         QCOMPARE(lines[0].key, QString("partner"));
         QCOMPARE(lines[0].value, QString("Client portal"));
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[1].link, QString("https://portal.example.test/t/1"));
+        QVERIFY(lines[1].amberLink);
+        QVERIFY(!lines[0].amberLink);
     }
 
     void entityAddress_data() {

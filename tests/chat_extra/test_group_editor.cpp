@@ -5,6 +5,7 @@
 #include "extra_test_env.h"
 
 #include "core/base/fire_and_forget.h"
+#include "screens/chat_extra/extra_common.h"
 #include "screens/chat_extra/group_editor.h"
 #include "support/test_registry.h"
 #include "support/wait_until.h"
@@ -90,10 +91,18 @@ private slots:
         env_->settle();
         auto* row = env_->find<SlimRow>("group-row-3");
         QVERIFY(row);
+        QPointer<SlimRow> sameRow(row);
+        auto* check = row->findChild<CheckCircle*>();
+        QVERIFY(check && !check->isChecked() && check->fill() == 0);
         QTest::mouseClick(row, Qt::LeftButton);
+        // The row is kept and its circle fills over a short animation rather than at once.
+        QVERIFY(check->isChecked());
+        QVERIFY(check->fill() < 1);
+        QVERIFY(waitUntil([check] { return check->fill() == 1; }, 2000));
         env_->settle();
         QCOMPARE(page->memberCount(), 2);
-        QVERIFY(env_->find<SlimRow>("group-row-3")->isSelected());
+        QVERIFY(sameRow && sameRow->isSelected());
+        QCOMPARE(env_->find<SlimRow>("group-row-3"), sameRow.data());
         fireAndForget(page->save());
         QVERIFY(waitUntil([&created] { return created > 0; }, 10000));
         const RecordedRequest r = env_->last("save_group");

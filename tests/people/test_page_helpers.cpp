@@ -7,10 +7,12 @@
 #include "support/test_registry.h"
 #include "widgets/overlay.h"
 #include "widgets/person/page_helpers.h"
+#include "widgets/person/person_lines.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QPointer>
 #include <QtTest/QtTest>
+#include <QtWidgets/QLabel>
 
 #include <ctime>
 
@@ -119,6 +121,24 @@ private slots:
             return;
         }
         QFAIL("no line");
+    }
+
+    // A selectable line shows its value as text the user can select; others paint it.
+    void infoLineSelectableValue() {
+        InfoLineSpec spec{QStringLiteral("visitor_email"), QStringLiteral("E-mail"), QStringLiteral("maria@example.test")};
+        spec.selectable = true;
+        InfoLine line(spec);
+        line.resize(360, line.heightForWidth(360));
+        line.show();
+        auto* value = line.findChild<QLabel*>(QStringLiteral("info-line-value"));
+        QVERIFY(value);
+        QCOMPARE(value->text(), spec.value);
+        QVERIFY(value->textInteractionFlags() & Qt::TextSelectableByMouse);
+        QCOMPARE(value->textFormat(), Qt::PlainText);
+        QVERIFY(line.rect().contains(value->geometry()));
+        spec.selectable = false;
+        InfoLine painted(spec);
+        QVERIFY(!painted.findChild<QLabel*>());
     }
 
     // The question: the filled button says yes; Cancel and Escape say no.

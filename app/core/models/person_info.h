@@ -51,6 +51,8 @@ struct QUILTA_APP_EXPORT InfoLineSpec {
     QStringList pills;
     QString icon;   // icon name, empty for none
     QString link;
+    bool amberLink = false;   // the link drawn in amber (external portals) rather than the link blue
+    bool selectable = false;  // the value can be selected and copied
 
     bool operator==(const InfoLineSpec&) const = default;
 };

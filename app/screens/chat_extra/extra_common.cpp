@@ -7,6 +7,7 @@
 #include "widgets/icons.h"
 #include "widgets/person/page_helpers.h"
 
+#include <QtCore/QPropertyAnimation>
 #include <QtGui/QPainter>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLayout>
@@ -44,7 +45,7 @@ void clearExtraLayout(QLayout* layout) {
     }
 }
 
-CheckCircle::CheckCircle(bool checked, QWidget* parent) : QWidget(parent), checked_(checked) {
+CheckCircle::CheckCircle(bool checked, QWidget* parent) : QWidget(parent), checked_(checked), fill_(checked ? 1 : 0) {
     setFixedSize(20, 20);
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
@@ -52,6 +53,19 @@ CheckCircle::CheckCircle(bool checked, QWidget* parent) : QWidget(parent), check
 void CheckCircle::setChecked(bool checked) {
     if (checked_ == checked) return;
     checked_ = checked;
+    if (!fade_) {
+        fade_ = new QPropertyAnimation(this, "fill", this);
+        fade_->setDuration(120);
+        fade_->setEasingCurve(QEasingCurve::OutCubic);
+    }
+    fade_->stop();
+    fade_->setStartValue(fill_);
+    fade_->setEndValue(checked ? 1.0 : 0.0);
+    fade_->start();
+}
+
+void CheckCircle::setFill(qreal fill) {
+    fill_ = qBound<qreal>(0, fill, 1);
     update();
 }
 
@@ -59,15 +73,18 @@ void CheckCircle::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
-    if (checked_) {
+    if (fill_ < 1) {
+        p.setOpacity(1 - fill_);
+        p.setPen(QPen(QColor(0xCBD5E1), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(box.adjusted(1, 1, -1, -1));
+    }
+    if (fill_ > 0) {
+        p.setOpacity(fill_);
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0x0D6EFD));
         p.drawEllipse(box);
         paintIcon(p, box, QStringLiteral("check"), Qt::white, 14);
-    } else {
-        p.setPen(QPen(QColor(0xCBD5E1), 2));
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(box.adjusted(1, 1, -1, -1));
     }
 }
 

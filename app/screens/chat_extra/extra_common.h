@@ -11,6 +11,8 @@
 
 #include <QCoro/QCoroTask>
 
+class QPropertyAnimation;
+
 class QLabel;
 class QLayout;
 
@@ -25,13 +27,18 @@ QUILTA_APP_EXPORT void backToFirstRoute(QWidget* page);
 // Deletes every item of a layout (its widgets too).
 QUILTA_APP_EXPORT void clearExtraLayout(QLayout* layout);
 
-// A 20-px round check mark: filled blue with a white tick when checked, else a grey ring.
+// A 20-px round check mark: filled blue with a white tick when checked, else a grey ring. A change
+// cross-fades over 120 ms.
 class QUILTA_APP_EXPORT CheckCircle : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(qreal fill READ fill WRITE setFill)
 public:
     explicit CheckCircle(bool checked = false, QWidget* parent = nullptr);
     bool isChecked() const { return checked_; }
     void setChecked(bool checked);
+    // 0 = the empty ring, 1 = the filled mark; between them while the change runs.
+    qreal fill() const { return fill_; }
+    void setFill(qreal fill);
     QSize sizeHint() const override { return {20, 20}; }
 
 protected:
@@ -39,6 +46,8 @@ protected:
 
 private:
     bool checked_;
+    qreal fill_;
+    QPropertyAnimation* fade_ = nullptr;
 };
 
 // Asks before leaving a group (`deleting` false) or deleting it for everyone; true when confirmed.

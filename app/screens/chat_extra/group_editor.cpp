@@ -232,7 +232,21 @@ void GroupEditor::toggle(qint64 id) {
     if (!mayManage_) return;
     if (selection_.contains(id)) selection_.removeAll(id);
     else selection_.append(id);
-    redrawList();
+    // The row stays: its check circle animates and only the count and the footer are redrawn.
+    SlimRow* row = nullptr;
+    const QString name = QStringLiteral("group-row-%1").arg(id);
+    for (int i = 0; i < listHost_->count() && !row; ++i)
+        if (auto* candidate = qobject_cast<SlimRow*>(listHost_->itemAt(i)->widget());
+            candidate && candidate->objectName() == name)
+            row = candidate;
+    if (!row) {
+        redrawList();
+        return;
+    }
+    const bool selected = selection_.contains(id);
+    if (auto* check = row->findChild<CheckCircle*>()) check->setChecked(selected);
+    row->setSelected(selected);
+    redrawCountAndFooter();
 }
 
 QCoro::Task<void> GroupEditor::load() {
@@ -445,8 +459,6 @@ void GroupEditor::redraw() {
 }
 
 void GroupEditor::redrawList() {
-    static_cast<QLabel*>(countLabel_)->setText(quilta::tr("Membros", "メンバー", "Members") + QStringLiteral(" · ") +
-                                               QString::number(memberCount()));
     clearExtraLayout(listHost_);
     const QList<QJsonObject> rows = filtered();
     if (rows.isEmpty()) {
@@ -458,6 +470,12 @@ void GroupEditor::redrawList() {
         listHost_->addWidget(empty);
     }
     for (const QJsonObject& person : rows) listHost_->addWidget(buildRow(person));
+    redrawCountAndFooter();
+}
+
+void GroupEditor::redrawCountAndFooter() {
+    static_cast<QLabel*>(countLabel_)->setText(quilta::tr("Membros", "メンバー", "Members") + QStringLiteral(" · ") +
+                                               QString::number(memberCount()));
     clearExtraLayout(footerHost_);
     footerHost_->addWidget(buildFooter());
     emit stateChanged();

@@ -83,6 +83,7 @@ private:
     QCoro::Task<void> removal(bool deleting);
     void redraw();
     void redrawList();
+    void redrawCountAndFooter();
     QWidget* buildFooter();
     QWidget* buildRow(const QJsonObject& person);
     qint64 myId() const;

@@ -122,6 +122,7 @@ QList<InfoLineSpec> aboutLines(const Conversation& conv, const QJsonObject& pers
                                               quilta::tr("Ver no portal", "ポータルで見る", "View in portal"));
             link.icon = QStringLiteral("open_in_new");
             link.link = conv.portalUrl();
+            link.amberLink = true;
             lines.append(link);
         }
     }
@@ -134,7 +135,10 @@ QList<InfoLineSpec> aboutLines(const Conversation& conv, const QJsonObject& pers
             {QStringLiteral("company"), quilta::tr("Empresa", "会社", "Company")}};
         for (const auto& [key, label] : keys) {
             const QString value = asStr(visitor.value(key)).trimmed();
-            if (!value.isEmpty()) lines.append(infoPlainLine(QStringLiteral("visitor_") + key, label, value));
+            if (value.isEmpty()) continue;
+            InfoLineSpec line = infoPlainLine(QStringLiteral("visitor_") + key, label, value);
+            line.selectable = true;
+            lines.append(line);
         }
         if (!conv.assignedUserName().trimmed().isEmpty())
             lines.append(infoPlainLine(QStringLiteral("assignee"), quilta::tr("Responsável", "担当者", "Assignee"),

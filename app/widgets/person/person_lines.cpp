@@ -8,6 +8,7 @@
 
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
+#include <QtWidgets/QLabel>
 
 #include <cmath>
 
@@ -42,11 +43,35 @@ InfoLine::InfoLine(InfoLineSpec line, QWidget* parent) : QWidget(parent), spec_(
         taps_ = new TapTracker(this);
         connect(taps_, &TapTracker::tapped, this, [this] { emit activated(spec_.link); });
     }
+    if (spec_.selectable && spec_.pills.isEmpty()) {
+        valueText_ = new QLabel(spec_.value, this);
+        valueText_->setObjectName(QStringLiteral("info-line-value"));
+        valueText_->setTextFormat(Qt::PlainText);
+        valueText_->setWordWrap(true);
+        valueText_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        valueText_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        valueText_->setContextMenuPolicy(Qt::DefaultContextMenu);
+        valueText_->setFont(infoValueFont());
+        QPalette pal = valueText_->palette();
+        pal.setColor(QPalette::WindowText, Tone::ink);
+        valueText_->setPalette(pal);
+    }
     followTextScale(this);
 }
 
+double InfoLine::valueLeft() const { return kInfoPadX + (spec_.icon.isEmpty() ? 0 : kInfoIcon + kInfoIconGap); }
+
+void InfoLine::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (!valueText_) return;
+    valueText_->setFont(infoValueFont());
+    const double top = kInfoPadY + lineHeight(infoLabelFont()) + 2;
+    const double column = std::max(10.0, width() - valueLeft() - kInfoPadX);
+    valueText_->setGeometry(QRectF(valueLeft(), top, column, std::max(1.0, height() - top - kInfoPadY)).toAlignedRect());
+}
+
 double InfoLine::layoutHeight(double width, QList<QRectF>* pills) const {
-    const double left = kInfoPadX + (spec_.icon.isEmpty() ? 0 : kInfoIcon + kInfoIconGap);
+    const double left = valueLeft();
     const double column = std::max(10.0, width - left - kInfoPadX);
     double h = kInfoPadY + lineHeight(infoLabelFont()) + 2;
     if (!spec_.pills.isEmpty()) {
@@ -98,8 +123,8 @@ void InfoLine::paintEvent(QPaintEvent*) {
         QList<QRectF> boxes;
         layoutHeight(width(), &boxes);
         for (qsizetype i = 0; i < boxes.size() && i < spec_.pills.size(); ++i) paintPill(p, boxes.at(i), infoPillSpec(spec_.pills.at(i)));
-    } else {
-        const QColor color = spec_.link.isEmpty() ? Tone::ink : Tone::accentStrong;
+    } else if (!valueText_) {
+        const QColor color = spec_.link.isEmpty() ? Tone::ink : (spec_.amberLink ? Tone::amberStrong : Tone::accentStrong);
         TextBlock::paint(p, QPointF(left, top), infoValueFont(), spec_.value, column, kInfoValueLine, 0, color);
     }
     p.fillRect(QRectF(0, height() - 1, width(), 1), Tone::slate100);

@@ -6,6 +6,8 @@
 
 #include <QtWidgets/QWidget>
 
+class QLabel;
+
 namespace quilta {
 
 class TapTracker;
@@ -13,7 +15,8 @@ class TapTracker;
 // A labelled line: the label in small grey capitals over the value (14 px, dark slate; link
 // colour when the line opens an address; a wrapping row of small blue pills for the agent's
 // topics); an optional grey icon in front; a thin rule below; insets 20 × 12. A line with a link
-// reacts to taps and emits `activated` with it (the page opens it).
+// reacts to taps and emits `activated` with it (the page opens it). A selectable value is a text
+// label the user can select and copy.
 class QUILTA_APP_EXPORT InfoLine : public QWidget {
     Q_OBJECT
 public:
@@ -34,12 +37,15 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     double layoutHeight(double width, QList<QRectF>* pills = nullptr) const;
+    double valueLeft() const;
 
     InfoLineSpec spec_;
     TapTracker* taps_ = nullptr;
+    QLabel* valueText_ = nullptr;
 };
 
 // A light grey pill with a 6 px dot (online green, away amber, busy red, any other state grey)
