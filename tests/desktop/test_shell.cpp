@@ -98,6 +98,29 @@ private slots:
         QCOMPARE(DesktopPane::I().selectedId().value(), std::optional<qint64>(9));
     }
 
+    // A fading page: the page below is laid over it as a picture that fades away, and on the way
+    // out the page's own picture fades over the one below; the result completes at once and
+    // plain pages change without a picture.
+    void fadingPagesComeAndGo() {
+        Navigator nav;
+        nav.resize(400, 300);
+        nav.setFirst(new QWidget(), QStringLiteral("/"));
+        nav.show();
+        const auto covers = [&nav] { return nav.findChildren<QWidget*>(QStringLiteral("navigator-fade")).size(); };
+        nav.push(new QWidget(), QStringLiteral("plain"));
+        QCOMPARE(covers(), 0);
+        nav.pop();
+        Pending<QVariant> closed = nav.push(new QWidget(), QStringLiteral("story_viewer"), Navigator::Transition::Fade);
+        QCOMPARE(covers(), 1);
+        QCOMPARE(nav.top()->isVisible(), true);
+        QTRY_COMPARE_WITH_TIMEOUT(covers(), 0, 2000);
+        nav.pop(QStringLiteral("done"));
+        QVERIFY(closed.done());
+        QCOMPARE(covers(), 1);
+        QCOMPARE(nav.depth(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(covers(), 0, 2000);
+    }
+
     void escapeKeyReachesTheShell() {
         DesktopTestEnv env;
         ShellFixture f;

@@ -5,6 +5,7 @@
 #include "screens/stories/story_viewer.h"
 #include "stories/stories_test_env.h"
 #include "support/test_registry.h"
+#include "widgets/chat_tiles.h"
 #include "widgets/stories/story_ring.h"
 
 #include <QtCore/QBuffer>
@@ -13,6 +14,7 @@
 #include <QtMultimedia/QMediaPlayer>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QVBoxLayout>
 
 #ifndef QUILTA_MEDIA_FIXTURES
 #error "QUILTA_MEDIA_FIXTURES must name the folder of the demo clips"
@@ -253,6 +255,24 @@ private slots:
         QVERIFY(v->video() == nullptr);
     }
 
+    // A video the player cannot start shows the server's still over the blurred thumbnail.
+    void videoPosterShowsUntilThePlayerHasAFrame() {
+        StoriesTestEnv env;
+        env.stories.addMedia("poster.png", pngBytes(QColor(0xC0, 0x20, 0x20)));
+        QJsonObject s = mediaStory(72, 3, "video", "javascript:void(0)");
+        s.insert("poster_url", env.stories.mediaUrl("poster.png"));
+        env.stories.authors = {FakeChatStories::author(3, "Ana", {s})};
+        runTask(StoriesStore::I().refresh());
+        auto shown = embed(env, StoriesStore::I().viewerOrder(), 0);
+        StoryViewerScreen* v = shown->viewer;
+        QVERIFY(waitUntil([v] { return v->loadFailed(); }, 3000));
+        const QPoint probe(v->width() / 2, v->height() / 2 + 120);
+        QVERIFY(waitUntil([v, probe] {
+            const QColor c = v->grab().toImage().pixelColor(probe);
+            return c.red() > 150 && c.green() < 90 && c.blue() < 90;
+        }, 10000));
+    }
+
     void reportingTheLastStoryMovesOn() {
         StoriesTestEnv env;
         threeAuthors(env);
@@ -416,6 +436,31 @@ private slots:
             QCoreApplication::processEvents();
             QVERIFY(env.window->grab().save(storiesRenderPath("status-narrow-" + tag)));
         }
+        // Rows of the conversation list: one-to-one chats whose person has stories get the ring
+        // (Ana and Ben seen in the viewer above, Cy's new story unseen); Dee has none.
+        env.stories.authors.append(FakeChatStories::author(
+            5, "Cy Mori", {FakeChatStories::textStory(92, 5, "New!", "ocean", "", StoriesTestEnv::isoAgo(60), false)}));
+        runTask(StoriesStore::I().refresh());
+        auto* rows = new QWidget;
+        auto* column = new QVBoxLayout(rows);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        const QList<std::pair<qint64, QString>> people{{3, "Ana Souza"}, {4, "Ben Ito"}, {5, "Cy Mori"}, {6, "Dee Park"}};
+        for (const auto& [uid, name] : people) {
+            ConversationTileData data;
+            data.conversation = Conversation::fromJson(QJsonObject{
+                {"id", 500 + uid}, {"type", "direct"}, {"title", name},
+                {"other_user", QJsonObject{{"id", uid}, {"name", name}}}});
+            data.preview = QStringLiteral("See you at the meeting");
+            auto* tile = new ConversationTile(data);
+            QCOMPARE(tile->model().storyUserId, uid);
+            column->addWidget(tile);
+        }
+        column->addStretch();
+        env.nav->setFirst(rows, "rows");
+        env.window->resize(420, 300);
+        QCoreApplication::processEvents();
+        QVERIFY(env.window->grab().save(storiesRenderPath("chat-list-rings")));
     }
 };
 

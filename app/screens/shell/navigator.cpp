@@ -1,8 +1,45 @@
 #include "screens/shell/navigator.h"
 
+#include <QtCore/QVariantAnimation>
+#include <QtGui/QPainter>
 #include <QtWidgets/QStackedLayout>
 
 namespace quilta {
+
+namespace {
+
+// A still picture over the navigator's pages whose opacity runs down to nothing, then goes away.
+class NavFadePicture : public QWidget {
+public:
+    NavFadePicture(const QPixmap& picture, QWidget* parent) : QWidget(parent), picture_(picture) {
+        setObjectName(QStringLiteral("navigator-fade"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        auto* run = new QVariantAnimation(this);
+        run->setDuration(Navigator::kFadeMs);
+        run->setStartValue(1.0);
+        run->setEndValue(0.0);
+        connect(run, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+            opacity_ = v.toReal();
+            update();
+        });
+        connect(run, &QVariantAnimation::finished, this, &QObject::deleteLater);
+        run->start();
+    }
+    qreal opacity() const { return opacity_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setOpacity(opacity_);
+        p.drawPixmap(rect(), picture_);
+    }
+
+private:
+    QPixmap picture_;
+    qreal opacity_ = 1.0;
+};
+
+}  // namespace
 
 PopGuard::~PopGuard() = default;
 
@@ -38,13 +75,16 @@ void Navigator::setFirst(QWidget* page, const QString& name) {
     emit changed();
 }
 
-Pending<QVariant> Navigator::push(QWidget* page, const QString& name) {
+Pending<QVariant> Navigator::push(QWidget* page, const QString& name, Transition transition) {
     Pending<QVariant> result;
     if (!page) {
         result.complete(std::nullopt);
         return result;
     }
-    routes_.append(Route{page, name, result});
+    // The page below, as it looks now, fades away over the new one: the new page fades in.
+    if (transition == Transition::Fade && isVisible())
+        if (QWidget* below = top()) fadeOut(below->grab());
+    routes_.append(Route{page, name, result, transition});
     stack_->addWidget(page);
     connect(page, &QObject::destroyed, this, &Navigator::onPageDestroyed);
     stack_->setCurrentWidget(page);
@@ -72,8 +112,18 @@ void Navigator::popToFirst() {
     emit changed();
 }
 
+void Navigator::fadeOut(const QPixmap& picture) {
+    if (picture.isNull()) return;
+    auto* cover = new NavFadePicture(picture, this);
+    cover->setGeometry(rect());
+    cover->show();
+    cover->raise();
+}
+
 void Navigator::removeAt(int index, const QVariant& result) {
     Route r = routes_.takeAt(index);
+    if (r.page && r.transition == Transition::Fade && isVisible() && index == routes_.size())
+        fadeOut(r.page->grab());
     if (r.page) {
         disconnect(r.page, nullptr, this, nullptr);
         stack_->removeWidget(r.page);

@@ -31,8 +31,13 @@ public:
 
     // Sets (or replaces) the base page; the navigator owns it.
     void setFirst(QWidget* page, const QString& name = {});
-    // Pushes a page on top; the navigator owns it. The result completes when it is popped.
-    Pending<QVariant> push(QWidget* page, const QString& name = {});
+    // How a pushed page comes and goes: at once, or fading in over the page below and out again.
+    enum class Transition { None, Fade };
+    static constexpr int kFadeMs = 250;
+
+    // Pushes a page on top; the navigator owns it. The result completes when it is popped (at
+    // once, also for a fading page: only the picture of it fades).
+    Pending<QVariant> push(QWidget* page, const QString& name = {}, Transition transition = Transition::None);
 
     bool canPop() const { return routes_.size() > 1; }
     // Pops the top page when it allows it; false when nothing was popped.
@@ -60,8 +65,11 @@ private:
         QPointer<QWidget> page;
         QString name;
         Pending<QVariant> result;
+        Transition transition = Transition::None;
     };
     void removeAt(int index, const QVariant& result);
+    // Lays a picture over the navigator that fades out over kFadeMs.
+    void fadeOut(const QPixmap& picture);
     void onPageDestroyed(QObject* page);
 
     QStackedLayout* stack_;

@@ -23,7 +23,7 @@ QCoro::Task<void> openStoryViewer(QWidget* context, QList<StoryAuthorPtr> author
     if (!nav) nav = Navigator::root();
     if (!nav) co_return;
     auto* page = new StoryViewerScreen(authors, startIndex, false);
-    Pending<QVariant> closed = nav->push(page, u"story_viewer"_s);
+    Pending<QVariant> closed = nav->push(page, u"story_viewer"_s, Navigator::Transition::Fade);
     co_await closed;
     fireAndForget(StoriesStore::I().refresh());
 }

@@ -1,9 +1,12 @@
 #include "screens/stories/story_viewer.h"
 
+#include "widgets/image_cache.h"
+
 #include "api/stories/stories_store.h"
 #include "api/stories/story_media_cache.h"
 #include "core/base/fire_and_forget.h"
 #include "screens/shell/navigator.h"
+#include "widgets/image_cache.h"
 #include "widgets/media/media_parts.h"
 
 #include <QtCore/QTimer>
@@ -56,6 +59,10 @@ StoryViewerScreen::StoryViewerScreen(QList<StoryAuthorPtr> authors, int startInd
         pause();
     });
     connect(&StoriesStore::I(), &StoriesStore::changed, this, &StoryViewerScreen::onStore);
+    connect(&ImageCache::I(), &ImageCache::updated, this, [this](const QString& key) {
+        if (const StoryItemPtr story = current(); story && !story->posterUrl().isEmpty() && ImageCache::keyFor(story->posterUrl()) == key)
+            update();
+    });
     QPointer<StoryViewerScreen> self(this);
     QTimer::singleShot(0, this, [self] {
         if (!self || self->shownOnce_) return;

@@ -116,6 +116,7 @@ private:
     void paintContent(QPainter& p, const QRectF& col);
     void paintHeader(QPainter& p, const QRectF& col);
     void paintBlurThumb(QPainter& p, const QRectF& area, const StoryItem& story);
+    void paintPoster(QPainter& p, const QRectF& area, const StoryItem& story);
     QString sendingText(const StoryItem& story) const;
 
     QList<StoryAuthorPtr> authors_;

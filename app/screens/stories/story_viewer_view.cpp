@@ -6,6 +6,7 @@
 #include "core/text/i18n.h"
 #include "widgets/avatar.h"
 #include "widgets/icons.h"
+#include "widgets/image_cache.h"
 #include "widgets/stories/story_labels.h"
 #include "widgets/ui_style.h"
 
@@ -215,6 +216,19 @@ void StoryViewerScreen::showEvent(QShowEvent* event) {
 
 // ---- Painting ----
 
+void StoryViewerScreen::paintPoster(QPainter& p, const QRectF& area, const StoryItem& story) {
+    // The server's still of a video, over the blurred thumbnail until the player has a frame; a
+    // picture still loading or broken shows nothing.
+    const QString url = story.posterUrl();
+    if (netImageKind(url) != NetImageKind::Remote) return;
+    const ImageCache::Result poster = ImageCache::I().get(url, 0, true);
+    if (poster.state != ImageCache::State::Ready || poster.image.isNull()) return;
+    p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(fitInside(poster.image.size(), area), poster.image);
+    p.restore();
+}
+
 void StoryViewerScreen::paintBlurThumb(QPainter& p, const QRectF& area, const StoryItem& story) {
     const std::optional<QByteArray>& bytes = story.thumbBytes();
     if (!bytes) return;
@@ -271,6 +285,7 @@ void StoryViewerScreen::paintContent(QPainter& p, const QRectF& col) {
             p.drawImage(fitInside(frame_.size(), col), frame_);
         } else {
             paintBlurThumb(p, col, s);
+            paintPoster(p, col, s);
             if (loadFailed_) centreText(quilta::tr("Não deu para tocar o vídeo aqui.", "ここでは動画を再生できません。", "The video cannot play here."));
             else spinner();
         }
