@@ -113,6 +113,10 @@ void DemoServer::installStories() {
                 v.insert(QStringLiteral("media_url"), stories->mediaUrl(QStringLiteral("demo-story-video.webm")));
                 v.insert(QStringLiteral("duration_ms"), 3000);
                 v.insert(QStringLiteral("thumb"), demoStoryThumb(demoStoryPhoto(QColor(0x47, 0x55, 0x69), Qt::black, QString())));
+                // The server's still, shown until the player has its first frame.
+                stories->addMedia(QStringLiteral("demo-story-video-poster.jpg"),
+                                  demoStoryJpeg(demoStoryPhoto(QColor(0x47, 0x55, 0x69), Qt::black, QStringLiteral("Lab test pattern")), 80));
+                v.insert(QStringLiteral("poster_url"), stories->mediaUrl(QStringLiteral("demo-story-video-poster.jpg")));
                 list << v;
             }
             break;
