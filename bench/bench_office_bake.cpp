@@ -68,7 +68,7 @@ void BM_BakeFull(benchmark::State& state) {
     state.counters["pages"] = double(pages);
     state.counters["maxrssMB"] = maxRssMb();
 }
-BENCHMARK(BM_BakeFull)->ArgsProduct({{0, 1}, {50, 200, 500}})->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BakeFull)->ArgsProduct({{0, 1}, {50, 200, 500}})->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void BM_BakeIncremental(benchmark::State& state) {
     const QJsonObject layout;
@@ -80,7 +80,7 @@ void BM_BakeIncremental(benchmark::State& state) {
         benchmark::DoNotOptimize(b.atlas.data());
     }
 }
-BENCHMARK(BM_BakeIncremental)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BakeIncremental)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The parts of a full bake of the default layout: the background, the prop sprites, the skylines.
 void BM_BakeBackground(benchmark::State& state) {

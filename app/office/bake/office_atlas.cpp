@@ -5,6 +5,15 @@
 
 namespace quilta::office {
 
+_Atlas::_Atlas(QHash<QString, OFrame> frames, OAtlasCursor cursor) : frames(std::move(frames)), cursor(cursor) {
+    for (const OFrame& f : this->frames) grow(f);
+}
+
+void _Atlas::grow(const OFrame& f) {
+    if (framesBottom_.size() <= size_t(f.page)) framesBottom_.resize(size_t(f.page) + 1, 0);
+    framesBottom_[size_t(f.page)] = std::max(framesBottom_[size_t(f.page)], f.y + f.h + 1);
+}
+
 OFrame _Atlas::place(OAtlasCursor& c, int w, int h) const {
     if (c.cx + w + 1 > width) {
         c.cx = 0;
@@ -25,7 +34,9 @@ void _Atlas::add(const QString& key, Px px) {
     if (frames.contains(key)) return;
     Q_ASSERT_X(px.w < width, "_Atlas::add", "sprite wider than the atlas");
     const int w = std::min(px.w, width - 1);
-    frames.insert(key, place(cursor, w, px.h));
+    const OFrame f = place(cursor, w, px.h);
+    frames.insert(key, f);
+    grow(f);
     items.emplace_back(key, std::move(px));
 }
 
@@ -49,8 +60,9 @@ void _Atlas::addGroup(std::vector<std::pair<QString, Px>> sprites) {
 }
 
 std::vector<int> _Atlas::pageHeights() const {
-    std::vector<int> h(size_t(cursor.page) + 1, 0);
-    for (const OFrame& f : frames) h[size_t(f.page)] = std::max(h[size_t(f.page)], f.y + f.h + 1);
+    // Kept as frames are placed: going over every frame per strip made a bake quadratic.
+    std::vector<int> h(std::max(size_t(cursor.page) + 1, framesBottom_.size()), 0);
+    std::copy(framesBottom_.begin(), framesBottom_.end(), h.begin());
     h[size_t(cursor.page)] = std::max(h[size_t(cursor.page)], cursor.cy + cursor.rowH + 1);
     return h;
 }

@@ -34,7 +34,7 @@ class _Atlas {
 public:
     _Atlas() = default;
     // Continues packing after an earlier atlas (its frames and cursor), for incremental bakes.
-    _Atlas(QHash<QString, OFrame> frames, OAtlasCursor cursor) : frames(std::move(frames)), cursor(cursor) {}
+    _Atlas(QHash<QString, OFrame> frames, OAtlasCursor cursor);
 
     int width = kAtlasWidth;
     int pageMax = kAtlasPageMax;
@@ -60,6 +60,9 @@ public:
 private:
     // The rectangle the next sprite of this size would take, advancing a copy of the cursor.
     OFrame place(OAtlasCursor& c, int w, int h) const;
+    void grow(const OFrame& f);
+
+    std::vector<int> framesBottom_;  // per page, the lowest frame's bottom + its gutter row
 };
 
 // The premultiplied RGBA bytes of a buffer: per pixel R, G, B (each channel·alpha div 255) and A.

@@ -112,27 +112,61 @@ void addStrips(_Atlas& atlas, const std::vector<OCharReq>& requests, OBaked& out
     }
 }
 
+// The background and the skylines: drawn beside the atlas, they share nothing with it.
+struct BakedGround {
+    std::exception_ptr error;
+    int bgW = 0, bgH = 0;
+    QByteArray bg;
+    int skyW = 0;
+    QByteArray skyNight, skyDay;
+};
+
+BakedGround bakeGround(const OWorld& world) {
+    BakedGround g;
+    try {
+        {
+            const Px bg = _bakeBackground(world);
+            g.bgW = bg.w;
+            g.bgH = bg.h;
+            g.bg = _rgba(bg);
+        }
+        auto [skyW, night, day] = _skyline(world);
+        g.skyW = skyW;
+        g.skyNight = _rgba(night);
+        g.skyDay = _rgba(day);
+    } catch (...) {
+        g.error = std::current_exception();
+    }
+    return g;
+}
+
 }  // namespace
 
 OBaked bakeOffice(const QJsonObject& layout, const std::vector<OCharReq>& requests) {
     const auto world = buildWorld(layout);
+    const OWorld& shared = *world;
+    // A waiting caller runs the ground itself when the pool had no thread for it.
+    QFuture<BakedGround> ground = QtConcurrent::run([&shared] { return bakeGround(shared); });
     OBaked out;
-    {
-        const Px bg = _bakeBackground(*world);
-        out.bgW = bg.w;
-        out.bgH = bg.h;
-        out.bg = _rgba(bg);
-    }
     _Atlas atlas;
-    _registerProps(atlas, *world);
-    atlas.flushInto(out.atlas, out.atlasH);
-    addStrips(atlas, requests, out);
+    try {
+        _registerProps(atlas, *world);
+        atlas.flushInto(out.atlas, out.atlasH);
+        addStrips(atlas, requests, out);
+    } catch (...) {
+        ground.waitForFinished();  // it reads the world: never leave it running
+        throw;
+    }
+    BakedGround g = ground.result();
+    if (g.error) std::rethrow_exception(g.error);
+    out.bgW = g.bgW;
+    out.bgH = g.bgH;
+    out.bg = std::move(g.bg);
     out.frames = std::move(atlas.frames);
     out.cursor = atlas.cursor;
-    auto [skyW, night, day] = _skyline(*world);
-    out.skyW = skyW;
-    out.skyNight = _rgba(night);
-    out.skyDay = _rgba(day);
+    out.skyW = g.skyW;
+    out.skyNight = std::move(g.skyNight);
+    out.skyDay = std::move(g.skyDay);
     out.layoutSig = bakeLayoutSig(layout);
     return out;
 }
