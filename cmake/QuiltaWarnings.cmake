@@ -13,3 +13,11 @@ set(QUILTA_PCH_HEADERS
   <QtCore/QJsonValue> <QtCore/QJsonObject> <QtCore/QJsonArray> <QtCore/QJsonDocument>
   <QtCore/QDateTime> <QtCore/QHash> <QtCore/QList> <QtCore/QPointer> <QtCore/QTimer>
   <memory> <functional> <optional> <vector>)
+
+# Added for the layers that draw.
+set(QUILTA_WIDGET_PCH_HEADERS
+  <QtGui/QColor> <QtGui/QFont> <QtGui/QFontMetrics> <QtGui/QImage> <QtGui/QPainter> <QtGui/QPixmap>
+  <QtGui/QMouseEvent> <QtGui/QKeyEvent>
+  <QtWidgets/QWidget> <QtWidgets/QLabel> <QtWidgets/QPushButton> <QtWidgets/QToolButton>
+  <QtWidgets/QLineEdit> <QtWidgets/QBoxLayout> <QtWidgets/QScrollArea>
+  <QCoro/QCoroTask>)
