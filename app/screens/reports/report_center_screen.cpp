@@ -201,6 +201,7 @@ ReportCenterScreen::ReportCenterScreen(const QString& label, QWidget* parent)
     list_->setMouseTracking(true);
     list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     list_->setSelectionMode(QAbstractItemView::NoSelection);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     model_ = new ReportRowsModel(this);
     delegate_ = new ReportRowDelegate(this);
     list_->setModel(model_);

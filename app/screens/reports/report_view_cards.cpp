@@ -144,6 +144,7 @@ QWidget* ReportViewScreen::headerCard() {
     dates->setSpacing(2);
     const auto dateLine = [&](const QString& label, const QString& value) {
         QLabel* d = rvText(label + QLatin1Char(' ') + value, 11.5, 400, kRvSlate);
+        d->setWordWrap(false);
         d->setAlignment(Qt::AlignRight);
         dates->addWidget(d);
         return d;
