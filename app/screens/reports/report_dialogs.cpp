@@ -19,6 +19,7 @@ namespace {
 
 QLabel* rdLabel(const QString& text, double px, int weight, const QColor& color, QWidget* parent) {
     auto* l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
     l->setWordWrap(true);
     l->setFont(uiFont(px, weight));
     QPalette pal = l->palette();

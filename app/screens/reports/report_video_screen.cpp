@@ -26,6 +26,7 @@ const QColor kRvDark{0x0F, 0x17, 0x2A};
 
 QLabel* rvLabel(const QString& text, double px, const QColor& color, QWidget* parent) {
     auto* l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
     l->setFont(uiFont(px));
     QPalette pal = l->palette();
     pal.setColor(QPalette::WindowText, color);
