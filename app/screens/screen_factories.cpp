@@ -24,6 +24,8 @@
 #include "screens/home/lists/home_lists_hub.h"
 #include "screens/home/menu/menu_store.h"
 #include "screens/modules/modules_install.h"
+#include "screens/purchases/purchases_install.h"
+#include "screens/reports/reports_install.h"
 #include "screens/vudizu/vudizu_install.h"
 #include "screens/announcements/announcements_install.h"
 #include "screens/contacts/contact_safety.h"
@@ -270,6 +272,8 @@ void installScreenFactories() {
     installOfficeScreen();
     installModulePages();
     installVudizuPages();
+    installReportsPages();
+    installPurchasesPage();
     installContactsPages();
     installAnnouncementsPage();
     // The message menu's "report" opens the contacts' report sheet.

@@ -183,6 +183,7 @@ void DemoServer::installModules() {
         return quilta::test::rangedReply(r, it->first, it->second, "\"demo-" + QByteArray::number(qHash(key), 16) + "\"");
     });
     modules_ = modules;
+    installReports(pdf, png);
 }
 
 }  // namespace quilta::devserver

@@ -34,6 +34,8 @@ class FakeBusinessWork;
 class FakeChatStories;
 class FakeBusinessModules;
 class FakeBusinessVudizu;
+class FakeBusinessReports;
+class FakeDocumentHost;
 class FakeChatContacts;
 class FakeBusinessAnnouncements;
 }
@@ -179,6 +181,11 @@ private:
     void installModules();
     std::shared_ptr<quilta::test::FakeBusinessModules> modules_;
     std::shared_ptr<quilta::test::FakeBusinessVudizu> vudizu_;  // cases, quotes and the quote form
+    // demo_reports.cpp: problem reports in every folder (comments, files, a video) and purchase
+    // requests with timelines; called by installModules with its sample PDF and picture.
+    void installReports(const QByteArray& pdf, const QByteArray& png);
+    std::shared_ptr<quilta::test::FakeBusinessReports> reports_;
+    std::shared_ptr<quilta::test::FakeDocumentHost> reportDocs_;
     // demo_contacts.cpp: personal contacts (requests both ways, people of other companies found
     // by ID, a blocked person, codes and reports); the People tab reads the same state.
     void installContacts();

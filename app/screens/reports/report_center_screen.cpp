@@ -1,0 +1,372 @@
+#include "screens/reports/report_center_screen.h"
+
+#include "core/base/fire_and_forget.h"
+#include "core/base/json.h"
+#include "core/text/i18n.h"
+#include "screens/reports/report_center_rows.h"
+#include "screens/reports/report_view_screen.h"
+#include "screens/shell/retained_stack.h"
+#include "screens/shell/routes.h"
+#include "widgets/app_bar.h"
+#include "widgets/business/gy_pieces.h"
+#include "widgets/business/module_widgets.h"
+#include "widgets/controls.h"
+#include "widgets/gy_chip.h"
+#include "widgets/icons.h"
+#include "widgets/surfaces.h"
+#include "widgets/toast.h"
+#include "widgets/ui_style.h"
+
+#include <QtCore/QJsonDocument>
+#include <QtCore/QPointer>
+#include <QtGui/QKeySequence>
+#include <QtGui/QPainter>
+#include <QtGui/QShortcut>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QListView>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QVBoxLayout>
+
+namespace quilta {
+
+namespace {
+
+QWidget* rcWhite(QWidget* w) {
+    w->setAutoFillBackground(true);
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    w->setPalette(pal);
+    return w;
+}
+
+void rcClearLayout(QLayout* layout) {
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (item->widget()) item->widget()->deleteLater();
+        delete item;
+    }
+}
+
+const QColor kRcActiveBg{0xEF, 0xF6, 0xFF};
+const QColor kRcActive{0x0A, 0x58, 0xCA};
+const QColor kRcPending{0xF9, 0x73, 0x16};
+
+}  // namespace
+
+// ---- filter menu ----------------------------------------------------------------------------
+
+ReportFilterButton::ReportFilterButton(const QString& title, const QList<QJsonObject>& options, const QString& current,
+                                       std::function<void(const QString&)> choose, QWidget* parent)
+    : QAbstractButton(parent), title_(title), options_(options), current_(current), choose_(std::move(choose)) {
+    setCursor(Qt::PointingHandCursor);
+    setToolTip(title);
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        QMenu* menu = buildMenu();
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(mapToGlobal(QPoint(0, height())));
+    });
+}
+
+QString ReportFilterButton::shownText() const {
+    if (current_.isEmpty()) return title_;
+    QString selected;
+    for (const QJsonObject& o : options_) {
+        if (reportOptionText(o.value(QStringLiteral("value"))) == current_) {
+            selected = reportOptionText(o.value(QStringLiteral("label")));
+            break;
+        }
+    }
+    return title_ + QStringLiteral(": ") + selected;
+}
+
+QMenu* ReportFilterButton::buildMenu() {
+    auto* menu = new QMenu(this);
+    menu->setToolTip(title_);
+    for (const QJsonObject& o : options_) {
+        const QString value = reportOptionText(o.value(QStringLiteral("value")));
+        QAction* a = menu->addAction(reportOptionText(o.value(QStringLiteral("label"))));
+        a->setCheckable(true);
+        a->setChecked(value == current_);
+        a->setData(value);
+        connect(a, &QAction::triggered, this, [this, value] {
+            if (choose_) QMetaObject::invokeMethod(this, [c = choose_, value] { c(value); }, Qt::QueuedConnection);
+        });
+    }
+    return menu;
+}
+
+QSize ReportFilterButton::sizeHint() const {
+    const QFont f = uiFont(12, 600);
+    return QSize(int(textWidth(f, shownText()) + 16 + 14 + 6 + 14 + 8), 28);
+}
+
+void ReportFilterButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    smooth(p);
+    const bool active = isActive();
+    const QColor fg = active ? kRcActive : gy::slate;
+    const QRectF r = QRectF(rect()).adjusted(0.5, 2.5, -0.5, -2.5);
+    p.setPen(QPen(active ? kRcActive : gy::line, 1));
+    p.setBrush(active ? kRcActiveBg : QColor(Qt::white));
+    p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+    paintIcon(p, QRectF(8, height() / 2.0 - 7, 14, 14), QStringLiteral("filter_list"), fg, 14);
+    const QFont f = uiFont(12, 600);
+    p.setFont(f);
+    p.setPen(fg);
+    const double tw = width() - 8 - 14 - 6 - 14 - 8;
+    p.drawText(QRectF(28, 0, tw, height()), Qt::AlignLeft | Qt::AlignVCenter, elide(f, shownText(), tw));
+    paintIcon(p, QRectF(width() - 22, height() / 2.0 - 7, 14, 14), QStringLiteral("expand_more"), fg, 14);
+}
+
+// ---- screen ---------------------------------------------------------------------------------
+
+ReportCenterScreen::ReportCenterScreen(const QString& label, QWidget* parent)
+    : QWidget(parent), label_(label), state_(new ReportCenterState(this)) {
+    setObjectName(QStringLiteral("report-center"));
+    rcWhite(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    bar_ = new KAppBar(QString(), this);
+    searchBtn_ = new IconBtn(QStringLiteral("search"), bar_);
+    searchBtn_->setObjectName(QStringLiteral("reports-search-toggle"));
+    connect(searchBtn_, &QAbstractButton::clicked, this, [this] {
+        state_->toggleSearch();
+        if (state_->searchOpen()) search_->setFocus();
+    });
+    auto* refresh = new IconBtn(QStringLiteral("refresh"), bar_);
+    refresh->setObjectName(QStringLiteral("reports-refresh"));
+    refresh->setToolTip(quilta::tr("Atualizar", "更新", "Refresh"));
+    connect(refresh, &QAbstractButton::clicked, this, [this] { state_->reload(); });
+    webBtn_ = new IconBtn(QStringLiteral("open_in_new"), bar_);
+    webBtn_->setToolTip(quilta::tr("Abrir no web", "Webで開く", "Open on the web"));
+    connect(webBtn_, &QAbstractButton::clicked, this, [this] {
+        if (state_->pageData()) openExternal(asStr(state_->pageData()->value(QStringLiteral("web_url"))));
+    });
+    bar_->addAction(searchBtn_);
+    bar_->addAction(refresh);
+    bar_->addAction(webBtn_);
+    layout->addWidget(bar_);
+
+    warning_ = new SavedDataWarning(this);
+    connect(warning_, &SavedDataWarning::tapped, this, [this] { state_->reload(); });
+    layout->addWidget(warning_);
+
+    auto* header = rcWhite(new QWidget(this));
+    auto* hl = new QVBoxLayout(header);
+    hl->setContentsMargins(0, 0, 0, 0);
+    hl->setSpacing(0);
+    searchRow_ = new QWidget(header);
+    auto* sl = new QHBoxLayout(searchRow_);
+    sl->setContentsMargins(12, 6, 12, 4);
+    search_ = new SearchField(quilta::tr("Buscar", "検索", "Search"), searchRow_);
+    search_->setObjectName(QStringLiteral("reports-search"));
+    sl->addWidget(search_);
+    connect(search_, &QLineEdit::textEdited, this, [this](const QString& t) { state_->typeSearch(t); });
+    connect(search_, &QLineEdit::returnPressed, this, [this] { state_->submitSearch(search_->text()); });
+    searchRow_->setVisible(false);
+    hl->addWidget(searchRow_);
+    chips_ = new GyChipRow(QMargins(12, 6, 12, 8), header);
+    hl->addWidget(chips_);
+    auto* rule = new QWidget(header);
+    rule->setFixedHeight(1);
+    rule->setAutoFillBackground(true);
+    QPalette rp = rule->palette();
+    rp.setColor(QPalette::Window, gy::line);
+    rule->setPalette(rp);
+    hl->addWidget(rule);
+    layout->addWidget(header);
+
+    body_ = new QStackedWidget(this);
+    auto* loading = new QWidget(body_);
+    auto* ll = new QVBoxLayout(loading);
+    ll->addWidget(new Spinner(24, QColor(), loading), 0, Qt::AlignCenter);
+    body_->addWidget(loading);
+    errorPage_ = new QWidget(body_);
+    new QVBoxLayout(errorPage_);
+    body_->addWidget(errorPage_);
+    emptyPage_ = new QWidget(body_);
+    new QVBoxLayout(emptyPage_);
+    body_->addWidget(emptyPage_);
+    auto* rows = new QWidget(body_);
+    auto* rl = new QVBoxLayout(rows);
+    rl->setContentsMargins(0, 0, 0, 0);
+    rl->setSpacing(0);
+    list_ = new QListView(rows);
+    list_->setObjectName(QStringLiteral("reports-list"));
+    list_->setFrameShape(QFrame::NoFrame);
+    list_->setMouseTracking(true);
+    list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list_->setSelectionMode(QAbstractItemView::NoSelection);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    model_ = new ReportRowsModel(this);
+    delegate_ = new ReportRowDelegate(this);
+    list_->setModel(model_);
+    list_->setItemDelegate(delegate_);
+    rl->addWidget(list_, 1);
+    auto* foot = new QWidget(rows);
+    auto* fl = new QHBoxLayout(foot);
+    fl->setContentsMargins(0, 6, 0, 6);
+    footer_ = new QLabel(foot);
+    footer_->setObjectName(QStringLiteral("reports-footer"));
+    footer_->setStyleSheet(QStringLiteral("color:#64748B;"));
+    footerSpin_ = new Spinner(16, QColor(), foot);
+    fl->addStretch(1);
+    fl->addWidget(footerSpin_);
+    fl->addWidget(footer_);
+    fl->addStretch(1);
+    rl->addWidget(foot);
+    body_->addWidget(rows);
+    layout->addWidget(body_, 1);
+    connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) {
+        const QJsonObject row = index.data(ReportRowsModel::RowRole).value<QJsonObject>();
+        open(asInt(row.value(QStringLiteral("id"))));
+    });
+    connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { maybeNextPage(); });
+    connect(list_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { maybeNextPage(); });
+
+    auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    f5->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(f5, &QShortcut::activated, this, [this] { state_->reload(); });
+
+    connect(state_, &ReportCenterState::changed, this, [this] { rebuild(); });
+    retained_ = new RetainedRefresh(this, [this] { state_->reload(); });
+    rebuild();
+    state_->reload();
+}
+
+QString ReportCenterScreen::bodyKind() const {
+    switch (body_->currentIndex()) {
+    case 0: return QStringLiteral("loading");
+    case 1: return QStringLiteral("error");
+    case 2: return QStringLiteral("empty");
+    default: return QStringLiteral("rows");
+    }
+}
+
+QString ReportCenterScreen::titleText() const {
+    if (!label_.trimmed().isEmpty()) return label_;
+    const QString title = state_->pageData() ? asStr(state_->pageData()->value(QStringLiteral("title"))) : QString();
+    if (!title.isEmpty()) return title;
+    return s(QStringLiteral("module_reports_title"));
+}
+
+void ReportCenterScreen::open(qint64 id) { fireAndForget(runOpen(id)); }
+
+QCoro::Task<void> ReportCenterScreen::runOpen(qint64 id) {
+    QPointer<ReportCenterScreen> self(this);
+    auto* page = new ReportViewScreen(id);
+    const QString name = QString::fromLatin1("report/") + QString::number(id);
+    Pending<QVariant> closed = push(this, page, name);
+    co_await closed;
+    if (self) self->state_->reload();
+}
+
+void ReportCenterScreen::maybeNextPage() {
+    if (body_->currentIndex() != 3) return;
+    QScrollBar* bar = list_->verticalScrollBar();
+    if (bar->maximum() - bar->value() < kNextPageDistance) state_->loadMoreIfNeeded();
+}
+
+void ReportCenterScreen::rebuild() {
+    const ReportCenterState& st = *state_;
+    const QJsonObject page = st.pageData().value_or(QJsonObject());
+    const QJsonObject labels = asMap(page.value(QStringLiteral("labels")));
+    const QJsonObject filterLabels = asMap(asMap(page.value(QStringLiteral("filters"))).value(QStringLiteral("labels")));
+    bar_->setTitle(titleText());
+    bar_->setSubtitle(st.pageData() ? asStr(page.value(QStringLiteral("intro"))) : QString());
+    searchBtn_->setToolTip(gyLabel(filterLabels, QStringLiteral("search"), quilta::tr("Buscar", "検索", "Search")));
+    searchBtn_->setActive(st.searchOpen() || !st.searchText().isEmpty());
+    searchRow_->setVisible(st.searchOpen());
+    if (!st.searchOpen() && st.searchText().isEmpty() && !search_->text().isEmpty()) search_->clear();
+    search_->setHint(gyLabel(filterLabels, QStringLiteral("search_placeholder"), quilta::tr("Buscar", "検索", "Search")));
+    webBtn_->setVisible(!asStr(page.value(QStringLiteral("web_url"))).isEmpty());
+    warning_->setVisible(st.showsSavedWarning());
+    delegate_->setConfirmText(gyLabel(labels, QStringLiteral("confirm"), quilta::tr("Confirmar resolução", "解決を確認", "Confirm resolution")));
+    rebuildHeader();
+
+    int kind = 3;
+    if (st.loading()) {
+        kind = 0;
+    } else if (st.error() && !st.pageData()) {
+        kind = 1;
+        rcClearLayout(errorPage_->layout());
+        errorPage_->layout()->addWidget(new StatusBlock(
+            QStringLiteral("error_outline"), s(QStringLiteral("module_error_title")), apiErrorText(st.error()),
+            s(QStringLiteral("common_retry")),
+            [this] { QMetaObject::invokeMethod(this, [this] { state_->reload(); }, Qt::QueuedConnection); }, errorPage_));
+    } else if (st.rows().isEmpty()) {
+        kind = 2;
+        QLayout* el = emptyPage_->layout();
+        rcClearLayout(el);
+        el->setContentsMargins(0, 60, 0, 0);
+        el->setAlignment(Qt::AlignTop);
+        el->addWidget(new StatusBlock(QStringLiteral("inbox"), gyLabel(labels, QStringLiteral("empty"), s(QStringLiteral("module_empty"))),
+                                      asStr(page.value(QStringLiteral("folders_hint"))), {}, {}, emptyPage_));
+    }
+    body_->setCurrentIndex(kind);
+    if (model_->rows() != st.rows()) {
+        const int keep = list_->verticalScrollBar()->value();
+        const bool appended =
+            st.rows().size() > model_->rows().size() && st.rows().mid(0, model_->rows().size()) == model_->rows();
+        model_->setRows(st.rows());
+        if (appended) list_->verticalScrollBar()->setValue(keep);
+    }
+    footerSpin_->setVisible(st.loadingMore());
+    footer_->setVisible(!st.loadingMore());
+    footer_->setText(QString::number(st.rows().size()) + QStringLiteral(" / ") + QString::number(st.total()));
+}
+
+void ReportCenterScreen::rebuildHeader() {
+    const ReportCenterState& st = *state_;
+    chips_->setVisible(bool(st.pageData()));
+    if (!st.pageData()) {
+        headerSig_.clear();
+        return;
+    }
+    const QJsonObject& page = *st.pageData();
+    const QJsonObject filters = asMap(page.value(QStringLiteral("filters")));
+    const QJsonObject filterLabels = asMap(filters.value(QStringLiteral("labels")));
+    const QString sig = QString::fromUtf8(QJsonDocument(QJsonObject{{"f", page.value(QStringLiteral("folders"))},
+                                                                    {"x", page.value(QStringLiteral("filters"))}})
+                                              .toJson(QJsonDocument::Compact)) +
+                        st.folder() + QLatin1Char('|') + st.typeFilter() + QLatin1Char('|') + st.statusFilter();
+    if (sig == headerSig_) return;
+    headerSig_ = sig;
+    chips_->clear();
+    for (const QJsonObject& f : gyList(page.value(QStringLiteral("folders")))) {
+        const QString key = reportOptionText(f.value(QStringLiteral("key")));
+        const qint64 count = reportFolderCount(f.value(QStringLiteral("count")));
+        auto* chip = new GyChip(reportOptionText(f.value(QStringLiteral("label"))));
+        chip->setObjectName(QStringLiteral("reports-folder-") + key);
+        chip->setCount(count);
+        chip->setIconName(reportFolderIcon(reportOptionText(f.value(QStringLiteral("icon")))));
+        chip->setSelected(key == st.folder());
+        if (key == QLatin1String("pending") && count >= 1) chip->setColor(kRcPending);
+        connect(chip, &QAbstractButton::clicked, this, [this, key] { state_->chooseFolder(key); }, Qt::QueuedConnection);
+        chips_->addPiece(chip);
+    }
+    chips_->addPiece(new GyChipSep());
+    typeMenu_ = new ReportFilterButton(gyLabel(filterLabels, QStringLiteral("type"), quilta::tr("Tipo", "種別", "Type")),
+                                       gyList(filters.value(QStringLiteral("types"))), st.typeFilter(),
+                                       [this](const QString& v) { state_->setTypeFilter(v); });
+    typeMenu_->setObjectName(QStringLiteral("reports-type-menu"));
+    chips_->addPiece(typeMenu_);
+    statusMenu_ = new ReportFilterButton(gyLabel(filterLabels, QStringLiteral("status"), quilta::tr("Status", "ステータス", "Status")),
+                                         gyList(filters.value(QStringLiteral("statuses"))), st.statusFilter(),
+                                         [this](const QString& v) { state_->setStatusFilter(v); });
+    statusMenu_->setObjectName(QStringLiteral("reports-status-menu"));
+    chips_->addPiece(statusMenu_);
+    clear_ = nullptr;
+    if (st.filtersSet()) {
+        clear_ = new KButton(gyLabel(filterLabels, QStringLiteral("clear"), quilta::tr("Limpar", "クリア", "Clear")), KButton::Kind::Text);
+        clear_->setObjectName(QStringLiteral("reports-clear"));
+        connect(clear_, &QAbstractButton::clicked, this, [this] { state_->clearFilters(); }, Qt::QueuedConnection);
+        chips_->addPiece(clear_);
+    }
+}
+
+}  // namespace quilta
