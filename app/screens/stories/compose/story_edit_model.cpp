@@ -388,7 +388,8 @@ QRectF storyOverlayInk(const StoryOverlay& o, double d, const QSizeF& box) {
         const double blur = 0.12 * d;
         ink.adjust(-2 * blur, -2 * blur, 2 * blur, 2 * blur);
     }
-    return ink.adjusted(-2, -2, 2, 2);
+    const double spare = std::max(2.0, 0.1 * d);  // glyphs may reach a little past their line box
+    return ink.adjusted(-spare, -spare, spare, spare);
 }
 
 void paintStoryOverlayBody(QPainter& p, const StoryOverlay& o, double d) {
