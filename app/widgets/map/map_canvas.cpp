@@ -223,9 +223,11 @@ MapFrameStats MapCanvas::paint(QPainter& painter, const MapViewport& viewport, c
     if (!fresh) {
         // tiles that came since: composed into their squares
         QRegion arrived;
-        for (const Slot& s : slots_) {
-            if (!canvasPending(s.state)) continue;
+        for (Slot& s : slots_) {
             const TileLayer& layer = layers_.at(s.layer);
+            // a failed tile that may be asked for again (after the loader's pause) waits again
+            if (s.state == MapTileDrawn::Failed && !loader.failed(layer, s.key)) s.state = MapTileDrawn::Missing;
+            if (!canvasPending(s.state)) continue;
             if (!loader.tile(layer, s.key, false).isNull() || loader.failed(layer, s.key)) arrived += s.rect;
         }
         if (!arrived.isEmpty()) {
