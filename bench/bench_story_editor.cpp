@@ -1,8 +1,10 @@
 // The story editor's photo work: one editor frame at 1280 × 800 over a 2048-px photo with a
-// filter, 50 pen strokes of 200 points and 10 overlays; the HD export of a photo with a filter,
+// filter, 50 pen strokes of 200 points and 10 overlays (kept pictures, while drawing, and from
+// scratch); a filter change; the HD export of a photo with a filter,
 // pixelation and 20 strokes (rendered and JPEG-encoded); and the bounded decode of a 12-MP JPEG.
 #include "api/stories/story_image_tools.h"
 #include "screens/stories/compose/story_edit_model.h"
+#include "screens/stories/compose/story_edit_painter.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QPainter>
@@ -54,14 +56,73 @@ void benchOverlays(StoryEditItem& item, int count) {
     }
 }
 
-void BM_EditorFrame(benchmark::State& state) {
+StoryEditItem benchEditorItem() {
     StoryEditItem item(StoryPick{"b.jpg", "b.jpg", "image"});
     item.setImage(benchPhoto(2048, 1536));
     item.filter = QStringLiteral("warm");
     for (int i = 0; i < 50; ++i) item.strokes.append(benchStroke(i, 200, QStringLiteral("pen")));
     benchOverlays(item, 10);
+    return item;
+}
+
+// A repaint of the canvas as the editor does it: the unchanged photo, strokes and overlay
+// pictures kept between frames (the first frame, which makes them, is not counted).
+void BM_EditorFrame(benchmark::State& state) {
+    StoryEditItem item = benchEditorItem();
     QImage canvas(1280, 800, QImage::Format_ARGB32_Premultiplied);
     const StoryGeo geo = StoryGeo::of(item, QSizeF(1280, 800));
+    StoryEditPainter painter;
+    {
+        QPainter p(&canvas);
+        painter.paint(p, item, geo, item.overlays.first().get());
+    }
+    for (auto _ : state) {
+        QPainter p(&canvas);
+        p.fillRect(canvas.rect(), QColor(0x0B, 0x0F, 0x17));
+        painter.paint(p, item, geo, item.overlays.first().get());
+        p.end();
+        benchmark::DoNotOptimize(canvas.constBits());
+    }
+    state.counters["pictures_made"] = painter.counts().photo + painter.counts().strokes + painter.counts().overlays;
+}
+BENCHMARK(BM_EditorFrame)->Unit(benchmark::kMillisecond);
+
+// A frame while drawing: the newest pen stroke grows by one point a frame.
+void BM_EditorFrameDrawing(benchmark::State& state) {
+    StoryEditItem item = benchEditorItem();
+    QImage canvas(1280, 800, QImage::Format_ARGB32_Premultiplied);
+    const StoryGeo geo = StoryGeo::of(item, QSizeF(1280, 800));
+    StoryEditPainter painter;
+    item.strokes.append(benchStroke(99, 1, QStringLiteral("pen")));
+    {
+        QPainter p(&canvas);
+        painter.paint(p, item, geo, nullptr);
+    }
+    int step = 0;
+    for (auto _ : state) {
+        QList<QPointF>& pts = item.strokes.last().points;
+        if (pts.size() > 400) pts.resize(1);
+        pts.append(QPointF(0.1 + 0.002 * (step % 400), 0.3 + 0.1 * std::sin(step * 0.05)));
+        ++step;
+        QPainter p(&canvas);
+        p.fillRect(canvas.rect(), QColor(0x0B, 0x0F, 0x17));
+        painter.paint(p, item, geo, nullptr);
+        p.end();
+        benchmark::DoNotOptimize(canvas.constBits());
+    }
+}
+BENCHMARK(BM_EditorFrameDrawing)->Unit(benchmark::kMillisecond);
+
+// The same frame painted from scratch (what every repaint cost before the pictures were kept,
+// and what a change of size, crop or turn still costs once).
+void BM_EditorFrameUncached(benchmark::State& state) {
+    StoryEditItem item = benchEditorItem();
+    QImage canvas(1280, 800, QImage::Format_ARGB32_Premultiplied);
+    const StoryGeo geo = StoryGeo::of(item, QSizeF(1280, 800));
+    {
+        QPainter p(&canvas);  // fonts and the filtered photo made once, as in the other cases
+        paintStoryEdited(p, item, geo, item.overlays.first().get());
+    }
     for (auto _ : state) {
         QPainter p(&canvas);
         p.fillRect(canvas.rect(), QColor(0x0B, 0x0F, 0x17));
@@ -70,7 +131,15 @@ void BM_EditorFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(canvas.constBits());
     }
 }
-BENCHMARK(BM_EditorFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditorFrameUncached)->Unit(benchmark::kMillisecond);
+
+// Choosing a filter: the colour matrix applied to the 2048-px photo once.
+void BM_FilterChange(benchmark::State& state) {
+    const QImage photo = benchPhoto(2048, 1536);
+    const StoryColorMatrix m = storyFilterMatrix(QStringLiteral("vivid"));
+    for (auto _ : state) benchmark::DoNotOptimize(applyStoryMatrix(photo, m).constBits());
+}
+BENCHMARK(BM_FilterChange)->Unit(benchmark::kMillisecond);
 
 void BM_HdExport(benchmark::State& state) {
     StoryEditItem item(StoryPick{"b.jpg", "b.jpg", "image"});

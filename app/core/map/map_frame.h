@@ -28,6 +28,14 @@ QUILTA_APP_EXPORT int tileZoomFor(const TileLayer& layer, double cameraZoom);
 // Whether a layer is shown at a camera zoom.
 QUILTA_APP_EXPORT bool layerShownAt(const TileLayer& layer, double cameraZoom);
 
+enum class MapTileDrawn { Own, Parent, Missing, Failed };
+
+// Draws one tile of `layer` into `target`: the tile itself when it is in memory, else the
+// nearest parent in memory scaled (Parent), else nothing (Missing; Failed when the tile failed
+// and is left out). With `load` a missing tile is asked for.
+QUILTA_APP_EXPORT MapTileDrawn drawMapTile(QPainter& painter, const TileLayer& layer, const TileKey& key, const QRectF& target,
+                                           TileLoader& loader, bool load);
+
 // Paints `layers` bottom to top over `background`. `consumer` is the map the tiles are for; with
 // `load` false nothing is requested (a frame from what is already in memory).
 QUILTA_APP_EXPORT MapFrameStats paintMapTiles(QPainter& painter, const MapViewport& viewport, const QList<TileLayer>& layers,

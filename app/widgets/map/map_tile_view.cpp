@@ -22,6 +22,7 @@ constexpr double kAttrMargin = 6;
 constexpr double kFlingMin = 0.3;  // px per ms
 constexpr double kFlingDecay = 0.0035;  // per ms
 constexpr int kDoubleTapDragMs = 350;
+constexpr int kRestMs = 150;  // the camera rests this long after the user's last change
 
 QFont attributionFont() { return uiFont(11); }
 }  // namespace
@@ -32,6 +33,16 @@ MapTileView::MapTileView(QWidget* parent, TileLoader* loader) : QWidget(parent),
     setFocusPolicy(Qt::ClickFocus);
     grabGesture(Qt::PinchGesture);
     connect(loader_, &TileLoader::tileReady, this, &MapTileView::onTileReady);
+    restTimer_.setSingleShot(true);
+    restTimer_.setInterval(kRestMs);
+    connect(&restTimer_, &QTimer::timeout, this, [this] {
+        if (moving()) restTimer_.start();  // a held pointer: look again later
+        else update();
+    });
+}
+
+bool MapTileView::moving() const {
+    return dragging_ || flingTimer_.isActive() || restTimer_.isActive() || (zoomAnim_ && zoomAnim_->state() == QAbstractAnimation::Running);
 }
 
 MapTileView::~MapTileView() {
@@ -86,6 +97,7 @@ void MapTileView::setCamera(MapCamera camera, bool byUser) {
     camera = clampCamera(camera, minZoom_, maxZoom_);
     if (camera == camera_) return;
     camera_ = camera;
+    if (byUser) restTimer_.start();
     update();
     emit cameraChanged(byUser);
 }
@@ -165,7 +177,7 @@ void MapTileView::paintEvent(QPaintEvent* event) {
     Q_UNUSED(event);
     QPainter p(this);
     const MapViewport vp = viewport();
-    if (loader_) lastFrame_ = paintMapTiles(p, vp, layers_, *loader_, this, true, background_);
+    if (loader_) lastFrame_ = canvas_.paint(p, vp, layers_, *loader_, this, moving(), background_, devicePixelRatioF());
     else p.fillRect(rect(), background_);
     if (overlay_) {
         p.save();
@@ -279,6 +291,7 @@ void MapTileView::mouseMoveEvent(QMouseEvent* event) {
 void MapTileView::mouseReleaseEvent(QMouseEvent* event) {
     if (!dragging_) return;
     dragging_ = false;
+    restTimer_.start();
     const bool wasZoomDrag = zoomDrag_;
     zoomDrag_ = false;
     Q_UNUSED(event);

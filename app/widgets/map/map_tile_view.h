@@ -8,10 +8,12 @@
 #include "core/map/map_frame.h"
 #include "core/map/map_math.h"
 #include "core/map/tile_layers.h"
+#include "widgets/map/map_canvas.h"
 
 #include <QtCore/QBasicTimer>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtGui/QColor>
 #include <QtWidgets/QWidget>
 
@@ -67,6 +69,10 @@ public:
     void panBy(const QPointF& delta, bool byUser);
 
     bool isReady() const { return ready_; }
+    // Whether the camera is being moved by a gesture, a fling or an animation (frames then scale
+    // the kept tile picture quickly; a smooth one follows once it rests).
+    bool moving() const;
+    const MapCanvas& canvas() const { return canvas_; }
     MapFrameStats lastFrame() const { return lastFrame_; }
     // The box of the attribution button and of each open entry (for tests and hit testing).
     QRectF attributionButtonRect() const;
@@ -130,6 +136,8 @@ private:
     QBasicTimer flingTimer_;
     QPointer<QVariantAnimation> zoomAnim_;
     bool repaintQueued_ = false;
+    MapCanvas canvas_;
+    QTimer restTimer_;  // runs while the user's camera changes come in
 };
 
 }  // namespace quilta

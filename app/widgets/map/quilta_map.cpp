@@ -120,30 +120,97 @@ void paintAvatarPin(QPainter& p, const QRectF& box, const MapPin& pin, double dp
     paintTip(p, QRectF(c.x() - 6, box.top() + 40, 12, 10), colour);
 }
 
+// Markers are drawn once into pictures kept by their look (the avatar's photo included, so a
+// photo that arrives makes a new one).
+constexpr double kMarkerInk = 4;  // room round the marker box for the shadow
+
+const QImage& markerPicture(const MapPin& pin, double dpr) {
+    static QHash<size_t, QImage> pictures;
+    size_t key = qHashMulti(size_t(0), pin.place, qRound64(dpr * 64));
+    ImageCache::Result photo;
+    if (!pin.place) {
+        AvatarSpec face;
+        face.avatarUrl = pin.avatarUrl;
+        face.name = pin.name;
+        face.seed = pin.userId ? QVariant(*pin.userId) : pin.id;
+        face.px = 34;
+        photo = avatarPhoto(face, dpr);
+        key = qHashMulti(key, pinColor(pin).rgba(), pin.avatarUrl, pin.name, face.seed.toString(), pin.icon.value_or(QString()),
+                         int(photo.state), photo.image.cacheKey(), qHash(photo.svg));
+    }
+    auto it = pictures.find(key);
+    if (it != pictures.end()) return *it;
+    if (pictures.size() > 512) pictures.clear();
+    const QRectF box(kMarkerInk, kMarkerInk, 44, 52);
+    QImage img(int(std::ceil((44 + 2 * kMarkerInk) * dpr)), int(std::ceil((52 + 2 * kMarkerInk) * dpr)),
+               QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(dpr);
+    img.fill(Qt::transparent);
+    {
+        QPainter mp(&img);
+        smooth(mp);
+        if (pin.place) paintPlace(mp, box, pin);
+        else paintAvatarPin(mp, box, pin, dpr);
+    }
+    return *pictures.insert(key, img);
+}
+
+// Accuracy circles up to this radius are drawn once into pictures kept by radius and colour.
+constexpr double kCirclePictureMaxRadius = 256;
+
+const QImage& circlePicture(double r, const QColor& fill, const QColor& edge, double dpr) {
+    static QHash<size_t, QImage> pictures;
+    const size_t key = qHashMulti(size_t(0), qRound64(r * 8), fill.rgba(), edge.rgba(), qRound64(dpr * 64));
+    auto it = pictures.find(key);
+    if (it != pictures.end()) return *it;
+    if (pictures.size() > 512) pictures.clear();
+    const int side = 2 * int(std::ceil(r + 2));
+    QImage img(int(std::ceil(side * dpr)), int(std::ceil(side * dpr)), QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(dpr);
+    img.fill(Qt::transparent);
+    {
+        QPainter cp(&img);
+        smooth(cp);
+        cp.setBrush(fill);
+        cp.setPen(QPen(edge, 1));
+        cp.drawEllipse(QPointF(side / 2.0, side / 2.0), r, r);
+    }
+    return *pictures.insert(key, img);
+}
+
 }  // namespace
 
 void paintPins(QPainter& p, const MapViewport& vp, const QList<MapPin>& pins, double dpr) {
     p.save();
     smooth(p);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);  // pictures are copied at whole pixels
     const double zoom = vp.camera().zoom;
+    const QRectF view(QPointF(0, 0), vp.size());
     for (const MapPin& pin : pins) {
         if (!drawsCircle(pin.accuracyM)) continue;
         const double r = double(*pin.accuracyM) / mercator::metresPerPixel(pin.point.lat, zoom);
+        const QPointF at = vp.toWidget(pin.point);
+        if (!view.intersects(QRectF(at - QPointF(r + 1, r + 1), QSizeF(2 * r + 2, 2 * r + 2)))) continue;
         QColor fill = circleColor(pin);
         QColor edge = fill;
         fill.setAlphaF(0.10);
         edge.setAlphaF(0.55);
+        if (r <= kCirclePictureMaxRadius) {
+            const QImage& disc = circlePicture(r, fill, edge, dpr);
+            const double half = disc.width() / disc.devicePixelRatio() / 2;
+            p.drawImage(at - QPointF(half, half), disc);
+            continue;
+        }
         p.setBrush(fill);
         p.setPen(QPen(edge, 1));
-        p.drawEllipse(vp.toWidget(pin.point), r, r);
+        p.drawEllipse(at, r, r);
     }
     const QRectF area(QPointF(-60, -60), vp.size() + QSizeF(120, 120));
     for (const MapPin& pin : pins) {
         const QPointF at = vp.toWidget(pin.point);
         if (!area.contains(at)) continue;
-        const QRectF box = markerRect(at);
-        if (pin.place) paintPlace(p, box, pin);
-        else paintAvatarPin(p, box, pin, dpr);
+        const QImage& marker = markerPicture(pin, dpr);
+        p.drawImage(markerRect(at).topLeft() - QPointF(kMarkerInk, kMarkerInk), marker);
     }
     p.restore();
 }

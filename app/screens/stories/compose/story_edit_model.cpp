@@ -255,16 +255,25 @@ StoryColorMatrix storyFilterMatrix(const QString& name) {
 QImage applyStoryMatrix(const QImage& image, const StoryColorMatrix& m) {
     if (image.isNull()) return image;
     QImage out = image.convertToFormat(QImage::Format_ARGB32);
-    const auto clampByte = [](double v) { return v <= 0 ? 0 : v >= 255 ? 255 : int(v + 0.5); };
+    // Each term of a row depends on one channel only: tables of the terms in 16.16 fixed point,
+    // so a pixel costs sixteen look-ups and additions instead of twenty multiplications.
+    std::array<std::array<std::array<qint64, 256>, 4>, 4> terms;
+    std::array<qint64, 4> offsets;
+    for (int row = 0; row < 4; ++row) {
+        for (int ch = 0; ch < 4; ++ch)
+            for (int v = 0; v < 256; ++v) terms[row][ch][v] = qint64(std::llround(std::clamp(m[row * 5 + ch], -65536.0, 65536.0) * v * 65536.0));
+        offsets[row] = qint64(std::llround(std::clamp(m[row * 5 + 4], -1e9, 1e9) * 65536.0)) + 32768;
+    }
+    const auto toByte = [](qint64 v) { return v < 65536 ? 0 : v >= (qint64(255) << 16) ? 255 : int(v >> 16); };
     for (int y = 0; y < out.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
         for (int x = 0; x < out.width(); ++x) {
             const QRgb px = line[x];
-            const double r = qRed(px), g = qGreen(px), b = qBlue(px), a = qAlpha(px);
-            line[x] = qRgba(clampByte(m[0] * r + m[1] * g + m[2] * b + m[3] * a + m[4]),
-                            clampByte(m[5] * r + m[6] * g + m[7] * b + m[8] * a + m[9]),
-                            clampByte(m[10] * r + m[11] * g + m[12] * b + m[13] * a + m[14]),
-                            clampByte(m[15] * r + m[16] * g + m[17] * b + m[18] * a + m[19]));
+            const int r = qRed(px), g = qGreen(px), b = qBlue(px), a = qAlpha(px);
+            int o[4];
+            for (int row = 0; row < 4; ++row)
+                o[row] = toByte(terms[row][0][r] + terms[row][1][g] + terms[row][2][b] + terms[row][3][a] + offsets[row]);
+            line[x] = qRgba(o[0], o[1], o[2], o[3]);
         }
     }
     return out;
@@ -294,44 +303,47 @@ QColor storyTextOn(const QColor& fill) { return storyLuminance(fill) > 0.6 ? QCo
 
 // ---- Painting ----
 
-void paintStoryEdited(QPainter& p, StoryEditItem& item, const StoryGeo& geo, const StoryOverlay* selected) {
-    if (item.image.isNull()) return;
-    const QRectF F = geo.full, V = geo.view;
-    const double g = geo.g();
-    if (V.isEmpty()) return;
-    p.save();
-    p.setClipRect(V);
-    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    p.setRenderHint(QPainter::Antialiasing, true);
-    storyDrawRotated(p, item.filteredImage(), F, item.quarterTurns);
+void paintStoryPhoto(QPainter& p, StoryEditItem& item, const StoryGeo& geo) {
+    storyDrawRotated(p, item.filteredImage(), geo.full, item.quarterTurns);
+}
 
-    bool anyMosaic = false;
+bool storyHasMosaic(const StoryEditItem& item) {
     for (const StoryStroke& s : item.strokes)
-        if (s.kind == QLatin1String("mosaic") && s.points.size() > 1) anyMosaic = true;
-    if (anyMosaic && !item.mosaic.isNull()) {
-        const double scale = p.device() ? std::max(1.0, p.device()->devicePixelRatioF()) : 1.0;
-        QImage layer(std::max(1, int(std::ceil(V.width() * scale))), std::max(1, int(std::ceil(V.height() * scale))),
-                     QImage::Format_ARGB32_Premultiplied);
-        layer.fill(Qt::transparent);
-        {
-            QPainter lp(&layer);
-            lp.setRenderHint(QPainter::Antialiasing, true);
-            lp.scale(scale, scale);
-            lp.translate(-V.topLeft());
-            for (const StoryStroke& s : item.strokes) {
-                if (s.kind != QLatin1String("mosaic") || s.points.size() < 2) continue;
-                lp.setPen(QPen(Qt::black, s.width * g, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-                lp.setBrush(Qt::NoBrush);
-                lp.drawPath(storyStrokePath(s, geo));
-            }
-            lp.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            lp.setRenderHint(QPainter::SmoothPixmapTransform, false);
-            storyDrawRotated(lp, item.filteredMosaic(), F, item.quarterTurns);
-        }
-        p.drawImage(V, layer);
-    }
+        if (s.kind == QLatin1String("mosaic") && s.points.size() > 1) return !item.mosaic.isNull();
+    return false;
+}
 
-    for (const StoryStroke& s : item.strokes) {
+void paintStoryMosaic(QPainter& p, StoryEditItem& item, const StoryGeo& geo) {
+    if (!storyHasMosaic(item)) return;
+    const QRectF V = geo.view;
+    const double g = geo.g();
+    const double scale = p.device() ? std::max(1.0, p.device()->devicePixelRatioF()) : 1.0;
+    QImage layer(std::max(1, int(std::ceil(V.width() * scale))), std::max(1, int(std::ceil(V.height() * scale))),
+                 QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    {
+        QPainter lp(&layer);
+        lp.setRenderHint(QPainter::Antialiasing, true);
+        lp.scale(scale, scale);
+        lp.translate(-V.topLeft());
+        for (const StoryStroke& s : item.strokes) {
+            if (s.kind != QLatin1String("mosaic") || s.points.size() < 2) continue;
+            lp.setPen(QPen(Qt::black, s.width * g, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            lp.setBrush(Qt::NoBrush);
+            lp.drawPath(storyStrokePath(s, geo));
+        }
+        lp.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        lp.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        storyDrawRotated(lp, item.filteredMosaic(), geo.full, item.quarterTurns);
+    }
+    p.drawImage(V, layer);
+}
+
+void paintStoryStrokes(QPainter& p, const StoryEditItem& item, const StoryGeo& geo, qsizetype from, qsizetype to) {
+    const double g = geo.g();
+    to = std::min(to, item.strokes.size());
+    for (qsizetype i = std::max<qsizetype>(0, from); i < to; ++i) {
+        const StoryStroke& s = item.strokes.at(i);
         if (s.kind == QLatin1String("mosaic") || s.points.isEmpty()) continue;
         const double w = s.width * g;
         p.setPen(QPen(s.color, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -361,7 +373,73 @@ void paintStoryEdited(QPainter& p, StoryEditItem& item, const StoryGeo& geo, con
                 p.drawLine(b, b + QPointF(std::cos(theta + turn), std::sin(theta + turn)) * len);
         }
     }
+}
 
+QSizeF storyOverlayBox(const StoryOverlay& o, double d) {
+    if (o.kind == QLatin1String("sticker")) return QSizeF(d, d);
+    const QSizeF t = storyTextSize(o, d);
+    const double pad = o.background && o.kind == QLatin1String("text") ? 0.32 * d : 0;
+    return QSizeF(t.width() + 2 * pad, t.height() + 1.4 * pad);
+}
+
+QRectF storyOverlayInk(const StoryOverlay& o, double d, const QSizeF& box) {
+    QRectF ink(QPointF(-box.width() / 2, -box.height() / 2), box);
+    if (o.kind == QLatin1String("text") && !o.background) {
+        const double blur = 0.12 * d;
+        ink.adjust(-2 * blur, -2 * blur, 2 * blur, 2 * blur);
+    }
+    const double spare = std::max(2.0, 0.1 * d);  // glyphs may reach a little past their line box
+    return ink.adjusted(-spare, -spare, spare, spare);
+}
+
+void paintStoryOverlayBody(QPainter& p, const StoryOverlay& o, double d) {
+    if (o.kind == QLatin1String("sticker")) {
+        if (!o.image.isNull() && o.image.height() > 0) {
+            const double r = double(o.image.width()) / o.image.height();
+            const QSizeF s = r >= 1 ? QSizeF(d, d / r) : QSizeF(d * r, d);
+            p.save();
+            p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+            p.drawImage(QRectF(QPointF(-s.width() / 2, -s.height() / 2), s), o.image);
+            p.restore();
+        }
+        return;
+    }
+    const QSizeF t = storyTextSize(o, d);
+    const double pad = o.background && o.kind == QLatin1String("text") ? 0.32 * d : 0;
+    const QSizeF box(t.width() + 2 * pad, t.height() + 1.4 * pad);
+    if (pad > 0) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(o.color);
+        p.drawRoundedRect(QRectF(QPointF(-box.width() / 2, -box.height() / 2), box), 0.3 * d, 0.3 * d);
+    }
+    storyDrawText(p, o, d, QRectF(QPointF(-t.width() / 2, -t.height() / 2), t));
+}
+
+void paintStorySelection(QPainter& p, const QSizeF& box) {
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(255, 255, 255, 230), 1.5));
+    p.drawRoundedRect(QRectF(QPointF(-box.width() / 2, -box.height() / 2), box).adjusted(-6, -6, 6, 6), 6, 6);
+}
+
+QRectF storyOverlayHitRect(const QPointF& c, const QSizeF& box) {
+    const double m = std::max(box.width(), box.height()) * 0.5 + 8;
+    const QSizeF hit(std::max(box.width() + 16, m), std::max(box.height() + 16, m));
+    return QRectF(c - QPointF(hit.width() / 2, hit.height() / 2), hit);
+}
+
+double storyRadiansToDegrees(double radians) { return radians * 180.0 / kStoryPi; }
+
+void paintStoryEdited(QPainter& p, StoryEditItem& item, const StoryGeo& geo, const StoryOverlay* selected) {
+    if (item.image.isNull()) return;
+    const double g = geo.g();
+    if (geo.view.isEmpty()) return;
+    p.save();
+    p.setClipRect(geo.view);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    paintStoryPhoto(p, item, geo);
+    paintStoryMosaic(p, item, geo);
+    paintStoryStrokes(p, item, geo, 0, item.strokes.size());
     for (const StoryOverlayPtr& op : item.overlays) {
         if (!op) continue;
         StoryOverlay& o = *op;
@@ -369,36 +447,12 @@ void paintStoryEdited(QPainter& p, StoryEditItem& item, const StoryGeo& geo, con
         const QPointF c = geo.toCanvas(o.position);
         p.save();
         p.translate(c);
-        p.rotate(o.rotation * 180.0 / kStoryPi);
-        QSizeF box;
-        if (o.kind == QLatin1String("sticker")) {
-            box = QSizeF(d, d);
-            if (!o.image.isNull() && o.image.height() > 0) {
-                const double r = double(o.image.width()) / o.image.height();
-                const QSizeF s = r >= 1 ? QSizeF(d, d / r) : QSizeF(d * r, d);
-                p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-                p.drawImage(QRectF(QPointF(-s.width() / 2, -s.height() / 2), s), o.image);
-            }
-        } else {
-            const QSizeF t = storyTextSize(o, d);
-            const double pad = o.background && o.kind == QLatin1String("text") ? 0.32 * d : 0;
-            box = QSizeF(t.width() + 2 * pad, t.height() + 1.4 * pad);
-            if (pad > 0) {
-                p.setPen(Qt::NoPen);
-                p.setBrush(o.color);
-                p.drawRoundedRect(QRectF(QPointF(-box.width() / 2, -box.height() / 2), box), 0.3 * d, 0.3 * d);
-            }
-            storyDrawText(p, o, d, QRectF(QPointF(-t.width() / 2, -t.height() / 2), t));
-        }
-        if (selected == &o) {
-            p.setBrush(Qt::NoBrush);
-            p.setPen(QPen(QColor(255, 255, 255, 230), 1.5));
-            p.drawRoundedRect(QRectF(QPointF(-box.width() / 2, -box.height() / 2), box).adjusted(-6, -6, 6, 6), 6, 6);
-        }
+        p.rotate(storyRadiansToDegrees(o.rotation));
+        paintStoryOverlayBody(p, o, d);
+        const QSizeF box = storyOverlayBox(o, d);
+        if (selected == &o) paintStorySelection(p, box);
         p.restore();
-        const double m = std::max(box.width(), box.height()) * 0.5 + 8;
-        const QSizeF hit(std::max(box.width() + 16, m), std::max(box.height() + 16, m));
-        o.hitRect = QRectF(c - QPointF(hit.width() / 2, hit.height() / 2), hit);
+        o.hitRect = storyOverlayHitRect(c, box);
     }
     p.restore();
 }

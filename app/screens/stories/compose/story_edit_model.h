@@ -105,6 +105,25 @@ QUILTA_APP_EXPORT QColor storyTextOn(const QColor& fill);
 QUILTA_APP_EXPORT void paintStoryEdited(QPainter& p, StoryEditItem& item, const StoryGeo& geo,
                                         const StoryOverlay* selected = nullptr);
 
+// The steps of paintStoryEdited, in its order, for painters that keep some of them as pictures.
+// The caller clips to geo.view and turns on antialiasing and smooth scaling.
+// The filtered photo; the pixelation layer (nothing without pixelation strokes); the strokes
+// [from, to) other than pixelation.
+QUILTA_APP_EXPORT void paintStoryPhoto(QPainter& p, StoryEditItem& item, const StoryGeo& geo);
+QUILTA_APP_EXPORT bool storyHasMosaic(const StoryEditItem& item);
+QUILTA_APP_EXPORT void paintStoryMosaic(QPainter& p, StoryEditItem& item, const StoryGeo& geo);
+QUILTA_APP_EXPORT void paintStoryStrokes(QPainter& p, const StoryEditItem& item, const StoryGeo& geo, qsizetype from,
+                                         qsizetype to);
+// One overlay of size d (pixels) centred on the painter's origin, unturned; its box; the box
+// with its shadow and a margin (what the overlay may ink); the selection frame round a box; the
+// hit rectangle of a box centred on c.
+QUILTA_APP_EXPORT void paintStoryOverlayBody(QPainter& p, const StoryOverlay& o, double d);
+QUILTA_APP_EXPORT QSizeF storyOverlayBox(const StoryOverlay& o, double d);
+QUILTA_APP_EXPORT QRectF storyOverlayInk(const StoryOverlay& o, double d, const QSizeF& box);
+QUILTA_APP_EXPORT void paintStorySelection(QPainter& p, const QSizeF& box);
+QUILTA_APP_EXPORT QRectF storyOverlayHitRect(const QPointF& c, const QSizeF& box);
+QUILTA_APP_EXPORT double storyRadiansToDegrees(double radians);
+
 // One clockwise quarter turn of the photo, its crop, strokes and overlays.
 QUILTA_APP_EXPORT void rotateStoryItem(StoryEditItem& item);
 // Removes the selected overlay, else the last stroke, else the last overlay; false when nothing

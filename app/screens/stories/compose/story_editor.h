@@ -7,6 +7,7 @@
 #include "api/stories/story_records.h"
 #include "app_export.h"
 #include "screens/stories/compose/story_edit_model.h"
+#include "screens/stories/compose/story_edit_painter.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
@@ -191,6 +192,7 @@ protected:
 private:
     bool cropMode() const;
     StoryEditorScreen* editor_;
+    StoryEditPainter painter_;  // the unchanged parts of the edit, kept as pictures
     int stroke_ = -1;  // index of the stroke being drawn
     QPointF dragStart_;
     QPointF startPos_;

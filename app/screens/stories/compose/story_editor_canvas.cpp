@@ -71,7 +71,7 @@ void StoryEditCanvas::paintEvent(QPaintEvent*) {
     if (!it || !it->ready()) return;
     QPainter p(this);
     const StoryGeo g = geo();
-    paintStoryEdited(p, *it, g, cropMode() ? nullptr : editor_->selected().get());
+    painter_.paint(p, *it, g, cropMode() ? nullptr : editor_->selected().get());
     if (!cropMode()) return;
     const QRectF full = g.full;
     const QRectF c(full.left() + it->crop.left() * full.width(), full.top() + it->crop.top() * full.height(),
