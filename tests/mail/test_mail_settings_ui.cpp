@@ -261,6 +261,35 @@ private slots:
         QCOMPARE(opened.at(0).host(), QUrl(quilta::AppConfig::dorvexBase()).host());
     }
 
+    void blocks() {
+        MailSettingsEnv env;
+        env.startWith();
+        NavRow plain(QStringLiteral("user"), QStringLiteral("Title"), QString(), {});
+        QVERIFY(!plain.findChild<QLabel*>(QStringLiteral("lettra-nav-subtitle")));
+        NavRow sub(QStringLiteral("user"), QStringLiteral("Title"), QStringLiteral("<b>Sub</b>"), {});
+        QCOMPARE(sub.findChild<QLabel*>(QStringLiteral("lettra-nav-subtitle"))->textFormat(), Qt::PlainText);
+        const Pill pill(QStringLiteral("x"), QColor(Qt::red));
+        QCOMPARE(pill.border(), QColor(Qt::red));
+        int saves = 0;
+        SubPage page(QStringLiteral("T"), [&saves] { ++saves; });
+        page.setBusy(true);
+        page.saveButton()->click();
+        QTest::mouseClick(page.saveButton(), Qt::LeftButton);
+        QCOMPARE(saves, 0);
+        QVERIFY(page.saveButton()->text().isEmpty());
+        page.setBusy(false);
+        page.saveButton()->click();
+        QCOMPARE(saves, 1);
+        QList<bool> changes;
+        SwitchRow sw(true, QStringLiteral("T"), QStringLiteral("<i>s</i>"), [&changes](bool v) { changes << v; });
+        sw.resize(300, 60);
+        QTest::mouseClick(&sw, Qt::LeftButton, {}, QPoint(20, 30));
+        sw.knob()->click();
+        QCOMPARE(changes, (QList<bool>{false, false}));
+        QCOMPARE(sw.subtitle(), QStringLiteral("s"));
+        QCOMPARE(hostNote(), L::t(QStringLiteral("email")) + QStringLiteral(": ana@x.test"));
+    }
+
     void pictures() {
         MailSettingsEnv env;
         QJsonObject s = MailSettingsEnv::fullSettings();

@@ -142,7 +142,9 @@ QCoro::Task<void> IaPage::save() {
     QPointer<IaPage> self(this);
     const quilta::OrderedJsonObject body{{QStringLiteral("ai"), block().toJsonObject()}};
     setBusy(true);
-    const bool ok = co_await submit(QPointer<QWidget>(this), ctl_, body, true);
+    const QPointer<QWidget> context(this);
+    const QPointer<Ctl> ctl = ctl_;
+    const bool ok = co_await submit(context, ctl, body, true);
     if (!isShown(QPointer<QWidget>(self.data()))) co_return;
     if (ok) key_->clear();
     setBusy(false);

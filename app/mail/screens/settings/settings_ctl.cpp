@@ -203,7 +203,8 @@ QCoro::Task<std::optional<PickOption>> pickOne(QWidget* context, QString current
         }
         return box;
     };
-    const std::optional<QVariant> answer = co_await quilta::showAdaptiveSheet(context, builder);
+    const quilta::SheetOptions sheetOptions;
+    const std::optional<QVariant> answer = co_await quilta::showAdaptiveSheet(context, builder, sheetOptions);
     if (!answer || !answer->isValid()) co_return std::nullopt;
     const int index = answer->toInt();
     if (index < 0 || index >= options.size()) co_return std::nullopt;

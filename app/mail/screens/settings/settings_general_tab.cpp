@@ -56,7 +56,7 @@ GeneralTab::GeneralTab(Ctl* ctl, QWidget* parent) : quilta::VarenoSettingsPage({
     auto* name = new QLabel(header);
     name->setObjectName(QStringLiteral("lettra-settings-name"));
     name->setTextFormat(Qt::PlainText);
-    name->setStyleSheet(QStringLiteral("font-size: 16.5px; font-weight: 600; color: %1;").arg(mailColor(t.text).name()));
+    name->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: 600; color: %1;").arg(mailColor(t.text).name()));
     name->setText(name->fontMetrics().elidedText(shown, Qt::ElideRight, 480));
     name->setToolTip(shown);
     col->addWidget(name);

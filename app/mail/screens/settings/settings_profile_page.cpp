@@ -206,9 +206,9 @@ void ContaPage::redrawPhoto() {
     } else {
         KAvatarLook look;
         look.name = s.displayName.isEmpty() ? s.email : s.displayName;
-        look.email = s.hasAvatar ? s.email : QString();
+        look.email = s.email;
         look.size = 64;
-        look.photo = true;
+        look.photo = s.hasAvatar;
         auto* avatar = new KAvatar(look, photoSlot_);
         avatar->setObjectName(QStringLiteral("av%1%2").arg(photoRev_).arg(s.hasAvatar ? QStringLiteral("true") : QStringLiteral("false")));
         l->addWidget(avatar);
@@ -237,7 +237,9 @@ QCoro::Task<void> ContaPage::save() {
     QPointer<ContaPage> self(this);
     const quilta::OrderedJsonObject body = changes();
     setBusy(true);
-    co_await submit(QPointer<QWidget>(this), ctl_, body, true);
+    const QPointer<QWidget> context(this);
+    const QPointer<Ctl> ctl = ctl_;
+    co_await submit(context, ctl, body, true);
     if (isShown(QPointer<QWidget>(self.data()))) self->setBusy(false);
 }
 
@@ -273,7 +275,8 @@ QCoro::Task<void> ContaPage::pickAvatar() {
         failure = std::current_exception();
     }
     if (!failure) {
-        co_await afterPhoto(QStringLiteral("pf_photo_updated"));
+        const QString doneKey = QString::fromLatin1("pf_photo_updated");
+        co_await afterPhoto(doneKey);
         co_return;
     }
     if (!isShown(QPointer<QWidget>(self.data()))) co_return;
@@ -295,7 +298,8 @@ QCoro::Task<void> ContaPage::removeAvatar() {
         failure = std::current_exception();
     }
     if (!failure) {
-        co_await afterPhoto(QStringLiteral("pf_photo_removed"));
+        const QString doneKey = QString::fromLatin1("pf_photo_removed");
+        co_await afterPhoto(doneKey);
         co_return;
     }
     if (!isShown(QPointer<QWidget>(self.data()))) co_return;
