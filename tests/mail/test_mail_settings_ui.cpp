@@ -309,6 +309,8 @@ private slots:
         screen.resize(760, 980);
         screen.show();
         QVERIFY(hubShown(screen));
+        QVERIFY(waitUntil([&] { return screen.findChild<GeneralTab*>() != nullptr; }, 5000));
+        settingsShot(screen, QStringLiteral("lettra_settings_760"));
         auto* profile = new ContaPage(screen.ctl());
         openPage(screen.findChild<GeneralTab*>(), profile);
         settingsShot(screen, QStringLiteral("lettra_settings_profile"));

@@ -74,6 +74,9 @@ NavRow::NavRow(const QString& icon, const QString& title, const QString& subtitl
     : QAbstractButton(parent), icon_(icon), title_(title), subtitle_(subtitle), danger_(danger) {
     setCursor(Qt::PointingHandCursor);
     setObjectName(QStringLiteral("lettra-nav-") + icon);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     const KTokens& t = blockTokens();
     const QColor red = mailColor(MailColors::kError);
     auto* row = new QHBoxLayout(this);
@@ -98,7 +101,9 @@ NavRow::NavRow(const QString& icon, const QString& title, const QString& subtitl
     if (!subtitle.isEmpty()) {
         auto* sub = blockText(subtitle, this, QStringLiteral("font-size: 12.5px; color: %1;").arg(blockCss(t.muted)));
         sub->setObjectName(QStringLiteral("lettra-nav-subtitle"));
-        sub->setMaximumHeight(sub->fontMetrics().lineSpacing() * 2 + 6);
+        QFont subFont = sub->font();
+        subFont.setPixelSize(13);
+        sub->setMaximumHeight(QFontMetrics(subFont).lineSpacing() * 2 + 2);
         col->addWidget(sub);
     }
     row->addLayout(col, 1);
@@ -110,6 +115,8 @@ NavRow::NavRow(const QString& icon, const QString& title, const QString& subtitl
 }
 
 QSize NavRow::sizeHint() const { return layout() ? layout()->sizeHint() : QSize(320, 48); }
+
+int NavRow::heightForWidth(int width) const { return layout() ? layout()->totalHeightForWidth(width) : 48; }
 
 void NavRow::paintEvent(QPaintEvent*) {
     if (!underMouse() && !isDown()) return;

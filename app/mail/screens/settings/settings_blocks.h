@@ -39,6 +39,8 @@ public:
     QString subtitle() const { return subtitle_; }
     bool danger() const { return danger_; }
     QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent*) override;
