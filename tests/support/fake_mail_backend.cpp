@@ -234,6 +234,7 @@ Reply FakeMailBackend::handle(const RecordedRequest& r) {
         const std::optional<Reply> answer = profile.handle(r, path);
         if (answer) return *answer;
     }
+    if (std::optional<Reply> settingsReply = settingsRoute(r, path)) return *settingsReply;
     if (path == QLatin1String("me")) return me();
     if (path == QLatin1String("auth/logout")) {
         tokens_.remove(token);

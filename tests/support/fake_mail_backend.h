@@ -126,7 +126,19 @@ public:
     // The mails of a folder of the active mailbox.
     QList<Mail> mailsIn(const QString& folder) const;
 
+    // Settings and photo. POST "settings" lays the body over the stored document (objects such as
+    // "ai" merged key by key); an "ai.apiKey" is kept apart (`aiKey`) and only "ai.hasKey" shows;
+    // "displayName", "initials" and "signature" also reach GET "me". POST "avatar" (multipart,
+    // file part "avatar") and "avatar/remove" set "hasAvatar" in both documents; the uploaded
+    // bytes are then what GET "avatar" answers. Each settings reply waits the next delay of
+    // `settingsDelayMs` (none: at once); the next `failSettingsSaves` POSTs fail with 500.
+    QList<int> settingsDelayMs;
+    int failSettingsSaves = 0;
+    QString aiKey;
+    QJsonObject settingsDocument() const;
+
 private:
+    std::optional<Reply> settingsRoute(const RecordedRequest& r, const QString& path);
     std::optional<Reply> composeRoute(const RecordedRequest& r, const QString& path);
     int sends_ = 0;
     int draftSaves_ = 0;

@@ -11,5 +11,7 @@
 namespace quilta::devserver {
 
 std::shared_ptr<quilta::test::FakeMailBackend> installDemoMail(quilta::test::FakeServers& servers);
+// The pages the mail settings open outside: DORVEX's Google and credentials pages, webmail's settings.
+void installDemoMailSettingsPages(quilta::test::FakeServers& servers);
 
 }  // namespace quilta::devserver

@@ -282,6 +282,26 @@ QCoro::Task<Settings> MailApi::saveSettings(QJsonObject changes) {
     co_return Settings::fromJson(r);
 }
 
+QCoro::Task<Settings> MailApi::saveSettings(quilta::OrderedJsonObject changes) {
+    const QJsonObject r = co_await postJson(QStringLiteral("settings"), changes);
+    co_return Settings::fromJson(r);
+}
+
+QCoro::Task<QJsonObject> MailApi::uploadAvatar(QByteArray jpeg) {
+    quilta::MultipartForm avatarForm;
+    avatarForm.addBytes(QStringLiteral("avatar"), jpeg, QStringLiteral("avatar.jpg"), QByteArrayLiteral("image/jpeg"));
+    PostOptions avatarPost;
+    avatarPost.form = avatarForm;
+    const QJsonObject r = co_await state_.api().post(QStringLiteral("avatar"), avatarPost);
+    co_return r;
+}
+
+QCoro::Task<QJsonObject> MailApi::removeAvatar() {
+    const OJ emptyBody;
+    const QJsonObject r = co_await postJson(QStringLiteral("avatar/remove"), emptyBody);
+    co_return r;
+}
+
 QCoro::Task<QList<MailAccount>> MailApi::accounts() {
     const QJsonObject r = co_await state_.api().get(QStringLiteral("accounts"));
     co_return mailRecords<MailAccount>(r.value(QStringLiteral("accounts")));

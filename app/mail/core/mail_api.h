@@ -113,6 +113,8 @@ public:
     // Account, devices and settings.
     QCoro::Task<Settings> settings();
     QCoro::Task<Settings> saveSettings(QJsonObject changes);
+    // The same with the keys sent in the order given.
+    QCoro::Task<Settings> saveSettings(quilta::OrderedJsonObject changes);
     QCoro::Task<QList<MailAccount>> accounts();
     QCoro::Task<QJsonObject> addAccount(QString email, QString password, QString imapHost = {}, QString smtpHost = {});
     QCoro::Task<QJsonObject> switchAccount(QString email);
@@ -121,6 +123,10 @@ public:
     QCoro::Task<QJsonObject> changePassword(QString current, QString next);
     QCoro::Task<QJsonObject> deleteAccount(QString reason);
     QCoro::Task<QJsonObject> backupPreview();
+    // The mailbox photo: POST "avatar" with one file part "avatar" ("avatar.jpg", image/jpeg), and
+    // POST "avatar/remove" with {}.
+    QCoro::Task<QJsonObject> uploadAvatar(QByteArray jpeg);
+    QCoro::Task<QJsonObject> removeAvatar();
 
     // AI: the first reply, then polls of "ai/job/<jobId>" every 1.2 s until not pending, with a
     // 150 s deadline checked before each wait ("ai_timeout").

@@ -1,4 +1,5 @@
 // The home screen's bars: the main bar, the selection bar, the inbox tabs and the quick filters.
+#include "mail/screens/settings/settings_screen.h"
 #include "mail/core/app_state.h"
 #include "mail/core/theme.h"
 #include "mail/l10n/l.h"
@@ -98,7 +99,14 @@ QWidget* HomeScreen::buildMainBar() {
     connect(action(QStringLiteral("refresh"), QStringLiteral("list_refresh"), QStringLiteral("lettra-refresh")),
             &QAbstractButton::clicked, this, [this] { HomeState::spawn(state_->load(true, false)); });
     connect(action(QStringLiteral("settings"), QStringLiteral("set_title"), QStringLiteral("lettra-settings")),
-            &QAbstractButton::clicked, this, [this] { openStandIn(QStringLiteral("settings")); });
+            &QAbstractButton::clicked, this, [this] {
+                auto* settingsPage = new SettingsScreen;
+                connect(settingsPage, &SettingsScreen::closed, this, &HomeScreen::popPage);
+                QPointer<HomeState> st(state_);
+                pushPage(settingsPage, [st] {
+                    if (st) HomeState::spawn(st->load(false, true));
+                });
+            });
     row->addSpacing(6);
     meAvatar_ = new KAvatar(KAvatarLook{QStringLiteral("?"), {}, 32}, bar);
     meAvatar_->setObjectName(QStringLiteral("lettra-me"));
