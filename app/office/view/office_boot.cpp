@@ -193,11 +193,14 @@ QCoro::Task<void> AiOfficeV2View::runBoot() {
         _world = std::move(world);
         _sim = std::move(sim);
         _statics = _staticDepth(*_world);
-        // Celebrations and the sale flash come with the next draft: the callbacks do nothing.
         _layer = std::make_unique<OV3Layer>(
             *_sim, [this](const QString& key, const OTrParams& params) { return this->tr(key, params); },
-            [](double, double, int) {}, [](const QString&, const QString&) {},
+            [this](double x, double y, int count) { _confetti(x, y, count); },
+            [this](const QString& text, const QString& colour) { _v3Feed(text, colour); },
             [this] { return double(options_.now ? options_.now().toSecsSinceEpoch() : QDateTime::currentSecsSinceEpoch()); });
+        _layer->onSale = [this](const ORoom& room, const QString& product, std::optional<double> amount) {
+            _v3Flash(room, product, amount);
+        };
 
         co_await _rebake(live);
         if (!self || disposed_) co_return;
@@ -221,7 +224,7 @@ QCoro::Task<void> AiOfficeV2View::runBoot() {
         co_await _pollV3();
         if (!self || disposed_) co_return;
         _v3.step(ofs("queue"));
-        // Camera restore and floor framing come with the next draft; the whole office is framed.
+        _v3CamBoot();
         startPeriodic(v3Timer_, 5000, [this] { fireAndForget(guardedPoll(ofs("v3"))); });
         startPeriodic(liveTimer_, 5000, [this] { fireAndForget(guardedPoll(ofs("live"))); });
         startPeriodic(worldTimer_, 30000, [this] { fireAndForget(guardedPoll(ofs("world"))); });
@@ -527,7 +530,10 @@ void AiOfficeV2View::_v3r4Apply(const QJsonObject& answer) {
         _sim->games.insert(key, game);
         if (game.value(QLatin1String("fireworks")) == QJsonValue(true)) {
             const double now = _t();
-            if (now - _v3.fireworksAt.value(key, -1e9) > 20) _v3.fireworksAt[key] = now;  // fireworks: next draft
+            if (now - _v3.fireworksAt.value(key, -1e9) > 20) {
+                _v3.fireworksAt[key] = now;
+                _v3Fireworks(_world ? _world->roomOf(key) : nullptr);
+            }
         }
     }
     // A new map or art revision is only noted here; the live rebuild comes with the next draft.
