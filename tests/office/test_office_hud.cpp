@@ -345,6 +345,45 @@ private slots:
         QCOMPARE(rows.front().text, QStringLiteral("08:59  4"));
         QCOMPARE(rows.front().color, QColor(0x57, 0xb8, 0xff));
     }
+
+    void saleFlash() {
+        HudRig rig;
+        ORoom* room = rig.firstRoom(false);
+        const OActorP inside = rig.actorAt(QStringLiteral("task"), 9, room->x * 16 + 24, room->y * 16 + 40);
+        const OActorP outside = rig.actorAt(QStringLiteral("task"), 10, 4, 4);
+        rig.view->_copy.insert(QStringLiteral("ov3_feed_sale"), QStringLiteral("{p}: {a}"));
+        rig.view->_v3Flash(*room, QStringLiteral("Telmo"), 1500.5);
+        QCOMPARE(int(rig.view->_sim->particles.size()), 90);
+        QCOMPARE(inside->bubble.value_or(QString()), QStringLiteral("🎉"));
+        QVERIFY(!outside->bubble);
+        QCOMPARE(rig.view->_feed.front().text, QStringLiteral("Telmo: 1,501 ¥"));
+        QCOMPARE(rig.view->_feed.front().color, QStringLiteral("#ffd166"));
+        rig.view->_v3Flash(*room, QStringLiteral("Telmo"), std::nullopt);
+        QCOMPARE(rig.view->_feed.front().text, QStringLiteral("Telmo: "));
+        for (int i = 0; i < 6; ++i) rig.view->_v3Feed(QString::number(i), QStringLiteral("#ffffff"));
+        QCOMPARE(rig.view->_feed.size(), size_t(5));
+        QCOMPARE(rig.view->_feed.front().text, QStringLiteral("5"));
+    }
+
+    void fireworksAtMostEvery20Seconds() {
+        HudRig rig(QSizeF(1920, 1080), hudTwoUppers());
+        ORoom* game = nullptr;
+        for (ORoom& r : rig.view->_world->rooms)
+            if (r.game) game = &r;
+        QVERIFY(game);
+        const QJsonObject answer{{QStringLiteral("games"),
+                                  QJsonObject{{QStringLiteral("games"),
+                                               QJsonArray{QJsonObject{{QStringLiteral("key"), game->key}, {QStringLiteral("fireworks"), true}}}}}}};
+        rig.view->_v3r4Apply(answer);
+        QCOMPARE(int(rig.view->_sim->particles.size()), 108);
+        rig.view->_sim->particles.clear();
+        rig.view->_clock.t = 19;
+        rig.view->_v3r4Apply(answer);
+        QCOMPARE(int(rig.view->_sim->particles.size()), 0);
+        rig.view->_clock.t = 20.5;
+        rig.view->_v3r4Apply(answer);
+        QCOMPARE(int(rig.view->_sim->particles.size()), 108);
+    }
 };
 
 QUILTA_TEST(OfficeHudTest)
