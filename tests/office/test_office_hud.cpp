@@ -2,11 +2,17 @@
 // with a built world and simulation and a data source that records preference writes.
 #include "office/sim/office_sim.h"
 #include "office/view/ai_office_view.h"
+#include "office/view/office_push.h"
+#include "support/wait_until.h"
+#include "widgets/adaptive_sheet.h"
 #include "office/world/office_world.h"
 #include "office_sim_util.h"
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QPushButton>
 
 using namespace quilta::office;
 using namespace quilta::test::office;
@@ -17,8 +23,20 @@ class HudPrefSource : public OfficeV3Source {
 public:
     QMap<QString, QString> stored;
     QStringList writes;
-    QCoro::Task<QJsonObject> get(QString, QString, QMap<QString, QString>) override { co_return QJsonObject(); }
-    QCoro::Task<QJsonObject> post(QString, QString, QJsonObject) override { co_return QJsonObject(); }
+    QJsonObject push;
+    QList<QJsonObject> posted;
+    bool failPost = false;
+    QCoro::Task<QJsonObject> get(QString call, QString, QMap<QString, QString>) override {
+        if (call == u"push") co_return push;
+        co_return QJsonObject();
+    }
+    QCoro::Task<QJsonObject> post(QString call, QString, QJsonObject body) override {
+        posted << body;
+        if (failPost) throw std::runtime_error("HTTP 500");
+        QJsonObject answer = push;
+        answer.insert(QStringLiteral("prefs"), body);
+        co_return answer;
+    }
     QCoro::Task<std::optional<QString>> prefGet(QString key) override {
         if (!stored.contains(key)) co_return std::nullopt;
         co_return stored.value(key);
@@ -77,6 +95,17 @@ struct HudRig {
         return nullptr;
     }
 };
+
+QJsonObject hudPushDoc() {
+    return QJsonObject{
+        {QStringLiteral("prefs"),
+         QJsonObject{{QStringLiteral("enabled"), false},
+                     {QStringLiteral("types"), QJsonObject{{QStringLiteral("sale"), true}}},
+                     {QStringLiteral("quiet"), QJsonObject{{QStringLiteral("on"), true}, {QStringLiteral("from"), 22.0}, {QStringLiteral("to"), 31}}},
+                     {QStringLiteral("device"), QStringLiteral("kept")}}},
+        {QStringLiteral("types"), QJsonArray{QStringLiteral("sale"), QStringLiteral("build")}},
+        {QStringLiteral("defaults"), QJsonObject{{QStringLiteral("sale"), true}}}};
+}
 
 QJsonObject hudTwoUppers() {
     QJsonObject l = demoLayout();
@@ -383,6 +412,81 @@ private slots:
         rig.view->_clock.t = 20.5;
         rig.view->_v3r4Apply(answer);
         QCOMPARE(int(rig.view->_sim->particles.size()), 108);
+    }
+
+    void pushSettingsEditAndSave() {
+        auto source = std::make_shared<HudPrefSource>();
+        source->push = hudPushDoc();
+        OfficePushState state(source, QStringLiteral("en"), {});
+        QCoro::waitFor(state.load());
+        QVERIFY(!state.blocked());
+        QVERIFY(!state.enabled());
+        QCOMPARE(state.hour(QStringLiteral("from")), 22);
+        QCOMPARE(OfficePushState::hourLabel(state.hour(QStringLiteral("from"))), QStringLiteral("22:00"));
+        // Out of range shows clamped, stays stored until picked.
+        QCOMPARE(state.hour(QStringLiteral("to")), 23);
+        QVERIFY(state.defaultOn(QStringLiteral("sale")));
+        QVERIFY(!state.defaultOn(QStringLiteral("build")));
+        QVERIFY(!state.typeOn(QStringLiteral("build")));
+        state.setType(QStringLiteral("build"), true);
+        QCoro::waitFor(state.save());
+        QCOMPARE(source->posted.size(), 1);
+        const QJsonObject sent = source->posted.front();
+        QCOMPARE(sent.value(QStringLiteral("enabled")), QJsonValue(false));
+        QCOMPARE(sent.value(QStringLiteral("device")).toString(), QStringLiteral("kept"));
+        QCOMPARE(sent.value(QStringLiteral("types")).toObject().value(QStringLiteral("build")), QJsonValue(true));
+        QCOMPARE(sent.value(QStringLiteral("quiet")).toObject().value(QStringLiteral("to")).toInt(), 31);
+        QCOMPARE(state.msg, QStringLiteral("ov3_push_saved"));
+        // A failed save keeps the edits and says so; saving again sends the same object.
+        source->failPost = true;
+        state.setHour(QStringLiteral("to"), 7);
+        QCoro::waitFor(state.save());
+        QCOMPARE(state.msg, QStringLiteral("ov3_push_err"));
+        QCOMPARE(state.hour(QStringLiteral("to")), 7);
+        QCOMPARE(source->posted.back().value(QStringLiteral("quiet")).toObject().value(QStringLiteral("to")).toInt(), 7);
+        QVERIFY(!state.busy);
+    }
+
+    void pushSettingsRowsDisabledWhenOff() {
+        auto source = std::make_shared<HudPrefSource>();
+        source->push = hudPushDoc();
+        OfficePushBody body(source, QStringLiteral("en"), {}, {});
+        QVERIFY(waitUntil([&] { return body.state()->data.has_value(); }, 2000));
+        QCoreApplication::processEvents();
+        auto* type = body.findChild<QCheckBox*>(QStringLiteral("office-push-type-build"));
+        auto* from = body.findChild<QComboBox*>(QStringLiteral("office-push-from"));
+        auto* save = body.findChild<QPushButton*>(QStringLiteral("office-push-save"));
+        QVERIFY(type && from && save);
+        QVERIFY(!type->isEnabled());
+        QVERIFY(!from->isEnabled());
+        QCOMPARE(from->currentText(), QStringLiteral("22:00"));
+        QVERIFY(save->isEnabled());
+    }
+
+    void pushSheetOrDialog_data() {
+        QTest::addColumn<double>("width");
+        QTest::addColumn<bool>("dialog");
+        QTest::newRow("720 dialog") << 720.0 << true;
+        QTest::newRow("719 sheet") << 719.0 << false;
+    }
+    void pushSheetOrDialog() {
+        QFETCH(double, width);
+        QFETCH(bool, dialog);
+        HudRig rig(QSizeF(width, 600));
+        rig.source->push = hudPushDoc();
+        rig.view->resize(int(width), 600);
+        rig.view->_size = QSizeF(width, 600);
+        Overlay* layer = rig.view->_v3PushSheet();
+        QVERIFY(layer);
+        QCOMPARE(qobject_cast<DialogLayer*>(layer) != nullptr, dialog);
+        QCOMPARE(qobject_cast<BottomSheet*>(layer) != nullptr, !dialog);
+        rig.view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(rig.view.get()));
+        QTest::qWait(300);
+        const QString dir = qEnvironmentVariable("QUILTA_RENDER_DIR", QStringLiteral("/tmp/quilta-render"));
+        QDir().mkpath(dir);
+        rig.view->grab().save(dir + QStringLiteral("/office-push-%1.png").arg(int(width)));
+        delete layer;
     }
 };
 

@@ -30,6 +30,10 @@
 class QPushButton;
 
 namespace quilta {
+class Overlay;
+}
+
+namespace quilta {
 class Clock;
 class ClockTimer;
 }  // namespace quilta
@@ -229,8 +233,10 @@ public:
     // A character stands in a room when its feet (4 px up) lie on one of the room's tiles.
     bool _standsIn(const OActor& actor, const ORoom& room) const;
 
-    // The bell of the bar: opens the office notification settings.
+    // The bell of the bar: opens the office notification settings (`_v3PushSheet` unless set).
     std::function<void()> onBell;
+    // Opens the notification settings over the window: a dialog from 720 px wide, a sheet below.
+    Overlay* _v3PushSheet();
 
     // The controls over the office, as records (rebuilt at each UI tick).
     OfficeHudModel _v3Hud() const;

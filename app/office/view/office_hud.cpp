@@ -254,7 +254,10 @@ void AiOfficeV2View::rebuildChrome() {
         if (m.bell) {
             const QRectF b(rx - 28 * s, cy - 14 * s, 28 * s, 28 * s);
             paintIcon(p, b, QStringLiteral("notifications_none"), QColor(0xFF, 0xD0, 0x8A), 19 * s);
-            chromeHits_.push_back({b, [this] { if (onBell) onBell(); }, QStringLiteral("bell")});
+            chromeHits_.push_back({b, [this] {
+                if (onBell) onBell();
+                else _v3PushSheet();
+            }, QStringLiteral("bell")});
             rx -= 32 * s;
         }
         // Clock.
