@@ -19,11 +19,20 @@ QString labelNum(double v) {
 }  // namespace
 
 QFont officeLabelFont(double pixelSize, int weight) {
+    // Fonts are made once per size and weight (the family fallbacks are resolved once).
+    static QHash<quint64, QFont> made;
+    const int px = std::max(1, int(std::round(pixelSize)));
+    const int w = std::clamp(weight, 1, 1000);
+    const quint64 key = (quint64(px) << 16) | quint64(w);
+    const auto it = made.constFind(key);
+    if (it != made.constEnd()) return *it;
     QFont f;
     f.setFamilies({QStringLiteral("Inter"), QStringLiteral("Noto Sans JP"), QStringLiteral("Noto Sans CJK JP"),
                    QStringLiteral("sans-serif")});
-    f.setPixelSize(std::max(1, int(std::round(pixelSize))));
-    f.setWeight(QFont::Weight(std::clamp(weight, 1, 1000)));
+    f.setPixelSize(px);
+    f.setWeight(QFont::Weight(w));
+    if (made.size() > 256) made.clear();
+    made.insert(key, f);
     return f;
 }
 
@@ -43,13 +52,16 @@ AiLabel::AiLabel(const QString& text, const AiTextStyle& style, double maxWidth)
     }
     width_ = std::min(fm.horizontalAdvance(shown_), std::max(maxWidth, 0.0));
     height_ = fm.height();
-    text_.setText(shown_);
-    text_.setTextFormat(Qt::PlainText);
-    text_.setPerformanceHint(QStaticText::AggressiveCaching);
-    text_.prepare(QTransform(), font_);
 }
 
 void AiLabel::paint(QPainter& p, QPointF at) const {
+    // Laid out for painting on first use: most lookups only need the width.
+    if (!prepared_) {
+        text_.setText(shown_);
+        text_.setTextFormat(Qt::PlainText);
+        text_.prepare(QTransform(), font_);
+        prepared_ = true;
+    }
     p.setFont(font_);
     if (color_) p.setPen(*color_);
     p.drawStaticText(at, text_);

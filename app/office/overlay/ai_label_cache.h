@@ -40,7 +40,8 @@ private:
     QString shown_;
     QFont font_;
     std::optional<QColor> color_;
-    QStaticText text_;
+    mutable QStaticText text_;
+    mutable bool prepared_ = false;
     double width_ = 0, height_ = 0;
     bool cut_ = false;
 };

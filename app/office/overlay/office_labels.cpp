@@ -15,9 +15,10 @@ namespace quilta::office {
 
 namespace {
 
+// A cached image drawn at its own size: a plain blit at a whole-pixel corner (no scaling, so no
+// filtering work per frame).
 void plateImgPaint(QPainter& p, const QImage& img, const QRectF& target) {
-    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    p.drawImage(target, img);
+    p.drawImage(QPointF(std::round(target.left()), std::round(target.top())), img);
 }
 
 QString plateNum(double v, int decimals) { return QString::number(v, 'f', decimals); }

@@ -27,7 +27,7 @@ const QImage& OfficeSpriteCache::sprite(const QString& key, const Draw& draw, do
         p.scale(d, d);
         if (draw) draw(p);
     }
-    img.setDevicePixelRatio(1);
+    img.setDevicePixelRatio(d);
     if (int(order_.size()) >= kLimit) {
         index_.remove(order_.front().key);
         order_.pop_front();

@@ -19,7 +19,8 @@ public:
 
     // The image under key + "|" + dpr (two decimals); on a miss `draw` paints into a surface of
     // w × h logical pixels, held as max(ceil(w·dpr), 1) × max(ceil(h·dpr), 1) device pixels.
-    // The image stays valid until the next call.
+    // The image carries the ratio (its logical size is w × h rounded up) and stays valid until
+    // the next call.
     const QImage& sprite(const QString& key, const Draw& draw, double w, double h, double dpr);
     void dispose();
     int size() const { return int(order_.size()); }

@@ -4,7 +4,6 @@
 #include "office/sim/office_char_req.h"
 #include "office/sim/office_sim.h"
 
-#include <QtCore/QRegularExpression>
 
 #include <algorithm>
 
@@ -21,9 +20,14 @@ OTagSizes officeTagSizes(double s, double zoom) {
 }
 
 QString officeTagWord(const QString& text) {
-    static const QRegularExpression blanks(QStringLiteral("[\\s\\x{3000}]+"));
-    const QString trimmed = text.trimmed();
-    const QString word = trimmed.split(blanks, Qt::SkipEmptyParts).value(0);
+    // The first run of characters that are neither white space nor the ideographic space.
+    const auto blank = [](QChar c) { return c.isSpace() || c == QChar(0x3000); };
+    qsizetype b = 0;
+    while (b < text.size() && blank(text.at(b))) ++b;
+    qsizetype e = b;
+    while (e < text.size() && !blank(text.at(e))) ++e;
+    const QString word = text.mid(b, e - b);
+    if (word.size() <= 9) return word;  // nine UTF-16 units are at most nine characters
     const QList<uint> cps = word.toUcs4();
     if (cps.size() <= 9) return word;
     return QString::fromUcs4(reinterpret_cast<const char32_t*>(cps.constData()), 8) + QStringLiteral("…");
