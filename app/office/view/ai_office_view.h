@@ -177,6 +177,11 @@ public:
     QCoro::Task<void> _v3MapArt();
     QCoro::Task<std::optional<QJsonObject>> _v3Doc(QString name, QString rev);
     void _v3r4Apply(const QJsonObject& answer);
+    // Rebuilds world, simulation, layer and pictures for a new map or art revision (started by
+    // the v3 poll with `rebuilding` set; always clears it at its end).
+    QCoro::Task<void> _v3Rebuild(QJsonObject manifest);
+    // Rebuilds finished so far.
+    int rebuildsDone = 0;
     void _v3ElevSetup(OSim& sim, OWorld& world);
     void _onFeed(const OFeedItem& item);
     QString _procName(const QString& key) const;
@@ -290,6 +295,13 @@ private:
     QCoro::Task<void> guardedPoll(QString kind);
     void bootFailed(const QString& text);
     void installBake(OBaked baked, std::vector<QImage> images, QSet<QString> ids);
+    // The live layer wired to this view (texts, confetti, feed, sales).
+    std::unique_ptr<OV3Layer> makeLayer();
+    friend struct OfficeClockDelay;
+    std::unique_ptr<ClockTimer> rebuildTimer_;
+    // A bake asked for while one runs: baked again with the latest live data when it ends.
+    bool bakePending_ = false;
+    QJsonObject pendingLive_;
     OfficePaintInput paintInput();
     void paintLoading(QPainter& p);
     void logMalformed(const QString& what);
