@@ -277,7 +277,9 @@ struct DemoServer::OfficeState {
             }
         }
         doc.insert(QStringLiteral("games"), QJsonObject{{"games", games}});
-        doc.insert(QStringLiteral("manifest"), QJsonObject{{"map_rev", "demo-1"}, {"art_rev", "demo-1"}});
+        // Every four minutes the map changes: "demo-2" opens a new game room, "demo-1" closes it again.
+        const QString mapRev = (secs / 240) % 2 == 0 ? QStringLiteral("demo-1") : QStringLiteral("demo-2");
+        doc.insert(QStringLiteral("manifest"), QJsonObject{{"map_rev", mapRev}, {"art_rev", "demo-1"}});
         return doc;
     }
 };
@@ -315,6 +317,17 @@ void DemoServer::installOffice() {
         QStringLiteral("demo-1"), QJsonObject{{"rev", "demo-1"},
                                               {"floors", st->layout.value(QLatin1String("upper"))},
                                               {"products", st->layout.value(QLatin1String("saasProducts"))}});
+    QJsonArray floorsWithLab = st->layout.value(QLatin1String("upper")).toArray();
+    if (!floorsWithLab.isEmpty()) {
+        QJsonObject first = floorsWithLab.at(0).toObject();
+        QJsonArray rooms = first.value(QLatin1String("rooms")).toArray();
+        rooms.append(QJsonObject{{"key", "retro_lab"}, {"kind", "game"}, {"name", "Retro Lab"}, {"color", "#5ad1e6"}, {"version", "0.9.1"}});
+        first.insert(QStringLiteral("rooms"), rooms);
+        floorsWithLab.replace(0, first);
+    }
+    server.documents[QStringLiteral("mapa")].insert(
+        QStringLiteral("demo-2"),
+        QJsonObject{{"rev", "demo-2"}, {"floors", floorsWithLab}, {"products", st->layout.value(QLatin1String("saasProducts"))}});
     server.documents[QStringLiteral("arte")].insert(QStringLiteral("demo-1"), QJsonObject{{"rev", "demo-1"}, {"agents", QJsonObject{}}});
     server.install(servers_.dorvex());
 }
