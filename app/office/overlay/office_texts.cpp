@@ -92,8 +92,8 @@ QString officeFeedTime(const QDateTime& instant) {
     return instant.toUTC().addSecs(9 * 3600).toString(QStringLiteral("HH:mm"));
 }
 
-QString _v3StatusOf(const OActor& a, const OV3Layer* layer, const std::function<QString(const QString&)>& tr) {
-    const auto t = [&](const char* key) { return tr ? tr(QString::fromLatin1(key)) : QString::fromLatin1(key); };
+QString _v3StatusOf(const OActor& a, const OV3Layer* layer, const std::function<QString(const QString&)>& lookup) {
+    const auto t = [&](const char* key) { return lookup ? lookup(QString::fromLatin1(key)) : QString::fromLatin1(key); };
     if (a.data.value(QLatin1String("presence")).isObject()) return t("ov3_p_online");
     if (a.kind == u"task" && layer && a.v3) return layer->statusLine(a);
     const QString k = a.intent ? a.intent->kind : QString();

@@ -40,7 +40,7 @@ std::optional<QString> _v3PhotoOf(const OActor* actor, const QJsonObject& worldD
 // "HH:MM" of an instant in office time (UTC+9).
 QString officeFeedTime(const QDateTime& instant);
 
-// The status line of a character; `tr` looks a copy key up.
-QString _v3StatusOf(const OActor& actor, const OV3Layer* layer, const std::function<QString(const QString&)>& tr);
+// The status line of a character; `lookup` answers a copy key.
+QString _v3StatusOf(const OActor& actor, const OV3Layer* layer, const std::function<QString(const QString&)>& lookup);
 
 }  // namespace quilta::office

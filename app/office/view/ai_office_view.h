@@ -328,6 +328,7 @@ private:
     void paintAvatar(QPainter& p, const OfficeCardModel& card, QRectF box);
     QImage chromeImg_;
     std::vector<OfficeChromeHit> chromeHits_;
+    std::vector<QRectF> chromeRects_;
     int chromeTick_ = -1;
     QSizeF chromeSize_;
     double chromeDpr_ = 0;

@@ -220,6 +220,7 @@ void AiOfficeV2View::rebuildChrome() {
     chromeImg_.fill(Qt::transparent);
     chromeImg_.setDevicePixelRatio(_dpr);
     chromeHits_.clear();
+    chromeRects_.clear();
     QPainter p(&chromeImg_);
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
@@ -228,6 +229,7 @@ void AiOfficeV2View::rebuildChrome() {
     hudModel_ = m;
     // Bar.
     const double barH = 44 * s;
+    chromeRects_.push_back(QRectF(0, 0, W, barH + 1));
     p.fillRect(QRectF(0, 0, W, barH), QColor(0x1C, 0x18, 0x28, 0xBF));
     p.fillRect(QRectF(0, 0, W, 2), QColor(0xFF, 0xB3, 0x47));
     p.fillRect(QRectF(0, barH - 2, W, 2), Qt::black);
@@ -319,15 +321,15 @@ void AiOfficeV2View::rebuildChrome() {
             widths.push_back(w);
             tw += w;
         }
-        const QRectF tr(rx - tw, cy - 14 * s, tw, 28 * s);
+        const QRectF toggleBox(rx - tw, cy - 14 * s, tw, 28 * s);
         QPainterPath tp;
-        tp.addRoundedRect(tr, 6 * s, 6 * s);
+        tp.addRoundedRect(toggleBox, 6 * s, 6 * s);
         p.save();
         p.setClipPath(tp);
-        double bx = tr.left();
+        double bx = toggleBox.left();
         for (size_t i = 0; i < m.cams.size(); ++i) {
             const OfficeHudButton& b = m.cams[i];
-            const QRectF r(bx, tr.top(), widths[i], tr.height());
+            const QRectF r(bx, toggleBox.top(), widths[i], toggleBox.height());
             p.fillRect(r, b.active ? QColor(0xFF, 0xB3, 0x47) : QColor(0x2C, 0x25, 0x41));
             const QColor ink = b.active ? QColor(0x2A, 0x1A, 0x06) : QColor(0xD8, 0xD2, 0xEA);
             paintIcon(p, QRectF(r.left() + 10 * s, r.top(), 15 * s, r.height()), b.icon, ink, 15 * s);
@@ -384,6 +386,7 @@ void AiOfficeV2View::rebuildChrome() {
         }
         const double cw = std::min(560 * s, W - 16 * s);
         const QRectF r((W - cw) / 2, 52 * s, cw, 60 * s);
+        chromeRects_.push_back(r.adjusted(-2, -2, 2, 2));
         QPainterPath cp;
         cp.addRoundedRect(r, 10 * s, 10 * s);
         p.fillPath(cp, QColor(0x1C, 0x18, 0x28, 0xF2));
@@ -422,6 +425,7 @@ void AiOfficeV2View::rebuildChrome() {
         const QFontMetricsF fm(ff);
         const double rowH = fm.height() + 6 * s;
         double y = _size.height() - 8 * s - double(rows.size()) * (rowH + 3 * s);
+        chromeRects_.push_back(QRectF(0, y, 8 * s + fw + 2, _size.height() - y));
         p.setFont(ff);
         for (const OfficeFeedRow& row : rows) {
             y += 3 * s;
@@ -450,7 +454,11 @@ void AiOfficeV2View::paintChrome(QPainter& p) {
         chromeDirty_ = false;
         rebuildChrome();
     }
-    p.drawImage(QPointF(0, 0), chromeImg_);
+    // Only the parts that hold controls are put on screen each frame.
+    for (const QRectF& r : chromeRects_) {
+        const QRectF src(r.x() * _dpr, r.y() * _dpr, r.width() * _dpr, r.height() * _dpr);
+        p.drawImage(r, chromeImg_, src);
+    }
 }
 
 bool AiOfficeV2View::chromePress(QPointF pos) {

@@ -36,7 +36,7 @@ QCoro::Task<void> OfficePushState::load() {
         data = answer;
     } catch (...) {
         if (!self) co_return;
-        msg = tr(QString::fromLatin1("ov3_push_err"));
+        msg = copyText(QString::fromLatin1("ov3_push_err"));
     }
     emit changed();
 }
@@ -53,10 +53,10 @@ QCoro::Task<void> OfficePushState::save() {
         const QJsonObject answer = co_await source_->post(call, lang, body);
         if (!self) co_return;
         data = answer;
-        msg = tr(QString::fromLatin1("ov3_push_saved"));
+        msg = copyText(QString::fromLatin1("ov3_push_saved"));
     } catch (...) {
         if (!self) co_return;
-        msg = tr(QString::fromLatin1("ov3_push_err"));
+        msg = copyText(QString::fromLatin1("ov3_push_err"));
     }
     busy = false;
     emit changed();
@@ -151,7 +151,7 @@ OfficePushBody::OfficePushBody(std::shared_ptr<OfficeV3Source> source, QString l
     auto* bell = new QLabel;
     bell->setPixmap(iconPixmap(QStringLiteral("notifications_none"), 22, QColor(0xFF, 0xD0, 0x8A), devicePixelRatioF()));
     header->addWidget(bell);
-    auto* title = new QLabel(state_->tr(QStringLiteral("ov3_push_title")));
+    auto* title = new QLabel(state_->copyText(QStringLiteral("ov3_push_title")));
     title->setStyleSheet(QStringLiteral("color:#FFE9B8;font-size:18px;font-weight:800;"));
     header->addWidget(title, 1);
     auto* closeBtn = new QToolButton;
@@ -200,30 +200,30 @@ void OfficePushBody::rebuild() {
         return;
     }
     if (s.blocked()) {
-        rows_->addWidget(dim(s.tr(QStringLiteral("ov3_push_blocked")), 13));
+        rows_->addWidget(dim(s.copyText(QStringLiteral("ov3_push_blocked")), 13));
         return;
     }
     const bool on = s.enabled();
-    auto* enable = new QCheckBox(s.tr(QStringLiteral("ov3_push_enable")));
+    auto* enable = new QCheckBox(s.copyText(QStringLiteral("ov3_push_enable")));
     enable->setObjectName(QStringLiteral("office-push-enabled"));
     enable->setStyleSheet(QStringLiteral("color:#FFE9B8;font-weight:800;"));
     enable->setChecked(on);
     connect(enable, &QCheckBox::toggled, this, [this](bool v) { state_->setEnabled(v); });
     rows_->addWidget(enable);
     for (const QString& t : s.types()) {
-        auto* box = new QCheckBox(s.tr(QStringLiteral("ov3_push_t_") + t));
+        auto* box = new QCheckBox(s.copyText(QStringLiteral("ov3_push_t_") + t));
         box->setObjectName(QStringLiteral("office-push-type-") + t);
         box->setChecked(s.typeOn(t));
         box->setEnabled(on);
         connect(box, &QCheckBox::toggled, this, [this, t](bool v) { state_->setType(t, v); });
         rows_->addWidget(box);
         if (!s.defaultOn(t)) {
-            QLabel* hint = dim(s.tr(QStringLiteral("ov3_push_off_hint")), 11);
+            QLabel* hint = dim(s.copyText(QStringLiteral("ov3_push_off_hint")), 11);
             hint->setContentsMargins(24, 0, 0, 0);
             rows_->addWidget(hint);
         }
     }
-    auto* quiet = new QCheckBox(s.tr(QStringLiteral("ov3_push_quiet")));
+    auto* quiet = new QCheckBox(s.copyText(QStringLiteral("ov3_push_quiet")));
     quiet->setObjectName(QStringLiteral("office-push-quiet"));
     quiet->setChecked(s.quietOn());
     quiet->setEnabled(on);
@@ -244,9 +244,9 @@ void OfficePushBody::rebuild() {
     }
     hours->addStretch(1);
     rows_->addLayout(hours);
-    rows_->addWidget(dim(s.tr(QStringLiteral("ov3_push_note")), 12));
+    rows_->addWidget(dim(s.copyText(QStringLiteral("ov3_push_note")), 12));
     auto* saveRow = new QHBoxLayout;
-    auto* save = new QPushButton(s.tr(QStringLiteral("ov3_push_save")));
+    auto* save = new QPushButton(s.copyText(QStringLiteral("ov3_push_save")));
     save->setObjectName(QStringLiteral("office-push-save"));
     save->setStyleSheet(QStringLiteral("QPushButton{background:#FF9F43;color:#2A1A06;border:none;border-radius:8px;padding:6px 16px;font-weight:700;}"
                                        "QPushButton:disabled{background:#7a5a3a;}"));

@@ -51,7 +51,7 @@ public:
     void setQuiet(bool on);
     void setHour(const QString& key, int hour);
 
-    QString tr(const QString& key) const { return tr_ ? tr_(key) : key; }
+    QString copyText(const QString& key) const { return tr_ ? tr_(key) : key; }
 
 signals:
     void changed();
