@@ -7,6 +7,7 @@
 #include "office/live/office_v3.h"
 #include "office/sim/office_sim.h"
 #include "office/view/office_env.h"
+#include "office/overlay/office_labels.h"
 #include "office/view/office_painter.h"
 #include "office/world/world_builder.h"
 
@@ -97,8 +98,9 @@ FrameBenchScene& frameBenchScene(int n) {
     return *s;
 }
 
-// args: characters, zoom (0 fit, 1, 14 → 1.4, 3), lighting (0 day, 1 dusk, 2 rainy night), dpr.
-void BM_Frame(benchmark::State& state) {
+// args: characters, zoom (0 fit, 1, 14 → 1.4, 3), lighting (0 day, 1 dusk, 2 rainy night), dpr;
+// BM_FrameOverlay also draws the room plates, name tags and balloons over the picture.
+void frameBenchRun(benchmark::State& state, bool withOverlay) {
     FrameBenchScene& s = frameBenchScene(int(state.range(0)));
     const int zoomArg = int(state.range(1));
     const int light = int(state.range(2));
@@ -116,6 +118,7 @@ void BM_Frame(benchmark::State& state) {
     const double camX = zoomArg == 0 ? s.world->W * 8.0 : (hub->x + hub->w / 2.0) * 16;
     const double camY = zoomArg == 0 ? 576 : (hub->y + hub->h / 2.0) * 16;
     _OfficePainter painter;
+    OfficeOverlayPainter overlay;
     double simNs = 0, buildMs = 0, rasterMs = 0;
     QElapsedTimer timer;
     for (auto _ : state) {
@@ -139,6 +142,11 @@ void BM_Frame(benchmark::State& state) {
         in.t = s.t;
         in.env = env;
         in.images = &s.images;
+        if (withOverlay) {
+            in.overlay = &overlay;
+            in.dpr = dpr;
+            in.roomName = [](const ORoom& room) { return room.key; };
+        }
         QPainter p(&target);
         painter.paint(p, in);
         p.end();
@@ -150,6 +158,32 @@ void BM_Frame(benchmark::State& state) {
     state.counters["items_ms"] = buildMs / n;
     state.counters["raster_ms"] = rasterMs / n;
     state.counters["items"] = double(painter.items.size());
+    if (withOverlay) {
+        const auto rate = [](qint64 hits, qint64 misses) { return hits + misses > 0 ? double(hits) / double(hits + misses) : 0.0; };
+        state.counters["tags"] = double(overlay.drawn.tags.size());
+        state.counters["plates"] = double(overlay.drawn.plates.size());
+        state.counters["label_hit"] = rate(overlay.labels.hits, overlay.labels.misses);
+        state.counters["sprite_hit"] = rate(overlay.sprites.hits, overlay.sprites.misses);
+    }
+}
+
+void BM_Frame(benchmark::State& state) { frameBenchRun(state, false); }
+void BM_FrameOverlay(benchmark::State& state) { frameBenchRun(state, true); }
+
+// Tag placement alone for 500 characters in view at zoom 1 (the label cache warm after the first).
+void BM_TagPlacement(benchmark::State& state) {
+    FrameBenchScene& s = frameBenchScene(500);
+    AiLabelCache labels;
+    const QSizeF size(3840, 2160);
+    const double left = s.world->W * 8.0 - size.width() / 2, top = 576 - size.height() / 2;
+    size_t placed = 0;
+    for (auto _ : state) {
+        const auto plan = officeTagPlan(s.sim->actors, {}, left, top, 1, size, 1, labels);
+        placed = plan.size();
+        benchmark::DoNotOptimize(plan.data());
+    }
+    state.counters["placed"] = double(placed);
+    state.counters["label_hit"] = labels.hits + labels.misses > 0 ? double(labels.hits) / double(labels.hits + labels.misses) : 0;
 }
 
 // The UI thread's part of installing a bake: pixmaps from the pictures the worker decoded.
@@ -176,6 +210,11 @@ BENCHMARK(BM_Frame)
     ->Args({200, 0, 0, 2})->Args({200, 14, 2, 2})->Args({200, 3, 2, 2})
     ->Args({500, 0, 0, 1})->Args({500, 14, 2, 1})
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameOverlay)
+    ->ArgNames({"chars", "zoom", "light", "dpr"})
+    ->Args({200, 0, 0, 1})->Args({200, 1, 0, 1})->Args({200, 14, 0, 1})->Args({200, 14, 0, 2})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TagPlacement)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BakeInstall)->Arg(200)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

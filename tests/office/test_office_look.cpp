@@ -99,6 +99,20 @@ private slots:
         if (!room && utcHour == 3 && size.width() == 1280) loading.save(renderDir() + QStringLiteral("/office-loading.png"));
         QVERIFY(colourCount(shot) > 40);
         QVERIFY(view->lastBuildMs >= 0);
+        if (utcHour != 3 || room) return;
+        // A selected colleague with its card, the marker and a few feed lines.
+        OActorP pick;
+        for (const OActorP& a : view->_sim->actors)
+            if (a->visible && a->kind == u"agent") pick = a;
+        QVERIFY(pick);
+        view->_v3Select(pick, 1);
+        view->_v3Feed(QStringLiteral("Aoi started a report"), QStringLiteral("#57b8ff"));
+        view->_v3Feed(QStringLiteral("A sale of 12,000 ¥"), QStringLiteral("#ffd166"));
+        env.frames(120);
+        QCoreApplication::processEvents();
+        const QImage card = view->grab().toImage();
+        card.save(renderDir() + QStringLiteral("/office-%1x%2-card.png").arg(size.width()).arg(size.height()));
+        QVERIFY(view->_v3Card().shown);
     }
 
     // The demo server's office, opened as the office page: it boots, its people move between

@@ -65,6 +65,16 @@ struct DemoServer::OfficeState {
     QJsonObject v3;
     QJsonObject copy;
     int people = 60;
+    // The office notification settings, kept while the server runs.
+    QJsonObject pushPrefs{{"enabled", true},
+                          {"types", QJsonObject{{"sale", true}, {"build", true}, {"task", false}, {"game", false}}},
+                          {"quiet", QJsonObject{{"on", true}, {"from", 22}, {"to", 7}}}};
+
+    QJsonObject pushDoc() const {
+        return QJsonObject{{"prefs", pushPrefs},
+                           {"types", QJsonArray{"sale", "build", "task", "game"}},
+                           {"defaults", QJsonObject{{"sale", true}, {"build", true}}}};
+    }
 
     double hourNow() const {
         const QDateTime jst = QDateTime::currentDateTimeUtc().toOffsetFromUtc(9 * 3600);
@@ -208,7 +218,11 @@ struct DemoServer::OfficeState {
         // Weather: a rainy spell every few hours, clouds drifting.
         const double cloud = 0.5 + 0.5 * std::sin(double(secs) / 1800.0);
         const double rain = std::fmod(double(secs) / 3600.0, 5.0) < 1.0 ? 0.6 : 0;
-        return QJsonObject{{"factory", QJsonObject{{"available", true}, {"ok", true}, {"workers", workers},
+        // A few colleagues go by a nickname on their tags.
+        const QJsonObject nicks{{"1000", QStringLiteral("Ami")}, {"1003", QStringLiteral("Taku")}, {"1007", QStringLiteral("Nana")}};
+        return QJsonObject{{"nicks", nicks},
+                           {"city", QJsonObject{{"enabled", false}}},
+                           {"factory", QJsonObject{{"available", true}, {"ok", true}, {"workers", workers},
                                                    {"processes", processes}, {"roles", roles}}},
                            {"weather", QJsonObject{{"scene", QJsonObject{{"cloud", cloud}, {"rain", rain}}}}}};
     }
@@ -232,7 +246,40 @@ struct DemoServer::OfficeState {
         QJsonObject occupancy = doc.value(QLatin1String("occupancy")).toObject();
         occupancy.insert(QStringLiteral("at"), now.toSecsSinceEpoch());
         doc.insert(QStringLiteral("occupancy"), occupancy);
-        doc.insert(QStringLiteral("manifest"), QJsonObject{{"map_rev", "demo-1"}, {"art_rev", "demo-1"}});
+        // A sale every 90 s in one of the product rooms; each new key is celebrated once.
+        const qint64 saleSlot = now.toSecsSinceEpoch() / 90;
+        static const char* const kSaleRooms[][2] = {
+            {"pirum", "Pirum"}, {"kanri", "Kanri"}, {"nuvo", "Nuvo"}, {"tegami", "Tegami Mail"}, {"hakobu", "Hakobu"}};
+        const auto& sale = kSaleRooms[saleSlot % 5];
+        QJsonObject fronts = doc.value(QLatin1String("fronts")).toObject();
+        QJsonArray flash = fronts.value(QLatin1String("flash")).toArray();
+        const QString saleKey = QStringLiteral("sale-%1").arg(saleSlot);
+        const QString saleRoom = QStringLiteral("saas:") + QLatin1String(sale[0]);
+        const QString saleProduct = QString::fromLatin1(sale[1]);
+        const double saleAmount = 800 + double((saleSlot * 7919) % 24000);
+        flash.append(QJsonObject{{"key", saleKey}, {"room", saleRoom}, {"product", saleProduct}, {"amount", saleAmount}});
+        fronts.insert(QStringLiteral("flash"), flash);
+        doc.insert(QStringLiteral("fronts"), fronts);
+        // Game rooms: players come and go; one game sets off fireworks for 20 s every 3 minutes.
+        QJsonArray games;
+        const qint64 secs = now.toSecsSinceEpoch();
+        int gi = 0;
+        for (const QJsonValue& floor : layout.value(QLatin1String("upper")).toArray()) {
+            for (const QJsonValue& r : floor.toObject().value(QLatin1String("rooms")).toArray()) {
+                const QJsonObject room = r.toObject();
+                if (room.value(QLatin1String("kind")).toString() != u"game") continue;
+                const bool fireworks = secs % 180 < 20 && (secs / 180) % 3 == gi % 3;
+                games.append(QJsonObject{{"key", room.value(QLatin1String("key"))},
+                                         {"version", room.value(QLatin1String("version"))},
+                                         {"players", int((secs / 30 + gi) % 4)},
+                                         {"fireworks", fireworks}});
+                ++gi;
+            }
+        }
+        doc.insert(QStringLiteral("games"), QJsonObject{{"games", games}});
+        // Every four minutes the map changes: "demo-2" opens a new game room, "demo-1" closes it again.
+        const QString mapRev = (secs / 240) % 2 == 0 ? QStringLiteral("demo-1") : QStringLiteral("demo-2");
+        doc.insert(QStringLiteral("manifest"), QJsonObject{{"map_rev", mapRev}, {"art_rev", "demo-1"}});
         return doc;
     }
 };
@@ -258,10 +305,29 @@ void DemoServer::installOffice() {
     server.handlers.insert(QStringLiteral("world"), [st](const RecordedRequest&) { return Reply::json(st->world()); });
     server.handlers.insert(QStringLiteral("v3"), [st](const RecordedRequest&) { return Reply::json(st->workQueue()); });
     server.answers.insert(QStringLiteral("ctl"), QJsonObject{{"can", false}, {"dry", true}});
+    server.handlers.insert(QStringLiteral("push"), [st](const RecordedRequest& r) {
+        if (r.method == "POST") {
+            const QJsonDocument body = QJsonDocument::fromJson(r.body);
+            if (!body.isObject()) return Reply::json(QJsonObject{{"error", "prefs must be an object"}}, 400);
+            st->pushPrefs = body.object();
+        }
+        return Reply::json(st->pushDoc());
+    });
     server.documents[QStringLiteral("mapa")].insert(
         QStringLiteral("demo-1"), QJsonObject{{"rev", "demo-1"},
                                               {"floors", st->layout.value(QLatin1String("upper"))},
                                               {"products", st->layout.value(QLatin1String("saasProducts"))}});
+    QJsonArray floorsWithLab = st->layout.value(QLatin1String("upper")).toArray();
+    if (!floorsWithLab.isEmpty()) {
+        QJsonObject first = floorsWithLab.at(0).toObject();
+        QJsonArray rooms = first.value(QLatin1String("rooms")).toArray();
+        rooms.append(QJsonObject{{"key", "retro_lab"}, {"kind", "game"}, {"name", "Retro Lab"}, {"color", "#5ad1e6"}, {"version", "0.9.1"}});
+        first.insert(QStringLiteral("rooms"), rooms);
+        floorsWithLab.replace(0, first);
+    }
+    server.documents[QStringLiteral("mapa")].insert(
+        QStringLiteral("demo-2"),
+        QJsonObject{{"rev", "demo-2"}, {"floors", floorsWithLab}, {"products", st->layout.value(QLatin1String("saasProducts"))}});
     server.documents[QStringLiteral("arte")].insert(QStringLiteral("demo-1"), QJsonObject{{"rev", "demo-1"}, {"agents", QJsonObject{}}});
     server.install(servers_.dorvex());
 }

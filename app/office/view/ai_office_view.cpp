@@ -1,5 +1,7 @@
 #include "office/view/ai_office_view.h"
 
+#include "widgets/image_cache.h"
+
 #include "core/base/clock.h"
 #include "core/base/fire_and_forget.h"
 #include "office/live/office_v3.h"
@@ -39,6 +41,7 @@ AiOfficeV2View::AiOfficeV2View(std::shared_ptr<OfficeV3Source> source, QString l
       clock_(options_.clock ? options_.clock : &Clock::I()),
       active_(active) {
     setObjectName(QStringLiteral("office-view"));
+    watch_.start();
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(false);
     setFocusPolicy(Qt::StrongFocus);
@@ -49,6 +52,10 @@ AiOfficeV2View::AiOfficeV2View(std::shared_ptr<OfficeV3Source> source, QString l
     connect(retryButton_, &QPushButton::clicked, this, [this] { retry(); });
     frameListener_ = _clock.addListener([this] {
         _frame();
+        update();
+    });
+    connect(&ImageCache::I(), &ImageCache::updated, this, [this] {
+        chromeDirty_ = true;
         update();
     });
     if (options_.autoBoot) fireAndForget(_boot());

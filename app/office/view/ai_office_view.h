@@ -9,6 +9,7 @@
 #include "office/bake/office_bake.h"
 #include "office/view/ai_frame_clock.h"
 #include "office/view/office_env.h"
+#include "office/view/office_hud.h"
 #include "office/view/office_painter.h"
 #include "office/view/office_source.h"
 
@@ -27,6 +28,10 @@
 #include <vector>
 
 class QPushButton;
+
+namespace quilta {
+class Overlay;
+}
 
 namespace quilta {
 class Clock;
@@ -69,6 +74,12 @@ struct _V3State {
     std::shared_ptr<OActor> selActor;
     ORoom* selRoom = nullptr;
     bool showFps = false;
+    // Pointer presses (taps are told from drags and pinches).
+    int pointers = 0;
+    std::optional<QPointF> downAt;
+    qint64 downT = 0;
+    bool dragged = false;
+    qint64 selAt = 0;
     std::optional<QJsonArray> floors;
     std::optional<QJsonArray> products;
     QString mapRev, artRev;
@@ -77,11 +88,16 @@ struct _V3State {
     bool rebuilding = false;
     QMap<QString, double> fireworksAt;
     OfficeFrameImages images;
+    // Label cache, tag and plate images and what the last frame drew over the picture.
+    OfficeOverlayPainter overlay;
 
     void step(const QString& name) {
         if (!steps.contains(name)) steps << name;
     }
-    void dispose() { images.dispose(); }
+    void dispose() {
+        images.dispose();
+        overlay.dispose();
+    }
 };
 
 class AiOfficeV2View : public QWidget {
@@ -161,6 +177,11 @@ public:
     QCoro::Task<void> _v3MapArt();
     QCoro::Task<std::optional<QJsonObject>> _v3Doc(QString name, QString rev);
     void _v3r4Apply(const QJsonObject& answer);
+    // Rebuilds world, simulation, layer and pictures for a new map or art revision (started by
+    // the v3 poll with `rebuilding` set; always clears it at its end).
+    QCoro::Task<void> _v3Rebuild(QJsonObject manifest);
+    // Rebuilds finished so far.
+    int rebuildsDone = 0;
     void _v3ElevSetup(OSim& sim, OWorld& world);
     void _onFeed(const OFeedItem& item);
     QString _procName(const QString& key) const;
@@ -178,6 +199,63 @@ public:
     void _goTarget(const _Target& target);
     void _nextTarget();
     QString _roomName(const ORoom& room) const;
+
+    // Camera modes and framing.
+    static constexpr double kTapSlop = 12;
+    QPointF _v3World(QPointF viewPoint) const;
+    QRectF _v3Free() const;
+    // Tile rectangles of a floor key: an upper floor's level first, then the fixed rows.
+    static QRectF _v3FloorBox(const QString& key, const OWorld& world);
+    static QRectF _v3FloorBox0(const QString& key, const OWorld& world);
+    void _v3Frame0(QRectF tiles, double duration, double margin, double maxZ = 6);
+    void _v3Floor(const QString& key, double duration, bool remember = true);
+    void _v3Room(ORoom* room, double duration);
+    void _v3SetCam(const QString& mode);
+    void _v3CamBoot();
+    void _v3SavePref(const QString& key, const QString& value);
+
+    // Taps and the selection.
+    qint64 _watch() const;
+    void _v3Down(QPointF pos);
+    void _v3Move(QPointF pos);
+    void _v3Up(QPointF pos);
+    void _v3Cancel();
+    void _v3Tap(QPointF pos, qint64 at);
+    std::shared_ptr<OActor> _v3HitActor(QPointF worldPoint) const;
+    void _v3Select(const std::shared_ptr<OActor>& actor, qint64 at);
+
+    // Hooks of the dialogs built on the selection. `onDetails` opens the details of the selected
+    // character or room (a second tap, a tap on the card); `onConversation` opens the
+    // conversation panel with its copy texts, language and target ({"thread", "title"} of an
+    // agent, or a task record).
+    std::function<void(std::shared_ptr<OActor> actor, ORoom* room, qint64 at)> onDetails;
+    std::function<void(QJsonObject copy, QString lang, QJsonObject target)> onConversation;
+    // Celebrations.
+    void _v3Feed(const QString& text, const QString& colour);
+    void _v3Flash(const ORoom& room, const QString& product, std::optional<double> amount);
+    void _confetti(double x, double y, int count);
+    void _v3Fireworks(const ORoom* room);
+    // A character stands in a room when its feet (4 px up) lie on one of the room's tiles.
+    bool _standsIn(const OActor& actor, const ORoom& room) const;
+
+    // The bell of the bar: opens the office notification settings (`_v3PushSheet` unless set).
+    std::function<void()> onBell;
+    // Opens the notification settings over the window: a dialog from 720 px wide, a sheet below.
+    Overlay* _v3PushSheet();
+
+    // The controls over the office, as records (rebuilt at each UI tick).
+    OfficeHudModel _v3Hud() const;
+    OfficeCardModel _v3Card() const;
+    std::vector<OfficeFeedRow> _v3FeedBox() const;
+    // The card's close button: clears the selection and, unless the camera is free, frames the floor.
+    void _v3CloseCard();
+    static QString officeInitialOf(const QString& name);
+    // Pressable controls of the last drawn overlay (tests press them by name).
+    const std::vector<OfficeChromeHit>& chromeHits() const { return chromeHits_; }
+    // Presses a control at a view point; true when the press was taken by the overlay.
+    bool chromePress(QPointF pos);
+    // Tap-to-card times in milliseconds (newest last).
+    const std::vector<double>& cardMs() const { return cardMs_; }
 
     // Character requests for a bake of this live document (malformed entries skipped).
     std::vector<OCharReq> charRequests(const QJsonObject& live);
@@ -217,6 +295,13 @@ private:
     QCoro::Task<void> guardedPoll(QString kind);
     void bootFailed(const QString& text);
     void installBake(OBaked baked, std::vector<QImage> images, QSet<QString> ids);
+    // The live layer wired to this view (texts, confetti, feed, sales).
+    std::unique_ptr<OV3Layer> makeLayer();
+    friend struct OfficeClockDelay;
+    std::unique_ptr<ClockTimer> rebuildTimer_;
+    // A bake asked for while one runs: baked again with the latest live data when it ends.
+    bool bakePending_ = false;
+    QJsonObject pendingLive_;
     OfficePaintInput paintInput();
     void paintLoading(QPainter& p);
     void logMalformed(const QString& what);
@@ -237,6 +322,22 @@ private:
     _OfficePainter painter_;
     QPushButton* retryButton_ = nullptr;
     bool dragging_ = false;
+    QPointF pressAt_;
+    void rebuildChrome();
+    void paintChrome(QPainter& p);
+    void paintAvatar(QPainter& p, const OfficeCardModel& card, QRectF box);
+    QImage chromeImg_;
+    std::vector<OfficeChromeHit> chromeHits_;
+    std::vector<QRectF> chromeRects_;
+    int chromeTick_ = -1;
+    QSizeF chromeSize_;
+    double chromeDpr_ = 0;
+    bool chromeDirty_ = false;
+    OfficeHudModel hudModel_;
+    OfficeCardModel cardModel_;
+    std::vector<double> cardMs_;
+    bool pressTaken_ = false;
+    QElapsedTimer watch_;
 };
 
 }  // namespace quilta::office

@@ -1,6 +1,8 @@
 // Start-up, the polls, the bake and the documents of the office view.
 #include "office/view/ai_office_view.h"
 
+#include <QCoro/QCoroTimer>
+
 #include "core/base/clock.h"
 #include "core/base/fire_and_forget.h"
 #include "office/live/office_v3.h"
@@ -193,11 +195,7 @@ QCoro::Task<void> AiOfficeV2View::runBoot() {
         _world = std::move(world);
         _sim = std::move(sim);
         _statics = _staticDepth(*_world);
-        // Celebrations and the sale flash come with the next draft: the callbacks do nothing.
-        _layer = std::make_unique<OV3Layer>(
-            *_sim, [this](const QString& key, const OTrParams& params) { return this->tr(key, params); },
-            [](double, double, int) {}, [](const QString&, const QString&) {},
-            [this] { return double(options_.now ? options_.now().toSecsSinceEpoch() : QDateTime::currentSecsSinceEpoch()); });
+        _layer = makeLayer();
 
         co_await _rebake(live);
         if (!self || disposed_) co_return;
@@ -221,7 +219,7 @@ QCoro::Task<void> AiOfficeV2View::runBoot() {
         co_await _pollV3();
         if (!self || disposed_) co_return;
         _v3.step(ofs("queue"));
-        // Camera restore and floor framing come with the next draft; the whole office is framed.
+        _v3CamBoot();
         startPeriodic(v3Timer_, 5000, [this] { fireAndForget(guardedPoll(ofs("v3"))); });
         startPeriodic(liveTimer_, 5000, [this] { fireAndForget(guardedPoll(ofs("live"))); });
         startPeriodic(worldTimer_, 30000, [this] { fireAndForget(guardedPoll(ofs("world"))); });
@@ -335,27 +333,55 @@ QCoro::Task<void> AiOfficeV2View::_pollWorld() {
     }
 }
 
+std::unique_ptr<OV3Layer> AiOfficeV2View::makeLayer() {
+    auto layer = std::make_unique<OV3Layer>(
+        *_sim, [this](const QString& key, const OTrParams& params) { return this->tr(key, params); },
+        [this](double x, double y, int count) { _confetti(x, y, count); },
+        [this](const QString& text, const QString& colour) { _v3Feed(text, colour); },
+        [this] { return double(options_.now ? options_.now().toSecsSinceEpoch() : QDateTime::currentSecsSinceEpoch()); });
+    layer->onSale = [this](const ORoom& room, const QString& product, std::optional<double> amount) { _v3Flash(room, product, amount); };
+    return layer;
+}
+
 QCoro::Task<void> AiOfficeV2View::_rebake(QJsonObject live) {
-    if (_baking || !_layout) co_return;
-    _baking = true;
+    if (!_layout) co_return;
     QPointer<AiOfficeV2View> self(this);
-    std::vector<OCharReq> requests = charRequests(live);
-    QSet<QString> ids;
-    for (const OCharReq& r : requests) ids.insert(r.id);
-    std::optional<OBaked> previous = _baked;
-    const QJsonObject layout = *_layout;
-    OfficeBakeJob job;
+    if (_baking) {
+        // One bake at a time: the running one is followed by a bake with these inputs (and the
+        // layout current then), and this call ends when that is in.
+        bakePending_ = true;
+        pendingLive_ = live;
+        const std::chrono::milliseconds step(20);
+        while (self && !disposed_ && _baking) {
+            QCoro::Task<> pause = QCoro::sleepFor(step);
+            co_await pause;
+        }
+        co_return;
+    }
+    _baking = true;
     try {
-        auto future = QtConcurrent::run(officeRunBake, layout, std::move(requests), std::move(previous));
-        job = co_await future;
+        do {
+            bakePending_ = false;
+            std::vector<OCharReq> requests = charRequests(live);
+            QSet<QString> ids;
+            for (const OCharReq& r : requests) ids.insert(r.id);
+            std::optional<OBaked> previous = _baked;
+            const QJsonObject layout = *_layout;
+            auto future = QtConcurrent::run(officeRunBake, layout, std::move(requests), std::move(previous));
+            OfficeBakeJob job = co_await future;
+            if (!self || disposed_) co_return;
+            if (!job.bake.ok) throw OfficeBootError(job.bake.error.toStdString());
+            installBake(std::move(job.bake.result), std::move(job.images), ids);
+            if (bakePending_) live = pendingLive_;
+        } while (bakePending_);
     } catch (...) {
-        if (self) _baking = false;
+        if (self) {
+            _baking = false;
+            bakePending_ = false;
+        }
         throw;
     }
-    if (!self || disposed_) co_return;
     _baking = false;
-    if (!job.bake.ok) throw OfficeBootError(job.bake.error.toStdString());
-    installBake(std::move(job.bake.result), std::move(job.images), ids);
 }
 
 void AiOfficeV2View::installBake(OBaked baked, std::vector<QImage> images, QSet<QString> ids) {
@@ -527,16 +553,20 @@ void AiOfficeV2View::_v3r4Apply(const QJsonObject& answer) {
         _sim->games.insert(key, game);
         if (game.value(QLatin1String("fireworks")) == QJsonValue(true)) {
             const double now = _t();
-            if (now - _v3.fireworksAt.value(key, -1e9) > 20) _v3.fireworksAt[key] = now;  // fireworks: next draft
+            if (now - _v3.fireworksAt.value(key, -1e9) > 20) {
+                _v3.fireworksAt[key] = now;
+                _v3Fireworks(_world ? _world->roomOf(key) : nullptr);
+            }
         }
     }
-    // A new map or art revision is only noted here; the live rebuild comes with the next draft.
+    // A new map or art revision rebuilds the office in place (one rebuild at a time).
     const QJsonValue manifest = answer.value(QLatin1String("manifest"));
-    if (!manifest.isObject() || _v3.rebuilding) return;
+    if (!manifest.isObject() || _v3.rebuilding || !_layout) return;
     const QString newMap = officeRevText(manifest.toObject().value(QLatin1String("map_rev")));
     const QString newArt = officeRevText(manifest.toObject().value(QLatin1String("art_rev")));
     if ((newMap.isEmpty() || newMap == _v3.mapRev) && (newArt.isEmpty() || newArt == _v3.artRev)) return;
-    qCInfo(lcOfficeBoot).noquote() << "[office v3] rebuild: new manifest noted (map" << newMap << "art" << newArt << ")";
+    _v3.rebuilding = true;
+    fireAndForget(_v3Rebuild(manifest.toObject()));
 }
 
 void AiOfficeV2View::_v3ElevSetup(OSim& sim, OWorld& world) {

@@ -6,6 +6,7 @@
 // read them), then drawn with QPainter: runs of one atlas page per drawPixmapFragments, "white"
 // as fillRect, tinted frames from cached tinted copies.
 #include "office/bake/office_atlas.h"
+#include "office/overlay/office_labels.h"
 #include "office/view/office_env.h"
 
 #include <QtCore/QHash>
@@ -14,6 +15,7 @@
 #include <QtGui/QImage>
 #include <QtGui/QPixmap>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,6 +30,8 @@ struct OObj;
 struct ODoor;
 struct ORoom;
 struct OActor;
+struct OWallDecor;
+struct OElevator;
 
 // One sprite of the atlas at a position; for "white" `w`, `h` give the size and `argb` the fill.
 struct _Item {
@@ -84,6 +88,12 @@ struct OfficePaintInput {
     double t = 0;
     OfficeEnv env;
     OfficeFrameImages* images = nullptr;
+    // Over the picture: the selection marker (world space), then room plates, name tags and
+    // balloons (screen space) through the overlay painter when one is given.
+    const OActor* selected = nullptr;
+    OfficeOverlayPainter* overlay = nullptr;
+    double dpr = 1;
+    std::function<QString(const ORoom&)> roomName;
 };
 
 class _OfficePainter {
@@ -117,6 +127,17 @@ public:
     void _object(const OObj& obj, const OfficeEnv& env, const OSim& sim, double t);
     void _actor(const OActor& actor);
     void _benchPlate(const OObj& rack);
+    // Lit south windows, wall items and elevator cars (appended first, behind everything else).
+    void _walls(const OfficePaintInput& in);
+    // One wall screen with the live figures of its kind ("server", "hub", "cascade", "ovik",
+    // anything else: the room operations of that room, "zr" reading room "15").
+    void _screen(const OWallDecor& item, const OSim& sim, const OfficeEnv& env, double t);
+    // One desk monitor by its screen state; the frame is drawn over the picture.
+    void _monitor(const OObj& obj, double t);
+    void _sign(const OWallDecor& item, const OSim& sim, const OV3Layer* layer);
+    void _elevator(const OElevator& car, const OSim& sim);
+    // Pixel text cut to the characters that fit on a screen of width `screenW` ((W − 8) / 4).
+    void _printCapped(const QString& text, double x, double y, double screenW, quint32 argb);
 
 private:
     void drawWorld(QPainter& p, const OfficePaintInput& in);

@@ -48,6 +48,10 @@ OfficePaintInput AiOfficeV2View::paintInput() {
     in.t = _clock.t;
     in.env = _env();
     in.images = &_v3.images;
+    in.selected = _v3.selActor.get();
+    in.overlay = &_v3.overlay;
+    in.dpr = _dpr;
+    in.roomName = [this](const ORoom& room) { return _roomName(room); };
     return in;
 }
 
@@ -61,6 +65,7 @@ void AiOfficeV2View::paintEvent(QPaintEvent*) {
     }
     const OfficePaintInput in = paintInput();
     painter_.paint(p, in);
+    paintChrome(p);
     lastBuildMs = painter_.buildMs;
     lastRasterMs = painter_.rasterMs;
     if (_clock.started() && !_clock.paused) _clock.addTiming(lastBuildMs, lastRasterMs);
@@ -123,12 +128,10 @@ void AiOfficeV2View::resizeEvent(QResizeEvent* event) {
     const QSizeF next(width(), height());
     const bool changed = std::abs(next.width() - _size.width()) > 1 || std::abs(next.height() - _size.height()) > 1;
     _size = next;
-    // The whole-office framing follows the window until the camera is moved by hand.
-    if (changed && _world && _v3.cam == u"floor" && _tweenT0 < 0) {
-        _camX = _world->W * 16 / 2.0;
-        _camY = 576;
-        _zoom = _fitZ();
-    }
+    // The framed floor follows the window until the camera is moved by hand; a followed
+    // character stays selected.
+    if (changed && _world && _v3.cam == u"floor" && _tweenT0 < 0 && !_v3.follow)
+        _v3Frame0(_v3FloorBox(_v3.floor, *_world), 0, 0.5);
     update();
 }
 
@@ -142,20 +145,35 @@ void AiOfficeV2View::wheelEvent(QWheelEvent* event) {
 }
 
 void AiOfficeV2View::mousePressEvent(QMouseEvent* event) {
-    if (!_world || event->button() != Qt::LeftButton) return;
-    _v3.cam = QStringLiteral("free");
-    _v3.follow = false;
-    dragging_ = true;
-    _onScaleStart(event->position());
+    if (event->button() != Qt::LeftButton) return;
+    pressTaken_ = _sim && !_atlas.empty() && chromePress(event->position());
+    if (pressTaken_) return;
+    _v3Down(event->position());
+    pressAt_ = event->position();
+    dragging_ = false;
 }
 
 void AiOfficeV2View::mouseMoveEvent(QMouseEvent* event) {
-    if (!dragging_) return;
-    _onScaleUpdate(1.0, event->position());
+    if (!(event->buttons() & Qt::LeftButton) || pressTaken_) return;
+    _v3Move(event->position());
+    // A pan starts only past the slop, so a click never drops floor mode or follow.
+    if (!dragging_ && _world && _v3.dragged) {
+        dragging_ = true;
+        _v3.cam = QStringLiteral("free");
+        _v3.follow = false;
+        _onScaleStart(pressAt_);
+    }
+    if (dragging_) _onScaleUpdate(1.0, event->position());
 }
 
 void AiOfficeV2View::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) dragging_ = false;
+    if (event->button() != Qt::LeftButton) return;
+    dragging_ = false;
+    if (pressTaken_) {
+        pressTaken_ = false;
+        return;
+    }
+    _v3Up(event->position());
 }
 
 }  // namespace quilta::office

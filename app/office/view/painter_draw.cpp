@@ -44,6 +44,9 @@ void _OfficePainter::buildItems(const OfficePaintInput& in) {
     const OSim& sim = *in.sim;
     const double t = in.t;
 
+    // Windows, wall items and elevator cars lie behind everything else.
+    _walls(in);
+
     // Shadows under everything that moves.
     std::vector<PaintDynamic> dyn;
     for (const OActorP& a : sim.actors) {
@@ -298,6 +301,7 @@ void _OfficePainter::drawWorld(QPainter& p, const OfficePaintInput& in) {
         p.fillRect(QRectF(left, top, right - left, bottom - top), QColor(255, 140, 60, int(std::round(0.35 * env.glow * 255))));
         p.restore();
     }
+    OfficeOverlayPainter::worldOverlay(p, in.selected, in.t);
 }
 
 void _OfficePainter::paint(QPainter& p, const OfficePaintInput& in) {
@@ -328,6 +332,21 @@ void _OfficePainter::paint(QPainter& p, const OfficePaintInput& in) {
         p.translate(-left, -top);
         drawWorld(p, in);
         p.restore();
+    }
+    if (in.overlay) {
+        OfficeOverlayFrame f;
+        f.world = in.world;
+        f.sim = in.sim;
+        f.layer = in.layer;
+        f.left = left;
+        f.top = top;
+        f.zoom = z;
+        f.size = in.size;
+        f.dpr = in.dpr;
+        f.t = in.t;
+        f.roomName = in.roomName;
+        in.overlay->overlayLabels(p, f);
+        in.overlay->screenOverlay(p, f);
     }
     rasterMs = double(timer.nsecsElapsed()) / 1e6;
 }

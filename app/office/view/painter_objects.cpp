@@ -40,7 +40,7 @@ void _OfficePainter::_object(const OObj& o, const OfficeEnv& env, const OSim& si
     } else if (k == u"desk") {
         _spr(o.deskImg && *o.deskImg == u"deskDark" ? QStringLiteral("deskDark") : QStringLiteral("desk"), x, y);
     } else if (k == u"monitor") {
-        _spr(QStringLiteral("monitor"), x, y);
+        _monitor(o, t);
     } else if (k == u"chair") {
         _spr(QStringLiteral("chair:") + (o.color ? *o.color : QStringLiteral("#3b4a6b")) + u':' +
                  QString::number(objFloor(o.frame) & 7),

@@ -1,0 +1,192 @@
+#include "office/overlay/office_labels.h"
+
+#include "office/live/office_v3.h"
+#include "office/overlay/office_texts.h"
+#include "office/sim/office_sim.h"
+#include "office/world/office_world.h"
+
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quilta::office {
+
+namespace {
+
+// A cached image drawn at its own size: a plain blit at a whole-pixel corner (no scaling, so no
+// filtering work per frame).
+void plateImgPaint(QPainter& p, const QImage& img, const QRectF& target) {
+    p.drawImage(QPointF(std::round(target.left()), std::round(target.top())), img);
+}
+
+QString plateNum(double v, int decimals) { return QString::number(v, 'f', decimals); }
+
+}  // namespace
+
+double OfficeOverlayPainter::labelScale(double h) { return std::clamp(h / 1080, 0.6, 1.6); }
+double OfficeOverlayPainter::balloonScale(double h) { return std::clamp(h / 1080, 0.75, 1.4); }
+
+void OfficeOverlayPainter::overlayLabels(QPainter& p, const OfficeOverlayFrame& f) {
+    drawn.plates.clear();
+    const double W = f.size.width(), H = f.size.height();
+    const double s = labelScale(H);
+    const double z = f.zoom;
+    if (z >= kPlateZoom && f.world) {
+        for (const ORoom& room : f.world->rooms) {
+            if (room.corridor && !room.factory) continue;
+            if (room.yard || room.key == u"fab") continue;
+            if (room.key.startsWith(u"fabp:") && !room.station) continue;
+            const double px = (16.0 * room.x - f.left) * z + 4, py = (16.0 * room.y - f.top) * z + 2;
+            if (px < -200 || px > W || py < 40 || py > H) continue;
+            const QString title = f.roomName ? f.roomName(room) : room.key;
+            const QString suffix = f.layer ? f.layer->roomSuffix(room.key) : QString();
+            const bool twoLines = f.layer && f.layer->presence.rooms.contains(room.key) && !suffix.isEmpty();
+            if (twoLines) {
+                const double m = std::max(24.0, 16.0 * room.w * z - 16 * s);
+                const AiTextStyle ts{13 * s, 0xFFFFFFFFu, 700};
+                const double sz = std::min(10 * s, m / std::max(1.0, 0.62 * double(suffix.size())));
+                const AiTextStyle ss{sz, 0xFFFFFFFFu, 700};
+                const AiLabel& tl = labels.get(title, ts, m);
+                const AiLabel& sl = labels.get(suffix, ss, m);
+                const double pw = std::max(tl.width(), sl.width()) + 10 * s;
+                const double ph = tl.height() + sl.height() + 6 * s;
+                const QString key = QStringLiteral("RP|") + title + u'|' + suffix + u'|' + plateNum(s, 2) + u'|' +
+                                    QString::number(std::round(m));
+                const QImage& img = sprites.sprite(
+                    key,
+                    [&](QPainter& q) {
+                        QPainterPath path;
+                        path.addRoundedRect(QRectF(0, 0, pw, ph), 4 * s, 4 * s);
+                        q.fillPath(path, QColor::fromRgba(0xD91C1828u));
+                        tl.paint(q, QPointF(5 * s, 2 * s));
+                        sl.paint(q, QPointF(5 * s, tl.height() + 3 * s));
+                    },
+                    pw, ph, f.dpr);
+                plateImgPaint(p, img, QRectF(px, py, pw, ph));
+                drawn.plates << key;
+            } else {
+                const QString text = suffix.isEmpty() ? title : title + QStringLiteral(" · ") + suffix;
+                const double r = std::max(16.0 * room.w * z, suffix.isEmpty() ? 0.0 : 260 * s);
+                const AiTextStyle ts{13 * s, 0xFFFFFFFFu, 700};
+                const AiLabel& tl = labels.get(text, ts, r);
+                const double pw = tl.width() + 10 * s, ph = tl.height() + 4 * s;
+                const QString key = QStringLiteral("R|") + text + u'|' + plateNum(s, 2) + u'|' + QString::number(std::round(r));
+                const QImage& img = sprites.sprite(
+                    key,
+                    [&](QPainter& q) {
+                        QPainterPath path;
+                        path.addRoundedRect(QRectF(0, 0, pw, ph), 4 * s, 4 * s);
+                        q.fillPath(path, QColor::fromRgba(0xB31C1828u));
+                        labels.get(text, ts, r).paint(q, QPointF(5 * s, 2 * s));
+                    },
+                    pw, ph, f.dpr);
+                plateImgPaint(p, img, QRectF(px, py, pw, ph));
+                drawn.plates << key;
+            }
+        }
+    }
+    tags(p, f, s);
+}
+
+void OfficeOverlayPainter::tags(QPainter& p, const OfficeOverlayFrame& f, double s) {
+    drawn.tags.clear();
+    if (!f.sim) return;
+    QJsonObject nicks;
+    if (f.sim->worldDoc) {
+        const QJsonValue n = f.sim->worldDoc->value(QLatin1String("nicks"));
+        if (n.isObject()) nicks = n.toObject();
+    }
+    drawn.tags = officeTagPlan(f.sim->actors, nicks, f.left, f.top, f.zoom, f.size, s, labels);
+    const OTagSizes z = officeTagSizes(s, f.zoom);
+    const double T = z.T;
+    for (const OTagPlan& t : drawn.tags) {
+        const OActor& a = *t.actor;
+        const QString label = t.labelShown ? t.label : QString();
+        const double w = t.rect.width();
+        const QString key = QStringLiteral("T|") + label + u'|' + t.initial + u'|' + a.tagColor + u'|' + t.tagColor + u'|' +
+                            a.kind + u'|' + QString::number(w, 'f', 1) + u'|' + QString::number(T, 'f', 1);
+        const AiLabel* layout = t.layout;
+        const QString initial = t.initial;
+        const QColor status = ov3Hex(a.tagColor), inner = ov3Hex(t.tagColor);
+        const double P = z.P;
+        const QImage& img = sprites.sprite(
+            key,
+            [&](QPainter& q) {
+                q.setPen(Qt::NoPen);
+                if (!label.isEmpty()) {
+                    q.setBrush(QColor::fromRgba(0xCC100E1Cu));
+                    q.drawRoundedRect(QRectF(0, 0, w, T), T / 2, T / 2);
+                }
+                q.setBrush(status);
+                q.drawEllipse(QPointF(T / 2, T / 2), T / 2, T / 2);
+                const double ri = T / 2 - std::max(0.1 * T, 1.0);
+                q.setBrush(inner);
+                q.drawEllipse(QPointF(T / 2, T / 2), ri, ri);
+                if (layout && !label.isEmpty()) layout->paint(q, QPointF(P + T, (T - layout->height()) / 2));
+                if (!initial.isEmpty()) {
+                    const AiLabel& il = labels.get(initial, AiTextStyle{0.55 * T, 0xFFFFFFFFu, 800}, T);
+                    il.paint(q, QPointF(T / 2 - il.width() / 2, T / 2 - il.height() / 2));
+                }
+            },
+            w, T, f.dpr);
+        plateImgPaint(p, img, t.rect);
+    }
+}
+
+void OfficeOverlayPainter::screenOverlay(QPainter& p, const OfficeOverlayFrame& f) {
+    drawn.balloons.clear();
+    if (!f.sim || f.zoom < kBalloonZoom) return;
+    const double b = balloonScale(f.size.height());
+    const double W = f.size.width(), H = f.size.height();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    for (const auto& [id, a] : f.sim->tasks) {
+        if (!a || !a->visible || !a->bubble || a->bubble->isEmpty()) continue;
+        const double ax = (a->x - f.left) * f.zoom, ay = (a->y - 30 - f.top) * f.zoom;
+        if (ax < -80 || ax > W + 80 || ay < 40 || ay > H) continue;
+        quint32 text = 0xFFFFFFFFu, fill = 0xF02A2438u;
+        if (a->bubbleKind == u"alert") {
+            text = 0xFFFFD2CCu;
+            fill = 0xF0B2342Au;
+        } else if (a->bubbleKind == u"ok") {
+            text = 0xFFD7FFE0u;
+            fill = 0xF0237A44u;
+        }
+        const AiLabel& l = labels.get(*a->bubble, AiTextStyle{12 * b, text, 700}, 220 * b);
+        const double tw = l.width(), th = l.height();
+        const double bt = ay - th - 8 * b, bb = bt + th + 6 * b, bl = ax - tw / 2 - 6 * b;
+        QPainterPath path;
+        path.addRoundedRect(QRectF(bl, bt, tw + 12 * b, bb - bt), 6 * b, 6 * b);
+        QPolygonF tail;
+        tail << QPointF(ax - 4 * b, bb) << QPointF(ax + 4 * b, bb) << QPointF(ax, bb + 4 * b);
+        path.addPolygon(tail);
+        path.setFillRule(Qt::WindingFill);
+        p.fillPath(path, QColor::fromRgba(fill));
+        l.paint(p, QPointF(bl + 6 * b, bt + 3 * b));
+        drawn.balloons << *a->bubble;
+    }
+}
+
+void OfficeOverlayPainter::worldOverlay(QPainter& p, const OActor* a, double t) {
+    if (!a || !a->visible) return;
+    const QColor c = ov3Hex(a->tagColor);
+    const double pulse = 0.6 + 0.4 * std::sin(5 * t);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    QColor ring = c;
+    ring.setAlphaF(0.9);
+    p.setPen(QPen(ring, 1.2));
+    p.setBrush(Qt::NoBrush);
+    const double w = 18 + 2 * pulse, h = 7 + pulse;
+    p.drawEllipse(QPointF(a->x, a->y + 1), w / 2, h / 2);
+    const double ya = a->y - 34 + 1.5 * std::sin(4 * t);
+    QPolygonF arrow;
+    arrow << QPointF(a->x - 3, ya) << QPointF(a->x + 3, ya) << QPointF(a->x, ya + 4);
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    p.drawPolygon(arrow);
+    p.restore();
+}
+
+}  // namespace quilta::office

@@ -1,0 +1,70 @@
+#pragma once
+// What the overlay paints over the office picture every frame: room plates and name tags,
+// speech balloons of task characters (screen space), and the selection marker (world space).
+// Laid-out texts and plate and tag images come from the two caches, so a steady frame lays out
+// and renders nothing.
+#include "office/overlay/ai_label_cache.h"
+#include "office/overlay/office_sprite_cache.h"
+#include "office/overlay/office_tags.h"
+
+#include <QtCore/QSizeF>
+
+#include <functional>
+
+class QPainter;
+
+namespace quilta::office {
+
+class OWorld;
+class OSim;
+class OV3Layer;
+struct ORoom;
+struct OActor;
+
+// The frame as the overlay sees it.
+struct OfficeOverlayFrame {
+    const OWorld* world = nullptr;
+    const OSim* sim = nullptr;
+    const OV3Layer* layer = nullptr;
+    double left = 0, top = 0, zoom = 1;
+    QSizeF size;
+    double dpr = 1;
+    double t = 0;
+    std::function<QString(const ORoom&)> roomName;
+};
+
+class OfficeOverlayPainter {
+public:
+    static constexpr double kPlateZoom = 0.6;
+    static constexpr double kBalloonZoom = 0.9;
+
+    AiLabelCache labels;
+    OfficeSpriteCache sprites;
+
+    // Label scale and balloon scale of a painted height.
+    static double labelScale(double h);
+    static double balloonScale(double h);
+
+    // Room plates (from zoom 0.6), then the name tags over them.
+    void overlayLabels(QPainter& p, const OfficeOverlayFrame& f);
+    // The name tags alone.
+    void tags(QPainter& p, const OfficeOverlayFrame& f, double s);
+    // Speech balloons of the task characters (from zoom 0.9).
+    void screenOverlay(QPainter& p, const OfficeOverlayFrame& f);
+    // The selection marker in world pixels: a pulsing ring at the feet and a bobbing arrow.
+    static void worldOverlay(QPainter& p, const OActor* selected, double t);
+
+    void dispose() {
+        labels.dispose();
+        sprites.dispose();
+    }
+
+    // What the last frame drew (tests and the benchmark read them).
+    struct Drawn {
+        QStringList plates;  // plate keys
+        std::vector<OTagPlan> tags;
+        QStringList balloons;
+    } drawn;
+};
+
+}  // namespace quilta::office
