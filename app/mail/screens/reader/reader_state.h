@@ -86,6 +86,12 @@ public:
     bool aiEnabled() const;
     // "jp", "tl", "en" or "pt" from the module's language.
     QString target() const;
+    // The target languages in menu order ("pt", "jp", "en", "tl") and their labels.
+    static QStringList targetCodes();
+    static QString targetLabel(const QString& code);
+    // Switches automatic translation for the mailbox: saved on the server, the user re-read,
+    // a toast, and the shown mail translated when it was switched on.
+    QCoro::Task<void> toggleAutoTranslate();
 
     // Loading and cards.
     QCoro::Task<void> load();
