@@ -14,6 +14,7 @@
 #include "support/test_registry.h"
 #include "support/wait_until.h"
 
+#include <QtCore/QBuffer>
 #include <QtPrintSupport/QPrinter>
 #include <QtTest/QtTest>
 #include <QtWidgets/QComboBox>
@@ -317,6 +318,47 @@ private slots:
         r.findChild<QAbstractButton*>(QStringLiteral("lettra-reader-ai-close"))->click();
         QTest::qWait(20);
         QVERIFY(!r.state().aiOpen());
+    }
+
+    // "cid:" pictures come from the mail's own parts; a part that is no picture stays out.
+    void inlinePictures() {
+        MailHomeEnv env;
+        const QJsonArray rows = MailHomeEnv::inboxRows(1, [](int, QJsonObject& row) {
+            row.insert(QStringLiteral("html"), QStringLiteral("<p>Logo <img src=\"cid:logo@x\"> and <img src='cid:prog@x'></p>"));
+            row.insert(QStringLiteral("attachments"),
+                       QJsonArray{QJsonObject{{QStringLiteral("part"), QStringLiteral("2")}, {QStringLiteral("filename"), QStringLiteral("logo.png")},
+                                              {QStringLiteral("size"), 200}, {QStringLiteral("mimeType"), QStringLiteral("image/png")},
+                                              {QStringLiteral("contentId"), QStringLiteral("<logo@x>")}},
+                                  QJsonObject{{QStringLiteral("part"), QStringLiteral("3")}, {QStringLiteral("filename"), QStringLiteral("x.png")},
+                                              {QStringLiteral("size"), 20}, {QStringLiteral("contentId"), QStringLiteral("prog@x")}}});
+        });
+        env.loadMailbox(rows);
+        env.start();
+        QImage img(8, 8, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        QByteArray png;
+        QBuffer buf(&png);
+        buf.open(QIODevice::WriteOnly);
+        img.save(&buf, "PNG");
+        env.backend.attachmentBytes.insert(QStringLiteral("1|2"), png);
+        env.backend.attachmentBytes.insert(QStringLiteral("1|3"), QByteArray("MZ not a picture"));
+        ReaderState s(env.state(), MailRow::fromJson(rows.first().toObject()), QStringLiteral("INBOX"));
+        ReaderState::spawn(s.load());
+        QVERIFY(waitUntil([&s] { return s.msg().has_value(); }, 10000));
+        QCOMPARE(s.msg()->attachments.first().contentId, QStringLiteral("logo@x"));
+        QVERIFY(s.shownHtml(*s.msg()).contains(QStringLiteral("cid:logo@x")));
+        QVERIFY(waitUntil([&s] { return s.shownHtml(*s.msg()).contains(QStringLiteral("data:image/png;base64,")); }, 10000));
+        const QString html = s.shownHtml(*s.msg());
+        QVERIFY(html.contains(QStringLiteral("\"data:image/png;base64,") + QString::fromLatin1(png.toBase64()) + QStringLiteral("\"")));
+        QVERIFY(html.contains(QStringLiteral("cid:prog@x")));
+        QCOMPARE(s.inlineFetches(), 2);
+        const QList<RecordedRequest> parts = env.mailCalls(QStringLiteral("attachment/1"));
+        QCOMPARE(parts.size(), 2);
+        QCOMPARE(parts.first().queryValue(QStringLiteral("inline")), QStringLiteral("1"));
+        // Asked once per mail.
+        s.shownHtml(*s.msg());
+        QTest::qWait(50);
+        QCOMPARE(s.inlineFetches(), 2);
     }
 
     // The switch: saved as {"ai": {"autoTranslate": true}}, the user re-read, a toast, and the

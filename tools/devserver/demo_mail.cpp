@@ -114,6 +114,8 @@ void installDemoAttachmentVerdicts(quilta::test::FakeMailBackend& backend) {
                                 demoMailPdf(QStringLiteral("Berth plan (preview)"),
                                             {QStringLiteral("Quay 1  Harbour Star   06:00-14:00"), QStringLiteral("Quay 2  Nordic Breeze 08:00-20:00"),
                                              QStringLiteral("Quay 4  Aurora         06:30-18:00")}));
+    // The signature logo of mail 1210, shown from the mail's own part.
+    backend.attachmentBytes.insert(QStringLiteral("1210|2"), demoNewsletterPng(180, 48, QColor(0x0b, 0x3d, 0x5c), QColor(0x13, 0x73, 0x33), QStringLiteral("PortOps")));
     // AI answers come through a job, as on the real server.
     backend.aiJobPolls = 2;
     backend.attachmentBytes.insert(QStringLiteral("1204|4"), demoNewsletterPng(640, 360, QColor(QStringLiteral("#1565c0")), QColor(QStringLiteral("#0d47a1")), QStringLiteral("Quay 4")));

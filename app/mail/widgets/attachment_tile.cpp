@@ -96,6 +96,7 @@ AttachmentTile::AttachmentTile(qint64 uid, QString folder, MailAttachment attach
     setObjectName(QStringLiteral("lettra-attachment"));
     setMinimumWidth(kMinWidth);
     setMaximumWidth(kMaxWidth);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
     const KTokens& t = lettraTheme().tokens;
     auto* row = new QHBoxLayout(this);
@@ -193,6 +194,8 @@ void AttachmentTile::resizeEvent(QResizeEvent* e) {
     QFrame::resizeEvent(e);
     const QFontMetrics fm(name_->font());
     name_->setText(fm.elidedText(attachmentPlainName(a_.filename), Qt::ElideRight, std::max(40, name_->width())));
+    const QFontMetrics sm(size_->font());
+    size_->setText(sm.elidedText(sizeLine(), Qt::ElideRight, std::max(40, size_->width())));
 }
 
 void AttachmentTile::paintEvent(QPaintEvent* e) {
@@ -335,6 +338,7 @@ AttachmentsBox::AttachmentsBox(qint64 uid, const QString& folder, const QList<Ma
     grid_->setSpacing(10);
     for (const MailAttachment& a : attachments) tiles_.append(new AttachmentTile(uid, folder, a, wrap));
     col->addWidget(wrap);
+    col->addStretch(1);
     relayout();
 }
 
@@ -345,7 +349,13 @@ void AttachmentsBox::resizeEvent(QResizeEvent* e) {
 
 void AttachmentsBox::relayout() {
     if (!grid_) return;
-    const int cols = std::max(1, std::min(int(tiles_.size()), (width() + 10) / (AttachmentTile::kMinWidth + 10 + 40)));
+    // As wide as a tile may be, as many per row as fit at that width or a little less.
+    const int w = std::max(AttachmentTile::kMinWidth, width());
+    int cols = (w + 10 + AttachmentTile::kMaxWidth + 10 - 1) / (AttachmentTile::kMaxWidth + 10);
+    while (cols > 1 && (w - 10 * (cols - 1)) / cols < AttachmentTile::kMinWidth) --cols;
+    cols = std::max(1, std::min(int(tiles_.size()), cols));
+    const int tileWidth = std::clamp((w - 10 * (cols - 1)) / cols, AttachmentTile::kMinWidth, AttachmentTile::kMaxWidth);
+    for (AttachmentTile* tile : tiles_) tile->setFixedWidth(tileWidth);
     if (cols == columns_) return;
     columns_ = cols;
     for (AttachmentTile* tile : tiles_) grid_->removeWidget(tile);

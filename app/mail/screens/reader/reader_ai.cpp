@@ -184,7 +184,8 @@ void ReaderScreen::onAiPick(const QString& value) {
 
 void ReaderScreen::aiReplyPrompt() {
     QPointer<ReaderScreen> self(this);
-    const std::optional<QString> instruction = replyPrompt()(this);
+    const auto& prompt = replyPrompt();
+    const std::optional<QString> instruction = prompt ? prompt(this) : raDefaultPrompt(this);
     if (!self || !instruction) return;
     // An empty instruction still asks for a reply.
     ReaderState::spawn(state_->ai(QStringLiteral("reply"), false, *instruction));

@@ -179,6 +179,7 @@ ShareLinkDialog::ShareLinkDialog(qint64 uid, QString folder, QString subject, QW
     infoLabel_->setStyleSheet(rsCss(11.5, t.muted));
     col->addWidget(infoLabel_);
     col->addSpacing(16);
+    col->addStretch(1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     auto* closeButton = new QPushButton(L::t(QStringLiteral("close")), this);
