@@ -247,6 +247,25 @@ private slots:
         QCOMPARE(!desk.previews.isEmpty(), eye);
     }
 
+    // A tap on a chip that asks starts the download's question once, not the card's as well.
+    void chipTapAsksOnce() {
+        MailHomeEnv env;
+        env.loadMailbox(MailHomeEnv::inboxRows(1));
+        env.start();
+        FlowDesk desk;
+        desk.answer = false;
+        env.backend.scans.insert(QStringLiteral("1|2"), QJsonObject{{QStringLiteral("status"), QStringLiteral("warn")}});
+        AttachmentTile tile(1, QStringLiteral("INBOX"), flowAtt(QStringLiteral("2"), QStringLiteral("form.pdf")));
+        tile.resize(260, 70);
+        tile.show();
+        QVERIFY(waitUntil([&tile] { return tile.scan().has_value(); }, 10000));
+        QTest::mouseClick(tile.chip(), Qt::LeftButton);
+        QVERIFY(waitUntil([&desk] { return !desk.asked.isEmpty(); }, 5000));
+        QTest::qWait(50);
+        QCOMPARE(desk.asked, QList<bool>{false});
+        QVERIFY(desk.previews.isEmpty());
+    }
+
     void downloadNames_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("file");

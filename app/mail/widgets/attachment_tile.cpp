@@ -217,8 +217,12 @@ void AttachmentTile::paintRing(QPainter& p, const QRect& box) {
 }
 
 void AttachmentTile::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) activate();
-    QFrame::mouseReleaseEvent(e);
+    const QPoint at = e->position().toPoint();
+    // A tap on a chip that asks is the chip's own (it starts the download); elsewhere the card's.
+    QWidget* hit = childAt(at);
+    const bool onChip = hit && (hit == chip_ || chip_->isAncestorOf(hit));
+    if (e->button() == Qt::LeftButton && rect().contains(at) && !(onChip && scan_ && scan_->needsConfirm())) activate();
+    e->accept();
 }
 
 void AttachmentTile::activate() { atSpawn(kind_.isEmpty() ? download() : preview()); }
