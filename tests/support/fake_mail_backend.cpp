@@ -220,6 +220,7 @@ Reply FakeMailBackend::handle(const RecordedRequest& r) {
         return fakeMailRefuse(refuseWord_);
     }
     if (token.isEmpty() || !tokens_.contains(token)) return fakeMailRefuse(QStringLiteral("unauthorized"));
+    if (std::optional<Reply> answered = readerRoute(r, path)) return *answered;
 
     if (path == QLatin1String("stream") && isGet) {
         if (onStreamOpened) onStreamOpened();

@@ -136,10 +136,30 @@ public:
     int failSettingsSaves = 0;
     QString aiKey;
     QJsonObject settingsDocument() const;
+    // Reading tools. Document previews ("attachment/<uid>/preview"), keyed "<uid>|<part>": the
+    // bytes answered as a PDF; a status in `previewStatus` answers that error instead (0: an
+    // empty answer). Not listed: a small PDF.
+    QHash<QString, QByteArray> previewBytes;
+    QHash<QString, int> previewStatus;
+    int previewRequests = 0;
+    // "share": the request bodies, answered {"url", "expiresAt" (now + ttlHours), "hasPassword"};
+    // `shareStatus` above 0 refuses the next one with that status.
+    QList<QJsonObject> shareRequests;
+    int shareStatus = 0;
+    // "ai" through a job when above 0: {"jobId"} first, then "ai/job/<id>" answers
+    // {"pending": true} this many times before the result.
+    int aiJobPolls = 0;
+    int aiJobRequests = 0;
+    // {"ai": {"autoTranslate"}} in a "settings" POST also changes the user's "autoTranslate".
+    // The bodies of those POSTs (without an "ai.apiKey").
+    QList<QJsonObject> settingsPosts;
 
 private:
     std::optional<Reply> settingsRoute(const RecordedRequest& r, const QString& path);
     std::optional<Reply> composeRoute(const RecordedRequest& r, const QString& path);
+    std::optional<Reply> readerRoute(const RecordedRequest& r, const QString& path);
+    QHash<QString, int> aiJobsLeft_;
+    QHash<QString, QJsonObject> aiJobResults_;
     int sends_ = 0;
     int draftSaves_ = 0;
     Reply handle(const RecordedRequest& r);

@@ -45,7 +45,10 @@ std::optional<Reply> FakeMailBackend::settingsRoute(const RecordedRequest& r, co
             ai.remove(QStringLiteral("apiKey"));
             body.insert(QStringLiteral("ai"), ai);
         }
+        settingsPosts.append(body);
         settings_ = fakeMailDeepMerge(settings_, body);
+        const QJsonValue autoTranslate = body.value(QStringLiteral("ai")).toObject().value(QStringLiteral("autoTranslate"));
+        if (autoTranslate.isBool()) meBase_.insert(QStringLiteral("autoTranslate"), autoTranslate.toBool());
         if (body.contains(QStringLiteral("displayName")))
             displayNames_.insert(active_, body.value(QStringLiteral("displayName")).toString());
         for (const char* key : {"initials", "signature"})

@@ -9,6 +9,7 @@
 #include <QtGui/QImage>
 #include <QtGui/QLinearGradient>
 #include <QtGui/QPainter>
+#include <QtGui/QPdfWriter>
 
 namespace quilta::devserver {
 
@@ -34,6 +35,32 @@ QByteArray demoNewsletterPng(int w, int h, const QColor& from, const QColor& to,
     QBuffer buf(&out);
     buf.open(QIODevice::WriteOnly);
     img.save(&buf, "PNG");
+    return out;
+}
+
+// A one-page PDF with a title and a few lines (the pilot form and the spreadsheet's preview).
+QByteArray demoMailPdf(const QString& title, const QStringList& lines) {
+    QByteArray out;
+    QBuffer buf(&out);
+    buf.open(QIODevice::WriteOnly);
+    QPdfWriter pdf(&buf);
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    pdf.setResolution(96);
+    QPainter p(&pdf);
+    QFont f = p.font();
+    f.setPixelSize(26);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(QPoint(60, 90), title);
+    f.setPixelSize(14);
+    f.setBold(false);
+    p.setFont(f);
+    int y = 140;
+    for (const QString& line : lines) {
+        p.drawText(QPoint(60, y), line);
+        y += 26;
+    }
+    p.end();
     return out;
 }
 
@@ -79,6 +106,18 @@ void installDemoAttachmentVerdicts(quilta::test::FakeMailBackend& backend) {
                                      {QStringLiteral("reasons"), QJsonArray{QJsonObject{{QStringLiteral("code"), QStringLiteral("double_ext")},
                                                                                         {QStringLiteral("detail"), QStringLiteral(".pdf.exe")}},
                                                                             QJsonObject{{QStringLiteral("code"), QStringLiteral("exec_type")}}}}});
+    backend.attachmentBytes.insert(QStringLiteral("1204|2"),
+                                   demoMailPdf(QStringLiteral("Pilot boarding form"),
+                                               {QStringLiteral("Vessel: Aurora"), QStringLiteral("Berth: Quay 4"),
+                                                QStringLiteral("Arrival: 18 Dec 2026, 06:30"), QStringLiteral("Pilot: requested")}));
+    backend.previewBytes.insert(QStringLiteral("1204|3"),
+                                demoMailPdf(QStringLiteral("Berth plan (preview)"),
+                                            {QStringLiteral("Quay 1  Harbour Star   06:00-14:00"), QStringLiteral("Quay 2  Nordic Breeze 08:00-20:00"),
+                                             QStringLiteral("Quay 4  Aurora         06:30-18:00")}));
+    // The signature logo of mail 1210, shown from the mail's own part.
+    backend.attachmentBytes.insert(QStringLiteral("1210|2"), demoNewsletterPng(180, 48, QColor(0x0b, 0x3d, 0x5c), QColor(0x13, 0x73, 0x33), QStringLiteral("PortOps")));
+    // AI answers come through a job, as on the real server.
+    backend.aiJobPolls = 2;
     backend.attachmentBytes.insert(QStringLiteral("1204|4"), demoNewsletterPng(640, 360, QColor(QStringLiteral("#1565c0")), QColor(QStringLiteral("#0d47a1")), QStringLiteral("Quay 4")));
 }
 

@@ -144,7 +144,9 @@ QString MailRow::who(bool sentSide) const {
 }
 
 MailAttachment MailAttachment::fromJson(const QJsonObject& j) {
-    return {MAIL_S(j, "part"), MAIL_S(j, "filename"), MAIL_I(j, "size"), MAIL_S(j, "mimeType"), MAIL_S(j, "previewKind")};
+    MailAttachment a{MAIL_S(j, "part"), MAIL_S(j, "filename"), MAIL_I(j, "size"), MAIL_S(j, "mimeType"), MAIL_S(j, "previewKind")};
+    a.contentId = MAIL_S(j, "contentId").trimmed().remove(QLatin1Char('<')).remove(QLatin1Char('>'));
+    return a;
 }
 
 MailMessage MailMessage::fromJson(const QJsonObject& j) {

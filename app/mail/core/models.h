@@ -78,6 +78,7 @@ struct QUILTA_APP_EXPORT MailAttachment {
     QString part, filename;
     qint64 size = 0;
     QString mimeType, previewKind;
+    QString contentId;  // an inline part's Content-ID ("<" and ">" dropped), else ""
     static MailAttachment fromJson(const QJsonObject& j);
 };
 

@@ -45,47 +45,6 @@ QString readerCss(double px, quint32 colour, const QString& extra = {}) {
 
 }  // namespace
 
-AttachmentsBox::AttachmentsBox(qint64 uid, const QString& folder, const QList<MailAttachment>& attachments, QWidget* parent)
-    : QWidget(parent) {
-    Q_UNUSED(uid);
-    Q_UNUSED(folder);
-    setObjectName(QStringLiteral("lettra-attachments"));
-    if (attachments.isEmpty()) {
-        setFixedHeight(0);
-        return;
-    }
-    const KTokens& t = lettraTheme().tokens;
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 14, 0, 4);
-    col->setSpacing(8);
-    heading_ = QString::number(attachments.size()) + QLatin1Char(' ') +
-               L::t(attachments.size() == 1 ? QStringLiteral("att_one") : QStringLiteral("att_many"));
-    col->addWidget(readerLabel(heading_, this, readerCss(12.5, t.muted, QStringLiteral("font-weight: 600;"))));
-    auto* wrap = new QWidget(this);
-    auto* grid = new QGridLayout(wrap);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(10);
-    int i = 0;
-    for (const MailAttachment& a : attachments) {
-        auto* tile = new QFrame(wrap);
-        tile->setObjectName(QStringLiteral("lettra-attachment"));
-        tile->setStyleSheet(QStringLiteral("#lettra-attachment { border: 1px solid %1; border-radius: 10px; }").arg(mailColor(t.border).name()));
-        auto* tl = new QHBoxLayout(tile);
-        tl->setContentsMargins(10, 8, 12, 8);
-        auto* icon = new QLabel(tile);
-        icon->setPixmap(QPixmap::fromImage(KIcon::image(QStringLiteral("paperclip"), 18, mailColor(t.muted))));
-        tl->addWidget(icon);
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(0);
-        texts->addWidget(readerLabel(a.filename, tile, readerCss(13, t.text)));
-        texts->addWidget(readerLabel(humanBytes(a.size), tile, readerCss(12, t.muted)));
-        tl->addLayout(texts);
-        grid->addWidget(tile, i / 3, i % 3);
-        ++i;
-    }
-    col->addWidget(wrap);
-}
-
 void ReaderScreen::rebuildCards() {
     if (body_ && body_->parentWidget() != thread_) {
         body_->hide();
@@ -230,12 +189,12 @@ QWidget* ReaderScreen::buildCardBody(const MailRow& row, const QString& k) {
     if (!body_ || bodyKey_ != bodyKey) {
         if (body_) body_->deleteLater();
         QPointer<ReaderScreen> self(this);
-        body_ = new MailBodyView(m.html, m.text, [self](const QString& address) {
+        body_ = new MailBodyView(state_->shownHtml(m), m.text, [self](const QString& address) {
             if (self) self->openMailto(address);
         });
         bodyKey_ = bodyKey;
     } else {
-        body_->setBody(m.html, m.text);
+        body_->setBody(state_->shownHtml(m), m.text);
     }
     body_->setParent(box);
     col->addWidget(body_);
@@ -339,30 +298,6 @@ QWidget* ReaderScreen::buildQuickReply() {
     auto* hl = new QVBoxLayout(holder);
     hl->setContentsMargins(0, 0, 0, 12);
     hl->addWidget(pill);
-    return holder;
-}
-
-QWidget* ReaderScreen::buildAiPanel() {
-    const KTokens& t = lettraTheme().tokens;
-    auto* box = new QFrame(thread_);
-    box->setObjectName(QStringLiteral("lettra-reader-ai"));
-    box->setStyleSheet(QStringLiteral("#lettra-reader-ai { background: %1; border: 1px solid %2; border-radius: 12px; }")
-                           .arg(mailColor(t.aiBg).name(), mailColor(t.aiBorder).name()));
-    auto* col = new QVBoxLayout(box);
-    col->setContentsMargins(14, 10, 14, 10);
-    QString text;
-    if (state_->aiBusy()) text = state_->aiBusyLabel();
-    else if (!state_->aiError().isEmpty()) text = L::t(QStringLiteral("fail_prefix")) + state_->aiError();
-    else text = QString(state_->aiText()).remove(QStringLiteral("**"));
-    auto* l = readerLabel(text, box, readerCss(13.5, t.text), true);
-    l->setObjectName(QStringLiteral("lettra-reader-ai-text"));
-    l->setWordWrap(true);
-    col->addWidget(l);
-    if (!state_->aiBusy() && !state_->aiEngine().isEmpty()) col->addWidget(readerLabel(state_->aiEngine(), box, readerCss(11.5, t.muted)));
-    auto* holder = new QWidget(thread_);
-    auto* hl = new QVBoxLayout(holder);
-    hl->setContentsMargins(0, 0, 0, 12);
-    hl->addWidget(box);
     return holder;
 }
 

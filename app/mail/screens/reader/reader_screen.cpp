@@ -211,6 +211,8 @@ QWidget* ReaderScreen::buildBar() {
     replyMore_ = more;
     il->addWidget(replySplit_);
     add(QStringLiteral("forward"), QStringLiteral("forward"), QStringLiteral("act_forward"), [this] { compose(ComposeMode::forward); });
+    add(QStringLiteral("ai"), QStringLiteral("sparkles"), QStringLiteral("ai_label"), [this] { onAiMenu(); })->setColor(mailColor(t.accent));
+    add(QStringLiteral("more"), QStringLiteral("more"), QStringLiteral("more"), [this] { onMoreMenu(); });
     il->addStretch();
     strip->setWidget(icons);
     row->addWidget(strip, 1);
@@ -242,8 +244,10 @@ void ReaderScreen::followBar() {
     const bool has = state_->msg().has_value();
     const bool ro = state_->readOnly();
     for (const QString& name : {QStringLiteral("archive"), QStringLiteral("spam"), QStringLiteral("trash"), QStringLiteral("unread"),
-                                QStringLiteral("move"), QStringLiteral("star"), QStringLiteral("forward")})
+                                QStringLiteral("move"), QStringLiteral("star"), QStringLiteral("forward"), QStringLiteral("ai"),
+                                QStringLiteral("more")})
         if (KIconButton* b = buttons_.value(name)) b->setEnabled(has);
+    buttons_.value(QStringLiteral("ai"))->setVisible(state_->aiEnabled());
     KIconButton* star = buttons_.value(QStringLiteral("star"));
     const bool starred = state_->isStarred();
     star->setColor(starred ? std::optional<QColor>(mailColor(0xFFF9AB00)) : std::nullopt);

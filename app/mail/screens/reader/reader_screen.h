@@ -5,6 +5,7 @@
 // per mail (one open at a time: details, body, attachments). Its state is ReaderState.
 #include "app_export.h"
 #include "mail/screens/reader/reader_state.h"
+#include "mail/widgets/attachment_tile.h"
 #include "mail/widgets/mail_body_view.h"
 
 #include <QtCore/QEasingCurve>
@@ -24,17 +25,7 @@ class QVBoxLayout;
 namespace lettra {
 
 class KIconButton;
-
-// The attachment list of an open card: a heading with the count, then name and size of each.
-class QUILTA_APP_EXPORT AttachmentsBox : public QWidget {
-    Q_OBJECT
-public:
-    AttachmentsBox(qint64 uid, const QString& folder, const QList<MailAttachment>& attachments, QWidget* parent = nullptr);
-    QString heading() const { return heading_; }
-
-private:
-    QString heading_;
-};
+class ShareLinkDialog;
 
 class QUILTA_APP_EXPORT ReaderScreen : public QWidget {
     Q_OBJECT
@@ -78,6 +69,28 @@ public:
     void compose(ComposeMode mode);
     void exit(bool reload = false);
 
+    // The "more" menu: share link, print (the HTML copy, saved or printed), the web client.
+    QMenu* buildMoreMenu();
+    void onMoreMenu();
+    void onMorePick(const QString& value);
+    ShareLinkDialog* shareLink();
+    void printShare();
+    void openInBrowser();
+    // Writes the shown mail's HTML copy into the private directory; its path.
+    QString writeHtmlCopy();
+    QMenu* printMenu() const { return printMenu_; }
+    QMenu* moreMenu() const { return moreMenu2_; }
+
+    // The AI tools (the button shows only when the mailbox has AI).
+    QMenu* buildAiMenu();
+    QMenu* buildTranslateMenu();
+    void onAiMenu();
+    void onAiPick(const QString& value);
+    void aiReplyPrompt();
+    QMenu* aiMenu() const { return aiMenu_; }
+    // The reply instruction dialog: the trimmed text, or none when cancelled (tests answer it).
+    static std::function<std::optional<QString>(QWidget*)>& replyPrompt();
+
 signals:
     // A reply, forward or new mail from a link: the home screen opens the composer.
     void composeRequested(const lettra::ComposeRequest& request);
@@ -118,6 +131,9 @@ private:
     QString bodyKey_;
     QHash<QString, QWidget*> cards_;
     QPointer<QMenu> moveMenu_;
+    QPointer<QMenu> moreMenu2_;
+    QPointer<QMenu> printMenu_;
+    QPointer<QMenu> aiMenu_;
     std::exception_ptr shownError_;
 };
 

@@ -78,8 +78,8 @@ QString ReaderState::target() const {
 }
 
 void ReaderState::closeAi() {
-    ++aiGen_;
-    aiOpen_ = aiBusy_ = aiAuto_ = aiReplyReady_ = false;
+    // A running request goes on: its result is kept, hidden until the panel opens again.
+    aiOpen_ = false;
     emitChanged();
 }
 

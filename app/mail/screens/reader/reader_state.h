@@ -86,6 +86,12 @@ public:
     bool aiEnabled() const;
     // "jp", "tl", "en" or "pt" from the module's language.
     QString target() const;
+    // The target languages in menu order ("pt", "jp", "en", "tl") and their labels.
+    static QStringList targetCodes();
+    static QString targetLabel(const QString& code);
+    // Switches automatic translation for the mailbox: saved on the server, the user re-read,
+    // a toast, and the shown mail translated when it was switched on.
+    QCoro::Task<void> toggleAutoTranslate();
 
     // Loading and cards.
     QCoro::Task<void> load();
@@ -127,6 +133,13 @@ public:
     static void clearTranslations();
     int aiRequests() const { return aiRequests_; }
 
+    // Inline pictures: the mail's HTML with its "cid:" sources served from its own image parts
+    // (as data addresses, within kMaxInlineBytes in all); the HTML as it came until they are in.
+    static constexpr qint64 kMaxInlineBytes = 450 * 1000;
+    QString shownHtml(const MailMessage& m);
+    QCoro::Task<void> resolveInline(MailMessage m);
+    int inlineFetches() const { return inlineFetches_; }
+
     // Starts a task nobody awaits; failures are reported, never lost.
     static void spawn(QCoro::Task<void> task);
 
@@ -163,6 +176,9 @@ private:
     int cardGen_ = 0;
     int aiGen_ = 0;
     int aiRequests_ = 0;
+    QHash<QString, QString> inlineHtml_;
+    QSet<QString> inlinePending_;
+    int inlineFetches_ = 0;
 };
 
 }  // namespace lettra
