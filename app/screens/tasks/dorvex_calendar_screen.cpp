@@ -131,7 +131,8 @@ void DorvexCalendarScreen::rebuild() {
             scroll->setWidgetResizable(true);
             scroll->setFrameShape(QFrame::NoFrame);
             scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+            scroll->setStyleSheet(QStringLiteral("QScrollArea { background: white; border: none; border-top-left-radius: 10px;"
+                                                 " border-bottom-left-radius: 10px; }"));
             sidebar_ = new CalendarSidebar(*state_, false, [this] { fireAndForget(newEvent()); });
             scroll->setWidget(sidebar_);
             row->addWidget(scroll);
@@ -320,8 +321,12 @@ QCoro::Task<void> DorvexCalendarScreen::openFilters() {
         scroll->setObjectName(QStringLiteral("calendarFilterSheet"));
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setMaximumHeight(maxHeight);
-        if (s) scroll->setWidget(new CalendarSidebar(*s, true, {}));
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        if (s) {
+            auto* list = new CalendarSidebar(*s, true, {});
+            scroll->setWidget(list);
+            scroll->setFixedHeight(qMin(maxHeight, list->sizeHint().height()));
+        }
         return scroll;
     };
     SheetOptions options;

@@ -7,7 +7,7 @@
 
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
-#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -32,6 +32,36 @@ protected:
 
 private:
     QColor color_;
+};
+
+// The compact 18-px check box, ticked in violet.
+class CalSidebarCheck : public QAbstractButton {
+public:
+    CalSidebarCheck() {
+        setCheckable(true);
+        setFixedSize(18, 18);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(2, 2, -2, -2);
+        if (isChecked()) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor::fromRgba(0xFF7C3AED));
+            p.drawRoundedRect(box, 3, 3);
+            QPen tick(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+            p.setPen(tick);
+            p.drawPolyline(QPolygonF{QPointF(box.left() + 3, box.center().y()), QPointF(box.left() + 6, box.bottom() - 3.5),
+                                     QPointF(box.right() - 3, box.top() + 3.5)});
+        } else {
+            p.setPen(QPen(QColor(0x94, 0xA3, 0xB8), 1.5));
+            p.setBrush(Qt::white);
+            p.drawRoundedRect(box.adjusted(0.75, 0.75, -0.75, -0.75), 3, 3);
+        }
+    }
 };
 
 QLabel* calSidebarPlain(const QString& text, const QString& css) {
@@ -74,12 +104,9 @@ CalendarCheckRow::CalendarCheckRow(const QString& label, bool value, const QColo
     auto* h = new QHBoxLayout(this);
     h->setContentsMargins(indent, 3, 0, 3);
     h->setSpacing(8);
-    box_ = new QCheckBox;
+    box_ = new CalSidebarCheck;
     box_->setChecked(value);
-    box_->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 14px; height: 14px; border: 1.5px solid #94A3B8; border-radius: 3px; background: white; }"
-                                       " QCheckBox::indicator:checked { background: #7C3AED; border-color: #7C3AED; }"));
-    box_->setFixedSize(18, 18);
-    connect(box_, &QCheckBox::clicked, this, [this](bool) { trigger(); });
+    connect(box_, &QAbstractButton::clicked, this, [this](bool) { trigger(); });
     h->addWidget(box_);
     h->addWidget(new CalSidebarDot(dot));
     QLabel* text = calSidebarPlain(label, QStringLiteral("color: #1E293B; font-size: 13px;"));
@@ -100,6 +127,8 @@ void CalendarCheckRow::mouseReleaseEvent(QMouseEvent* event) {
 CalendarSidebar::CalendarSidebar(DorvexCalendarState& state, bool sheet, std::function<void()> onNewEvent, QWidget* parent)
     : QWidget(parent), state_(&state), sheet_(sheet), onNewEvent_(std::move(onNewEvent)) {
     setObjectName(sheet ? QStringLiteral("calendarFilterList") : QStringLiteral("calendarSidebar"));
+    setAttribute(Qt::WA_StyledBackground, true);
+    setStyleSheet(QStringLiteral("#calendarSidebar, #calendarFilterList { background: white; }"));
     outer_ = new QVBoxLayout(this);
     outer_->setContentsMargins(0, 0, 0, 0);
     connect(state_, &DorvexCalendarState::changed, this, &CalendarSidebar::rebuild);
@@ -133,7 +162,7 @@ void CalendarSidebar::rebuild() {
     content_ = new QWidget(this);
     outer_->addWidget(content_);
     auto* v = new QVBoxLayout(content_);
-    v->setContentsMargins(sheet_ ? 20 : 14, sheet_ ? 16 : 14, sheet_ ? 20 : 14, 14);
+    v->setContentsMargins(sheet_ ? 20 : 12, sheet_ ? 16 : 12, sheet_ ? 20 : 12, 12);
     v->setSpacing(2);
     if (!state_) return;
     DorvexCalendarState& st = *state_;
@@ -173,7 +202,10 @@ void CalendarSidebar::rebuild() {
         };
         auto* mini = new KCalMiniMonth(in);
         mini->setObjectName(QStringLiteral("calendarMiniMonth"));
-        v->addWidget(mini, 0, Qt::AlignHCenter);
+        // It lays itself out over whatever width the column has.
+        mini->setMinimumSize(1, mini->sizeHint().height());
+        mini->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        v->addWidget(mini);
         v->addSpacing(8);
     }
 

@@ -12,7 +12,7 @@
 
 #include <functional>
 
-class QCheckBox;
+class QAbstractButton;
 class QVBoxLayout;
 
 namespace quilta {
@@ -28,7 +28,7 @@ public:
     QString label() const { return label_; }
     bool value() const { return value_; }
     int indent() const { return indent_; }
-    QCheckBox* box() const { return box_; }
+    QAbstractButton* box() const { return box_; }
     void trigger();
 
 protected:
@@ -38,7 +38,7 @@ private:
     QString label_;
     bool value_;
     int indent_;
-    QCheckBox* box_;
+    QAbstractButton* box_;
     std::function<void()> action_;
 };
 

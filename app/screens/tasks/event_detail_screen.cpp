@@ -207,9 +207,7 @@ QWidget* EventDetailScreen::buildContent(const CalendarEvent& e) {
         QList<QWidget*> people{new PersonRow(s(QStringLiteral("task_label_responsible")), userOf(e.assignedUserId), e.assignedUserName)};
         if (e.createdByUserId)
             people.append(new PersonRow(s(QStringLiteral("task_label_created_by")), userOf(e.createdByUserId), QString()));
-        auto* card = new DetailCard(people, s(QStringLiteral("event_section_people")));
-        card->setObjectName(QStringLiteral("eventPeople"));
-        v->addWidget(card);
+        v->addWidget(new DetailCard(people, s(QStringLiteral("event_section_people"))));
     }
 
     // Description.
