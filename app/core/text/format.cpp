@@ -252,6 +252,7 @@ QString skeletonPattern(const QString& intlLocale, const QString& skeleton) {
     if (skeleton == QLatin1String("Hm")) return QString::fromUtf8(row->hourMinute);
     if (skeleton == QLatin1String("Md")) return QString::fromUtf8(row->numMonthDay);
     if (skeleton == QLatin1String("yMMMd")) return QString::fromUtf8(row->yearAbbrMonthDay);
+    // The long form of the event page in the extra languages.
     if (skeleton == QLatin1String("yMMMMEEEEd")) return QString::fromUtf8(row->yearFullWeekday);
     return skeleton;
 }

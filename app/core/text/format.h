@@ -46,8 +46,7 @@ QUILTA_APP_EXPORT QString pad(qint64 n);
 // Supported fields: y, M, L, d, E, c; quoted text is literal; other letters are kept as they are.
 QUILTA_APP_EXPORT QString formatDatePattern(const QDate& date, const QString& pattern, const QLocale& locale);
 
-// The CLDR pattern of a skeleton ("MMMMEEEEd", "yMMMMd", "MMMd", "yMMMd", "yMd", "yMMMEd",
-// "yMMMMEEEEd", "Hm", "Md") for a date-format
+// The CLDR pattern of a skeleton ("MMMMEEEEd", "yMMMMd", "MMMd", "yMMMd", "yMd") for a date-format
 // locale ("fil", "zh_CN", "vi", "es"; anything else gets the "en_US" pattern).
 QUILTA_APP_EXPORT QString skeletonPattern(const QString& intlLocale, const QString& skeleton);
 
