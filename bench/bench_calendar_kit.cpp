@@ -1,9 +1,14 @@
 // The calendar views kit: building and painting the month and week views with 200, 500 and 2,000
 // items, the year view with a year of counts, and whether scrolling a month cell regroups the view.
+// The business calendar tab's side: its rebuild of a 2,000-item range (conversion for the views,
+// filters, day marks) and the year counts of a full year document.
 #include "kits/calendar/kcal_body.h"
 #include "kits/calendar/kcal_month_view.h"
 #include "kits/calendar/kcal_week_view.h"
 #include "kits/calendar/kcal_year_view.h"
+#include "screens/tasks/dorvex_calendar_state.h"
+
+#include <QtCore/QJsonArray>
 
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
@@ -123,6 +128,78 @@ void BM_MonthCellScroll(benchmark::State& state) {
     state.counters["rebuilds"] = v.rebuilds() - before;
 }
 BENCHMARK(BM_MonthCellScroll)->Unit(benchmark::kMicrosecond);
+
+// A range reply of n items over March 2025 in eleven types, a third closed, with a holiday on
+// every seventh day.
+QJsonObject benchRangeReply(int n) {
+    const char* types[] = {"event", "meeting", "visit", "task", "task_bug", "demand", "absence", "external", "deadline", "task_idea", "training"};
+    QJsonArray events;
+    for (int k = 0; k < n; ++k) {
+        const QDate day = QDate(2025, 3, 1).addDays(k % 31);
+        const QString d = day.toString(Qt::ISODate);
+        const bool timed = k % 4 != 0;
+        events.append(QJsonObject{{QStringLiteral("id"), QStringLiteral("c%1").arg(k)},
+                                  {QStringLiteral("title"), QStringLiteral("Item number %1").arg(k)},
+                                  {QStringLiteral("calendarType"), QLatin1String(types[k % 11])},
+                                  {QStringLiteral("typeLabel"), QLatin1String(types[k % 11])},
+                                  {QStringLiteral("assignedUserName"), k % 2 ? QStringLiteral("Ana Lima") : QString()},
+                                  {QStringLiteral("subtitle"), QStringLiteral("Room 3")},
+                                  {QStringLiteral("dateKey"), d},
+                                  {QStringLiteral("startAt"), QString(d + (timed ? QStringLiteral(" 09:30:00") : QStringLiteral(" 00:00:00")))},
+                                  {QStringLiteral("endAt"), QString(d + (timed ? QStringLiteral(" 10:30:00") : QStringLiteral(" 23:59:00")))},
+                                  {QStringLiteral("time"), timed ? QStringLiteral("09:30 - 10:30") : QStringLiteral("00:00 - 23:59")},
+                                  {QStringLiteral("timeLabel"), timed ? QStringLiteral("09:30") : QString()},
+                                  {QStringLiteral("isClosed"), k % 3 == 0},
+                                  {QStringLiteral("accent"), QStringLiteral("#2563EB")},
+                                  {QStringLiteral("icon"), k % 5 ? QStringLiteral("fa-list-check") : QStringLiteral("fa-bug")}});
+    }
+    QJsonObject holidays;
+    for (int k = 0; k < 31; k += 7)
+        holidays.insert(QDate(2025, 3, 1).addDays(k).toString(Qt::ISODate),
+                        QJsonObject{{QStringLiteral("name"), QStringLiteral("Holiday")}, {QStringLiteral("color"), QStringLiteral("#DC2626")}});
+    return QJsonObject{{QStringLiteral("events"), events}, {QStringLiteral("holidays"), holidays}};
+}
+
+// The tab's rebuild of a 2,000-item range: visible items converted for the views (a type hidden,
+// closed ones left out) and the day marks.
+void BM_TabRebuild2000(benchmark::State& state) {
+    DorvexCalendarState s;
+    s.anchor = QDate(2025, 3, 12);
+    s.range = CalendarRange(benchRangeReply(2000));
+    s.hiddenTypes = {QStringLiteral("absence")};
+    qsizetype shown = 0;
+    for (auto _ : state) {
+        const QList<KCalItem> items = s.visibleK();
+        const KCalMarks marks = s.marks();
+        shown = items.size();
+        benchmark::DoNotOptimize(marks.size());
+    }
+    state.counters["items"] = double(shown);
+}
+BENCHMARK(BM_TabRebuild2000)->Unit(benchmark::kMillisecond);
+
+// The year counts of a full year document: every day with five types, two hidden, closed added.
+void BM_TabYearCounts(benchmark::State& state) {
+    DorvexCalendarState s;
+    QJsonObject counts;
+    const char* types[] = {"event", "meeting", "task", "demand", "visit"};
+    for (QDate d(2025, 1, 1); d.year() == 2025; d = d.addDays(1)) {
+        QJsonObject byType;
+        for (int t = 0; t < 5; ++t) byType.insert(QLatin1String(types[t]), QJsonArray{(d.day() + t) % 4, t % 2});
+        counts.insert(d.toString(Qt::ISODate), byType);
+    }
+    s.view = KCalView::Year;
+    s.yearDoc = QJsonObject{{QStringLiteral("counts"), counts}};
+    s.hiddenTypes = {QStringLiteral("meeting"), QStringLiteral("visit")};
+    s.hideClosed = false;
+    qsizetype days = 0;
+    for (auto _ : state) {
+        const QHash<QString, int> c = s.yearCounts();
+        days = c.size();
+    }
+    state.counters["days"] = double(days);
+}
+BENCHMARK(BM_TabYearCounts)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

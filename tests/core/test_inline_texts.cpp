@@ -61,6 +61,9 @@ const QList<RunTimeSite> kRunTimeSites{
     // phrase tables by hand and are not checked here.
     {"core/media/attachment_scan.cpp", "found->en[0]", "a text of the kReasons table"},
     {"core/media/attachment_scan.cpp", "found->en[1]", "the text after the detail in the kReasons table"},
+    // The business calendar's five type groups keep their three texts in the groups table; their
+    // rows are in the business phrase tables.
+    {"screens/tasks/dorvex_calendar_state.cpp", "group.en", "a text of the calendar's type groups table"},
 };
 
 // Texts whose English wording is also right in a language ("*" for all four), when a phrase

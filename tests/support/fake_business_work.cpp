@@ -80,6 +80,7 @@ void FakeBusinessWork::install(FakeHttpServer& dorvex) {
     dorvex.on(Route::any(QString::fromLatin1(kCommentPath)), guarded(&FakeBusinessWork::commentRequest));
     dorvex.on(Route::any(QString::fromLatin1(kEditPath)), guarded(&FakeBusinessWork::editRequest));
     dorvex.on(Route::any(QString::fromLatin1(kCreatePath)), guarded(&FakeBusinessWork::createRequest));
+    dorvex.on(Route::any(QStringLiteral("api/calendar.php")), guarded(&FakeBusinessWork::eventsRequest));
 }
 
 QJsonObject FakeBusinessWork::person(qint64 id) const {
@@ -294,6 +295,8 @@ Reply FakeBusinessWork::boardReply(const RecordedRequest& r) {
 Reply FakeBusinessWork::workRequest(const RecordedRequest& r) {
     const QString action = r.action();
     if (r.method == "GET" && action == QLatin1String("tasks")) return boardReply(r);
+    if (r.method == "GET" && action == QLatin1String("calendar")) return calendarReply(r);
+    if (r.method == "GET" && action == QLatin1String("calendar_year")) return calendarYearReply(r);
     if (r.method == "GET" && action == QLatin1String("recurring")) {
         if (recurringStatus) return Reply::error(recurringStatus, QStringLiteral("rules_failed"), QStringLiteral("Rules failed"));
         return Reply::json(QJsonObject{{QStringLiteral("ok"), true},

@@ -8,6 +8,12 @@
 // fields) and the creation form ("api/mobile/dorvex/v1/task_create.php" GET, multipart POST that
 // stores the task). A task's "secondary_user_ids" make it co-owned on the board.
 //
+// The business calendar (fake_business_work_calendar.cpp): GET action=calendar (the items
+// touching "from".."to", sources, labels, caps, web_url, open_weekdays, holidays of the range)
+// and action=calendar_year (the year's holidays and per-day [open, closed] counts per type),
+// both with snapshot revisions, from the same store as "api/calendar.php" (GET: the items; form
+// POST: a new event), so a created event shows in both.
+//
 // Installed after FakeBusinessTasks, its "api/tasks.php" route wins, so the chat engine's task
 // list and the board read the same tasks. The demo server seeds it with seedDemo().
 #include "support/fake_http_server.h"
@@ -79,6 +85,33 @@ public:
     // Delays of the next board replies, one per request, in order (then none).
     QList<int> boardDelays;
 
+    // ---- business calendar ----
+    // Items as action=calendar sends them ("id", "title", "calendarType", "type", "typeLabel",
+    // "dateKey", "startAt", "endAt", "time", "timeLabel", "isClosed", "source", "sourceId",
+    // "accent", "surface", "icon", "assignedUserName", "subtitle", "description", "location",
+    // "statusLabel", "statusText", "statusBg", "view_url").
+    QList<QJsonObject> calendarItems;
+    // {"type", "label", "accent", "surface"}.
+    QJsonArray calendarSources;
+    QJsonObject calendarLabels;
+    // Day key → {"name", "is_holiday", "color"}.
+    QJsonObject holidays;
+    QJsonArray openWeekdays{1, 2, 3, 4, 5};
+    bool calendarCanCreate = true;
+    // Scripted refusals (0: answer normally) and the delays of the next replies, in order.
+    int calendarStatus = 0;
+    int calendarYearStatus = 0;
+    QList<int> calendarDelays;
+    QList<int> calendarYearDelays;
+
+    QJsonObject calendarRange(const QString& from, const QString& to) const;
+    QJsonObject calendarYear(int year) const;
+    // The first and last day an item occupies ("yyyy-MM-dd").
+    static QPair<QString, QString> calendarSpan(const QJsonObject& item);
+    // About 30 items of every group over the month of `today` (some closed, multi-day, deadline
+    // and demand items, accented sources), holidays and one Saturday working day.
+    void seedCalendarDemo();
+
     void install(FakeHttpServer& dorvex);
 
     // The answer to one board request (tests script once-routes with it).
@@ -101,6 +134,9 @@ private:
     Reply editRequest(const RecordedRequest& r);
     Reply editSave(const RecordedRequest& r);
     Reply createRequest(const RecordedRequest& r);
+    Reply calendarReply(const RecordedRequest& r);
+    Reply calendarYearReply(const RecordedRequest& r);
+    Reply eventsRequest(const RecordedRequest& r);
     QJsonObject createForm() const;
     QList<qint64> secondaryOf(const QJsonObject& task) const;
     QJsonObject person(qint64 id) const;

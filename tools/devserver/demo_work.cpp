@@ -1,4 +1,4 @@
-// The demo task board: the stateful business work fake of the tests, seeded with 25 tasks over
+// The demo task board and business calendar: the stateful business work fake of the tests, seeded with 25 tasks over
 // six people and every due bucket, two recurring rules and comments. Its store answers
 // "api/tasks.php" too (after the workspace's own "T-…" tasks, which have no comments), so the
 // Tasks tab and the chat engine's task list show the same tasks. Writes last while it runs.
@@ -7,6 +7,7 @@
 #include "support/fake_business_work.h"
 
 #include <QtCore/QJsonArray>
+#include <QtCore/QJsonObject>
 
 namespace quilta::devserver {
 
@@ -16,6 +17,34 @@ void DemoServer::installWork() {
     work_->today = QDate::currentDate();
     work_->seedDemo();
     work_->extraListTasks = workspace_.tasks();
+    // The business calendar: a month of items around today, holidays and a working Saturday,
+    // with the workspace's own events among them (the chat engine's calendar reads the same store).
+    work_->seedCalendarDemo();
+    for (const QJsonValue& v : workspace_.events()) {
+        const QJsonObject e = v.toObject();
+        const QString day = e.value(QStringLiteral("date")).toString().left(10);
+        const QString from = e.value(QStringLiteral("time")).toString();
+        const QString to = e.value(QStringLiteral("end_time")).toString();
+        if (day.isEmpty() || from.isEmpty()) continue;
+        const QString type = e.value(QStringLiteral("type")).toString();
+        QJsonObject item{{QStringLiteral("id"), e.value(QStringLiteral("id"))},
+                         {QStringLiteral("title"), e.value(QStringLiteral("title"))},
+                         {QStringLiteral("calendarType"), type.isEmpty() ? QStringLiteral("event") : type},
+                         {QStringLiteral("typeLabel"), type == QLatin1String("meeting") ? QStringLiteral("Reuniões") : QStringLiteral("Eventos")},
+                         {QStringLiteral("dateKey"), day},
+                         {QStringLiteral("startAt"), QString(day + QLatin1Char(' ') + from + QStringLiteral(":00"))},
+                         {QStringLiteral("time"), to.isEmpty() ? from : QString(from + QStringLiteral(" - ") + to)},
+                         {QStringLiteral("timeLabel"), from},
+                         {QStringLiteral("location"), e.value(QStringLiteral("location"))},
+                         {QStringLiteral("isMine"), e.value(QStringLiteral("is_mine"))},
+                         {QStringLiteral("source"), QStringLiteral("event")},
+                         {QStringLiteral("accent"), type == QLatin1String("meeting") ? QStringLiteral("#7C3AED") : QStringLiteral("#2563EB")}};
+        if (!to.isEmpty()) {
+            item.insert(QStringLiteral("endAt"), QString(day + QLatin1Char(' ') + to + QStringLiteral(":00")));
+            item.insert(QStringLiteral("endTimeLabel"), to);
+        }
+        work_->calendarItems.append(item);
+    }
     work_->authorize = [this](const Request& r) { return authorized(r); };
     work_->install(servers_.dorvex());
 }

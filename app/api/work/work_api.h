@@ -4,6 +4,7 @@
 // board once per signed-in user. Every request carries "ui_lang". Failures are ApiException.
 //
 //   const TasksBoard board = co_await WorkApi::tasks(params, onCached);
+#include "api/work/calendar_records.h"
 #include "api/work/work_records.h"
 #include "app_export.h"
 
@@ -44,6 +45,14 @@ public:
     static QCoro::Task<RecurringReply> recurring();
     // JSON POST {"action": "reassign", "task_id", "assigned_user_id"}; the server's message.
     static QCoro::Task<QString> reassign(qint64 taskId, qint64 userId);
+    // The business calendar of a day range ("yyyy-MM-dd", both ends included): cached GET
+    // action=calendar, "from", "to", "ui_lang". `onCached` as for tasks().
+    static QCoro::Task<CalendarRange> calendar(QString from, QString to,
+                                               std::function<void(const CalendarRange&)> onCached = {});
+    // The year document (holidays and per-day counts), raw: cached GET action=calendar_year,
+    // "year", "ui_lang", with a 40 s receive time-out.
+    static constexpr int kYearTimeoutMs = 40'000;
+    static QCoro::Task<QJsonObject> calendarYear(int year, std::function<void(const QJsonObject&)> onCached);
     // Preloads the default board for the signed-in user, once per user for the process; a failure
     // lets the next call try again. Never fails outwardly.
     static QCoro::Task<void> prewarmTasks();

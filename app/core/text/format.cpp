@@ -226,15 +226,16 @@ QString skeletonPattern(const QString& intlLocale, const QString& skeleton) {
         const char* hourMinute;       // Hm
         const char* numMonthDay;      // Md
         const char* yearAbbrMonthDay;  // yMMMd
+        const char* yearFullWeekday;   // yMMMMEEEEd
     };
     static const Patterns table[] = {
-        {"en_US", "EEEE, MMMM d", "MMMM d, y", "MMM d", "M/d/y", "EEE, MMM d, y", "HH:mm", "M/d", "MMM d, y"},
-        {"fil", "EEEE, MMMM d", "MMMM d, y", "MMM d", "M/d/y", "EEE, MMM d, y", "HH:mm", "M/d", "MMM d, y"},
-        {"zh_CN", "M月d日EEEE", "y年M月d日", "M月d日", "y/M/d", "y年M月d日E", "HH:mm", "M/d", "y年M月d日"},
-        {"vi", "EEEE, d MMMM", "d MMMM, y", "d MMM", "d/M/y", "EEE, d MMM, y", "HH:mm", "d/M", "d MMM, y"},
-        {"es", "EEEE, d 'de' MMMM", "d 'de' MMMM 'de' y", "d MMM", "d/M/y", "EEE, d MMM y", "H:mm", "d/M", "d MMM y"},
-        {"pt_BR", "EEEE, d 'de' MMMM", "d 'de' MMMM 'de' y", "d 'de' MMM", "dd/MM/y", "EEE, d 'de' MMM 'de' y", "HH:mm", "dd/MM", "d 'de' MMM 'de' y"},
-        {"ja", "M月d日EEEE", "y年M月d日", "M月d日", "y/M/d", "y年M月d日(E)", "H:mm", "M/d", "y年M月d日"},
+        {"en_US", "EEEE, MMMM d", "MMMM d, y", "MMM d", "M/d/y", "EEE, MMM d, y", "HH:mm", "M/d", "MMM d, y", "EEEE, MMMM d, y"},
+        {"fil", "EEEE, MMMM d", "MMMM d, y", "MMM d", "M/d/y", "EEE, MMM d, y", "HH:mm", "M/d", "MMM d, y", "EEEE, MMMM d, y"},
+        {"zh_CN", "M月d日EEEE", "y年M月d日", "M月d日", "y/M/d", "y年M月d日E", "HH:mm", "M/d", "y年M月d日", "y年M月d日EEEE"},
+        {"vi", "EEEE, d MMMM", "d MMMM, y", "d MMM", "d/M/y", "EEE, d MMM, y", "HH:mm", "d/M", "d MMM, y", "EEEE, d MMMM, y"},
+        {"es", "EEEE, d 'de' MMMM", "d 'de' MMMM 'de' y", "d MMM", "d/M/y", "EEE, d MMM y", "H:mm", "d/M", "d MMM y", "EEEE, d 'de' MMMM 'de' y"},
+        {"pt_BR", "EEEE, d 'de' MMMM", "d 'de' MMMM 'de' y", "d 'de' MMM", "dd/MM/y", "EEE, d 'de' MMM 'de' y", "HH:mm", "dd/MM", "d 'de' MMM 'de' y", "EEEE, d 'de' MMMM 'de' y"},
+        {"ja", "M月d日EEEE", "y年M月d日", "M月d日", "y/M/d", "y年M月d日(E)", "H:mm", "M/d", "y年M月d日", "y年M月d日EEEE"},
     };
     const Patterns* row = &table[0];
     for (const Patterns& p : table) {
@@ -251,6 +252,8 @@ QString skeletonPattern(const QString& intlLocale, const QString& skeleton) {
     if (skeleton == QLatin1String("Hm")) return QString::fromUtf8(row->hourMinute);
     if (skeleton == QLatin1String("Md")) return QString::fromUtf8(row->numMonthDay);
     if (skeleton == QLatin1String("yMMMd")) return QString::fromUtf8(row->yearAbbrMonthDay);
+    // The long form of the event page in the extra languages.
+    if (skeleton == QLatin1String("yMMMMEEEEd")) return QString::fromUtf8(row->yearFullWeekday);
     return skeleton;
 }
 
