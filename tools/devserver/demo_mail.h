@@ -12,4 +12,7 @@ namespace quilta::devserver {
 
 std::shared_ptr<quilta::test::FakeMailBackend> installDemoMail(quilta::test::FakeServers& servers);
 
+// Three mails waiting to be sent at a set time (one with attachments), relative to now.
+void installDemoScheduled(quilta::test::FakeMailBackend& backend);
+
 }  // namespace quilta::devserver

@@ -1,5 +1,5 @@
 #pragma once
-// Small pieces the search, folder and scheduled-send pages share: the page bar (back, title or
+// Small parts the search, folder and scheduled-send pages share: the page bar (back, title or
 // field, actions), a 1-px line, a small turning progress mark, a clickable row that paints its
 // hover, a section title, and the module's fonts at a pixel size.
 #include "app_export.h"

@@ -177,14 +177,16 @@ QWidget* ScheduledScreen::card(const ScheduledSend& s, QWidget* parent) {
     subjectRow->setSpacing(6);
     auto* subject = schedText(ScheduledState::subjectOf(s), 14.5, QFont::DemiBold, t.text, c);
     subject->setObjectName(QStringLiteral("lettra-sch-subject"));
-    subject->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    subjectRow->addWidget(subject, 1);
+    subject->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    subject->setMinimumWidth(40);
+    subjectRow->addWidget(subject);
     if (s.attachCount > 0) {
         auto* clip = schedIcon(QStringLiteral("paperclip"), 15, t.muted, c);
         clip->setObjectName(QStringLiteral("lettra-sch-clip"));
         subjectRow->addWidget(clip);
         subjectRow->addWidget(schedText(QString::number(s.attachCount), 12.5, QFont::Normal, t.muted, c));
     }
+    subjectRow->addStretch(1);
     texts->addLayout(subjectRow);
     auto* line = schedText(ScheduledState::lineOf(s), 13, QFont::Normal, t.muted, c);
     line->setObjectName(QStringLiteral("lettra-sch-line"));
