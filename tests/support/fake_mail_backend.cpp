@@ -109,6 +109,7 @@ void FakeMailBackend::load(const QJsonObject& doc) {
         }
     }
     active_ = accounts_.value(0);
+    loadManaged(doc);
 }
 
 QString FakeMailBackend::issueTicket() {
@@ -243,6 +244,7 @@ Reply FakeMailBackend::handle(const RecordedRequest& r) {
     }
     if (path == QLatin1String("messages")) return messages(r);
     if (path == QLatin1String("counts")) return Reply::json(QJsonObject{{QStringLiteral("counts"), counts()}});
+    if (std::optional<Reply> managed = manageRoute(r, path)) return *managed;
     if (path == QLatin1String("folders"))
         return Reply::json(QJsonObject{{QStringLiteral("tags"), foldersOf(active_)}, {QStringLiteral("palette"), palette_}});
     if (path == QLatin1String("quota")) return Reply::json(QJsonObject{{QStringLiteral("quota"), quota_}});

@@ -154,8 +154,23 @@ public:
     // The bodies of those POSTs (without an "ai.apiKey").
     QList<QJsonObject> settingsPosts;
 
+    // Keeping the mailbox in order. "search" matches q (ignoring case) in the subject, the
+    // sender's name and address and the snippet of the mails of "folder". The user's folders of
+    // the active mailbox change with "folders" (create: {"name", "parent"?}), "folders/rename",
+    // "folders/move" ({"path", "parent": path or null}), "folders/color", "folders/order" and
+    // "folders/delete" (with the folders below and their mails); "scheduled" lists
+    // `scheduledMails` ({"id", "to", "subject", "preview", "fireAt", "attachCount"}), which
+    // "scheduled/send-now" (into Sent), "scheduled/reschedule" and "scheduled/cancel" change
+    // and "schedule" adds to. An unknown path or id answers 404 "not_found", a folder name taken
+    // at the same level 409 "exists".
+    QList<QJsonObject> scheduledMails;
+    QJsonArray foldersNow() const { return foldersOf(active_); }
+
 private:
     std::optional<Reply> settingsRoute(const RecordedRequest& r, const QString& path);
+    std::optional<Reply> manageRoute(const RecordedRequest& r, const QString& path);
+    std::optional<Reply> folderRoute(const QString& path, const QJsonObject& body);
+    void loadManaged(const QJsonObject& document);
     std::optional<Reply> composeRoute(const RecordedRequest& r, const QString& path);
     std::optional<Reply> readerRoute(const RecordedRequest& r, const QString& path);
     QHash<QString, int> aiJobsLeft_;

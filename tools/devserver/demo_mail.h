@@ -14,4 +14,7 @@ std::shared_ptr<quilta::test::FakeMailBackend> installDemoMail(quilta::test::Fak
 // The pages the mail settings open outside: DORVEX's Google and credentials pages, webmail's settings.
 void installDemoMailSettingsPages(quilta::test::FakeServers& servers);
 
+// Three mails waiting to be sent at a set time (one with attachments), relative to now.
+void installDemoScheduled(quilta::test::FakeMailBackend& backend);
+
 }  // namespace quilta::devserver

@@ -415,6 +415,7 @@ void HomeScreen::openCompose(const ComposeParams& params) {
 }
 
 void HomeScreen::openStandIn(const QString& what) {
+    if (openManagePage(what)) return;
     QString title;
     if (what == QLatin1String("scheduled")) title = L::t(QStringLiteral("folder_scheduled"));
     else if (what == QLatin1String("folders")) title = L::t(QStringLiteral("tags_head"));

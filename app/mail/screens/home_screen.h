@@ -74,6 +74,8 @@ private:
     void followLayout();
     void placeOverlays();
     void openStandIn(const QString& what);
+    // Search, the folder manager and scheduled sends; false for other pages.
+    bool openManagePage(const QString& what);
     void openComposer(const ComposeRequest& request);
     void compose();
     void onRowTapped(int row);

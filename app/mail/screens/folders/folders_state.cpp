@@ -1,0 +1,227 @@
+#include "mail/screens/folders/folders_state.h"
+
+#include "core/base/fire_and_forget.h"
+#include "mail/core/app_state.h"
+#include "mail/core/mail_api.h"
+#include "mail/core/util.h"
+#include "mail/l10n/l.h"
+
+#include <QtCore/QPointer>
+
+namespace lettra {
+
+FoldersState::FoldersState(AppState& session, QObject* parent)
+    : QObject(parent), session_(session), api_(std::make_unique<MailApi>(session)) {}
+
+FoldersState::~FoldersState() = default;
+
+void FoldersState::spawn(QCoro::Task<void> task) { quilta::fireAndForget(std::move(task)); }
+
+QStringList FoldersState::defaultPalette() {
+    static const quint32 colours[] = {0xFF1A73E8, 0xFF188038, 0xFFE37400, 0xFFD93025, 0xFF9334E6, 0xFF12B5CB, 0xFFE52592, 0xFFA8A116};
+    QStringList out;
+    for (quint32 c : colours) out.append(QLatin1Char('#') + QStringLiteral("%1").arg(c & 0xFFFFFF, 6, 16, QLatin1Char('0')));
+    return out;
+}
+
+QList<MailFolder> FoldersState::moveTargets(const QList<MailFolder>& folders, const MailFolder& folder) {
+    const QString below = folder.path + folder.delimiter;
+    QList<MailFolder> out;
+    for (const MailFolder& f : folders)
+        if (f.path != folder.path && !f.path.startsWith(below)) out.append(f);
+    return out;
+}
+
+bool FoldersState::swatchMarked(const MailFolder& folder, const QString& swatch) {
+    return !folder.color.isEmpty() && folder.color.compare(swatch, Qt::CaseInsensitive) == 0;
+}
+
+QCoro::Task<void> FoldersState::load() {
+    QPointer<FoldersState> self(this);
+    loading_ = true;
+    error_ = nullptr;
+    emit changed();
+    try {
+        const FoldersResult r = co_await api_->folders();
+        if (!self) co_return;
+        folders_ = r.tags;
+        palette_ = r.palette.isEmpty() ? defaultPalette() : r.palette;
+    } catch (...) {
+        if (!self) co_return;
+        error_ = std::current_exception();
+    }
+    loading_ = false;
+    emit changed();
+}
+
+QCoro::Task<void> FoldersState::after(QString messageKey) {
+    QPointer<FoldersState> self(this);
+    AppState& session = session_;
+    co_await load();
+    session.bump();
+    if (self) MailMessageBar::I().toast(L::t(messageKey));
+}
+
+void FoldersState::fail(std::exception_ptr error) {
+    MailMessageBar::I().toast(L::t(QStringLiteral("fail_prefix")) + errText(error), true);
+}
+
+QCoro::Task<void> FoldersState::reorder(int from, int to) {
+    if (from < 0 || from >= folders_.size() || to < 0 || to >= folders_.size() || from == to) co_return;
+    QPointer<FoldersState> self(this);
+    QList<MailFolder> next = folders_;
+    next.move(from, to);
+    folders_ = next;
+    emit changed();
+    QStringList order;
+    for (const MailFolder& f : next) order.append(f.path);
+    std::exception_ptr failure;
+    try {
+        co_await api_->folderOrder(order);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return;
+    if (!failure) {
+        co_await after(QStringLiteral("app_folder_order_saved"));
+        co_return;
+    }
+    fail(failure);
+    co_await load();
+}
+
+void FoldersState::create(std::optional<MailFolder> parent) {
+    if (!hooks_.askName) return;
+    FolderNamePrompt p;
+    p.label = L::t(QStringLiteral("folder_name_l"));
+    p.confirm = L::t(QStringLiteral("create"));
+    p.title = L::t(parent ? QStringLiteral("folder_new_sub") : QStringLiteral("folder_new"));
+    p.hint = L::t(parent ? QStringLiteral("folder_sub_ph") : QStringLiteral("folder_name_ph"));
+    QPointer<FoldersState> self(this);
+    hooks_.askName(p, [self, parent](std::optional<QString> name) {
+        if (self && name) spawn(self->createNamed(*name, parent));
+    });
+}
+
+QCoro::Task<void> FoldersState::createNamed(QString name, std::optional<MailFolder> parent) {
+    const QString clean = name.trimmed();
+    if (clean.isEmpty()) co_return;
+    QPointer<FoldersState> self(this);
+    const QString parentPath = parent ? parent->path : QString();
+    std::exception_ptr failure;
+    try {
+        co_await api_->createFolder(clean, parentPath);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return;
+    if (failure) {
+        fail(failure);
+        co_return;
+    }
+    co_await after(parent ? QStringLiteral("folder_created") : QStringLiteral("folder_created_root"));
+}
+
+void FoldersState::rename(const MailFolder& folder) {
+    if (!hooks_.askName) return;
+    FolderNamePrompt p;
+    p.label = L::t(QStringLiteral("folder_newname_l"));
+    p.confirm = L::t(QStringLiteral("folder_rename"));
+    p.title = L::t(QStringLiteral("folder_rename"));
+    p.initial = folder.name;
+    QPointer<FoldersState> self(this);
+    hooks_.askName(p, [self, folder](std::optional<QString> name) {
+        if (self && name) spawn(self->renameTo(folder, *name));
+    });
+}
+
+QCoro::Task<void> FoldersState::renameTo(MailFolder folder, QString name) {
+    const QString clean = name.trimmed();
+    if (clean.isEmpty() || clean == folder.name) co_return;
+    QPointer<FoldersState> self(this);
+    const QString path = folder.path;
+    std::exception_ptr failure;
+    try {
+        co_await api_->renameFolder(path, clean);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return;
+    if (failure) {
+        fail(failure);
+        co_return;
+    }
+    co_await after(QStringLiteral("folder_renamed"));
+}
+
+void FoldersState::move(const MailFolder& folder) {
+    if (!hooks_.askParent) return;
+    QPointer<FoldersState> self(this);
+    hooks_.askParent(folder, moveTargets(folders_, folder), [self, folder](std::optional<QString> parent) {
+        if (self && parent) spawn(self->moveUnder(folder, *parent));
+    });
+}
+
+QCoro::Task<void> FoldersState::moveUnder(MailFolder folder, QString parent) {
+    if (parent == folder.parent) co_return;
+    if (parent.isEmpty() && folder.depth == 0) co_return;
+    QPointer<FoldersState> self(this);
+    const QString path = folder.path;
+    const std::optional<QString> target = parent.isEmpty() ? std::nullopt : std::optional<QString>(parent);
+    std::exception_ptr failure;
+    try {
+        co_await api_->moveFolder(path, target);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return;
+    if (failure) {
+        fail(failure);
+        co_return;
+    }
+    co_await after(QStringLiteral("app_folder_moved"));
+}
+
+QCoro::Task<void> FoldersState::setColor(MailFolder folder, QString colour) {
+    QPointer<FoldersState> self(this);
+    const QString path = folder.path;
+    std::exception_ptr failure;
+    try {
+        co_await api_->folderColor(path, colour);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return;
+    if (failure) {
+        fail(failure);
+        co_return;
+    }
+    co_await after(QStringLiteral("folder_color_ok"));
+}
+
+void FoldersState::remove(const MailFolder& folder) {
+    if (!hooks_.askDelete) return;
+    QPointer<FoldersState> self(this);
+    hooks_.askDelete(folder, [self, folder](bool yes) {
+        if (self && yes) spawn(self->removeNow(folder));
+    });
+}
+
+QCoro::Task<void> FoldersState::removeNow(MailFolder folder) {
+    QPointer<FoldersState> self(this);
+    const QString path = folder.path;
+    std::exception_ptr failure;
+    try {
+        co_await api_->deleteFolder(path);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return;
+    if (failure) {
+        fail(failure);
+        co_return;
+    }
+    co_await after(QStringLiteral("folder_deleted"));
+}
+
+}  // namespace lettra
