@@ -126,8 +126,23 @@ public:
     // The mails of a folder of the active mailbox.
     QList<Mail> mailsIn(const QString& folder) const;
 
+    // Calendar. GET "calendar/events" answers {"events": calendarEvents} with "audiences" when
+    // set (or calendarReplyOverride as it is); each GET waits the next entry of calendarDelays
+    // (ms) when there is one. POST "calendar/events" updates the event of the body's "id" or
+    // creates one ("ev-<n>", source "personal", or "dorvex" with the calendar's name for the
+    // scope "dorvex") and answers {"event"}; "calendar/events/delete" removes the body's "id".
+    // The next failCalendar requests of these routes answer calendarFailStatus.
+    QJsonArray calendarEvents;
+    std::optional<QJsonObject> calendarAudiences;
+    std::optional<QJsonObject> calendarReplyOverride;
+    QList<int> calendarDelays;
+    int failCalendar = 0;
+    int calendarFailStatus = 500;
+
 private:
     std::optional<Reply> composeRoute(const RecordedRequest& r, const QString& path);
+    std::optional<Reply> calendarRoute(const RecordedRequest& r, const QString& path);
+    int nextEventId_ = 100;
     int sends_ = 0;
     int draftSaves_ = 0;
     Reply handle(const RecordedRequest& r);

@@ -11,5 +11,7 @@
 namespace quilta::devserver {
 
 std::shared_ptr<quilta::test::FakeMailBackend> installDemoMail(quilta::test::FakeServers& servers);
+// The demo mailbox's calendar events and publishing choices (demo_mail_calendar.cpp).
+void installDemoCalendar(quilta::test::FakeServers& servers, quilta::test::FakeMailBackend& backend);
 
 }  // namespace quilta::devserver
