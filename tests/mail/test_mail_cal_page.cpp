@@ -50,6 +50,7 @@ QJsonArray pageMonth() {
     out.append(pageEvent("a", "2025-03-05", "08:00", "09:00"));
     out.append(pageEvent("b", "2025-03-05", "10:00", "11:00"));
     out.append(pageEvent("c", "2025-03-05", "15:00", "16:00"));
+    out.append(pageEvent("past", "2025-03-03", "09:00", "10:00"));
     QJsonObject trip = pageEvent("trip", "2025-03-07");
     trip.insert("endDate", "2025-03-11");
     trip.insert("color", "#12b5cb");
@@ -237,7 +238,8 @@ private slots:
         auto* list = qobject_cast<CalListView*>(env.page->currentView());
         QVERIFY(list);
         QVERIFY(!list->days().contains("2025-03-08"));  // a Saturday
-        QCOMPARE(list->rowOpacity().value("a"), 0.72);     // 5 March is before "today"? no: today
+        QCOMPARE(list->rowOpacity().value("past"), 0.72);  // before today
+        QCOMPARE(list->rowOpacity().value("a"), 1.0);      // today
         // The view and the weekdays mode survive reopening; the day does not.
         env.window.reset();
         env.open();
@@ -343,8 +345,8 @@ private slots:
         env.sheetPart<QPushButton>("lettra-cal-menu-mail")->click();
         QVERIFY(waitUntil([&] { return env.page->composer() != nullptr; }, 2000));
         QCOMPARE(env.page->composer()->subjectInput()->text(), QStringLiteral("Invitation: Event a"));
-        env.page->composer()->requestClose();
-        QCoreApplication::processEvents();
+        emit env.page->composer()->closed(false);
+        QVERIFY(waitUntil([&] { return env.page->composer() == nullptr; }, 2000));
         // Delete with the danger confirmation.
         QVERIFY(waitUntil([&] { return env.sheetPart<QWidget>("lettra-cal-menu") == nullptr; }, 2000));
         QVERIFY(env.page->state()->events().size() > 0);

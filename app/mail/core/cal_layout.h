@@ -12,7 +12,7 @@
 
 namespace lettra::cal {
 
-// One multi-day event's piece inside one week row. `col` counts the visible columns only.
+// One multi-day event's stretch inside one week row. `col` counts the visible columns only.
 struct QUILTA_APP_EXPORT Segment {
     int col = 0;
     bool contL = false;

@@ -17,6 +17,7 @@
 #include "widgets/adaptive_sheet.h"
 
 #include <QCoro/QCoroSignal>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -41,6 +42,12 @@ QPushButton* actMenuRow(QWidget* parent, const QString& icon, const QString& lab
                                     " QPushButton:hover { background: rgba(0,0,0,0.05); }")
                          .arg(colour == QColor(0xd9, 0x30, 0x25) ? colour.name() : calArgb(lettraTheme().tokens.text).name()));
     return b;
+}
+
+// Closes the sheet after the click has been handled: closing deletes the button whose handler
+// is still running.
+void calCloseLater(const quilta::SheetCloser& close, const QVariant& value) {
+    QMetaObject::invokeMethod(qApp, [close, value] { close(value); }, Qt::QueuedConnection);
 }
 
 QLabel* actLabel(const QString& text, const QString& style, QWidget* parent) {
@@ -72,7 +79,7 @@ QCoro::Task<void> CalendarScreen::edit(std::optional<cal::Ev> ev, std::optional<
 QCoro::Task<void> CalendarScreen::menuFor(cal::Ev ev) {
     QPointer<CalendarScreen> self(this);
     const bool editable = !ev.readonly();
-    const std::optional<QVariant> picked = co_await quilta::showAdaptiveSheet(this, [editable](const quilta::SheetCloser& close) {
+    const quilta::SheetBuilder builder = [editable](const quilta::SheetCloser& close) -> QWidget* {
         const KTokens& t = lettraTheme().tokens;
         auto* box = new QWidget;
         box->setObjectName(QStringLiteral("lettra-cal-menu"));
@@ -86,7 +93,7 @@ QCoro::Task<void> CalendarScreen::menuFor(cal::Ev ev) {
         for (const auto& [value, icon, label] : rows) {
             auto* b = actMenuRow(box, icon, label, muted, QStringLiteral("lettra-cal-menu-") + value);
             const QString v = value;
-            QObject::connect(b, &QPushButton::clicked, box, [close, v] { close(v); });
+            QObject::connect(b, &QPushButton::clicked, box, [close, v] { calCloseLater(close, v); });
             col->addWidget(b);
         }
         if (editable) {
@@ -95,11 +102,12 @@ QCoro::Task<void> CalendarScreen::menuFor(cal::Ev ev) {
             line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(calArgb(t.divider).name()));
             col->addWidget(line);
             auto* del = actMenuRow(box, QStringLiteral("trash"), actText("act_trash"), QColor(0xd9, 0x30, 0x25), QStringLiteral("lettra-cal-menu-delete"));
-            QObject::connect(del, &QPushButton::clicked, box, [close] { close(QStringLiteral("delete")); });
+            QObject::connect(del, &QPushButton::clicked, box, [close] { calCloseLater(close, QStringLiteral("delete")); });
             col->addWidget(del);
         }
         return box;
-    });
+    };
+    const std::optional<QVariant> picked = co_await quilta::showAdaptiveSheet(this, builder);
     if (!self || !picked) co_return;
     const QString what = picked->toString();
     if (what == QLatin1String("edit")) quilta::fireAndForget(edit(ev));
@@ -113,7 +121,7 @@ QCoro::Task<void> CalendarScreen::deleteEvent(cal::Ev ev) {
     auto answer = std::make_shared<std::optional<bool>>();
     MailConfirm* dlg = MailConfirm::ask(this, actText("cal_ev_del_t"), actText("cal_ev_del_m"), actText("act_trash"), true,
                                         [answer](bool yes) { *answer = yes; });
-    if (dlg && !answer->has_value()) co_await qCoro(dlg, &QObject::destroyed);
+    if (dlg && !answer->has_value()) co_await qCoro(dlg, &QDialog::finished);
     if (!self || !answer->value_or(false)) co_return;
     const QString id = ev.event.id;
     MailApi api(session_);
@@ -158,7 +166,7 @@ void CalendarScreen::emailEvent(const cal::Ev& ev) {
 
 QCoro::Task<void> CalendarScreen::showReadOnly(cal::Ev ev) {
     QPointer<CalendarScreen> self(this);
-    co_await quilta::showAdaptiveSheet(this, [ev](const quilta::SheetCloser& close) {
+    const quilta::SheetBuilder builder = [ev](const quilta::SheetCloser& close) -> QWidget* {
         const KTokens& t = lettraTheme().tokens;
         const CalEvent& e = ev.event;
         auto* box = new QWidget;
@@ -224,11 +232,12 @@ QCoro::Task<void> CalendarScreen::showReadOnly(cal::Ev ev) {
         closeB->setObjectName(QStringLiteral("lettra-cal-ro-close"));
         closeB->setFlat(true);
         closeB->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: 600; border: none; padding: 8px 12px; }").arg(calArgb(t.accent).name()));
-        QObject::connect(closeB, &QPushButton::clicked, box, [close] { close(QVariant()); });
+        QObject::connect(closeB, &QPushButton::clicked, box, [close] { calCloseLater(close, QVariant()); });
         buttons->addWidget(closeB);
         col->addLayout(buttons);
         return box;
-    });
+    };
+    co_await quilta::showAdaptiveSheet(this, builder);
 }
 
 }  // namespace lettra
