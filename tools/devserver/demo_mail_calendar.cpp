@@ -86,7 +86,7 @@ void installDemoCalendar(quilta::test::FakeServers& servers, quilta::test::FakeM
     allHands.insert(QStringLiteral("calendarId"), 1);
     allHands.insert(QStringLiteral("calendarName"), QStringLiteral("Harbourline company"));
     allHands.insert(QStringLiteral("calendarOwner"), QStringLiteral("Akira Sato"));
-    allHands.insert(QStringLiteral("url"), servers.dorvexUrl().toString(QUrl::StripTrailingSlash) + QStringLiteral("/calendar/event/881"));
+    allHands.insert(QStringLiteral("url"), QString(servers.dorvexUrl().toString(QUrl::StripTrailingSlash) + QStringLiteral("/calendar/event/881")));
     events.append(allHands);
     QJsonObject sales = demoCalEvent(++n, QStringLiteral("Sales planning"), m0.addDays(20), QStringLiteral("11:00"), QStringLiteral("12:00"),
                                      QStringLiteral("#9334e6"), QStringLiteral("Room 5"));
