@@ -125,8 +125,8 @@ private slots:
         QTest::addColumn<int>("table");
         QTest::addColumn<QStringList>("languages");
         QTest::addColumn<int>("keys");
-        QTest::newRow("main") << int(MailTable::Main) << QStringList{"pt", "ja", "en", "fil"} << 704;
         QTest::newRow("application") << int(MailTable::Application) << QStringList{"pt", "ja", "en", "fil"} << 236;
+        QTest::newRow("main") << int(MailTable::Main) << QStringList{"pt", "ja", "en", "fil"} << 705;
         QTest::newRow("free-account") << int(MailTable::FreeAccount) << QStringList{"pt", "ja", "en", "fil"} << 46;
         QTest::newRow("extra-language") << int(MailTable::ExtraLanguage) << QStringList{"zh", "vi", "es"} << 986;
         QTest::newRow("kit") << int(MailTable::Kit) << QStringList{"ja", "pt", "en", "fil", "zh", "vi", "es"} << 18;

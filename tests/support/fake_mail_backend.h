@@ -165,6 +165,18 @@ public:
     // at the same level 409 "exists".
     QList<QJsonObject> scheduledMails;
     QJsonArray foldersNow() const { return foldersOf(active_); }
+    // Calendar. GET "calendar/events" answers {"events": calendarEvents} with "audiences" when
+    // set (or calendarReplyOverride as it is); each GET waits the next entry of calendarDelays
+    // (ms) when there is one. POST "calendar/events" updates the event of the body's "id" or
+    // creates one ("ev-<n>", source "personal", or "dorvex" with the calendar's name for the
+    // scope "dorvex") and answers {"event"}; "calendar/events/delete" removes the body's "id".
+    // The next failCalendar requests of these routes answer calendarFailStatus.
+    QJsonArray calendarEvents;
+    std::optional<QJsonObject> calendarAudiences;
+    std::optional<QJsonObject> calendarReplyOverride;
+    QList<int> calendarDelays;
+    int failCalendar = 0;
+    int calendarFailStatus = 500;
 
 private:
     std::optional<Reply> settingsRoute(const RecordedRequest& r, const QString& path);
@@ -175,6 +187,8 @@ private:
     std::optional<Reply> readerRoute(const RecordedRequest& r, const QString& path);
     QHash<QString, int> aiJobsLeft_;
     QHash<QString, QJsonObject> aiJobResults_;
+    std::optional<Reply> calendarRoute(const RecordedRequest& r, const QString& path);
+    int nextEventId_ = 100;
     int sends_ = 0;
     int draftSaves_ = 0;
     Reply handle(const RecordedRequest& r);

@@ -16,5 +16,7 @@ void installDemoMailSettingsPages(quilta::test::FakeServers& servers);
 
 // Three mails waiting to be sent at a set time (one with attachments), relative to now.
 void installDemoScheduled(quilta::test::FakeMailBackend& backend);
+// The demo mailbox's calendar events and publishing choices (demo_mail_calendar.cpp).
+void installDemoCalendar(quilta::test::FakeServers& servers, quilta::test::FakeMailBackend& backend);
 
 }  // namespace quilta::devserver

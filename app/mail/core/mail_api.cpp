@@ -266,6 +266,11 @@ QCoro::Task<CalEvent> MailApi::saveEvent(QJsonObject event) {
     co_return CalEvent::fromJson(r.value(QStringLiteral("event")).toObject());
 }
 
+QCoro::Task<CalEvent> MailApi::saveEvent(quilta::OrderedJsonObject event) {
+    const QJsonObject r = co_await postJson(QStringLiteral("calendar/events"), event);
+    co_return CalEvent::fromJson(r.value(QStringLiteral("event")).toObject());
+}
+
 QCoro::Task<QJsonObject> MailApi::deleteEvent(QString id) {
     const OJ mailBody = OJ{{QStringLiteral("id"), id}};
     co_return co_await postJson(QStringLiteral("calendar/events/delete"), mailBody);

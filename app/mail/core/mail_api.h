@@ -108,6 +108,8 @@ public:
     QCoro::Task<Contact> saveContact(QJsonObject contact);
     QCoro::Task<QJsonObject> deleteContact(QString email);
     QCoro::Task<CalEvent> saveEvent(QJsonObject event);
+    // The same with the body's keys sent in the given order.
+    QCoro::Task<CalEvent> saveEvent(quilta::OrderedJsonObject event);
     QCoro::Task<QJsonObject> deleteEvent(QString id);
 
     // Account, devices and settings.

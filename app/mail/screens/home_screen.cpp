@@ -5,6 +5,7 @@
 #include "mail/core/icons.h"
 #include "mail/core/theme.h"
 #include "mail/l10n/l.h"
+#include "mail/screens/calendar/calendar_screen.h"
 #include "mail/screens/compose/compose_screen.h"
 #include "mail/screens/mail_list_model.h"
 #include "mail/screens/reader/reader_screen.h"
@@ -416,6 +417,12 @@ void HomeScreen::openCompose(const ComposeParams& params) {
 
 void HomeScreen::openStandIn(const QString& what) {
     if (openManagePage(what)) return;
+    if (what == QLatin1String("calendar")) {
+        auto* calendar = new CalendarScreen(AppState::instance());
+        connect(calendar, &CalendarScreen::closed, this, &HomeScreen::popPage);
+        pushPage(calendar, {});
+        return;
+    }
     QString title;
     if (what == QLatin1String("scheduled")) title = L::t(QStringLiteral("folder_scheduled"));
     else if (what == QLatin1String("folders")) title = L::t(QStringLiteral("tags_head"));
