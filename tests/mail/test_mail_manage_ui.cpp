@@ -188,6 +188,15 @@ private slots:
         QCOMPARE(page->part(QStringLiteral("lettra-sch-b2"))->findChild<QLabel*>(QStringLiteral("lettra-sch-subject"))->text(),
                  L::t(QStringLiteral("rd_no_subject")));
         QVERIFY(manageSave(&home, QStringLiteral("lettra_scheduled_1280x800")));
+        // A subject wider than its column ends in "…" and keeps its whole text for screen readers.
+        {
+            auto* subject = page->part(QStringLiteral("lettra-sch-a1"))->findChild<QLabel*>(QStringLiteral("lettra-sch-subject"));
+            QVERIFY(subject);
+            QCOMPARE(subject->text(), QStringLiteral("Weekly summary"));
+            subject->resize(subject->fontMetrics().horizontalAdvance(QStringLiteral("Weekly")), subject->height());
+            QVERIFY(subject->text().endsWith(QChar(0x2026)));
+            QCOMPARE(subject->accessibleName(), QStringLiteral("Weekly summary"));
+        }
         // Cancel asks first; declining sends nothing.
         manageClick(page->part(QStringLiteral("lettra-sch-a1-cancel")));
         QVERIFY(waitUntil([] { return MailConfirm::current() != nullptr; }, 5000));

@@ -6,6 +6,7 @@
 // sheet open as adaptive sheets. closed() asks the host to take the page away.
 #include "app_export.h"
 #include "mail/core/cal_dates.h"
+#include "mail/screens/calendar/calendar_state.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QPointer>
@@ -24,7 +25,6 @@ namespace lettra {
 
 class AppState;
 class CalCanvas;
-class CalendarState;
 class ComposeScreen;
 class EventEditor;
 

@@ -30,6 +30,27 @@ QLabel* schedText(const QString& text, qreal px, int weight, quint32 colour, QWi
     return l;
 }
 
+// A one-line text that ends in "…" when its column is too narrow for it.
+class SchedElidedLabel : public QLabel {
+public:
+    explicit SchedElidedLabel(const QString& full, QWidget* parent = nullptr) : QLabel(full, parent), full_(full) {
+        setTextFormat(Qt::PlainText);
+        setAccessibleName(full);
+    }
+    QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(full_) + 2, QLabel::sizeHint().height()}; }
+    QSize minimumSizeHint() const override { return {40, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        const QString shown = fontMetrics().elidedText(full_, Qt::ElideRight, width());
+        if (shown != text()) setText(shown);
+    }
+
+private:
+    QString full_;
+};
+
 QLabel* schedIcon(const QString& icon, int size, quint32 colour, QWidget* parent) {
     auto* l = new QLabel(parent);
     l->setPixmap(QPixmap::fromImage(KIcon::image(icon, size, mailColor(colour), parent->devicePixelRatioF())));
@@ -175,10 +196,11 @@ QWidget* ScheduledScreen::card(const ScheduledSend& s, QWidget* parent) {
     texts->setSpacing(3);
     auto* subjectRow = new QHBoxLayout;
     subjectRow->setSpacing(6);
-    auto* subject = schedText(ScheduledState::subjectOf(s), 14.5, QFont::DemiBold, t.text, c);
+    auto* subject = new SchedElidedLabel(ScheduledState::subjectOf(s), c);
+    subject->setFont(pageFont(14.5, QFont::DemiBold));
+    subject->setStyleSheet(QStringLiteral("color: %1;").arg(mailColor(t.text).name()));
     subject->setObjectName(QStringLiteral("lettra-sch-subject"));
     subject->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    subject->setMinimumWidth(40);
     subjectRow->addWidget(subject);
     if (s.attachCount > 0) {
         auto* clip = schedIcon(QStringLiteral("paperclip"), 15, t.muted, c);
