@@ -171,23 +171,10 @@ ReportCenterScreen::ReportCenterScreen(const QString& label, QWidget* parent)
     hl->addWidget(searchRow_);
     chips_ = new GyChipRow(QMargins(12, 6, 12, 8), header);
     hl->addWidget(chips_);
-    auto* rule = new QWidget(header);
-    rule->setFixedHeight(1);
-    rule->setAutoFillBackground(true);
-    QPalette rp = rule->palette();
-    rp.setColor(QPalette::Window, gy::line);
-    rule->setPalette(rp);
-    hl->addWidget(rule);
+    hl->addWidget(gyRule(header));
     layout->addWidget(header);
 
-    body_ = new QStackedWidget(this);
-    auto* loading = new QWidget(body_);
-    auto* ll = new QVBoxLayout(loading);
-    ll->addWidget(new Spinner(24, QColor(), loading), 0, Qt::AlignCenter);
-    body_->addWidget(loading);
-    errorPage_ = new QWidget(body_);
-    new QVBoxLayout(errorPage_);
-    body_->addWidget(errorPage_);
+    body_ = gyBodyStack(this, &errorPage_);
     emptyPage_ = new QWidget(body_);
     new QVBoxLayout(emptyPage_);
     body_->addWidget(emptyPage_);

@@ -8,6 +8,7 @@
 #include "screens/reports/report_dialogs.h"
 #include "screens/reports/report_video_screen.h"
 #include "screens/shell/routes.h"
+#include "widgets/business/gy_pieces.h"
 #include "widgets/app_bar.h"
 #include "widgets/business/module_widgets.h"
 #include "widgets/controls.h"
@@ -59,14 +60,7 @@ ReportViewScreen::ReportViewScreen(qint64 id, QWidget* parent) : QWidget(parent)
     bar_->addAction(webBtn_);
     layout->addWidget(bar_);
 
-    body_ = new QStackedWidget(this);
-    auto* loading = new QWidget(body_);
-    auto* ll = new QVBoxLayout(loading);
-    ll->addWidget(new Spinner(24, QColor(), loading), 0, Qt::AlignCenter);
-    body_->addWidget(loading);
-    errorPage_ = new QWidget(body_);
-    new QVBoxLayout(errorPage_);
-    body_->addWidget(errorPage_);
+    body_ = gyBodyStack(this, &errorPage_);
     area_ = new RefreshArea(body_);
     area_->setOnRefresh([this]() { return state_->load(); });
     body_->addWidget(area_);

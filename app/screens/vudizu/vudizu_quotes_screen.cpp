@@ -195,13 +195,7 @@ VudizuQuotesScreen::VudizuQuotesScreen(const QString& label, QWidget* parent)
     hl->addWidget(chips_);
     layout->addWidget(header);
 
-    body_ = new QStackedWidget(this);
-    auto* loading = new QWidget(body_);
-    (new QVBoxLayout(loading))->addWidget(new Spinner(24, QColor(), loading), 0, Qt::AlignCenter);
-    body_->addWidget(loading);
-    errorPage_ = new QWidget(body_);
-    new QVBoxLayout(errorPage_);
-    body_->addWidget(errorPage_);
+    body_ = gyBodyStack(this, &errorPage_);
     emptyPage_ = new QWidget(body_);
     (new QVBoxLayout(emptyPage_))->setContentsMargins(0, 60, 0, 0);
     body_->addWidget(emptyPage_);

@@ -3,6 +3,7 @@
 #include "core/base/json.h"
 #include "core/text/i18n.h"
 #include "core/text/theme.h"
+#include "widgets/controls.h"
 #include "widgets/icons.h"
 #include "widgets/ui_style.h"
 
@@ -10,6 +11,7 @@
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QVBoxLayout>
 
 #include <array>
 #include <utility>
@@ -307,6 +309,28 @@ void GyCell2::paintEvent(QPaintEvent*) {
         p.setPen(gy::grey);
         p.drawText(QRectF(0, h1, width(), lineHeight(small)), Qt::AlignLeft | Qt::AlignVCenter, elide(small, second_, width()));
     }
+}
+
+QStackedWidget* gyBodyStack(QWidget* parent, QWidget** errorPage) {
+    auto* stack = new QStackedWidget(parent);
+    auto* loading = new QWidget(stack);
+    (new QVBoxLayout(loading))->addWidget(new Spinner(24, QColor(), loading), 0, Qt::AlignCenter);
+    stack->addWidget(loading);
+    auto* error = new QWidget(stack);
+    new QVBoxLayout(error);
+    stack->addWidget(error);
+    if (errorPage) *errorPage = error;
+    return stack;
+}
+
+QWidget* gyRule(QWidget* parent) {
+    auto* rule = new QWidget(parent);
+    rule->setFixedHeight(1);
+    rule->setAutoFillBackground(true);
+    QPalette palette = rule->palette();
+    palette.setColor(QPalette::Window, gy::line);
+    rule->setPalette(palette);
+    return rule;
 }
 
 }  // namespace quilta

@@ -15,6 +15,7 @@
 #include <QtGui/QColor>
 #include <QtGui/QFont>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QWidget>
 
 #include <optional>
@@ -55,6 +56,12 @@ QUILTA_APP_EXPORT QString gyFieldLabel(const QString& key);
 // The label of a reply's "labels" map: a missing label or the text "null" gives the fallback; an
 // empty text stays empty.
 QUILTA_APP_EXPORT QString gyLabel(const QJsonValue& labels, const QString& key, const QString& fallback);
+
+// The body of a business list or page: a stack whose page 0 is a centred spinner and page 1 an
+// empty error page (its layout is a QVBoxLayout) handed back in `errorPage`; callers add the rest.
+QUILTA_APP_EXPORT QStackedWidget* gyBodyStack(QWidget* parent, QWidget** errorPage);
+// A 1-px rule in the business line colour.
+QUILTA_APP_EXPORT QWidget* gyRule(QWidget* parent);
 
 class QUILTA_APP_EXPORT GyPill : public QWidget {
     Q_OBJECT
