@@ -125,19 +125,19 @@ private slots:
 
     // A selectable line shows its value as text the user can select; others paint it.
     void infoLineSelectableValue() {
-        InfoLineSpec spec{QStringLiteral("visitor_email"), QStringLiteral("E-mail"), QStringLiteral("maria@example.test")};
-        spec.selectable = true;
-        InfoLine line(spec);
+        InfoLineSpec details{QStringLiteral("visitor_email"), QStringLiteral("E-mail"), QStringLiteral("maria@example.test")};
+        details.selectable = true;
+        InfoLine line(details);
         line.resize(360, line.heightForWidth(360));
         line.show();
         auto* value = line.findChild<QLabel*>(QStringLiteral("info-line-value"));
         QVERIFY(value);
-        QCOMPARE(value->text(), spec.value);
+        QCOMPARE(value->text(), details.value);
         QVERIFY(value->textInteractionFlags() & Qt::TextSelectableByMouse);
         QCOMPARE(value->textFormat(), Qt::PlainText);
         QVERIFY(line.rect().contains(value->geometry()));
-        spec.selectable = false;
-        InfoLine painted(spec);
+        details.selectable = false;
+        InfoLine painted(details);
         QVERIFY(!painted.findChild<QLabel*>());
     }
 
