@@ -237,18 +237,37 @@ QCoro::Task<void> ImageCache::download(QString key, QUrl url, bool auth) {
     }
     QNetworkReply* reply = nam()->get(request);
     auto writeFailed = std::make_shared<bool>(false);
-    connect(reply, &QNetworkReply::readyRead, reply, [reply, file, writeFailed] {
+    auto tooLarge = std::make_shared<bool>(false);
+    const qint64 cap = maxDownloadBytes_;
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, tooLarge, cap] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > cap) {
+            *tooLarge = true;
+            reply->abort();
+        }
+    });
+    connect(reply, &QNetworkReply::readyRead, reply, [reply, file, writeFailed, tooLarge, cap] {
+        if (*tooLarge) return;
         const QByteArray chunk = reply->readAll();
+        if (file->size() + chunk.size() > cap) {
+            *tooLarge = true;
+            reply->abort();
+            return;
+        }
         if (file->write(chunk) != chunk.size()) *writeFailed = true;
     });
     co_await replyFinished(reply);
     if (!self) co_return;
-    const QByteArray rest = reply->readAll();
-    if (file->write(rest) != rest.size()) *writeFailed = true;
+    if (!*tooLarge) {
+        const QByteArray rest = reply->readAll();
+        if (file->size() + rest.size() > cap) *tooLarge = true;
+        else if (file->write(rest) != rest.size()) *writeFailed = true;
+    }
     file->close();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const bool ok = reply->error() == QNetworkReply::NoError && (status == 0 || (status >= 200 && status < 300)) &&
-                    !*writeFailed && file->size() > 0;
+                    !*writeFailed && !*tooLarge && file->size() > 0;
+    if (*tooLarge) qCInfo(lcImages) << "image larger than" << cap << "bytes, not kept";
     reply->deleteLater();
     downloading_.remove(key);
     if (!ok) {

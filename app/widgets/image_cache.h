@@ -75,6 +75,10 @@ public:
     QString cacheFileFor(const QString& url) const;
     // A failed picture is asked again after this many milliseconds (clock injectable for tests).
     void setRetryAfter(qint64 ms) { retryAfterMs_ = ms; }
+    // A picture larger than this is not downloaded (an announced length over it stops the request
+    // at once, else it stops when the bytes pass it) and counts as failed.
+    static constexpr qint64 kDefaultMaxDownloadBytes = 32LL * 1024 * 1024;
+    void setMaxDownloadBytes(qint64 bytes) { maxDownloadBytes_ = bytes; }
     void setClock(std::function<qint64()> nowMs) { nowMs_ = std::move(nowMs); }
     // Drops decoded pictures (not the disk cache).
     void clearMemory();
@@ -109,6 +113,7 @@ private:
     std::function<HeaderList()> headers_;
     std::function<qint64()> nowMs_;
     qint64 retryAfterMs_ = 30000;
+    qint64 maxDownloadBytes_ = kDefaultMaxDownloadBytes;
     int downloads_ = 0;
     bool trimmed_ = false;
 };

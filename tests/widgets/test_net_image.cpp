@@ -193,6 +193,22 @@ private slots:
         QVERIFY(leftovers(ImageCache::I().cacheDir()).isEmpty());
     }
 
+    // A picture over the size limit is dropped and counts as failed, whether its length is
+    // announced or only known as the bytes arrive; one within it is kept.
+    void oversizedPictureIsNotKept() {
+        const QByteArray big = png(200, 200, Qt::green);
+        ImageCache::I().setMaxDownloadBytes(big.size() - 1);
+        server_->on(Route::get(QStringLiteral("media/big.png")), Reply::text(big, "image/png"));
+        const QString url = address(QStringLiteral("media/big.png"));
+        QVERIFY(waitFailed(url));
+        QVERIFY(!QFileInfo::exists(ImageCache::I().cacheFileFor(url)));
+        QVERIFY(leftovers(ImageCache::I().cacheDir()).isEmpty());
+        ImageCache::I().setMaxDownloadBytes(big.size());
+        server_->on(Route::get(QStringLiteral("media/fits.png")), Reply::text(big, "image/png"));
+        QVERIFY(waitReady(address(QStringLiteral("media/fits.png"))));
+        ImageCache::I().setMaxDownloadBytes(ImageCache::kDefaultMaxDownloadBytes);
+    }
+
     void corruptCachedFileIsDroppedAndFetchedAgain() {
         const QString url = address(QStringLiteral("media/a.png"));
         QDir().mkpath(ImageCache::I().cacheDir());
