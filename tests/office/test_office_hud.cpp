@@ -9,6 +9,7 @@
 #include "office_sim_util.h"
 #include "support/test_registry.h"
 
+#include <QtGui/QNativeGestureEvent>
 #include <QtTest/QtTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -214,6 +215,32 @@ private slots:
         QCOMPARE(rig.view->_zoom, 7.0);
         rig.view->_v3Frame0(QRectF(0, 0, 2000, 2000), 0, 0);
         QCOMPARE(rig.view->_zoom, 0.9 * rig.view->_fitZ());
+    }
+
+    // A touchpad pinch zooms about its point and frees the camera from floor mode and follow; the
+    // point under the fingers stays put.
+    void pinchZoomsAboutItsPoint() {
+        HudRig rig;
+        AiOfficeV2View& v = *rig.view;
+        const QPointF at = rig.viewPointOf(400, 300);
+        v._v3.cam = QStringLiteral("floor");
+        v._v3.follow = true;
+        const auto send = [&v, at](Qt::NativeGestureType type, double value) {
+            QNativeGestureEvent e(type, QPointingDevice::primaryPointingDevice(), 2, at, at, at, value, QPointF());
+            QCoreApplication::sendEvent(&v, &e);
+        };
+        send(Qt::BeginNativeGesture, 0);
+        send(Qt::ZoomNativeGesture, 0.25);
+        send(Qt::ZoomNativeGesture, 0.2);
+        send(Qt::EndNativeGesture, 0);
+        QCOMPARE(v._v3.cam, QStringLiteral("free"));
+        QVERIFY(!v._v3.follow);
+        QVERIFY(v._boundZoom(1.5) == 1.5);  // the rig's view is wide enough for this zoom
+        QVERIFY(std::abs(v._zoom - 1.5) < 1e-9);
+        // The world point that was under the fingers is still there.
+        const double wx = v._camX + (at.x() - v._size.width() / 2) / v._zoom;
+        const double wy = v._camY + (at.y() - v._size.height() / 2) / v._zoom;
+        QVERIFY(std::abs(wx - 400) < 1e-6 && std::abs(wy - 300) < 1e-6);
     }
 
     void setCamFloorFromAll() {

@@ -285,6 +285,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    // Touchpad and touch-screen pinches arrive as native zoom gestures.
+    bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -322,6 +324,7 @@ private:
     _OfficePainter painter_;
     QPushButton* retryButton_ = nullptr;
     bool dragging_ = false;
+    double pinchScale_ = 0;  // the pinch's scale so far; 0 while no pinch runs
     QPointF pressAt_;
     void rebuildChrome();
     void paintChrome(QPainter& p);

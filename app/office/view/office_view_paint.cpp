@@ -6,6 +6,7 @@
 #include "office/world/office_world.h"
 
 #include <QtGui/QMouseEvent>
+#include <QtGui/QNativeGestureEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtGui/QWheelEvent>
@@ -142,6 +143,35 @@ void AiOfficeV2View::wheelEvent(QWheelEvent* event) {
     const double dy = !event->pixelDelta().isNull() ? -event->pixelDelta().y() : -event->angleDelta().y() * (100.0 / 120.0);
     _onWheel(event->position(), dy);
     event->accept();
+}
+
+bool AiOfficeV2View::event(QEvent* event) {
+    if (event->type() != QEvent::NativeGesture) return QWidget::event(event);
+    auto* gesture = static_cast<QNativeGestureEvent*>(event);
+    if (!_world) return true;
+    switch (gesture->gestureType()) {
+    case Qt::BeginNativeGesture:
+        pinchScale_ = 0;
+        break;
+    case Qt::ZoomNativeGesture:
+        if (pinchScale_ <= 0) {
+            // The first step of a pinch frees the camera, like a drag past its slop.
+            _v3.cam = QStringLiteral("free");
+            _v3.follow = false;
+            _onScaleStart(gesture->position());
+            pinchScale_ = 1;
+        }
+        pinchScale_ = std::max(0.01, pinchScale_ * (1 + gesture->value()));
+        _onScaleUpdate(pinchScale_, gesture->position());
+        break;
+    case Qt::EndNativeGesture:
+        pinchScale_ = 0;
+        break;
+    default:
+        break;
+    }
+    event->accept();
+    return true;
 }
 
 void AiOfficeV2View::mousePressEvent(QMouseEvent* event) {
