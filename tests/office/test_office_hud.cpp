@@ -243,6 +243,33 @@ private slots:
         QVERIFY(std::abs(wx - 400) < 1e-6 && std::abs(wy - 300) < 1e-6);
     }
 
+    // While loading, the bar is already over the loading screen; its toggle records the choice.
+    void barShowsDuringLoading() {
+        HudRig rig;
+        AiOfficeV2View& v = *rig.view;
+        v._sim.reset();
+        v._world.reset();
+        v.resize(int(v._size.width()), int(v._size.height()));
+        // Nothing before the first answer brings the office's texts.
+        QCOMPARE(QColor(v.grab().toImage().pixel(v.width() / 2, 0)), QColor(0x14, 0x11, 0x1F));
+        v._accessCopy = QJsonObject{{QStringLiteral("hud_working"), QStringLiteral("working")},
+                                    {QStringLiteral("hud_onsite"), QStringLiteral("on site")},
+                                    {QStringLiteral("ov3_cam_free"), QStringLiteral("Free")},
+                                    {QStringLiteral("ov3_cam_floor"), QStringLiteral("Floor")},
+                                    {QStringLiteral("ov3_cam_room"), QStringLiteral("Room")}};
+        const QImage shot = v.grab().toImage();
+        if (!qEnvironmentVariableIsEmpty("QUILTA_GALLERY_DIR")) shot.save(qEnvironmentVariable("QUILTA_GALLERY_DIR") + QStringLiteral("/office-loading-bar.png"));
+        QCOMPARE(QColor(shot.pixel(shot.width() / 2, 0)), QColor(0xFF, 0xB3, 0x47));
+        const OfficeChromeHit* freeCam = nullptr;
+        for (const OfficeChromeHit& h : v.chromeHits())
+            if (h.name == u"cam:free") freeCam = &h;
+        QVERIFY(freeCam);
+        QVERIFY(v.chromePress(freeCam->rect.center()));
+        QTest::qWait(1);
+        QCOMPARE(v._v3.camPref, QStringLiteral("free"));
+        QCOMPARE(rig.source->writes, QStringList{QStringLiteral("office.cam=free")});
+    }
+
     void setCamFloorFromAll() {
         HudRig rig;
         rig.view->_v3.floor = QStringLiteral("all");

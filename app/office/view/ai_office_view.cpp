@@ -108,7 +108,9 @@ void AiOfficeV2View::startPeriodic(std::unique_ptr<ClockTimer>& slot, qint64 ms,
 }
 
 QString AiOfficeV2View::tr(const QString& key, const QMap<QString, QString>& params) const {
-    const QJsonValue v = _copy.value(key);
+    QJsonValue v = _copy.value(key);
+    // Before the layout's texts arrive, those of the access answer speak for the bar.
+    if (v.isUndefined()) v = _accessCopy.value(key);
     QString text = v.isUndefined() || v.isNull() ? key : v.isString() ? v.toString() : v.toVariant().toString();
     for (auto it = params.begin(); it != params.end(); ++it) text.replace(u'{' + it.key() + u'}', it.value());
     return text;

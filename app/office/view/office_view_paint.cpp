@@ -62,6 +62,9 @@ void AiOfficeV2View::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), QColor::fromRgba(0xFF14111Fu));
     if (!_sim || _atlas.empty() || _bg.isNull()) {
         paintLoading(p);
+        // The bar is there as soon as the office's texts are (the first answer carries them): its
+        // floor buttons and camera toggle record choices until the office is built.
+        if (!_accessCopy.isEmpty() || !_copy.isEmpty()) paintChrome(p);
         return;
     }
     const OfficePaintInput in = paintInput();
@@ -176,7 +179,8 @@ bool AiOfficeV2View::event(QEvent* event) {
 
 void AiOfficeV2View::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
-    pressTaken_ = _sim && !_atlas.empty() && chromePress(event->position());
+    const bool loading = !_sim || _atlas.empty();
+    pressTaken_ = (!loading || !_accessCopy.isEmpty() || !_copy.isEmpty()) && chromePress(event->position());
     if (pressTaken_) return;
     _v3Down(event->position());
     pressAt_ = event->position();
