@@ -323,7 +323,7 @@ FakeBusinessVudizu FakeBusinessVudizu::sample(int caseCount, int quoteCount) {
     f.caseTabs.insert(1, QJsonArray{
         QJsonObject{{"key", "board"}, {"web_url", "https://dorvex.example/cases/1/board"}},
         QJsonObject{{"key", "basic"}, {"web_url", "https://dorvex.example/cases/1/basic"}},
-        QJsonObject{{"key", "spec"}, {"web_url", "https://dorvex.example/cases/1/spec"}},
+        QJsonObject{{"key", "spec"}, {"web_url", "https://dorvex.example/cases/1/products"}},
         QJsonObject{{"key", "purchase"}, {"web_url", ""}},
         QJsonObject{{"key", "money"}, {"web_url", "https://dorvex.example/cases/1/money"}},
         QJsonObject{{"key", "delivbill"}, {"web_url", "https://dorvex.example/cases/1/delivbill"}},
