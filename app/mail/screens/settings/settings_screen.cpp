@@ -47,6 +47,14 @@ SettingsPages::PageBuilder& SettingsPages::appearancePage() {
     static PageBuilder b;
     return b;
 }
+SettingsPages::PageBuilder& SettingsPages::deleteAccountPage() {
+    static PageBuilder b;
+    return b;
+}
+SettingsPages::PageBuilder& SettingsPages::planPage() {
+    static PageBuilder b;
+    return b;
+}
 
 QWidget* SettingsPages::notYetTab() {
     auto* line = mutedLine(L::t(QStringLiteral("auth_soon")), 14);

@@ -31,6 +31,8 @@ struct QUILTA_APP_EXPORT SettingsPages {
     static PageBuilder& syncPage();     // contact synchronisation
     static PageBuilder& backupPage();   // mailbox backup
     static PageBuilder& appearancePage();  // appearance (host-less)
+    static PageBuilder& deleteAccountPage();  // account deletion (the privacy tab opens it)
+    static PageBuilder& planPage();        // the mailbox's storage plan (the quota box opens it)
     // A tab body that says "not available yet".
     static QWidget* notYetTab();
     // Opens `builder`'s page, or the "not available yet" page titled `title` without one.
