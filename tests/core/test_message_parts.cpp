@@ -273,7 +273,12 @@ private slots:
         for (int round = 0; round < 200; ++round) {
             QString text;
             const int target = limit + int(rng.bounded(4 * limit));
-            while (charCount(text) < target) text += atoms.at(int(rng.bounded(atoms.size())));
+            // Atoms are whole code points, so the count grows by each atom's own count.
+            for (int count = 0; count < target;) {
+                const QString& atom = atoms.at(int(rng.bounded(atoms.size())));
+                text += atom;
+                count += charCount(atom);
+            }
             const QStringList parts = splitMessageBody(text);
             const QString where = QStringLiteral("seed %1 round %2").arg(seed).arg(round);
             QVERIFY(!parts.isEmpty());

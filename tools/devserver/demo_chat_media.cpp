@@ -3,6 +3,8 @@
 #include "support/gif_writer.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QHash>
+#include <QtCore/QMutex>
 #include <QtCore/QJsonObject>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
@@ -77,7 +79,7 @@ QByteArray demoStickerPng(const DemoPackEntry& e) {
     return out;
 }
 
-QByteArray demoWordGif(const QString& word, int index) {
+QByteArray drawDemoWordGif(const QString& word, int index) {
     const QColor back = QColor::fromHsv((index * 47) % 360, 120, 230);
     const QColor ball = QColor::fromHsv((index * 47 + 180) % 360, 200, 250);
     QList<QImage> frames;
@@ -101,6 +103,17 @@ QByteArray demoWordGif(const QString& word, int index) {
         frames << image;
     }
     return quilta::test::animatedGif(frames, 10);
+}
+
+// Encoded once per process: every demo server (tests start many) serves the same pictures.
+QByteArray demoWordGif(const QString& word, int index) {
+    static QMutex lock;
+    static QHash<QString, QByteArray> made;
+    const QMutexLocker locked(&lock);
+    const QString key = word + QLatin1Char('/') + QString::number(index);
+    auto it = made.constFind(key);
+    if (it == made.constEnd()) it = made.insert(key, drawDemoWordGif(word, index));
+    return *it;
 }
 
 QJsonObject demoPackItem(const QString& id, const QString& kind, const QString& alt, const QString& category,

@@ -75,10 +75,15 @@ QByteArray demoPhotoPng() {
     return buffer.data();
 }
 
+// Made once per process and shared: every demo server (tests start many) serves the same bytes.
 QByteArray demoLargeBytes() {
-    QByteArray out(kDemoLargeFileSize, Qt::Uninitialized);
-    for (qint64 i = 0; i < out.size(); ++i) out[i] = char((i * 7 + i / 4096) & 0xFF);
-    return out;
+    static const QByteArray bytes = [] {
+        QByteArray out(kDemoLargeFileSize, Qt::Uninitialized);
+        char* data = out.data();
+        for (qint64 i = 0; i < kDemoLargeFileSize; ++i) data[i] = char((i * 7 + i / 4096) & 0xFF);
+        return out;
+    }();
+    return bytes;
 }
 
 // The large archive, sent slowly, with ranges.
