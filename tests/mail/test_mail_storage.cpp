@@ -296,7 +296,7 @@ private Q_SLOTS:
         QVERIFY(!seen.isEmpty());
         for (const Seen& s : seen) QVERIFY(s.line.startsWith(L::t(QStringLiteral("app_backup_downloading")) + QLatin1Char(' ')));
         if (determinate) {
-            // One piece on loopback: the announced length is known from the first report on.
+            // Whole on loopback: the announced length is known from the first report on.
             QCOMPARE(seen.last().maximum, 1000);
             QVERIFY(seen.last().line.contains(QStringLiteral(" / ")));
         } else {

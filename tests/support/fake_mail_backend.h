@@ -181,7 +181,7 @@ public:
     // Storage and backup. "saas/me" answers `saasMe` (none: {"ok": true}, a mailbox without a
     // plan; without an "email" the active address is added) after `saasDelayMs`, or fails with `saasStatus` when above 0. "backup/preview" answers
     // `backupPreview` after `backupPreviewDelayMs`, or fails with `backupPreviewStatus`. "backup"
-    // answers `backupZip` as "application/zip": in one piece with its length, or, with
+    // answers `backupZip` as "application/zip": whole with its length, or, with
     // `backupChunkBytes` above 0, without a length in chunks of that size `backupChunkMs` apart;
     // `backupCutAt` of 0 or more cuts the connection after that many bytes of the body;
     // `backupStatus` above 0 refuses it.
