@@ -89,9 +89,10 @@ void BackupState::onProgress(qint64 received, qint64 total) {
 
 QCoro::Task<void> BackupState::download(QPointer<QWidget> context, QString suggestedName) {
     if (downloading_) co_return;
-    const std::optional<QString> target = MailDesktop::saveDialog()(context.data(), suggestedName);
-    if (!target || target->isEmpty()) co_return;
     QPointer<BackupState> self(this);
+    // The dialog runs its own event loop: the page may be gone when it returns.
+    const std::optional<QString> target = MailDesktop::saveDialog()(context.data(), suggestedName);
+    if (!self || !isShown(context) || !target || target->isEmpty()) co_return;
     const QString path = *target;
     downloading_ = true;
     received_ = 0;
