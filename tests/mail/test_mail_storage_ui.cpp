@@ -1,8 +1,10 @@
 // The mailbox's storage on screen, offscreen: the quota banner by level (one request each, no
 // space when silent, a tap to the plan page from the mailbox list), the plan page's cases as a
 // table, its refresh (the last request decides; F5 only where refreshing is offered), the
-// settings' entries to the backup and plan pages, and pictures of the banner over the list, the
-// plan page and the backup page at a wide and a narrow width.
+// settings' entries to the backup and plan pages, the demo mailbox's plan and backup, and
+// pictures of the banner over the list, the plan page and the backup page at a wide and a
+// narrow width.
+#include "demo_mail.h"
 #include "mail/core/theme.h"
 #include "mail/screens/home_screen.h"
 #include "mail/screens/mail_list_model.h"
@@ -270,10 +272,13 @@ private Q_SLOTS:
         screen.resize(1280, 800);
         screen.show();
         QVERIFY(waitUntil([&] { return screen.bodyState() == QLatin1String("hub"); }, 10000));
+        // The tab's page is built once the tab view lays out.
         NavRow* backupRow = nullptr;
-        for (NavRow* r : screen.findChildren<NavRow*>())
-            if (r->title() == L::t(QStringLiteral("set_tab_backup"))) backupRow = r;
-        QVERIFY(backupRow);
+        QVERIFY(waitUntil([&] {
+            for (NavRow* r : screen.findChildren<NavRow*>())
+                if (r->title() == L::t(QStringLiteral("set_tab_backup"))) backupRow = r;
+            return backupRow != nullptr;
+        }, 5000));
         backupRow->click();
         QVERIFY(qobject_cast<BackupPage*>(screen.stack()->top()));
         screen.stack()->top()->findChild<QAbstractButton*>(QStringLiteral("lettra-page-back"))->click();
@@ -338,6 +343,59 @@ private Q_SLOTS:
     }
 };
 
+class MailStorageDemoTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // What a person sees in the demo: the storage banner over the list, the plan page with the
+    // plan's name and limits, and the backup's estimate and archive saved where chosen.
+    void demoMailbox() {
+        MailSettingsEnv env;
+        QFile file(QStringLiteral(QUILTA_DEMO_MAIL_JSON));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        env.backend.load(QJsonDocument::fromJson(file.readAll()).object());
+        quilta::devserver::installDemoStorage(env.backend);
+        env.start();
+        HomeScreen home;
+        home.resize(1280, 800);
+        home.show();
+        auto* banner = home.findChild<SaasQuotaBanner*>();
+        QVERIFY(banner);
+        QVERIFY(waitUntil([&] { return banner->isVisible(); }, 10000));
+        QCOMPARE(banner->text(), L::t(QStringLiteral("saas_level_warn_store"), {{QStringLiteral("pct"), QStringLiteral("87")}}));
+        banner->click();
+        auto* plan = qobject_cast<MailboxPlanScreen*>(home.topPage());
+        QVERIFY(plan);
+        QVERIFY(planSettled(*plan));
+        QCOMPARE(plan->bodyState(), QStringLiteral("plan"));
+        QVERIFY(!plan->findChild<QLabel*>(QStringLiteral("lettra-plan-name"))->property("planName").toString().isEmpty());
+        QVERIFY(plan->findChild<QLabel*>(QStringLiteral("lettra-plan-limits")));
+        QCOMPARE(plan->findChild<QLabel*>(QStringLiteral("lettra-plan-figures"))->text(), QStringLiteral("13.1 GB / 15 GB (87%)"));
+
+        QTemporaryDir downloads;
+        MailDesktop::saveDialog() = [&downloads](QWidget*, const QString& name) -> std::optional<QString> { return downloads.filePath(name); };
+        env.backend.backupPreviewDelayMs = 0;
+        env.backend.backupChunkMs = 5;
+        Ctl ctl;
+        env.loadCtl(ctl);
+        BackupPage page(&ctl);
+        page.show();
+        QVERIFY(waitUntil([&] { return page.cardCase() == QLatin1String("figures"); }, 10000));
+        QCOMPARE(page.figures(), (QStringList{"196", "46.0 MB", "6", "12"}));
+        page.button()->click();
+        QVERIFY(waitUntil([&] { return !page.state().downloading(); }, 15000));
+        QFile zip(page.state().savedPath());
+        QCOMPARE(QFileInfo(zip).fileName(), page.archiveName());
+        QVERIFY(page.archiveName().startsWith(QStringLiteral("lettra-backup-demo_quilta.test-")));
+        QVERIFY(zip.open(QIODevice::ReadOnly));
+        const QByteArray bytes = zip.readAll();
+        QCOMPARE(bytes, env.backend.backupZip);
+        QVERIFY(bytes.startsWith("PK\x03\x04"));
+        QVERIFY(bytes.contains("PK\x05\x06"));
+        MailDesktop::resetForTest();
+    }
+};
+
 QUILTA_TEST(MailPlanTest)
+QUILTA_TEST(MailStorageDemoTest)
 QUILTA_TEST(MailStorageLookTest)
 #include "test_mail_storage_ui.moc"
