@@ -368,6 +368,27 @@ private Q_SLOTS:
         QVERIFY(page->state().savedPath().isEmpty());
     }
 
+    // A place that cannot be written says so (not "no connection") and asks the server nothing.
+    void unwritablePlace() {
+        BackupEnv env;
+        {
+            QFile blocker(env.downloads.filePath(QStringLiteral("not-a-folder")));
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+        }
+        env.answer = env.downloads.filePath(QStringLiteral("not-a-folder/backup.zip"));
+        Ctl ctl;
+        auto page = env.page(ctl);
+        page->button()->click();
+        QVERIFY(backupIdle(*page));
+        QCOMPARE(env.backupRequests(), 0);
+        const auto& bar = MailMessageBar::I().current();
+        QVERIFY(bar);
+        QVERIFY(bar->error);
+        QVERIFY(bar->text != L::t(QStringLiteral("app_offline")));
+        QVERIFY(bar->text.contains(QStringLiteral("not-a-folder")));
+        QVERIFY(page->button()->isEnabled());
+    }
+
     // A cancelled save dialog sends nothing and starts nothing.
     void cancelledDialogSendsNothing() {
         BackupEnv env;

@@ -18,6 +18,9 @@
 #include "widgets/media/attachment_download.h"
 
 #include <QtCore/QDate>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -25,6 +28,8 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
+
+#include <stdexcept>
 
 namespace lettra {
 
@@ -47,6 +52,17 @@ void backupShowReady(const QString& path) {
         const std::optional<MailMessageBar::Bar>& now = MailMessageBar::I().current();
         if (now && now->text == text && !now->actionLabel.isEmpty()) MailMessageBar::I().hideCurrent();
     });
+}
+
+// Throws the file system's own message when "<path>.part" cannot be created.
+void backupCheckWritable(const QString& path) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile probe(path + QStringLiteral(".part"));
+    QFile::remove(probe.fileName());
+    if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        throw std::runtime_error(QString(probe.fileName() + QStringLiteral(": ") + probe.errorString()).toStdString());
+    probe.close();
+    probe.remove();
 }
 
 QLabel* backupText(const QString& text, const QString& css, QWidget* parent) {
@@ -103,6 +119,8 @@ QCoro::Task<void> BackupState::download(QPointer<QWidget> context, QString sugge
         if (self) self->onProgress(received, total);
     };
     try {
+        // A place that cannot be written is the file system's failure, not the connection's.
+        backupCheckWritable(path);
         Api& api = AppState::instance().api();
         const QString route = backupRoute();
         const MailQuery none;
