@@ -178,7 +178,30 @@ public:
     int failCalendar = 0;
     int calendarFailStatus = 500;
 
+    // Storage and backup. "saas/me" answers `saasMe` (none: {"ok": true}, a mailbox without a
+    // plan; without an "email" the active address is added) after `saasDelayMs`, or fails with `saasStatus` when above 0. "backup/preview" answers
+    // `backupPreview` after `backupPreviewDelayMs`, or fails with `backupPreviewStatus`. "backup"
+    // answers `backupZip` as "application/zip": whole with its length, or, with
+    // `backupChunkBytes` above 0, without a length in chunks of that size `backupChunkMs` apart;
+    // `backupCutAt` of 0 or more cuts the connection after that many bytes of the body;
+    // `backupStatus` above 0 refuses it.
+    std::optional<QJsonObject> saasMe;
+    int saasStatus = 0;
+    int saasDelayMs = 0;
+    QJsonObject backupPreview;
+    int backupPreviewDelayMs = 0;
+    int backupPreviewStatus = 0;
+    QByteArray backupZip;
+    int backupChunkBytes = 0;
+    int backupChunkMs = 0;
+    int backupCutAt = -1;
+    int backupStatus = 0;
+    // A valid ZIP archive of `files` (name, bytes), stored without compression.
+    static QByteArray zipOf(const QList<QPair<QString, QByteArray>>& files);
+    QJsonObject saasDocument() const;
+
 private:
+    std::optional<Reply> storageRoute(const RecordedRequest& r, const QString& path);
     std::optional<Reply> settingsRoute(const RecordedRequest& r, const QString& path);
     std::optional<Reply> manageRoute(const RecordedRequest& r, const QString& path);
     std::optional<Reply> folderRoute(const QString& path, const QJsonObject& body);

@@ -18,5 +18,7 @@ void installDemoMailSettingsPages(quilta::test::FakeServers& servers);
 void installDemoScheduled(quilta::test::FakeMailBackend& backend);
 // The demo mailbox's calendar events and publishing choices (demo_mail_calendar.cpp).
 void installDemoCalendar(quilta::test::FakeServers& servers, quilta::test::FakeMailBackend& backend);
+// The demo mailbox's plan at the warning level, its backup estimate and archive (demo_mail_storage.cpp).
+void installDemoStorage(quilta::test::FakeMailBackend& backend);
 
 }  // namespace quilta::devserver

@@ -296,7 +296,10 @@ QCoro::Task<void> Api::download(QString path, QString savePath, MailQuery query,
     const QString partPath = savePath + QStringLiteral(".part");
     QDir().mkpath(QFileInfo(savePath).absolutePath());
     auto file = std::make_shared<QFile>(partPath);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // A fresh file of our own, readable by this user only: a stale ".part" is removed first and
+    // the new one is created exclusively, so no link planted under its name is followed.
+    QFile::remove(partPath);
+    if (!file->open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         throw ApiError(0, QStringLiteral("network"), file->errorString());
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(client().get(makeRequest(path, query, true, {})),
                                                                     [](QNetworkReply* r) { r->deleteLater(); });

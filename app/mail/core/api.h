@@ -94,8 +94,10 @@ public:
     QCoro::Task<QJsonObject> get(QString path, GetOptions options = {});
     QCoro::Task<QJsonObject> post(QString path, PostOptions options = {});
     QCoro::Task<QByteArray> bytes(QString path, MailQuery query = {});
-    // Writes "<savePath>.part" and renames it to savePath only when the whole body arrived with a
-    // status below 400; on failure the partial file is removed.
+    // Writes "<savePath>.part" (created anew, owner-only) as the body arrives, never holding it in
+    // memory, and renames it to savePath only when the whole body arrived with a status below
+    // 400; on failure the partial file is removed. The receive time-out counts silence between
+    // pieces, so a long transfer that keeps moving is never cut.
     QCoro::Task<void> download(QString path, QString savePath, MailQuery query = {}, MailProgress onProgress = {});
     QCoro::Task<CachedResult> getCached(QString path, MailQuery query = {});
     // Opens the event stream; fails with ApiError when no answer comes or on 401. The stream

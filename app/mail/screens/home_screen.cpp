@@ -10,6 +10,8 @@
 #include "mail/screens/mail_list_model.h"
 #include "mail/screens/reader/reader_screen.h"
 #include "mail/screens/stand_in_page.h"
+#include "mail/screens/storage/saas_screens.h"
+#include "mail/screens/storage/storage_pages.h"
 #include "mail/widgets/common.h"
 #include "mail/widgets/folder_drawer.h"
 #include "mail/widgets/mail_row_tile.h"
@@ -87,6 +89,7 @@ HomeScreen::HomeScreen(std::function<void()> onBack, QWidget* parent)
     : QWidget(parent), onBack_(std::move(onBack)), state_(new HomeState(AppState::instance(), this)),
       model_(new MailListModel(this)) {
     setObjectName(QStringLiteral("lettra-home"));
+    StoragePages::install();
     build();
     connect(state_, &HomeState::changed, this, &HomeScreen::follow);
     connect(&AppState::instance(), &AppState::changed, this, &HomeScreen::followBars);
@@ -176,6 +179,16 @@ void HomeScreen::build() {
     offlineBanner_ = new MailBanner(MailBanner::Kind::offline, listColumn_);
     lc->addWidget(readOnlyBanner_);
     lc->addWidget(offlineBanner_);
+    // The storage warning of a hosted mailbox; a tap opens its plan page.
+    auto* quota = new SaasQuotaBanner(listColumn_);
+    connect(quota, &SaasQuotaBanner::openPlan, this, [this] {
+        auto* plan = new MailboxPlanScreen;
+        connect(plan, &MailboxPlanScreen::closed, this, [this, plan] {
+            if (pages_->indexOf(plan) == pages_->count() - 1) popPage();
+        });
+        pushPage(plan);
+    });
+    lc->addWidget(quota);
     tabsBar_ = buildTabsBar();
     lc->addWidget(tabsBar_);
     lc->addWidget(buildFilterBar());
