@@ -221,7 +221,12 @@ void OfficeAgentChat::rebuildList() {
     if (shown == shownKey_) return;
     shownKey_ = shown;
     while (QLayoutItem* item = listLay_->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
+        if (QWidget* w = item->widget()) {
+            // Out of the tree at once (lookups never see it), deleted from the event loop.
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        }
         delete item;
     }
     if (_v2) {
