@@ -84,7 +84,11 @@ OfficeAgentChat::OfficeAgentChat(std::shared_ptr<OfficeV3Source> source, QString
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
+    scroll_->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"
+                                          "QScrollBar:vertical{background:transparent;width:8px;margin:2px;}"
+                                          "QScrollBar::handle:vertical{background:#3A5566;border-radius:3px;min-height:24px;}"
+                                          "QScrollBar::add-line:vertical,QScrollBar::sub-line:vertical{height:0;}"
+                                          "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background:transparent;}"));
     list_ = new QWidget();
     list_->setObjectName(QStringLiteral("office-chat-list"));
     list_->setStyleSheet(QStringLiteral("QWidget#office-chat-list{background:transparent;}"));
@@ -104,6 +108,8 @@ OfficeAgentChat::OfficeAgentChat(std::shared_ptr<OfficeV3Source> source, QString
     input_->setObjectName(QStringLiteral("office-chat-input"));
     input_->setFont(officeLabelFont(14, 400));
     input_->setTabChangesFocus(true);
+    input_->document()->setDocumentMargin(4);
+    input_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     input_->setStyleSheet(QStringLiteral("QPlainTextEdit{color:white;background:#233C4D;border:1px solid #3A5566;border-radius:10px;"
                                          "padding:4px 6px;}"));
     input_->installEventFilter(this);
@@ -163,8 +169,9 @@ void OfficeAgentChat::fitInput() {
     }
     // One to four lines high.
     const QFontMetrics fm(input_->font());
-    const int lines = std::clamp(int(input_->document()->size().height()), 1, 4);
-    input_->setFixedHeight(lines * fm.lineSpacing() + 18);
+    const int lines = int(input_->document()->size().height());
+    input_->setVerticalScrollBarPolicy(lines > 4 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    input_->setFixedHeight(std::clamp(lines, 1, 4) * fm.lineSpacing() + 24);
 }
 
 bool OfficeAgentChat::stickToEnd() const {
