@@ -8,6 +8,7 @@
 #include "widgets/overlay.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtGui/QWindow>
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
@@ -57,6 +58,12 @@ OfficeAgentChat* openOfficeAgentConversation(QWidget* context, const QJsonObject
     });
     layer->open();
     chat->start();
+    // A minimised or hidden window stops the polls like an application in the background.
+    if (QWindow* handle = window->window()->windowHandle()) {
+        QObject::connect(handle, &QWindow::visibilityChanged, chat, [panel](QWindow::Visibility v) {
+            if (panel) panel->setPaused(v == QWindow::Hidden || v == QWindow::Minimized);
+        });
+    }
     return chat;
 }
 
