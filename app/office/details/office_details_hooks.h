@@ -15,10 +15,12 @@ class AiOfficeV2View;
 
 namespace quilta {
 
+using office::AiOfficeV2View;
+
 struct QUILTA_APP_EXPORT OfficeDetailsHooks {
     // Builds the control section of `task` (a work-queue task record) for the details dialog,
     // or returns nullptr when the task offers none. Empty until the control section installs it.
-    using ControlSection = std::function<QWidget*(office::AiOfficeV2View* view, const QJsonObject& task, QWidget* parent)>;
+    using ControlSection = std::function<QWidget*(AiOfficeV2View* view, const QJsonObject& task, QWidget* parent)>;
     static ControlSection& controlSection();
 };
 
