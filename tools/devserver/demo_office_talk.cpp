@@ -65,7 +65,6 @@ void installOfficeTalk(FakeOfficeServer& server) {
     talk->pollsPerStep = 3;
     talk->subjectOf = demoAgentName;
     talk->reply = demoAgentReply;
-    talk->liveLabel = QStringLiteral("● live");
     talk->addMessage(QStringLiteral("agent:9001"), QStringLiteral("agent"),
                      QStringLiteral("Good morning! I watch the work queue and the builds. Ask me about a task."));
     talk->notes.insert(QStringLiteral("t-kanri-02"), {QStringLiteral("Waiting for a free slot."), QStringLiteral("Login page design approved.")});
