@@ -112,6 +112,9 @@ OfficeAgentChat::OfficeAgentChat(std::shared_ptr<OfficeV3Source> source, QString
     input_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     input_->setStyleSheet(QStringLiteral("QPlainTextEdit{color:white;background:#233C4D;border:1px solid #3A5566;border-radius:10px;"
                                          "padding:4px 6px;}"));
+    QPalette inputPalette = input_->palette();
+    inputPalette.setColor(QPalette::PlaceholderText, QColor(0xAF, 0xC4, 0xCF));
+    input_->setPalette(inputPalette);
     input_->installEventFilter(this);
     connect(input_, &QPlainTextEdit::textChanged, this, [this] { inputEdited(); });
     footLay->addWidget(input_, 1);
