@@ -2,6 +2,7 @@
 // people who arrive and leave by Japan time, agents at work, talks and events, factory workers at
 // their stations, the weather, the work queue with tasks, builds and the reception, occupancy of
 // the product rooms. Everything is worked out from the server clock, so every answer is current.
+#include "demo_office_talk.h"
 #include "demo_server.h"
 #include "support/fake_office.h"
 
@@ -329,6 +330,7 @@ void DemoServer::installOffice() {
         QStringLiteral("demo-2"),
         QJsonObject{{"rev", "demo-2"}, {"floors", floorsWithLab}, {"products", st->layout.value(QLatin1String("saasProducts"))}});
     server.documents[QStringLiteral("arte")].insert(QStringLiteral("demo-1"), QJsonObject{{"rev", "demo-1"}, {"agents", QJsonObject{}}});
+    installOfficeTalk(server);
     server.install(servers_.dorvex());
 }
 

@@ -119,6 +119,8 @@ public:
     ~AiOfficeV2View() override;
 
     // ---- description
+    // The data source the view was built with (the dialogs over the view call through it too).
+    const std::shared_ptr<OfficeV3Source>& source() const { return source_; }
     QString key() const { return QStringLiteral("office-") + _lang(); }
     const QString lang;
     const PavoHost host;

@@ -2,6 +2,8 @@
 // What the office view gets from the page that hosts it: a data source through which every
 // server call and stored preference passes, and a host record (base address, open chat, back).
 // The view never builds an HTTP request itself.
+#include "core/base/ordered_json.h"
+
 #include <QCoro/QCoroTask>
 
 #include <QtCore/QJsonObject>
@@ -21,6 +23,10 @@ public:
     virtual ~OfficeV3Source() = default;
     virtual QCoro::Task<QJsonObject> get(QString call, QString lang, QMap<QString, QString> query = {}) = 0;
     virtual QCoro::Task<QJsonObject> post(QString call, QString lang, QJsonObject body) = 0;
+    // A POST whose body keys go out in the order written (the plain form sorts them).
+    virtual QCoro::Task<QJsonObject> postOrdered(QString call, QString lang, OrderedJsonObject body) {
+        return post(std::move(call), std::move(lang), body.toJsonObject());
+    }
     virtual QCoro::Task<std::optional<QString>> prefGet(QString key) = 0;
     virtual QCoro::Task<void> prefSet(QString key, QString value) = 0;
 };

@@ -5,6 +5,7 @@
 #include "core/net/app_config.h"
 #include "core/text/app_lang.h"
 #include "office/view/ai_office_view.h"
+#include "office/details/office_agent_chat.h"
 #include "screens/office/quilta_office_source.h"
 #include "screens/shell/navigator.h"
 #include "screens/shell/retained_stack.h"
@@ -114,6 +115,8 @@ void OfficeScreen::rebuild() {
     view_ = new office::AiOfficeV2View(std::make_shared<QuiltaOfficeSource>(), builtLang_, host_, true,
                                        RetainedPageScope::isActive(this), this);
     layout()->addWidget(view_);
+    // The conversation panel of agents and tasks, and the queue controls of the details dialog.
+    office::wireOfficeDialogs(view_);
 }
 
 void OfficeScreen::watchScope() {

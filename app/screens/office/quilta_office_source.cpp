@@ -43,6 +43,13 @@ QCoro::Task<QJsonObject> QuiltaOfficeSource::post(QString call, QString lang, QJ
     co_return answer;
 }
 
+QCoro::Task<QJsonObject> QuiltaOfficeSource::postOrdered(QString call, QString lang, OrderedJsonObject body) {
+    DorvexPostOptions options{.json = JsonBody(body), .query = officeQuery(call, lang)};
+    const QString path = officePath();
+    const QJsonObject answer = co_await Api::I().dorvexPost(path, options);
+    co_return answer;
+}
+
 QCoro::Task<std::optional<QString>> QuiltaOfficeSource::prefGet(QString key) {
     const QString name = officePrefKey(key);
     if (!Prefs::I().contains(name)) co_return std::nullopt;

@@ -21,6 +21,7 @@ public:
 
     QCoro::Task<QJsonObject> get(QString call, QString lang, QMap<QString, QString> query = {}) override;
     QCoro::Task<QJsonObject> post(QString call, QString lang, QJsonObject body) override;
+    QCoro::Task<QJsonObject> postOrdered(QString call, QString lang, OrderedJsonObject body) override;
     QCoro::Task<std::optional<QString>> prefGet(QString key) override;
     QCoro::Task<void> prefSet(QString key, QString value) override;
 };

@@ -1,0 +1,120 @@
+// The demo server's office controls and agents, as a person tries them in the demo: the queue
+// actions run as a dry run after the server's code is typed back, and the demo agent answers in
+// the office's conversation panel. The office page wires both onto its view.
+#include "demo_server.h"
+#include "office/details/office_details_hooks.h"
+#include "office_controls_util.h"
+#include "screens/office/office_screen.h"
+#include "support/test_registry.h"
+
+#include <QtTest/QtTest>
+#include <QtWidgets/QLineEdit>
+
+using namespace quilta;
+using namespace quilta::office;
+using namespace quilta::test;
+using namespace quilta::test::office;
+
+namespace quilta::test::office {
+
+// The demo server on loopback with the application pointed at it, and a window for the dialogs.
+struct DemoControlsEnv : ApiTestEnv {
+    std::unique_ptr<devserver::DemoServer> server;
+    std::shared_ptr<QuiltaOfficeSource> source = std::make_shared<QuiltaOfficeSource>();
+    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
+    QWidget* view = nullptr;
+
+    DemoControlsEnv() {
+        QFile file(QStringLiteral(":/demo/workspace.json"));
+        if (!file.open(QIODevice::ReadOnly)) qFatal("demo workspace missing");
+        QString error;
+        auto workspace = devserver::DemoWorkspace::load(file.readAll(), &error);
+        if (!workspace) qFatal("demo workspace unreadable");
+        server = std::make_unique<devserver::DemoServer>(std::move(*workspace), 0);
+        server->servers().setLogging(false);
+        server->servers().applyEnvironment();
+        AppConfig::resetForTest();
+        Api::resetForTest();
+        window->resize(1280, 800);
+        view = new QWidget(window.get());
+        view->resize(1280, 800);
+        window->show();
+        navigatorKey().attach(window.get());
+        messengerKey().attach(window.get());
+    }
+    ~DemoControlsEnv() {
+        navigatorKey().attach(nullptr);
+        messengerKey().attach(nullptr);
+        window.reset();
+        server->servers().restoreEnvironment();
+        AppConfig::resetForTest();
+        Api::resetForTest();
+    }
+};
+
+}  // namespace quilta::test::office
+
+class OfficeControlsDemoTest : public QObject {
+    Q_OBJECT
+private slots:
+    void dryRunQueueAction() {
+        DemoControlsEnv env;
+        const QJsonObject state = runTask(env.source->get("ctl", "en"));
+        QCOMPARE(state.value("can"), QJsonValue(true));
+        QCOMPARE(state.value("dry"), QJsonValue(true));
+        // Every queue task carries a name to act on.
+        const QJsonObject v3 = runTask(env.source->get("v3", "en"));
+        QJsonObject queued;
+        for (const QJsonValue& t : v3.value("vps").toObject().value("tasks").toArray())
+            if (t.toObject().value("state").toString() == u"queue" && queued.isEmpty()) queued = t.toObject();
+        QVERIFY(queued.value("name").isString());
+        const QJsonObject access = runTask(env.source->get("access", "en"));
+        const QJsonObject copy = access.value("copy").toObject();
+        OfficeCtlEnv e;
+        e.source = env.source;
+        e.lang = "en";
+        e.ctl = state;
+        e.tr = [copy](const QString& key, const QMap<QString, QString>& params) { return copyText(copy, key, params); };
+        e.view = env.view;
+        std::unique_ptr<QWidget> section(officeCtlSection(e, queued, env.view));
+        section->show();
+        section->findChild<QPushButton*>("office-ctl-pause")->click();
+        QVERIFY(waitUntil([&] { return env.window->findChild<QWidget*>("office-ctl-confirm-dialog"); }, 10000));
+        QVERIFY(env.window->findChild<QLabel*>("office-ctl-dry"));
+        const QString code = env.window->findChild<QLabel*>("office-ctl-code")->text().remove(u' ');
+        QCOMPARE(code.size(), 6);
+        QTest::keyClicks(env.window->findChild<QLineEdit*>("office-ctl-field"), code);
+        env.window->findChild<QPushButton*>("office-ctl-confirm")->click();
+        QVERIFY(waitUntil([&] { return OfficeControlsEnv::bar() == copy.value("ov3_ctl_done_dry").toString(); }, 10000));
+    }
+
+    void demoAgentAnswers() {
+        DemoControlsEnv env;
+        OfficeAgentChat* chat = openOfficeAgentConversation(env.view, QJsonObject{}, "en", env.source,
+                                                            QJsonObject{{"thread", "agent:9001"}, {"title", "OVIK"}});
+        QVERIFY(chat);
+        QVERIFY(waitUntil([&] { return chat->_v2 && !chat->shownMessages().isEmpty(); }, 10000));
+        QVERIFY(chat->mayWrite());
+        chat->setInputText("How long is the queue?");
+        runTask(chat->_send());
+        QVERIFY(chat->_turnActive());
+        // The demo agent thinks, writes and answers within a few seconds (polls every 0.5 s).
+        QVERIFY(waitUntil([&] { return !chat->_turnActive() && chat->shownMessages().size() == 3; }, 20000));
+        QVERIFY(chat->shownMessages().last().toObject().value("text").toString().contains("How long is the queue?"));
+    }
+
+    // The office page puts the panel on its view's conversation hook and the controls in the
+    // details dialog's seam.
+    void officePageWiresTheDialogs() {
+        DemoControlsEnv env;
+        OfficeScreen screen;
+        screen.resize(800, 600);
+        screen.show();
+        QVERIFY(screen.view());
+        QVERIFY(bool(screen.view()->onConversation));
+        QVERIFY(bool(OfficeDetailsHooks::controlSection()));
+    }
+};
+
+QUILTA_TEST(OfficeControlsDemoTest)
+#include "test_office_controls_demo.moc"
