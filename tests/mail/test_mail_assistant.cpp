@@ -3,6 +3,7 @@
 // replies read into messages; found mails opening in the reader's inbox; drafts and actions;
 // failures; the persona and the disabled page; the keys; the waiting dots; pictures.
 #include "core/text/app_lang.h"
+#include "demo_mail.h"
 #include "mail/core/mail_api.h"
 #include "mail/core/theme.h"
 #include "mail/screens/assistant/assistant_parts.h"
@@ -17,6 +18,7 @@
 #include "support/wait_until.h"
 #include "widgets/gallery.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtGui/QInputMethodEvent>
@@ -509,6 +511,39 @@ private slots:
         QVERIFY(waitUntil([&] { return env.page->scrollAnimation() != nullptr; }, 2000));
         QCOMPARE(env.page->scrollAnimation()->duration(), AssistantScreen::kScrollMs);
         QCOMPARE(env.page->scrollAnimation()->easingCurve().type(), QEasingCurve::BezierSpline);
+    }
+
+    // The demo's scripted assistant over the demo inbox, with its persona.
+    void demoAssistant() {
+        QFile file(QStringLiteral(QUILTA_DEMO_MAIL_JSON));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QJsonObject doc = QJsonDocument::fromJson(file.readAll()).object();
+        AsstEnv env;
+        env.backend.load(doc);
+        quilta::devserver::installDemoAssistant(env.backend);
+        env.newRun();
+        env.start();
+        env.open();
+        QCOMPARE(qobject_cast<KEmpty*>(env.page->emptyView())->title(), QStringLiteral("Mira, your assistant"));
+        QCOMPARE(env.st().personaIcon(), QStringLiteral("🦉"));
+        env.say("find aurora");
+        const AssistantMsg found = env.st().messages().last();
+        QVERIFY(found.results && !found.results->isEmpty());
+        for (const QJsonObject& r : *found.results)
+            QVERIFY((r.value("subject").toString() + r.value("snippet").toString() + r.value("fromName").toString()).toLower().contains("aurora"));
+        env.say("find zzzqqq");
+        QVERIFY(env.st().messages().last().results && env.st().messages().last().results->isEmpty());
+        env.say("Please reply to the newest mail");
+        QVERIFY(env.st().messages().last().draft);
+        env.say("this one is spam");
+        QCOMPARE(env.st().messages().last().action.value_or(QString()), QStringLiteral("spam"));
+        env.say("I found a bug in the list");
+        QCOMPARE(env.toastText(), QStringLiteral("🐞 I reported this problem to the team."));
+        quilta::ManualClock& clock = env.useManualClock(1'700'000'000'000LL);
+        env.say("summary please", false);
+        QVERIFY(asstPump(clock, [&] { return !env.st().busy(); }));
+        QCOMPARE(env.backend.chatJobIds.size(), 4);
+        QVERIFY(env.st().messages().last().content.startsWith(QStringLiteral("You have ")));
     }
 
     void pictures() {

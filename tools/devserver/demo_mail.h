@@ -19,4 +19,7 @@ void installDemoScheduled(quilta::test::FakeMailBackend& backend);
 // The demo mailbox's calendar events and publishing choices (demo_mail_calendar.cpp).
 void installDemoCalendar(quilta::test::FakeServers& servers, quilta::test::FakeMailBackend& backend);
 
+// The demo mailbox's scripted assistant (demo_mail_assistant.cpp).
+void installDemoAssistant(quilta::test::FakeMailBackend& backend);
+
 }  // namespace quilta::devserver
