@@ -1,5 +1,5 @@
 #pragma once
-// The pieces of the assistant page: the persona's round picture, the speech bubble, the three
+// The parts of the assistant page: the persona's round picture, the speech bubble, the three
 // waiting dots, the stadium action button, the round send button and the growing text field
 // (Enter sends, Shift+Enter breaks the line, nothing is sent while an input method composes).
 #include "app_export.h"
