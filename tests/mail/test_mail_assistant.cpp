@@ -10,6 +10,8 @@
 #include "mail/screens/assistant/assistant_screen.h"
 #include "mail/screens/compose/compose_screen.h"
 #include "mail/screens/compose/compose_state.h"
+#include "mail/screens/home_screen.h"
+#include "mail/widgets/folder_drawer.h"
 #include "mail/screens/reader/reader_screen.h"
 #include "mail/widgets/common.h"
 #include "mail_home_env.h"
@@ -511,6 +513,21 @@ private slots:
         QVERIFY(waitUntil([&] { return env.page->scrollAnimation() != nullptr; }, 2000));
         QCOMPARE(env.page->scrollAnimation()->duration(), AssistantScreen::kScrollMs);
         QCOMPARE(env.page->scrollAnimation()->easingCurve().type(), QEasingCurve::BezierSpline);
+    }
+
+    // The mailbox's drawer opens the page over the mailbox; Back takes it away.
+    void drawerOpensTheAssistant() {
+        AsstEnv env;
+        HomeScreen home;
+        home.resize(1280, 800);
+        home.show();
+        QVERIFY(waitUntil([&] { return home.dockedDrawer() && home.dockedDrawer()->row(QStringLiteral("lettra-nav-assistant")); }, 10000));
+        QTest::mouseClick(home.dockedDrawer()->row(QStringLiteral("lettra-nav-assistant")), Qt::LeftButton);
+        auto* page = qobject_cast<AssistantScreen*>(home.topPage());
+        QVERIFY(page);
+        QCOMPARE(home.pageDepth(), 2);
+        QTest::mouseClick(page->findChild<QWidget*>(QStringLiteral("lettra-asst-back")), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return home.pageDepth() == 1; }, 2000));
     }
 
     // The demo's scripted assistant over the demo inbox, with its persona.
