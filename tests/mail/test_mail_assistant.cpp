@@ -588,7 +588,18 @@ private slots:
         QTest::qWait(400);
         gallery.save(env.window.get(), "asst_conversation_420");
         Q_UNUSED(clock);
-        QVERIFY(gallery.written().size() == 3);
+        env.window->resize(1280, 800);
+        env.part<QAbstractButton>("lettra-asst-draft-review")->click();
+        QVERIFY(env.page->composer());
+        QTest::qWait(300);
+        gallery.save(env.window.get(), "asst_review_composer");
+        env.window.reset();
+        extendTheme(true);
+        env.open({900, 700});
+        gallery.save(env.window.get(), "asst_greeting_dark");
+        env.window.reset();
+        extendTheme(false);
+        QCOMPARE(gallery.written().size(), 5);
     }
 };
 
