@@ -19,7 +19,9 @@
 #include "support/test_registry.h"
 #include "support/wait_until.h"
 #include "widgets/gallery.h"
+#include "widgets/net_image.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -513,6 +515,39 @@ private slots:
         QVERIFY(waitUntil([&] { return env.page->scrollAnimation() != nullptr; }, 2000));
         QCOMPARE(env.page->scrollAnimation()->duration(), AssistantScreen::kScrollMs);
         QCOMPARE(env.page->scrollAnimation()->easingCurve().type(), QEasingCurve::BezierSpline);
+    }
+
+    // The persona's picture lies over the drawn circle; a picture that fails leaves the circle.
+    void personaPicture_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("loads") << "persona/ok.png" << int(quilta::NetImage::Shown::Picture);
+        QTest::newRow("missing") << "persona/missing.png" << int(quilta::NetImage::Shown::Error);
+        QTest::newRow("not a picture") << "persona/bad.png" << int(quilta::NetImage::Shown::Error);
+    }
+    void personaPicture() {
+        QFETCH(QString, path);
+        QFETCH(int, shown);
+        QImage img(8, 8, QImage::Format_ARGB32);
+        img.fill(Qt::red);
+        QByteArray png;
+        QBuffer buf(&png);
+        buf.open(QIODevice::WriteOnly);
+        img.save(&buf, "PNG");
+        AsstEnv probe;
+        const QString url = probe.servers.mailUrl().toString() + path;
+        probe.servers.mail().on(Route::get(QStringLiteral("persona/ok.png")), Reply::text(png, "image/png"));
+        probe.servers.mail().on(Route::get(QStringLiteral("persona/bad.png")), Reply::text("not a png", "image/png"));
+        probe.backend.load(QJsonObject{{"me", QJsonObject{{"chatEnabled", true}, {"assistant", QJsonObject{{"name", "Ava"}, {"avatarUrl", QString(QStringLiteral(" ") + url + QStringLiteral(" "))}}}}},
+                                       {"accounts", QJsonArray{QJsonObject{{"email", "ana@x.test"}, {"messages", QJsonArray{}}}}}});
+        runTask(probe.state().refreshMe());
+        probe.open();
+        auto* bot = probe.part<AssistantBotAvatar>("lettra-asst-bot");
+        QVERIFY(bot && bot->picture());
+        auto* pic = qobject_cast<quilta::NetImage*>(bot->picture());
+        QVERIFY(pic);
+        QCOMPARE(pic->url(), url);
+        QVERIFY(waitUntil([&] { return int(pic->shown()) == shown; }, 5000));
     }
 
     // The mailbox's drawer opens the page over the mailbox; Back takes it away.
