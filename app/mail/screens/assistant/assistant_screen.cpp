@@ -258,7 +258,9 @@ void AssistantScreen::rebuildRows() {
     while (rows_->count() > 1) {
         QLayoutItem* item = rows_->takeAt(1);
         if (QWidget* w = item->widget()) {
+            // Out of the page at once (a click on it may still be running: deleted later).
             w->hide();
+            w->setParent(nullptr);
             w->deleteLater();
         }
         delete item;
