@@ -348,6 +348,7 @@ Reply FakeMailBackend::handle(const RecordedRequest& r) {
         return Reply::json(QJsonObject{{QStringLiteral("ok"), true}});
     }
     if (std::optional<Reply> calendar = calendarRoute(r, path)) return *calendar;
+    if (std::optional<Reply> chat = chatRoute(r, path)) return *chat;
     if (std::optional<Reply> composed = composeRoute(r, path)) return *composed;
     if (std::optional<Reply> storage = storageRoute(r, path)) return *storage;
     return Reply::error(404, QStringLiteral("not_found"));

@@ -199,6 +199,24 @@ public:
     // A valid ZIP archive of `files` (name, bytes), stored without compression.
     static QByteArray zipOf(const QList<QPair<QString, QByteArray>>& files);
     QJsonObject saasDocument() const;
+    // The assistant. POST "chat" keeps its body (chatBodies) and answers the next entry of
+    // chatReplies, else chatResponder(messages), else {"reply": "ok"}; failChat > 0 fails the next
+    // ones with chatFailStatus. The answer comes through a job when chatJobPolls > 0 or the
+    // reply holds "_jobPolls" (taken out): {"jobId": chatJobPrefix + n} first; then GET
+    // "chat/job/<id>", whose id must arrive as one path segment (each received id is kept in
+    // chatJobIds, decoded), answers {"pending": true} that many times (-1: for ever) before the
+    // reply; failChatJob > 0 fails the next polls with chatFailStatus.
+    QList<QJsonObject> chatReplies;
+    std::function<QJsonObject(const QJsonArray& messages)> chatResponder;
+    QList<QJsonObject> chatBodies;
+    QStringList chatJobIds;
+    int chatJobPolls = 0;
+    QString chatJobPrefix = QStringLiteral("chat-job-");
+    // The job's id exactly, when set (instead of prefix and number).
+    std::optional<QString> chatJobId;
+    int failChat = 0;
+    int failChatJob = 0;
+    int chatFailStatus = 500;
 
 private:
     std::optional<Reply> storageRoute(const RecordedRequest& r, const QString& path);
@@ -211,6 +229,10 @@ private:
     QHash<QString, int> aiJobsLeft_;
     QHash<QString, QJsonObject> aiJobResults_;
     std::optional<Reply> calendarRoute(const RecordedRequest& r, const QString& path);
+    std::optional<Reply> chatRoute(const RecordedRequest& r, const QString& path);
+    QHash<QString, int> chatJobsLeft_;
+    QHash<QString, QJsonObject> chatJobResults_;
+    int chatJobs_ = 0;
     int nextEventId_ = 100;
     int sends_ = 0;
     int draftSaves_ = 0;

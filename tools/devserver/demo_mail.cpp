@@ -138,6 +138,7 @@ std::shared_ptr<quilta::test::FakeMailBackend> installDemoMail(quilta::test::Fak
     installDemoScheduled(*backend);
     installDemoCalendar(servers, *backend);
     installDemoStorage(*backend);
+    installDemoAssistant(*backend);
     // The free account's profile page: every special field, both photos, a licence expiring in
     // 12 days, a My Number card, a residence card sent back, OCR answers and postal codes.
     backend->profile = quilta::test::FakeProfileServer::demo();

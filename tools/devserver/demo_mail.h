@@ -21,4 +21,7 @@ void installDemoCalendar(quilta::test::FakeServers& servers, quilta::test::FakeM
 // The demo mailbox's plan at the warning level, its backup estimate and archive (demo_mail_storage.cpp).
 void installDemoStorage(quilta::test::FakeMailBackend& backend);
 
+// The demo mailbox's scripted assistant (demo_mail_assistant.cpp).
+void installDemoAssistant(quilta::test::FakeMailBackend& backend);
+
 }  // namespace quilta::devserver

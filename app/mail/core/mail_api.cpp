@@ -5,6 +5,7 @@
 
 #include <QCoro/QCoroSignal>
 #include <QtCore/QPointer>
+#include <QtCore/QUrl>
 
 namespace lettra {
 
@@ -350,14 +351,27 @@ QCoro::Task<QJsonObject> MailApi::backupPreview() {
     co_return co_await state_.api().get(QStringLiteral("backup/preview"), o);
 }
 
-QCoro::Task<QJsonObject> MailApi::jobWait(QJsonObject first, QString jobPath) {
+QString MailApi::jobSegment(const QString& jobId) {
+    // One path segment whatever the server put in the id: "/", "?", "#" and "%" are escaped. A
+    // dot segment ("." or "..") cannot be one: URLs resolve it away even when escaped.
+    const QByteArray seg = QUrl::toPercentEncoding(jobId);
+    if (seg.isEmpty() || seg.count('.') == seg.size()) return {};
+    return QString::fromLatin1(seg);
+}
+
+QCoro::Task<QJsonObject> MailApi::jobWait(QJsonObject first, QString jobPath, std::function<bool()> wanted) {
     const QString jobId = rd::text(first.value(QStringLiteral("jobId")));
     if (jobId.isEmpty()) co_return first;
+    const QString segment = jobSegment(jobId);
+    if (segment.isEmpty()) throw ApiError(502, QStringLiteral("bad_job"));
+    const QString jobUrlPath = jobPath + segment;
     const qint64 deadline = quilta::Clock::I().nowMs() + kJobDeadlineMs;
     for (;;) {
         if (quilta::Clock::I().nowMs() >= deadline) throw ApiError(0, QStringLiteral("ai_timeout"));
         co_await mailClockSleep(kJobPollMs);
-        const QJsonObject r = co_await state_.api().get(jobPath + jobId);
+        // Whoever waits may have gone meanwhile: no further request then.
+        if (wanted && !wanted()) throw ApiError(0, QStringLiteral("cancelled"));
+        const QJsonObject r = co_await state_.api().get(jobUrlPath);
         const QJsonValue pending = r.value(QStringLiteral("pending"));
         if (!(pending.isBool() && pending.toBool())) co_return r;
     }
@@ -373,10 +387,11 @@ QCoro::Task<AiResult> MailApi::ai(QString action, QString thread, QString instru
     co_return AiResult::fromJson(last);
 }
 
-QCoro::Task<QJsonObject> MailApi::chat(QJsonArray messages) {
+QCoro::Task<QJsonObject> MailApi::chat(QJsonArray messages, std::function<bool()> wanted) {
     const OJ mailBody{{QStringLiteral("messages"), messages}};
     const QJsonObject first = co_await postJson(QStringLiteral("chat"), mailBody);
-    co_return co_await jobWait(first, QStringLiteral("chat/job/"));
+    if (wanted && !wanted()) throw ApiError(0, QStringLiteral("cancelled"));
+    co_return co_await jobWait(first, QStringLiteral("chat/job/"), std::move(wanted));
 }
 
 MailQuery MailApi::attachmentQuery(const MailAttachment& a, const QString& folder, bool inlineView, bool ack) {

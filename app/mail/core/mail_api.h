@@ -16,6 +16,7 @@
 #include <QtCore/QMap>
 #include <QtCore/QString>
 
+#include <functional>
 #include <optional>
 
 namespace lettra {
@@ -134,7 +135,12 @@ public:
     // 150 s deadline checked before each wait ("ai_timeout").
     QCoro::Task<AiResult> ai(QString action, QString thread, QString instruction = {}, QString target = {},
                              QJsonArray refs = {});
-    QCoro::Task<QJsonObject> chat(QJsonArray messages);
+    // The assistant: the whole conversation in, the reply (through "chat/job/<jobId>" like "ai").
+    // `wanted`, when given, is asked before every poll: false ends the wait with ApiError
+    // "cancelled" and no further request.
+    QCoro::Task<QJsonObject> chat(QJsonArray messages, std::function<bool()> wanted = {});
+    // A job id as one percent-encoded path segment; empty for an id that cannot be one ("..").
+    static QString jobSegment(const QString& jobId);
 
     // Attachments.
     static MailQuery attachmentQuery(const MailAttachment& attachment, const QString& folder, bool inlineView = false,
@@ -144,7 +150,7 @@ public:
 
 private:
     QCoro::Task<QJsonObject> postJson(QString path, quilta::OrderedJsonObject body);
-    QCoro::Task<QJsonObject> jobWait(QJsonObject first, QString jobPath);
+    QCoro::Task<QJsonObject> jobWait(QJsonObject first, QString jobPath, std::function<bool()> wanted = {});
     AppState& state_;
 };
 

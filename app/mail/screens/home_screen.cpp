@@ -5,6 +5,7 @@
 #include "mail/core/icons.h"
 #include "mail/core/theme.h"
 #include "mail/l10n/l.h"
+#include "mail/screens/assistant/assistant_screen.h"
 #include "mail/screens/calendar/calendar_screen.h"
 #include "mail/screens/compose/compose_screen.h"
 #include "mail/screens/mail_list_model.h"
@@ -434,6 +435,12 @@ void HomeScreen::openStandIn(const QString& what) {
         auto* calendar = new CalendarScreen(AppState::instance());
         connect(calendar, &CalendarScreen::closed, this, &HomeScreen::popPage);
         pushPage(calendar, {});
+        return;
+    }
+    if (what == QLatin1String("assistant")) {
+        auto* assistant = new AssistantScreen(AppState::instance());
+        connect(assistant, &AssistantScreen::closed, this, &HomeScreen::popPage);
+        pushPage(assistant, {});
         return;
     }
     QString title;
