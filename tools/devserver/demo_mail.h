@@ -18,5 +18,9 @@ void installDemoMailSettingsPages(quilta::test::FakeServers& servers);
 void installDemoScheduled(quilta::test::FakeMailBackend& backend);
 // The demo mailbox's calendar events and publishing choices (demo_mail_calendar.cpp).
 void installDemoCalendar(quilta::test::FakeServers& servers, quilta::test::FakeMailBackend& backend);
+// Linked mailboxes (three) and the free-account mode; the public deletion page (demo_mail_accounts.cpp).
+bool demoMailFree();
+void shapeDemoAccounts(QJsonObject& doc, bool free);
+void installDemoDeletionPage(quilta::test::FakeServers& servers);
 
 }  // namespace quilta::devserver
