@@ -37,16 +37,18 @@ void shapeDemoAccounts(QJsonObject& doc, bool free) {
     for (int i = 0; i < mails.size(); ++i) {
         const QString subject = QString::fromUtf8(mails.at(i).first);
         const QString from = QString::fromUtf8(mails.at(i).second);
+        const QString fromAddr = QString(from).toLower().replace(QLatin1Char(' '), QLatin1Char('.')) + QStringLiteral("@harbourline.example");
+        const QString text = subject + QStringLiteral("\n\n") + from;
         sales.append(QJsonObject{{QStringLiteral("uid"), 7000 + i},
                                  {QStringLiteral("folder"), QStringLiteral("INBOX")},
                                  {QStringLiteral("tab"), QStringLiteral("primary")},
                                  {QStringLiteral("subject"), subject},
                                  {QStringLiteral("snippet"), subject},
                                  {QStringLiteral("fromName"), from},
-                                 {QStringLiteral("fromAddr"), from.toLower().replace(QLatin1Char(' '), QLatin1Char('.')) + QStringLiteral("@harbourline.example")},
+                                 {QStringLiteral("fromAddr"), fromAddr},
                                  {QStringLiteral("date"), QDateTime::fromMSecsSinceEpoch(now - (i + 1) * 5 * 3600 * 1000LL).toUTC().toString(Qt::ISODate)},
                                  {QStringLiteral("unread"), i == 0},
-                                 {QStringLiteral("text"), subject + QStringLiteral("\n\n") + from}});
+                                 {QStringLiteral("text"), text}});
     }
     accounts.append(QJsonObject{{QStringLiteral("email"), QStringLiteral("sales@quilta.test")},
                                 {QStringLiteral("displayName"), QStringLiteral("Sales desk")},

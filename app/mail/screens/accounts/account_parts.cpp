@@ -116,6 +116,15 @@ QWidget* accBox(const QString& name, quint32 fill, quint32 border, int radius, c
     return box;
 }
 
+void makeOutlined(QAbstractButton* button) {
+    const KTokens& t = lettraTheme().tokens;
+    button->setCursor(Qt::PointingHandCursor);
+    button->setMinimumHeight(36);
+    button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %2; border-radius: 18px;"
+                                         " padding: 0 16px; font-size: 13.5px; font-weight: 600; } QPushButton:hover { background: %3; }")
+                              .arg(accCss(t.accent), accCss(t.divider), accCss(t.highlight)));
+}
+
 void makeSecret(QLineEdit* field) {
     field->setEchoMode(QLineEdit::Password);
     field->setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase | Qt::ImhHiddenText);

@@ -12,6 +12,7 @@
 
 #include <functional>
 
+class QAbstractButton;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -47,6 +48,8 @@ QUILTA_APP_EXPORT QString accCss(quint32 argb);
 // A box with a border and rounded corners holding a column; `name` is its object name.
 QUILTA_APP_EXPORT QWidget* accBox(const QString& name, quint32 fill, quint32 border, int radius, const QMargins& inner,
                                   QVBoxLayout** column);
+// The outlined look of a secondary button (accent text and border, rounded).
+QUILTA_APP_EXPORT void makeOutlined(QAbstractButton* button);
 // A password input: masked, no suggestions or corrections, no copy out of it.
 QUILTA_APP_EXPORT void makeSecret(QLineEdit* field);
 // Whether the page behind `p` still exists and was not closed.

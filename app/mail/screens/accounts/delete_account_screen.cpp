@@ -127,7 +127,7 @@ DeleteAccountScreen::DeleteAccountScreen(QWidget* parent)
     column()->addSpacing(8);
     browser_ = new QPushButton(delText("app_open_in_browser"), body());
     browser_->setObjectName(QStringLiteral("lettra-delete-browser"));
-    browser_->setProperty("outlined", true);
+    makeOutlined(browser_);
     browser_->setIcon(QIcon(QPixmap::fromImage(KIcon::image(QStringLiteral("external"), 16, mailColor(t.accent), 2.0))));
     connect(browser_, &QPushButton::clicked, this, &DeleteAccountScreen::openPublicPage);
     column()->addWidget(browser_, 0, Qt::AlignLeft);

@@ -126,7 +126,7 @@ void FreeAccountScreen::redraw() {
         column()->addSpacing(12);
         auto* retry = new QPushButton(freeText("app_retry"), body());
         retry->setObjectName(QStringLiteral("lettra-free-retry"));
-        retry->setProperty("outlined", true);
+        makeOutlined(retry);
         connect(retry, &QPushButton::clicked, this, [self] {
             if (self) quilta::fireAndForget(self->load());
         });
@@ -203,9 +203,8 @@ void FreeAccountScreen::redraw() {
         col->addSpacing(10);
         add_ = new QPushButton(freeText("free_mb_add"), boxes);
         add_->setObjectName(QStringLiteral("free_add_mailbox"));
-        add_->setProperty("outlined", true);
+        makeOutlined(add_);
         add_->setIcon(QIcon(QPixmap::fromImage(KIcon::image(QStringLiteral("plus"), 16, mailColor(t.accent), 2.0))));
-        add_->setCursor(Qt::PointingHandCursor);
         connect(add_, &QPushButton::clicked, this, &FreeAccountScreen::openAdd);
         col->addWidget(add_, 0, Qt::AlignLeft);
     }

@@ -58,6 +58,7 @@ FreeServerFields::FreeServerFields(const QString& label, QWidget* parent) : QWid
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
     auto* portCol = new QVBoxLayout;
+    portCol->setContentsMargins(0, 0, 0, 0);
     portCol->setSpacing(0);
     portCol->addWidget(addLbl(addText("free_su_port"), this));
     port_ = addField(this, QStringLiteral("lettra-server-port"));
@@ -73,6 +74,9 @@ FreeServerFields::FreeServerFields(const QString& label, QWidget* parent) : QWid
     security_ = new QComboBox(this);
     security_->setObjectName(QStringLiteral("lettra-server-security"));
     security_->setMinimumHeight(44);
+    security_->setStyleSheet(QStringLiteral("QComboBox { background: %1; border: 1px solid %2; border-radius: 10px; padding: 0 12px;"
+                                            " font-size: 15px; color: %3; } QComboBox::drop-down { border: none; width: 28px; }")
+                                 .arg(accCss(t.background), accCss(t.divider), accCss(t.text)));
     security_->addItem(QStringLiteral("SSL/TLS"), QStringLiteral("ssl"));
     security_->addItem(QStringLiteral("STARTTLS"), QStringLiteral("starttls"));
     secCol->addWidget(security_);

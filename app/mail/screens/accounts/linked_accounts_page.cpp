@@ -74,13 +74,13 @@ AccountCard::AccountCard(const MailAccount& a, bool busy, std::function<void()> 
     auto* name = accLabel(QString(), QStringLiteral("font-size: 14.5px; font-weight: 600; color: %1;").arg(accCss(t.text)), this, false);
     name->setObjectName(QStringLiteral("lettra-acc-title"));
     name->setText(name->fontMetrics().elidedText(title_, Qt::ElideRight, 420));
-    name->setMinimumWidth(40);
-    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    head->addWidget(name, 1);
+    name->setMinimumWidth(1);
+    head->addWidget(name);
     if (a.primary) {
         auto* pill = new Pill(linkedText("acc_profile"), std::nullopt, std::nullopt, std::nullopt, this);
         head->addWidget(pill);
     }
+    head->addStretch(1);
     col->addLayout(head);
     auto* mail = accLabel(a.email, QStringLiteral("font-size: 12.5px; color: %1;").arg(accCss(t.muted)), this, false);
     mail->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
