@@ -160,8 +160,22 @@ private slots:
         FreeAccountScreen page;
         QVERIFY(freeLoaded(page));
         QCOMPARE(page.bodyState(), QStringLiteral("error"));
-        qobject_cast<QPushButton*>(page.findChild<QPushButton*>(QStringLiteral("lettra-free-retry")))->click();
+        page.findChild<QPushButton*>(QStringLiteral("lettra-free-retry"))->click();
         QVERIFY(waitUntil([&] { return page.bodyState() == QLatin1String("list"); }, 5000));
+        // F5 (the desktop's pull-down) loads again; offline, the list stays without a message.
+        page.show();
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        env.clearRequests();
+        QTest::keyClick(&page, Qt::Key_F5);
+        QVERIFY(waitUntil([&] { return env.mailCalls(QStringLiteral("free/me")).size() == 1; }, 5000));
+        env.mailOffline();
+        MailMessageBar::I().resetForTest();
+        page.findChild<QAbstractButton*>(QStringLiteral("lettra-acc-bar-refresh"))->click();
+        QTest::qWait(300);
+        QCOMPARE(page.bodyState(), QStringLiteral("list"));
+        QVERIFY(!MailMessageBar::I().current());
+        env.mailOnline();
     }
 
     void profileLanguage_data() {

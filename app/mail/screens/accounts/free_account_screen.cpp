@@ -95,7 +95,7 @@ FreeAccountScreen::FreeAccountScreen(QWidget* parent)
     };
     addBarAction(QStringLiteral("refresh"), freeText("app_retry"), reload);
     auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    f5->setContext(Qt::WidgetWithChildrenShortcut);
+    f5->setContext(Qt::WindowShortcut);
     connect(f5, &QShortcut::activated, this, reload);
     redraw();
     quilta::fireAndForget(load());
