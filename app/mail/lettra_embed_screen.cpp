@@ -6,6 +6,7 @@
 #include "mail/core/util.h"
 #include "mail/l10n/l.h"
 #include "mail/lettra_kit.h"
+#include "mail/screens/accounts/accounts_tab.h"
 #include "mail/screens/home_screen.h"
 #include "mail/widgets/common.h"
 #include "mail/widgets/mail_style.h"
@@ -25,6 +26,7 @@ namespace lettra {
 LettraEmbedScreen::LettraEmbedScreen(LettraHost* host, std::function<void()> onBack, QString webUrl, QWidget* parent)
     : QWidget(parent), host_(host), onBack_(std::move(onBack)), webUrl_(std::move(webUrl)) {
     setObjectName(QStringLiteral("lettra-embed"));
+    installAccountPages();
     applyLettraStyle(this);
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);

@@ -110,6 +110,7 @@ void FakeMailBackend::load(const QJsonObject& doc) {
     }
     active_ = accounts_.value(0);
     loadManaged(doc);
+    loadLinked(doc);
 }
 
 QString FakeMailBackend::issueTicket() {
@@ -202,6 +203,7 @@ Reply FakeMailBackend::handle(const RecordedRequest& r) {
     // Open routes.
     if (path == QLatin1String("meta") && isGet)
         return Reply::json(QJsonObject{{QStringLiteral("brand"), brand_}, {QStringLiteral("pushEnabled"), pushEnabled_}});
+    if (std::optional<Reply> open = accountsOpenRoute(r, path)) return *open;
     if (path == QLatin1String("auth/sso/exchange") && !isGet) {
         ++exchanges_;
         deviceIds_.append(body.value(QStringLiteral("deviceId")).toString());
@@ -212,7 +214,6 @@ Reply FakeMailBackend::handle(const RecordedRequest& r) {
         tokens_.insert(token);
         return Reply::json(QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("token"), QString::fromLatin1(token)}});
     }
-    if (path == QLatin1String("free/discover")) return Reply::json(QJsonObject{{QStringLiteral("source"), QStringLiteral("none")}});
 
     // Everything else needs the token.
     const QByteArray token = r.bearerToken();
@@ -221,6 +222,7 @@ Reply FakeMailBackend::handle(const RecordedRequest& r) {
         return fakeMailRefuse(refuseWord_);
     }
     if (token.isEmpty() || !tokens_.contains(token)) return fakeMailRefuse(QStringLiteral("unauthorized"));
+    if (std::optional<Reply> linked = accountsRoute(r, path)) return *linked;
     if (std::optional<Reply> answered = readerRoute(r, path)) return *answered;
 
     if (path == QLatin1String("stream") && isGet) {

@@ -220,6 +220,38 @@ public:
 
 private:
     std::optional<Reply> storageRoute(const RecordedRequest& r, const QString& path);
+    // Linked mailboxes, the free account and account deletion. GET "accounts" lists the linked
+    // addresses with their details (an account of the loaded document may carry "imapHost",
+    // "lastLogin", "lastIp", "hasAvatar", "primary" and "removable"; the first is primary and
+    // not removable by default, the others removable); "accounts/switch" makes one active;
+    // "accounts/remove" unlinks one (403 "not_removable" for the primary); "accounts/add" links a
+    // further mailbox (at most five; 409 "exists"), or, for the free account, connects an
+    // external mailbox of the body's "imap" and "smtp" (at most "maxMailboxes", 3 when absent).
+    // Both refuse a password other than `mailboxPassword` with 400 "imap_failed". "me" follows.
+    // The free account ({"email", "maxMailboxes"?, "mailboxes": [...]}) comes from the
+    // document's "free" object, which also marks "me" as free; "free/me" answers it.
+    // "free/discover" (open) knows gmail.com and outlook.com, guesses "mail.<domain>" for
+    // domains ending in ".example" and finds nothing for others. "account/delete" keeps the
+    // body, ends every token and refuses later exchanges with 403 "account_deleted".
+    QString mailboxPassword = QStringLiteral("quilta-demo");
+    // The next "accounts/add" is refused with this error word (400).
+    std::optional<QString> refuseAddWith;
+    // The next `failAccounts` requests of these routes answer 500 "server_error".
+    int failAccounts = 0;
+    // "accounts/switch" to these lower-case addresses answers after the given time.
+    QHash<QString, int> switchDelayMs;
+    std::optional<QJsonObject> freeAccount;
+    QList<QJsonObject> deleteRequests;
+    QList<QJsonObject> discoverRequests;
+    bool accountDeleted() const { return deleted_; }
+    QJsonArray linkedAccounts() const;
+
+private:
+    std::optional<Reply> accountsOpenRoute(const RecordedRequest& r, const QString& path);
+    std::optional<Reply> accountsRoute(const RecordedRequest& r, const QString& path);
+    void loadLinked(const QJsonObject& document);
+    QHash<QString, QJsonObject> accountInfo_;
+    bool deleted_ = false;
     std::optional<Reply> settingsRoute(const RecordedRequest& r, const QString& path);
     std::optional<Reply> manageRoute(const RecordedRequest& r, const QString& path);
     std::optional<Reply> folderRoute(const QString& path, const QJsonObject& body);

@@ -130,11 +130,14 @@ std::shared_ptr<quilta::test::FakeMailBackend> installDemoMail(quilta::test::Fak
         // The newsletter's remote pictures live on the demo mail server itself.
         QByteArray bytes = file.readAll();
         bytes.replace("{{MAIL_URL}}", servers.mailUrl().toString(QUrl::StripTrailingSlash).toUtf8());
-        backend->load(QJsonDocument::fromJson(bytes).object());
+        QJsonObject doc = QJsonDocument::fromJson(bytes).object();
+        shapeDemoAccounts(doc, demoMailFree());
+        backend->load(doc);
     }
     installDemoNewsletterImages(servers);
     installDemoAttachmentVerdicts(*backend);
     installDemoMailSettingsPages(servers);
+    installDemoDeletionPage(servers);
     installDemoScheduled(*backend);
     installDemoCalendar(servers, *backend);
     installDemoStorage(*backend);

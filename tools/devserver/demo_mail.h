@@ -1,6 +1,6 @@
 #pragma once
 // The demo mailbox (demo/mail.json) on the mail server and the mail ticket route on the business
-// server: two linked addresses, an inbox over several pages with tabs, sent, drafts, spam,
+// server: three linked addresses, an inbox over several pages with tabs, sent, drafts, spam,
 // trash and nested coloured tags; and the free account's self-service profile ("free/profile":
 // postal codes 430-0933 with one address and 498-0000 with two).
 #include "support/fake_mail_backend.h"
@@ -23,5 +23,9 @@ void installDemoStorage(quilta::test::FakeMailBackend& backend);
 
 // The demo mailbox's scripted assistant (demo_mail_assistant.cpp).
 void installDemoAssistant(quilta::test::FakeMailBackend& backend);
+// Linked mailboxes (three) and the free-account mode; the public deletion page (demo_mail_accounts.cpp).
+bool demoMailFree();
+void shapeDemoAccounts(QJsonObject& doc, bool free);
+void installDemoDeletionPage(quilta::test::FakeServers& servers);
 
 }  // namespace quilta::devserver

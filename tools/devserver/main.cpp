@@ -1,7 +1,7 @@
 // quilta-devserver: runs the chat, realtime, business, card, mail and update servers on
 // loopback with a demo workspace, for trying the app locally (scripts/run starts it).
 //
-//   quilta-devserver [--env-file PATH] [--port-base N] [--demo FILE]
+//   quilta-devserver [--env-file PATH] [--port-base N] [--demo FILE] [--mail-free]
 #include "demo_history.h"
 #include "demo_server.h"
 
@@ -47,8 +47,11 @@ int main(int argc, char** argv) {
     const QCommandLineOption officePeople(QStringLiteral("office-people"),
                                           QStringLiteral("Colleagues of the demo office (default 60; try 200 or 500)."),
                                           QStringLiteral("N"), QStringLiteral("60"));
-    cli.addOptions({envFile, portBase, demo, officePeople});
+    const QCommandLineOption mailFree(QStringLiteral("mail-free"),
+                                      QStringLiteral("The demo mailbox is a free account reading external mailboxes."));
+    cli.addOptions({envFile, portBase, demo, officePeople, mailFree});
     cli.process(app);
+    if (cli.isSet(mailFree)) qputenv("QUILTA_DEMO_MAIL_FREE", "1");
 
     quint16 base = 0;
     if (cli.isSet(portBase)) {

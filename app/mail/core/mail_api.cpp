@@ -325,6 +325,11 @@ QCoro::Task<QJsonObject> MailApi::switchAccount(QString email) {
     co_return co_await postJson(QStringLiteral("accounts/switch"), mailBody);
 }
 
+QCoro::Task<QJsonObject> MailApi::removeMailbox(QString email) {
+    const OJ mailBody = OJ{{QStringLiteral("email"), email}};
+    co_return co_await postJson(QStringLiteral("accounts/remove"), mailBody);
+}
+
 QCoro::Task<QList<DeviceSession>> MailApi::devices() {
     const QJsonObject r = co_await state_.api().get(QStringLiteral("auth/devices"));
     co_return mailRecords<DeviceSession>(r.value(QStringLiteral("devices")));

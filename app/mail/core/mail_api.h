@@ -121,6 +121,8 @@ public:
     QCoro::Task<QList<MailAccount>> accounts();
     QCoro::Task<QJsonObject> addAccount(QString email, QString password, QString imapHost = {}, QString smtpHost = {});
     QCoro::Task<QJsonObject> switchAccount(QString email);
+    // POST "accounts/remove" {"email"}: unlinks that mailbox from the user (it stays on the server).
+    QCoro::Task<QJsonObject> removeMailbox(QString email);
     QCoro::Task<QList<DeviceSession>> devices();
     QCoro::Task<QJsonObject> revokeDevice(QString id);
     QCoro::Task<QJsonObject> changePassword(QString current, QString next);
