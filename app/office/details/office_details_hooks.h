@@ -9,9 +9,13 @@
 
 class QWidget;
 
+namespace quilta::office {
+class AiOfficeV2View;
+}
+
 namespace quilta {
 
-class AiOfficeV2View;
+using office::AiOfficeV2View;
 
 struct QUILTA_APP_EXPORT OfficeDetailsHooks {
     // Builds the control section of `task` (a work-queue task record) for the details dialog,

@@ -4,6 +4,7 @@
 #include "core/base/fire_and_forget.h"
 #include "core/net/app_config.h"
 #include "core/text/app_lang.h"
+#include "office/details/office_details.h"
 #include "office/view/ai_office_view.h"
 #include "screens/office/quilta_office_source.h"
 #include "screens/shell/navigator.h"
@@ -113,6 +114,10 @@ void OfficeScreen::rebuild() {
     delete view_;
     view_ = new office::AiOfficeV2View(std::make_shared<QuiltaOfficeSource>(), builtLang_, host_, true,
                                        RetainedPageScope::isActive(this), this);
+    // The details of the selected character or room: a second tap, a tap on the card.
+    view_->onDetails = [view = view_](std::shared_ptr<office::OActor> actor, office::ORoom* room, qint64 at) {
+        office::openOfficeDetails(view, std::move(actor), room, at);
+    };
     layout()->addWidget(view_);
 }
 
