@@ -386,6 +386,8 @@ OfficeHoursChart::OfficeHoursChart(const OHoursChart& chart, QWidget* parent) : 
 }
 
 void OfficeHoursChart::setTableOpen(bool open) {
+    // A chart with nothing to draw has no table.
+    if (chart_.kept().empty() || chart_.total() == 0) return;
     open_ = open;
     if (open && !table_) {
         auto* scroll = new QScrollArea(this);
@@ -426,7 +428,7 @@ void OfficeHoursChart::setTableOpen(bool open) {
         scroll->setWidget(grid);
         scroll->setFixedHeight(grid->sizeHint().height() + 14);
         table_ = scroll;
-        lay_->insertWidget(2, table_);
+        lay_->insertWidget(std::min(2, lay_->count()), table_);
     }
     if (table_) table_->setVisible(open);
 }

@@ -43,6 +43,8 @@ public:
     QStringList shownTexts() const;
     void setClose(std::function<void()> close);
     QTimer* refreshTimer() const { return timer_; }
+    // Builds the content again from the live data.
+    void rebuild();
     // The view handed to the control section of a task.
     void setView(AiOfficeV2View* view) { view_ = view; }
 
@@ -50,7 +52,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void rebuild();
 
     OfficeDetailsContent content_;
     QString tab_ = QStringLiteral("summary");
