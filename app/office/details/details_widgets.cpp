@@ -426,6 +426,8 @@ void OfficeHoursChart::setTableOpen(bool open) {
             ++row;
         }
         scroll->setWidget(grid);
+        grid->setAutoFillBackground(false);
+        scroll->viewport()->setAutoFillBackground(false);
         scroll->setFixedHeight(grid->sizeHint().height() + 14);
         table_ = scroll;
         lay_->insertWidget(std::min(2, lay_->count()), table_);

@@ -116,7 +116,7 @@ void OfficeDetailsBody::pick(const QString& id) {
 }
 
 void OfficeDetailsBody::tick() {
-    if (!isVisible() && parentWidget() && !parentWidget()->isVisible()) return;
+    if (!isVisible()) return;  // closing, or not shown yet
     if (tab_ == u"summary" || tab_ == u"now") rebuild();
 }
 
