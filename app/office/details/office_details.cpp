@@ -7,10 +7,12 @@
 #include "widgets/icons.h"
 
 #include <QtCore/QLoggingCategory>
+#include <QtCore/QEvent>
 #include <QtCore/QTimer>
 #include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
@@ -24,34 +26,62 @@ namespace {
 
 constexpr const char* kBodyProperty = "officeDetailsBody";
 
+// Paints a layer's panel in the dialog's colour (corners of radius 14; only the top ones for a
+// sheet); answers true when it painted.
+bool officePaintPanel(QWidget* panel, QEvent* event, bool topOnly) {
+    if (event->type() != QEvent::Paint) return false;
+    QPainter p(panel);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x1C, 0x18, 0x28));
+    p.drawRoundedRect(QRectF(panel->rect()).adjusted(0, 0, 0, topOnly ? 14 : 0), 14, 14);
+    return true;
+}
+
 // The dialog over a wide view: 24 px from the window's edges, content at most 560 x 640, on a
-// barrier of black at 60 %.
+// barrier of black at 60 %; the content scrolls beyond that.
 class OfficeDetailsDialog : public Overlay {
 public:
     OfficeDetailsDialog(QWidget* window, QWidget* content)
         : Overlay(window, Options{.barrierDismissible = true, .escapeDismisses = true, .scrim = QColor::fromRgba(0x99000000),
-                                  .radius = 14}) {
+                                  .radius = 14}),
+          content_(content) {
         setObjectName(QStringLiteral("office-details-dialog"));
         auto* lay = new QVBoxLayout(panel());
         lay->setContentsMargins(0, 0, 0, 0);
-        lay->addWidget(content);
-        content_ = content;
+        scroll_ = new QScrollArea(panel());
+        scroll_->setFrameShape(QFrame::NoFrame);
+        scroll_->setWidgetResizable(true);
+        scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: #1C1828; }"));
+        scroll_->setWidget(content);
+        lay->addWidget(scroll_);
+        content->installEventFilter(this);
+        panel()->installEventFilter(this);
     }
-    static QRect placeIn(QSize window, int naturalHeight) {
+    // The panel's place in a window of `window` size for content `natural` px high.
+    static QRect placeIn(QSize window, int natural) {
         const int w = std::min(560, std::max(0, window.width() - 48));
-        const int h = std::min({640, std::max(0, window.height() - 48), naturalHeight});
+        const int h = std::min({640, std::max(0, window.height() - 48), natural});
         return {(window.width() - w) / 2, (window.height() - h) / 2, w, h};
     }
 
 protected:
     void layoutPanel() override {
-        const int natural = content_->hasHeightForWidth() ? content_->heightForWidth(std::min(560, width() - 48))
-                                                          : content_->sizeHint().height();
-        panel()->setGeometry(placeIn(size(), std::max(natural, 200)));
+        const int w = std::min(560, std::max(0, width() - 48));
+        QLayout* l = content_->layout();
+        const int natural = l && l->hasHeightForWidth() ? l->totalHeightForWidth(w) : content_->sizeHint().height();
+        panel()->setGeometry(placeIn(size(), std::max(natural, 120)));
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == content_ && event->type() == QEvent::LayoutRequest) layoutPanel();
+        if (watched == panel() && officePaintPanel(panel(), event, false)) return true;
+        return Overlay::eventFilter(watched, event);
     }
 
 private:
     QWidget* content_;
+    QScrollArea* scroll_;
 };
 
 // The sheet under a narrow view: at most 0.78 of the window's height, the content scrolls beyond.
@@ -59,6 +89,7 @@ class OfficeDetailsSheet : public BottomSheet {
 public:
     OfficeDetailsSheet(QWidget* window, QWidget* content) : BottomSheet(window, content, SheetOptions{}) {
         setObjectName(QStringLiteral("office-details-sheet"));
+        panel()->installEventFilter(this);
     }
 
 protected:
@@ -67,6 +98,10 @@ protected:
         const QRect g = panel()->geometry();
         const int cap = int(height() * 0.78);
         if (g.height() > cap) panel()->setGeometry(g.x(), g.bottom() + 1 - cap, g.width(), cap);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == panel() && officePaintPanel(panel(), event, true)) return true;
+        return BottomSheet::eventFilter(watched, event);
     }
 };
 
