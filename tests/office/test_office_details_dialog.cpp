@@ -56,6 +56,13 @@ struct DialogRig {
     }
     ORoom* room(const QString& key) const { return view->_world->roomOf(key); }
     OActorP task(const QString& key) const { return view->_layer->figureOf(key); }
+    // The view's reading with the scene's clock (the documents' times are the scene's).
+    OfficeDetailsContext ctx() const {
+        OfficeDetailsContext c = officeDetailsContext(view.get());
+        LiveScene* scene = sceneHolder.get();
+        c.now = [scene] { return scene->now; };
+        return c;
+    }
     OActorP agent() const {
         for (const OActorP& a : view->_sim->actors)
             if (a->kind == u"agent") return a;
@@ -261,7 +268,7 @@ void OfficeDetailsDialogTest::pictures() {
     for (const Subject& s : subjects) {
         QVERIFY2(s.actor || s.room, qPrintable(s.name));
         for (int width : {560, 700}) {
-            OfficeDetailsBody body(officeDetailsContext(rig.view.get()), s.actor, s.room);
+            OfficeDetailsBody body(rig.ctx(), s.actor, s.room);
             body.pick(s.tab);
             if (s.tab == u"today")
                 for (OfficeHoursChart* c : body.findChildren<OfficeHoursChart*>()) c->setTableOpen(true);
