@@ -373,10 +373,8 @@ OfficeHoursChart::OfficeHoursChart(const OHoursChart& chart, QWidget* parent) : 
         toggle->setAutoRaise(true);
         toggle->setCursor(Qt::PointingHandCursor);
         toggle->setStyleSheet(QStringLiteral("QToolButton { color: #B9B2CC; border: none; padding: 4px 0; background: transparent; }"));
-        connect(toggle, &QToolButton::clicked, this, [this, toggle] {
-            setTableOpen(!open_);
-            toggle->setArrowType(open_ ? Qt::DownArrow : Qt::RightArrow);
-        });
+        toggle_ = toggle;
+        connect(toggle, &QToolButton::clicked, this, [this] { setTableOpen(!open_); });
         lay_->addWidget(toggle, 0, Qt::AlignLeft);
     }
     if (!chart_.note.isEmpty()) {
@@ -433,6 +431,7 @@ void OfficeHoursChart::setTableOpen(bool open) {
         lay_->insertWidget(std::min(2, lay_->count()), table_);
     }
     if (table_) table_->setVisible(open);
+    if (toggle_) toggle_->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
 }
 
 // ---- elements

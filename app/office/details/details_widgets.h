@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QToolButton;
 class QVBoxLayout;
 
 namespace quilta::office {
@@ -64,6 +65,7 @@ public:
 private:
     OHoursChart chart_;
     QWidget* table_ = nullptr;
+    QToolButton* toggle_ = nullptr;
     QVBoxLayout* lay_ = nullptr;
     bool open_ = false;
 };
