@@ -1,5 +1,7 @@
 #include "support/fake_office.h"
 
+#include "support/fake_office_details.h"
+
 #include <QtCore/QJsonArray>
 
 namespace quilta::test {
@@ -24,6 +26,9 @@ Reply FakeOfficeServer::answer(const RecordedRequest& r) {
         const QString rev = r.queryValue(QStringLiteral("rev"));
         const auto docs = documents.value(call);
         reply = docs.contains(rev) ? Reply::json(docs.value(rev)) : Reply::error(404, QStringLiteral("no_such_revision"));
+    } else if (call == u"v3" && answers.contains(call)) {
+        // Personal data only go to the full view.
+        reply = Reply::json(officeV3ForView(answers.value(call)));
     } else if (answers.contains(call)) {
         reply = Reply::json(answers.value(call));
     } else {

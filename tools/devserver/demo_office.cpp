@@ -4,7 +4,9 @@
 // the product rooms. Everything is worked out from the server clock, so every answer is current.
 #include "demo_office_talk.h"
 #include "demo_server.h"
+#include "support/fake_business_auth.h"
 #include "support/fake_office.h"
+#include "support/fake_office_details.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QFile>
@@ -304,7 +306,22 @@ void DemoServer::installOffice() {
     });
     server.handlers.insert(QStringLiteral("live"), [st](const RecordedRequest&) { return Reply::json(st->live()); });
     server.handlers.insert(QStringLiteral("world"), [st](const RecordedRequest&) { return Reply::json(st->world()); });
-    server.handlers.insert(QStringLiteral("v3"), [st](const RecordedRequest&) { return Reply::json(st->workQueue()); });
+    // The demo user sees the full view; any other account (the guest, new sign-ups) the team view,
+    // which carries no personal data.
+    server.handlers.insert(QStringLiteral("v3"), [this, st](const RecordedRequest& r) {
+        QJsonObject doc = st->workQueue();
+        const bool full = demoUserTokens_.contains(r.bearerToken());
+        doc.insert(QStringLiteral("view"), full ? QStringLiteral("full") : QStringLiteral("team"));
+        quilta::test::officeAddDetails(doc, QDateTime::currentSecsSinceEpoch());
+        return Reply::json(quilta::test::officeV3ForView(doc));
+    });
+    // A second demo account that does not get the full view.
+    if (auth_ && !auth_->hasAccount(QStringLiteral("guest@quilta.test"))) {
+        QJsonObject guest = workspace_.me();
+        guest.insert(QStringLiteral("email"), QStringLiteral("guest@quilta.test"));
+        guest.insert(QStringLiteral("name"), QStringLiteral("Guest"));
+        auth_->addAccount(QStringLiteral("guest@quilta.test"), QStringLiteral("quilta-guest"), guest);
+    }
     server.answers.insert(QStringLiteral("ctl"), QJsonObject{{"can", false}, {"dry", true}});
     server.handlers.insert(QStringLiteral("push"), [st](const RecordedRequest& r) {
         if (r.method == "POST") {

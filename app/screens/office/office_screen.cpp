@@ -4,6 +4,7 @@
 #include "core/base/fire_and_forget.h"
 #include "core/net/app_config.h"
 #include "core/text/app_lang.h"
+#include "office/details/office_details.h"
 #include "office/view/ai_office_view.h"
 #include "office/details/office_agent_chat.h"
 #include "screens/office/quilta_office_source.h"
@@ -114,6 +115,10 @@ void OfficeScreen::rebuild() {
     delete view_;
     view_ = new office::AiOfficeV2View(std::make_shared<QuiltaOfficeSource>(), builtLang_, host_, true,
                                        RetainedPageScope::isActive(this), this);
+    // The details of the selected character or room: a second tap, a tap on the card.
+    view_->onDetails = [view = view_](std::shared_ptr<office::OActor> actor, office::ORoom* room, qint64 at) {
+        office::openOfficeDetails(view, std::move(actor), room, at);
+    };
     layout()->addWidget(view_);
     // The conversation panel of agents and tasks, and the queue controls of the details dialog.
     office::wireOfficeDialogs(view_);

@@ -1,0 +1,87 @@
+// The details dialog on the office page against the demo server: a second tap's hook opens it
+// over the living office, as a dialog on a wide window and as a sheet on a narrow one, and an
+// account other than the demo user's gets the team view without personal data.
+#include "demo_server.h"
+#include "office/details/office_details.h"
+#include "office_view_util.h"
+#include "screens/office/office_screen.h"
+#include "screens/shell/routes.h"
+#include "support/test_registry.h"
+#include "widgets/overlay.h"
+
+#include <QtCore/QDir>
+#include <QtTest/QtTest>
+
+using namespace quilta;
+using namespace quilta::office;
+using namespace quilta::test;
+using namespace quilta::test::office;
+
+class OfficeDetailsDemoTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void detailsOverTheDemoOffice();
+};
+
+void OfficeDetailsDemoTest::detailsOverTheDemoOffice() {
+    ApiTestEnv env;
+    QFile file(QStringLiteral(":/demo/workspace.json"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QString error;
+    auto workspace = devserver::DemoWorkspace::load(file.readAll(), &error);
+    QVERIFY2(workspace, qPrintable(error));
+    devserver::DemoServer server(std::move(*workspace), 0);
+    QVERIFY(server.ok());
+    server.servers().setLogging(false);
+    server.servers().applyEnvironment();
+    AppConfig::resetForTest();
+    Api::resetForTest();
+    installOfficeScreen();
+    const QString dir = QDir::temp().filePath(QStringLiteral("quilta-office-details"));
+    QDir().mkpath(dir);
+    {
+        std::unique_ptr<QWidget> page(Routes::build(QStringLiteral("office"), PageArgs{}));
+        auto* screen = qobject_cast<OfficeScreen*>(page.get());
+        QVERIFY(screen);
+        page->resize(1280, 800);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        AiOfficeV2View* view = screen->view();
+        QVERIFY(view);
+        QVERIFY(bool(view->onDetails));
+        QVERIFY(waitUntil([view] { return !view->booting() && view->_sim && !view->_atlas.empty() && view->_layer && view->_layer->loaded; }, 120000));
+        // Not the demo user: the team view, without task titles or sales.
+        QCOMPARE(view->_layer->view, QStringLiteral("team"));
+        QVERIFY(!QJsonDocument(view->_layer->vps).toJson().contains("Kanri Cloud login page"));
+        QVERIFY(!view->_layer->fronts.contains(QStringLiteral("sales")));
+
+        for (const QSize size : {QSize(1280, 800), QSize(700, 800)}) {
+            page->resize(size);
+            QTest::qWait(50);
+            ORoom* hub = view->_world->roomOf(QStringLiteral("hub"));
+            QVERIFY(hub);
+            view->onDetails(nullptr, hub, 0);
+            Overlay* layer = Overlay::topmost(page->window());
+            QVERIFY(layer);
+            OfficeDetailsBody* body = officeDetailsBodyOf(layer);
+            QVERIFY(body);
+            QCOMPARE(layer->objectName(), size.width() >= 720 ? QStringLiteral("office-details-dialog") : QStringLiteral("office-details-sheet"));
+            QCOMPARE(body->tabIds(), QStringList({"summary", "now", "today", "details"}));
+            body->pick(QStringLiteral("now"));
+            // Task rows carry team names and no requester lines.
+            const QString now = body->shownTexts().join(u'\n');
+            QVERIFY2(!now.contains(QStringLiteral("Requested by")), qPrintable(now));
+            QTest::qWait(300);
+            QVERIFY(page->grab().save(QDir(dir).filePath(QStringLiteral("demo-hub-%1.png").arg(size.width()))));
+            layer->close();
+            QTRY_VERIFY(!Overlay::topmost(page->window()));
+        }
+    }
+    Routes::resetForTest();
+    server.servers().restoreEnvironment();
+    AppConfig::resetForTest();
+    Api::resetForTest();
+}
+
+QUILTA_TEST(OfficeDetailsDemoTest)
+#include "test_office_details_demo.moc"
