@@ -245,7 +245,18 @@ void _OfficePainter::drawLights(QPainter& p, const OfficePaintInput& in) {
     p.save();
     p.setCompositionMode(QPainter::CompositionMode_Plus);
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    p.drawImage(QRectF(0, 0, w.W * 16, 1152), im.lightImg);
+    {
+        const QRectF extent(0, 0, w.W * 16, 1152);
+        const auto drawMap = [&im, &extent](QPainter& q) {
+            q.setRenderHint(QPainter::SmoothPixmapTransform, true);
+            q.drawImage(extent, im.lightImg);
+        };
+        // The map changes at most once a second: its copy at the device's scale serves meanwhile.
+        const QRectF visible(left - 2, top - 2, right - left + 4, bottom - top + 4);
+        if (!officeDrawScaledCopy(p, im.lightCopy, im.lightImg.cacheKey(), extent, visible, QPainter::CompositionMode_Plus,
+                                  drawMap))
+            drawMap(p);
+    }
     for (const OLight& l : w.lights) {
         if (l.kind != u"dyn") continue;
         const double k = kOf(l);
@@ -260,6 +271,8 @@ void _OfficePainter::drawWorld(QPainter& p, const OfficePaintInput& in) {
     const double viewW = right - left;
     const OfficeEnv& env = in.env;
     const OWorld& w = *in.world;
+    QElapsedTimer lap;
+    lap.start();
     // Sky (the top 48 px of the world).
     if (top < 48) {
         const double sx = std::max(left, 0.0);
@@ -287,21 +300,39 @@ void _OfficePainter::drawWorld(QPainter& p, const OfficePaintInput& in) {
         const double x0 = std::max(std::floor(left) - 2, 0.0), y0 = std::max(std::floor(top) - 2, 0.0);
         const double x1 = std::min(double(in.bg->width()), right + 2), y1 = std::min(double(in.bg->height()), bottom + 2);
         if (x1 - x0 > 0 && y1 - y0 > 0) {
-            p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
             const QRectF r(x0, y0, x1 - x0, y1 - y0);
-            p.drawPixmap(r, *in.bg, r);
+            const auto drawBg = [&in, smooth](QPainter& q, const QRectF& part) {
+                q.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+                q.drawPixmap(part, *in.bg, part);
+            };
+            // Below zoom 1 the smooth scaling is the frame's largest cost: a scaled copy serves
+            // while the zoom rests.
+            const QRectF extent(0, 0, in.bg->width(), in.bg->height());
+            const bool copied = smooth && officeDrawScaledCopy(p, in.images->bgCopy, in.bg->cacheKey(), extent, r,
+                                                               QPainter::CompositionMode_SourceOver,
+                                                               [&](QPainter& q) { drawBg(q, extent); });
+            if (!copied) drawBg(p, r);
         }
     }
+    split.background = lap.nsecsElapsed() / 1e6;
     drawAtlas(p, in, smooth);
+    split.atlas = lap.nsecsElapsed() / 1e6 - split.background;
     drawNight(p, in);
+    split.night = lap.nsecsElapsed() / 1e6 - split.background - split.atlas;
     drawLights(p, in);
+    split.lights = lap.nsecsElapsed() / 1e6 - split.background - split.atlas - split.night;
     if (env.glow > 0.05) {
-        p.save();
-        p.setCompositionMode(QPainter::CompositionMode_SoftLight);
-        p.fillRect(QRectF(left, top, right - left, bottom - top), QColor(255, 140, 60, int(std::round(0.35 * env.glow * 255))));
-        p.restore();
+        const QRectF view(left, top, right - left, bottom - top);
+        const QColor tint(255, 140, 60, int(std::round(0.35 * env.glow * 255)));
+        if (!officeSoftLightFill(p, view, tint)) {
+            p.save();
+            p.setCompositionMode(QPainter::CompositionMode_SoftLight);
+            p.fillRect(view, tint);
+            p.restore();
+        }
     }
     OfficeOverlayPainter::worldOverlay(p, in.selected, in.t);
+    split.tint = lap.nsecsElapsed() / 1e6 - split.background - split.atlas - split.night - split.lights;
 }
 
 void _OfficePainter::paint(QPainter& p, const OfficePaintInput& in) {
@@ -314,7 +345,11 @@ void _OfficePainter::paint(QPainter& p, const OfficePaintInput& in) {
     const double z = in.zoom;
     if (z >= kPixelPerfectZoom) {
         const double viewW = right - left, viewH = bottom - top;
-        QImage frame(int(std::ceil(viewW + 2)), int(std::ceil(viewH + 2)), QImage::Format_ARGB32_Premultiplied);
+        // The last frame's picture is drawn over again when the size is the same.
+        const QSize frameSize(int(std::ceil(viewW + 2)), int(std::ceil(viewH + 2)));
+        QImage frame = std::move(in.images->frameImg);
+        if (frame.size() != frameSize || frame.format() != QImage::Format_ARGB32_Premultiplied)
+            frame = QImage(frameSize, QImage::Format_ARGB32_Premultiplied);
         frame.fill(Qt::transparent);
         {
             QPainter wp(&frame);
@@ -326,10 +361,29 @@ void _OfficePainter::paint(QPainter& p, const OfficePaintInput& in) {
         p.drawImage(QRectF((std::floor(left) - left) * z, (std::floor(top) - top) * z, frame.width() * z, frame.height() * z), frame);
         p.restore();
         in.images->frameImg = std::move(frame);
+    } else if (in.env.glow > 0.05 && in.backdrop && p.device() && p.device()->devType() != QInternal::Image &&
+               !p.hasClipping() && p.worldTransform().isIdentity()) {
+        // At dawn and dusk the tint is worked out pixel by pixel, which needs the pixels: the world
+        // is drawn on a picture of the view over the backdrop the device holds, then copied.
+        const double dpr = p.device()->devicePixelRatioF() > 0 ? p.device()->devicePixelRatioF() : 1;
+        const QSize pixels(int(std::ceil(in.size.width() * dpr)), int(std::ceil(in.size.height() * dpr)));
+        QImage& view = in.images->tintImg;
+        if (view.size() != pixels) view = QImage(pixels, QImage::Format_RGB32);
+        view.setDevicePixelRatio(dpr);
+        view.fill(QColor::fromRgba(*in.backdrop));
+        {
+            QPainter vp(&view);
+            vp.scale(z, z);
+            vp.translate(-left, -top);
+            officeSnapToDevicePixels(vp);
+            drawWorld(vp, in);
+        }
+        p.drawImage(QPointF(0, 0), view);
     } else {
         p.save();
         p.scale(z, z);
         p.translate(-left, -top);
+        officeSnapToDevicePixels(p);
         drawWorld(p, in);
         p.restore();
     }
