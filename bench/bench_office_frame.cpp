@@ -121,6 +121,7 @@ void frameBenchRun(benchmark::State& state, bool withOverlay) {
     const OfficeEnv env = officeEnvAt(times[light], weather);
     QImage target(int(size.width()) * dpr, int(size.height()) * dpr, QImage::Format_ARGB32_Premultiplied);
     target.setDevicePixelRatio(dpr);
+    target.fill(QColor::fromRgba(0xFF14111Fu));  // as the view fills itself before the office
     ORoom* hub = s.world->roomOf(QStringLiteral("hub"));
     const double camX = zoomArg == 0 ? s.world->W * 8.0 : (hub->x + hub->w / 2.0) * 16;
     const double camY = zoomArg == 0 ? 576 : (hub->y + hub->h / 2.0) * 16;
@@ -151,6 +152,7 @@ void frameBenchRun(benchmark::State& state, bool withOverlay) {
         in.t = s.t;
         in.env = env;
         in.images = &s.images;
+        in.backdrop = 0xFF14111Fu;
         if (withOverlay) {
             in.overlay = &overlay;
             in.dpr = dpr;

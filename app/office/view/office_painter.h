@@ -3,8 +3,8 @@
 // world positions, filled rectangles as tinted tiles of the 64 × 64 "white" frame, pixel text
 // as one-pixel rectangles), drawn in that order over the sky and the baked background, then the
 // night veil, the lights and the dusk tint. Items are built without any painting (so tests can
-// read them), then drawn with QPainter: runs of one atlas page per drawPixmapFragments, "white"
-// as fillRect, tinted frames from cached tinted copies.
+// read them), then drawn with QPainter in that order: atlas frames from small copies of their
+// own, "white" as fillRect, tinted frames from cached tinted copies.
 #include "office/bake/office_atlas.h"
 #include "office/overlay/office_labels.h"
 #include "office/view/office_env.h"
@@ -63,11 +63,14 @@ struct OScaledCopy {
     qint64 key = 0;        // what the picture was made from
     double lastScale = 0;  // the scale asked for last (a copy is made once the zoom rests)
     int made = 0;          // copies made so far
+    // The parts of the copy that are not fully transparent (scaled pixels), in bands of rows.
+    std::vector<QRect> bands;
     void clear() {
         img = {};
         region = {};
         scale = lastScale = 0;
         key = 0;
+        bands.clear();
     }
 };
 
@@ -78,17 +81,35 @@ struct OfficeFrameImages {
     double lightT = -10;
     QImage veilImg;
     double veilT = -10;
+    // The veil as rectangles of tiles with one alpha each (its colour is always 8, 10, 32).
+    struct VeilRect {
+        QRect tiles;
+        int alpha = 0;
+    };
+    std::vector<VeilRect> veilRects;
     QImage frameImg;
     // The view's pixels at dawn and dusk when the device's own cannot be reached (a widget).
     QImage tintImg;
     // Tinted copies of atlas frames, by key and tint.
     QHash<QString, QPixmap> tinted;
     OScaledCopy bgCopy, lightCopy;
+    // Frames of the atlas as small pictures of their own, by key (for the atlas and frames named).
+    struct Sprite {
+        QImage img;
+        OFrame frame;
+    };
+    QHash<QString, Sprite> sprites;
+    qint64 spritesFrom = 0;
+    const void* spritesFrames = nullptr;
     void dispose() {
+        sprites.clear();
+        spritesFrom = 0;
+        spritesFrames = nullptr;
         bgCopy.clear();
         lightCopy.clear();
         lightImg = {};
         veilImg = {};
+        veilRects.clear();
         frameImg = {};
         tintImg = {};
         tinted.clear();

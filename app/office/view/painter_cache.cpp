@@ -15,6 +15,8 @@ namespace {
 
 // Device pixels around the view kept in a copy, so a pan does not redraw it every frame.
 constexpr int kScaledMargin = 128;
+// Rows per band of a copy (see OScaledCopy::bands).
+constexpr int kBandRows = 32;
 
 bool nearWhole(double v) { return std::abs(v - std::round(v)) < 1e-6; }
 
@@ -55,6 +57,24 @@ bool officeDrawScaledCopy(QPainter& p, OScaledCopy& copy, qint64 key, const QRec
             q.scale(s, s);
             draw(q);
         }
+        // Bands of rows with their used columns: what is fully transparent is not copied (a
+        // light map is mostly empty by day).
+        copy.bands.clear();
+        for (int y0 = 0; y0 < img.height(); y0 += kBandRows) {
+            const int y1 = std::min(img.height(), y0 + kBandRows);
+            int x0 = img.width(), x1 = -1;
+            for (int y = y0; y < y1; ++y) {
+                const auto* line = reinterpret_cast<const quint32*>(img.constScanLine(y));
+                int l = 0;
+                while (l < img.width() && line[l] == 0) ++l;
+                if (l == img.width()) continue;
+                int r = img.width() - 1;
+                while (line[r] == 0) --r;
+                x0 = std::min(x0, l);
+                x1 = std::max(x1, r);
+            }
+            if (x1 >= x0) copy.bands.push_back(QRect(x0, y0, x1 - x0 + 1, y1 - y0).translated(region.topLeft()));
+        }
         copy.img = std::move(img);
         copy.region = region;
         copy.scale = s;
@@ -67,7 +87,11 @@ bool officeDrawScaledCopy(QPainter& p, OScaledCopy& copy, qint64 key, const QRec
     p.save();
     p.setWorldTransform(base.inverted());
     p.setCompositionMode(mode);
-    p.drawImage(QPoint(needed.x() + dx, needed.y() + dy), copy.img, needed.translated(-copy.region.topLeft()));
+    for (const QRect& band : copy.bands) {
+        const QRect part = band & needed;
+        if (!part.isEmpty())
+            p.drawImage(QPoint(part.x() + dx, part.y() + dy), copy.img, part.translated(-copy.region.topLeft()));
+    }
     p.restore();
     return true;
 }

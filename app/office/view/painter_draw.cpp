@@ -146,33 +146,39 @@ const QPixmap* _OfficePainter::tintedFrame(const OfficePaintInput& in, const QSt
 
 void _OfficePainter::drawAtlas(QPainter& p, const OfficePaintInput& in, bool smooth) {
     p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
-    std::vector<QPainter::PixmapFragment> run;
-    int runPage = -1;
-    const auto flush = [&] {
-        if (!run.empty() && runPage >= 0) p.drawPixmapFragments(run.data(), int(run.size()), (*in.atlas)[size_t(runPage)]);
-        run.clear();
-    };
+    OfficeFrameImages& im = *in.images;
+    // Each frame of the atlas is drawn from its own small picture: a draw from a small image
+    // costs the raster engine far less than one cut from a large atlas page.
+    const qint64 atlasKey = in.atlas->empty() ? 0 : in.atlas->front().cacheKey();
+    if (im.spritesFrom != atlasKey || im.spritesFrames != in.frames) {
+        im.sprites.clear();
+        im.spritesFrom = atlasKey;
+        im.spritesFrames = in.frames;
+    }
     static const QString white = QStringLiteral("white");
     for (const _Item& it : items) {
         if (it.key == white) {
-            flush();
             p.fillRect(QRectF(it.x, it.y, it.w, it.h), paintArgb(it.argb));
             continue;
         }
-        const auto f = in.frames->constFind(it.key);
-        if (f == in.frames->constEnd() || f->page < 0 || size_t(f->page) >= in.atlas->size()) continue;
+        auto sprite = im.sprites.constFind(it.key);
+        if (sprite == im.sprites.constEnd()) {
+            OfficeFrameImages::Sprite made;
+            const auto f = in.frames->constFind(it.key);
+            if (f != in.frames->constEnd() && f->page >= 0 && size_t(f->page) < in.atlas->size()) {
+                made.frame = *f;
+                made.img = (*in.atlas)[size_t(f->page)].toImage().copy(f->x, f->y, f->w, f->h);
+            }
+            sprite = im.sprites.insert(it.key, made);
+        }
+        if (sprite->img.isNull()) continue;
+        const OFrame& f = sprite->frame;
         if (it.argb != 0xFFFFFFFFu) {
-            flush();
-            if (const QPixmap* tp = tintedFrame(in, it.key, *f, it.argb)) p.drawPixmap(QPointF(it.x, it.y), *tp);
+            if (const QPixmap* tp = tintedFrame(in, it.key, f, it.argb)) p.drawPixmap(QPointF(it.x, it.y), *tp);
             continue;
         }
-        if (f->page != runPage) {
-            flush();
-            runPage = f->page;
-        }
-        run.push_back(QPainter::PixmapFragment::create(QPointF(it.x + f->w / 2.0, it.y + f->h / 2.0), QRectF(f->x, f->y, f->w, f->h)));
+        p.drawImage(QRectF(it.x, it.y, f.w, f.h), sprite->img, QRectF(0, 0, f.w, f.h));
     }
-    flush();
 }
 
 const QImage& officeVeil(OfficeFrameImages& images, const OWorld& world, double darkness, double t) {
@@ -187,6 +193,33 @@ const QImage& officeVeil(OfficeFrameImages& images, const OWorld& world, double 
         vp.fillRect(QRect(r.x, r.y, r.w, r.h), QColor(8, 10, 32, int(std::round(a * 255))));
     }
     vp.end();
+    // The same veil as rectangles of one colour (runs of equal tiles, joined down the rows):
+    // filling them is much cheaper than enlarging the picture sixteen times every frame.
+    images.veilRects.clear();
+    std::vector<size_t> open;  // rectangles that reach the previous row
+    for (int y = 0; y < img.height(); ++y) {
+        const auto* line = reinterpret_cast<const quint32*>(img.constScanLine(y));
+        std::vector<size_t> next;
+        for (int x = 0; x < img.width();) {
+            int e = x + 1;
+            while (e < img.width() && line[e] == line[x]) ++e;
+            const QRect run(x, y, e - x, 1);
+            const int alpha = int(line[x] >> 24);
+            size_t joined = images.veilRects.size();
+            for (size_t k : open) {
+                OfficeFrameImages::VeilRect& r = images.veilRects[k];
+                if (r.tiles.left() == run.left() && r.tiles.right() == run.right() && r.alpha == alpha) {
+                    r.tiles.setBottom(y);
+                    joined = k;
+                    break;
+                }
+            }
+            if (joined == images.veilRects.size()) images.veilRects.push_back({run, alpha});
+            next.push_back(joined);
+            x = e;
+        }
+        open = std::move(next);
+    }
     images.veilImg = std::move(img);
     images.veilT = t;
     return images.veilImg;
@@ -200,9 +233,12 @@ void _OfficePainter::drawNight(QPainter& p, const OfficePaintInput& in) {
             if (r.dark) p.fillRect(QRectF(r.x * 16, r.y * 16, r.w * 16, r.h * 16), QColor(6, 8, 22, 77));
         return;
     }
-    const QImage& veil = officeVeil(*in.images, w, darkness, in.t);
-    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    p.drawImage(QRectF(0, 0, w.W * 16, 1152), veil, QRectF(0, 0, w.W, 72));
+    officeVeil(*in.images, w, darkness, in.t);
+    for (const OfficeFrameImages::VeilRect& r : in.images->veilRects) {
+        const QRectF area(r.tiles.x() * 16.0, r.tiles.y() * 16.0, r.tiles.width() * 16.0, r.tiles.height() * 16.0);
+        if (area.right() < left - 16 || area.left() > right + 16 || area.bottom() < top - 16 || area.top() > bottom + 16) continue;
+        if (r.alpha > 0) p.fillRect(area, QColor(8, 10, 32, r.alpha));
+    }
 }
 
 void _OfficePainter::drawLights(QPainter& p, const OfficePaintInput& in) {
@@ -347,10 +383,13 @@ void _OfficePainter::paint(QPainter& p, const OfficePaintInput& in) {
         const double viewW = right - left, viewH = bottom - top;
         // The last frame's picture is drawn over again when the size is the same.
         const QSize frameSize(int(std::ceil(viewW + 2)), int(std::ceil(viewH + 2)));
+        // Over a known backdrop the picture is opaque: the enlarged copy is then a plain copy
+        // rather than a blend.
+        const QImage::Format format = in.backdrop ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
         QImage frame = std::move(in.images->frameImg);
-        if (frame.size() != frameSize || frame.format() != QImage::Format_ARGB32_Premultiplied)
-            frame = QImage(frameSize, QImage::Format_ARGB32_Premultiplied);
-        frame.fill(Qt::transparent);
+        if (frame.size() != frameSize || frame.format() != format) frame = QImage(frameSize, format);
+        if (in.backdrop) frame.fill(QColor::fromRgba(*in.backdrop));
+        else frame.fill(Qt::transparent);
         {
             QPainter wp(&frame);
             wp.translate(-std::floor(left), -std::floor(top));
