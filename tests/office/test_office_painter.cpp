@@ -311,6 +311,45 @@ private slots:
         QCOMPARE(filled, enlarged);
     }
 
+    // At dusk a device whose pixels cannot be reached (a widget grabbed into a pixmap) gets the
+    // same picture as an image, through a picture of the view over the backdrop.
+    void duskOnAWidgetAsOnAnImage_data() {
+        QTest::addColumn<double>("zoom");
+        QTest::newRow("zoom 0.7") << 0.7;
+        QTest::newRow("zoom 1.5") << 1.5;
+    }
+    void duskOnAWidgetAsOnAnImage() {
+        QFETCH(double, zoom);
+        PaintRig rig;
+        QImage pattern(rig.scene.world->W * 16, 1152, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < pattern.height(); ++y)
+            for (int x = 0; x < pattern.width(); ++x) pattern.setPixel(x, y, qRgb((x * 3) % 256, (y * 7) % 256, 90));
+        rig.bg = QPixmap::fromImage(pattern);
+        const auto input = [&] {
+            OfficePaintInput in = rig.input(rig.scene.world->W * 8 + 0.4, 576.3, zoom, 0.1);
+            in.env.glow = 0.8;
+            in.backdrop = 0xFF14111Fu;
+            return in;
+        };
+        QImage onImage(640, 400, QImage::Format_ARGB32_Premultiplied);
+        onImage.fill(QColor::fromRgba(0xFF14111Fu));
+        {
+            QPainter painter(&onImage);
+            _OfficePainter p;
+            p.paint(painter, input());
+        }
+        rig.images.dispose();  // both pictures from a first frame (no copies yet)
+        QPixmap onPixmap(640, 400);
+        onPixmap.fill(QColor::fromRgba(0xFF14111Fu));
+        {
+            QPainter painter(&onPixmap);
+            _OfficePainter p;
+            p.paint(painter, input());
+        }
+        QCOMPARE(rig.images.tintImg.isNull(), zoom >= _OfficePainter::kPixelPerfectZoom);
+        QCOMPARE(onPixmap.toImage().convertToFormat(QImage::Format_RGB32), onImage.convertToFormat(QImage::Format_RGB32));
+    }
+
     void pixelPerfectFromZoom14() {
         PaintRig rig;
         QImage target(640, 400, QImage::Format_ARGB32_Premultiplied);
