@@ -282,35 +282,6 @@ private slots:
         QCOMPARE(rig.images.bgCopy.made, 1);
     }
 
-    // The night veil filled as rectangles of tiles gives the picture of the veil enlarged.
-    void veilRectanglesMatchTheVeil() {
-        PaintRig rig;
-        OfficeFrameImages images;
-        const QImage& veil = officeVeil(images, *rig.scene.world, 0.5, 0);
-        QVERIFY(!images.veilRects.empty());
-        QImage enlarged(700, 420, QImage::Format_ARGB32_Premultiplied), filled(700, 420, QImage::Format_ARGB32_Premultiplied);
-        enlarged.fill(QColor(200, 180, 90));
-        filled.fill(QColor(200, 180, 90));
-        const auto place = [](QPainter& p) {
-            p.scale(0.63, 0.63);
-            p.translate(-301.37, -97.11);
-        };
-        {
-            QPainter p(&enlarged);
-            place(p);
-            p.drawImage(QRectF(0, 0, veil.width() * 16, 1152), veil, QRectF(0, 0, veil.width(), 72));
-        }
-        {
-            QPainter p(&filled);
-            place(p);
-            for (const auto& r : images.veilRects)
-                if (r.alpha > 0)
-                    p.fillRect(QRectF(r.tiles.x() * 16.0, r.tiles.y() * 16.0, r.tiles.width() * 16.0, r.tiles.height() * 16.0),
-                               QColor(8, 10, 32, r.alpha));
-        }
-        QCOMPARE(filled, enlarged);
-    }
-
     // At dusk a device whose pixels cannot be reached (a widget grabbed into a pixmap) gets the
     // same picture as an image, through a picture of the view over the backdrop.
     void duskOnAWidgetAsOnAnImage_data() {

@@ -81,12 +81,6 @@ struct OfficeFrameImages {
     double lightT = -10;
     QImage veilImg;
     double veilT = -10;
-    // The veil as rectangles of tiles with one alpha each (its colour is always 8, 10, 32).
-    struct VeilRect {
-        QRect tiles;
-        int alpha = 0;
-    };
-    std::vector<VeilRect> veilRects;
     QImage frameImg;
     // The view's pixels at dawn and dusk when the device's own cannot be reached (a widget).
     QImage tintImg;
@@ -109,7 +103,6 @@ struct OfficeFrameImages {
         lightCopy.clear();
         lightImg = {};
         veilImg = {};
-        veilRects.clear();
         frameImg = {};
         tintImg = {};
         tinted.clear();

@@ -193,33 +193,6 @@ const QImage& officeVeil(OfficeFrameImages& images, const OWorld& world, double 
         vp.fillRect(QRect(r.x, r.y, r.w, r.h), QColor(8, 10, 32, int(std::round(a * 255))));
     }
     vp.end();
-    // The same veil as rectangles of one colour (runs of equal tiles, joined down the rows):
-    // filling them is much cheaper than enlarging the picture sixteen times every frame.
-    images.veilRects.clear();
-    std::vector<size_t> open;  // rectangles that reach the previous row
-    for (int y = 0; y < img.height(); ++y) {
-        const auto* line = reinterpret_cast<const quint32*>(img.constScanLine(y));
-        std::vector<size_t> next;
-        for (int x = 0; x < img.width();) {
-            int e = x + 1;
-            while (e < img.width() && line[e] == line[x]) ++e;
-            const QRect run(x, y, e - x, 1);
-            const int alpha = int(line[x] >> 24);
-            size_t joined = images.veilRects.size();
-            for (size_t k : open) {
-                OfficeFrameImages::VeilRect& r = images.veilRects[k];
-                if (r.tiles.left() == run.left() && r.tiles.right() == run.right() && r.alpha == alpha) {
-                    r.tiles.setBottom(y);
-                    joined = k;
-                    break;
-                }
-            }
-            if (joined == images.veilRects.size()) images.veilRects.push_back({run, alpha});
-            next.push_back(joined);
-            x = e;
-        }
-        open = std::move(next);
-    }
     images.veilImg = std::move(img);
     images.veilT = t;
     return images.veilImg;
@@ -233,12 +206,9 @@ void _OfficePainter::drawNight(QPainter& p, const OfficePaintInput& in) {
             if (r.dark) p.fillRect(QRectF(r.x * 16, r.y * 16, r.w * 16, r.h * 16), QColor(6, 8, 22, 77));
         return;
     }
-    officeVeil(*in.images, w, darkness, in.t);
-    for (const OfficeFrameImages::VeilRect& r : in.images->veilRects) {
-        const QRectF area(r.tiles.x() * 16.0, r.tiles.y() * 16.0, r.tiles.width() * 16.0, r.tiles.height() * 16.0);
-        if (area.right() < left - 16 || area.left() > right + 16 || area.bottom() < top - 16 || area.top() > bottom + 16) continue;
-        if (r.alpha > 0) p.fillRect(area, QColor(8, 10, 32, r.alpha));
-    }
+    const QImage& veil = officeVeil(*in.images, w, darkness, in.t);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p.drawImage(QRectF(0, 0, w.W * 16, 1152), veil, QRectF(0, 0, w.W, 72));
 }
 
 void _OfficePainter::drawLights(QPainter& p, const OfficePaintInput& in) {
@@ -383,13 +353,10 @@ void _OfficePainter::paint(QPainter& p, const OfficePaintInput& in) {
         const double viewW = right - left, viewH = bottom - top;
         // The last frame's picture is drawn over again when the size is the same.
         const QSize frameSize(int(std::ceil(viewW + 2)), int(std::ceil(viewH + 2)));
-        // Over a known backdrop the picture is opaque: the enlarged copy is then a plain copy
-        // rather than a blend.
-        const QImage::Format format = in.backdrop ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
         QImage frame = std::move(in.images->frameImg);
-        if (frame.size() != frameSize || frame.format() != format) frame = QImage(frameSize, format);
-        if (in.backdrop) frame.fill(QColor::fromRgba(*in.backdrop));
-        else frame.fill(Qt::transparent);
+        if (frame.size() != frameSize || frame.format() != QImage::Format_ARGB32_Premultiplied)
+            frame = QImage(frameSize, QImage::Format_ARGB32_Premultiplied);
+        frame.fill(Qt::transparent);
         {
             QPainter wp(&frame);
             wp.translate(-std::floor(left), -std::floor(top));
@@ -407,7 +374,7 @@ void _OfficePainter::paint(QPainter& p, const OfficePaintInput& in) {
         const double dpr = p.device()->devicePixelRatioF() > 0 ? p.device()->devicePixelRatioF() : 1;
         const QSize pixels(int(std::ceil(in.size.width() * dpr)), int(std::ceil(in.size.height() * dpr)));
         QImage& view = in.images->tintImg;
-        if (view.size() != pixels) view = QImage(pixels, QImage::Format_RGB32);
+        if (view.size() != pixels) view = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         view.setDevicePixelRatio(dpr);
         view.fill(QColor::fromRgba(*in.backdrop));
         {
