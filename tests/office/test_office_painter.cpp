@@ -271,6 +271,7 @@ private slots:
         const QImage copied = frame(zoom);
         QCOMPARE(rig.images.bgCopy.made, 1);
         QCOMPARE(rig.images.lightCopy.made, 1);  // lit monitors glow by day too
+        QCOMPARE(rig.images.veilCopy.made, darkness >= 0.02 ? 1 : 0);
         int worst = 0;
         for (int y = 0; y < direct.height(); ++y)
             for (int x = 0; x < direct.width(); ++x) {

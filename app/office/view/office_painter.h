@@ -75,7 +75,7 @@ struct OScaledCopy {
 };
 
 // Pictures kept between frames (light map, veil, the previous pixel-perfect frame, scaled copies
-// of the background and the light map).
+// of the background, the light map and the veil).
 struct OfficeFrameImages {
     QImage lightImg;
     double lightT = -10;
@@ -86,7 +86,7 @@ struct OfficeFrameImages {
     QImage tintImg;
     // Tinted copies of atlas frames, by key and tint.
     QHash<QString, QPixmap> tinted;
-    OScaledCopy bgCopy, lightCopy;
+    OScaledCopy bgCopy, lightCopy, veilCopy;
     // Frames of the atlas as small pictures of their own, by key (for the atlas and frames named).
     struct Sprite {
         QImage img;
@@ -101,6 +101,7 @@ struct OfficeFrameImages {
         spritesFrames = nullptr;
         bgCopy.clear();
         lightCopy.clear();
+        veilCopy.clear();
         lightImg = {};
         veilImg = {};
         frameImg = {};

@@ -207,8 +207,16 @@ void _OfficePainter::drawNight(QPainter& p, const OfficePaintInput& in) {
         return;
     }
     const QImage& veil = officeVeil(*in.images, w, darkness, in.t);
-    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    p.drawImage(QRectF(0, 0, w.W * 16, 1152), veil, QRectF(0, 0, w.W, 72));
+    const QRectF extent(0, 0, w.W * 16, 1152);
+    const auto drawVeil = [&veil, &extent](QPainter& q) {
+        q.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        q.drawImage(extent, veil, QRectF(0, 0, veil.width(), veil.height()));
+    };
+    // Like the light map, the veil changes at most once a second: its enlarged copy serves.
+    const QRectF visible(left - 2, top - 2, right - left + 4, bottom - top + 4);
+    if (!officeDrawScaledCopy(p, in.images->veilCopy, veil.cacheKey(), extent, visible, QPainter::CompositionMode_SourceOver,
+                              drawVeil))
+        drawVeil(p);
 }
 
 void _OfficePainter::drawLights(QPainter& p, const OfficePaintInput& in) {
