@@ -63,7 +63,8 @@ struct OScaledCopy {
     qint64 key = 0;        // what the picture was made from
     double lastScale = 0;  // the scale asked for last (a copy is made once the zoom rests)
     int made = 0;          // copies made so far
-    // The parts of the copy that are not fully transparent (scaled pixels), in bands of rows.
+    // The parts of the copy that are not fully transparent (scaled pixels): bands of rows cut
+    // into runs of used columns.
     std::vector<QRect> bands;
     void clear() {
         img = {};

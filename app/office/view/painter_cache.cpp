@@ -15,8 +15,9 @@ namespace {
 
 // Device pixels around the view kept in a copy, so a pan does not redraw it every frame.
 constexpr int kScaledMargin = 128;
-// Rows per band of a copy (see OScaledCopy::bands).
+// Rows per band and columns per chunk of a copy's used parts (see OScaledCopy::bands).
 constexpr int kBandRows = 32;
+constexpr int kChunkCols = 64;
 
 bool nearWhole(double v) { return std::abs(v - std::round(v)) < 1e-6; }
 
@@ -57,23 +58,37 @@ bool officeDrawScaledCopy(QPainter& p, OScaledCopy& copy, qint64 key, const QRec
             q.scale(s, s);
             draw(q);
         }
-        // Bands of rows with their used columns: what is fully transparent is not copied (a
-        // light map is mostly empty by day).
+        // The parts that are not fully transparent, in bands of rows cut into runs of used
+        // columns: what is empty is not copied (a light map is mostly empty by day).
         copy.bands.clear();
+        const int chunks = (img.width() + kChunkCols - 1) / kChunkCols;
+        std::vector<char> used(size_t(chunks), 0);
         for (int y0 = 0; y0 < img.height(); y0 += kBandRows) {
             const int y1 = std::min(img.height(), y0 + kBandRows);
-            int x0 = img.width(), x1 = -1;
+            std::fill(used.begin(), used.end(), 0);
             for (int y = y0; y < y1; ++y) {
                 const auto* line = reinterpret_cast<const quint32*>(img.constScanLine(y));
-                int l = 0;
-                while (l < img.width() && line[l] == 0) ++l;
-                if (l == img.width()) continue;
-                int r = img.width() - 1;
-                while (line[r] == 0) --r;
-                x0 = std::min(x0, l);
-                x1 = std::max(x1, r);
+                for (int c = 0; c < chunks; ++c) {
+                    if (used[size_t(c)]) continue;
+                    const int x1 = std::min(img.width(), (c + 1) * kChunkCols);
+                    for (int x = c * kChunkCols; x < x1; ++x)
+                        if (line[x] != 0) {
+                            used[size_t(c)] = 1;
+                            break;
+                        }
+                }
             }
-            if (x1 >= x0) copy.bands.push_back(QRect(x0, y0, x1 - x0 + 1, y1 - y0).translated(region.topLeft()));
+            for (int c = 0; c < chunks;) {
+                if (!used[size_t(c)]) {
+                    ++c;
+                    continue;
+                }
+                int e = c + 1;
+                while (e < chunks && used[size_t(e)]) ++e;
+                const int x0 = c * kChunkCols, x1 = std::min(img.width(), e * kChunkCols);
+                copy.bands.push_back(QRect(x0, y0, x1 - x0, y1 - y0).translated(region.topLeft()));
+                c = e;
+            }
         }
         copy.img = std::move(img);
         copy.region = region;
