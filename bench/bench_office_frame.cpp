@@ -22,6 +22,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <map>
 
 using namespace quilta::office;
@@ -98,6 +99,12 @@ FrameBenchScene& frameBenchScene(int n) {
     return *s;
 }
 
+double frameBenchProcessCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
 // args: characters, zoom (0 fit, 1, 14 → 1.4, 3), lighting (0 day, 1 dusk, 2 rainy night), dpr;
 // BM_FrameOverlay also draws the room plates, name tags and balloons over the picture.
 void frameBenchRun(benchmark::State& state, bool withOverlay) {
@@ -114,13 +121,16 @@ void frameBenchRun(benchmark::State& state, bool withOverlay) {
     const OfficeEnv env = officeEnvAt(times[light], weather);
     QImage target(int(size.width()) * dpr, int(size.height()) * dpr, QImage::Format_ARGB32_Premultiplied);
     target.setDevicePixelRatio(dpr);
+    target.fill(QColor::fromRgba(0xFF14111Fu));  // as the view fills itself before the office
     ORoom* hub = s.world->roomOf(QStringLiteral("hub"));
     const double camX = zoomArg == 0 ? s.world->W * 8.0 : (hub->x + hub->w / 2.0) * 16;
     const double camY = zoomArg == 0 ? 576 : (hub->y + hub->h / 2.0) * 16;
     _OfficePainter painter;
     OfficeOverlayPainter overlay;
     double simNs = 0, buildMs = 0, rasterMs = 0;
+    _OfficePainter::Split split;
     QElapsedTimer timer;
+    const double processCpu0 = frameBenchProcessCpuMs();
     for (auto _ : state) {
         timer.start();
         s.step(1.0 / 60, env.darkness);
@@ -142,6 +152,7 @@ void frameBenchRun(benchmark::State& state, bool withOverlay) {
         in.t = s.t;
         in.env = env;
         in.images = &s.images;
+        in.backdrop = 0xFF14111Fu;
         if (withOverlay) {
             in.overlay = &overlay;
             in.dpr = dpr;
@@ -152,8 +163,20 @@ void frameBenchRun(benchmark::State& state, bool withOverlay) {
         p.end();
         buildMs += painter.buildMs;
         rasterMs += painter.rasterMs;
+        split.background += painter.split.background;
+        split.atlas += painter.split.atlas;
+        split.night += painter.split.night;
+        split.lights += painter.split.lights;
+        split.tint += painter.split.tint;
     }
     const double n = double(state.iterations());
+    // Qt's raster engine hands large fills to worker threads: the whole process's CPU per frame.
+    state.counters["process_cpu_ms"] = (frameBenchProcessCpuMs() - processCpu0) / n;
+    state.counters["bg_ms"] = split.background / n;
+    state.counters["atlas_ms"] = split.atlas / n;
+    state.counters["night_ms"] = split.night / n;
+    state.counters["lights_ms"] = split.lights / n;
+    state.counters["tint_ms"] = split.tint / n;
     state.counters["sim_ms"] = simNs / 1e6 / n;
     state.counters["items_ms"] = buildMs / n;
     state.counters["raster_ms"] = rasterMs / n;

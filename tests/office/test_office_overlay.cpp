@@ -131,6 +131,26 @@ private slots:
                  QStringLiteral("a|13.0|4278190080|700|160.0"));
     }
 
+    // A crowded office keeps every name laid out: the caches grow with the characters shown.
+    void crowdKeepsItsNamesBetweenFrames() {
+        AiLabelCache cache;
+        std::vector<OActorP> crowd;
+        for (int i = 0; i < 500; ++i)
+            crowd.push_back(overlayActor(QStringLiteral("person"), i, QStringLiteral("N%1").arg(i), 40 + 30 * (i % 100), 40 + 30 * (i / 100)));
+        const auto first = officeTagPlan(crowd, {}, 0, 0, 1, QSizeF(3200, 300), 1, cache);
+        const qint64 laidOut = cache.misses;
+        QVERIFY(laidOut >= 400);
+        const auto second = officeTagPlan(crowd, {}, 0, 0, 1, QSizeF(3200, 300), 1, cache);
+        QCOMPARE(second.size(), first.size());
+        QCOMPARE(cache.misses, laidOut);
+        QVERIFY(cache.limit >= 1000);
+        OfficeSpriteCache sprites;
+        sprites.fitFor(500);
+        for (int i = 0; i < 600; ++i) sprites.sprite(QString::number(i), {}, 4, 4, 1);
+        QCOMPARE(sprites.size(), 600);
+        QVERIFY(sprites.contains(OfficeSpriteCache::keyOf(QStringLiteral("0"), 1)));
+    }
+
     void labelIsCutWithEllipsis() {
         AiLabelCache cache;
         const AiLabel& l = cache.get(QStringLiteral("A very long room name that does not fit"), AiTextStyle{13, {}, 700}, 60);

@@ -194,6 +194,134 @@ private slots:
         QVERIFY(!p.items.empty());
     }
 
+    // The dusk tint worked out per pixel gives exactly the painter's soft-light fill, on opaque
+    // and translucent pixels, unscaled and through a scale.
+    void softLightFillMatchesThePainter_data() {
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<bool>("translucent");
+        QTest::addColumn<int>("alpha");
+        QTest::newRow("opaque, unscaled") << 1.0 << false << 70;
+        QTest::newRow("opaque, zoom 0.51") << 0.51 << false << 20;
+        QTest::newRow("translucent, zoom 1.7") << 1.7 << true << 80;
+    }
+    void softLightFillMatchesThePainter() {
+        QFETCH(double, scale);
+        QFETCH(bool, translucent);
+        QFETCH(int, alpha);
+        QImage fast(97, 61, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < fast.height(); ++y)
+            for (int x = 0; x < fast.width(); ++x) {
+                const int a = translucent ? (x * 37 + y * 11) % 256 : 255;
+                fast.setPixel(x, y, qPremultiply(qRgba((x * 29) % 256, (y * 53) % 256, (x * y) % 256, a)));
+            }
+        QImage slow = fast.copy();
+        const QRectF rect(3.3, 2.6, 50.2, 30.1);
+        const QColor tint(255, 140, 60, alpha);
+        {
+            QPainter p(&fast);
+            p.scale(scale, scale);
+            QVERIFY(officeSoftLightFill(p, rect, tint));
+        }
+        {
+            QPainter p(&slow);
+            p.scale(scale, scale);
+            p.setCompositionMode(QPainter::CompositionMode_SoftLight);
+            p.fillRect(rect, tint);
+        }
+        QCOMPARE(fast, slow);
+    }
+
+    // While the zoom rests, the background below zoom 1 and the light map come from copies made
+    // at the device's scale, and the picture stays the one the scaled draw gives; a zoom that
+    // changed since the last frame draws directly.
+    void restingZoomDrawsFromCopies_data() {
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<double>("darkness");
+        QTest::newRow("day, zoom 0.63") << 0.63 << 0.0;
+        QTest::newRow("night, zoom 0.8") << 0.8 << 0.5;
+    }
+    void restingZoomDrawsFromCopies() {
+        QFETCH(double, zoom);
+        QFETCH(double, darkness);
+        PaintRig rig;
+        QImage pattern(rig.scene.world->W * 16, 1152, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < pattern.height(); ++y)
+            for (int x = 0; x < pattern.width(); ++x) pattern.setPixel(x, y, qRgb((x * 7) % 256, (y * 5) % 256, ((x / 3) ^ y) % 256));
+        rig.bg = QPixmap::fromImage(pattern);
+        QImage glow(64, 64, QImage::Format_ARGB32_Premultiplied);
+        glow.fill(Qt::transparent);
+        {
+            QPainter g(&glow);
+            g.setRenderHint(QPainter::Antialiasing, true);
+            g.setBrush(QColor(255, 255, 255, 180));
+            g.setPen(Qt::NoPen);
+            g.drawEllipse(QRectF(8, 8, 48, 48));
+        }
+        rig.atlas[0] = QPixmap::fromImage(glow);
+        const auto frame = [&](double z) {
+            QImage target(640, 400, QImage::Format_ARGB32_Premultiplied);
+            target.fill(Qt::black);
+            QPainter painter(&target);
+            _OfficePainter p;
+            p.paint(painter, rig.input(rig.scene.world->W * 8 + 0.37, 576.61, z, darkness));
+            return target;
+        };
+        const QImage direct = frame(zoom);
+        QCOMPARE(rig.images.bgCopy.made, 0);
+        const QImage copied = frame(zoom);
+        QCOMPARE(rig.images.bgCopy.made, 1);
+        QCOMPARE(rig.images.lightCopy.made, 1);  // lit monitors glow by day too
+        QCOMPARE(rig.images.veilCopy.made, darkness >= 0.02 ? 1 : 0);
+        int worst = 0;
+        for (int y = 0; y < direct.height(); ++y)
+            for (int x = 0; x < direct.width(); ++x) {
+                const QRgb a = direct.pixel(x, y), b = copied.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+            }
+        QVERIFY2(worst <= 1, qPrintable(QStringLiteral("largest difference %1").arg(worst)));
+        frame(zoom * 1.01);
+        QCOMPARE(rig.images.bgCopy.made, 1);
+    }
+
+    // At dusk a device whose pixels cannot be reached (a widget grabbed into a pixmap) gets the
+    // same picture as an image, through a picture of the view over the backdrop.
+    void duskOnAWidgetAsOnAnImage_data() {
+        QTest::addColumn<double>("zoom");
+        QTest::newRow("zoom 0.7") << 0.7;
+        QTest::newRow("zoom 1.5") << 1.5;
+    }
+    void duskOnAWidgetAsOnAnImage() {
+        QFETCH(double, zoom);
+        PaintRig rig;
+        QImage pattern(rig.scene.world->W * 16, 1152, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < pattern.height(); ++y)
+            for (int x = 0; x < pattern.width(); ++x) pattern.setPixel(x, y, qRgb((x * 3) % 256, (y * 7) % 256, 90));
+        rig.bg = QPixmap::fromImage(pattern);
+        const auto input = [&] {
+            OfficePaintInput in = rig.input(rig.scene.world->W * 8 + 0.4, 576.3, zoom, 0.1);
+            in.env.glow = 0.8;
+            in.backdrop = 0xFF14111Fu;
+            return in;
+        };
+        QImage onImage(640, 400, QImage::Format_ARGB32_Premultiplied);
+        onImage.fill(QColor::fromRgba(0xFF14111Fu));
+        {
+            QPainter painter(&onImage);
+            _OfficePainter p;
+            p.paint(painter, input());
+        }
+        rig.images.dispose();  // both pictures from a first frame (no copies yet)
+        QPixmap onPixmap(640, 400);
+        onPixmap.fill(QColor::fromRgba(0xFF14111Fu));
+        {
+            QPainter painter(&onPixmap);
+            _OfficePainter p;
+            p.paint(painter, input());
+        }
+        QCOMPARE(rig.images.tintImg.isNull(), zoom >= _OfficePainter::kPixelPerfectZoom);
+        QCOMPARE(onPixmap.toImage().convertToFormat(QImage::Format_RGB32), onImage.convertToFormat(QImage::Format_RGB32));
+    }
+
     void pixelPerfectFromZoom14() {
         PaintRig rig;
         QImage target(640, 400, QImage::Format_ARGB32_Premultiplied);

@@ -81,7 +81,7 @@ const AiLabel& AiLabelCache::get(const QString& text, const AiTextStyle& style, 
         return **it;
     }
     ++misses;
-    if (entries.size() > kLimit) entries.clear();
+    if (entries.size() > limit) entries.clear();
     auto label = std::make_shared<AiLabel>(text, style, maxWidth);
     const AiLabel& ref = *label;
     entries.insert(key, std::move(label));

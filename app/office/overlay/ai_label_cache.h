@@ -1,13 +1,15 @@
 #pragma once
 // Laid-out one-line texts of the office picture (name tags, room plates, balloons), kept between
-// frames by text, size, colour, weight and maximum width. Past 400 entries the whole cache is
-// dropped before the next text is laid out, so it never holds more than 401.
+// frames by text, size, colour, weight and maximum width. Past its limit (400 entries, more when
+// the office shows more characters) the whole cache is dropped before the next text is laid out,
+// so it never holds more than the limit and one.
 #include <QtCore/QHash>
 #include <QtCore/QString>
 #include <QtGui/QColor>
 #include <QtGui/QFont>
 #include <QtGui/QStaticText>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -49,6 +51,12 @@ private:
 class AiLabelCache {
 public:
     static constexpr int kLimit = 400;
+    // Entries kept before the cache is dropped whole: kLimit, or more so that every name of a
+    // crowded office fits (a frame would otherwise lay out every name again).
+    int limit = kLimit;
+    // Raises the limit to hold the labels of `characters` characters besides plates and balloons
+    // (never lowers it below kLimit).
+    void fitFor(int characters) { limit = std::max(kLimit, 2 * characters + 200); }
 
     // The laid-out text; laid out anew only on a miss.
     const AiLabel& get(const QString& text, const AiTextStyle& style, double maxWidth);

@@ -99,6 +99,7 @@ void OfficeOverlayPainter::tags(QPainter& p, const OfficeOverlayFrame& f, double
         if (n.isObject()) nicks = n.toObject();
     }
     drawn.tags = officeTagPlan(f.sim->actors, nicks, f.left, f.top, f.zoom, f.size, s, labels);
+    sprites.fitFor(int(f.sim->actors.size()));
     const OTagSizes z = officeTagSizes(s, f.zoom);
     const double T = z.T;
     for (const OTagPlan& t : drawn.tags) {

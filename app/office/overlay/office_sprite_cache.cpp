@@ -28,7 +28,7 @@ const QImage& OfficeSpriteCache::sprite(const QString& key, const Draw& draw, do
         if (draw) draw(p);
     }
     img.setDevicePixelRatio(d);
-    if (int(order_.size()) >= kLimit) {
+    while (!order_.empty() && int(order_.size()) >= limit) {
         index_.remove(order_.front().key);
         order_.pop_front();
     }

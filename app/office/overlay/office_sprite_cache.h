@@ -1,10 +1,12 @@
 #pragma once
 // Small images of the office overlay (name tags, room plates) drawn once at the device pixel
-// ratio and drawn again every frame. Least recently used first out; at most 320 images.
+// ratio and drawn again every frame. Least recently used first out; at most 320 images, more when
+// the office shows more characters.
 #include <QtCore/QHash>
 #include <QtCore/QString>
 #include <QtGui/QImage>
 
+#include <algorithm>
 #include <functional>
 #include <list>
 
@@ -15,6 +17,9 @@ namespace quilta::office {
 class OfficeSpriteCache {
 public:
     static constexpr int kLimit = 320;
+    // Images kept: kLimit, or one per character and room plates besides when more are shown.
+    int limit = kLimit;
+    void fitFor(int characters) { limit = std::max(kLimit, characters + 160); }
     using Draw = std::function<void(QPainter&)>;
 
     // The image under key + "|" + dpr (two decimals); on a miss `draw` paints into a surface of

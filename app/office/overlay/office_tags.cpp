@@ -53,6 +53,8 @@ QString officeTagColor(const OActor& a) {
 std::vector<OTagPlan> officeTagPlan(const std::vector<OActorP>& actors, const QJsonObject& nicks, double left, double top,
                                     double zoom, QSizeF view, double s, AiLabelCache& labels) {
     const OTagSizes z = officeTagSizes(s, zoom);
+    // Every name of the office must fit in the cache, or each frame lays them all out again.
+    labels.fitFor(int(actors.size()));
     std::vector<OTagPlan> out;
     for (const OActorP& a : actors) {
         if (!a->visible) continue;

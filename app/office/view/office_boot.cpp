@@ -396,6 +396,7 @@ void AiOfficeV2View::installBake(OBaked baked, std::vector<QImage> images, QSet<
     _bakedIds = std::move(ids);
     ++bakesDone;
     _v3.images.tinted.clear();
+    _v3.images.sprites.clear();
     _v3.images.lightImg = {};
     _uiTick();
     update();

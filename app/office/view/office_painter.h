@@ -3,23 +3,24 @@
 // world positions, filled rectangles as tinted tiles of the 64 × 64 "white" frame, pixel text
 // as one-pixel rectangles), drawn in that order over the sky and the baked background, then the
 // night veil, the lights and the dusk tint. Items are built without any painting (so tests can
-// read them), then drawn with QPainter: runs of one atlas page per drawPixmapFragments, "white"
-// as fillRect, tinted frames from cached tinted copies.
+// read them), then drawn with QPainter in that order: atlas frames from small copies of their
+// own, "white" as fillRect, tinted frames from cached tinted copies.
 #include "office/bake/office_atlas.h"
 #include "office/overlay/office_labels.h"
 #include "office/view/office_env.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QRect>
 #include <QtCore/QSizeF>
 #include <QtCore/QString>
 #include <QtGui/QImage>
+#include <QtGui/QPainter>
 #include <QtGui/QPixmap>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
-
-class QPainter;
 
 namespace quilta::office {
 
@@ -54,19 +55,58 @@ std::vector<OStatic> _staticDepth(OWorld& world);
 // 0xFF999999 (a frame never fails on a server colour).
 quint32 _cc(const QString& text);
 
-// Pictures kept between frames (light map, veil, the previous pixel-perfect frame).
+// A scaled picture kept on the device's pixel grid (see officeDrawScaledCopy).
+struct OScaledCopy {
+    QImage img;
+    QRect region;  // in scaled pixels: device pixels with the world's origin at 0, 0
+    double scale = 0;
+    qint64 key = 0;        // what the picture was made from
+    double lastScale = 0;  // the scale asked for last (a copy is made once the zoom rests)
+    int made = 0;          // copies made so far
+    // The parts of the copy that are not fully transparent (scaled pixels): bands of rows cut
+    // into runs of used columns.
+    std::vector<QRect> bands;
+    void clear() {
+        img = {};
+        region = {};
+        scale = lastScale = 0;
+        key = 0;
+        bands.clear();
+    }
+};
+
+// Pictures kept between frames (light map, veil, the previous pixel-perfect frame, scaled copies
+// of the background, the light map and the veil).
 struct OfficeFrameImages {
     QImage lightImg;
     double lightT = -10;
     QImage veilImg;
     double veilT = -10;
     QImage frameImg;
+    // The view's pixels at dawn and dusk when the device's own cannot be reached (a widget).
+    QImage tintImg;
     // Tinted copies of atlas frames, by key and tint.
     QHash<QString, QPixmap> tinted;
+    OScaledCopy bgCopy, lightCopy, veilCopy;
+    // Frames of the atlas as small pictures of their own, by key (for the atlas and frames named).
+    struct Sprite {
+        QImage img;
+        OFrame frame;
+    };
+    QHash<QString, Sprite> sprites;
+    qint64 spritesFrom = 0;
+    const void* spritesFrames = nullptr;
     void dispose() {
+        sprites.clear();
+        spritesFrom = 0;
+        spritesFrames = nullptr;
+        bgCopy.clear();
+        lightCopy.clear();
+        veilCopy.clear();
         lightImg = {};
         veilImg = {};
         frameImg = {};
+        tintImg = {};
         tinted.clear();
     }
 };
@@ -88,6 +128,8 @@ struct OfficePaintInput {
     double t = 0;
     OfficeEnv env;
     OfficeFrameImages* images = nullptr;
+    // The colour the device holds under the office (the view fills it first), if known.
+    std::optional<quint32> backdrop;
     // Over the picture: the selection marker (world space), then room plates, name tags and
     // balloons (screen space) through the overlay painter when one is given.
     const OActor* selected = nullptr;
@@ -106,6 +148,11 @@ public:
     double left = 0, top = 0, right = 0, bottom = 0;
     // Milliseconds the last paint spent building the items and rasterising.
     double buildMs = 0, rasterMs = 0;
+    // The last world draw's raster work in milliseconds: sky and background, the item list, the
+    // night veil, the light map and lights, the dusk tint (with the selection marker).
+    struct Split {
+        double background = 0, atlas = 0, night = 0, lights = 0, tint = 0;
+    } split;
 
     // True when the input has everything a frame needs (world, simulation, atlas, background).
     static bool ready(const OfficePaintInput& in);
@@ -148,6 +195,22 @@ private:
 
     const OfficePaintInput* in_ = nullptr;
 };
+
+// Moves the painter's origin by less than half a device pixel so the world lies on whole device
+// pixels (a plain scale only; any other transform is left as it is).
+void officeSnapToDevicePixels(QPainter& p);
+// Draws what `draw` paints in world coordinates (within `extent`, seen through `visible`) from a
+// copy scaled to the device's pixels, made once per `key` and scale and copied unscaled with
+// `mode`. False when no copy can serve (not a plain scale on whole device pixels, or the zoom has
+// changed since the last frame): the caller draws directly.
+bool officeDrawScaledCopy(QPainter& p, OScaledCopy& copy, qint64 key, const QRectF& extent, const QRectF& visible,
+                          QPainter::CompositionMode mode, const std::function<void(QPainter&)>& draw);
+
+// A soft-light fill of one colour over `rect` (world coordinates), worked out per pixel from a
+// table the painter itself made for that colour (the same pixels as fillRect, many times faster).
+// False when the painter's device is not a premultiplied image without clipping under a plain
+// scale: the caller fills with QPainter.
+bool officeSoftLightFill(QPainter& p, const QRectF& rect, const QColor& colour);
 
 // The night veil (one pixel per tile) and the quarter-resolution light map, each redrawn at most
 // once per second of scene time.

@@ -49,6 +49,7 @@ OfficePaintInput AiOfficeV2View::paintInput() {
     in.t = _clock.t;
     in.env = _env();
     in.images = &_v3.images;
+    in.backdrop = 0xFF14111Fu;
     in.selected = _v3.selActor.get();
     in.overlay = &_v3.overlay;
     in.dpr = _dpr;

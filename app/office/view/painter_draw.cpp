@@ -146,33 +146,39 @@ const QPixmap* _OfficePainter::tintedFrame(const OfficePaintInput& in, const QSt
 
 void _OfficePainter::drawAtlas(QPainter& p, const OfficePaintInput& in, bool smooth) {
     p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
-    std::vector<QPainter::PixmapFragment> run;
-    int runPage = -1;
-    const auto flush = [&] {
-        if (!run.empty() && runPage >= 0) p.drawPixmapFragments(run.data(), int(run.size()), (*in.atlas)[size_t(runPage)]);
-        run.clear();
-    };
+    OfficeFrameImages& im = *in.images;
+    // Each frame of the atlas is drawn from its own small picture: a draw from a small image
+    // costs the raster engine far less than one cut from a large atlas page.
+    const qint64 atlasKey = in.atlas->empty() ? 0 : in.atlas->front().cacheKey();
+    if (im.spritesFrom != atlasKey || im.spritesFrames != in.frames) {
+        im.sprites.clear();
+        im.spritesFrom = atlasKey;
+        im.spritesFrames = in.frames;
+    }
     static const QString white = QStringLiteral("white");
     for (const _Item& it : items) {
         if (it.key == white) {
-            flush();
             p.fillRect(QRectF(it.x, it.y, it.w, it.h), paintArgb(it.argb));
             continue;
         }
-        const auto f = in.frames->constFind(it.key);
-        if (f == in.frames->constEnd() || f->page < 0 || size_t(f->page) >= in.atlas->size()) continue;
+        auto sprite = im.sprites.constFind(it.key);
+        if (sprite == im.sprites.constEnd()) {
+            OfficeFrameImages::Sprite made;
+            const auto f = in.frames->constFind(it.key);
+            if (f != in.frames->constEnd() && f->page >= 0 && size_t(f->page) < in.atlas->size()) {
+                made.frame = *f;
+                made.img = (*in.atlas)[size_t(f->page)].toImage().copy(f->x, f->y, f->w, f->h);
+            }
+            sprite = im.sprites.insert(it.key, made);
+        }
+        if (sprite->img.isNull()) continue;
+        const OFrame& f = sprite->frame;
         if (it.argb != 0xFFFFFFFFu) {
-            flush();
-            if (const QPixmap* tp = tintedFrame(in, it.key, *f, it.argb)) p.drawPixmap(QPointF(it.x, it.y), *tp);
+            if (const QPixmap* tp = tintedFrame(in, it.key, f, it.argb)) p.drawPixmap(QPointF(it.x, it.y), *tp);
             continue;
         }
-        if (f->page != runPage) {
-            flush();
-            runPage = f->page;
-        }
-        run.push_back(QPainter::PixmapFragment::create(QPointF(it.x + f->w / 2.0, it.y + f->h / 2.0), QRectF(f->x, f->y, f->w, f->h)));
+        p.drawImage(QRectF(it.x, it.y, f.w, f.h), sprite->img, QRectF(0, 0, f.w, f.h));
     }
-    flush();
 }
 
 const QImage& officeVeil(OfficeFrameImages& images, const OWorld& world, double darkness, double t) {
@@ -201,8 +207,16 @@ void _OfficePainter::drawNight(QPainter& p, const OfficePaintInput& in) {
         return;
     }
     const QImage& veil = officeVeil(*in.images, w, darkness, in.t);
-    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    p.drawImage(QRectF(0, 0, w.W * 16, 1152), veil, QRectF(0, 0, w.W, 72));
+    const QRectF extent(0, 0, w.W * 16, 1152);
+    const auto drawVeil = [&veil, &extent](QPainter& q) {
+        q.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        q.drawImage(extent, veil, QRectF(0, 0, veil.width(), veil.height()));
+    };
+    // Like the light map, the veil changes at most once a second: its enlarged copy serves.
+    const QRectF visible(left - 2, top - 2, right - left + 4, bottom - top + 4);
+    if (!officeDrawScaledCopy(p, in.images->veilCopy, veil.cacheKey(), extent, visible, QPainter::CompositionMode_SourceOver,
+                              drawVeil))
+        drawVeil(p);
 }
 
 void _OfficePainter::drawLights(QPainter& p, const OfficePaintInput& in) {
@@ -245,7 +259,18 @@ void _OfficePainter::drawLights(QPainter& p, const OfficePaintInput& in) {
     p.save();
     p.setCompositionMode(QPainter::CompositionMode_Plus);
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    p.drawImage(QRectF(0, 0, w.W * 16, 1152), im.lightImg);
+    {
+        const QRectF extent(0, 0, w.W * 16, 1152);
+        const auto drawMap = [&im, &extent](QPainter& q) {
+            q.setRenderHint(QPainter::SmoothPixmapTransform, true);
+            q.drawImage(extent, im.lightImg);
+        };
+        // The map changes at most once a second: its copy at the device's scale serves meanwhile.
+        const QRectF visible(left - 2, top - 2, right - left + 4, bottom - top + 4);
+        if (!officeDrawScaledCopy(p, im.lightCopy, im.lightImg.cacheKey(), extent, visible, QPainter::CompositionMode_Plus,
+                                  drawMap))
+            drawMap(p);
+    }
     for (const OLight& l : w.lights) {
         if (l.kind != u"dyn") continue;
         const double k = kOf(l);
@@ -260,6 +285,8 @@ void _OfficePainter::drawWorld(QPainter& p, const OfficePaintInput& in) {
     const double viewW = right - left;
     const OfficeEnv& env = in.env;
     const OWorld& w = *in.world;
+    QElapsedTimer lap;
+    lap.start();
     // Sky (the top 48 px of the world).
     if (top < 48) {
         const double sx = std::max(left, 0.0);
@@ -287,21 +314,39 @@ void _OfficePainter::drawWorld(QPainter& p, const OfficePaintInput& in) {
         const double x0 = std::max(std::floor(left) - 2, 0.0), y0 = std::max(std::floor(top) - 2, 0.0);
         const double x1 = std::min(double(in.bg->width()), right + 2), y1 = std::min(double(in.bg->height()), bottom + 2);
         if (x1 - x0 > 0 && y1 - y0 > 0) {
-            p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
             const QRectF r(x0, y0, x1 - x0, y1 - y0);
-            p.drawPixmap(r, *in.bg, r);
+            const auto drawBg = [&in, smooth](QPainter& q, const QRectF& part) {
+                q.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+                q.drawPixmap(part, *in.bg, part);
+            };
+            // Below zoom 1 the smooth scaling is the frame's largest cost: a scaled copy serves
+            // while the zoom rests.
+            const QRectF extent(0, 0, in.bg->width(), in.bg->height());
+            const bool copied = smooth && officeDrawScaledCopy(p, in.images->bgCopy, in.bg->cacheKey(), extent, r,
+                                                               QPainter::CompositionMode_SourceOver,
+                                                               [&](QPainter& q) { drawBg(q, extent); });
+            if (!copied) drawBg(p, r);
         }
     }
+    split.background = lap.nsecsElapsed() / 1e6;
     drawAtlas(p, in, smooth);
+    split.atlas = lap.nsecsElapsed() / 1e6 - split.background;
     drawNight(p, in);
+    split.night = lap.nsecsElapsed() / 1e6 - split.background - split.atlas;
     drawLights(p, in);
+    split.lights = lap.nsecsElapsed() / 1e6 - split.background - split.atlas - split.night;
     if (env.glow > 0.05) {
-        p.save();
-        p.setCompositionMode(QPainter::CompositionMode_SoftLight);
-        p.fillRect(QRectF(left, top, right - left, bottom - top), QColor(255, 140, 60, int(std::round(0.35 * env.glow * 255))));
-        p.restore();
+        const QRectF view(left, top, right - left, bottom - top);
+        const QColor tint(255, 140, 60, int(std::round(0.35 * env.glow * 255)));
+        if (!officeSoftLightFill(p, view, tint)) {
+            p.save();
+            p.setCompositionMode(QPainter::CompositionMode_SoftLight);
+            p.fillRect(view, tint);
+            p.restore();
+        }
     }
     OfficeOverlayPainter::worldOverlay(p, in.selected, in.t);
+    split.tint = lap.nsecsElapsed() / 1e6 - split.background - split.atlas - split.night - split.lights;
 }
 
 void _OfficePainter::paint(QPainter& p, const OfficePaintInput& in) {
@@ -314,7 +359,11 @@ void _OfficePainter::paint(QPainter& p, const OfficePaintInput& in) {
     const double z = in.zoom;
     if (z >= kPixelPerfectZoom) {
         const double viewW = right - left, viewH = bottom - top;
-        QImage frame(int(std::ceil(viewW + 2)), int(std::ceil(viewH + 2)), QImage::Format_ARGB32_Premultiplied);
+        // The last frame's picture is drawn over again when the size is the same.
+        const QSize frameSize(int(std::ceil(viewW + 2)), int(std::ceil(viewH + 2)));
+        QImage frame = std::move(in.images->frameImg);
+        if (frame.size() != frameSize || frame.format() != QImage::Format_ARGB32_Premultiplied)
+            frame = QImage(frameSize, QImage::Format_ARGB32_Premultiplied);
         frame.fill(Qt::transparent);
         {
             QPainter wp(&frame);
@@ -326,10 +375,29 @@ void _OfficePainter::paint(QPainter& p, const OfficePaintInput& in) {
         p.drawImage(QRectF((std::floor(left) - left) * z, (std::floor(top) - top) * z, frame.width() * z, frame.height() * z), frame);
         p.restore();
         in.images->frameImg = std::move(frame);
+    } else if (in.env.glow > 0.05 && in.backdrop && p.device() && p.device()->devType() != QInternal::Image &&
+               !p.hasClipping() && p.worldTransform().isIdentity()) {
+        // At dawn and dusk the tint is worked out pixel by pixel, which needs the pixels: the world
+        // is drawn on a picture of the view over the backdrop the device holds, then copied.
+        const double dpr = p.device()->devicePixelRatioF() > 0 ? p.device()->devicePixelRatioF() : 1;
+        const QSize pixels(int(std::ceil(in.size.width() * dpr)), int(std::ceil(in.size.height() * dpr)));
+        QImage& view = in.images->tintImg;
+        if (view.size() != pixels) view = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        view.setDevicePixelRatio(dpr);
+        view.fill(QColor::fromRgba(*in.backdrop));
+        {
+            QPainter vp(&view);
+            vp.scale(z, z);
+            vp.translate(-left, -top);
+            officeSnapToDevicePixels(vp);
+            drawWorld(vp, in);
+        }
+        p.drawImage(QPointF(0, 0), view);
     } else {
         p.save();
         p.scale(z, z);
         p.translate(-left, -top);
+        officeSnapToDevicePixels(p);
         drawWorld(p, in);
         p.restore();
     }

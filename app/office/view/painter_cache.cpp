@@ -1,0 +1,206 @@
+// Scaled copies kept between frames: what a frame would draw scaled (the background below zoom 1,
+// the light map) is drawn once into a picture on the device's pixel grid and then copied unscaled
+// while the zoom rests and the source is the same. The world is placed on whole device pixels, so
+// the copy holds exactly the pixels the scaled draw would give, also while the camera pans.
+#include "office/view/office_painter.h"
+
+#include <QtGui/QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quilta::office {
+
+namespace {
+
+// Device pixels around the view kept in a copy, so a pan does not redraw it every frame.
+constexpr int kScaledMargin = 128;
+// Rows per band and columns per chunk of a copy's used parts (see OScaledCopy::bands).
+constexpr int kBandRows = 32;
+constexpr int kChunkCols = 64;
+
+bool nearWhole(double v) { return std::abs(v - std::round(v)) < 1e-6; }
+
+}  // namespace
+
+void officeSnapToDevicePixels(QPainter& p) {
+    const QTransform dt = p.deviceTransform();
+    if (dt.type() > QTransform::TxScale || dt.m11() <= 0 || dt.m22() <= 0) return;
+    const double fx = std::round(dt.dx()) - dt.dx(), fy = std::round(dt.dy()) - dt.dy();
+    if (fx == 0 && fy == 0) return;
+    p.translate(fx / dt.m11(), fy / dt.m22());
+}
+
+bool officeDrawScaledCopy(QPainter& p, OScaledCopy& copy, qint64 key, const QRectF& extent, const QRectF& visible,
+                          QPainter::CompositionMode mode, const std::function<void(QPainter&)>& draw) {
+    const QTransform dt = p.deviceTransform();
+    if (dt.type() > QTransform::TxScale) return false;
+    const double s = dt.m11();
+    if (s <= 0 || s != dt.m22() || !nearWhole(dt.dx()) || !nearWhole(dt.dy())) return false;
+    const int dx = int(std::round(dt.dx())), dy = int(std::round(dt.dy()));
+    // In scaled pixels: device pixels with the world's origin at 0, 0.
+    const QRect full = QRectF(extent.x() * s, extent.y() * s, extent.width() * s, extent.height() * s).toAlignedRect();
+    const QRect needed =
+        QRectF(visible.x() * s, visible.y() * s, visible.width() * s, visible.height() * s).toAlignedRect() & full;
+    if (needed.isEmpty()) return true;
+    const bool fits = !copy.img.isNull() && copy.scale == s && copy.key == key && copy.region.contains(needed);
+    if (!fits) {
+        // A zoom that is still changing draws directly; the copy is made once it rests.
+        const bool resting = copy.lastScale == s;
+        copy.lastScale = s;
+        if (!resting) return false;
+        const QRect region = needed.adjusted(-kScaledMargin, -kScaledMargin, kScaledMargin, kScaledMargin) & full;
+        QImage img(region.size(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        {
+            QPainter q(&img);
+            q.translate(-region.x(), -region.y());
+            q.scale(s, s);
+            draw(q);
+        }
+        // The parts that are not fully transparent, in bands of rows cut into runs of used
+        // columns: what is empty is not copied (a light map is mostly empty by day).
+        copy.bands.clear();
+        const int chunks = (img.width() + kChunkCols - 1) / kChunkCols;
+        std::vector<char> used(size_t(chunks), 0);
+        for (int y0 = 0; y0 < img.height(); y0 += kBandRows) {
+            const int y1 = std::min(img.height(), y0 + kBandRows);
+            std::fill(used.begin(), used.end(), 0);
+            for (int y = y0; y < y1; ++y) {
+                const auto* line = reinterpret_cast<const quint32*>(img.constScanLine(y));
+                for (int c = 0; c < chunks; ++c) {
+                    if (used[size_t(c)]) continue;
+                    const int x1 = std::min(img.width(), (c + 1) * kChunkCols);
+                    for (int x = c * kChunkCols; x < x1; ++x)
+                        if (line[x] != 0) {
+                            used[size_t(c)] = 1;
+                            break;
+                        }
+                }
+            }
+            for (int c = 0; c < chunks;) {
+                if (!used[size_t(c)]) {
+                    ++c;
+                    continue;
+                }
+                int e = c + 1;
+                while (e < chunks && used[size_t(e)]) ++e;
+                const int x0 = c * kChunkCols, x1 = std::min(img.width(), e * kChunkCols);
+                copy.bands.push_back(QRect(x0, y0, x1 - x0, y1 - y0).translated(region.topLeft()));
+                c = e;
+            }
+        }
+        copy.img = std::move(img);
+        copy.region = region;
+        copy.scale = s;
+        copy.key = key;
+        ++copy.made;
+    }
+    copy.lastScale = s;
+    // Drawn in device pixels: the world transform undoes the rest of the painter's transform.
+    const QTransform base = p.worldTransform().inverted() * dt;
+    p.save();
+    p.setWorldTransform(base.inverted());
+    p.setCompositionMode(mode);
+    for (const QRect& band : copy.bands) {
+        const QRect part = band & needed;
+        if (!part.isEmpty())
+            p.drawImage(QPoint(part.x() + dx, part.y() + dy), copy.img, part.translated(-copy.region.topLeft()));
+    }
+    p.restore();
+    return true;
+}
+
+}  // namespace quilta::office
+
+namespace quilta::office {
+
+namespace {
+
+// What a soft-light fill of one colour makes of every premultiplied channel value at every alpha,
+// taken from the painter itself once per colour: out[channel][alpha · 256 + value].
+struct SoftLightTable {
+    quint32 argb = 0;
+    std::vector<uchar> out[3];
+    uchar alpha[256] = {};
+};
+
+const SoftLightTable& softLightTable(const QColor& colour) {
+    static thread_local SoftLightTable table;
+    const quint32 argb = colour.rgba();
+    if (!table.out[0].empty() && table.argb == argb) return table;
+    // Row a holds the grey values 0 … a at alpha a (premultiplied): one fill answers them all.
+    QImage probe(256, 256, QImage::Format_ARGB32_Premultiplied);
+    for (int a = 0; a < 256; ++a) {
+        auto* line = reinterpret_cast<quint32*>(probe.scanLine(a));
+        for (int v = 0; v < 256; ++v) {
+            const quint32 c = quint32(std::min(v, a));
+            line[v] = (quint32(a) << 24) | (c << 16) | (c << 8) | c;
+        }
+    }
+    {
+        QPainter q(&probe);
+        q.setCompositionMode(QPainter::CompositionMode_SoftLight);
+        q.fillRect(probe.rect(), colour);
+    }
+    for (auto& o : table.out) o.assign(256 * 256, 0);
+    for (int a = 0; a < 256; ++a) {
+        const auto* line = reinterpret_cast<const quint32*>(probe.constScanLine(a));
+        for (int v = 0; v < 256; ++v) {
+            table.out[0][size_t(a * 256 + v)] = uchar(line[v] >> 16);
+            table.out[1][size_t(a * 256 + v)] = uchar(line[v] >> 8);
+            table.out[2][size_t(a * 256 + v)] = uchar(line[v]);
+        }
+        table.alpha[a] = uchar(line[0] >> 24);
+    }
+    table.argb = argb;
+    return table;
+}
+
+}  // namespace
+
+bool officeSoftLightFill(QPainter& p, const QRectF& rect, const QColor& colour) {
+    QPaintDevice* device = p.device();
+    if (!device || device->devType() != QInternal::Image || p.hasClipping()) return false;
+    auto* image = static_cast<QImage*>(device);
+    const bool opaque = image->format() == QImage::Format_RGB32;
+    if (!opaque && image->format() != QImage::Format_ARGB32_Premultiplied) return false;
+    const QTransform dt = p.deviceTransform();
+    if (dt.type() > QTransform::TxScale) return false;
+    // The pixels a plain (not antialiased) fill covers: the mapped edges rounded.
+    const QRectF mapped = dt.mapRect(rect);
+    const QRect pixels = QRect(QPoint(qRound(mapped.left()), qRound(mapped.top())),
+                               QPoint(qRound(mapped.right()) - 1, qRound(mapped.bottom()) - 1)) &
+                         image->rect();
+    if (pixels.isEmpty()) return true;
+    const SoftLightTable& t = softLightTable(colour);
+    const uchar* r = t.out[0].data();
+    const uchar* g = t.out[1].data();
+    const uchar* b = t.out[2].data();
+    // Opaque pixels (nearly all) read the last rows only, which stay in the first-level cache.
+    const uchar* r1 = r + 255 * 256;
+    const uchar* g1 = g + 255 * 256;
+    const uchar* b1 = b + 255 * 256;
+    const quint32 opaqueAlpha = quint32(t.alpha[255]) << 24;
+    uchar* bits = image->bits();
+    const qsizetype stride = image->bytesPerLine();
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+        auto* line = reinterpret_cast<quint32*>(bits + y * stride) + pixels.left();
+        const int n = pixels.width();
+        for (int x = 0; x < n; ++x) {
+            const quint32 v = line[x];
+            const quint32 a = opaque ? 255u : v >> 24;
+            if (a == 255) {
+                line[x] = opaqueAlpha | (quint32(r1[(v >> 16) & 255u]) << 16) | (quint32(g1[(v >> 8) & 255u]) << 8) |
+                          quint32(b1[v & 255u]);
+                continue;
+            }
+            const size_t row = size_t(a) << 8;
+            line[x] = (quint32(t.alpha[a]) << 24) | (quint32(r[row | ((v >> 16) & 255u)]) << 16) |
+                      (quint32(g[row | ((v >> 8) & 255u)]) << 8) | quint32(b[row | (v & 255u)]);
+        }
+    }
+    return true;
+}
+
+}  // namespace quilta::office
