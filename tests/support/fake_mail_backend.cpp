@@ -348,6 +348,7 @@ Reply FakeMailBackend::handle(const RecordedRequest& r) {
         return Reply::json(QJsonObject{{QStringLiteral("ok"), true}});
     }
     if (std::optional<Reply> calendar = calendarRoute(r, path)) return *calendar;
+    if (std::optional<Reply> contactsReply = contactsRoute(r, path)) return *contactsReply;
     if (std::optional<Reply> composed = composeRoute(r, path)) return *composed;
     if (path == QLatin1String("saas/me"))
         return Reply::json(QJsonObject{{QStringLiteral("ok"), true}});

@@ -18,5 +18,7 @@ void installDemoMailSettingsPages(quilta::test::FakeServers& servers);
 void installDemoScheduled(quilta::test::FakeMailBackend& backend);
 // The demo mailbox's calendar events and publishing choices (demo_mail_calendar.cpp).
 void installDemoCalendar(quilta::test::FakeServers& servers, quilta::test::FakeMailBackend& backend);
+// The demo mailbox's address book and CardDAV account (demo_mail_contacts.cpp).
+void installDemoContacts(quilta::test::FakeMailBackend& backend);
 
 }  // namespace quilta::devserver

@@ -7,6 +7,8 @@
 #include "mail/l10n/l.h"
 #include "mail/screens/calendar/calendar_screen.h"
 #include "mail/screens/compose/compose_screen.h"
+#include "mail/screens/contacts/contacts_screen.h"
+#include "mail/screens/contacts/sync_page.h"
 #include "mail/screens/mail_list_model.h"
 #include "mail/screens/reader/reader_screen.h"
 #include "mail/screens/stand_in_page.h"
@@ -87,6 +89,7 @@ HomeScreen::HomeScreen(std::function<void()> onBack, QWidget* parent)
     : QWidget(parent), onBack_(std::move(onBack)), state_(new HomeState(AppState::instance(), this)),
       model_(new MailListModel(this)) {
     setObjectName(QStringLiteral("lettra-home"));
+    installSyncPage();
     build();
     connect(state_, &HomeState::changed, this, &HomeScreen::follow);
     connect(&AppState::instance(), &AppState::changed, this, &HomeScreen::followBars);
@@ -421,6 +424,12 @@ void HomeScreen::openStandIn(const QString& what) {
         auto* calendar = new CalendarScreen(AppState::instance());
         connect(calendar, &CalendarScreen::closed, this, &HomeScreen::popPage);
         pushPage(calendar, {});
+        return;
+    }
+    if (what == QLatin1String("contacts")) {
+        auto* contacts = new ContactsScreen;
+        connect(contacts, &ContactsScreen::closed, this, &HomeScreen::popPage);
+        pushPage(contacts, {});
         return;
     }
     QString title;
