@@ -55,6 +55,7 @@ struct ContactsEnv : MailHomeEnv {
     ContactsScreen* screen = nullptr;
     QStringList noticed;
     std::optional<QString> saveTarget;
+    QStringList suggested;
     QList<QUrl> dialled;
     bool dialerWorks = false;
 
@@ -64,7 +65,10 @@ struct ContactsEnv : MailHomeEnv {
         start();
         backend.contacts = smallBook();
         ContactTransfer::savedNotice() = [this](const QString& path) { noticed.append(path); };
-        MailDesktop::saveDialog() = [this](QWidget*, const QString&) { return saveTarget; };
+        MailDesktop::saveDialog() = [this](QWidget*, const QString& name) {
+            suggested.append(name);
+            return saveTarget;
+        };
         ContactDetailPage::dialer() = [this](const QUrl& u) {
             dialled.append(u);
             return dialerWorks;
@@ -232,6 +236,7 @@ private Q_SLOTS:
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), FakeMailBackend::contactsVcf(env.backend.contacts));
         QCOMPARE(env.noticed, QStringList{dir.filePath("mine.vcf")});
+        QCOMPARE(env.suggested, QStringList{QStringLiteral("contatos-") + QDate::currentDate().toString("yyyy-MM-dd") + ".vcf"});
         QCOMPARE(env.mailCalls("contacts/export").last().queryValue("format"), QStringLiteral("vcf"));
         // A failed download leaves nothing behind and says so.
         env.backend.failContacts = 1;
@@ -446,6 +451,14 @@ private Q_SLOTS:
         QCOMPARE(lastToast(), QStringLiteral("CardDAV: 0 new, 0 updated"));
         QCoreApplication::processEvents();
         window->grab().save("/tmp/quilta-contacts-sync.png");
+        // Exports are offered under their own name; a cancelled dialog exports nothing and says nothing.
+        QTemporaryDir dir;
+        env.saveTarget = dir.filePath("book.csv");
+        runTask(page->exportContacts("csv"));
+        QCOMPARE(env.suggested.last(), QStringLiteral("lettra-contatos.csv"));
+        QCOMPARE(lastToast(), L::t("app_sync_exported"));
+        QVERIFY(QFile::exists(dir.filePath("book.csv")));
+        QVERIFY(!page->transferring());
         // A failed read shows the web card.
         env.backend.failCardDav = 1;
         runTask(page->loadCardDav());

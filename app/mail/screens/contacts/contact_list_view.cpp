@@ -131,6 +131,7 @@ ContactListView::ContactListView(ContactListModel* model, QWidget* parent) : QLi
     setFrameShape(QFrame::NoFrame);
     setMouseTracking(true);
     setUniformItemSizes(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     verticalScrollBar()->setSingleStep(24);
 }
 
