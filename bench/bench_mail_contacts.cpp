@@ -54,13 +54,13 @@ QList<lettra::Contact> benchContacts(int n) {
 // One keystroke: the query grows by a character; the chip keeps the addresses.
 void BM_ContactsKeystroke10k(benchmark::State& state) {
     const QList<lettra::Contact> book = benchContacts(10000);
+    const QList<lettra::contacts::ContactKeys> keys = lettra::contacts::keysOf(book);
     const QStringList queries{"a", "an", "ana", "ana ", "ana l", "+55", "+5511", "9", "example", "zz"};
     lettra::ContactListModel model;
     int i = 0;
     for (auto _ : state) {
         const QString& q = queries.at(i++ % queries.size());
-        QList<lettra::Contact> visible = lettra::contacts::searched(lettra::contacts::filtered(book, QStringLiteral("email")), q);
-        lettra::contacts::Sections sections = lettra::contacts::sections(visible);
+        auto [visible, sections] = lettra::contacts::display(book, keys, QStringLiteral("email"), q);
         model.setList(std::move(visible), std::move(sections));
         benchmark::DoNotOptimize(model.rowCount());
     }
@@ -70,15 +70,22 @@ BENCHMARK(BM_ContactsKeystroke10k)->Unit(benchmark::kMillisecond);
 // The whole list without a query (the first paint's work, and clearing the search).
 void BM_ContactsAllSections10k(benchmark::State& state) {
     const QList<lettra::Contact> book = benchContacts(10000);
+    const QList<lettra::contacts::ContactKeys> keys = lettra::contacts::keysOf(book);
     lettra::ContactListModel model;
     for (auto _ : state) {
-        QList<lettra::Contact> visible = lettra::contacts::searched(lettra::contacts::filtered(book, QStringLiteral("all")), QString());
-        lettra::contacts::Sections sections = lettra::contacts::sections(visible);
+        auto [visible, sections] = lettra::contacts::display(book, keys, QStringLiteral("all"), QString());
         model.setList(std::move(visible), std::move(sections));
         benchmark::DoNotOptimize(model.rowCount());
     }
 }
 BENCHMARK(BM_ContactsAllSections10k)->Unit(benchmark::kMillisecond);
+
+// Working out the keys once per load.
+void BM_ContactsKeys10k(benchmark::State& state) {
+    const QList<lettra::Contact> book = benchContacts(10000);
+    for (auto _ : state) benchmark::DoNotOptimize(lettra::contacts::keysOf(book).size());
+}
+BENCHMARK(BM_ContactsKeys10k)->Unit(benchmark::kMillisecond);
 
 // Reading the reply: the body's JSON, then the records.
 void BM_DecodeContactsAll2000With500Photos(benchmark::State& state) {

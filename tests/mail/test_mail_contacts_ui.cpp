@@ -18,7 +18,9 @@
 #include "support/test_registry.h"
 #include "support/wait_until.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QDir>
+#include <QtGui/QPainter>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtTest/QtTest>
@@ -43,6 +45,19 @@ QJsonObject person(const QString& name, const QString& email, const QString& pho
 QList<QJsonObject> smallBook() {
     return {person("Ana Lima", "ana@x.test", "+55 11 5555-0101"), person("Bruno", "bruno@x.test"), person("Carla", "carla@x.test", {}, true),
             person("", "tel:+551133332222", "+55 11 3333-2222"), person("Dora", "dora@x.test")};
+}
+
+QByteArray uiPortrait() {
+    QImage img(120, 80, QImage::Format_RGB32);
+    img.fill(QColor(0x15, 0x65, 0xc0));
+    QPainter p(&img);
+    p.fillRect(40, 10, 40, 60, QColor(0xff, 0xcc, 0x80));
+    p.end();
+    QByteArray png;
+    QBuffer b(&png);
+    b.open(QIODevice::WriteOnly);
+    img.save(&b, "PNG");
+    return png;
 }
 
 QString lastToast() {
@@ -119,7 +134,10 @@ private Q_SLOTS:
     void listChipsAndSearch() {
         ContactsEnv env;
         env.backend.contactCounts = QJsonObject{{"personal", 40}};
+        env.backend.contacts[0].insert("photo", QString(QStringLiteral("data:image/png;base64,") + QString::fromLatin1(uiPortrait().toBase64())));
+        env.backend.contacts[1].insert("photo", "data:image/png;base64,broken");
         env.open();
+        env.picture(env.screen, "list-photos");
         QCOMPARE(env.screen->bodyCase(), QStringLiteral("list"));
         QStringList chipTexts;
         for (KChip* c : env.screen->chips()) chipTexts << c->text();

@@ -1,5 +1,5 @@
 #pragma once
-// Small pieces the address book's pages share: the top bar with its back arrow, filled and
+// Small parts the address book's pages share: the top bar with its back arrow, filled and
 // outlined buttons, action chips and the Qt colour of a theme token.
 #include "app_export.h"
 

@@ -112,23 +112,63 @@ QList<Contact> filtered(const QList<Contact>& contacts, const QString& filter) {
 
 QList<Contact> searched(const QList<Contact>& contacts, const QString& query) {
     if (query.isEmpty()) return contacts;
-    const QString digits = phoneDigits(query);
     QList<Contact> out;
-    for (const Contact& c : contacts) {
-        if (c.name.toLower().contains(query) || c.email.toLower().contains(query) ||
-            (!digits.isEmpty() && phoneDigits(c.phone).contains(digits)))
-            out.append(c);
+    const QList<ContactKeys> keys = keysOf(contacts);
+    for (const int i : visibleRows(contacts, keys, QStringLiteral("all"), query)) out.append(contacts.at(i));
+    return out;
+}
+
+ContactKeys keysOf(const Contact& c) { return ContactKeys{c.name.toLower(), c.email.toLower(), phoneDigits(c.phone), initialOf(c)}; }
+
+QList<ContactKeys> keysOf(const QList<Contact>& contacts) {
+    QList<ContactKeys> out;
+    out.reserve(contacts.size());
+    for (const Contact& c : contacts) out.append(keysOf(c));
+    return out;
+}
+
+QList<int> visibleRows(const QList<Contact>& contacts, const QList<ContactKeys>& keys, const QString& filter, const QString& query) {
+    enum class Keep { all, email, noemail, personal, dorvex } keep = Keep::all;
+    if (filter == QLatin1String("email")) keep = Keep::email;
+    else if (filter == QLatin1String("noemail")) keep = Keep::noemail;
+    else if (filter == QLatin1String("personal")) keep = Keep::personal;
+    else if (filter == QLatin1String("dorvex")) keep = Keep::dorvex;
+    const QString digits = phoneDigits(query);
+    QList<int> out;
+    out.reserve(contacts.size());
+    const qsizetype n = std::min(contacts.size(), keys.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const Contact& c = contacts.at(i);
+        switch (keep) {
+        case Keep::email: if (isTel(c)) continue; break;
+        case Keep::noemail: if (!isTel(c)) continue; break;
+        case Keep::personal: if (isDorvex(c)) continue; break;
+        case Keep::dorvex: if (!isDorvex(c)) continue; break;
+        case Keep::all: break;
+        }
+        if (!query.isEmpty()) {
+            const ContactKeys& k = keys.at(i);
+            if (!k.name.contains(query) && !k.email.contains(query) && (digits.isEmpty() || !k.digits.contains(digits))) continue;
+        }
+        out.append(int(i));
     }
     return out;
 }
 
 Sections sections(const QList<Contact>& visible) {
+    QStringList initials;
+    initials.reserve(visible.size());
+    for (const Contact& c : visible) initials.append(initialOf(c));
+    return sectionsOf(initials);
+}
+
+Sections sectionsOf(const QStringList& initials) {
     Sections s;
-    s.items.reserve(visible.size() + 30);
+    s.items.reserve(initials.size() + 30);
     double offset = 0;
     QString previous;
-    for (int i = 0; i < visible.size(); ++i) {
-        const QString letter = initialOf(visible.at(i));
+    for (int i = 0; i < initials.size(); ++i) {
+        const QString& letter = initials.at(i);
         if (letter != previous) {
             s.items.append(Sections::Item{letter, -1});
             if (!s.offsets.contains(letter)) s.letters.append(letter);
@@ -141,6 +181,20 @@ Sections sections(const QList<Contact>& visible) {
     }
     s.extent = offset;
     return s;
+}
+
+std::pair<QList<Contact>, Sections> display(const QList<Contact>& contacts, const QList<ContactKeys>& keys, const QString& filter,
+                                            const QString& query) {
+    const QList<int> rows = visibleRows(contacts, keys, filter, query);
+    QList<Contact> visible;
+    visible.reserve(rows.size());
+    QStringList initials;
+    initials.reserve(rows.size());
+    for (const int i : rows) {
+        visible.append(contacts.at(i));
+        initials.append(keys.at(i).initial);
+    }
+    return {std::move(visible), sectionsOf(initials)};
 }
 
 int railIndex(double y, double height, int count) {

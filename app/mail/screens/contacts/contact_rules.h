@@ -48,6 +48,17 @@ QUILTA_APP_EXPORT QList<Contact> filtered(const QList<Contact>& contacts, const 
 // substring, or the phone's digits by the query's digits; no accent folding.
 QUILTA_APP_EXPORT QList<Contact> searched(const QList<Contact>& contacts, const QString& query);
 
+// What the search and the grouping read of a contact, worked out once per load: the name and
+// the address lower-cased, the phone's digits and "+", and the initial.
+struct QUILTA_APP_EXPORT ContactKeys {
+    QString name, email, digits, initial;
+};
+QUILTA_APP_EXPORT ContactKeys keysOf(const Contact& c);
+QUILTA_APP_EXPORT QList<ContactKeys> keysOf(const QList<Contact>& contacts);
+// filtered() then searched(), over the keys: the positions kept, in order.
+QUILTA_APP_EXPORT QList<int> visibleRows(const QList<Contact>& contacts, const QList<ContactKeys>& keys, const QString& filter,
+                                         const QString& query);
+
 // The display list: headers (letter set) and contacts (index into the visible list), in the
 // server's order; a letter of two separate runs gets two headers. `letters` holds each letter
 // once, in the order of its first header; `offsets` the scroll offset of its last header.
@@ -62,6 +73,11 @@ struct QUILTA_APP_EXPORT Sections {
     double extent = 0;  // the whole list's height
 };
 QUILTA_APP_EXPORT Sections sections(const QList<Contact>& visible);
+// The same from the visible contacts' initials.
+QUILTA_APP_EXPORT Sections sectionsOf(const QStringList& initials);
+// One rebuild's display: the visible contacts (chip, then query) and their display list.
+QUILTA_APP_EXPORT std::pair<QList<Contact>, Sections> display(const QList<Contact>& contacts, const QList<ContactKeys>& keys,
+                                                              const QString& filter, const QString& query);
 // The rail cell under `y` in a rail of `height` with `count` letters, clamped; -1 when none.
 QUILTA_APP_EXPORT int railIndex(double y, double height, int count);
 // The jump target of a letter, clamped to 0 … maxExtent.

@@ -252,7 +252,7 @@ void ContactsScreen::follow() {
         chip->setChecked(key == st.filter());
         chip->updateGeometry();
     }
-    const QList<Contact> visible = st.visible();
+    auto [visible, sections] = st.display();
     if (visible.isEmpty()) {
         const QString text = ctText(st.emptyKey() == QLatin1String("ct_notfound") ? "ct_notfound" : "ct_none");
         if (emptyText_ != text || emptyHost_->layout()->count() == 0) {
@@ -274,9 +274,8 @@ void ContactsScreen::follow() {
     }
     emptyText_.clear();
     const int keep = list_->verticalScrollBar()->value();
-    contacts::Sections sections = contacts::sections(visible);
     const QStringList letters = sections.letters;
-    model_->setList(visible, std::move(sections));
+    model_->setList(std::move(visible), std::move(sections));
     rail_->setLetters(letters);
     rail_->setVisible(letters.size() >= contacts::kRailMinLetters);
     list_->doItemsLayout();

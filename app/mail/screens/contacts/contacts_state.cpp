@@ -18,6 +18,7 @@ QCoro::Task<void> ContactsState::reload() {
         const ContactsAll all = co_await api.allContacts();
         if (!self || gen != generation_) co_return;
         contacts_ = all.contacts;
+        keys_ = contacts::keysOf(contacts_);
         counts_ = all.counts;
         ++revision_;
         outcome_ = Outcome::loaded;
@@ -55,7 +56,11 @@ void ContactsState::setBusy(bool busy) {
 
 contacts::ChipCounts ContactsState::chipCounts() const { return contacts::chipCounts(contacts_, counts_); }
 
-QList<Contact> ContactsState::visible() const { return contacts::searched(contacts::filtered(contacts_, filter_), query_); }
+QList<Contact> ContactsState::visible() const { return display().first; }
+
+std::pair<QList<Contact>, contacts::Sections> ContactsState::display() const {
+    return contacts::display(contacts_, keys_, filter_, query_);
+}
 
 QString ContactsState::emptyKey() const {
     return !query_.isEmpty() || filter_ != QLatin1String("all") ? QStringLiteral("ct_notfound") : QStringLiteral("ct_none");

@@ -42,6 +42,8 @@ public:
 
     contacts::ChipCounts chipCounts() const;
     QList<Contact> visible() const;
+    // The visible contacts and their display list, from the keys worked out at load.
+    std::pair<QList<Contact>, contacts::Sections> display() const;
     // "ct_notfound" with a query or a chip other than "all", else "ct_none".
     QString emptyKey() const;
 
@@ -50,6 +52,7 @@ Q_SIGNALS:
 
 private:
     QList<Contact> contacts_;
+    QList<contacts::ContactKeys> keys_;
     QMap<QString, qint64> counts_;
     Outcome outcome_ = Outcome::none;
     bool loading_ = false;
