@@ -185,9 +185,14 @@ QWidget* ContactsScreen::buildToolbar(QWidget* parent) {
     auto* chipScroll = new QScrollArea(box);
     chipScroll->setFrameShape(QFrame::NoFrame);
     chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    chipScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // On a narrow window the row scrolls sideways; a thin bar shows that more chips follow.
+    chipScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     chipScroll->setWidgetResizable(true);
-    chipScroll->setFixedHeight(44);
+    chipScroll->setFixedHeight(50);
+    chipScroll->setStyleSheet(QStringLiteral("QScrollBar:horizontal { height: 5px; background: transparent; }"
+                                             " QScrollBar::handle:horizontal { background: %1; border-radius: 2px; }"
+                                             " QScrollBar::add-line, QScrollBar::sub-line { width: 0; }")
+                                  .arg(contactColor(t.border).name()));
     auto* chipRowBox = new QWidget;
     auto* chipRow = new QHBoxLayout(chipRowBox);
     chipRow->setContentsMargins(12, 0, 12, 4);
