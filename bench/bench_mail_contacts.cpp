@@ -60,8 +60,7 @@ void BM_ContactsKeystroke10k(benchmark::State& state) {
     int i = 0;
     for (auto _ : state) {
         const QString& q = queries.at(i++ % queries.size());
-        auto [visible, sections] = lettra::contacts::display(book, keys, QStringLiteral("email"), q);
-        model.setList(std::move(visible), std::move(sections));
+        model.setList(book, lettra::contacts::display(book, keys, QStringLiteral("email"), q));
         benchmark::DoNotOptimize(model.rowCount());
     }
 }
@@ -73,8 +72,7 @@ void BM_ContactsAllSections10k(benchmark::State& state) {
     const QList<lettra::contacts::ContactKeys> keys = lettra::contacts::keysOf(book);
     lettra::ContactListModel model;
     for (auto _ : state) {
-        auto [visible, sections] = lettra::contacts::display(book, keys, QStringLiteral("all"), QString());
-        model.setList(std::move(visible), std::move(sections));
+        model.setList(book, lettra::contacts::display(book, keys, QStringLiteral("all"), QString()));
         benchmark::DoNotOptimize(model.rowCount());
     }
 }

@@ -84,7 +84,7 @@ private Q_SLOTS:
         const QList<Contact> list{ctOf("Ana", "a@x"), ctOf("Alice", "b@x"), ctOf("Bia", "c@x"), ctOf("Aurora", "d@x"), ctOf("", "tel:+1")};
         const Sections s = sections(list);
         QStringList shape;
-        for (const Sections::Item& i : s.items) shape << (i.contact < 0 ? QStringLiteral("[") + i.letter + QLatin1Char(']') : list.at(i.contact).shown());
+        for (const Sections::Item& i : s.items) shape << (i.contact < 0 ? QStringLiteral("[") + QChar(i.letter) + QLatin1Char(']') : list.at(i.contact).shown());
         QCOMPARE(shape, (QStringList{"[A]", "Ana", "Alice", "[B]", "Bia", "[A]", "Aurora", "[T]", "tel:+1"}));
         QCOMPARE(s.letters, (QStringList{"A", "B", "T"}));
         // The later "A" header wins: 34 + 64 + 64 + 34 + 64.

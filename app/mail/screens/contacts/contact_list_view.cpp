@@ -104,7 +104,7 @@ QVariant ContactListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= sections_.items.size()) return {};
     const contacts::Sections::Item& item = sections_.items.at(index.row());
     if (role == HeaderRole) return item.contact < 0;
-    if (role == Qt::DisplayRole) return item.contact < 0 ? item.letter : visible_.at(item.contact).name;
+    if (role == Qt::DisplayRole) return item.contact < 0 ? QString(QChar(item.letter)) : visible_.at(item.contact).name;
     if (role == Qt::AccessibleTextRole && item.contact >= 0) return visible_.at(item.contact).shown();
     return {};
 }
@@ -117,7 +117,8 @@ const Contact* ContactListModel::contactAt(int row) const {
 
 QString ContactListModel::headerAt(int row) const {
     if (row < 0 || row >= sections_.items.size()) return {};
-    return sections_.items.at(row).letter;
+    const char16_t letter = sections_.items.at(row).letter;
+    return letter ? QString(QChar(letter)) : QString();
 }
 
 // ---- ContactListView ----

@@ -16,7 +16,8 @@ class QUILTA_APP_EXPORT ContactListModel : public QAbstractListModel {
 public:
     enum Role { HeaderRole = Qt::UserRole + 1, ContactRole };
     using QAbstractListModel::QAbstractListModel;
-    void setList(QList<Contact> visible, contacts::Sections sections);
+    // `sections` items point into `contacts`.
+    void setList(QList<Contact> contacts, contacts::Sections sections);
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     // The contact of a list row; none for a header.

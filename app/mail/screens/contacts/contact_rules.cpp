@@ -118,7 +118,10 @@ QList<Contact> searched(const QList<Contact>& contacts, const QString& query) {
     return out;
 }
 
-ContactKeys keysOf(const Contact& c) { return ContactKeys{c.name.toLower(), c.email.toLower(), phoneDigits(c.phone), initialOf(c)}; }
+ContactKeys keysOf(const Contact& c) {
+    const QString initial = initialOf(c);
+    return ContactKeys{c.name.toLower(), c.email.toLower(), phoneDigits(c.phone), initial, initial.at(0).unicode()};
+}
 
 QList<ContactKeys> keysOf(const QList<Contact>& contacts) {
     QList<ContactKeys> out;
@@ -170,31 +173,40 @@ Sections sectionsOf(const QStringList& initials) {
     for (int i = 0; i < initials.size(); ++i) {
         const QString& letter = initials.at(i);
         if (letter != previous) {
-            s.items.append(Sections::Item{letter, -1});
+            s.items.append(Sections::Item{letter.at(0).unicode(), -1});
             if (!s.offsets.contains(letter)) s.letters.append(letter);
             s.offsets.insert(letter, offset);
             offset += kHeaderHeight;
             previous = letter;
         }
-        s.items.append(Sections::Item{{}, i});
+        s.items.append(Sections::Item{0, i});
         offset += kRowHeight;
     }
     s.extent = offset;
     return s;
 }
 
-std::pair<QList<Contact>, Sections> display(const QList<Contact>& contacts, const QList<ContactKeys>& keys, const QString& filter,
-                                            const QString& query) {
+Sections display(const QList<Contact>& contacts, const QList<ContactKeys>& keys, const QString& filter, const QString& query) {
     const QList<int> rows = visibleRows(contacts, keys, filter, query);
-    QList<Contact> visible;
-    visible.reserve(rows.size());
-    QStringList initials;
-    initials.reserve(rows.size());
+    Sections s;
+    s.items.reserve(rows.size() + 30);
+    double offset = 0;
+    char16_t previous = 0;
     for (const int i : rows) {
-        visible.append(contacts.at(i));
-        initials.append(keys.at(i).initial);
+        const char16_t letter = keys.at(i).letter;
+        if (letter != previous) {
+            const QString text(QChar{letter});
+            s.items.append(Sections::Item{letter, -1});
+            if (!s.offsets.contains(text)) s.letters.append(text);
+            s.offsets.insert(text, offset);
+            offset += kHeaderHeight;
+            previous = letter;
+        }
+        s.items.append(Sections::Item{0, i});
+        offset += kRowHeight;
     }
-    return {std::move(visible), sectionsOf(initials)};
+    s.extent = offset;
+    return s;
 }
 
 int railIndex(double y, double height, int count) {

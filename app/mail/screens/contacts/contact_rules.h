@@ -52,6 +52,7 @@ QUILTA_APP_EXPORT QList<Contact> searched(const QList<Contact>& contacts, const 
 // the address lower-cased, the phone's digits and "+", and the initial.
 struct QUILTA_APP_EXPORT ContactKeys {
     QString name, email, digits, initial;
+    char16_t letter = u'#';  // the initial as one character
 };
 QUILTA_APP_EXPORT ContactKeys keysOf(const Contact& c);
 QUILTA_APP_EXPORT QList<ContactKeys> keysOf(const QList<Contact>& contacts);
@@ -64,8 +65,8 @@ QUILTA_APP_EXPORT QList<int> visibleRows(const QList<Contact>& contacts, const Q
 // once, in the order of its first header; `offsets` the scroll offset of its last header.
 struct QUILTA_APP_EXPORT Sections {
     struct Item {
-        QString letter;    // a header when set
-        int contact = -1;  // else the visible contact's index
+        char16_t letter = 0;  // a header when set ("A"–"Z" or "#")
+        int contact = -1;     // else the contact's index
     };
     QList<Item> items;
     QStringList letters;
@@ -75,9 +76,10 @@ struct QUILTA_APP_EXPORT Sections {
 QUILTA_APP_EXPORT Sections sections(const QList<Contact>& visible);
 // The same from the visible contacts' initials.
 QUILTA_APP_EXPORT Sections sectionsOf(const QStringList& initials);
-// One rebuild's display: the visible contacts (chip, then query) and their display list.
-QUILTA_APP_EXPORT std::pair<QList<Contact>, Sections> display(const QList<Contact>& contacts, const QList<ContactKeys>& keys,
-                                                              const QString& filter, const QString& query);
+// One rebuild's display list over the whole book: the chip, then the query pick the rows, and
+// its contact items are positions in `contacts` (nothing is copied, so a keystroke stays cheap).
+QUILTA_APP_EXPORT Sections display(const QList<Contact>& contacts, const QList<ContactKeys>& keys, const QString& filter,
+                                   const QString& query);
 // The rail cell under `y` in a rail of `height` with `count` letters, clamped; -1 when none.
 QUILTA_APP_EXPORT int railIndex(double y, double height, int count);
 // The jump target of a letter, clamped to 0 … maxExtent.

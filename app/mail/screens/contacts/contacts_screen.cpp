@@ -257,8 +257,8 @@ void ContactsScreen::follow() {
         chip->setChecked(key == st.filter());
         chip->updateGeometry();
     }
-    auto [visible, sections] = st.display();
-    if (visible.isEmpty()) {
+    contacts::Sections sections = st.display();
+    if (sections.items.isEmpty()) {
         const QString text = ctText(st.emptyKey() == QLatin1String("ct_notfound") ? "ct_notfound" : "ct_none");
         if (emptyText_ != text || emptyHost_->layout()->count() == 0) {
             emptyText_ = text;
@@ -280,7 +280,7 @@ void ContactsScreen::follow() {
     emptyText_.clear();
     const int keep = list_->verticalScrollBar()->value();
     const QStringList letters = sections.letters;
-    model_->setList(std::move(visible), std::move(sections));
+    model_->setList(st.contacts(), std::move(sections));
     rail_->setLetters(letters);
     rail_->setVisible(letters.size() >= contacts::kRailMinLetters);
     list_->doItemsLayout();

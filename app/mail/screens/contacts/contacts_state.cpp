@@ -56,11 +56,13 @@ void ContactsState::setBusy(bool busy) {
 
 contacts::ChipCounts ContactsState::chipCounts() const { return contacts::chipCounts(contacts_, counts_); }
 
-QList<Contact> ContactsState::visible() const { return display().first; }
-
-std::pair<QList<Contact>, contacts::Sections> ContactsState::display() const {
-    return contacts::display(contacts_, keys_, filter_, query_);
+QList<Contact> ContactsState::visible() const {
+    QList<Contact> out;
+    for (const int i : contacts::visibleRows(contacts_, keys_, filter_, query_)) out.append(contacts_.at(i));
+    return out;
 }
+
+contacts::Sections ContactsState::display() const { return contacts::display(contacts_, keys_, filter_, query_); }
 
 QString ContactsState::emptyKey() const {
     return !query_.isEmpty() || filter_ != QLatin1String("all") ? QStringLiteral("ct_notfound") : QStringLiteral("ct_none");

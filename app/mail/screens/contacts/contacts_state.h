@@ -42,8 +42,8 @@ public:
 
     contacts::ChipCounts chipCounts() const;
     QList<Contact> visible() const;
-    // The visible contacts and their display list, from the keys worked out at load.
-    std::pair<QList<Contact>, contacts::Sections> display() const;
+    // The display list over contacts(), from the keys worked out at load.
+    contacts::Sections display() const;
     // "ct_notfound" with a query or a chip other than "all", else "ct_none".
     QString emptyKey() const;
 
