@@ -9,6 +9,7 @@
 #include "mail/screens/contacts/contact_transfer.h"
 #include "mail/screens/contacts/contacts_screen.h"
 #include "mail/screens/contacts/sync_page.h"
+#include "mail/screens/home_screen.h"
 #include "mail/screens/settings/settings_ctl.h"
 #include "mail/widgets/common.h"
 #include "mail/widgets/contact_photo.h"
@@ -160,6 +161,22 @@ private Q_SLOTS:
         QCOMPARE(env.screen->emptyText(), QStringLiteral("No contact found."));
         env.screen->searchField()->clear();
         QCOMPARE(env.screen->bodyCase(), QStringLiteral("list"));
+    }
+
+    void openedFromTheDrawer() {
+        ContactsEnv env;
+        HomeScreen home;
+        home.resize(1100, 760);
+        home.show();
+        QVERIFY(waitUntil([&] { return !home.state().loading(); }, 10000));
+        auto* row = home.findChild<QAbstractButton*>(QStringLiteral("lettra-nav-contacts"));
+        QVERIFY(row);
+        row->click();
+        auto* screen = qobject_cast<ContactsScreen*>(home.topPage());
+        QVERIFY(screen);
+        QVERIFY(waitUntil([screen] { return screen->bodyCase() == QLatin1String("list"); }, 5000));
+        screen->findChild<QAbstractButton*>(QStringLiteral("lettra-contacts-back"))->click();
+        QVERIFY(waitUntil([&] { return home.pageDepth() == 1; }, 3000));
     }
 
     void emptyBookAndFailure() {
