@@ -446,6 +446,52 @@ private Q_SLOTS:
         QVERIFY(!editor->removePhotoChip()->isVisibleTo(editor));
     }
 
+    void syncTransfers() {
+        ContactsEnv env;
+        env.backend.cardDavAvailable = false;
+        auto page = std::make_unique<SyncPage>(nullptr);
+        QVERIFY(waitUntil([&] { return page->cardDav() == SyncPage::CardDav::unavailable; }, 5000));
+        // A cancelled dialog starts nothing.
+        std::optional<QString> pick;
+        ContactTransfer::openDialog() = [&](QWidget*, const QString& filter) {
+            [&] { QCOMPARE(filter, QString()); }();
+            return pick;
+        };
+        runTask(page->importContacts());
+        QVERIFY(env.backend.importedContents.isEmpty());
+        QVERIFY(!page->transferring());
+        QVERIFY(page->transferBar()->isHidden());
+        // Any file goes to the server as text; the counts come back in the toast.
+        QTemporaryDir dir;
+        const QString file = dir.filePath("people.txt");
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("name,email\nEva,eva@x.test\nBruno B,bruno@x.test\n");
+        }
+        pick = file;
+        runTask(page->importContacts());
+        QCOMPARE(lastToast(), QStringLiteral("Imported: 1 new, 1 updated"));
+        // Too large: refused with the text alone.
+        const QString big = dir.filePath("big.vcf");
+        {
+            QFile f(big);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.resize(10 * 1024 * 1024 + 1));
+        }
+        pick = big;
+        runTask(page->importContacts());
+        QCOMPARE(lastToast(), L::t("app_ct_import_too_big"));
+        QCOMPARE(env.backend.importedContents.size(), 1);
+        // A cancelled save dialog exports nothing and says nothing.
+        MailMessageBar::I().resetForTest();
+        env.saveTarget.reset();
+        runTask(page->exportContacts("vcf"));
+        QCOMPARE(env.mailCalls("contacts/export").size(), 0);
+        QVERIFY(!MailMessageBar::I().current());
+        QVERIFY(!page->transferring());
+    }
+
     void cardDav() {
         ContactsEnv env;
         env.backend.cardDavUrl = "https://dav.x.test/book/";

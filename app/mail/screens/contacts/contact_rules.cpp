@@ -21,7 +21,28 @@ const QString& foldTo() {
     return s;
 }
 
-bool isDorvex(const Contact& c) { return c.sourceGroup == QLatin1String("dorvex"); }
+bool ruleIsDorvex(const Contact& c) { return c.sourceGroup == QLatin1String("dorvex"); }
+
+enum class ChipKeep { all, email, noemail, personal, dorvex };
+
+ChipKeep chipKeepOf(const QString& filter) {
+    if (filter == QLatin1String("email")) return ChipKeep::email;
+    if (filter == QLatin1String("noemail")) return ChipKeep::noemail;
+    if (filter == QLatin1String("personal")) return ChipKeep::personal;
+    if (filter == QLatin1String("dorvex")) return ChipKeep::dorvex;
+    return ChipKeep::all;
+}
+
+bool chipKeeps(const Contact& c, ChipKeep keep) {
+    switch (keep) {
+    case ChipKeep::email: return !isTelKey(c.email);
+    case ChipKeep::noemail: return isTelKey(c.email);
+    case ChipKeep::personal: return !ruleIsDorvex(c);
+    case ChipKeep::dorvex: return ruleIsDorvex(c);
+    case ChipKeep::all: break;
+    }
+    return true;
+}
 
 QString ruleJsonText(const QJsonValue& v) {
     if (v.isUndefined() || v.isNull()) return {};
@@ -85,7 +106,7 @@ ChipCounts chipCounts(const QList<Contact>& contacts, const QMap<QString, qint64
     qint64 dorvex = 0;
     for (const Contact& c : contacts) {
         if (isTel(c)) ++n.noemail;
-        if (isDorvex(c)) ++dorvex;
+        if (ruleIsDorvex(c)) ++dorvex;
     }
     n.email = n.all - n.noemail;
     n.personal = counts.contains(QStringLiteral("personal")) ? counts.value(QStringLiteral("personal")) : n.all - dorvex;
@@ -94,19 +115,11 @@ ChipCounts chipCounts(const QList<Contact>& contacts, const QMap<QString, qint64
 }
 
 QList<Contact> filtered(const QList<Contact>& contacts, const QString& filter) {
-    if (filter != QLatin1String("email") && filter != QLatin1String("noemail") && filter != QLatin1String("personal") &&
-        filter != QLatin1String("dorvex"))
-        return contacts;
+    const ChipKeep keep = chipKeepOf(filter);
+    if (keep == ChipKeep::all) return contacts;
     QList<Contact> out;
-    out.reserve(contacts.size());
-    for (const Contact& c : contacts) {
-        bool keep = false;
-        if (filter == QLatin1String("email")) keep = !isTel(c);
-        else if (filter == QLatin1String("noemail")) keep = isTel(c);
-        else if (filter == QLatin1String("personal")) keep = !isDorvex(c);
-        else keep = isDorvex(c);
-        if (keep) out.append(c);
-    }
+    for (const Contact& c : contacts)
+        if (chipKeeps(c, keep)) out.append(c);
     return out;
 }
 
@@ -131,24 +144,13 @@ QList<ContactKeys> keysOf(const QList<Contact>& contacts) {
 }
 
 QList<int> visibleRows(const QList<Contact>& contacts, const QList<ContactKeys>& keys, const QString& filter, const QString& query) {
-    enum class Keep { all, email, noemail, personal, dorvex } keep = Keep::all;
-    if (filter == QLatin1String("email")) keep = Keep::email;
-    else if (filter == QLatin1String("noemail")) keep = Keep::noemail;
-    else if (filter == QLatin1String("personal")) keep = Keep::personal;
-    else if (filter == QLatin1String("dorvex")) keep = Keep::dorvex;
+    const ChipKeep keep = chipKeepOf(filter);
     const QString digits = phoneDigits(query);
     QList<int> out;
     out.reserve(contacts.size());
     const qsizetype n = std::min(contacts.size(), keys.size());
     for (qsizetype i = 0; i < n; ++i) {
-        const Contact& c = contacts.at(i);
-        switch (keep) {
-        case Keep::email: if (isTel(c)) continue; break;
-        case Keep::noemail: if (!isTel(c)) continue; break;
-        case Keep::personal: if (isDorvex(c)) continue; break;
-        case Keep::dorvex: if (!isDorvex(c)) continue; break;
-        case Keep::all: break;
-        }
+        if (!chipKeeps(contacts.at(i), keep)) continue;
         if (!query.isEmpty()) {
             const ContactKeys& k = keys.at(i);
             if (!k.name.contains(query) && !k.email.contains(query) && (digits.isEmpty() || !k.digits.contains(digits))) continue;
