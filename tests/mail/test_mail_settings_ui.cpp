@@ -190,11 +190,12 @@ private slots:
         sig->findChild<QAbstractButton*>(QStringLiteral("lettra-page-back"))->click();
         QVERIFY(waitUntil([&] { return env.mailCalls(QStringLiteral("settings")).size() == 1; }, 5000));
         QCOMPARE(screen->stack()->depth(), 1);
-        // Sync and backup are not built yet: a stand-in page.
+        // The synchronisation row opens the contact synchronisation page.
         screen->findChild<GeneralTab*>()->row(QStringLiteral("refresh"))->click();
-        QVERIFY(screen->stack()->top()->objectName() == QLatin1String("lettra-stand-in"));
-        screen->stack()->top()->findChild<QAbstractButton*>(QStringLiteral("lettra-stand-in-back"))->click();
+        QVERIFY(screen->stack()->top()->objectName() == QLatin1String("lettra-settings-sync"));
+        screen->stack()->top()->findChild<QAbstractButton*>(QStringLiteral("lettra-page-back"))->click();
         QCOMPARE(screen->stack()->depth(), 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         // The screen's own back arrow returns to the list.
         screen->findChild<QAbstractButton*>(QStringLiteral("lettra-page-back"))->click();
         QVERIFY(waitUntil([&] { return home.pageDepth() == 1; }, 3000));

@@ -351,6 +351,7 @@ Reply FakeMailBackend::handle(const RecordedRequest& r) {
     }
     if (std::optional<Reply> calendar = calendarRoute(r, path)) return *calendar;
     if (std::optional<Reply> chat = chatRoute(r, path)) return *chat;
+    if (std::optional<Reply> contactsReply = contactsRoute(r, path)) return *contactsReply;
     if (std::optional<Reply> composed = composeRoute(r, path)) return *composed;
     if (std::optional<Reply> storage = storageRoute(r, path)) return *storage;
     return Reply::error(404, QStringLiteral("not_found"));

@@ -217,9 +217,43 @@ public:
     int failChat = 0;
     int failChatJob = 0;
     int chatFailStatus = 500;
+    // Address book (the entries are `contacts`: {"email", "name", "phone", "company", "jobTitle",
+    // "photo", "sourceGroup", "readonly", "emails"}; a phone-only entry is keyed "tel:<digits>").
+    // "contacts/all" answers {"contacts"} with "counts": contactCounts when set, or counted from
+    // the entries ({"personal", "dorvex"}) when countContacts. "contacts/resolve?email" answers the
+    // entry (404 "not_found"). "contacts/save" replaces the entry of "old" (else "email"), keeps
+    // its photo unless "photo" is sent ("" removes it) and refuses a read-only one (403
+    // "readonly"); "contacts/delete" removes "email" (404 when unknown). "contacts/import"
+    // {"content"} reads a vCard or CSV text ("name", "email", "phone", "company" columns) and
+    // answers {"ok", "added", "updated"}, or importReplyOverride as it is. "contacts/export?format"
+    // ("vcf" or "csv") answers the book as that text, chunked without a length when exportChunked.
+    // The next failContacts requests of these routes answer contactsFailStatus.
+    std::optional<QJsonObject> contactCounts;
+    bool countContacts = false;
+    std::optional<QJsonObject> importReplyOverride;
+    bool exportChunked = false;
+    int failContacts = 0;
+    int contactsFailStatus = 500;
+    QStringList importedContents;
+    // CardDAV: GET "carddav" answers {"url", "user", "configured", "lastSync"} (404 when not
+    // cardDavAvailable); "carddav/save" {"url", "user", "password"} stores the account (an empty
+    // password keeps the stored one) and marks it configured; "carddav/sync" answers
+    // cardDavSyncReply as it is when set, else adds `cardDavIncoming` to the book (updating entries
+    // of the same key) and answers {"ok", "pulled": {"added", "updated"}}; it sets the last
+    // synchronisation to now. The next failCardDav requests answer 500.
+    bool cardDavAvailable = true;
+    QString cardDavUrl, cardDavUser, cardDavPassword;
+    bool cardDavConfigured = false;
+    qint64 cardDavLastSync = 0;
+    std::optional<QJsonObject> cardDavSyncReply;
+    QList<QJsonObject> cardDavIncoming;
+    int cardDavSyncs = 0;
+    int failCardDav = 0;
+    // The vCard and CSV forms of the book, and their readers (entries keyed as in `contacts`).
+    static QByteArray contactsVcf(const QList<QJsonObject>& entries);
+    static QByteArray contactsCsv(const QList<QJsonObject>& entries);
+    static QList<QJsonObject> parseContactFile(const QString& content);
 
-private:
-    std::optional<Reply> storageRoute(const RecordedRequest& r, const QString& path);
     // Linked mailboxes, the free account and account deletion. GET "accounts" lists the linked
     // addresses with their details (an account of the loaded document may carry "imapHost",
     // "lastLogin", "lastIp", "hasAvatar", "primary" and "removable"; the first is primary and
@@ -247,6 +281,7 @@ private:
     QJsonArray linkedAccounts() const;
 
 private:
+    std::optional<Reply> storageRoute(const RecordedRequest& r, const QString& path);
     std::optional<Reply> accountsOpenRoute(const RecordedRequest& r, const QString& path);
     std::optional<Reply> accountsRoute(const RecordedRequest& r, const QString& path);
     void loadLinked(const QJsonObject& document);
@@ -265,6 +300,9 @@ private:
     QHash<QString, int> chatJobsLeft_;
     QHash<QString, QJsonObject> chatJobResults_;
     int chatJobs_ = 0;
+    std::optional<Reply> contactsRoute(const RecordedRequest& r, const QString& path);
+    // Adds or updates entries by key; (added, updated).
+    std::pair<int, int> mergeContacts(const QList<QJsonObject>& entries);
     int nextEventId_ = 100;
     int sends_ = 0;
     int draftSaves_ = 0;

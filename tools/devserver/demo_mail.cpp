@@ -169,6 +169,7 @@ std::shared_ptr<quilta::test::FakeMailBackend> installDemoMail(quilta::test::Fak
         backend->contacts.append(QJsonObject{{QStringLiteral("name"), QString::fromUtf8(name)},
                                              {QStringLiteral("email"), QString::fromUtf8(email)},
                                              {QStringLiteral("saved"), true}});
+    installDemoContacts(*backend);
     backend->onSent = [weak](const QString&, const QString& subject, const QString&) {
         QTimer::singleShot(4000, [weak, subject] {
             if (auto b = weak.lock())

@@ -27,5 +27,7 @@ void installDemoAssistant(quilta::test::FakeMailBackend& backend);
 bool demoMailFree();
 void shapeDemoAccounts(QJsonObject& doc, bool free);
 void installDemoDeletionPage(quilta::test::FakeServers& servers);
+// The demo mailbox's address book and CardDAV account (demo_mail_contacts.cpp).
+void installDemoContacts(quilta::test::FakeMailBackend& backend);
 
 }  // namespace quilta::devserver

@@ -142,7 +142,9 @@ MailQuery Api::clean(const MailQuery& query) {
 QString Api::queryText(const MailQuery& query) {
     QUrlQuery q;
     for (const auto& [key, value] : clean(query)) q.addQueryItem(key, mailValueText(value));
-    return q.toString(QUrl::FullyEncoded);
+    // A literal "+" reads as a space on the server (form rules), so it travels escaped: a
+    // phone-only contact's key "tel:+55…" must arrive as it is. Spaces are already "%20".
+    return q.toString(QUrl::FullyEncoded).replace(QLatin1Char('+'), QStringLiteral("%2B"));
 }
 
 QString Api::cacheKey(const QString& path, const MailQuery& query) {

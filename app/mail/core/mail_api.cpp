@@ -256,6 +256,11 @@ QCoro::Task<Contact> MailApi::saveContact(QJsonObject contact) {
     co_return Contact::fromJson(r.value(QStringLiteral("contact")).toObject());
 }
 
+QCoro::Task<Contact> MailApi::saveContact(quilta::OrderedJsonObject contact) {
+    const QJsonObject r = co_await postJson(QStringLiteral("contacts/save"), contact);
+    co_return Contact::fromJson(r.value(QStringLiteral("contact")).toObject());
+}
+
 QCoro::Task<QJsonObject> MailApi::deleteContact(QString email) {
     const OJ mailBody = OJ{{QStringLiteral("email"), email}};
     co_return co_await postJson(QStringLiteral("contacts/delete"), mailBody);

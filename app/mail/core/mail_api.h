@@ -107,6 +107,8 @@ public:
     QCoro::Task<ContactsAll> allContacts();
     QCoro::Task<QList<Contact>> contacts(QString q);
     QCoro::Task<Contact> saveContact(QJsonObject contact);
+    // The same with the body's keys sent in the given order.
+    QCoro::Task<Contact> saveContact(quilta::OrderedJsonObject contact);
     QCoro::Task<QJsonObject> deleteContact(QString email);
     QCoro::Task<CalEvent> saveEvent(QJsonObject event);
     // The same with the body's keys sent in the given order.

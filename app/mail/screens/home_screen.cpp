@@ -8,6 +8,8 @@
 #include "mail/screens/assistant/assistant_screen.h"
 #include "mail/screens/calendar/calendar_screen.h"
 #include "mail/screens/compose/compose_screen.h"
+#include "mail/screens/contacts/contacts_screen.h"
+#include "mail/screens/contacts/sync_page.h"
 #include "mail/screens/mail_list_model.h"
 #include "mail/screens/reader/reader_screen.h"
 #include "mail/screens/stand_in_page.h"
@@ -91,6 +93,7 @@ HomeScreen::HomeScreen(std::function<void()> onBack, QWidget* parent)
       model_(new MailListModel(this)) {
     setObjectName(QStringLiteral("lettra-home"));
     StoragePages::install();
+    installSyncPage();
     build();
     connect(state_, &HomeState::changed, this, &HomeScreen::follow);
     connect(&AppState::instance(), &AppState::changed, this, &HomeScreen::followBars);
@@ -441,6 +444,12 @@ void HomeScreen::openStandIn(const QString& what) {
         auto* assistant = new AssistantScreen(AppState::instance());
         connect(assistant, &AssistantScreen::closed, this, &HomeScreen::popPage);
         pushPage(assistant, {});
+        return;
+    }
+    if (what == QLatin1String("contacts")) {
+        auto* contacts = new ContactsScreen;
+        connect(contacts, &ContactsScreen::closed, this, &HomeScreen::popPage);
+        pushPage(contacts, {});
         return;
     }
     QString title;
