@@ -89,7 +89,8 @@ void AppearancePage::custom() {
     const QColor start = QColor::fromRgba(accent_ ? *accent_ : lettraTheme().tokens.accent);
     auto* dialog = new ColorDialog(start, window());
     QPointer<AppearancePage> self(this);
-    connect(dialog, &QDialog::finished, this, [self, dialog](int result) {
+    connect(dialog, &QDialog::finished, dialog, [self, dialog](int result) {
+        dialog->deleteLater();
         if (!self || result != QDialog::Accepted) return;
         self->setAccent(dialog->colour().rgba() | 0xFF000000u);
     });

@@ -32,8 +32,8 @@ QFont quotaFont(const QFont& base, double px, int weight) {
 }
 }  // namespace
 
-QuotaFigures QuotaFigures::fromReply(const QJsonObject& reply) {
-    QuotaFigures f;
+QuotaBoxFigures QuotaBoxFigures::fromReply(const QJsonObject& reply) {
+    QuotaBoxFigures f;
     const QJsonValue q = reply.value(QStringLiteral("quota"));
     if (!q.isObject()) return f;
     const QJsonObject o = q.toObject();
@@ -44,13 +44,13 @@ QuotaFigures QuotaFigures::fromReply(const QJsonObject& reply) {
     return f;
 }
 
-quint32 QuotaFigures::colour(quint32 accent) const {
+quint32 QuotaBoxFigures::colour(quint32 accent) const {
     if (ratio > 0.9) return QuotaBox::kRed;
     if (ratio > 0.75) return QuotaBox::kAmber;
     return accent;
 }
 
-QString QuotaFigures::line() const {
+QString QuotaBoxFigures::line() const {
     if (unlimited)
         return humanBytes(used) + L::t(QStringLiteral("quota_used")) + QStringLiteral(" · ") + L::t(QStringLiteral("app_quota_unlimited"));
     return humanBytes(used) + L::t(QStringLiteral("quota_of")) + humanBytes(limit) + L::t(QStringLiteral("quota_used"));
@@ -87,7 +87,7 @@ QCoro::Task<void> QuotaBox::fetch() {
     try {
         const QJsonObject reply = co_await api.quota();
         if (!self) co_return;
-        figures_ = QuotaFigures::fromReply(reply);
+        figures_ = QuotaBoxFigures::fromReply(reply);
         if (figures_->unlimited) tick_->start();
     } catch (...) {
         if (!self) co_return;

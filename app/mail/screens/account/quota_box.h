@@ -17,7 +17,7 @@ class QTimer;
 namespace lettra {
 
 // What the box shows of a "quota" reply.
-struct QUILTA_APP_EXPORT QuotaFigures {
+struct QUILTA_APP_EXPORT QuotaBoxFigures {
     qint64 used = 0;
     qint64 limit = 0;
     bool unlimited = true;
@@ -25,7 +25,7 @@ struct QUILTA_APP_EXPORT QuotaFigures {
 
     // Reads the reply's "quota" map: whole bytes (fractions cut), unlimited when the map is
     // missing, says so, or the limit is below 1.
-    static QuotaFigures fromReply(const QJsonObject& reply);
+    static QuotaBoxFigures fromReply(const QJsonObject& reply);
     // Red above 0.9, amber above 0.75, else `accent`.
     quint32 colour(quint32 accent) const;
     // "<used><quota_used> · <app_quota_unlimited>" or "<used><quota_of><limit><quota_used>".
@@ -45,7 +45,7 @@ public:
     void start();
     bool answered() const { return figures_.has_value(); }
     bool failed() const { return bool(error_); }
-    const std::optional<QuotaFigures>& figures() const { return figures_; }
+    const std::optional<QuotaBoxFigures>& figures() const { return figures_; }
     // The line under the title or the bar: loading, error or usage.
     QString lineText() const;
     // The running bar (no limit) is moving.
@@ -61,7 +61,7 @@ private:
     QCoro::Task<void> fetch();
 
     bool started_ = false;
-    std::optional<QuotaFigures> figures_;
+    std::optional<QuotaBoxFigures> figures_;
     std::exception_ptr error_;
     QTimer* tick_ = nullptr;
     int phase_ = 0;
