@@ -13,15 +13,65 @@
 namespace lettra {
 
 namespace {
-QWidget* appearanceRowOf(const QList<QWidget*>& items, int spacing) {
-    auto* w = new QWidget;
-    auto* row = new QHBoxLayout(w);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(spacing);
-    for (QWidget* item : items) row->addWidget(item, 0, Qt::AlignVCenter);
-    row->addStretch();
-    return w;
-}
+// Children laid out left to right, wrapping onto further lines; each centred in its line.
+class AppearanceWrap : public QWidget {
+public:
+    AppearanceWrap(const QList<QWidget*>& items, int spacing) : items_(items), spacing_(spacing) {
+        for (QWidget* w : items_) w->setParent(this);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return place(width, false); }
+    QSize sizeHint() const override {
+        int w = 0, h = 0;
+        for (QWidget* i : items_) {
+            w += i->sizeHint().width() + (w ? spacing_ : 0);
+            h = std::max(h, i->sizeHint().height());
+        }
+        return {w, h};
+    }
+    QSize minimumSizeHint() const override {
+        int w = 0;
+        for (QWidget* i : items_) w = std::max(w, i->sizeHint().width());
+        return {w, heightForWidth(w)};
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { place(width(), true); }
+
+private:
+    // Lays the items out for `width`; returns the height used.
+    int place(int width, bool apply) const {
+        int y = 0;
+        int i = 0;
+        while (i < items_.size()) {
+            int j = i, x = 0, lineHeight = 0;
+            while (j < items_.size()) {
+                const QSize hint = items_.at(j)->sizeHint();
+                const int next = x + (j > i ? spacing_ : 0) + hint.width();
+                if (j > i && next > width) break;
+                x = next;
+                lineHeight = std::max(lineHeight, hint.height());
+                ++j;
+            }
+            if (apply) {
+                int at = 0;
+                for (int k = i; k < j; ++k) {
+                    const QSize hint = items_.at(k)->sizeHint();
+                    items_.at(k)->setGeometry(at, y + (lineHeight - hint.height()) / 2, hint.width(), hint.height());
+                    at += hint.width() + spacing_;
+                }
+            }
+            y += lineHeight + spacing_;
+            i = j;
+        }
+        return std::max(0, y - spacing_);
+    }
+    QList<QWidget*> items_;
+    int spacing_;
+};
+
+QWidget* appearanceRowOf(const QList<QWidget*>& items, int spacing) { return new AppearanceWrap(items, spacing); }
 KChip* appearanceChip(const QString& label, bool selected, std::function<void()> onTap, const QString& icon = {}) {
     auto* chip = new KChip(label, nullptr, icon);
     chip->setChecked(selected);
@@ -177,7 +227,13 @@ void AppearancePage::redraw() {
                               .join(QStringLiteral(" · "));
     QLabel* names = mutedLine(skins, 12.5);
     names->setWordWrap(true);
-    addRow(appearanceRowOf({soon, names}, 8));
+    auto* skinLine = new QWidget;
+    auto* sl = new QHBoxLayout(skinLine);
+    sl->setContentsMargins(0, 0, 0, 0);
+    sl->setSpacing(8);
+    sl->addWidget(soon, 0, Qt::AlignVCenter);
+    sl->addWidget(names, 1);
+    addRow(skinLine);
 }
 
 QCoro::Task<void> AppearancePage::save() {

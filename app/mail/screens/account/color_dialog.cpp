@@ -145,6 +145,8 @@ ColorDialog::ColorDialog(const QColor& start, QWidget* parent) : QDialog(parent)
     buttons->addStretch();
     cancel_ = new QPushButton(L::t(QStringLiteral("cancel")), this);
     cancel_->setFlat(true);
+    cancel_->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; color: %1; font-weight: 600; padding: 8px 14px; }")
+                               .arg(mailColor(t.accent).name()));
     confirm_ = new QPushButton(L::t(QStringLiteral("confirm")), this);
     confirm_->setDefault(true);
     buttons->addWidget(cancel_);

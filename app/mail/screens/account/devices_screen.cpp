@@ -45,6 +45,21 @@ private:
     bool current_;
 };
 
+// The title: plain text on one line, cut with an ellipsis when the row is narrow.
+class DeviceTitle : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override { return {40, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setPen(palette().color(QPalette::WindowText));
+        p.setFont(font());
+        p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, fontMetrics().elidedText(text(), Qt::ElideRight, width()));
+    }
+};
+
 QLabel* devicePlainLabel(const QString& text, const QString& css, QWidget* parent) {
     auto* l = new QLabel(parent);
     l->setTextFormat(Qt::PlainText);
@@ -87,10 +102,13 @@ DeviceTile::DeviceTile(const DeviceSession& device, bool busy, std::function<voi
     col->setSpacing(2);
     auto* head = new QHBoxLayout;
     head->setSpacing(8);
-    QLabel* title = devicePlainLabel(titleOf(device), QStringLiteral("font-size: 14.5px; font-weight: 600; color: %1;").arg(mailColor(t.text).name()), this);
+    auto* title = new DeviceTitle(this);
+    title->setTextFormat(Qt::PlainText);
+    title->setText(titleOf(device));
+    title->setStyleSheet(QStringLiteral("font-size: 14.5px; font-weight: 600; color: %1;").arg(mailColor(t.text).name()));
     title->setObjectName(QStringLiteral("lettra-device-title"));
-    title->setMinimumWidth(40);
-    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    title->setToolTip(titleOf(device));
+    title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     head->addWidget(title, 0);
     if (device.current) {
         auto* pill = new Pill(L::t(QStringLiteral("app_device_this")));
@@ -104,6 +122,7 @@ DeviceTile::DeviceTile(const DeviceSession& device, bool busy, std::function<voi
         l->setObjectName(QStringLiteral("lettra-device-line"));
         col->addWidget(l);
     }
+    col->addStretch(1);
     row->addLayout(col, 1);
     if (busy) {
         auto* ring = new quilta::Spinner(20, mailColor(t.accent), this);
