@@ -2,9 +2,11 @@
 
 #include "mail/core/notifications.h"
 #include "mail/screens/account/account_pages.h"
-#include "mail/whats_new.h"
 #include "mail/screens/reader/reader_state.h"
+#include "mail/whats_new.h"
 #include "mail/widgets/common.h"
+
+#include <QtCore/QPointer>
 
 namespace lettra {
 
@@ -14,9 +16,9 @@ namespace {
 // tried against the demo server; theme and accent choices then repaint the module.
 bool lettraStandaloneSwitch() { return qEnvironmentVariableIntValue("QUILTA_MAIL_STANDALONE") == 1; }
 void lettraFollowOwnTheme() {
-    static bool following = false;
-    if (following) return;
-    following = true;
+    static QPointer<AppState> following;
+    if (following == &AppState::instance()) return;
+    following = &AppState::instance();
     QObject::connect(&AppState::instance(), &AppState::changed, &AppState::instance(), [] {
         const AppState& st = AppState::instance();
         if (st.hasHost()) return;

@@ -1,6 +1,7 @@
-// Pictures of the account pages to look at: the privacy tab in the hub, the password page in both
-// views, the recovery page, the devices and the appearance page with the colour dialog, at
-// 1280 × 800 and at a narrow width.
+// The developer switch that runs the module as if on its own, and pictures of the account pages to
+// look at: the privacy tab in the hub, the password page in both views, the recovery page, the
+// devices and the appearance page with the colour dialog, at 1280 × 800 and at a narrow width.
+#include "mail/lettra_kit.h"
 #include "mail/screens/account/account_pages.h"
 #include "mail/screens/account/appearance_page.h"
 #include "mail/screens/account/color_dialog.h"
@@ -11,6 +12,7 @@
 #include "mail/screens/settings/settings_screen.h"
 #include "kits/settings/vareno_settings_tabs.h"
 #include "mail/whats_new.h"
+#include "mail/core/theme.h"
 #include "mail_settings_env.h"
 #include "support/test_registry.h"
 #include "support/wait_until.h"
@@ -43,6 +45,39 @@ QJsonObject demoDevice(const char* id, const char* name, const char* platform, c
 class MailAccountPicturesTest : public QObject {
     Q_OBJECT
 private slots:
+    void standaloneSwitch_data() {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<bool>("hostAfter");
+        QTest::newRow("unset") << QByteArray() << true;
+        QTest::newRow("1") << QByteArray("1") << false;
+        QTest::newRow("0") << QByteArray("0") << true;
+    }
+    void standaloneSwitch() {
+        QFETCH(QByteArray, value);
+        QFETCH(bool, hostAfter);
+        MailSettingsEnv env;
+        env.startWith();
+        env.newRun();
+        if (value.isNull()) qunsetenv("QUILTA_MAIL_STANDALONE");
+        else qputenv("QUILTA_MAIL_STANDALONE", value);
+        runTask(LettraKit::start(&env.host));
+        qunsetenv("QUILTA_MAIL_STANDALONE");
+        QVERIFY(env.state().isRunning());
+        QCOMPARE(env.state().hasHost(), hostAfter);
+        // The start plugs the account pages into the hub either way.
+        QVERIFY(bool(SettingsPages::privacyTab()) && bool(SettingsPages::aboutTab()) && bool(SettingsPages::appearancePage()));
+        if (!hostAfter) {
+            // Theme choices now repaint the module.
+            env.state().setTheme(QStringLiteral("dark"));
+            QVERIFY(lettraTheme().tokens.dark);
+            env.state().setTheme(std::nullopt);
+            QVERIFY(!lettraTheme().tokens.dark);
+        }
+        SettingsPages::privacyTab() = {};
+        SettingsPages::aboutTab() = {};
+        SettingsPages::appearancePage() = {};
+    }
+
     void pictures_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");
