@@ -1,4 +1,5 @@
-// The developer switch that runs the module as if on its own, and pictures of the account pages to
+// The developer switch that runs the module as if on its own, the demo mailbox's account data,
+// and pictures of the account pages to
 // look at: the privacy tab in the hub, the password page in both views, the recovery page, the
 // devices and the appearance page with the colour dialog, at 1280 × 800 and at a narrow width.
 #include "mail/lettra_kit.h"
@@ -17,6 +18,10 @@
 #include "support/test_registry.h"
 #include "support/wait_until.h"
 
+#include "core/base/fire_and_forget.h"
+#include "mail/widgets/message_bar_view.h"
+
+#include <QtCore/QFile>
 #include <QtTest/QtTest>
 #include <QtWidgets/QLineEdit>
 
@@ -45,6 +50,38 @@ QJsonObject demoDevice(const char* id, const char* name, const char* platform, c
 class MailAccountPicturesTest : public QObject {
     Q_OBJECT
 private slots:
+    void demoMailbox() {
+        MailSettingsEnv env;
+        QFile file(QStringLiteral(QUILTA_DEMO_MAIL_JSON));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        env.backend.load(QJsonDocument::fromJson(file.readAll()).object());
+        env.start();
+        env.becomeHostless();
+        // This app's own sign-in first, then the three others; ending the office PC's leaves three.
+        DevicesScreen screen;
+        screen.show();
+        QVERIFY(waitUntil([&] { return screen.bodyState() == QLatin1String("list"); }, 5000));
+        QCOMPARE(screen.devices()->size(), 4);
+        QVERIFY(screen.devices()->at(0).current);
+        QCOMPARE(DeviceTile::iconFor(screen.devices()->at(1)), QStringLiteral("user"));
+        QCOMPARE(DeviceTile::titleOf(screen.devices()->at(3)), QStringLiteral("Android"));
+        quilta::fireAndForget(screen.revoke(screen.devices()->at(2)));
+        QVERIFY(waitUntil([] { return MailConfirm::current() && MailConfirm::current()->isVisible(); }, 3000));
+        MailConfirm::current()->confirmButton()->click();
+        QVERIFY(waitUntil([&] { return screen.devices()->size() == 3; }, 5000));
+        // The recovery page opens with the demo's address; the password page takes "old-pass-1".
+        Ctl ctl;
+        env.loadCtl(ctl);
+        RecoveryPage recovery(&ctl);
+        QCOMPARE(recovery.addressFields().at(0)->text(), QStringLiteral("demo.backup@gmail.example"));
+        PasswordPage password;
+        password.current()->setText(QStringLiteral("old-pass-1"));
+        password.next()->setText(QStringLiteral("new-pass-22"));
+        password.confirmation()->setText(QStringLiteral("new-pass-22"));
+        runTask(password.go());
+        QCOMPARE(password.result(), L::t("pf_pw_registered"));
+    }
+
     void standaloneSwitch_data() {
         QTest::addColumn<QByteArray>("value");
         QTest::addColumn<bool>("hostAfter");
