@@ -26,7 +26,7 @@ namespace lettra {
 LettraEmbedScreen::LettraEmbedScreen(LettraHost* host, std::function<void()> onBack, QString webUrl, QWidget* parent)
     : QWidget(parent), host_(host), onBack_(std::move(onBack)), webUrl_(std::move(webUrl)) {
     setObjectName(QStringLiteral("lettra-embed"));
-    installAccountPages();
+    installLinkedAccountPages();
     applyLettraStyle(this);
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);

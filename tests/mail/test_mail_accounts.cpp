@@ -254,7 +254,7 @@ private slots:
     void hubUsesTheTab() {
         MailAccountsEnv env;
         env.startLinked(linkedEmails(1));
-        installAccountPages();
+        installLinkedAccountPages();
         Ctl ctl;
         env.loadCtl(ctl);
         std::unique_ptr<QWidget> tab(SettingsPages::accountsTab()(&ctl, false));

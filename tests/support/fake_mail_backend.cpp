@@ -83,6 +83,10 @@ void FakeMailBackend::load(const QJsonObject& doc) {
     if (doc.contains(QStringLiteral("palette"))) palette_ = doc.value(QStringLiteral("palette")).toArray();
     if (doc.contains(QStringLiteral("quota"))) quota_ = doc.value(QStringLiteral("quota")).toObject();
     if (doc.contains(QStringLiteral("settings"))) settings_ = doc.value(QStringLiteral("settings")).toObject();
+    if (doc.contains(QStringLiteral("devices"))) {
+        devices.clear();
+        for (const QJsonValue& d : doc.value(QStringLiteral("devices")).toArray()) devices.append(d.toObject());
+    }
     accounts_.clear();
     mails_.clear();
     for (const QJsonValue& av : doc.value(QStringLiteral("accounts")).toArray()) {
@@ -212,6 +216,7 @@ Reply FakeMailBackend::handle(const RecordedRequest& r) {
         if (!tickets_.remove(ott)) return Reply::json(QJsonObject{{QStringLiteral("error"), QStringLiteral("invalid_code")}}, 401);
         const QByteArray token = "mt-" + QByteArray::number(nextToken_++);
         tokens_.insert(token);
+        noteSession(token, body);
         return Reply::json(QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("token"), QString::fromLatin1(token)}});
     }
 
@@ -239,6 +244,7 @@ Reply FakeMailBackend::handle(const RecordedRequest& r) {
         if (answer) return *answer;
     }
     if (std::optional<Reply> settingsReply = settingsRoute(r, path)) return *settingsReply;
+    if (std::optional<Reply> accountReply = accountRoute(r, path, token)) return *accountReply;
     if (path == QLatin1String("me")) return me();
     if (path == QLatin1String("auth/logout")) {
         tokens_.remove(token);

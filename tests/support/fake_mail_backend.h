@@ -280,6 +280,24 @@ public:
     bool accountDeleted() const { return deleted_; }
     QJsonArray linkedAccounts() const;
 
+    // Devices and password. GET "auth/devices" lists `devices` (other devices, as given) and, for
+    // the asking token, its own sign-in ({"id": "this-<n>", the exchange's deviceName, platform and
+    // appVersion, "current": true}); POST "auth/devices/<id>/revoke" removes that device (its own
+    // id ends the asking token), an unknown id answers 404; each answer waits `devicesDelayMs`,
+    // and the next `failRevokes` revokes answer 500. POST "password/change" needs
+    // "currentPassword" equal to `mailPassword` (else 400 "wrong_password" with a message) and
+    // answers {"ok", "message": passwordMessage} ("message" left out when empty).
+    QList<QJsonObject> devices;
+    bool listOwnSession = true;
+    int devicesDelayMs = 0;
+    int failRevokes = 0;
+    QStringList revoked;
+    QString mailPassword = QStringLiteral("old-pass-1");
+    QString passwordMessage;
+    QList<QJsonObject> passwordChanges;
+    // The sign-in of a token as "auth/devices" shows it (empty when unknown).
+    QJsonObject sessionOf(const QByteArray& token) const { return sessions_.value(token); }
+
 private:
     std::optional<Reply> storageRoute(const RecordedRequest& r, const QString& path);
     std::optional<Reply> accountsOpenRoute(const RecordedRequest& r, const QString& path);
@@ -287,6 +305,9 @@ private:
     void loadLinked(const QJsonObject& document);
     QHash<QString, QJsonObject> accountInfo_;
     bool deleted_ = false;
+    std::optional<Reply> accountRoute(const RecordedRequest& r, const QString& path, const QByteArray& token);
+    void noteSession(const QByteArray& token, const QJsonObject& exchange);
+    QHash<QByteArray, QJsonObject> sessions_;
     std::optional<Reply> settingsRoute(const RecordedRequest& r, const QString& path);
     std::optional<Reply> manageRoute(const RecordedRequest& r, const QString& path);
     std::optional<Reply> folderRoute(const QString& path, const QJsonObject& body);

@@ -117,6 +117,13 @@ public:
     void setTheme(const std::optional<QString>& value);
     QCoro::Task<void> setAccent(std::optional<quint32> colour);
 
+    // The developer switch QUILTA_MAIL_STANDALONE: once signed in through the host, the module
+    // goes on as if it ran on its own (the host-less tabs and pages show).
+    void detachHost() {
+        host_ = nullptr;
+        notify();
+    }
+
     // The client's re-sign-in: forget the token in memory only (no notification).
     void dropTokenInMemory() { token_.clear(); }
 

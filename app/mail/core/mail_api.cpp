@@ -342,7 +342,9 @@ QCoro::Task<QList<DeviceSession>> MailApi::devices() {
 
 QCoro::Task<QJsonObject> MailApi::revokeDevice(QString id) {
     const OJ mailBody;
-    co_return co_await postJson(QStringLiteral("auth/devices/") + id + QStringLiteral("/revoke"), mailBody);
+    // The id comes from the server: encoded, so that it stays one segment of the path.
+    const QString segment = QString::fromLatin1(QUrl::toPercentEncoding(id));
+    co_return co_await postJson(QStringLiteral("auth/devices/") + segment + QStringLiteral("/revoke"), mailBody);
 }
 
 QCoro::Task<QJsonObject> MailApi::changePassword(QString current, QString next) {

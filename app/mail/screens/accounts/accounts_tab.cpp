@@ -223,7 +223,7 @@ QList<GuideSection*> ImapPage::guides() const { return body()->findChildren<Guid
 
 // ---- installation ----
 
-void installAccountPages() {
+void installLinkedAccountPages() {
     SettingsPages::accountsTab() = [](Ctl* ctl, bool freeAccount) -> QWidget* { return new AccountsTab(ctl, freeAccount); };
     SettingsPages::deleteAccountPage() = [](Ctl*) -> QWidget* { return new DeleteAccountScreen; };
 }

@@ -3,7 +3,7 @@
 // mailboxes; for a hosted mailbox the guide for other mail programs (ImapPage), which shows the
 // server name, ports and user name as copyable rows and three step-by-step guides, closed.
 //
-// installAccountPages() plugs the tab and the account-deletion page into the settings hub.
+// installLinkedAccountPages() plugs the tab and the account-deletion page into the settings hub.
 #include "app_export.h"
 #include "kits/settings/vareno_settings_tabs.h"
 #include "mail/screens/accounts/account_parts.h"
@@ -67,6 +67,6 @@ public:
 };
 
 // Fills SettingsPages::accountsTab() and SettingsPages::deleteAccountPage().
-QUILTA_APP_EXPORT void installAccountPages();
+QUILTA_APP_EXPORT void installLinkedAccountPages();
 
 }  // namespace lettra
