@@ -8,6 +8,7 @@
 #include "mail/core/util.h"
 #include "mail/l10n/l.h"
 #include "mail/screens/account/privacy_tab.h"
+#include "mail/screens/accounts/account_parts.h"
 #include "mail/screens/settings/settings_blocks.h"
 #include "mail/widgets/common.h"
 #include "widgets/controls.h"

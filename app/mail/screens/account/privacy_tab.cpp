@@ -10,6 +10,7 @@
 #include "mail/screens/account/password_page.h"
 #include "mail/screens/account/quota_box.h"
 #include "mail/screens/account/recovery_page.h"
+#include "mail/screens/accounts/account_parts.h"
 #include "mail/screens/settings/settings_blocks.h"
 #include "mail/screens/settings/settings_screen.h"
 #include "mail/widgets/common.h"
@@ -20,29 +21,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace lettra {
-
-// Carries one answer from the question's callback to the waiting coroutine.
-class PrivacyAnswer : public QObject {
-    Q_OBJECT
-public:
-    bool answer = false;
-Q_SIGNALS:
-    void given();
-};
-
-QCoro::Task<bool> askDanger(QWidget* parent, QString title, QString message, QString confirmLabel) {
-    auto* answer = new PrivacyAnswer;
-    QPointer<PrivacyAnswer> guard(answer);
-    MailConfirm::ask(parent, title, message, confirmLabel, true, [guard](bool yes) {
-        if (!guard) return;
-        guard->answer = yes;
-        Q_EMIT guard->given();
-    });
-    co_await qCoro(answer, &PrivacyAnswer::given);
-    const bool yes = answer->answer;
-    answer->deleteLater();
-    co_return yes;
-}
 
 void backToModuleRoot(QPointer<PageStack> stack) {
     if (!stack) return;
@@ -129,4 +107,3 @@ QCoro::Task<void> PrivacyTab::signOutFlow() {
 
 }  // namespace lettra
 
-#include "privacy_tab.moc"

@@ -38,7 +38,5 @@ private:
     QPushButton* signOut_ = nullptr;
 };
 
-// Resolves with the answer of the module's danger-style question.
-QUILTA_APP_EXPORT QCoro::Task<bool> askDanger(QWidget* parent, QString title, QString message, QString confirmLabel);
 
 }  // namespace lettra
