@@ -158,7 +158,7 @@ class OfficeDetailsContent {
 public:
     OfficeDetailsContent(OfficeDetailsContext ctx, OActorP actor, ORoom* room);
 
-    QString tr(const QString& key, const OTrParams& params = {}) const;
+    QString copyText(const QString& key, const OTrParams& params = {}) const;
     OHeader header() const;
     OElems subjectLines() const;
     std::vector<OTab> tabs() const;

@@ -64,20 +64,20 @@ std::vector<OTab> OfficeDetailsContent::roomTabs(const OElems&) const {
 
     // summary
     OElems summary;
-    std::vector<RKpi> tiles{std::pair(QString::number(people.size()), tr(QStringLiteral("ov3_k_people")))};
+    std::vector<RKpi> tiles{std::pair(QString::number(people.size()), copyText(QStringLiteral("ov3_k_people")))};
     if (entry) {
-        tiles.push_back(std::pair(rFigure(*entry, "total"), tr(QStringLiteral("ov3_k_clients"))));
-        tiles.push_back(std::pair(rFigure(*entry, "active_now"), tr(QStringLiteral("ov3_k_active"))));
+        tiles.push_back(std::pair(rFigure(*entry, "total"), copyText(QStringLiteral("ov3_k_clients"))));
+        tiles.push_back(std::pair(rFigure(*entry, "active_now"), copyText(QStringLiteral("ov3_k_active"))));
     }
-    if (salesRoom && isFull) tiles.push_back(std::pair(QString::number(sales.size()), tr(QStringLiteral("ov3_k_sales_today"))));
+    if (salesRoom && isFull) tiles.push_back(std::pair(QString::number(sales.size()), copyText(QStringLiteral("ov3_k_sales_today"))));
     summary.push_back(_kpis(tiles));
     const QJsonObject counts = entry ? rMap(*entry, "count") : QJsonObject();
     if (!counts.isEmpty()) {
         std::vector<RKpi> tierTiles;
         for (const char* tier : {"paid", "trial", "free", "pending", "overdue"})
             if (rNum(counts, tier) > 0)
-                tierTiles.push_back(std::pair(rStr(counts, tier), tr(QStringLiteral("ov3_tier_") + QLatin1String(tier))));
-        summary.push_back(OElem::section(tr(QStringLiteral("ov3_tiers")), {_kpis(tierTiles)}));
+                tierTiles.push_back(std::pair(rStr(counts, tier), copyText(QStringLiteral("ov3_tier_") + QLatin1String(tier))));
+        summary.push_back(OElem::section(copyText(QStringLiteral("ov3_tiers")), {_kpis(tierTiles)}));
     }
 
     // now
@@ -89,21 +89,21 @@ std::vector<OTab> OfficeDetailsContent::roomTabs(const OElems&) const {
     // today
     OElem chart;
     if (entry) {
-        std::vector<std::pair<QString, QJsonValue>> series{{tr(QStringLiteral("ov3_lg_active")), rMap(*entry, "series").value(QLatin1String("active"))}};
+        std::vector<std::pair<QString, QJsonValue>> series{{copyText(QStringLiteral("ov3_lg_active")), rMap(*entry, "series").value(QLatin1String("active"))}};
         if (isFull && entry->value(QLatin1String("flow")).isObject())
-            series.emplace_back(tr(QStringLiteral("ov3_lg_sales")), rMap(*entry, "flow").value(QLatin1String("n")));
-        chart = _hours(series, tr(QStringLiteral("ov3_today_sampling")));
+            series.emplace_back(copyText(QStringLiteral("ov3_lg_sales")), rMap(*entry, "flow").value(QLatin1String("n")));
+        chart = _hours(series, copyText(QStringLiteral("ov3_today_sampling")));
     } else if (K == u"saaslobby" && isFull) {
-        chart = _hours({{tr(QStringLiteral("ov3_lg_sales")), rMap(fr, "sales_total").value(QLatin1String("flow"))}}, tr(QStringLiteral("ov3_today_sales")));
+        chart = _hours({{copyText(QStringLiteral("ov3_lg_sales")), rMap(fr, "sales_total").value(QLatin1String("flow"))}}, copyText(QStringLiteral("ov3_today_sales")));
     } else {
-        chart = _hoursOf({{tr(QStringLiteral("ov3_lg_events")), _roomEvHours(ctx_.worldDoc, K)}}, tr(QStringLiteral("ov3_today_events")));
+        chart = _hoursOf({{copyText(QStringLiteral("ov3_lg_events")), _roomEvHours(ctx_.worldDoc, K)}}, copyText(QStringLiteral("ov3_today_events")));
     }
 
     // details
     OElems details;
-    if (game && game->value(QLatin1String("players")).isDouble()) details.push_back(OElem::dimLine(tr(QStringLiteral("ov3_g_src"))));
+    if (game && game->value(QLatin1String("players")).isDouble()) details.push_back(OElem::dimLine(copyText(QStringLiteral("ov3_g_src"))));
     if (const auto note = roomNote(K)) details.push_back(OElem::dimLine(*note));
-    details.push_back(OElem::dimLine(tr(QStringLiteral("real_data"))));
+    details.push_back(OElem::dimLine(copyText(QStringLiteral("real_data"))));
 
     std::vector<OTab> out{{QStringLiteral("summary"), summary}, {QStringLiteral("now"), now}, {QStringLiteral("today"), {chart}}};
     if (salesRoom && isFull) out.push_back({QStringLiteral("sales"), _sales(sales)});
@@ -115,26 +115,26 @@ OElems OfficeDetailsContent::_sales(const std::vector<QJsonObject>& sales) const
     qint64 total = 0;
     for (const QJsonObject& s : sales) total += qint64(std::trunc(rNum(s, "amount")));
     OElems out;
-    out.push_back(_kpis({std::pair(QString::number(sales.size()), tr(QStringLiteral("ov3_k_sales_today"))),
-                         std::pair(_v3Yen(double(total)), tr(QStringLiteral("ov3_k_amount")))}));
-    if (sales.empty()) out.push_back(OElem::dimLine(tr(QStringLiteral("ov3_sales_none"))));
+    out.push_back(_kpis({std::pair(QString::number(sales.size()), copyText(QStringLiteral("ov3_k_sales_today"))),
+                         std::pair(_v3Yen(double(total)), copyText(QStringLiteral("ov3_k_amount")))}));
+    if (sales.empty()) out.push_back(OElem::dimLine(copyText(QStringLiteral("ov3_sales_none"))));
     for (size_t i = 0; i < sales.size() && i < 12; ++i) {
         const QJsonObject& s = sales[i];
         QString text = _hm(qint64(rNum(s, "at"))) + QStringLiteral("  ") + _v3Yen(rNum(s, "amount")) + QStringLiteral("  ") + rStr(s, "product");
         if (const QString client = rStr(s, "client"); !client.isEmpty()) text += QStringLiteral(" · ") + client;
         out.push_back(OElem::line(text));
     }
-    out.push_back(OElem::dimLine(tr(QStringLiteral("ov3_sales_src"))));
+    out.push_back(OElem::dimLine(copyText(QStringLiteral("ov3_sales_src"))));
     return out;
 }
 
 OElems OfficeDetailsContent::_gameNow(const std::optional<QJsonObject>& game, bool isFull) const {
-    if (!game || !game->value(QLatin1String("players")).isDouble()) return {OElem::dimLine(tr(QStringLiteral("ov3_g_nosrc")))};
+    if (!game || !game->value(QLatin1String("players")).isDouble()) return {OElem::dimLine(copyText(QStringLiteral("ov3_g_nosrc")))};
     const double playersD = game->value(QLatin1String("players")).toDouble();
     const qint64 players = std::isfinite(playersD) ? qint64(std::trunc(playersD)) : 0;
     const QJsonArray roster = isFull && game->value(QLatin1String("roster")).isArray() ? game->value(QLatin1String("roster")).toArray() : QJsonArray();
     OElems children;
-    if (players <= 0) children.push_back(OElem::dimLine(tr(QStringLiteral("ov3_g_none"))));
+    if (players <= 0) children.push_back(OElem::dimLine(copyText(QStringLiteral("ov3_g_none"))));
     const qint64 looked = std::min<qint64>(8, roster.size());
     if (players > 0) {
         for (qint64 i = 0; i < looked; ++i) {
@@ -147,15 +147,15 @@ OElems OfficeDetailsContent::_gameNow(const std::optional<QJsonObject>& game, bo
             row.title = rStr(p, "first").isEmpty() ? QStringLiteral("—") : rStr(p, "first");
             QStringList parts;
             if (p.contains(QLatin1String("level")) && !p.value(QLatin1String("level")).isNull())
-                parts << tr(QStringLiteral("ov3_g_lv"), {{QStringLiteral("n"), rStr(p, "level")}});
+                parts << copyText(QStringLiteral("ov3_g_lv"), {{QStringLiteral("n"), rStr(p, "level")}});
             if (const QString platform = rStr(p, "platform"); !platform.isEmpty()) parts << platform.toUpper();
             row.right = parts.join(QStringLiteral(" · "));
             children.push_back(OElem::rowOf(std::move(row)));
         }
     }
     if (!roster.isEmpty() && players > looked)
-        children.push_back(OElem::dimLine(tr(QStringLiteral("ov3_more"), {{QStringLiteral("n"), QString::number(players - looked)}})));
-    return {OElem::section(QStringLiteral("🎮 ") + tr(QStringLiteral("ov3_g_playing"), {{QStringLiteral("n"), QString::number(players)}}),
+        children.push_back(OElem::dimLine(copyText(QStringLiteral("ov3_more"), {{QStringLiteral("n"), QString::number(players - looked)}})));
+    return {OElem::section(QStringLiteral("🎮 ") + copyText(QStringLiteral("ov3_g_playing"), {{QStringLiteral("n"), QString::number(players)}}),
                            std::move(children))};
 }
 
@@ -164,9 +164,9 @@ std::vector<OTab> OfficeDetailsContent::presenceTabs(const OElems& lines, const 
     const bool isFull = full();
     OElems head;
     head.push_back(OElem::line(ctx_.layer->presence.suffix(K)));
-    head.push_back(OElem::dimLine(tr(QStringLiteral("ov3_p_legend"))));
+    head.push_back(OElem::dimLine(copyText(QStringLiteral("ov3_p_legend"))));
     const QJsonValue missing = E.value(QLatin1String("missing"));
-    if (missing.isArray() && !missing.toArray().isEmpty()) head.push_back(OElem::dimLine(tr(QStringLiteral("ov3_p_partial"))));
+    if (missing.isArray() && !missing.toArray().isEmpty()) head.push_back(OElem::dimLine(copyText(QStringLiteral("ov3_p_partial"))));
     // The product's tasks: names begin with the product id ("_" written "-") and "-".
     const QString prefix = K.mid(5).replace(u'_', u'-') + u'-';
     for (const QJsonObject& t : rMaps(vps(), "tasks")) {
@@ -181,11 +181,11 @@ std::vector<OTab> OfficeDetailsContent::presenceTabs(const OElems& lines, const 
             row.title = rStr(t, "title");
             if (row.title.isEmpty()) row.title = rStr(t, "name");
         } else {
-            row.title = tr(QStringLiteral("ov3_task"));
+            row.title = copyText(QStringLiteral("ov3_task"));
         }
         row.subs.push_back({rStr(t, "state") == u"queue"
-                                ? tr(QStringLiteral("ov3_queue_pos"), {{QStringLiteral("n"), rStr(t, "queue_pos").isEmpty() ? QStringLiteral("?") : rStr(t, "queue_pos")}})
-                                : tr(QStringLiteral("ov3_phase_working")),
+                                ? copyText(QStringLiteral("ov3_queue_pos"), {{QStringLiteral("n"), rStr(t, "queue_pos").isEmpty() ? QStringLiteral("?") : rStr(t, "queue_pos")}})
+                                : copyText(QStringLiteral("ov3_phase_working")),
                             QColor(0xB9, 0xB2, 0xCC), 12});
         head.push_back(OElem::rowOf(std::move(row)));
     }
@@ -212,11 +212,11 @@ std::vector<OTab> OfficeDetailsContent::presenceTabs(const OElems& lines, const 
             row.lead = ORowElem::Lead::PersonIcon;
         }
         row.titleSize = 13;
-        row.title = anonymous ? tr(QStringLiteral("ov3_p_user")) : rStr(person, "name");
+        row.title = anonymous ? copyText(QStringLiteral("ov3_p_user")) : rStr(person, "name");
         QString sub = rStr(*here, "version");
         if (K == u"saas:pirum") {
             const QString n = rStr(*here, "instances");
-            sub += QStringLiteral(" · ") + (n.isEmpty() ? QStringLiteral("1") : n) + u' ' + tr(QStringLiteral("ov3_p_instances"));
+            sub += QStringLiteral(" · ") + (n.isEmpty() ? QStringLiteral("1") : n) + u' ' + copyText(QStringLiteral("ov3_p_instances"));
         }
         row.subs.push_back({sub, QColor(0xB9, 0xB2, 0xCC), 12});
         tiles.push_back(OElem::rowOf(std::move(row)));
@@ -229,8 +229,8 @@ std::vector<OTab> OfficeDetailsContent::presenceTabs(const OElems& lines, const 
     return {{QStringLiteral("summary"), summary},
             {QStringLiteral("now"), now},
             {QStringLiteral("today"),
-             {OElem::line(tr(QStringLiteral("ov3_p_today")) + QStringLiteral(": ") + (today.isEmpty() ? QStringLiteral("—") : today)),
-              OElem::dimLine(tr(QStringLiteral("ov3_p_legend")))}},
+             {OElem::line(copyText(QStringLiteral("ov3_p_today")) + QStringLiteral(": ") + (today.isEmpty() ? QStringLiteral("—") : today)),
+              OElem::dimLine(copyText(QStringLiteral("ov3_p_legend")))}},
             {QStringLiteral("details"), details}};
 }
 

@@ -46,7 +46,7 @@ const QColor kDim(0xA7, 0xA1, 0xBD);
 OfficeDetailsContent::OfficeDetailsContent(OfficeDetailsContext ctx, OActorP actor, ORoom* room)
     : ctx_(std::move(ctx)), actor_(std::move(actor)), room_(actor_ ? nullptr : room) {}
 
-QString OfficeDetailsContent::tr(const QString& key, const OTrParams& params) const {
+QString OfficeDetailsContent::copyText(const QString& key, const OTrParams& params) const {
     if (ctx_.tr) return ctx_.tr(key, params);
     QString text = key;
     for (auto it = params.begin(); it != params.end(); ++it) text.replace(u'{' + it.key() + u'}', it.value());
@@ -59,12 +59,12 @@ qint64 OfficeDetailsContent::nowSecs() const {
 }
 
 QString OfficeDetailsContent::statusOf(const OActor& a) const {
-    return _v3StatusOf(a, ctx_.layer, [this](const QString& key) { return tr(key); });
+    return _v3StatusOf(a, ctx_.layer, [this](const QString& key) { return copyText(key); });
 }
 
 std::optional<QString> OfficeDetailsContent::roomNote(const QString& key) const {
     const QString name = QStringLiteral("roomnote_") + key;
-    const QString text = tr(name);
+    const QString text = copyText(name);
     if (text.startsWith(QLatin1String("roomnote_"))) return std::nullopt;
     return text;
 }
@@ -91,7 +91,7 @@ OHeader OfficeDetailsContent::header() const {
     OHeader h;
     h.actor = actor_;
     if (!actor_) {
-        h.kicker = tr(QStringLiteral("room_label"));
+        h.kicker = copyText(QStringLiteral("room_label"));
         h.title = room_ ? (ctx_.roomName ? ctx_.roomName(*room_) : room_->key) : QString();
         if (room_) h.badge = _v3LogoOf(room_->key, ctx_.baseUrl);
         return h;
@@ -100,17 +100,17 @@ OHeader OfficeDetailsContent::header() const {
     const QString kind = kindOf();
     const OV3Actor* rec = ctx_.layer ? OV3Layer::v3of(*actor_) : nullptr;
     if (kind == u"presence") {
-        h.kicker = tr(QStringLiteral("ov3_p_title"));
+        h.kicker = copyText(QStringLiteral("ov3_p_title"));
     } else if (kind == u"task") {
-        h.kicker = tr(QStringLiteral("ov3_task"));
+        h.kicker = copyText(QStringLiteral("ov3_task"));
         const QString tag = dStr(rec->data, "model_tag");
         if (!tag.isEmpty()) h.kicker += QStringLiteral(" · ") + tag;
     } else if (kind == u"job") {
-        h.kicker = tr(rec->kind == u"emu" || rec->kind == u"qemu" ? QStringLiteral("ov3_b_emu") : QStringLiteral("ov3_b_build"));
+        h.kicker = copyText(rec->kind == u"emu" || rec->kind == u"qemu" ? QStringLiteral("ov3_b_emu") : QStringLiteral("ov3_b_build"));
     } else if (kind == u"reception") {
-        h.kicker = tr(rec->kind == u"ratt" ? QStringLiteral("ov3_recep_attendant") : QStringLiteral("ov3_recep_client"));
+        h.kicker = copyText(rec->kind == u"ratt" ? QStringLiteral("ov3_recep_attendant") : QStringLiteral("ov3_recep_client"));
     } else {
-        h.kicker = actor_->kind == u"agent" ? QStringLiteral("AI") : tr(QStringLiteral("room_department"));
+        h.kicker = actor_->kind == u"agent" ? QStringLiteral("AI") : copyText(QStringLiteral("room_department"));
     }
     return h;
 }
@@ -125,7 +125,7 @@ OElem OfficeDetailsContent::signLine(const QString& text, QColor c) const { retu
 OElems OfficeDetailsContent::subjectLines() const {
     const QString kind = kindOf();
     if (kind == u"presence")
-        return {OElem::line(tr(QStringLiteral("ov3_p_online"))), OElem::dimLine(tr(QStringLiteral("ov3_p_legend")))};
+        return {OElem::line(copyText(QStringLiteral("ov3_p_online"))), OElem::dimLine(copyText(QStringLiteral("ov3_p_legend")))};
     if (kind == u"job") return jobLines();
     if (kind == u"character") return characterLines();
     if (kind == u"room" && room_) {
@@ -145,13 +145,13 @@ OElems OfficeDetailsContent::jobLines() const {
     if (full()) {
         if (const QString n = dStr(d, "name"); !n.isEmpty()) out.push_back(OElem::dimLine(n));
         if (const QString s = dStr(d, "step"); !s.isEmpty())
-            out.push_back(OElem::line(tr(QStringLiteral("ov3_b_step"), {{QStringLiteral("s"), s}})));
+            out.push_back(OElem::line(copyText(QStringLiteral("ov3_b_step"), {{QStringLiteral("s"), s}})));
     }
     const QJsonValue started = d.value(QLatin1String("started"));
     if (started.isDouble() && qint64(started.toDouble()) > 0)
-        out.push_back(OElem::line(tr(QStringLiteral("ov3_running_for"),
+        out.push_back(OElem::line(copyText(QStringLiteral("ov3_running_for"),
                                      {{QStringLiteral("m"), _dur(nowSecs() - qint64(started.toDouble()))}})));
-    out.push_back(OElem::section({}, {OElem::dimLine(tr(QStringLiteral("ov3_b_src")))}));
+    out.push_back(OElem::section({}, {OElem::dimLine(copyText(QStringLiteral("ov3_b_src")))}));
     return out;
 }
 
@@ -174,7 +174,7 @@ OElems OfficeDetailsContent::characterLines() const {
                 const QJsonObject action = a.isObject() ? a.toObject() : QJsonObject();
                 lines.push_back(OElem::line(dStr(action, "ts") + QStringLiteral("  ") + dStr(action, "step")));
             }
-            out.push_back(OElem::section(tr(QStringLiteral("ov3_resolver_actions")), std::move(lines)));
+            out.push_back(OElem::section(copyText(QStringLiteral("ov3_resolver_actions")), std::move(lines)));
             break;
         }
     }
@@ -186,33 +186,33 @@ OElems OfficeDetailsContent::serverLines() const {
     OTrParams totals;
     for (const auto& [name, value] : ctx_.layer->buildTotals()) totals.insert(name, QString::number(value));
     OElems out;
-    out.push_back(OElem::line(tr(QStringLiteral("ov3_sign_builds"), totals), QColor(0xFF, 0xB3, 0x47)));
-    out.push_back(OElem::line(tr(QStringLiteral("ov3_b_slots"), {{QStringLiteral("u"), totals.value(QStringLiteral("u"))},
+    out.push_back(OElem::line(copyText(QStringLiteral("ov3_sign_builds"), totals), QColor(0xFF, 0xB3, 0x47)));
+    out.push_back(OElem::line(copyText(QStringLiteral("ov3_b_slots"), {{QStringLiteral("u"), totals.value(QStringLiteral("u"))},
                                                                   {QStringLiteral("t"), totals.value(QStringLiteral("t"))}}) +
-                              QStringLiteral(" · ") + tr(QStringLiteral("ov3_b_queue_build"), {{QStringLiteral("n"), totals.value(QStringLiteral("qb"))}}) +
-                              QStringLiteral(" · ") + tr(QStringLiteral("ov3_b_queue_emu"), {{QStringLiteral("n"), totals.value(QStringLiteral("qe"))}})));
+                              QStringLiteral(" · ") + copyText(QStringLiteral("ov3_b_queue_build"), {{QStringLiteral("n"), totals.value(QStringLiteral("qb"))}}) +
+                              QStringLiteral(" · ") + copyText(QStringLiteral("ov3_b_queue_emu"), {{QStringLiteral("n"), totals.value(QStringLiteral("qe"))}})));
     const QJsonObject b = builds();
     for (const QJsonValue& mv : dList(b, "machines")) {
         const QJsonObject m = mv.isObject() ? mv.toObject() : QJsonObject();
         const QJsonObject B = dMap(m, "build"), E = dMap(m, "emu");
         QString heading = dStr(m, "label");
-        if (m.value(QLatin1String("online")) != QJsonValue(true)) heading += QStringLiteral(" · ") + tr(QStringLiteral("ov3_b_offline"));
+        if (m.value(QLatin1String("online")) != QJsonValue(true)) heading += QStringLiteral(" · ") + copyText(QStringLiteral("ov3_b_offline"));
         OElems lines;
         const QJsonValue total = B.value(QLatin1String("total"));
         if (total.isDouble() && total.toDouble() > 0)
-            lines.push_back(OElem::line(tr(QStringLiteral("ov3_b_build")) + QStringLiteral(": ") + dFigure(B.value(QLatin1String("used"))) +
+            lines.push_back(OElem::line(copyText(QStringLiteral("ov3_b_build")) + QStringLiteral(": ") + dFigure(B.value(QLatin1String("used"))) +
                                         u'/' + dFigure(total)));
-        lines.push_back(OElem::line(tr(QStringLiteral("ov3_b_emu")) + QStringLiteral(": ") + dFigure(E.value(QLatin1String("used"))) + u'/' +
+        lines.push_back(OElem::line(copyText(QStringLiteral("ov3_b_emu")) + QStringLiteral(": ") + dFigure(E.value(QLatin1String("used"))) + u'/' +
                                     dFigure(E.value(QLatin1String("total")))));
         if (isFull && m.contains(QLatin1String("cpu_pct")))
-            lines.push_back(OElem::dimLine(tr(QStringLiteral("ov3_b_cpu"), {{QStringLiteral("c"), dDash(m, "cpu_pct")},
+            lines.push_back(OElem::dimLine(copyText(QStringLiteral("ov3_b_cpu"), {{QStringLiteral("c"), dDash(m, "cpu_pct")},
                                                                           {QStringLiteral("m"), dDash(m, "mem_used_pct")},
                                                                           {QStringLiteral("d"), dDash(m, "disk_free_gb")}})));
         for (const QJsonValue& r : dList(m, "running"))
-            lines.push_back(OElem::line(QStringLiteral("🔨 ") + (isFull ? dStr(r.toObject(), "name") : tr(QStringLiteral("ov3_b_builder")))));
+            lines.push_back(OElem::line(QStringLiteral("🔨 ") + (isFull ? dStr(r.toObject(), "name") : copyText(QStringLiteral("ov3_b_builder")))));
         for (const QJsonValue& e : dList(m, "emulators"))
-            lines.push_back(OElem::line(QStringLiteral("📱 ") + (isFull ? dStr(e.toObject(), "name") : tr(QStringLiteral("ov3_b_emu_actor")))));
-        if (dStr(m, "kind") == u"vps") lines.push_back(OElem::dimLine(tr(QStringLiteral("ov3_b_vps_note"))));
+            lines.push_back(OElem::line(QStringLiteral("📱 ") + (isFull ? dStr(e.toObject(), "name") : copyText(QStringLiteral("ov3_b_emu_actor")))));
+        if (dStr(m, "kind") == u"vps") lines.push_back(OElem::dimLine(copyText(QStringLiteral("ov3_b_vps_note"))));
         out.push_back(OElem::section(heading, std::move(lines)));
     }
     const QJsonArray recent = dList(b, "recent");
@@ -221,11 +221,11 @@ OElems OfficeDetailsContent::serverLines() const {
         for (const QJsonValue& r : recent) {
             const QJsonObject o = r.isObject() ? r.toObject() : QJsonObject();
             lines.push_back(OElem::line(QString(o.value(QLatin1String("ok")) == QJsonValue(true) ? QStringLiteral("✔") : QStringLiteral("✖")) +
-                                        u' ' + (isFull ? dStr(o, "name") : tr(QStringLiteral("ov3_b_builder")))));
+                                        u' ' + (isFull ? dStr(o, "name") : copyText(QStringLiteral("ov3_b_builder")))));
         }
-        out.push_back(OElem::section(tr(QStringLiteral("ov3_b_recent")), std::move(lines)));
+        out.push_back(OElem::section(copyText(QStringLiteral("ov3_b_recent")), std::move(lines)));
     }
-    out.push_back(OElem::section({}, {OElem::dimLine(tr(QStringLiteral("ov3_b_src")))}));
+    out.push_back(OElem::section({}, {OElem::dimLine(copyText(QStringLiteral("ov3_b_src")))}));
     return out;
 }
 
@@ -259,8 +259,8 @@ OElem OfficeDetailsContent::_hoursOf(std::vector<OHourSeries> series, const QStr
     OHoursChart chart;
     chart.series = std::move(series);
     chart.note = note;
-    chart.emptyText = tr(QStringLiteral("ov3_today_none"));
-    chart.tableLabel = tr(QStringLiteral("ov3_table"));
+    chart.emptyText = copyText(QStringLiteral("ov3_today_none"));
+    chart.tableLabel = copyText(QStringLiteral("ov3_table"));
     chart.hour = officeHourJst(ctx_.now ? ctx_.now() : QDateTime::currentDateTimeUtc());
     return OElem::hours(std::move(chart));
 }
@@ -283,7 +283,7 @@ std::vector<OActorP> OfficeDetailsContent::_inRoom(const ORoom& room) const {
 }
 
 OElems OfficeDetailsContent::_people(const std::vector<OActorP>& actors) const {
-    if (actors.empty()) return {OElem::dimLine(tr(QStringLiteral("ov3_now_none")))};
+    if (actors.empty()) return {OElem::dimLine(copyText(QStringLiteral("ov3_now_none")))};
     OElems out;
     for (size_t i = 0; i < actors.size() && i < 12; ++i) {
         ORowElem row;
@@ -301,7 +301,7 @@ OElems OfficeDetailsContent::_people(const std::vector<OActorP>& actors) const {
         out.push_back(OElem::rowOf(std::move(row)));
     }
     if (actors.size() > 12)
-        out.push_back(OElem::dimLine(tr(QStringLiteral("ov3_more"), {{QStringLiteral("n"), QString::number(actors.size() - 12)}})));
+        out.push_back(OElem::dimLine(copyText(QStringLiteral("ov3_more"), {{QStringLiteral("n"), QString::number(actors.size() - 12)}})));
     return out;
 }
 

@@ -79,11 +79,11 @@ std::vector<OTab> OfficeDetailsContent::characterTabs(const OElems& lines) const
         const int col = int(std::floor(actor_->x / 16)), row = int(std::floor((actor_->y - 4) / 16));
         const ORoom* r = ctx_.world->roomAt(col, row);
         if (r && !r->corridor)
-            roomTile = std::pair(ctx_.roomName ? ctx_.roomName(*r) : r->key, tr(QStringLiteral("room_label")));
+            roomTile = std::pair(ctx_.roomName ? ctx_.roomName(*r) : r->key, copyText(QStringLiteral("room_label")));
     }
     summary.push_back(_kpis({roomTile}));
     OElem chart = actor_->kind == u"agent"
-                      ? _hoursOf({{tr(QStringLiteral("ov3_lg_events")),
+                      ? _hoursOf({{copyText(QStringLiteral("ov3_lg_events")),
                                    _agentEvHours(ctx_.sim ? ctx_.sim->live : QJsonObject(), actor_->id,
                                                  ctx_.now ? ctx_.now() : QDateTime::currentDateTimeUtc())}},
                                  {})
@@ -91,27 +91,27 @@ std::vector<OTab> OfficeDetailsContent::characterTabs(const OElems& lines) const
     return {{QStringLiteral("summary"), summary},
             {QStringLiteral("now"), lines},
             {QStringLiteral("today"), {chart}},
-            {QStringLiteral("details"), {OElem::dimLine(tr(QStringLiteral("real_data")))}}};
+            {QStringLiteral("details"), {OElem::dimLine(copyText(QStringLiteral("real_data")))}}};
 }
 
 OElem OfficeDetailsContent::taskChart() const {
     const QJsonObject h = tMap(vps(), "hours");
-    return _hours({{tr(QStringLiteral("ov3_lg_started")), h.value(QLatin1String("started"))},
-                   {tr(QStringLiteral("ov3_lg_done")), h.value(QLatin1String("done"))},
-                   {tr(QStringLiteral("ov3_lg_failed")), h.value(QLatin1String("failed"))}},
-                  tr(QStringLiteral("ov3_today_tasks")));
+    return _hours({{copyText(QStringLiteral("ov3_lg_started")), h.value(QLatin1String("started"))},
+                   {copyText(QStringLiteral("ov3_lg_done")), h.value(QLatin1String("done"))},
+                   {copyText(QStringLiteral("ov3_lg_failed")), h.value(QLatin1String("failed"))}},
+                  copyText(QStringLiteral("ov3_today_tasks")));
 }
 
 OElem OfficeDetailsContent::buildChart() const {
     const QJsonObject h = tMap(builds(), "hours");
-    return _hours({{tr(QStringLiteral("ov3_lg_ok")), h.value(QLatin1String("ok"))}, {tr(QStringLiteral("ov3_lg_fail")), h.value(QLatin1String("fail"))}},
-                  tr(QStringLiteral("ov3_today_builds")));
+    return _hours({{copyText(QStringLiteral("ov3_lg_ok")), h.value(QLatin1String("ok"))}, {copyText(QStringLiteral("ov3_lg_fail")), h.value(QLatin1String("fail"))}},
+                  copyText(QStringLiteral("ov3_today_builds")));
 }
 
 OElem OfficeDetailsContent::receptionChart() const {
     const QJsonObject h = tMap(reception(), "hours");
-    return _hours({{tr(QStringLiteral("ov3_lg_new")), h.value(QLatin1String("new"))}, {tr(QStringLiteral("ov3_lg_msgs")), h.value(QLatin1String("msgs"))}},
-                  tr(QStringLiteral("ov3_today_recep")));
+    return _hours({{copyText(QStringLiteral("ov3_lg_new")), h.value(QLatin1String("new"))}, {copyText(QStringLiteral("ov3_lg_msgs")), h.value(QLatin1String("msgs"))}},
+                  copyText(QStringLiteral("ov3_today_recep")));
 }
 
 std::vector<OTab> OfficeDetailsContent::machineTabs(const OElems& lines, bool server) const {
@@ -127,36 +127,36 @@ std::vector<OTab> OfficeDetailsContent::machineTabs(const OElems& lines, bool se
     OElems summary;
     if (server) {
         summary.push_back(signLine(ctx_.layer ? ctx_.layer->roomSuffix(room_->key) : QString(), QColor(0xFF, 0xB3, 0x47)));
-        summary.push_back(_kpis({std::pair(ut, QStringLiteral("BUILD+EMU")), std::pair(QString::number(qb), tr(QStringLiteral("ov3_k_queue"))),
-                                 std::pair(QString::number(m), tr(QStringLiteral("ov3_k_machines")))}));
+        summary.push_back(_kpis({std::pair(ut, QStringLiteral("BUILD+EMU")), std::pair(QString::number(qb), copyText(QStringLiteral("ov3_k_queue"))),
+                                 std::pair(QString::number(m), copyText(QStringLiteral("ov3_k_machines")))}));
     } else {
         summary.push_back(statusLine());
-        summary.push_back(_kpis({std::pair(ut, QStringLiteral("BUILD+EMU")), std::pair(QString::number(m), tr(QStringLiteral("ov3_k_machines")))}));
+        summary.push_back(_kpis({std::pair(ut, QStringLiteral("BUILD+EMU")), std::pair(QString::number(m), copyText(QStringLiteral("ov3_k_machines")))}));
     }
     return {{QStringLiteral("summary"), summary},
             {QStringLiteral("now"), lines},
             {QStringLiteral("today"), {buildChart()}},
-            {QStringLiteral("details"), {OElem::dimLine(tr(QStringLiteral("ov3_b_src")))}}};
+            {QStringLiteral("details"), {OElem::dimLine(copyText(QStringLiteral("ov3_b_src")))}}};
 }
 
 std::vector<OTab> OfficeDetailsContent::receptionTabs(bool lobby) const {
     const QJsonObject totals = tMap(reception(), "totals");
-    const Kpi w = std::pair(tOr(totals, "waiting", QStringLiteral("0")), tr(QStringLiteral("ov3_k_waiting")));
-    const Kpi s = std::pair(tOr(totals, "serving", QStringLiteral("0")), tr(QStringLiteral("ov3_k_serving")));
+    const Kpi w = std::pair(tOr(totals, "waiting", QStringLiteral("0")), copyText(QStringLiteral("ov3_k_waiting")));
+    const Kpi s = std::pair(tOr(totals, "serving", QStringLiteral("0")), copyText(QStringLiteral("ov3_k_serving")));
     OElems summary;
     summary.push_back(lobby ? signLine(ctx_.layer ? ctx_.layer->receptionSign() : QString(), kTabSky) : statusLine());
     summary.push_back(_kpis({w, s}));
     OElems details;
     if (lobby) {
-        details.push_back(OElem::dimLine(tr(QStringLiteral("roomnote_lobby"))));
+        details.push_back(OElem::dimLine(copyText(QStringLiteral("roomnote_lobby"))));
     } else if (const OV3Actor* rec = OV3Layer::v3of(*actor_); rec && rec->kind == u"rclient") {
         const QJsonObject c = rec->data;
-        QString text = tr(tStr(c, "kind") == u"report" ? QStringLiteral("ov3_recep_report") : QStringLiteral("ov3_recep_chat"));
+        QString text = copyText(tStr(c, "kind") == u"report" ? QStringLiteral("ov3_recep_report") : QStringLiteral("ov3_recep_chat"));
         text += QStringLiteral(" · ") + tStr(c, "product");
-        if (c.value(QLatin1String("handoff")) == QJsonValue(true)) text += QStringLiteral(" · ") + tr(QStringLiteral("ov3_recep_handoff"));
+        if (c.value(QLatin1String("handoff")) == QJsonValue(true)) text += QStringLiteral(" · ") + copyText(QStringLiteral("ov3_recep_handoff"));
         details.push_back(OElem::line(text));
     }
-    details.push_back(OElem::dimLine(tr(QStringLiteral("ov3_recep_src"))));
+    details.push_back(OElem::dimLine(copyText(QStringLiteral("ov3_recep_src"))));
     return {{QStringLiteral("summary"), summary},
             {QStringLiteral("now"), _recepList()},
             {QStringLiteral("today"), {receptionChart()}},
@@ -172,15 +172,15 @@ std::vector<OTab> OfficeDetailsContent::hubTabs() const {
     const int done = tSum(_h(h.value(QLatin1String("done")))), failed = tSum(_h(h.value(QLatin1String("failed"))));
     OElems summary;
     summary.push_back(signLine(ctx_.layer ? ctx_.layer->roomSuffix(room_->key) : QString(), kTabSky));
-    summary.push_back(_kpis({std::pair(QString::number(q), tr(QStringLiteral("ov3_k_queue"))),
-                             std::pair(QString::number(n - q), tr(QStringLiteral("ov3_k_running"))),
-                             std::pair(QString::number(done), tr(QStringLiteral("ov3_k_done_today"))),
-                             std::pair(QString::number(failed), tr(QStringLiteral("ov3_k_failed_today")))}));
+    summary.push_back(_kpis({std::pair(QString::number(q), copyText(QStringLiteral("ov3_k_queue"))),
+                             std::pair(QString::number(n - q), copyText(QStringLiteral("ov3_k_running"))),
+                             std::pair(QString::number(done), copyText(QStringLiteral("ov3_k_done_today"))),
+                             std::pair(QString::number(failed), copyText(QStringLiteral("ov3_k_failed_today")))}));
     OElems today{taskChart()};
     for (OElem& e : _taskList(true)) today.push_back(std::move(e));
     OElems details = _taskList();
     if (const auto note = roomNote(QStringLiteral("hub"))) details.push_back(OElem::dimLine(*note));
-    details.push_back(OElem::dimLine(tr(QStringLiteral("ov3_note_actions"))));
+    details.push_back(OElem::dimLine(copyText(QStringLiteral("ov3_note_actions"))));
     return {{QStringLiteral("summary"), summary},
             {QStringLiteral("now"), _taskList()},
             {QStringLiteral("today"), today},
@@ -194,22 +194,22 @@ std::vector<OTab> OfficeDetailsContent::taskTabs() const {
     const qint64 started = tSecs(T, "started");
     const QString R = started < 1 ? QStringLiteral("—") : _dur(nowSecs() - started);
     Kpi queueTile;
-    if (tStr(T, "state") == u"queue") queueTile = std::pair(u'#' + tOr(T, "queue_pos", QStringLiteral("?")), tr(QStringLiteral("ov3_k_queue")));
+    if (tStr(T, "state") == u"queue") queueTile = std::pair(u'#' + tOr(T, "queue_pos", QStringLiteral("?")), copyText(QStringLiteral("ov3_k_queue")));
     OElems summary;
-    summary.push_back(_kpis({std::pair(R, tr(QStringLiteral("ov3_k_running_for"))),
-                             std::pair(tOr(Wk, "files", QStringLiteral("0")), tr(QStringLiteral("ov3_k_files"))), queueTile}));
+    summary.push_back(_kpis({std::pair(R, copyText(QStringLiteral("ov3_k_running_for"))),
+                             std::pair(tOr(Wk, "files", QStringLiteral("0")), copyText(QStringLiteral("ov3_k_files"))), queueTile}));
     summary.push_back(statusLine());
     if (full() && !tStr(T, "title").isEmpty()) summary.push_back(OElem::dimLine(tStr(T, "title")));
 
     OElems now;
-    QString phase = tr(QStringLiteral("ov3_phase_") + tOr(Wk, "phase", QStringLiteral("working")));
+    QString phase = copyText(QStringLiteral("ov3_phase_") + tOr(Wk, "phase", QStringLiteral("working")));
     if (const QString doing = tStr(Wk, "now"); !doing.isEmpty()) phase += QStringLiteral(" · ") + doing;
     now.push_back(OElem::line(phase));
     std::vector<QJsonObject> actions;
     if (full()) actions = tMaps(Wk, "actions");
-    if (actions.empty()) now.push_back(OElem::dimLine(tr(QStringLiteral("ov3_no_actions"))));
+    if (actions.empty()) now.push_back(OElem::dimLine(copyText(QStringLiteral("ov3_no_actions"))));
     for (const QJsonObject& a : actions) now.push_back(OElem::line(tStr(a, "ts") + QStringLiteral("  ✎ ") + tStr(a, "text")));
-    now.push_back(OElem::dimLine(tr(QStringLiteral("ov3_note_actions"))));
+    now.push_back(OElem::dimLine(copyText(QStringLiteral("ov3_note_actions"))));
 
     return {{QStringLiteral("summary"), summary},
             {QStringLiteral("now"), now},
@@ -224,32 +224,32 @@ OElems OfficeDetailsContent::taskDetails(const QJsonObject& T) const {
     if (rec->failure) {
         const QJsonObject f = *rec->failure;
         out.push_back(OElem::section(
-            tr(QStringLiteral("ov3_sec_result")),
-            {OElem::line(QStringLiteral("⚠ ") + tr(QStringLiteral("ov3_reason_") + tOr(f, "reason", QStringLiteral("error"))), QColor(0xFF, 0xB4, 0xA8)),
-             OElem::dimLine(tr(f.value(QLatin1String("retry")) == QJsonValue(true) ? QStringLiteral("ov3_retry_yes") : QStringLiteral("ov3_retry_no")))}));
+            copyText(QStringLiteral("ov3_sec_result")),
+            {OElem::line(QStringLiteral("⚠ ") + copyText(QStringLiteral("ov3_reason_") + tOr(f, "reason", QStringLiteral("error"))), QColor(0xFF, 0xB4, 0xA8)),
+             OElem::dimLine(copyText(f.value(QLatin1String("retry")) == QJsonValue(true) ? QStringLiteral("ov3_retry_yes") : QStringLiteral("ov3_retry_no")))}));
     }
     const QString state = tStr(T, "state");
     if (state != u"running") {
         QString text;
         if (tStr(T, "reason") == u"slot") {
-            text = tr(QStringLiteral("ov3_reason_slot"), {{QStringLiteral("n"), tOr(tMap(vps(), "slots"), "total", QStringLiteral("?"))}});
+            text = copyText(QStringLiteral("ov3_reason_slot"), {{QStringLiteral("n"), tOr(tMap(vps(), "slots"), "total", QStringLiteral("?"))}});
         } else {
-            text = tr(QStringLiteral("ov3_phase_") + (state == u"quota" ? QStringLiteral("quota") : state == u"paused" ? QStringLiteral("paused") : QStringLiteral("waiting")));
+            text = copyText(QStringLiteral("ov3_phase_") + (state == u"quota" ? QStringLiteral("quota") : state == u"paused" ? QStringLiteral("paused") : QStringLiteral("waiting")));
         }
-        out.push_back(OElem::section(tr(QStringLiteral("ov3_sec_queue")), {OElem::line(text)}));
+        out.push_back(OElem::section(copyText(QStringLiteral("ov3_sec_queue")), {OElem::line(text)}));
     }
     if (full()) {
         OElems engine;
-        if (const QString a = tStr(Wk, "account"); !a.isEmpty()) engine.push_back(OElem::line(tr(QStringLiteral("ov3_account")) + QStringLiteral(": ") + a));
-        if (const QString m = tStr(Wk, "model"); !m.isEmpty()) engine.push_back(OElem::line(tr(QStringLiteral("ov3_model")) + QStringLiteral(": ") + m));
-        engine.push_back(OElem::dimLine(tr(QStringLiteral("ov3_note_cost"))));
-        out.push_back(OElem::section(tr(QStringLiteral("ov3_sec_engine")), std::move(engine)));
+        if (const QString a = tStr(Wk, "account"); !a.isEmpty()) engine.push_back(OElem::line(copyText(QStringLiteral("ov3_account")) + QStringLiteral(": ") + a));
+        if (const QString m = tStr(Wk, "model"); !m.isEmpty()) engine.push_back(OElem::line(copyText(QStringLiteral("ov3_model")) + QStringLiteral(": ") + m));
+        engine.push_back(OElem::dimLine(copyText(QStringLiteral("ov3_note_cost"))));
+        out.push_back(OElem::section(copyText(QStringLiteral("ov3_sec_engine")), std::move(engine)));
         if (const QString who = tStr(T, "who"); !who.isEmpty())
-            out.push_back(OElem::section(tr(QStringLiteral("ov3_sec_who")), {OElem::line(who)}));
+            out.push_back(OElem::section(copyText(QStringLiteral("ov3_sec_who")), {OElem::line(who)}));
     }
     const QJsonValue median = Wk.value(QLatin1String("median_secs"));
     if (median.isDouble() && median.toDouble() > 0)
-        out.push_back(OElem::dimLine(tr(QStringLiteral("ov3_median"), {{QStringLiteral("m"), QString::number(qint64(std::round(median.toDouble() / 60)))}})));
+        out.push_back(OElem::dimLine(copyText(QStringLiteral("ov3_median"), {{QStringLiteral("m"), QString::number(qint64(std::round(median.toDouble() / 60)))}})));
     OElem control;
     control.kind = OElem::Kind::Control;
     control.task = T;
@@ -269,7 +269,7 @@ OElems OfficeDetailsContent::_taskList(bool recent) const {
     std::vector<QJsonObject> source;
     if (!recent) source = tMaps(q, "tasks");
     else source = tMaps(q, q.contains(QLatin1String("today")) ? "today" : "recent");
-    if (!ctx_.layer || source.empty()) return {OElem::dimLine(tr(QStringLiteral("ov3_now_none")))};
+    if (!ctx_.layer || source.empty()) return {OElem::dimLine(copyText(QStringLiteral("ov3_now_none")))};
     const bool isFull = full();
     const qint64 now = nowSecs();
     OElems out;
@@ -292,29 +292,29 @@ OElems OfficeDetailsContent::_taskList(bool recent) const {
         const QString st = tStr(e, "state");
         if (recent) {
             state = tStr(e, "outcome") == u"done"
-                        ? tr(QStringLiteral("ov3_done"))
-                        : tr(QStringLiteral("ov3_feed_fail"), {{QStringLiteral("name"), QString()},
-                                                               {QStringLiteral("r"), tr(QStringLiteral("ov3_reason_") + tOr(e, "reason", QStringLiteral("error")))}});
+                        ? copyText(QStringLiteral("ov3_done"))
+                        : copyText(QStringLiteral("ov3_feed_fail"), {{QStringLiteral("name"), QString()},
+                                                               {QStringLiteral("r"), copyText(QStringLiteral("ov3_reason_") + tOr(e, "reason", QStringLiteral("error")))}});
         } else if (st == u"queue") {
-            state = tr(QStringLiteral("ov3_queue_pos"), {{QStringLiteral("n"), tOr(e, "queue_pos", QStringLiteral("?"))}}) + QStringLiteral(" · ") +
-                    (tStr(e, "reason") == u"folder" && isFull ? tr(QStringLiteral("ov3_wait_for"), {{QStringLiteral("name"), tStr(e, "reason_arg")}})
-                                                              : tr(QStringLiteral("ov3_account_wait")));
+            state = copyText(QStringLiteral("ov3_queue_pos"), {{QStringLiteral("n"), tOr(e, "queue_pos", QStringLiteral("?"))}}) + QStringLiteral(" · ") +
+                    (tStr(e, "reason") == u"folder" && isFull ? copyText(QStringLiteral("ov3_wait_for"), {{QStringLiteral("name"), tStr(e, "reason_arg")}})
+                                                              : copyText(QStringLiteral("ov3_account_wait")));
         } else if (const QString doing = tStr(work, "now"); !doing.isEmpty()) {
-            state = tStr(work, "phase") == u"editing" ? tr(QStringLiteral("ov3_editing"), {{QStringLiteral("f"), doing}}) : doing;
+            state = tStr(work, "phase") == u"editing" ? copyText(QStringLiteral("ov3_editing"), {{QStringLiteral("f"), doing}}) : doing;
         } else {
-            state = tr(QStringLiteral("ov3_phase_") + tOr(work, "phase", QStringLiteral("working")));
+            state = copyText(QStringLiteral("ov3_phase_") + tOr(work, "phase", QStringLiteral("working")));
         }
         row.subs.push_back({state, kTabSky, 12});
         if (isFull) {
             QString account = tStr(work, "account");
-            if (account.isEmpty()) account = tr(st == u"queue" ? QStringLiteral("ov3_account_wait") : QStringLiteral("ov3_account_unknown"));
+            if (account.isEmpty()) account = copyText(st == u"queue" ? QStringLiteral("ov3_account_wait") : QStringLiteral("ov3_account_unknown"));
             QString model = tOr(work, "model", tStr(e, "model"));
-            if (model.isEmpty()) model = tr(QStringLiteral("ov3_model_unknown"));
+            if (model.isEmpty()) model = copyText(QStringLiteral("ov3_model_unknown"));
             row.subs.push_back({account + QStringLiteral(" · ") + model, kTabGrey, 12});
             const QString who = tStr(e, "who");
-            QString req = who.isEmpty() ? tr(QStringLiteral("ov3_requester_unknown")) : tr(QStringLiteral("ov3_requested_by"), {{QStringLiteral("name"), who}});
+            QString req = who.isEmpty() ? copyText(QStringLiteral("ov3_requester_unknown")) : copyText(QStringLiteral("ov3_requested_by"), {{QStringLiteral("name"), who}});
             const qint64 started = tSecs(e, "started");
-            if (started >= 1) req += QStringLiteral(" · ") + tr(QStringLiteral("ov3_age"), {{QStringLiteral("m"), _dur(now - started)}});
+            if (started >= 1) req += QStringLiteral(" · ") + copyText(QStringLiteral("ov3_age"), {{QStringLiteral("m"), _dur(now - started)}});
             row.subs.push_back({req, kTabGrey, 12});
         }
         if (row.actor) {
@@ -344,16 +344,16 @@ OElems OfficeDetailsContent::_recepList() const {
         const QJsonValue since = c.value(QLatin1String("since"));
         const qint64 from = since.isDouble() ? qint64(since.toDouble()) : now;
         row.title = (ctx_.layer ? ctx_.layer->clientName(c) : QString()) + QStringLiteral(" · ") + tStr(c, "product") + QStringLiteral(" · ") +
-                    tr(tStr(c, "kind") == u"report" ? QStringLiteral("ov3_recep_report") : QStringLiteral("ov3_recep_chat")) + QStringLiteral(" · ") +
-                    tr(QStringLiteral("ov3_recep_wait_for"), {{QStringLiteral("m"), _dur(now - from)}});
+                    copyText(tStr(c, "kind") == u"report" ? QStringLiteral("ov3_recep_report") : QStringLiteral("ov3_recep_chat")) + QStringLiteral(" · ") +
+                    copyText(QStringLiteral("ov3_recep_wait_for"), {{QStringLiteral("m"), _dur(now - from)}});
         return OElem::rowOf(std::move(row));
     };
     OElems out;
     for (const QJsonObject& c : tMaps(r, "serving")) out.push_back(rowFor(c, QStringLiteral("💬")));
     const std::vector<QJsonObject> waiting = tMaps(r, "waiting");
     for (size_t i = 0; i < waiting.size() && i < 12; ++i) out.push_back(rowFor(waiting[i], u'#' + tOr(waiting[i], "pos", QStringLiteral("?"))));
-    if (waiting.size() > 12) out.push_back(OElem::dimLine(tr(QStringLiteral("ov3_more"), {{QStringLiteral("n"), QString::number(waiting.size() - 12)}})));
-    if (out.empty()) return {OElem::dimLine(tr(QStringLiteral("ov3_recep_none")))};
+    if (waiting.size() > 12) out.push_back(OElem::dimLine(copyText(QStringLiteral("ov3_more"), {{QStringLiteral("n"), QString::number(waiting.size() - 12)}})));
+    if (out.empty()) return {OElem::dimLine(copyText(QStringLiteral("ov3_recep_none")))};
     return out;
 }
 

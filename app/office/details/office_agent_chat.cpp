@@ -44,7 +44,7 @@ QString officeNonce() {
 
 OfficeAgentChat::~OfficeAgentChat() { closeDown(); }
 
-QString OfficeAgentChat::tr(const QString& key) const {
+QString OfficeAgentChat::copyText(const QString& key) const {
     const QJsonValue own = _copy.value(QStringLiteral("ov3_chat_") + key);
     if (!own.isUndefined() && !own.isNull()) return officectl::valueText(own);
     const QJsonValue given = panelCopy_.value(key);
@@ -167,7 +167,7 @@ QCoro::Task<void> OfficeAgentChat::_load() {
     if (failed) {
         ++failures_;
         if (!closed_) {
-            _error = tr(QString::fromLatin1("unavailable"));
+            _error = copyText(QString::fromLatin1("unavailable"));
             rebuild();
         }
     }
@@ -215,7 +215,7 @@ QCoro::Task<void> OfficeAgentChat::_send() {
         failed = true;
     }
     if (closed_) co_return;
-    if (failed) _error = tr(QString::fromLatin1("unavailable"));
+    if (failed) _error = copyText(QString::fromLatin1("unavailable"));
     _sending = false;
     rebuild();
 }
@@ -247,7 +247,7 @@ QCoro::Task<void> OfficeAgentChat::_proposal(qint64 messageId, QString mode) {
         failed = true;
     }
     if (closed_) co_return;
-    if (failed) _error = tr(QString::fromLatin1("unavailable"));
+    if (failed) _error = copyText(QString::fromLatin1("unavailable"));
     _sending = false;
     rebuild();
 }

@@ -61,7 +61,7 @@ public:
     QJsonObject _copy;
 
     const QJsonObject& target() const { return target_; }
-    QString tr(const QString& key) const;
+    QString copyText(const QString& key) const;
     bool _turnActive() const;
     bool mayDelegate() const;
     bool mayWrite() const;

@@ -73,7 +73,7 @@ OfficeAgentChat::OfficeAgentChat(std::shared_ptr<OfficeV3Source> source, QString
     close->setIconSize(QSize(22, 22));
     close->setAutoRaise(true);
     close->setCursor(Qt::PointingHandCursor);
-    close->setAccessibleName(tr(QStringLiteral("close")));
+    close->setAccessibleName(copyText(QStringLiteral("close")));
     close->setStyleSheet(QStringLiteral("QToolButton{border:none;background:transparent;padding:6px;}"));
     connect(close, &QToolButton::clicked, this, [this] { Q_EMIT closeRequested(); });
     headLay->addWidget(close);
@@ -197,7 +197,7 @@ void OfficeAgentChat::jumpToEndLater() {
 void OfficeAgentChat::rebuild() {
     const QJsonValue title = target_.value(QLatin1String("title"));
     const QString t = officectl::valueText(title);
-    title_->setText(t.isEmpty() ? tr(QStringLiteral("conversation")) : t);
+    title_->setText(t.isEmpty() ? copyText(QStringLiteral("conversation")) : t);
     rebuildList();
     rebuildFooter();
 }
@@ -213,12 +213,12 @@ void OfficeAgentChat::rebuildFooter() {
         if (write) fitInput();
     }
     if (write) {
-        input_->setPlaceholderText(tr(QStringLiteral("write")));
+        input_->setPlaceholderText(copyText(QStringLiteral("write")));
         send_->setEnabled(!_sending && !_turnActive());
         if (inputText().size() > inputLimit()) fitInput();
     } else {
         const bool host = cityMap(_data.value(QLatin1String("capabilities"))).value(QLatin1String("can_delegate")) == QJsonValue(true);
-        footerNote_->setText(tr(host ? QStringLiteral("host") : QStringLiteral("permission")));
+        footerNote_->setText(copyText(host ? QStringLiteral("host") : QStringLiteral("permission")));
     }
 }
 
@@ -243,7 +243,7 @@ void OfficeAgentChat::rebuildList() {
         const QJsonArray messages = shownMessages();
         const bool active = _turnActive();
         if (messages.isEmpty() && !active) {
-            QLabel* empty = chatLabel(tr(QStringLiteral("thread_empty")), 13, 400, "#AFC4CF", list_);
+            QLabel* empty = chatLabel(copyText(QStringLiteral("thread_empty")), 13, 400, "#AFC4CF", list_);
             empty->setObjectName(QStringLiteral("office-chat-empty"));
             listLay_->addWidget(empty);
         }
@@ -257,7 +257,7 @@ void OfficeAgentChat::rebuildList() {
         if (active) {
             const QJsonObject turn = cityMap(_data.value(QLatin1String("turn")));
             QString text = officectl::valueText(turn.value(QLatin1String("text")));
-            if (text.isEmpty()) text = tr(QStringLiteral("st_") + officectl::valueText(turn.value(QLatin1String("state"))));
+            if (text.isEmpty()) text = copyText(QStringLiteral("st_") + officectl::valueText(turn.value(QLatin1String("state"))));
             QLabel* turnLine = chatLabel(text, 13, 400, "#FFFFFF", list_);
             turnLine->setObjectName(QStringLiteral("office-chat-turn"));
             listLay_->addWidget(turnLine);
@@ -282,7 +282,7 @@ void OfficeAgentChat::rebuildList() {
         listLay_->addWidget(error);
     }
     if (!_receipt.isEmpty()) {
-        QLabel* receipt = chatLabel(tr(_receiptStatus), 13, 600, "#FFCF5A", list_);
+        QLabel* receipt = chatLabel(copyText(_receiptStatus), 13, 600, "#FFCF5A", list_);
         receipt->setObjectName(QStringLiteral("office-chat-receipt"));
         receipt->setTextInteractionFlags(Qt::TextSelectableByMouse);
         listLay_->addWidget(receipt);
@@ -307,11 +307,11 @@ QWidget* OfficeAgentChat::messageCard(const QJsonObject& message, bool delegate)
     auto* lay = static_cast<QVBoxLayout*>(card->layout());
     QString header;
     if (mine) {
-        header = tr(QStringLiteral("write"));
+        header = copyText(QStringLiteral("write"));
     } else {
         header = officectl::valueText(cityMap(_data.value(QLatin1String("subject"))).value(QLatin1String("name")));
         if (header.isEmpty()) header = officectl::valueText(target_.value(QLatin1String("title")));
-        if (header.isEmpty()) header = tr(QStringLiteral("conversation"));
+        if (header.isEmpty()) header = copyText(QStringLiteral("conversation"));
     }
     lay->addWidget(chatLabel(header, 11, 600, "#9BB8BD", card));
     QLabel* text = chatLabel(officectl::valueText(message.value(QLatin1String("text"))), 14, 400, "#FFFFFF", card);
@@ -347,11 +347,11 @@ QWidget* OfficeAgentChat::messageCard(const QJsonObject& message, bool delegate)
             row->addWidget(b);
         };
         if (delegate) {
-            add(tr(canNote ? QStringLiteral("send_note") : QStringLiteral("open_task")), canNote ? QStringLiteral("note") : QStringLiteral("task"),
+            add(copyText(canNote ? QStringLiteral("send_note") : QStringLiteral("open_task")), canNote ? QStringLiteral("note") : QStringLiteral("task"),
                 QStringLiteral("office-chat-accept"));
-            if (canNote) add(tr(QStringLiteral("new_task_alt")), QStringLiteral("task"), QStringLiteral("office-chat-new-task"));
+            if (canNote) add(copyText(QStringLiteral("new_task_alt")), QStringLiteral("task"), QStringLiteral("office-chat-new-task"));
         }
-        add(tr(QStringLiteral("dismiss")), QStringLiteral("dismiss"), QStringLiteral("office-chat-dismiss"));
+        add(copyText(QStringLiteral("dismiss")), QStringLiteral("dismiss"), QStringLiteral("office-chat-dismiss"));
         row->addStretch(1);
         lay->addLayout(row);
     }

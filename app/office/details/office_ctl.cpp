@@ -118,7 +118,7 @@ OfficeCtlEnv OfficeCtlEnv::of(AiOfficeV2View* view) {
 }
 
 QString OfficeCtlEnv::text(const QString& key, const QMap<QString, QString>& params) const {
-    if (tr) return tr(key, params);
+    if (tr) return this->tr(key, params);
     QString out = key;
     for (auto it = params.begin(); it != params.end(); ++it) out.replace(u'{' + it.key() + u'}', it.value());
     return out;

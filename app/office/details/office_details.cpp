@@ -209,7 +209,7 @@ void OfficeDetailsBody::rebuild() {
     titles->addWidget(kicker);
     titles->addWidget(title);
     head->addLayout(titles, 1);
-    auto* badge = new QLabel(content_.tr(QStringLiteral("real_data")), page_);
+    auto* badge = new QLabel(content_.copyText(QStringLiteral("real_data")), page_);
     badge->setObjectName(QStringLiteral("office-details-badge"));
     badge->setTextFormat(Qt::PlainText);
     badge->setFont(officeDetailsFont(11, 800));
@@ -231,7 +231,7 @@ void OfficeDetailsBody::rebuild() {
     lay->addSpacing(8);
 
     std::vector<std::pair<QString, QString>> labels;
-    for (const OTab& t : tabs) labels.emplace_back(t.id, content_.tr(QStringLiteral("ov3_tab_") + t.id));
+    for (const OTab& t : tabs) labels.emplace_back(t.id, content_.copyText(QStringLiteral("ov3_tab_") + t.id));
     lay->addWidget(new OfficeTabBar(labels, tab_, [this](const QString& id) { pick(id); }, page_));
     lay->addSpacing(6);
 
