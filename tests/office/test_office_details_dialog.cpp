@@ -104,6 +104,9 @@ private Q_SLOTS:
 
     // Outside the full view the server sends no personal data at all.
     void fakeServerLeavesOutPersonalData();
+
+    // A character's avatar is the office's own drawing when it can make one, else the initial.
+    void avatarsComeFromTheOffice();
 };
 
 void OfficeDetailsDialogTest::dialogFrom720SheetBelow_data() {
@@ -299,6 +302,41 @@ void OfficeDetailsDialogTest::fakeServerLeavesOutPersonalData() {
     QCOMPARE(quilta::test::officeV3ForView(full), full);
 }
 
+void OfficeDetailsDialogTest::avatarsComeFromTheOffice() {
+    DialogRig rig;
+    ORowElem row;
+    row.lead = ORowElem::Lead::Actor;
+    row.leadSize = 40;
+    row.actor = rig.agent();
+    QVERIFY(row.actor);
+    int asked = 0;
+    bool draws = true;
+    OfficeAvatarSource source;
+    source.face = [&](QPainter& p, const OActor& actor, QRectF box) {
+        ++asked;
+        if (&actor != row.actor.get() || !draws) return false;
+        p.fillRect(box, QColor(0xFF, 0x00, 0xFF));
+        return true;
+    };
+    OfficeDetailsAvatar drawn(row, source);
+    const QImage face = drawn.grab().toImage();
+    QCOMPARE(face.pixelColor(20, 20), QColor(0xFF, 0x00, 0xFF));
+    draws = false;
+    OfficeDetailsAvatar fallback(row, source);
+    const QImage initial = fallback.grab().toImage();
+    QVERIFY(initial.pixelColor(20, 20) != QColor(0xFF, 0x00, 0xFF));
+    QCOMPARE(asked, 2);
+    // The view's own painter draws the character as its selection card does.
+    const OfficeDetailsContext ctx = rig.ctx();
+    QVERIFY(ctx.face);
+    QImage card(40, 40, QImage::Format_ARGB32_Premultiplied);
+    card.fill(Qt::transparent);
+    {
+        QPainter p(&card);
+        QVERIFY(ctx.face(p, *row.actor, QRectF(0, 0, 40, 40)));
+    }
+    QVERIFY(card.pixelColor(20, 20).alpha() == 255);
+}
 
 QUILTA_TEST(OfficeDetailsDialogTest)
 #include "test_office_details_dialog.moc"

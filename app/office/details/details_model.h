@@ -13,6 +13,7 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
+#include <QtCore/QRectF>
 #include <QtCore/QString>
 #include <QtGui/QColor>
 
@@ -22,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+class QPainter;
 class QWidget;
 
 namespace quilta::office {
@@ -140,6 +142,8 @@ struct OfficeDetailsContext {
     std::function<QString(const ORoom& room)> roomName;
     std::function<QDateTime()> now;
     QString baseUrl;
+    // Draws a character's avatar as the selection card does (false: not drawn).
+    std::function<bool(QPainter& p, const OActor& actor, QRectF box)> face;
     // Closes the dialog (set by the dialog); selects a character as a tap in the scene does.
     std::function<void()> close;
     std::function<void(const OActorP& actor)> select;

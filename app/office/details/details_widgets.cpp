@@ -119,7 +119,7 @@ private:
 // A list row; a tap runs the row's action.
 class DetRow : public QWidget {
 public:
-    DetRow(const ORowElem& row, const QString& baseUrl, QWidget* parent) : QWidget(parent), tap_(row.tap) {
+    DetRow(const ORowElem& row, const OfficeAvatarSource& avatars, QWidget* parent) : QWidget(parent), tap_(row.tap) {
         setObjectName(QStringLiteral("office-row"));
         auto* lay = new QHBoxLayout(this);
         lay->setContentsMargins(0, 3, 0, 3);
@@ -143,7 +143,7 @@ public:
             break;
         }
         default:
-            lay->addWidget(new OfficeDetailsAvatar(row, baseUrl, this), 0, row.subs.empty() ? Qt::AlignVCenter : Qt::AlignTop);
+            lay->addWidget(new OfficeDetailsAvatar(row, avatars, this), 0, row.subs.empty() ? Qt::AlignVCenter : Qt::AlignTop);
         }
         auto* col = new QVBoxLayout;
         col->setContentsMargins(0, 0, 0, 0);
@@ -213,8 +213,8 @@ QFont officeDetailsFont(double px, int weight) {
 
 // ---- avatars
 
-OfficeDetailsAvatar::OfficeDetailsAvatar(const ORowElem& row, const QString& baseUrl, QWidget* parent)
-    : QWidget(parent), baseUrl_(baseUrl) {
+OfficeDetailsAvatar::OfficeDetailsAvatar(const ORowElem& row, const OfficeAvatarSource& source, QWidget* parent)
+    : QWidget(parent), source_(source) {
     setFixedSize(row.leadSize, row.leadSize);
     border_ = QColor(0x6B, 0x5E, 0x86);
     fill_ = QColor(0x3A, 0x31, 0x50);
@@ -229,6 +229,7 @@ OfficeDetailsAvatar::OfficeDetailsAvatar(const ORowElem& row, const QString& bas
     } else if (row.lead == ORowElem::Lead::PersonIcon) {
         icon_ = true;
     } else if (row.actor) {
+        actor_ = row.actor;
         const OActor& a = *row.actor;
         border_ = ov3Hex(a.tagColor);
         const QJsonValue col = a.data.value(QLatin1String("color"));
@@ -239,9 +240,9 @@ OfficeDetailsAvatar::OfficeDetailsAvatar(const ORowElem& row, const QString& bas
     }
 }
 
-OfficeDetailsAvatar::OfficeDetailsAvatar(const OActorP& actor, const std::optional<QString>& badge, int size, const QString& baseUrl,
-                                         QWidget* parent)
-    : OfficeDetailsAvatar(detActorRow(actor, size), baseUrl, parent) {
+OfficeDetailsAvatar::OfficeDetailsAvatar(const OActorP& actor, const std::optional<QString>& badge, int size,
+                                         const OfficeAvatarSource& source, QWidget* parent)
+    : OfficeDetailsAvatar(detActorRow(actor, size), source, parent) {
     if (!actor) {
         initial_ = QStringLiteral("▣");
         if (badge) {
@@ -255,8 +256,9 @@ void OfficeDetailsAvatar::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (actor_ && source_.face && source_.face(p, *actor_, box)) return;
     if (badge_ && !url_.isEmpty()) {
-        const ImageCache::Result r = ImageCache::I().get(url_, int(width() * devicePixelRatioF()), officeSameOrigin(url_, baseUrl_));
+        const ImageCache::Result r = ImageCache::I().get(url_, int(width() * devicePixelRatioF()), officeSameOrigin(url_, source_.baseUrl));
         if (r.state == ImageCache::State::Ready && !r.image.isNull()) {
             QPainterPath sq;
             sq.addRoundedRect(box, 10, 10);
@@ -271,7 +273,7 @@ void OfficeDetailsAvatar::paintEvent(QPaintEvent*) {
     circle.addEllipse(box);
     p.fillPath(circle, fill_);
     if (!badge_ && !url_.isEmpty()) {
-        const ImageCache::Result r = ImageCache::I().get(url_, int(width() * devicePixelRatioF()), officeSameOrigin(url_, baseUrl_));
+        const ImageCache::Result r = ImageCache::I().get(url_, int(width() * devicePixelRatioF()), officeSameOrigin(url_, source_.baseUrl));
         if (r.state == ImageCache::State::Ready && !r.image.isNull()) {
             p.setClipPath(circle);
             p.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -436,7 +438,7 @@ void OfficeHoursChart::setTableOpen(bool open) {
 
 // ---- elements
 
-void addOfficeElems(QVBoxLayout* layout, const OElems& elems, const QString& baseUrl,
+void addOfficeElems(QVBoxLayout* layout, const OElems& elems, const OfficeAvatarSource& avatars,
                     const std::function<QWidget*(const QJsonObject& task, QWidget* parent)>& control) {
     QWidget* parent = layout->parentWidget();
     for (const OElem& e : elems) {
@@ -458,7 +460,7 @@ void addOfficeElems(QVBoxLayout* layout, const OElems& elems, const QString& bas
             h->setFont(f);
             layout->addWidget(h);
             layout->addSpacing(4);
-            addOfficeElems(layout, e.children, baseUrl, control);
+            addOfficeElems(layout, e.children, avatars, control);
             break;
         }
         case OElem::Kind::Kpis:
@@ -468,7 +470,7 @@ void addOfficeElems(QVBoxLayout* layout, const OElems& elems, const QString& bas
             if (e.chart) layout->addWidget(new OfficeHoursChart(*e.chart, parent));
             break;
         case OElem::Kind::Row:
-            if (e.row) layout->addWidget(new DetRow(*e.row, baseUrl, parent));
+            if (e.row) layout->addWidget(new DetRow(*e.row, avatars, parent));
             break;
         case OElem::Kind::Control:
             if (control)

@@ -17,18 +17,28 @@ QFont officeDetailsFont(double px, int weight = 400);
 
 // A round picture: a character's face colour and initial, a task's colour from its key, a photo
 // or badge address (the initial or an outline icon while it loads or when it cannot).
+// Where avatars come from: pictures by address (credentials only for the business server at
+// `baseUrl`) and, when set, the office's own drawing of a character (its baked face, photo or
+// initial, as on the selection card), which answers false when it cannot draw.
+struct OfficeAvatarSource {
+    QString baseUrl;
+    std::function<bool(QPainter& p, const OActor& actor, QRectF box)> face;
+};
+
 class OfficeDetailsAvatar : public QWidget {
     Q_OBJECT
 public:
-    OfficeDetailsAvatar(const ORowElem& row, const QString& baseUrl, QWidget* parent = nullptr);
-    OfficeDetailsAvatar(const OActorP& actor, const std::optional<QString>& badge, int size, const QString& baseUrl,
+    OfficeDetailsAvatar(const ORowElem& row, const OfficeAvatarSource& source, QWidget* parent = nullptr);
+    OfficeDetailsAvatar(const OActorP& actor, const std::optional<QString>& badge, int size, const OfficeAvatarSource& source,
                         QWidget* parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QString initial_, url_, baseUrl_;
+    QString initial_, url_;
+    OfficeAvatarSource source_;
+    OActorP actor_;  // drawn by the source's face painter when it can
     QColor fill_, border_;
     bool badge_ = false, icon_ = false;
 };
@@ -72,7 +82,7 @@ private:
 
 // Adds the widgets of `elems` to `layout`; `control` makes a task's control section (may be empty
 // or answer null: nothing is shown).
-void addOfficeElems(QVBoxLayout* layout, const OElems& elems, const QString& baseUrl,
+void addOfficeElems(QVBoxLayout* layout, const OElems& elems, const OfficeAvatarSource& avatars,
                     const std::function<QWidget*(const QJsonObject& task, QWidget* parent)>& control);
 
 // The tab strip: one label per tab, the selected one highlighted; scrolls sideways when narrow.

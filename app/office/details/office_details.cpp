@@ -117,7 +117,12 @@ OfficeDetailsContext officeDetailsContext(AiOfficeV2View* view) {
     QPointer<AiOfficeV2View> guard(view);
     c.tr = [guard](const QString& key, const OTrParams& params) { return guard ? guard->tr(key, params) : key; };
     c.roomName = [guard](const ORoom& room) { return guard ? guard->_roomName(room) : room.key; };
-    c.now = [] { return QDateTime::currentDateTimeUtc(); };
+    c.now = [guard] { return guard ? guard->officeNow() : QDateTime::currentDateTimeUtc(); };
+    c.face = [guard](QPainter& p, const OActor& actor, QRectF box) {
+        if (!guard) return false;
+        guard->paintAvatar(p, guard->_v3CardOf(&actor, nullptr), box);
+        return true;
+    };
     c.baseUrl = view->host.baseUrl;
     c.select = [guard](const OActorP& actor) {
         if (guard) guard->_v3Select(actor, guard->_watch());
@@ -191,7 +196,7 @@ void OfficeDetailsBody::rebuild() {
     auto* head = new QHBoxLayout;
     head->setContentsMargins(0, 0, 0, 0);
     head->setSpacing(0);
-    head->addWidget(new OfficeDetailsAvatar(h.actor, h.badge, 46, content_.ctx().baseUrl, page_), 0, Qt::AlignVCenter);
+    head->addWidget(new OfficeDetailsAvatar(h.actor, h.badge, 46, OfficeAvatarSource{content_.ctx().baseUrl, content_.ctx().face}, page_), 0, Qt::AlignVCenter);
     head->addSpacing(12);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(0);
@@ -237,7 +242,7 @@ void OfficeDetailsBody::rebuild() {
 
     const OfficeDetailsHooks::ControlSection& hook = OfficeDetailsHooks::controlSection();
     AiOfficeV2View* view = view_;
-    addOfficeElems(lay, shown_, content_.ctx().baseUrl, [hook, view](const QJsonObject& task, QWidget* parent) -> QWidget* {
+    addOfficeElems(lay, shown_, OfficeAvatarSource{content_.ctx().baseUrl, content_.ctx().face}, [hook, view](const QJsonObject& task, QWidget* parent) -> QWidget* {
         return hook ? hook(view, task, parent) : nullptr;
     });
     lay->addStretch(1);

@@ -248,6 +248,12 @@ public:
     // The controls over the office, as records (rebuilt at each UI tick).
     OfficeHudModel _v3Hud() const;
     OfficeCardModel _v3Card() const;
+    // The card of a character (or, without one, of a room) as the selection shows it.
+    OfficeCardModel _v3CardOf(const OActor* actor, const ORoom* room) const;
+    // Draws a card's avatar: the baked face, else the photo or badge, else the initial.
+    void paintAvatar(QPainter& p, const OfficeCardModel& card, QRectF box);
+    // The instant of the office clock (tests replace it through the options).
+    QDateTime officeNow() const { return options_.now ? options_.now() : QDateTime::currentDateTimeUtc(); }
     std::vector<OfficeFeedRow> _v3FeedBox() const;
     // The card's close button: clears the selection and, unless the camera is free, frames the floor.
     void _v3CloseCard();
@@ -330,7 +336,6 @@ private:
     QPointF pressAt_;
     void rebuildChrome();
     void paintChrome(QPainter& p);
-    void paintAvatar(QPainter& p, const OfficeCardModel& card, QRectF box);
     QImage chromeImg_;
     std::vector<OfficeChromeHit> chromeHits_;
     std::vector<QRectF> chromeRects_;

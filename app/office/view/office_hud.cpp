@@ -112,10 +112,10 @@ OfficeHudModel AiOfficeV2View::_v3Hud() const {
     return m;
 }
 
-OfficeCardModel AiOfficeV2View::_v3Card() const {
+OfficeCardModel AiOfficeV2View::_v3Card() const { return _v3CardOf(_v3.selActor.get(), _v3.selActor ? nullptr : _v3.selRoom); }
+
+OfficeCardModel AiOfficeV2View::_v3CardOf(const OActor* a, const ORoom* r) const {
     OfficeCardModel c;
-    const OActor* a = _v3.selActor.get();
-    const ORoom* r = _v3.selRoom;
     if (!a && !r) return c;
     c.shown = true;
     if (a) {
