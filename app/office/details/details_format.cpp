@@ -9,6 +9,37 @@
 
 namespace quilta::office {
 
+QString detStr(const QJsonObject& o, const char* key) {
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (v.isString()) return v.toString();
+    if (v.isDouble()) return QString::number(v.toDouble(), 'g', 15);
+    return {};
+}
+
+QJsonObject detMap(const QJsonObject& o, const char* key) {
+    const QJsonValue v = o.value(QLatin1String(key));
+    return v.isObject() ? v.toObject() : QJsonObject();
+}
+
+QJsonArray detList(const QJsonObject& o, const char* key) {
+    const QJsonValue v = o.value(QLatin1String(key));
+    return v.isArray() ? v.toArray() : QJsonArray();
+}
+
+std::vector<QJsonObject> detMaps(const QJsonObject& o, const char* key) {
+    std::vector<QJsonObject> out;
+    for (const QJsonValue& e : detList(o, key))
+        if (e.isObject()) out.push_back(e.toObject());
+    return out;
+}
+
+double detNum(const QJsonObject& o, const char* key) {
+    const QJsonValue v = o.value(QLatin1String(key));
+    return v.isDouble() && std::isfinite(v.toDouble()) ? v.toDouble() : 0;
+}
+
+qint64 detSecs(const QJsonObject& o, const char* key) { return qint64(detNum(o, key)); }
+
 QString _dur(qint64 seconds) {
     const qint64 s = std::max<qint64>(seconds, 0);
     const qint64 h = s / 3600, m = (s % 3600) / 60;

@@ -28,6 +28,15 @@ class QWidget;
 
 namespace quilta::office {
 
+// ---- readers of the office documents (a wrong type reads as empty or 0)
+
+QString detStr(const QJsonObject& o, const char* key);  // texts as they are, numbers as written
+QJsonObject detMap(const QJsonObject& o, const char* key);
+QJsonArray detList(const QJsonObject& o, const char* key);
+std::vector<QJsonObject> detMaps(const QJsonObject& o, const char* key);  // the objects of a list
+double detNum(const QJsonObject& o, const char* key);                     // finite numbers only
+qint64 detSecs(const QJsonObject& o, const char* key);
+
 // ---- small formatting and counting routines
 
 // A duration: "0min" … "59min", then "1h00", "1h02", "25h00"; negative counts as 0.

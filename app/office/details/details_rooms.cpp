@@ -10,34 +10,8 @@ namespace quilta::office {
 
 namespace {
 
-QString rStr(const QJsonObject& o, const char* key) {
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (v.isString()) return v.toString();
-    if (v.isDouble()) return QString::number(v.toDouble(), 'g', 15);
-    return {};
-}
-
-QJsonObject rMap(const QJsonObject& o, const char* key) {
-    const QJsonValue v = o.value(QLatin1String(key));
-    return v.isObject() ? v.toObject() : QJsonObject();
-}
-
-std::vector<QJsonObject> rMaps(const QJsonObject& o, const char* key) {
-    std::vector<QJsonObject> out;
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (!v.isArray()) return out;
-    for (const QJsonValue& e : v.toArray())
-        if (e.isObject()) out.push_back(e.toObject());
-    return out;
-}
-
-double rNum(const QJsonObject& o, const char* key) {
-    const QJsonValue v = o.value(QLatin1String(key));
-    return v.isDouble() && std::isfinite(v.toDouble()) ? v.toDouble() : 0;
-}
-
 QString rFigure(const QJsonObject& o, const char* key) {
-    const QString s = rStr(o, key);
+    const QString s = detStr(o, key);
     return s.isEmpty() ? QStringLiteral("0") : s;
 }
 
@@ -51,13 +25,13 @@ std::vector<OTab> OfficeDetailsContent::roomTabs(const OElems&) const {
     const QJsonObject fr = fronts();
     std::optional<QJsonObject> entry;
     if (!product.isEmpty())
-        for (const QJsonObject& p : rMaps(fr, "products"))
-            if (rStr(p, "key") == product) entry = p;
+        for (const QJsonObject& p : detMaps(fr, "products"))
+            if (detStr(p, "key") == product) entry = p;
     const bool salesRoom = !product.isEmpty() || K == u"saaslobby" || K.startsWith(QLatin1String("zr:"));
     const bool isFull = full();
     std::vector<QJsonObject> sales;
-    for (const QJsonObject& s : rMaps(fr, "sales"))
-        if (K == u"saaslobby" || rStr(s, "room") == K) sales.push_back(s);
+    for (const QJsonObject& s : detMaps(fr, "sales"))
+        if (K == u"saaslobby" || detStr(s, "room") == K) sales.push_back(s);
     const std::vector<OActorP> people = _inRoom(*room_);
     std::optional<QJsonObject> game;
     if (K.startsWith(QLatin1String("game:")) && ctx_.sim && ctx_.sim->games.contains(K)) game = ctx_.sim->games.value(K);
@@ -71,12 +45,12 @@ std::vector<OTab> OfficeDetailsContent::roomTabs(const OElems&) const {
     }
     if (salesRoom && isFull) tiles.push_back(std::pair(QString::number(sales.size()), copyText(QStringLiteral("ov3_k_sales_today"))));
     summary.push_back(_kpis(tiles));
-    const QJsonObject counts = entry ? rMap(*entry, "count") : QJsonObject();
+    const QJsonObject counts = entry ? detMap(*entry, "count") : QJsonObject();
     if (!counts.isEmpty()) {
         std::vector<RKpi> tierTiles;
         for (const char* tier : {"paid", "trial", "free", "pending", "overdue"})
-            if (rNum(counts, tier) > 0)
-                tierTiles.push_back(std::pair(rStr(counts, tier), copyText(QStringLiteral("ov3_tier_") + QLatin1String(tier))));
+            if (detNum(counts, tier) > 0)
+                tierTiles.push_back(std::pair(detStr(counts, tier), copyText(QStringLiteral("ov3_tier_") + QLatin1String(tier))));
         summary.push_back(OElem::section(copyText(QStringLiteral("ov3_tiers")), {_kpis(tierTiles)}));
     }
 
@@ -89,12 +63,12 @@ std::vector<OTab> OfficeDetailsContent::roomTabs(const OElems&) const {
     // today
     OElem chart;
     if (entry) {
-        std::vector<std::pair<QString, QJsonValue>> series{{copyText(QStringLiteral("ov3_lg_active")), rMap(*entry, "series").value(QLatin1String("active"))}};
+        std::vector<std::pair<QString, QJsonValue>> series{{copyText(QStringLiteral("ov3_lg_active")), detMap(*entry, "series").value(QLatin1String("active"))}};
         if (isFull && entry->value(QLatin1String("flow")).isObject())
-            series.emplace_back(copyText(QStringLiteral("ov3_lg_sales")), rMap(*entry, "flow").value(QLatin1String("n")));
+            series.emplace_back(copyText(QStringLiteral("ov3_lg_sales")), detMap(*entry, "flow").value(QLatin1String("n")));
         chart = _hours(series, copyText(QStringLiteral("ov3_today_sampling")));
     } else if (K == u"saaslobby" && isFull) {
-        chart = _hours({{copyText(QStringLiteral("ov3_lg_sales")), rMap(fr, "sales_total").value(QLatin1String("flow"))}}, copyText(QStringLiteral("ov3_today_sales")));
+        chart = _hours({{copyText(QStringLiteral("ov3_lg_sales")), detMap(fr, "sales_total").value(QLatin1String("flow"))}}, copyText(QStringLiteral("ov3_today_sales")));
     } else {
         chart = _hoursOf({{copyText(QStringLiteral("ov3_lg_events")), _roomEvHours(ctx_.worldDoc, K)}}, copyText(QStringLiteral("ov3_today_events")));
     }
@@ -113,15 +87,15 @@ std::vector<OTab> OfficeDetailsContent::roomTabs(const OElems&) const {
 
 OElems OfficeDetailsContent::_sales(const std::vector<QJsonObject>& sales) const {
     qint64 total = 0;
-    for (const QJsonObject& s : sales) total += qint64(std::trunc(rNum(s, "amount")));
+    for (const QJsonObject& s : sales) total += qint64(std::trunc(detNum(s, "amount")));
     OElems out;
     out.push_back(_kpis({std::pair(QString::number(sales.size()), copyText(QStringLiteral("ov3_k_sales_today"))),
                          std::pair(_v3Yen(double(total)), copyText(QStringLiteral("ov3_k_amount")))}));
     if (sales.empty()) out.push_back(OElem::dimLine(copyText(QStringLiteral("ov3_sales_none"))));
     for (size_t i = 0; i < sales.size() && i < 12; ++i) {
         const QJsonObject& s = sales[i];
-        QString text = _hm(qint64(rNum(s, "at"))) + QStringLiteral("  ") + _v3Yen(rNum(s, "amount")) + QStringLiteral("  ") + rStr(s, "product");
-        if (const QString client = rStr(s, "client"); !client.isEmpty()) text += QStringLiteral(" · ") + client;
+        QString text = _hm(qint64(detNum(s, "at"))) + QStringLiteral("  ") + _v3Yen(detNum(s, "amount")) + QStringLiteral("  ") + detStr(s, "product");
+        if (const QString client = detStr(s, "client"); !client.isEmpty()) text += QStringLiteral(" · ") + client;
         out.push_back(OElem::line(text));
     }
     out.push_back(OElem::dimLine(copyText(QStringLiteral("ov3_sales_src"))));
@@ -144,11 +118,11 @@ OElems OfficeDetailsContent::_gameNow(const std::optional<QJsonObject>& game, bo
             ORowElem row;
             row.lead = ORowElem::Lead::Dot;
             row.leadSize = 8;
-            row.title = rStr(p, "first").isEmpty() ? QStringLiteral("—") : rStr(p, "first");
+            row.title = detStr(p, "first").isEmpty() ? QStringLiteral("—") : detStr(p, "first");
             QStringList parts;
             if (p.contains(QLatin1String("level")) && !p.value(QLatin1String("level")).isNull())
-                parts << copyText(QStringLiteral("ov3_g_lv"), {{QStringLiteral("n"), rStr(p, "level")}});
-            if (const QString platform = rStr(p, "platform"); !platform.isEmpty()) parts << platform.toUpper();
+                parts << copyText(QStringLiteral("ov3_g_lv"), {{QStringLiteral("n"), detStr(p, "level")}});
+            if (const QString platform = detStr(p, "platform"); !platform.isEmpty()) parts << platform.toUpper();
             row.right = parts.join(QStringLiteral(" · "));
             children.push_back(OElem::rowOf(std::move(row)));
         }
@@ -169,22 +143,22 @@ std::vector<OTab> OfficeDetailsContent::presenceTabs(const OElems& lines, const 
     if (missing.isArray() && !missing.toArray().isEmpty()) head.push_back(OElem::dimLine(copyText(QStringLiteral("ov3_p_partial"))));
     // The product's tasks: names begin with the product id ("_" written "-") and "-".
     const QString prefix = K.mid(5).replace(u'_', u'-') + u'-';
-    for (const QJsonObject& t : rMaps(vps(), "tasks")) {
-        if (!rStr(t, "name").startsWith(prefix)) continue;
+    for (const QJsonObject& t : detMaps(vps(), "tasks")) {
+        if (!detStr(t, "name").startsWith(prefix)) continue;
         ORowElem row;
         row.lead = ORowElem::Lead::Task;
         row.leadSize = 28;
-        row.key = rStr(t, "key");
+        row.key = detStr(t, "key");
         row.actor = ctx_.layer->figureOf(row.key);
         row.titleSize = 13;
         if (isFull) {
-            row.title = rStr(t, "title");
-            if (row.title.isEmpty()) row.title = rStr(t, "name");
+            row.title = detStr(t, "title");
+            if (row.title.isEmpty()) row.title = detStr(t, "name");
         } else {
             row.title = copyText(QStringLiteral("ov3_task"));
         }
-        row.subs.push_back({rStr(t, "state") == u"queue"
-                                ? copyText(QStringLiteral("ov3_queue_pos"), {{QStringLiteral("n"), rStr(t, "queue_pos").isEmpty() ? QStringLiteral("?") : rStr(t, "queue_pos")}})
+        row.subs.push_back({detStr(t, "state") == u"queue"
+                                ? copyText(QStringLiteral("ov3_queue_pos"), {{QStringLiteral("n"), detStr(t, "queue_pos").isEmpty() ? QStringLiteral("?") : detStr(t, "queue_pos")}})
                                 : copyText(QStringLiteral("ov3_phase_working")),
                             QColor(0xB9, 0xB2, 0xCC), 12});
         head.push_back(OElem::rowOf(std::move(row)));
@@ -194,8 +168,8 @@ std::vector<OTab> OfficeDetailsContent::presenceTabs(const OElems& lines, const 
     for (const QJsonObject& person : ctx_.layer->presence.people) {
         if (shown >= 40) break;
         std::optional<QJsonObject> here;
-        for (const QJsonObject& r : rMaps(person, "rooms"))
-            if (rStr(r, "key") == K) {
+        for (const QJsonObject& r : detMaps(person, "rooms"))
+            if (detStr(r, "key") == K) {
                 here = r;
                 break;
             }
@@ -203,7 +177,7 @@ std::vector<OTab> OfficeDetailsContent::presenceTabs(const OElems& lines, const 
         ++shown;
         ORowElem row;
         const bool anonymous = person.value(QLatin1String("anonymous")) == QJsonValue(true);
-        const QString photo = rStr(person, "photo");
+        const QString photo = detStr(person, "photo");
         row.leadSize = 28;
         if (!anonymous && !photo.isEmpty()) {
             row.lead = ORowElem::Lead::Photo;
@@ -212,10 +186,10 @@ std::vector<OTab> OfficeDetailsContent::presenceTabs(const OElems& lines, const 
             row.lead = ORowElem::Lead::PersonIcon;
         }
         row.titleSize = 13;
-        row.title = anonymous ? copyText(QStringLiteral("ov3_p_user")) : rStr(person, "name");
-        QString sub = rStr(*here, "version");
+        row.title = anonymous ? copyText(QStringLiteral("ov3_p_user")) : detStr(person, "name");
+        QString sub = detStr(*here, "version");
         if (K == u"saas:pirum") {
-            const QString n = rStr(*here, "instances");
+            const QString n = detStr(*here, "instances");
             sub += QStringLiteral(" · ") + (n.isEmpty() ? QStringLiteral("1") : n) + u' ' + copyText(QStringLiteral("ov3_p_instances"));
         }
         row.subs.push_back({sub, QColor(0xB9, 0xB2, 0xCC), 12});
@@ -225,7 +199,7 @@ std::vector<OTab> OfficeDetailsContent::presenceTabs(const OElems& lines, const 
     for (const OElem& e : lines) summary.push_back(e);
     for (const OElem& e : tiles) now.push_back(e);
     for (const OElem& e : lines) details.push_back(e);
-    const QString today = rStr(E, "today");
+    const QString today = detStr(E, "today");
     return {{QStringLiteral("summary"), summary},
             {QStringLiteral("now"), now},
             {QStringLiteral("today"),

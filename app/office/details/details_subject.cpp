@@ -10,26 +10,9 @@ namespace quilta::office {
 
 namespace {
 
-QString dStr(const QJsonObject& o, const char* key) {
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (v.isString()) return v.toString();
-    if (v.isDouble()) return QString::number(v.toDouble(), 'g', 15);
-    return {};
-}
-
 QString dDash(const QJsonObject& o, const char* key) {
-    const QString s = dStr(o, key);
+    const QString s = detStr(o, key);
     return s.isEmpty() ? QStringLiteral("—") : s;
-}
-
-QJsonObject dMap(const QJsonObject& o, const char* key) {
-    const QJsonValue v = o.value(QLatin1String(key));
-    return v.isObject() ? v.toObject() : QJsonObject();
-}
-
-QJsonArray dList(const QJsonObject& o, const char* key) {
-    const QJsonValue v = o.value(QLatin1String(key));
-    return v.isArray() ? v.toArray() : QJsonArray();
 }
 
 // A figure as received: numbers without a fraction as integers, texts as they are.
@@ -103,7 +86,7 @@ OHeader OfficeDetailsContent::header() const {
         h.kicker = copyText(QStringLiteral("ov3_p_title"));
     } else if (kind == u"task") {
         h.kicker = copyText(QStringLiteral("ov3_task"));
-        const QString tag = dStr(rec->data, "model_tag");
+        const QString tag = detStr(rec->data, "model_tag");
         if (!tag.isEmpty()) h.kicker += QStringLiteral(" · ") + tag;
     } else if (kind == u"job") {
         h.kicker = copyText(rec->kind == u"emu" || rec->kind == u"qemu" ? QStringLiteral("ov3_b_emu") : QStringLiteral("ov3_b_build"));
@@ -141,10 +124,10 @@ OElems OfficeDetailsContent::jobLines() const {
     const QJsonObject d = rec->data;
     OElems out;
     out.push_back(OElem::line(ctx_.layer->statusLine(*actor_), ov3Hex(actor_->tagColor)));
-    if (const QString l = dStr(d, "mlabel"); !l.isEmpty()) out.push_back(OElem::line(l));
+    if (const QString l = detStr(d, "mlabel"); !l.isEmpty()) out.push_back(OElem::line(l));
     if (full()) {
-        if (const QString n = dStr(d, "name"); !n.isEmpty()) out.push_back(OElem::dimLine(n));
-        if (const QString s = dStr(d, "step"); !s.isEmpty())
+        if (const QString n = detStr(d, "name"); !n.isEmpty()) out.push_back(OElem::dimLine(n));
+        if (const QString s = detStr(d, "step"); !s.isEmpty())
             out.push_back(OElem::line(copyText(QStringLiteral("ov3_b_step"), {{QStringLiteral("s"), s}})));
     }
     const QJsonValue started = d.value(QLatin1String("started"));
@@ -159,20 +142,20 @@ OElems OfficeDetailsContent::characterLines() const {
     OElems out;
     out.push_back(statusLine());
     if (actor_->intent && actor_->intent->requester) {
-        const QString name = dStr(*actor_->intent->requester, "name");
+        const QString name = detStr(*actor_->intent->requester, "name");
         if (!name.isEmpty()) out.push_back(OElem::dimLine(name));
     }
     if (full() && actor_->kind == u"agent") {
-        for (const QJsonValue& v : dList(vps(), "resolver")) {
+        for (const QJsonValue& v : detList(vps(), "resolver")) {
             if (!v.isObject()) continue;
             const QJsonObject entry = v.toObject();
-            const QJsonArray actions = dList(entry, "actions");
+            const QJsonArray actions = detList(entry, "actions");
             if (actions.isEmpty()) continue;
             if (entry.value(QLatin1String("busy")) != QJsonValue(true)) continue;
             OElems lines;
             for (const QJsonValue& a : actions) {
                 const QJsonObject action = a.isObject() ? a.toObject() : QJsonObject();
-                lines.push_back(OElem::line(dStr(action, "ts") + QStringLiteral("  ") + dStr(action, "step")));
+                lines.push_back(OElem::line(detStr(action, "ts") + QStringLiteral("  ") + detStr(action, "step")));
             }
             out.push_back(OElem::section(copyText(QStringLiteral("ov3_resolver_actions")), std::move(lines)));
             break;
@@ -192,10 +175,10 @@ OElems OfficeDetailsContent::serverLines() const {
                               QStringLiteral(" · ") + copyText(QStringLiteral("ov3_b_queue_build"), {{QStringLiteral("n"), totals.value(QStringLiteral("qb"))}}) +
                               QStringLiteral(" · ") + copyText(QStringLiteral("ov3_b_queue_emu"), {{QStringLiteral("n"), totals.value(QStringLiteral("qe"))}})));
     const QJsonObject b = builds();
-    for (const QJsonValue& mv : dList(b, "machines")) {
+    for (const QJsonValue& mv : detList(b, "machines")) {
         const QJsonObject m = mv.isObject() ? mv.toObject() : QJsonObject();
-        const QJsonObject B = dMap(m, "build"), E = dMap(m, "emu");
-        QString heading = dStr(m, "label");
+        const QJsonObject B = detMap(m, "build"), E = detMap(m, "emu");
+        QString heading = detStr(m, "label");
         if (m.value(QLatin1String("online")) != QJsonValue(true)) heading += QStringLiteral(" · ") + copyText(QStringLiteral("ov3_b_offline"));
         OElems lines;
         const QJsonValue total = B.value(QLatin1String("total"));
@@ -208,20 +191,20 @@ OElems OfficeDetailsContent::serverLines() const {
             lines.push_back(OElem::dimLine(copyText(QStringLiteral("ov3_b_cpu"), {{QStringLiteral("c"), dDash(m, "cpu_pct")},
                                                                           {QStringLiteral("m"), dDash(m, "mem_used_pct")},
                                                                           {QStringLiteral("d"), dDash(m, "disk_free_gb")}})));
-        for (const QJsonValue& r : dList(m, "running"))
-            lines.push_back(OElem::line(QStringLiteral("🔨 ") + (isFull ? dStr(r.toObject(), "name") : copyText(QStringLiteral("ov3_b_builder")))));
-        for (const QJsonValue& e : dList(m, "emulators"))
-            lines.push_back(OElem::line(QStringLiteral("📱 ") + (isFull ? dStr(e.toObject(), "name") : copyText(QStringLiteral("ov3_b_emu_actor")))));
-        if (dStr(m, "kind") == u"vps") lines.push_back(OElem::dimLine(copyText(QStringLiteral("ov3_b_vps_note"))));
+        for (const QJsonValue& r : detList(m, "running"))
+            lines.push_back(OElem::line(QStringLiteral("🔨 ") + (isFull ? detStr(r.toObject(), "name") : copyText(QStringLiteral("ov3_b_builder")))));
+        for (const QJsonValue& e : detList(m, "emulators"))
+            lines.push_back(OElem::line(QStringLiteral("📱 ") + (isFull ? detStr(e.toObject(), "name") : copyText(QStringLiteral("ov3_b_emu_actor")))));
+        if (detStr(m, "kind") == u"vps") lines.push_back(OElem::dimLine(copyText(QStringLiteral("ov3_b_vps_note"))));
         out.push_back(OElem::section(heading, std::move(lines)));
     }
-    const QJsonArray recent = dList(b, "recent");
+    const QJsonArray recent = detList(b, "recent");
     if (!recent.isEmpty()) {
         OElems lines;
         for (const QJsonValue& r : recent) {
             const QJsonObject o = r.isObject() ? r.toObject() : QJsonObject();
             lines.push_back(OElem::line(QString(o.value(QLatin1String("ok")) == QJsonValue(true) ? QStringLiteral("✔") : QStringLiteral("✖")) +
-                                        u' ' + (isFull ? dStr(o, "name") : copyText(QStringLiteral("ov3_b_builder")))));
+                                        u' ' + (isFull ? detStr(o, "name") : copyText(QStringLiteral("ov3_b_builder")))));
         }
         out.push_back(OElem::section(copyText(QStringLiteral("ov3_b_recent")), std::move(lines)));
     }

@@ -10,35 +10,9 @@ namespace quilta::office {
 
 namespace {
 
-QString tStr(const QJsonObject& o, const char* key) {
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (v.isString()) return v.toString();
-    if (v.isDouble()) return QString::number(v.toDouble(), 'g', 15);
-    return {};
-}
-
 QString tOr(const QJsonObject& o, const char* key, const QString& fallback) {
-    const QString s = tStr(o, key);
+    const QString s = detStr(o, key);
     return s.isEmpty() ? fallback : s;
-}
-
-QJsonObject tMap(const QJsonObject& o, const char* key) {
-    const QJsonValue v = o.value(QLatin1String(key));
-    return v.isObject() ? v.toObject() : QJsonObject();
-}
-
-std::vector<QJsonObject> tMaps(const QJsonObject& o, const char* key) {
-    std::vector<QJsonObject> out;
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (!v.isArray()) return out;
-    for (const QJsonValue& e : v.toArray())
-        if (e.isObject()) out.push_back(e.toObject());
-    return out;
-}
-
-qint64 tSecs(const QJsonObject& o, const char* key) {
-    const QJsonValue v = o.value(QLatin1String(key));
-    return v.isDouble() && std::isfinite(v.toDouble()) ? qint64(v.toDouble()) : 0;
 }
 
 int tSum(const std::vector<int>& v) {
@@ -95,7 +69,7 @@ std::vector<OTab> OfficeDetailsContent::characterTabs(const OElems& lines) const
 }
 
 OElem OfficeDetailsContent::taskChart() const {
-    const QJsonObject h = tMap(vps(), "hours");
+    const QJsonObject h = detMap(vps(), "hours");
     return _hours({{copyText(QStringLiteral("ov3_lg_started")), h.value(QLatin1String("started"))},
                    {copyText(QStringLiteral("ov3_lg_done")), h.value(QLatin1String("done"))},
                    {copyText(QStringLiteral("ov3_lg_failed")), h.value(QLatin1String("failed"))}},
@@ -103,13 +77,13 @@ OElem OfficeDetailsContent::taskChart() const {
 }
 
 OElem OfficeDetailsContent::buildChart() const {
-    const QJsonObject h = tMap(builds(), "hours");
+    const QJsonObject h = detMap(builds(), "hours");
     return _hours({{copyText(QStringLiteral("ov3_lg_ok")), h.value(QLatin1String("ok"))}, {copyText(QStringLiteral("ov3_lg_fail")), h.value(QLatin1String("fail"))}},
                   copyText(QStringLiteral("ov3_today_builds")));
 }
 
 OElem OfficeDetailsContent::receptionChart() const {
-    const QJsonObject h = tMap(reception(), "hours");
+    const QJsonObject h = detMap(reception(), "hours");
     return _hours({{copyText(QStringLiteral("ov3_lg_new")), h.value(QLatin1String("new"))}, {copyText(QStringLiteral("ov3_lg_msgs")), h.value(QLatin1String("msgs"))}},
                   copyText(QStringLiteral("ov3_today_recep")));
 }
@@ -140,7 +114,7 @@ std::vector<OTab> OfficeDetailsContent::machineTabs(const OElems& lines, bool se
 }
 
 std::vector<OTab> OfficeDetailsContent::receptionTabs(bool lobby) const {
-    const QJsonObject totals = tMap(reception(), "totals");
+    const QJsonObject totals = detMap(reception(), "totals");
     const Kpi w = std::pair(tOr(totals, "waiting", QStringLiteral("0")), copyText(QStringLiteral("ov3_k_waiting")));
     const Kpi s = std::pair(tOr(totals, "serving", QStringLiteral("0")), copyText(QStringLiteral("ov3_k_serving")));
     OElems summary;
@@ -151,8 +125,8 @@ std::vector<OTab> OfficeDetailsContent::receptionTabs(bool lobby) const {
         details.push_back(OElem::dimLine(copyText(QStringLiteral("roomnote_lobby"))));
     } else if (const OV3Actor* rec = OV3Layer::v3of(*actor_); rec && rec->kind == u"rclient") {
         const QJsonObject c = rec->data;
-        QString text = copyText(tStr(c, "kind") == u"report" ? QStringLiteral("ov3_recep_report") : QStringLiteral("ov3_recep_chat"));
-        text += QStringLiteral(" · ") + tStr(c, "product");
+        QString text = copyText(detStr(c, "kind") == u"report" ? QStringLiteral("ov3_recep_report") : QStringLiteral("ov3_recep_chat"));
+        text += QStringLiteral(" · ") + detStr(c, "product");
         if (c.value(QLatin1String("handoff")) == QJsonValue(true)) text += QStringLiteral(" · ") + copyText(QStringLiteral("ov3_recep_handoff"));
         details.push_back(OElem::line(text));
     }
@@ -164,11 +138,11 @@ std::vector<OTab> OfficeDetailsContent::receptionTabs(bool lobby) const {
 }
 
 std::vector<OTab> OfficeDetailsContent::hubTabs() const {
-    const std::vector<QJsonObject> tasks = tMaps(vps(), "tasks");
+    const std::vector<QJsonObject> tasks = detMaps(vps(), "tasks");
     int q = 0;
-    for (const QJsonObject& t : tasks) q += tStr(t, "state") != u"running";
+    for (const QJsonObject& t : tasks) q += detStr(t, "state") != u"running";
     const int n = int(tasks.size());
-    const QJsonObject h = tMap(vps(), "hours");
+    const QJsonObject h = detMap(vps(), "hours");
     const int done = tSum(_h(h.value(QLatin1String("done")))), failed = tSum(_h(h.value(QLatin1String("failed"))));
     OElems summary;
     summary.push_back(signLine(ctx_.layer ? ctx_.layer->roomSuffix(room_->key) : QString(), kTabSky));
@@ -190,25 +164,25 @@ std::vector<OTab> OfficeDetailsContent::hubTabs() const {
 std::vector<OTab> OfficeDetailsContent::taskTabs() const {
     const OV3Actor* rec = OV3Layer::v3of(*actor_);
     const QJsonObject T = rec->data;
-    const QJsonObject Wk = tMap(T, "work");
-    const qint64 started = tSecs(T, "started");
+    const QJsonObject Wk = detMap(T, "work");
+    const qint64 started = detSecs(T, "started");
     const QString R = started < 1 ? QStringLiteral("—") : _dur(nowSecs() - started);
     Kpi queueTile;
-    if (tStr(T, "state") == u"queue") queueTile = std::pair(u'#' + tOr(T, "queue_pos", QStringLiteral("?")), copyText(QStringLiteral("ov3_k_queue")));
+    if (detStr(T, "state") == u"queue") queueTile = std::pair(u'#' + tOr(T, "queue_pos", QStringLiteral("?")), copyText(QStringLiteral("ov3_k_queue")));
     OElems summary;
     summary.push_back(_kpis({std::pair(R, copyText(QStringLiteral("ov3_k_running_for"))),
                              std::pair(tOr(Wk, "files", QStringLiteral("0")), copyText(QStringLiteral("ov3_k_files"))), queueTile}));
     summary.push_back(statusLine());
-    if (full() && !tStr(T, "title").isEmpty()) summary.push_back(OElem::dimLine(tStr(T, "title")));
+    if (full() && !detStr(T, "title").isEmpty()) summary.push_back(OElem::dimLine(detStr(T, "title")));
 
     OElems now;
     QString phase = copyText(QStringLiteral("ov3_phase_") + tOr(Wk, "phase", QStringLiteral("working")));
-    if (const QString doing = tStr(Wk, "now"); !doing.isEmpty()) phase += QStringLiteral(" · ") + doing;
+    if (const QString doing = detStr(Wk, "now"); !doing.isEmpty()) phase += QStringLiteral(" · ") + doing;
     now.push_back(OElem::line(phase));
     std::vector<QJsonObject> actions;
-    if (full()) actions = tMaps(Wk, "actions");
+    if (full()) actions = detMaps(Wk, "actions");
     if (actions.empty()) now.push_back(OElem::dimLine(copyText(QStringLiteral("ov3_no_actions"))));
-    for (const QJsonObject& a : actions) now.push_back(OElem::line(tStr(a, "ts") + QStringLiteral("  ✎ ") + tStr(a, "text")));
+    for (const QJsonObject& a : actions) now.push_back(OElem::line(detStr(a, "ts") + QStringLiteral("  ✎ ") + detStr(a, "text")));
     now.push_back(OElem::dimLine(copyText(QStringLiteral("ov3_note_actions"))));
 
     return {{QStringLiteral("summary"), summary},
@@ -219,7 +193,7 @@ std::vector<OTab> OfficeDetailsContent::taskTabs() const {
 
 OElems OfficeDetailsContent::taskDetails(const QJsonObject& T) const {
     const OV3Actor* rec = OV3Layer::v3of(*actor_);
-    const QJsonObject Wk = tMap(T, "work");
+    const QJsonObject Wk = detMap(T, "work");
     OElems out;
     if (rec->failure) {
         const QJsonObject f = *rec->failure;
@@ -228,11 +202,11 @@ OElems OfficeDetailsContent::taskDetails(const QJsonObject& T) const {
             {OElem::line(QStringLiteral("⚠ ") + copyText(QStringLiteral("ov3_reason_") + tOr(f, "reason", QStringLiteral("error"))), QColor(0xFF, 0xB4, 0xA8)),
              OElem::dimLine(copyText(f.value(QLatin1String("retry")) == QJsonValue(true) ? QStringLiteral("ov3_retry_yes") : QStringLiteral("ov3_retry_no")))}));
     }
-    const QString state = tStr(T, "state");
+    const QString state = detStr(T, "state");
     if (state != u"running") {
         QString text;
-        if (tStr(T, "reason") == u"slot") {
-            text = copyText(QStringLiteral("ov3_reason_slot"), {{QStringLiteral("n"), tOr(tMap(vps(), "slots"), "total", QStringLiteral("?"))}});
+        if (detStr(T, "reason") == u"slot") {
+            text = copyText(QStringLiteral("ov3_reason_slot"), {{QStringLiteral("n"), tOr(detMap(vps(), "slots"), "total", QStringLiteral("?"))}});
         } else {
             text = copyText(QStringLiteral("ov3_phase_") + (state == u"quota" ? QStringLiteral("quota") : state == u"paused" ? QStringLiteral("paused") : QStringLiteral("waiting")));
         }
@@ -240,11 +214,11 @@ OElems OfficeDetailsContent::taskDetails(const QJsonObject& T) const {
     }
     if (full()) {
         OElems engine;
-        if (const QString a = tStr(Wk, "account"); !a.isEmpty()) engine.push_back(OElem::line(copyText(QStringLiteral("ov3_account")) + QStringLiteral(": ") + a));
-        if (const QString m = tStr(Wk, "model"); !m.isEmpty()) engine.push_back(OElem::line(copyText(QStringLiteral("ov3_model")) + QStringLiteral(": ") + m));
+        if (const QString a = detStr(Wk, "account"); !a.isEmpty()) engine.push_back(OElem::line(copyText(QStringLiteral("ov3_account")) + QStringLiteral(": ") + a));
+        if (const QString m = detStr(Wk, "model"); !m.isEmpty()) engine.push_back(OElem::line(copyText(QStringLiteral("ov3_model")) + QStringLiteral(": ") + m));
         engine.push_back(OElem::dimLine(copyText(QStringLiteral("ov3_note_cost"))));
         out.push_back(OElem::section(copyText(QStringLiteral("ov3_sec_engine")), std::move(engine)));
-        if (const QString who = tStr(T, "who"); !who.isEmpty())
+        if (const QString who = detStr(T, "who"); !who.isEmpty())
             out.push_back(OElem::section(copyText(QStringLiteral("ov3_sec_who")), {OElem::line(who)}));
     }
     const QJsonValue median = Wk.value(QLatin1String("median_secs"));
@@ -267,53 +241,53 @@ OActorP OfficeDetailsContent::taskActorOf(const QString& key) const {
 OElems OfficeDetailsContent::_taskList(bool recent) const {
     const QJsonObject q = vps();
     std::vector<QJsonObject> source;
-    if (!recent) source = tMaps(q, "tasks");
-    else source = tMaps(q, q.contains(QLatin1String("today")) ? "today" : "recent");
+    if (!recent) source = detMaps(q, "tasks");
+    else source = detMaps(q, q.contains(QLatin1String("today")) ? "today" : "recent");
     if (!ctx_.layer || source.empty()) return {OElem::dimLine(copyText(QStringLiteral("ov3_now_none")))};
     const bool isFull = full();
     const qint64 now = nowSecs();
     OElems out;
     for (const QJsonObject& e : source) {
-        const QJsonObject work = tMap(e, "work");
+        const QJsonObject work = detMap(e, "work");
         ORowElem row;
         row.lead = ORowElem::Lead::Task;
         row.leadSize = 42;
-        row.key = tStr(e, "key");
+        row.key = detStr(e, "key");
         row.actor = taskActorOf(row.key);
         row.titleBold = true;
         row.titleLines = 0;
         if (isFull) {
-            row.title = tStr(e, "title");
-            if (!e.contains(QLatin1String("title"))) row.title = e.contains(QLatin1String("short")) ? tStr(e, "short") : tStr(e, "name");
+            row.title = detStr(e, "title");
+            if (!e.contains(QLatin1String("title"))) row.title = e.contains(QLatin1String("short")) ? detStr(e, "short") : detStr(e, "name");
         } else {
             row.title = ctx_.layer->displayName(e);
         }
         QString state;
-        const QString st = tStr(e, "state");
+        const QString st = detStr(e, "state");
         if (recent) {
-            state = tStr(e, "outcome") == u"done"
+            state = detStr(e, "outcome") == u"done"
                         ? copyText(QStringLiteral("ov3_done"))
                         : copyText(QStringLiteral("ov3_feed_fail"), {{QStringLiteral("name"), QString()},
                                                                {QStringLiteral("r"), copyText(QStringLiteral("ov3_reason_") + tOr(e, "reason", QStringLiteral("error")))}});
         } else if (st == u"queue") {
             state = copyText(QStringLiteral("ov3_queue_pos"), {{QStringLiteral("n"), tOr(e, "queue_pos", QStringLiteral("?"))}}) + QStringLiteral(" · ") +
-                    (tStr(e, "reason") == u"folder" && isFull ? copyText(QStringLiteral("ov3_wait_for"), {{QStringLiteral("name"), tStr(e, "reason_arg")}})
+                    (detStr(e, "reason") == u"folder" && isFull ? copyText(QStringLiteral("ov3_wait_for"), {{QStringLiteral("name"), detStr(e, "reason_arg")}})
                                                               : copyText(QStringLiteral("ov3_account_wait")));
-        } else if (const QString doing = tStr(work, "now"); !doing.isEmpty()) {
-            state = tStr(work, "phase") == u"editing" ? copyText(QStringLiteral("ov3_editing"), {{QStringLiteral("f"), doing}}) : doing;
+        } else if (const QString doing = detStr(work, "now"); !doing.isEmpty()) {
+            state = detStr(work, "phase") == u"editing" ? copyText(QStringLiteral("ov3_editing"), {{QStringLiteral("f"), doing}}) : doing;
         } else {
             state = copyText(QStringLiteral("ov3_phase_") + tOr(work, "phase", QStringLiteral("working")));
         }
         row.subs.push_back({state, kTabSky, 12});
         if (isFull) {
-            QString account = tStr(work, "account");
+            QString account = detStr(work, "account");
             if (account.isEmpty()) account = copyText(st == u"queue" ? QStringLiteral("ov3_account_wait") : QStringLiteral("ov3_account_unknown"));
-            QString model = tOr(work, "model", tStr(e, "model"));
+            QString model = tOr(work, "model", detStr(e, "model"));
             if (model.isEmpty()) model = copyText(QStringLiteral("ov3_model_unknown"));
             row.subs.push_back({account + QStringLiteral(" · ") + model, kTabGrey, 12});
-            const QString who = tStr(e, "who");
+            const QString who = detStr(e, "who");
             QString req = who.isEmpty() ? copyText(QStringLiteral("ov3_requester_unknown")) : copyText(QStringLiteral("ov3_requested_by"), {{QStringLiteral("name"), who}});
-            const qint64 started = tSecs(e, "started");
+            const qint64 started = detSecs(e, "started");
             if (started >= 1) req += QStringLiteral(" · ") + copyText(QStringLiteral("ov3_age"), {{QStringLiteral("m"), _dur(now - started)}});
             row.subs.push_back({req, kTabGrey, 12});
         }
@@ -343,14 +317,14 @@ OElems OfficeDetailsContent::_recepList() const {
         row.titleLines = 2;
         const QJsonValue since = c.value(QLatin1String("since"));
         const qint64 from = since.isDouble() ? qint64(since.toDouble()) : now;
-        row.title = (ctx_.layer ? ctx_.layer->clientName(c) : QString()) + QStringLiteral(" · ") + tStr(c, "product") + QStringLiteral(" · ") +
-                    copyText(tStr(c, "kind") == u"report" ? QStringLiteral("ov3_recep_report") : QStringLiteral("ov3_recep_chat")) + QStringLiteral(" · ") +
+        row.title = (ctx_.layer ? ctx_.layer->clientName(c) : QString()) + QStringLiteral(" · ") + detStr(c, "product") + QStringLiteral(" · ") +
+                    copyText(detStr(c, "kind") == u"report" ? QStringLiteral("ov3_recep_report") : QStringLiteral("ov3_recep_chat")) + QStringLiteral(" · ") +
                     copyText(QStringLiteral("ov3_recep_wait_for"), {{QStringLiteral("m"), _dur(now - from)}});
         return OElem::rowOf(std::move(row));
     };
     OElems out;
-    for (const QJsonObject& c : tMaps(r, "serving")) out.push_back(rowFor(c, QStringLiteral("💬")));
-    const std::vector<QJsonObject> waiting = tMaps(r, "waiting");
+    for (const QJsonObject& c : detMaps(r, "serving")) out.push_back(rowFor(c, QStringLiteral("💬")));
+    const std::vector<QJsonObject> waiting = detMaps(r, "waiting");
     for (size_t i = 0; i < waiting.size() && i < 12; ++i) out.push_back(rowFor(waiting[i], u'#' + tOr(waiting[i], "pos", QStringLiteral("?"))));
     if (waiting.size() > 12) out.push_back(OElem::dimLine(copyText(QStringLiteral("ov3_more"), {{QStringLiteral("n"), QString::number(waiting.size() - 12)}})));
     if (out.empty()) return {OElem::dimLine(copyText(QStringLiteral("ov3_recep_none")))};
