@@ -10,6 +10,8 @@
 
 #include <QtCore/QPointer>
 #include <QtGui/QPainter>
+
+#include <algorithm>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -353,6 +355,24 @@ int paintKCount(QPainter& p, const QPoint& leftCentre, qint64 count, bool highli
     p.drawText(r, Qt::AlignCenter, QString::number(count));
     p.restore();
     return w;
+}
+
+MailElidedLabel::MailElidedLabel(const QString& text, QWidget* parent) : QLabel(parent) {
+    setTextFormat(Qt::PlainText);
+    setText(text);
+}
+
+QSize MailElidedLabel::minimumSizeHint() const {
+    const int whole = fontMetrics().horizontalAdvance(text()) + contentsMargins().left() + contentsMargins().right() + 2;
+    return {std::min(40, whole), QLabel::minimumSizeHint().height()};
+}
+
+void MailElidedLabel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setPen(palette().color(QPalette::WindowText));
+    p.setFont(font());
+    const QRect r = contentsRect();
+    p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, fontMetrics().elidedText(text(), Qt::ElideRight, r.width()));
 }
 
 }  // namespace lettra

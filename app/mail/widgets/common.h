@@ -12,6 +12,7 @@
 #include <QtGui/QImage>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QFrame>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QWidget>
 
 #include <exception>
@@ -119,6 +120,18 @@ public:
 private:
     QString text_;
     QString icon_;
+};
+
+// One line of plain text that keeps its whole text (text(), the tool tip) and draws it cut with
+// "…" to the width it is given; in a row it may shrink to 40 px (less for a shorter text).
+class QUILTA_APP_EXPORT MailElidedLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit MailElidedLabel(const QString& text = {}, QWidget* parent = nullptr);
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 class QUILTA_APP_EXPORT MailBanner : public QFrame {

@@ -47,20 +47,6 @@ private:
 };
 
 // The title: plain text on one line, cut with an ellipsis when the row is narrow.
-class DeviceTitle : public QLabel {
-public:
-    using QLabel::QLabel;
-    QSize minimumSizeHint() const override { return {40, QLabel::minimumSizeHint().height()}; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setPen(palette().color(QPalette::WindowText));
-        p.setFont(font());
-        p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, fontMetrics().elidedText(text(), Qt::ElideRight, width()));
-    }
-};
-
 QLabel* devicePlainLabel(const QString& text, const QString& css, QWidget* parent) {
     auto* l = new QLabel(parent);
     l->setTextFormat(Qt::PlainText);
@@ -103,9 +89,7 @@ DeviceTile::DeviceTile(const DeviceSession& device, bool busy, std::function<voi
     col->setSpacing(2);
     auto* head = new QHBoxLayout;
     head->setSpacing(8);
-    auto* title = new DeviceTitle(this);
-    title->setTextFormat(Qt::PlainText);
-    title->setText(titleOf(device));
+    auto* title = new MailElidedLabel(titleOf(device), this);
     title->setStyleSheet(QStringLiteral("font-size: 14.5px; font-weight: 600; color: %1;").arg(mailColor(t.text).name()));
     title->setObjectName(QStringLiteral("lettra-device-title"));
     title->setToolTip(titleOf(device));

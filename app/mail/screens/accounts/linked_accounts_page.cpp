@@ -71,10 +71,10 @@ AccountCard::AccountCard(const MailAccount& a, bool busy, std::function<void()> 
     col->setSpacing(1);
     auto* head = new QHBoxLayout;
     head->setSpacing(8);
-    auto* name = accLabel(QString(), QStringLiteral("font-size: 14.5px; font-weight: 600; color: %1;").arg(accCss(t.text)), this, false);
+    auto* name = new MailElidedLabel(title_, this);
+    name->setStyleSheet(QStringLiteral("font-size: 14.5px; font-weight: 600; color: %1;").arg(accCss(t.text)));
     name->setObjectName(QStringLiteral("lettra-acc-title"));
-    name->setText(name->fontMetrics().elidedText(title_, Qt::ElideRight, 420));
-    name->setMinimumWidth(1);
+    name->setToolTip(title_);
     head->addWidget(name);
     if (a.primary) {
         auto* pill = new Pill(linkedText("acc_profile"), std::nullopt, std::nullopt, std::nullopt, this);
