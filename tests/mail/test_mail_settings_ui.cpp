@@ -79,8 +79,9 @@ private slots:
             QVERIFY(hubShown(screen));
             QCOMPARE(hubIds(screen), (QStringList{QStringLiteral("general"), QStringLiteral("accounts")}));
             QCOMPARE(screen.hub()->tabs()->index(), 0);
+            // The tab's body is built once the hub has laid it out.
+            QTRY_VERIFY(screen.findChild<GeneralTab*>());
             auto* general = screen.findChild<GeneralTab*>();
-            QVERIFY(general);
             QCOMPARE(general->rowTitles().size(), 6);
             QVERIFY(!general->row(QStringLiteral("eye")));
         }
@@ -92,6 +93,7 @@ private slots:
         QVERIFY(hubShown(screen));
         QCOMPARE(hubIds(screen), (QStringList{QStringLiteral("general"), QStringLiteral("accounts"), QStringLiteral("language"),
                                               QStringLiteral("notifications"), QStringLiteral("account"), QStringLiteral("about")}));
+        QTRY_VERIFY(screen.findChild<GeneralTab*>());
         auto* general = screen.findChild<GeneralTab*>();
         QCOMPARE(general->rowTitles().size(), 7);
         QVERIFY(general->row(QStringLiteral("eye")));
