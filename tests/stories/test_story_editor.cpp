@@ -269,7 +269,9 @@ private slots:
 
     void sendBlockedWhileDecoding() {
         StoriesTestEnv env;
-        const QString photo = photoFile(env.api.dir.path(), "a.jpg", QSize(640, 480));
+        // A photo large enough that its decoding on the worker outlasts building the page on an
+        // idle machine (a small one could be ready before the first look).
+        const QString photo = photoFile(env.api.dir.path(), "a.jpg", QSize(4000, 3000));
         StoryEditorScreen page({StoryPick{photo, "a.jpg", "image"}, StoryPick{junkFile(env.api.dir.path(), "v.mp4"), "v.mp4", "video"}});
         QVERIFY(page.items().first()->decoding());
         page.send();
