@@ -154,25 +154,10 @@ SubPage::SubPage(const QString& title, std::function<void()> onSave, QWidget* pa
     outer->addStretch();
     scroll->setWidget(body_);
     col->addWidget(scroll, 1);
-    auto* foot = new QWidget(this);
-    auto* footRow = new QHBoxLayout(foot);
-    footRow->setContentsMargins(16, 8, 16, 12);
-    save_ = new QPushButton(L::t(QStringLiteral("save")), foot);
-    save_->setObjectName(QStringLiteral("lettra-subpage-save"));
-    save_->setFixedHeight(48);
-    save_->setCursor(Qt::PointingHandCursor);
-    save_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 10px;"
-                                        " font-size: 15px; font-weight: 600; } QPushButton:disabled { background: %2; }")
-                             .arg(blockCss(t.accent), mailColor(t.accent).lighter(130).name()));
-    auto* ringRow = new QHBoxLayout(save_);
-    ringRow->setContentsMargins(0, 0, 0, 0);
-    ring_ = new quilta::Spinner(20, Qt::white, save_);
-    ring_->hide();
-    ringRow->addStretch();
-    ringRow->addWidget(ring_);
-    ringRow->addStretch();
-    footRow->addWidget(save_);
-    col->addWidget(foot);
+    const SaveFoot foot = saveFoot(this, L::t(QStringLiteral("save")), QStringLiteral("lettra-subpage-save"));
+    save_ = foot.button;
+    ring_ = foot.ring;
+    col->addWidget(foot.foot);
     connect(save_, &QPushButton::clicked, this, [this] {
         if (!busy_ && onSave_) onSave_();
     });
@@ -471,6 +456,29 @@ void Swatch::paintEvent(QPaintEvent*) {
     p.setPen(selected_ ? QPen(mailColor(t.text), 3) : QPen(mailColor(t.divider), 1));
     p.drawEllipse(c.adjusted(selected_ ? 1.5 : 0.5, selected_ ? 1.5 : 0.5, selected_ ? -1.5 : -0.5, selected_ ? -1.5 : -0.5));
     if (custom_) p.drawImage(QRectF(c.center().x() - 7.5, c.center().y() - 7.5, 15, 15), KIcon::image(QStringLiteral("edit"), 15, Qt::white, 2.0));
+}
+
+SaveFoot saveFoot(QWidget* parent, const QString& text, const QString& objectName) {
+    const KTokens& t = blockTokens();
+    auto* foot = new QWidget(parent);
+    auto* footRow = new QHBoxLayout(foot);
+    footRow->setContentsMargins(16, 8, 16, 12);
+    auto* button = new QPushButton(text, foot);
+    button->setObjectName(objectName);
+    button->setFixedHeight(48);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 10px;"
+                                         " font-size: 15px; font-weight: 600; } QPushButton:disabled { background: %2; }")
+                              .arg(mailColor(t.accent).name(), mailColor(t.accent).lighter(130).name()));
+    auto* ringRow = new QHBoxLayout(button);
+    ringRow->setContentsMargins(0, 0, 0, 0);
+    auto* ring = new quilta::Spinner(20, Qt::white, button);
+    ring->hide();
+    ringRow->addStretch();
+    ringRow->addWidget(ring);
+    ringRow->addStretch();
+    footRow->addWidget(button);
+    return {foot, button, ring};
 }
 
 }  // namespace lettra

@@ -225,5 +225,13 @@ private:
 QUILTA_APP_EXPORT QLabel* mutedLine(const QString& text, double px = 12.5, QWidget* parent = nullptr);
 // A fixed vertical gap.
 QUILTA_APP_EXPORT QWidget* gap(int height);
+// The footer of a page that saves: a full-width 48 px button in the accent colour (lighter while
+// disabled) with a white ring over it, hidden until the page shows it while saving.
+struct SaveFoot {
+    QWidget* foot;
+    QPushButton* button;
+    quilta::Spinner* ring;
+};
+QUILTA_APP_EXPORT SaveFoot saveFoot(QWidget* parent, const QString& text, const QString& objectName);
 
 }  // namespace lettra

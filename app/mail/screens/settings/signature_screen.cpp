@@ -8,6 +8,7 @@
 #include "mail/core/theme.h"
 #include "mail/core/util.h"
 #include "mail/l10n/l.h"
+#include "mail/screens/settings/settings_blocks.h"
 #include "mail/widgets/common.h"
 #include "mail/widgets/mail_body_view.h"
 #include "mail/widgets/message_bar_view.h"
@@ -305,25 +306,10 @@ SignatureScreen::SignatureScreen(const Settings& settings, QWidget* parent) : QW
     scroll->setWidget(body);
     col->addWidget(scroll, 1);
 
-    auto* foot = new QWidget(this);
-    auto* footRow = new QHBoxLayout(foot);
-    footRow->setContentsMargins(16, 8, 16, 12);
-    save_ = new QPushButton(L::t(QStringLiteral("save")), foot);
-    save_->setObjectName(QStringLiteral("lettra-sig-save"));
-    save_->setFixedHeight(48);
-    save_->setCursor(Qt::PointingHandCursor);
-    save_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 10px; font-size: 15px;"
-                                        " font-weight: 600; } QPushButton:disabled { background: %2; }")
-                             .arg(sigCss(k.accent), mailColor(k.accent).lighter(130).name()));
-    auto* ringRow = new QHBoxLayout(save_);
-    ringRow->setContentsMargins(0, 0, 0, 0);
-    ring_ = new quilta::Spinner(20, Qt::white, save_);
-    ring_->hide();
-    ringRow->addStretch();
-    ringRow->addWidget(ring_);
-    ringRow->addStretch();
-    footRow->addWidget(save_);
-    col->addWidget(foot);
+    const SaveFoot foot = saveFoot(this, L::t(QStringLiteral("save")), QStringLiteral("lettra-sig-save"));
+    save_ = foot.button;
+    ring_ = foot.ring;
+    col->addWidget(foot.foot);
     QPointer<SignatureScreen> self(this);
     connect(save_, &QPushButton::clicked, this, [self] {
         if (self && !self->saving_) quilta::fireAndForget(self->save());
