@@ -130,11 +130,7 @@ void frameBenchRun(benchmark::State& state, bool withOverlay) {
     double simNs = 0, buildMs = 0, rasterMs = 0;
     _OfficePainter::Split split;
     QElapsedTimer timer;
-    const double processCpu0 = frameBenchProcessCpuMs();
-    for (auto _ : state) {
-        timer.start();
-        s.step(1.0 / 60, env.darkness);
-        simNs += double(timer.nsecsElapsed());
+    const auto input = [&] {
         OfficePaintInput in;
         in.world = s.world.get();
         in.sim = s.sim.get();
@@ -158,6 +154,20 @@ void frameBenchRun(benchmark::State& state, bool withOverlay) {
             in.dpr = dpr;
             in.roomName = [](const ORoom& room) { return room.key; };
         }
+        return in;
+    };
+    // A few frames first: the copies a resting zoom draws from are made then.
+    for (int i = 0; i < 4; ++i) {
+        s.step(1.0 / 60, env.darkness);
+        QPainter p(&target);
+        painter.paint(p, input());
+    }
+    const double processCpu0 = frameBenchProcessCpuMs();
+    for (auto _ : state) {
+        timer.start();
+        s.step(1.0 / 60, env.darkness);
+        simNs += double(timer.nsecsElapsed());
+        const OfficePaintInput in = input();
         QPainter p(&target);
         painter.paint(p, in);
         p.end();

@@ -6,6 +6,9 @@
 #include "support/test_registry.h"
 
 #include <QtGui/QPainter>
+#include <QtGui/QPicture>
+#include <QtGui/QScreen>
+#include <QtWidgets/QWidget>
 #include <QtTest/QtTest>
 
 using namespace quilta::office;
@@ -231,6 +234,140 @@ private slots:
         QCOMPARE(fast, slow);
     }
 
+    // Small fills and unscaled sprites written straight into the pixels give exactly what the
+    // painter gives: edges, colour rounding and blending, on opaque and translucent pictures, at
+    // the zooms and pixel ratios a frame uses; where the painter would scale a sprite or is held
+    // to a clip, the fast path declines.
+    void fastTargetMatchesThePainter_data() {
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<int>("dpr");
+        QTest::addColumn<bool>("translucent");
+        QTest::newRow("unscaled") << 1.0 << 1 << false;
+        QTest::newRow("unscaled, translucent picture") << 1.0 << 1 << true;
+        QTest::newRow("zoom 0.63") << 0.63 << 1 << false;
+        QTest::newRow("zoom 1.4") << 1.4 << 1 << true;
+        QTest::newRow("zoom 0.9, pixel ratio 2") << 0.9 << 2 << false;
+    }
+    void fastTargetMatchesThePainter() {
+        QFETCH(double, scale);
+        QFETCH(int, dpr);
+        QFETCH(bool, translucent);
+        QImage fast(131 * dpr, 77 * dpr, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < fast.height(); ++y)
+            for (int x = 0; x < fast.width(); ++x) {
+                const int a = translucent ? (x * 37 + y * 11) % 256 : 255;
+                fast.setPixel(x, y, qPremultiply(qRgba((x * 29) % 256, (y * 53) % 256, (x * y) % 256, a)));
+            }
+        fast.setDevicePixelRatio(dpr);
+        QImage slow = fast.copy();
+        QImage sprite(9, 7, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < sprite.height(); ++y)
+            for (int x = 0; x < sprite.width(); ++x)
+                sprite.setPixel(x, y, qPremultiply(qRgba(200, (x * 40) % 256, 90, ((x + y) % 3) * 120)));
+        struct Fill {
+            double x, y, w, h;
+            quint32 argb;
+        };
+        const Fill fills[] = {{3, 4, 1, 1, 0xFF5AF27Au},        {10.5, 7.25, 1, 1, 0x80FFFFFFu}, {20, 3, 64, 12.5, 0x47140F1Eu},
+                              {-3, -2, 8, 8, 0xFFD64545u},       {120, 70, 30, 30, 0x2EFFFFFFu},  {40.4, 30.6, 3, 1, 0xDB0C101Cu},
+                              {55, 44, 0.4, 0.4, 0xFF000000u}, {60, 50, 5, 5, 0x00FFFFFFu},     {7, 60, 14, 2, 0x01FFFFFFu}};
+        const QPointF spots[] = {{30, 20}, {-4, 50}, {127, 73}, {66.5, 10}, {12.49, 3.51}, {-4.5, 40.5}, {90.7, 60.2}};
+        int blitted = 0, scaled = 0;
+        const bool smooth = scale < 1;
+        {
+            QPainter p(&fast);
+            p.scale(scale, scale);
+            p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+            OfficeFastTarget target;
+            QVERIFY(target.begin(p));
+            QVERIFY(!target.drawScaled(QStringLiteral("s"), 0, sprite, 30, 20, smooth));  // a first frame draws directly
+            QVERIFY(target.begin(p));
+            for (const Fill& f : fills) target.fill(f.x, f.y, f.w, f.h, f.argb);
+            for (int round = 0; round < 2; ++round)  // the second round from the copies
+                for (const QPointF& at : spots) {
+                    if (target.blit(at.x(), at.y(), sprite)) ++blitted;
+                    else if (target.drawScaled(QStringLiteral("s"), 0, sprite, at.x(), at.y(), smooth)) ++scaled;
+                    else p.drawImage(at, sprite);
+                }
+            QCOMPARE(target.scaledMade, scale == 1 && dpr == 1 ? 0 : 7);
+        }
+        {
+            QPainter p(&slow);
+            p.scale(scale, scale);
+            p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+            for (const Fill& f : fills) p.fillRect(QRectF(f.x, f.y, f.w, f.h), QColor::fromRgba(f.argb));
+            for (int round = 0; round < 2; ++round)
+                for (const QPointF& at : spots) p.drawImage(at, sprite);
+        }
+        int worst = 0;
+        for (int y = 0; y < fast.height(); ++y)
+            for (int x = 0; x < fast.width(); ++x) {
+                const QRgb a = fast.pixel(x, y), b = slow.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+            }
+        QCOMPARE(worst, 0);
+        // An unscaled painter blits (between pixels it rounds the place as the painter does); a
+        // scaled one draws from copies made at each place between pixels.
+        QCOMPARE(blitted, scale == 1 && dpr == 1 ? 14 : 0);
+        QCOMPARE(scaled, scale == 1 && dpr == 1 ? 0 : 14);
+
+        QImage other(10, 10, QImage::Format_ARGB32_Premultiplied);
+        QPainter clipped(&other);
+        clipped.setClipRect(0, 0, 5, 5);
+        OfficeFastTarget declined;
+        QVERIFY(!declined.begin(clipped));
+        clipped.setClipping(false);
+        clipped.setOpacity(0.5);
+        QVERIFY(!declined.begin(clipped));
+        clipped.setOpacity(1);
+        clipped.setCompositionMode(QPainter::CompositionMode_Plus);
+        QVERIFY(!declined.begin(clipped));
+        clipped.end();
+    }
+
+    // The pixel-perfect frame is enlarged into the device's pixels exactly as the painter
+    // enlarges it: the same pixel mapping at every zoom and place, blending or copying rows.
+    void enlargeMatchesThePainter_data() {
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<QPointF>("at");
+        QTest::addColumn<int>("dpr");
+        QTest::addColumn<bool>("opaque");
+        QTest::newRow("zoom 1.4") << 1.4 << QPointF(-0.7, -0.35) << 1 << true;
+        QTest::newRow("zoom 3, translucent") << 3.0 << QPointF(-2.2, -1.5) << 1 << false;
+        QTest::newRow("zoom 2.37") << 2.37 << QPointF(-1.9, -0.01) << 1 << true;
+        QTest::newRow("zoom 1.4, pixel ratio 2") << 1.4 << QPointF(-0.3, -1.1) << 2 << false;
+        QTest::newRow("zoom 5.5, inside") << 5.5 << QPointF(7.25, 3.5) << 1 << true;
+        QTest::newRow("zoom 1.75") << 1.75 << QPointF(-3.3, -2.9) << 1 << true;
+        QTest::newRow("zoom 4, pixel ratio 2") << 4.0 << QPointF(-0.5, -0.5) << 2 << false;
+    }
+    void enlargeMatchesThePainter() {
+        QFETCH(double, zoom);
+        QFETCH(QPointF, at);
+        QFETCH(int, dpr);
+        QFETCH(bool, opaque);
+        QImage frame(53, 31, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x)
+                frame.setPixel(x, y, qPremultiply(qRgba((x * 41) % 256, (y * 23) % 256, 77, opaque ? 255 : (x * 13 + y * 7) % 256)));
+        QImage fast(97 * dpr, 61 * dpr, QImage::Format_ARGB32_Premultiplied);
+        fast.fill(QColor(20, 17, 31));
+        fast.setDevicePixelRatio(dpr);
+        QImage slow = fast.copy();
+        const QRectF target(at.x(), at.y(), frame.width() * zoom, frame.height() * zoom);
+        {
+            QPainter p(&fast);
+            OfficeFastTarget t;
+            QVERIFY(t.begin(p));
+            QVERIFY(t.enlarge(target, frame, opaque));
+        }
+        {
+            QPainter p(&slow);
+            p.drawImage(target, frame);
+        }
+        QCOMPARE(fast, slow);
+    }
+
     // While the zoom rests, the background below zoom 1 and the light map come from copies made
     // at the device's scale, and the picture stays the one the scaled draw gives; a zoom that
     // changed since the last frame draws directly.
@@ -285,12 +422,15 @@ private slots:
 
     // At dusk a device whose pixels cannot be reached (a widget grabbed into a pixmap) gets the
     // same picture as an image, through a picture of the view over the backdrop.
-    void duskOnAWidgetAsOnAnImage_data() {
+    void duskOnAnyDeviceAsOnAnImage_data() {
         QTest::addColumn<double>("zoom");
         QTest::newRow("zoom 0.7") << 0.7;
         QTest::newRow("zoom 1.5") << 1.5;
     }
-    void duskOnAWidgetAsOnAnImage() {
+    // At dusk the tint needs the device's pixels: a pixmap's are reached like an image's; a
+    // recording (whose pixels cannot be reached) gets the world drawn on a picture of the view
+    // first. All three give the same pixels.
+    void duskOnAnyDeviceAsOnAnImage() {
         QFETCH(double, zoom);
         PaintRig rig;
         QImage pattern(rig.scene.world->W * 16, 1152, QImage::Format_ARGB32_Premultiplied);
@@ -310,7 +450,7 @@ private slots:
             _OfficePainter p;
             p.paint(painter, input());
         }
-        rig.images.dispose();  // both pictures from a first frame (no copies yet)
+        rig.images.dispose();  // every picture from a first frame (no copies yet)
         QPixmap onPixmap(640, 400);
         onPixmap.fill(QColor::fromRgba(0xFF14111Fu));
         {
@@ -318,8 +458,60 @@ private slots:
             _OfficePainter p;
             p.paint(painter, input());
         }
-        QCOMPARE(rig.images.tintImg.isNull(), zoom >= _OfficePainter::kPixelPerfectZoom);
+        QVERIFY(rig.images.tintImg.isNull());
         QCOMPARE(onPixmap.toImage().convertToFormat(QImage::Format_RGB32), onImage.convertToFormat(QImage::Format_RGB32));
+
+        rig.images.dispose();
+        QPicture recording;
+        {
+            QPainter painter(&recording);
+            painter.fillRect(QRect(0, 0, 640, 400), QColor::fromRgba(0xFF14111Fu));
+            _OfficePainter p;
+            p.paint(painter, input());
+        }
+        QCOMPARE(rig.images.tintImg.isNull(), zoom >= _OfficePainter::kPixelPerfectZoom);
+        QImage replayed(640, 400, QImage::Format_ARGB32_Premultiplied);
+        replayed.fill(Qt::black);
+        {
+            QPainter painter(&replayed);
+            recording.play(&painter);
+        }
+        if (zoom < _OfficePainter::kPixelPerfectZoom)
+            QCOMPARE(replayed.convertToFormat(QImage::Format_RGB32), onImage.convertToFormat(QImage::Format_RGB32));
+    }
+
+    // On a widget the painter writes into the window's picture: the fast path finds it, puts
+    // the pixels where the widget is, and keeps to the part being repainted.
+    void fastPathOnAWidget() {
+        struct Probe : QWidget {
+            bool fast = false;
+            quint32 colour = 0xFFFF0000u;
+            void paintEvent(QPaintEvent*) override {
+                QPainter p(this);
+                p.fillRect(rect(), Qt::blue);
+                OfficeFastTarget target;
+                fast = target.begin(p);
+                if (fast) target.fill(0, 0, 10, 10, colour);
+            }
+        };
+        QWidget window;
+        window.resize(200, 200);
+        auto* probe = new Probe;
+        probe->setParent(&window);
+        probe->setGeometry(30, 40, 100, 100);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(probe->fast);
+        QImage shot = window.screen()->grabWindow(window.winId()).toImage();
+        QCOMPARE(QColor(shot.pixel(35, 45)), QColor(Qt::red));
+        QCOMPARE(QColor(shot.pixel(45, 55)), QColor(Qt::blue));
+        // A repaint of another part leaves the first fill's pixels alone.
+        probe->fast = false;
+        probe->colour = 0xFF00FF00u;
+        probe->update(QRect(50, 50, 10, 10));
+        QTRY_VERIFY(probe->fast);
+        shot = window.screen()->grabWindow(window.winId()).toImage();
+        QCOMPARE(QColor(shot.pixel(35, 45)), QColor(Qt::red));
     }
 
     void pixelPerfectFromZoom14() {

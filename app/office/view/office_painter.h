@@ -75,6 +75,70 @@ struct OScaledCopy {
     }
 };
 
+// The picture a raster painter writes into (for a widget, the window's) when its pixels may be
+// written directly: premultiplied or opaque 32-bit, no clip set on the painter, and the part being
+// repainted a single rectangle (`bounds`, device pixels). Null otherwise.
+QImage* officeRasterImage(QPainter& p, QRect* bounds);
+
+// The device's pixels when a painter draws on a picture without clipping, at full opacity, in
+// source-over, under a plain scale: small fills and unscaled sprites are written straight into
+// them with the painter's own rounding (see painter_fast.cpp).
+class OfficeFastTarget {
+public:
+    // False (and nothing may be written) when the painter's device or state does not allow it.
+    bool begin(QPainter& p);
+    bool ok = false;
+    // A fill of `argb` over the world rectangle, as QPainter::fillRect would make it.
+    void fill(double x, double y, double w, double h, quint32 argb);
+    // A premultiplied image unscaled at a world position (rounded to whole pixels as the painter
+    // rounds it); false when the painter would scale it.
+    bool blit(double x, double y, const QImage& img);
+    // A premultiplied image (`name` and `tint` say which) scaled onto the world rectangle at x, y
+    // as the painter scales it (smoothly or not), from a copy kept per image and place between
+    // device pixels while the scale rests; false when no copy can serve (the scale changed since
+    // the last frame, or the painter scales nothing): the caller draws directly.
+    bool drawScaled(const QString& name, quint32 tint, const QImage& img, double x, double y, bool smooth);
+    // A premultiplied image enlarged without smoothing onto the world rectangle, as the painter
+    // enlarges it; false when the painter's transform is more than a scale. `opaque` says every
+    // pixel of the image is opaque (rows are then copied).
+    bool enlarge(const QRectF& target, const QImage& img, bool opaque);
+    // The colour as the painter makes it premultiplied (kept per colour).
+    quint32 premultiplied(quint32 argb);
+    // Scaled copies made so far.
+    int scaledMade = 0;
+
+private:
+    void blitDevice(int px, int py, const QImage& img);
+
+    quint32* bits = nullptr;
+    qsizetype stride = 0;
+    QRect bounds;
+    double sx = 1, sy = 1, dx = 0, dy = 0;
+    bool unit = false;
+    QHash<quint32, quint32> colours_;
+    std::vector<int> cols_;
+    struct ScaledKey {
+        QString name;
+        quint32 tint = 0;
+        double fx = 0, fy = 0;
+        bool smooth = false;
+        bool operator==(const ScaledKey& o) const {
+            return tint == o.tint && fx == o.fx && fy == o.fy && smooth == o.smooth && name == o.name;
+        }
+        friend size_t qHash(const ScaledKey& k, size_t seed = 0) {
+            return qHashMulti(seed, k.name, k.tint, k.fx, k.fy, k.smooth);
+        }
+    };
+    struct Scaled {
+        QImage img;
+        quint64 used = 0;
+    };
+    QHash<ScaledKey, Scaled> scaled_;
+    double scaledSx = 0, scaledSy = 0;
+    bool scaledResting = false;
+    quint64 frame_ = 0;
+};
+
 // Pictures kept between frames (light map, veil, the previous pixel-perfect frame, scaled copies
 // of the background, the light map and the veil).
 struct OfficeFrameImages {
@@ -86,8 +150,9 @@ struct OfficeFrameImages {
     // The view's pixels at dawn and dusk when the device's own cannot be reached (a widget).
     QImage tintImg;
     // Tinted copies of atlas frames, by key and tint.
-    QHash<QString, QPixmap> tinted;
+    QHash<QString, QImage> tinted;
     OScaledCopy bgCopy, lightCopy, veilCopy;
+    OfficeFastTarget fast;
     // Frames of the atlas as small pictures of their own, by key (for the atlas and frames named).
     struct Sprite {
         QImage img;
@@ -191,7 +256,7 @@ private:
     void drawAtlas(QPainter& p, const OfficePaintInput& in, bool smooth);
     void drawNight(QPainter& p, const OfficePaintInput& in);
     void drawLights(QPainter& p, const OfficePaintInput& in);
-    const QPixmap* tintedFrame(const OfficePaintInput& in, const QString& key, const OFrame& f, quint32 argb);
+    const QImage* tintedFrame(const OfficePaintInput& in, const QString& key, const OFrame& f, quint32 argb);
 
     const OfficePaintInput* in_ = nullptr;
 };

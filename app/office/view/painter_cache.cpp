@@ -123,6 +123,8 @@ struct SoftLightTable {
     quint32 argb = 0;
     std::vector<uchar> out[3];
     uchar alpha[256] = {};
+    // For opaque pixels: the three channels' results already in place (alpha with red).
+    quint32 red[256] = {}, green[256] = {}, blue[256] = {};
 };
 
 const SoftLightTable& softLightTable(const QColor& colour) {
@@ -153,6 +155,12 @@ const SoftLightTable& softLightTable(const QColor& colour) {
         }
         table.alpha[a] = uchar(line[0] >> 24);
     }
+    for (int v = 0; v < 256; ++v) {
+        const size_t i = size_t(255 * 256 + v);
+        table.red[v] = (quint32(table.alpha[255]) << 24) | (quint32(table.out[0][i]) << 16);
+        table.green[v] = quint32(table.out[1][i]) << 8;
+        table.blue[v] = table.out[2][i];
+    }
     table.argb = argb;
     return table;
 }
@@ -160,43 +168,52 @@ const SoftLightTable& softLightTable(const QColor& colour) {
 }  // namespace
 
 bool officeSoftLightFill(QPainter& p, const QRectF& rect, const QColor& colour) {
-    QPaintDevice* device = p.device();
-    if (!device || device->devType() != QInternal::Image || p.hasClipping()) return false;
-    auto* image = static_cast<QImage*>(device);
+    QRect area;
+    QImage* image = officeRasterImage(p, &area);
+    if (!image) return false;
     const bool opaque = image->format() == QImage::Format_RGB32;
-    if (!opaque && image->format() != QImage::Format_ARGB32_Premultiplied) return false;
     const QTransform dt = p.deviceTransform();
     if (dt.type() > QTransform::TxScale) return false;
     // The pixels a plain (not antialiased) fill covers: the mapped edges rounded.
     const QRectF mapped = dt.mapRect(rect);
     const QRect pixels = QRect(QPoint(qRound(mapped.left()), qRound(mapped.top())),
                                QPoint(qRound(mapped.right()) - 1, qRound(mapped.bottom()) - 1)) &
-                         image->rect();
+                         area;
     if (pixels.isEmpty()) return true;
     const SoftLightTable& t = softLightTable(colour);
     const uchar* r = t.out[0].data();
     const uchar* g = t.out[1].data();
     const uchar* b = t.out[2].data();
-    // Opaque pixels (nearly all) read the last rows only, which stay in the first-level cache.
-    const uchar* r1 = r + 255 * 256;
-    const uchar* g1 = g + 255 * 256;
-    const uchar* b1 = b + 255 * 256;
-    const quint32 opaqueAlpha = quint32(t.alpha[255]) << 24;
+    // Local copies: the table is per thread, and reading it through that in the loop costs more
+    // than the look-ups themselves.
+    quint32 red[256], green[256], blue[256];
+    uchar alpha[256];
+    std::copy(std::begin(t.red), std::end(t.red), red);
+    std::copy(std::begin(t.green), std::end(t.green), green);
+    std::copy(std::begin(t.blue), std::end(t.blue), blue);
+    std::copy(std::begin(t.alpha), std::end(t.alpha), alpha);
     uchar* bits = image->bits();
     const qsizetype stride = image->bytesPerLine();
+    const int n = pixels.width();
     for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
         auto* line = reinterpret_cast<quint32*>(bits + y * stride) + pixels.left();
-        const int n = pixels.width();
+        if (opaque) {
+            for (int x = 0; x < n; ++x) {
+                const quint32 v = line[x];
+                line[x] = red[(v >> 16) & 255u] | green[(v >> 8) & 255u] | blue[v & 255u];
+            }
+            continue;
+        }
         for (int x = 0; x < n; ++x) {
             const quint32 v = line[x];
-            const quint32 a = opaque ? 255u : v >> 24;
+            const quint32 a = v >> 24;
             if (a == 255) {
-                line[x] = opaqueAlpha | (quint32(r1[(v >> 16) & 255u]) << 16) | (quint32(g1[(v >> 8) & 255u]) << 8) |
-                          quint32(b1[v & 255u]);
+                // Nearly all pixels: three small tables that stay in the first-level cache.
+                line[x] = red[(v >> 16) & 255u] | green[(v >> 8) & 255u] | blue[v & 255u];
                 continue;
             }
             const size_t row = size_t(a) << 8;
-            line[x] = (quint32(t.alpha[a]) << 24) | (quint32(r[row | ((v >> 16) & 255u)]) << 16) |
+            line[x] = (quint32(alpha[a]) << 24) | (quint32(r[row | ((v >> 16) & 255u)]) << 16) |
                       (quint32(g[row | ((v >> 8) & 255u)]) << 8) | quint32(b[row | (v & 255u)]);
         }
     }

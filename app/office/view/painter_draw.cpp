@@ -122,7 +122,7 @@ void _OfficePainter::buildItems(const OfficePaintInput& in) {
     }
 }
 
-const QPixmap* _OfficePainter::tintedFrame(const OfficePaintInput& in, const QString& key, const OFrame& f, quint32 argb) {
+const QImage* _OfficePainter::tintedFrame(const OfficePaintInput& in, const QString& key, const OFrame& f, quint32 argb) {
     const QString cacheKey = key + u'|' + QString::number(argb, 16);
     auto it = in.images->tinted.find(cacheKey);
     if (it != in.images->tinted.end()) return &*it;
@@ -140,7 +140,7 @@ const QPixmap* _OfficePainter::tintedFrame(const OfficePaintInput& in, const QSt
             line[x] = (a << 24) | (r << 16) | (g << 8) | b;
         }
     }
-    it = in.images->tinted.insert(cacheKey, QPixmap::fromImage(std::move(img)));
+    it = in.images->tinted.insert(cacheKey, std::move(img));
     return &*it;
 }
 
@@ -156,9 +156,13 @@ void _OfficePainter::drawAtlas(QPainter& p, const OfficePaintInput& in, bool smo
         im.spritesFrames = in.frames;
     }
     static const QString white = QStringLiteral("white");
+    // Small fills and unscaled sprites go straight into the pixels when the device allows it.
+    OfficeFastTarget& fast = im.fast;
+    fast.begin(p);
     for (const _Item& it : items) {
         if (it.key == white) {
-            p.fillRect(QRectF(it.x, it.y, it.w, it.h), paintArgb(it.argb));
+            if (fast.ok) fast.fill(it.x, it.y, it.w, it.h, it.argb);
+            else p.fillRect(QRectF(it.x, it.y, it.w, it.h), paintArgb(it.argb));
             continue;
         }
         auto sprite = im.sprites.constFind(it.key);
@@ -174,9 +178,13 @@ void _OfficePainter::drawAtlas(QPainter& p, const OfficePaintInput& in, bool smo
         if (sprite->img.isNull()) continue;
         const OFrame& f = sprite->frame;
         if (it.argb != 0xFFFFFFFFu) {
-            if (const QPixmap* tp = tintedFrame(in, it.key, f, it.argb)) p.drawPixmap(QPointF(it.x, it.y), *tp);
+            if (const QImage* tp = tintedFrame(in, it.key, f, it.argb))
+                if (!(fast.ok && (fast.blit(it.x, it.y, *tp) || fast.drawScaled(it.key, it.argb, *tp, it.x, it.y, smooth))))
+                    p.drawImage(QPointF(it.x, it.y), *tp);
             continue;
         }
+        if (fast.ok && (fast.blit(it.x, it.y, sprite->img) || fast.drawScaled(it.key, 0, sprite->img, it.x, it.y, smooth)))
+            continue;
         p.drawImage(QRectF(it.x, it.y, f.w, f.h), sprite->img, QRectF(0, 0, f.w, f.h));
     }
 }
@@ -233,10 +241,10 @@ void _OfficePainter::drawLights(QPainter& p, const OfficePaintInput& in) {
     };
     const auto addGlow = [&](QPainter& gp, const OLight& l, double k) {
         const double r = l.kind == u"monitor" ? l.r * 0.8 : l.r;
-        const QPixmap* tp = tintedFrame(in, QStringLiteral("glow"), glow, 0xFF000000u | (_cc(l.color) & 0xFFFFFFu));
+        const QImage* tp = tintedFrame(in, QStringLiteral("glow"), glow, 0xFF000000u | (_cc(l.color) & 0xFFFFFFu));
         if (!tp) return;
         gp.setOpacity(std::clamp(k, 0.0, 1.0));
-        gp.drawPixmap(QRectF(l.x - r, l.y - r, 2 * r, 2 * r), *tp, QRectF(0, 0, glow.w, glow.h));
+        gp.drawImage(QRectF(l.x - r, l.y - r, 2 * r, 2 * r), *tp, QRectF(0, 0, glow.w, glow.h));
     };
     const OWorld& w = *in.world;
     OfficeFrameImages& im = *in.images;
@@ -361,24 +369,33 @@ void _OfficePainter::paint(QPainter& p, const OfficePaintInput& in) {
         const double viewW = right - left, viewH = bottom - top;
         // The last frame's picture is drawn over again when the size is the same.
         const QSize frameSize(int(std::ceil(viewW + 2)), int(std::ceil(viewH + 2)));
+        // Over a known opaque backdrop the picture is opaque too (the backdrop where the world
+        // leaves nothing): enlarging it is then a copy of rows rather than a blend.
+        const bool opaque = in.backdrop && (*in.backdrop >> 24) == 255;
         QImage frame = std::move(in.images->frameImg);
         if (frame.size() != frameSize || frame.format() != QImage::Format_ARGB32_Premultiplied)
             frame = QImage(frameSize, QImage::Format_ARGB32_Premultiplied);
-        frame.fill(Qt::transparent);
+        if (opaque) frame.fill(QColor::fromRgba(*in.backdrop));
+        else frame.fill(Qt::transparent);
         {
             QPainter wp(&frame);
             wp.translate(-std::floor(left), -std::floor(top));
             drawWorld(wp, in);
         }
-        p.save();
-        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        p.drawImage(QRectF((std::floor(left) - left) * z, (std::floor(top) - top) * z, frame.width() * z, frame.height() * z), frame);
-        p.restore();
+        const QRectF target((std::floor(left) - left) * z, (std::floor(top) - top) * z, frame.width() * z, frame.height() * z);
+        OfficeFastTarget direct;
+        if (!(direct.begin(p) && direct.enlarge(target, frame, opaque))) {
+            p.save();
+            p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+            p.drawImage(target, frame);
+            p.restore();
+        }
         in.images->frameImg = std::move(frame);
-    } else if (in.env.glow > 0.05 && in.backdrop && p.device() && p.device()->devType() != QInternal::Image &&
-               !p.hasClipping() && p.worldTransform().isIdentity()) {
-        // At dawn and dusk the tint is worked out pixel by pixel, which needs the pixels: the world
-        // is drawn on a picture of the view over the backdrop the device holds, then copied.
+    } else if (in.env.glow > 0.05 && in.backdrop && p.device() && !officeRasterImage(p, nullptr) && !p.hasClipping() &&
+               p.worldTransform().isIdentity()) {
+        // At dawn and dusk the tint is worked out pixel by pixel, which needs the pixels: where the
+        // device's own cannot be reached, the world is drawn on a picture of the view over the
+        // backdrop the device holds, then copied.
         const double dpr = p.device()->devicePixelRatioF() > 0 ? p.device()->devicePixelRatioF() : 1;
         const QSize pixels(int(std::ceil(in.size.width() * dpr)), int(std::ceil(in.size.height() * dpr)));
         QImage& view = in.images->tintImg;

@@ -1,0 +1,216 @@
+// Small fills and unscaled sprites written straight into the device's pixels. A frame has
+// thousands of them (pixel text, bars, clock hands, status marks) and QPainter spends far more
+// on each call than on its few pixels. The pixels are the same the painter would give: the same
+// edge rounding, the same colour rounding (taken from the painter once per colour) and the same
+// source-over arithmetic.
+#include "office/view/office_painter.h"
+
+#include <QtGui/QPaintEngine>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quilta::office {
+
+namespace {
+
+// x · a / 255 per channel of a packed pixel, rounded as the painter rounds.
+inline quint32 byteMul(quint32 x, quint32 a) {
+    quint64 t = ((quint64(x)) | ((quint64(x)) << 24)) & 0x00ff00ff00ff00ffULL;
+    t *= a;
+    t = (t + ((t >> 8) & 0x00ff00ff00ff00ffULL) + 0x0080008000800080ULL) >> 8;
+    t &= 0x00ff00ff00ff00ffULL;
+    return quint32(t) | quint32(t >> 24);
+}
+
+inline quint32 over(quint32 src, quint32 dst) { return src + byteMul(dst, 255u - (src >> 24)); }
+
+// Scaled copies kept before the unused ones are dropped.
+constexpr qsizetype kScaledKept = 6000;
+
+}  // namespace
+
+QImage* officeRasterImage(QPainter& p, QRect* bounds) {
+    // A painter on a widget paints into the window's picture through the raster engine; the
+    // painter's device transform already leads there.
+    QPaintEngine* engine = p.paintEngine();
+    QPaintDevice* device = engine && engine->type() == QPaintEngine::Raster ? engine->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image) return nullptr;
+    auto* image = static_cast<QImage*>(device);
+    if (image->format() != QImage::Format_ARGB32_Premultiplied && image->format() != QImage::Format_RGB32) return nullptr;
+    if (p.hasClipping()) return nullptr;
+    QRect area = image->rect();
+    // The part being repainted: anything outside it must stay as it is.
+    const QRegion system = engine->systemClip();
+    if (!system.isEmpty()) {
+        if (system.rectCount() != 1) return nullptr;
+        area &= system.boundingRect();
+    }
+    if (bounds) *bounds = area;
+    return image;
+}
+
+bool OfficeFastTarget::begin(QPainter& p) {
+    ok = false;
+    QImage* image = officeRasterImage(p, &bounds);
+    if (!image || p.opacity() != 1 || p.compositionMode() != QPainter::CompositionMode_SourceOver ||
+        p.testRenderHint(QPainter::Antialiasing))
+        return false;
+    const QTransform dt = p.deviceTransform();
+    if (dt.type() > QTransform::TxScale || dt.m11() <= 0 || dt.m22() <= 0) return false;
+    bits = reinterpret_cast<quint32*>(image->bits());
+    stride = image->bytesPerLine() / 4;
+    sx = dt.m11();
+    sy = dt.m22();
+    dx = dt.dx();
+    dy = dt.dy();
+    unit = sx == 1 && sy == 1;
+    ok = bits != nullptr;
+    if (ok && !unit) {
+        // Scaled copies serve while the scale rests; the ones not used lately go when many pile up
+        // (moving characters leave one behind at every place).
+        ++frame_;
+        scaledResting = sx == scaledSx && sy == scaledSy;
+        if (!scaledResting) {
+            scaled_.clear();
+            scaledSx = sx;
+            scaledSy = sy;
+        } else if (scaled_.size() > kScaledKept) {
+            for (auto it = scaled_.begin(); it != scaled_.end();)
+                it = it->used + 2 < frame_ ? scaled_.erase(it) : std::next(it);
+        }
+    }
+    return ok;
+}
+
+quint32 OfficeFastTarget::premultiplied(quint32 argb) {
+    const auto it = colours_.constFind(argb);
+    if (it != colours_.constEnd()) return *it;
+    // What the painter itself makes of the colour: a fill over nothing leaves exactly that.
+    QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
+    probe.fill(Qt::transparent);
+    {
+        QPainter q(&probe);
+        q.fillRect(QRectF(0, 0, 1, 1), QColor::fromRgba(argb));
+    }
+    const quint32 word = *reinterpret_cast<const quint32*>(probe.constScanLine(0));
+    colours_.insert(argb, word);
+    return word;
+}
+
+void OfficeFastTarget::fill(double x, double y, double w, double h, quint32 argb) {
+    const int x1 = qRound(x * sx + dx), y1 = qRound(y * sy + dy);
+    const int x2 = qRound((x + w) * sx + dx), y2 = qRound((y + h) * sy + dy);
+    const QRect pixels = QRect(x1, y1, x2 - x1, y2 - y1) & bounds;
+    if (pixels.isEmpty()) return;
+    const quint32 c = premultiplied(argb);
+    if (c == 0) return;
+    const int n = pixels.width();
+    quint32* line = bits + qsizetype(pixels.top()) * stride + pixels.left();
+    if ((c >> 24) == 255) {
+        for (int row = pixels.height(); row > 0; --row, line += stride) std::fill(line, line + n, c);
+        return;
+    }
+    const quint32 keep = 255u - (c >> 24);
+    for (int row = pixels.height(); row > 0; --row, line += stride)
+        for (int i = 0; i < n; ++i) line[i] = c + byteMul(line[i], keep);
+}
+
+bool OfficeFastTarget::blit(double x, double y, const QImage& img) {
+    if (!unit || img.format() != QImage::Format_ARGB32_Premultiplied) return false;
+    // Unscaled, the painter puts an image at the rounded position.
+    blitDevice(qRound(x + dx), qRound(y + dy), img);
+    return true;
+}
+
+bool OfficeFastTarget::drawScaled(const QString& name, quint32 tint, const QImage& img, double x, double y, bool smooth) {
+    if (!ok || unit || !scaledResting || img.format() != QImage::Format_ARGB32_Premultiplied) return false;
+    // The picture depends only on where the image falls between device pixels: a copy made at
+    // that place (drawn by the painter itself) is the same pixels at any whole-pixel shift.
+    const double ux = x * sx + dx, uy = y * sy + dy;
+    const double bx = std::floor(ux), by = std::floor(uy);
+    const ScaledKey key{name, tint, ux - bx, uy - by, smooth};
+    auto it = scaled_.find(key);
+    if (it == scaled_.end()) {
+        Scaled made;
+        const int w = int(std::ceil(key.fx + img.width() * sx)) + 1, h = int(std::ceil(key.fy + img.height() * sy)) + 1;
+        made.img = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
+        made.img.fill(Qt::transparent);
+        {
+            QPainter q(&made.img);
+            q.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+            q.setTransform(QTransform(sx, 0, 0, sy, key.fx, key.fy));
+            q.drawImage(QRectF(0, 0, img.width(), img.height()), img, QRectF(0, 0, img.width(), img.height()));
+        }
+        ++scaledMade;
+        it = scaled_.insert(key, std::move(made));
+    }
+    it->used = frame_;
+    blitDevice(int(bx), int(by), it->img);
+    return true;
+}
+
+bool OfficeFastTarget::enlarge(const QRectF& target, const QImage& img, bool opaque) {
+    if (!ok || img.format() != QImage::Format_ARGB32_Premultiplied || img.isNull()) return false;
+    // The painter's nearest-pixel enlargement: the device pixels of the rectangle, each taking
+    // the picture's pixel under its centre, counted in 16.16 fixed point from the first pixel
+    // (a centre exactly on a border takes the pixel before it).
+    const QRectF mapped(target.x() * sx + dx, target.y() * sy + dy, target.width() * sx, target.height() * sy);
+    if (!(mapped.width() > 0) || !(mapped.height() > 0)) return true;
+    const QRect pixels = mapped.toRect() & bounds;
+    if (pixels.isEmpty()) return true;
+    const double mx = img.width() / mapped.width(), my = img.height() / mapped.height();
+    const int stepX = int(65536 * mx), stepY = int(65536 * my);
+    const int firstX = int(std::ceil((pixels.left() + 0.5 - mapped.left()) * mx * 65536)) - 1;
+    int fy = int(std::ceil((pixels.top() + 0.5 - mapped.top()) * my * 65536)) - 1;
+    const int lastCol = img.width() - 1, lastRow = img.height() - 1;
+    int w = pixels.width(), h = pixels.height();
+    // Rounding can reach one pixel past the picture: that last column or row is left out.
+    if (((fy + qint64(stepY) * (h - 1)) >> 16) > lastRow) --h;
+    if (((firstX + qint64(stepX) * (w - 1)) >> 16) > lastCol) --w;
+    if (w <= 0 || h <= 0) return true;
+    // The column of every device pixel of a row, the same for all rows.
+    cols_.resize(size_t(w));
+    for (int i = 0, f = firstX; i < w; ++i, f += stepX) cols_[size_t(i)] = std::clamp(f >> 16, 0, lastCol);
+    quint32* line = bits + qsizetype(pixels.top()) * stride + pixels.left();
+    const quint32* previous = nullptr;
+    int previousRow = -1;
+    for (int row = 0; row < h; ++row, line += stride, fy += stepY) {
+        const int from = std::clamp(fy >> 16, 0, lastRow);
+        if (opaque && from == previousRow) {
+            std::copy(previous, previous + w, line);
+            continue;
+        }
+        const auto* src = reinterpret_cast<const quint32*>(img.constScanLine(from));
+        if (opaque) {
+            for (int i = 0; i < w; ++i) line[i] = src[cols_[size_t(i)]];
+        } else {
+            for (int i = 0; i < w; ++i) {
+                const quint32 s = src[cols_[size_t(i)]];
+                if (s >= 0xff000000u) line[i] = s;
+                else if (s != 0) line[i] = over(s, line[i]);
+            }
+        }
+        previous = line;
+        previousRow = from;
+    }
+    return true;
+}
+
+void OfficeFastTarget::blitDevice(int px, int py, const QImage& img) {
+    const QRect pixels = QRect(px, py, img.width(), img.height()) & bounds;
+    if (pixels.isEmpty()) return;
+    const int n = pixels.width();
+    const int sx0 = pixels.left() - px;
+    quint32* line = bits + qsizetype(pixels.top()) * stride + pixels.left();
+    for (int row = 0; row < pixels.height(); ++row, line += stride) {
+        const auto* src = reinterpret_cast<const quint32*>(img.constScanLine(pixels.top() - py + row)) + sx0;
+        for (int i = 0; i < n; ++i) {
+            const quint32 s = src[i];
+            if (s >= 0xff000000u) line[i] = s;
+            else if (s != 0) line[i] = over(s, line[i]);
+        }
+    }
+}
+
+}  // namespace quilta::office
