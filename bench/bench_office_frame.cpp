@@ -179,6 +179,14 @@ void frameBenchRun(benchmark::State& state, bool withOverlay) {
         split.lights += painter.split.lights;
         split.tint += painter.split.tint;
     }
+    // QUILTA_BENCH_FRAME_DIR=<folder> keeps the last frame of each case as a picture to look at.
+    if (const QString dir = qEnvironmentVariable("QUILTA_BENCH_FRAME_DIR"); !dir.isEmpty())
+        target.save(QStringLiteral("%1/%2-chars%3-zoom%4-light%5-dpr%6.png")
+                        .arg(dir, withOverlay ? QStringLiteral("overlay") : QStringLiteral("frame"))
+                        .arg(state.range(0))
+                        .arg(zoomArg)
+                        .arg(light)
+                        .arg(dpr));
     const double n = double(state.iterations());
     // Qt's raster engine hands large fills to worker threads: the whole process's CPU per frame.
     state.counters["process_cpu_ms"] = (frameBenchProcessCpuMs() - processCpu0) / n;

@@ -203,15 +203,19 @@ private slots:
         QTest::addColumn<double>("scale");
         QTest::addColumn<bool>("translucent");
         QTest::addColumn<int>("alpha");
-        QTest::newRow("opaque, unscaled") << 1.0 << false << 70;
-        QTest::newRow("opaque, zoom 0.51") << 0.51 << false << 20;
-        QTest::newRow("translucent, zoom 1.7") << 1.7 << true << 80;
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("opaque, unscaled") << 1.0 << false << 70 << QSize(97, 61);
+        QTest::newRow("opaque, zoom 0.51") << 0.51 << false << 20 << QSize(97, 61);
+        QTest::newRow("translucent, zoom 1.7") << 1.7 << true << 80 << QSize(97, 61);
+        // Large enough to be shared out in bands of rows.
+        QTest::newRow("translucent, large") << 16.0 << true << 90 << QSize(1100, 700);
     }
     void softLightFillMatchesThePainter() {
         QFETCH(double, scale);
         QFETCH(bool, translucent);
         QFETCH(int, alpha);
-        QImage fast(97, 61, QImage::Format_ARGB32_Premultiplied);
+        QFETCH(QSize, size);
+        QImage fast(size, QImage::Format_ARGB32_Premultiplied);
         for (int y = 0; y < fast.height(); ++y)
             for (int x = 0; x < fast.width(); ++x) {
                 const int a = translucent ? (x * 37 + y * 11) % 256 : 255;
@@ -263,7 +267,7 @@ private slots:
         QImage sprite(9, 7, QImage::Format_ARGB32_Premultiplied);
         for (int y = 0; y < sprite.height(); ++y)
             for (int x = 0; x < sprite.width(); ++x)
-                sprite.setPixel(x, y, qPremultiply(qRgba(200, (x * 40) % 256, 90, ((x + y) % 3) * 120)));
+                sprite.setPixel(x, y, qPremultiply(qRgba(200, (x * 40) % 256, 90, y == 0 ? 255 : y == 1 ? 0 : ((x + y) % 3) * 120)));
         struct Fill {
             double x, y, w, h;
             quint32 argb;
@@ -283,12 +287,16 @@ private slots:
             QVERIFY(!target.drawScaled(QStringLiteral("s"), 0, sprite, 30, 20, smooth));  // a first frame draws directly
             QVERIFY(target.begin(p));
             for (const Fill& f : fills) target.fill(f.x, f.y, f.w, f.h, f.argb);
-            for (int round = 0; round < 2; ++round)  // the second round from the copies
+            // Three frames: a place seen for the first time is drawn directly, the copy is made
+            // when it comes back in a later frame and serves from then on.
+            for (int round = 0; round < 3; ++round) {
+                if (round > 0) QVERIFY(target.begin(p));
                 for (const QPointF& at : spots) {
                     if (target.blit(at.x(), at.y(), sprite)) ++blitted;
                     else if (target.drawScaled(QStringLiteral("s"), 0, sprite, at.x(), at.y(), smooth)) ++scaled;
                     else p.drawImage(at, sprite);
                 }
+            }
             QCOMPARE(target.scaledMade, scale == 1 && dpr == 1 ? 0 : 7);
         }
         {
@@ -296,7 +304,7 @@ private slots:
             p.scale(scale, scale);
             p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
             for (const Fill& f : fills) p.fillRect(QRectF(f.x, f.y, f.w, f.h), QColor::fromRgba(f.argb));
-            for (int round = 0; round < 2; ++round)
+            for (int round = 0; round < 3; ++round)
                 for (const QPointF& at : spots) p.drawImage(at, sprite);
         }
         int worst = 0;
@@ -309,7 +317,7 @@ private slots:
         QCOMPARE(worst, 0);
         // An unscaled painter blits (between pixels it rounds the place as the painter does); a
         // scaled one draws from copies made at each place between pixels.
-        QCOMPARE(blitted, scale == 1 && dpr == 1 ? 14 : 0);
+        QCOMPARE(blitted, scale == 1 && dpr == 1 ? 21 : 0);
         QCOMPARE(scaled, scale == 1 && dpr == 1 ? 0 : 14);
 
         QImage other(10, 10, QImage::Format_ARGB32_Premultiplied);

@@ -4,6 +4,8 @@
 // the copy holds exactly the pixels the scaled draw would give, also while the camera pans.
 #include "office/view/office_painter.h"
 
+#include <QtConcurrent/QtConcurrentMap>
+#include <QtCore/QThreadPool>
 #include <QtGui/QPainter>
 
 #include <algorithm>
@@ -117,6 +119,21 @@ namespace quilta::office {
 
 namespace {
 
+// Tints larger than this many pixels are shared out in bands of rows.
+constexpr qint64 kSharedTintPixels = 256 * 1024;
+constexpr int kTintBandRows = 64;
+
+// The threads that work out a large tint while the painting thread waits (kept for the life of
+// the process: the office may paint until the very end).
+QThreadPool& tintPool() {
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, 4));
+        return p;
+    }();
+    return *pool;
+}
+
 // What a soft-light fill of one colour makes of every premultiplied channel value at every alpha,
 // taken from the painter itself once per colour: out[channel][alpha · 256 + value].
 struct SoftLightTable {
@@ -181,42 +198,59 @@ bool officeSoftLightFill(QPainter& p, const QRectF& rect, const QColor& colour) 
                          area;
     if (pixels.isEmpty()) return true;
     const SoftLightTable& t = softLightTable(colour);
-    const uchar* r = t.out[0].data();
-    const uchar* g = t.out[1].data();
-    const uchar* b = t.out[2].data();
-    // Local copies: the table is per thread, and reading it through that in the loop costs more
-    // than the look-ups themselves.
-    quint32 red[256], green[256], blue[256];
-    uchar alpha[256];
-    std::copy(std::begin(t.red), std::end(t.red), red);
-    std::copy(std::begin(t.green), std::end(t.green), green);
-    std::copy(std::begin(t.blue), std::end(t.blue), blue);
-    std::copy(std::begin(t.alpha), std::end(t.alpha), alpha);
+    // Local copies: the table is per thread (and the work may be shared with other threads), and
+    // reading it through thread storage in the loop costs more than the look-ups themselves.
+    struct Tables {
+        const uchar *r, *g, *b;
+        quint32 red[256], green[256], blue[256];
+        uchar alpha[256];
+    } tables;
+    tables.r = t.out[0].data();
+    tables.g = t.out[1].data();
+    tables.b = t.out[2].data();
+    std::copy(std::begin(t.red), std::end(t.red), tables.red);
+    std::copy(std::begin(t.green), std::end(t.green), tables.green);
+    std::copy(std::begin(t.blue), std::end(t.blue), tables.blue);
+    std::copy(std::begin(t.alpha), std::end(t.alpha), tables.alpha);
     uchar* bits = image->bits();
     const qsizetype stride = image->bytesPerLine();
     const int n = pixels.width();
-    for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
-        auto* line = reinterpret_cast<quint32*>(bits + y * stride) + pixels.left();
-        if (opaque) {
-            for (int x = 0; x < n; ++x) {
-                const quint32 v = line[x];
-                line[x] = red[(v >> 16) & 255u] | green[(v >> 8) & 255u] | blue[v & 255u];
-            }
-            continue;
-        }
-        for (int x = 0; x < n; ++x) {
-            const quint32 v = line[x];
-            const quint32 a = v >> 24;
-            if (a == 255) {
-                // Nearly all pixels: three small tables that stay in the first-level cache.
-                line[x] = red[(v >> 16) & 255u] | green[(v >> 8) & 255u] | blue[v & 255u];
+    const auto rows = [&tables, bits, stride, n, opaque, left = pixels.left()](int top, int bottom) {
+        const Tables tt = tables;
+        for (int y = top; y < bottom; ++y) {
+            auto* line = reinterpret_cast<quint32*>(bits + y * stride) + left;
+            if (opaque) {
+                for (int x = 0; x < n; ++x) {
+                    const quint32 v = line[x];
+                    line[x] = tt.red[(v >> 16) & 255u] | tt.green[(v >> 8) & 255u] | tt.blue[v & 255u];
+                }
                 continue;
             }
-            const size_t row = size_t(a) << 8;
-            line[x] = (quint32(alpha[a]) << 24) | (quint32(r[row | ((v >> 16) & 255u)]) << 16) |
-                      (quint32(g[row | ((v >> 8) & 255u)]) << 8) | quint32(b[row | (v & 255u)]);
+            for (int x = 0; x < n; ++x) {
+                const quint32 v = line[x];
+                const quint32 a = v >> 24;
+                if (a == 255) {
+                    // Nearly all pixels: three small tables that stay in the first-level cache.
+                    line[x] = tt.red[(v >> 16) & 255u] | tt.green[(v >> 8) & 255u] | tt.blue[v & 255u];
+                    continue;
+                }
+                const size_t row = size_t(a) << 8;
+                line[x] = (quint32(tt.alpha[a]) << 24) | (quint32(tt.r[row | ((v >> 16) & 255u)]) << 16) |
+                          (quint32(tt.g[row | ((v >> 8) & 255u)]) << 8) | quint32(tt.b[row | (v & 255u)]);
+            }
         }
+    };
+    // A whole view is shared out in bands among a few threads of its own, as the painter shares
+    // out its own large fills.
+    const int h = pixels.height();
+    if (qint64(n) * h < kSharedTintPixels) {
+        rows(pixels.top(), pixels.bottom() + 1);
+        return true;
     }
+    std::vector<int> bands;
+    for (int y = pixels.top(); y <= pixels.bottom(); y += kTintBandRows) bands.push_back(y);
+    const int end = pixels.bottom() + 1;
+    QtConcurrent::blockingMap(&tintPool(), bands, [&rows, end](int top) { rows(top, std::min(end, top + kTintBandRows)); });
     return true;
 }
 

@@ -7,6 +7,10 @@
 
 #include <QtGui/QPaintEngine>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 
@@ -24,6 +28,45 @@ inline quint32 byteMul(quint32 x, quint32 a) {
 }
 
 inline quint32 over(quint32 src, quint32 dst) { return src + byteMul(dst, 255u - (src >> 24)); }
+
+#if defined(__SSE2__)
+// Four pixels at once: src over dst with the same rounding as byteMul.
+inline __m128i over4(__m128i src, __m128i dst) {
+    const __m128i mask = _mm_set1_epi32(0x00ff00ff);
+    const __m128i half = _mm_set1_epi16(0x80);
+    __m128i keep = _mm_sub_epi32(_mm_set1_epi32(255), _mm_srli_epi32(src, 24));
+    keep = _mm_or_si128(keep, _mm_slli_epi32(keep, 16));
+    __m128i rb = _mm_mullo_epi16(_mm_and_si128(dst, mask), keep);
+    __m128i ag = _mm_mullo_epi16(_mm_srli_epi16(dst, 8), keep);
+    rb = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(rb, _mm_srli_epi16(rb, 8)), half), 8);
+    ag = _mm_andnot_si128(mask, _mm_add_epi16(_mm_add_epi16(ag, _mm_srli_epi16(ag, 8)), half));
+    return _mm_add_epi32(src, _mm_or_si128(rb, ag));
+}
+#endif
+
+// One row of an image over the device's pixels.
+inline void overRow(quint32* line, const quint32* src, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i alphaBits = _mm_set1_epi32(int(0xff000000u));
+    for (; i + 4 <= n; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const int opaque = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphaBits), alphaBits));
+        if (opaque == 0xffff) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(line + i), s);
+            continue;
+        }
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, _mm_setzero_si128())) == 0xffff) continue;
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(line + i), over4(s, d));
+    }
+#endif
+    for (; i < n; ++i) {
+        const quint32 s = src[i];
+        if (s >= 0xff000000u) line[i] = s;
+        else if (s != 0) line[i] = over(s, line[i]);
+    }
+}
 
 // Scaled copies kept before the unused ones are dropped.
 constexpr qsizetype kScaledKept = 6000;
@@ -132,6 +175,13 @@ bool OfficeFastTarget::drawScaled(const QString& name, quint32 tint, const QImag
     const ScaledKey key{name, tint, ux - bx, uy - by, smooth};
     auto it = scaled_.find(key);
     if (it == scaled_.end()) {
+        // Seen for the first time: drawn directly. Only what comes back at the same place in a
+        // later frame (not a moving character) is worth a copy.
+        scaled_.insert(key, Scaled{QImage(), frame_});
+        return false;
+    }
+    if (it->img.isNull()) {
+        if (it->used == frame_) return false;
         Scaled made;
         const int w = int(std::ceil(key.fx + img.width() * sx)) + 1, h = int(std::ceil(key.fy + img.height() * sy)) + 1;
         made.img = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
@@ -143,7 +193,7 @@ bool OfficeFastTarget::drawScaled(const QString& name, quint32 tint, const QImag
             q.drawImage(QRectF(0, 0, img.width(), img.height()), img, QRectF(0, 0, img.width(), img.height()));
         }
         ++scaledMade;
-        it = scaled_.insert(key, std::move(made));
+        *it = std::move(made);
     }
     it->used = frame_;
     blitDevice(int(bx), int(by), it->img);
@@ -203,14 +253,8 @@ void OfficeFastTarget::blitDevice(int px, int py, const QImage& img) {
     const int n = pixels.width();
     const int sx0 = pixels.left() - px;
     quint32* line = bits + qsizetype(pixels.top()) * stride + pixels.left();
-    for (int row = 0; row < pixels.height(); ++row, line += stride) {
-        const auto* src = reinterpret_cast<const quint32*>(img.constScanLine(pixels.top() - py + row)) + sx0;
-        for (int i = 0; i < n; ++i) {
-            const quint32 s = src[i];
-            if (s >= 0xff000000u) line[i] = s;
-            else if (s != 0) line[i] = over(s, line[i]);
-        }
-    }
+    for (int row = 0; row < pixels.height(); ++row, line += stride)
+        overRow(line, reinterpret_cast<const quint32*>(img.constScanLine(pixels.top() - py + row)) + sx0, n);
 }
 
 }  // namespace quilta::office
