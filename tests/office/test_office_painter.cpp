@@ -522,6 +522,29 @@ private slots:
         QCOMPARE(QColor(shot.pixel(35, 45)), QColor(Qt::red));
     }
 
+    // At dusk, beside the world the view shows the tinted backdrop at every zoom (the
+    // pixel-perfect picture once tinted nothing there into a bright orange band).
+    void duskBesideTheWorldAtEveryZoom() {
+        PaintRig rig;
+        QColor beside[2];
+        const double zooms[2] = {1.3, 1.5};
+        for (int i = 0; i < 2; ++i) {
+            OfficePaintInput in = rig.input(100, 576, zooms[i], 0.1);
+            in.env.glow = 0.8;
+            in.backdrop = 0xFF14111Fu;
+            QImage target(640, 400, QImage::Format_ARGB32_Premultiplied);
+            target.fill(QColor::fromRgba(0xFF14111Fu));
+            {
+                QPainter painter(&target);
+                _OfficePainter p;
+                p.paint(painter, in);
+            }
+            beside[i] = target.pixelColor(10, 200);  // left of the world's edge at both zooms
+        }
+        QCOMPARE(beside[1], beside[0]);
+        QVERIFY(beside[1].red() < 80);
+    }
+
     void pixelPerfectFromZoom14() {
         PaintRig rig;
         QImage target(640, 400, QImage::Format_ARGB32_Premultiplied);
