@@ -334,48 +334,6 @@ private slots:
         clipped.end();
     }
 
-    // The pixel-perfect frame is enlarged into the device's pixels exactly as the painter
-    // enlarges it: the same pixel mapping at every zoom and place, blending or copying rows.
-    void enlargeMatchesThePainter_data() {
-        QTest::addColumn<double>("zoom");
-        QTest::addColumn<QPointF>("at");
-        QTest::addColumn<int>("dpr");
-        QTest::addColumn<bool>("opaque");
-        QTest::newRow("zoom 1.4") << 1.4 << QPointF(-0.7, -0.35) << 1 << true;
-        QTest::newRow("zoom 3, translucent") << 3.0 << QPointF(-2.2, -1.5) << 1 << false;
-        QTest::newRow("zoom 2.37") << 2.37 << QPointF(-1.9, -0.01) << 1 << true;
-        QTest::newRow("zoom 1.4, pixel ratio 2") << 1.4 << QPointF(-0.3, -1.1) << 2 << false;
-        QTest::newRow("zoom 5.5, inside") << 5.5 << QPointF(7.25, 3.5) << 1 << true;
-        QTest::newRow("zoom 1.75") << 1.75 << QPointF(-3.3, -2.9) << 1 << true;
-        QTest::newRow("zoom 4, pixel ratio 2") << 4.0 << QPointF(-0.5, -0.5) << 2 << false;
-    }
-    void enlargeMatchesThePainter() {
-        QFETCH(double, zoom);
-        QFETCH(QPointF, at);
-        QFETCH(int, dpr);
-        QFETCH(bool, opaque);
-        QImage frame(53, 31, QImage::Format_ARGB32_Premultiplied);
-        for (int y = 0; y < frame.height(); ++y)
-            for (int x = 0; x < frame.width(); ++x)
-                frame.setPixel(x, y, qPremultiply(qRgba((x * 41) % 256, (y * 23) % 256, 77, opaque ? 255 : (x * 13 + y * 7) % 256)));
-        QImage fast(97 * dpr, 61 * dpr, QImage::Format_ARGB32_Premultiplied);
-        fast.fill(QColor(20, 17, 31));
-        fast.setDevicePixelRatio(dpr);
-        QImage slow = fast.copy();
-        const QRectF target(at.x(), at.y(), frame.width() * zoom, frame.height() * zoom);
-        {
-            QPainter p(&fast);
-            OfficeFastTarget t;
-            QVERIFY(t.begin(p));
-            QVERIFY(t.enlarge(target, frame, opaque));
-        }
-        {
-            QPainter p(&slow);
-            p.drawImage(target, frame);
-        }
-        QCOMPARE(fast, slow);
-    }
-
     // While the zoom rests, the background below zoom 1 and the light map come from copies made
     // at the device's scale, and the picture stays the one the scaled draw gives; a zoom that
     // changed since the last frame draws directly.
@@ -543,6 +501,34 @@ private slots:
         }
         QCOMPARE(beside[1], beside[0]);
         QVERIFY(beside[1].red() < 80);
+    }
+
+    // A new atlas (a new bake) under the same frame names: the copies made from the old one at a
+    // resting zoom are not drawn again.
+    void newAtlasDropsTheCopies() {
+        PaintRig rig;
+        const double zoom = 0.63;
+        _OfficePainter builder;
+        builder.buildItems(rig.input(1200, 600, zoom));
+        for (const _Item& it : builder.items)
+            if (!rig.frames.contains(it.key)) rig.frames.insert(it.key, OFrame{0, 0, 0, 16, 24});
+        const auto paint = [&](QImage& target) {
+            target.fill(QColor::fromRgba(0xFF14111Fu));
+            QPainter painter(&target);
+            _OfficePainter p;
+            p.paint(painter, rig.input(1200, 600, zoom));
+        };
+        QImage target(640, 400, QImage::Format_ARGB32_Premultiplied);
+        for (int i = 0; i < 3; ++i) paint(target);  // copies made and used
+        QVERIFY(rig.images.fast.scaledMade > 0);
+        QPixmap red(64, 64);
+        red.fill(Qt::red);
+        rig.atlas = {red};
+        paint(target);
+        rig.images.dispose();  // the same frame from scratch: everything drawn directly
+        QImage fresh(640, 400, QImage::Format_ARGB32_Premultiplied);
+        paint(fresh);
+        QCOMPARE(target, fresh);
     }
 
     void pixelPerfectFromZoom14() {

@@ -397,6 +397,7 @@ void AiOfficeV2View::installBake(OBaked baked, std::vector<QImage> images, QSet<
     ++bakesDone;
     _v3.images.tinted.clear();
     _v3.images.sprites.clear();
+    _v3.images.fast.clearCopies();
     _v3.images.lightImg = {};
     _uiTick();
     update();

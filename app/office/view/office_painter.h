@@ -98,12 +98,10 @@ public:
     // device pixels while the scale rests; false when no copy can serve (the scale changed since
     // the last frame, or the painter scales nothing): the caller draws directly.
     bool drawScaled(const QString& name, quint32 tint, const QImage& img, double x, double y, bool smooth);
-    // A premultiplied image enlarged without smoothing onto the world rectangle, as the painter
-    // enlarges it; false when the painter's transform is more than a scale. `opaque` says every
-    // pixel of the image is opaque (rows are then copied).
-    bool enlarge(const QRectF& target, const QImage& img, bool opaque);
     // The colour as the painter makes it premultiplied (kept per colour).
     quint32 premultiplied(quint32 argb);
+    // Drops the scaled copies (the pictures they were made from have changed).
+    void clearCopies() { scaled_.clear(); }
     // Scaled copies made so far.
     int scaledMade = 0;
 
@@ -116,7 +114,6 @@ private:
     double sx = 1, sy = 1, dx = 0, dy = 0;
     bool unit = false;
     QHash<quint32, quint32> colours_;
-    std::vector<int> cols_;
     struct ScaledKey {
         QString name;
         quint32 tint = 0;
@@ -162,6 +159,7 @@ struct OfficeFrameImages {
     qint64 spritesFrom = 0;
     const void* spritesFrames = nullptr;
     void dispose() {
+        fast.clearCopies();
         sprites.clear();
         spritesFrom = 0;
         spritesFrames = nullptr;

@@ -152,6 +152,7 @@ void _OfficePainter::drawAtlas(QPainter& p, const OfficePaintInput& in, bool smo
     const qint64 atlasKey = in.atlas->empty() ? 0 : in.atlas->front().cacheKey();
     if (im.spritesFrom != atlasKey || im.spritesFrames != in.frames) {
         im.sprites.clear();
+        im.fast.clearCopies();
         im.spritesFrom = atlasKey;
         im.spritesFrames = in.frames;
     }
@@ -171,7 +172,10 @@ void _OfficePainter::drawAtlas(QPainter& p, const OfficePaintInput& in, bool smo
             const auto f = in.frames->constFind(it.key);
             if (f != in.frames->constEnd() && f->page >= 0 && size_t(f->page) < in.atlas->size()) {
                 made.frame = *f;
-                made.img = (*in.atlas)[size_t(f->page)].toImage().copy(f->x, f->y, f->w, f->h);
+                made.img = (*in.atlas)[size_t(f->page)]
+                               .toImage()
+                               .copy(f->x, f->y, f->w, f->h)
+                               .convertToFormat(QImage::Format_ARGB32_Premultiplied);
             }
             sprite = im.sprites.insert(it.key, made);
         }
@@ -369,8 +373,8 @@ void _OfficePainter::paint(QPainter& p, const OfficePaintInput& in) {
         const double viewW = right - left, viewH = bottom - top;
         // The last frame's picture is drawn over again when the size is the same.
         const QSize frameSize(int(std::ceil(viewW + 2)), int(std::ceil(viewH + 2)));
-        // Over a known opaque backdrop the picture is opaque too (the backdrop where the world
-        // leaves nothing): enlarging it is then a copy of rows rather than a blend.
+        // Over a known opaque backdrop the picture is drawn on that backdrop, as a frame below
+        // this zoom is drawn on the device over it (the dusk tint then tints the same pixels).
         const bool opaque = in.backdrop && (*in.backdrop >> 24) == 255;
         QImage frame = std::move(in.images->frameImg);
         if (frame.size() != frameSize || frame.format() != QImage::Format_ARGB32_Premultiplied)
@@ -382,14 +386,11 @@ void _OfficePainter::paint(QPainter& p, const OfficePaintInput& in) {
             wp.translate(-std::floor(left), -std::floor(top));
             drawWorld(wp, in);
         }
-        const QRectF target((std::floor(left) - left) * z, (std::floor(top) - top) * z, frame.width() * z, frame.height() * z);
-        OfficeFastTarget direct;
-        if (!(direct.begin(p) && direct.enlarge(target, frame, opaque))) {
-            p.save();
-            p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-            p.drawImage(target, frame);
-            p.restore();
-        }
+        // Enlarged by the painter itself, which shares large enlargements among its threads.
+        p.save();
+        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        p.drawImage(QRectF((std::floor(left) - left) * z, (std::floor(top) - top) * z, frame.width() * z, frame.height() * z), frame);
+        p.restore();
         in.images->frameImg = std::move(frame);
     } else if (in.env.glow > 0.05 && in.backdrop && p.device() && !officeRasterImage(p, nullptr) && !p.hasClipping() &&
                p.worldTransform().isIdentity()) {

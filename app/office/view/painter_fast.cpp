@@ -200,53 +200,6 @@ bool OfficeFastTarget::drawScaled(const QString& name, quint32 tint, const QImag
     return true;
 }
 
-bool OfficeFastTarget::enlarge(const QRectF& target, const QImage& img, bool opaque) {
-    if (!ok || img.format() != QImage::Format_ARGB32_Premultiplied || img.isNull()) return false;
-    // The painter's nearest-pixel enlargement: the device pixels of the rectangle, each taking
-    // the picture's pixel under its centre, counted in 16.16 fixed point from the first pixel
-    // (a centre exactly on a border takes the pixel before it).
-    const QRectF mapped(target.x() * sx + dx, target.y() * sy + dy, target.width() * sx, target.height() * sy);
-    if (!(mapped.width() > 0) || !(mapped.height() > 0)) return true;
-    const QRect pixels = mapped.toRect() & bounds;
-    if (pixels.isEmpty()) return true;
-    const double mx = img.width() / mapped.width(), my = img.height() / mapped.height();
-    const int stepX = int(65536 * mx), stepY = int(65536 * my);
-    const int firstX = int(std::ceil((pixels.left() + 0.5 - mapped.left()) * mx * 65536)) - 1;
-    int fy = int(std::ceil((pixels.top() + 0.5 - mapped.top()) * my * 65536)) - 1;
-    const int lastCol = img.width() - 1, lastRow = img.height() - 1;
-    int w = pixels.width(), h = pixels.height();
-    // Rounding can reach one pixel past the picture: that last column or row is left out.
-    if (((fy + qint64(stepY) * (h - 1)) >> 16) > lastRow) --h;
-    if (((firstX + qint64(stepX) * (w - 1)) >> 16) > lastCol) --w;
-    if (w <= 0 || h <= 0) return true;
-    // The column of every device pixel of a row, the same for all rows.
-    cols_.resize(size_t(w));
-    for (int i = 0, f = firstX; i < w; ++i, f += stepX) cols_[size_t(i)] = std::clamp(f >> 16, 0, lastCol);
-    quint32* line = bits + qsizetype(pixels.top()) * stride + pixels.left();
-    const quint32* previous = nullptr;
-    int previousRow = -1;
-    for (int row = 0; row < h; ++row, line += stride, fy += stepY) {
-        const int from = std::clamp(fy >> 16, 0, lastRow);
-        if (opaque && from == previousRow) {
-            std::copy(previous, previous + w, line);
-            continue;
-        }
-        const auto* src = reinterpret_cast<const quint32*>(img.constScanLine(from));
-        if (opaque) {
-            for (int i = 0; i < w; ++i) line[i] = src[cols_[size_t(i)]];
-        } else {
-            for (int i = 0; i < w; ++i) {
-                const quint32 s = src[cols_[size_t(i)]];
-                if (s >= 0xff000000u) line[i] = s;
-                else if (s != 0) line[i] = over(s, line[i]);
-            }
-        }
-        previous = line;
-        previousRow = from;
-    }
-    return true;
-}
-
 void OfficeFastTarget::blitDevice(int px, int py, const QImage& img) {
     const QRect pixels = QRect(px, py, img.width(), img.height()) & bounds;
     if (pixels.isEmpty()) return;
