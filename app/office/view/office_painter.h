@@ -66,12 +66,15 @@ struct OScaledCopy {
     // The parts of the copy that are not fully transparent (scaled pixels): bands of rows cut
     // into runs of used columns.
     std::vector<QRect> bands;
+    // Per band: every pixel of it is opaque.
+    std::vector<bool> opaque;
     void clear() {
         img = {};
         region = {};
         scale = lastScale = 0;
         key = 0;
         bands.clear();
+        opaque.clear();
     }
 };
 

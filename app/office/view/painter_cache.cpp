@@ -62,33 +62,46 @@ bool officeDrawScaledCopy(QPainter& p, OScaledCopy& copy, qint64 key, const QRec
         }
         // The parts that are not fully transparent, in bands of rows cut into runs of used
         // columns: what is empty is not copied (a light map is mostly empty by day).
+        // Fully opaque parts are marked: over anything they are plain copies.
         copy.bands.clear();
+        copy.opaque.clear();
         const int chunks = (img.width() + kChunkCols - 1) / kChunkCols;
-        std::vector<char> used(size_t(chunks), 0);
+        // Per chunk: 0 empty, 1 fully opaque, 2 anything else.
+        std::vector<char> kind(size_t(chunks), 0);
+        std::vector<char> seen(size_t(chunks), 0);
         for (int y0 = 0; y0 < img.height(); y0 += kBandRows) {
             const int y1 = std::min(img.height(), y0 + kBandRows);
-            std::fill(used.begin(), used.end(), 0);
+            std::fill(kind.begin(), kind.end(), 0);
+            std::fill(seen.begin(), seen.end(), 0);
             for (int y = y0; y < y1; ++y) {
                 const auto* line = reinterpret_cast<const quint32*>(img.constScanLine(y));
                 for (int c = 0; c < chunks; ++c) {
-                    if (used[size_t(c)]) continue;
+                    char& k = kind[size_t(c)];
+                    if (k == 2) continue;
                     const int x1 = std::min(img.width(), (c + 1) * kChunkCols);
-                    for (int x = c * kChunkCols; x < x1; ++x)
-                        if (line[x] != 0) {
-                            used[size_t(c)] = 1;
-                            break;
-                        }
+                    bool anyUsed = false, allOpaque = true;
+                    for (int x = c * kChunkCols; x < x1; ++x) {
+                        anyUsed = anyUsed || line[x] != 0;
+                        allOpaque = allOpaque && line[x] >= 0xff000000u;
+                    }
+                    // A chunk is opaque only when every row of it is; empty only when none is used.
+                    const char row = allOpaque ? 1 : anyUsed ? 2 : 0;
+                    if (!seen[size_t(c)]) k = row;
+                    else if (k != row) k = 2;
+                    seen[size_t(c)] = 1;
                 }
             }
             for (int c = 0; c < chunks;) {
-                if (!used[size_t(c)]) {
+                const char k = kind[size_t(c)];
+                if (k == 0) {
                     ++c;
                     continue;
                 }
                 int e = c + 1;
-                while (e < chunks && used[size_t(e)]) ++e;
+                while (e < chunks && kind[size_t(e)] == k) ++e;
                 const int x0 = c * kChunkCols, x1 = std::min(img.width(), e * kChunkCols);
                 copy.bands.push_back(QRect(x0, y0, x1 - x0, y1 - y0).translated(region.topLeft()));
+                copy.opaque.push_back(k == 1);
                 c = e;
             }
         }
@@ -104,10 +117,15 @@ bool officeDrawScaledCopy(QPainter& p, OScaledCopy& copy, qint64 key, const QRec
     p.save();
     p.setWorldTransform(base.inverted());
     p.setCompositionMode(mode);
-    for (const QRect& band : copy.bands) {
-        const QRect part = band & needed;
-        if (!part.isEmpty())
-            p.drawImage(QPoint(part.x() + dx, part.y() + dy), copy.img, part.translated(-copy.region.topLeft()));
+    // Opaque parts drawn over anything are the same as copied, which the painter does fastest.
+    const bool overlays = mode == QPainter::CompositionMode_SourceOver;
+    for (size_t i = 0; i < copy.bands.size(); ++i) {
+        const QRect part = copy.bands[i] & needed;
+        if (part.isEmpty()) continue;
+        const bool copied = overlays && copy.opaque[i];
+        if (copied) p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(QPoint(part.x() + dx, part.y() + dy), copy.img, part.translated(-copy.region.topLeft()));
+        if (copied) p.setCompositionMode(mode);
     }
     p.restore();
     return true;
