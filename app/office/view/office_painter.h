@@ -117,6 +117,7 @@ private:
     double sx = 1, sy = 1, dx = 0, dy = 0;
     bool unit = false;
     QHash<quint32, quint32> colours_;
+    quint32 lastArgb_ = 0, lastWord_ = 0;
     struct ScaledKey {
         QString name;
         quint32 tint = 0;

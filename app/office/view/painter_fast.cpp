@@ -68,6 +68,15 @@ inline void overRow(quint32* line, const quint32* src, int n) {
     }
 }
 
+// The part of [x0, x1) × [y0, y1) inside the bounds (kept inline: thousands per frame).
+struct Span {
+    int x0, y0, x1, y1;
+    bool empty() const { return x0 >= x1 || y0 >= y1; }
+};
+inline Span clipTo(int x0, int y0, int x1, int y1, const QRect& b) {
+    return {std::max(x0, b.left()), std::max(y0, b.top()), std::min(x1, b.right() + 1), std::min(y1, b.bottom() + 1)};
+}
+
 // Scaled copies kept before the unused ones are dropped.
 constexpr qsizetype kScaledKept = 6000;
 
@@ -144,18 +153,23 @@ quint32 OfficeFastTarget::premultiplied(quint32 argb) {
 void OfficeFastTarget::fill(double x, double y, double w, double h, quint32 argb) {
     const int x1 = qRound(x * sx + dx), y1 = qRound(y * sy + dy);
     const int x2 = qRound((x + w) * sx + dx), y2 = qRound((y + h) * sy + dy);
-    const QRect pixels = QRect(x1, y1, x2 - x1, y2 - y1) & bounds;
-    if (pixels.isEmpty()) return;
-    const quint32 c = premultiplied(argb);
+    const Span pixels = clipTo(x1, y1, x2, y2, bounds);
+    if (pixels.empty()) return;
+    // Runs of one colour (pixel text) ask for the same colour again and again.
+    if (argb != lastArgb_) {
+        lastArgb_ = argb;
+        lastWord_ = premultiplied(argb);
+    }
+    const quint32 c = lastWord_;
     if (c == 0) return;
-    const int n = pixels.width();
-    quint32* line = bits + qsizetype(pixels.top()) * stride + pixels.left();
+    const int n = pixels.x1 - pixels.x0;
+    quint32* line = bits + qsizetype(pixels.y0) * stride + pixels.x0;
     if ((c >> 24) == 255) {
-        for (int row = pixels.height(); row > 0; --row, line += stride) std::fill(line, line + n, c);
+        for (int row = pixels.y1 - pixels.y0; row > 0; --row, line += stride) std::fill(line, line + n, c);
         return;
     }
     const quint32 keep = 255u - (c >> 24);
-    for (int row = pixels.height(); row > 0; --row, line += stride)
+    for (int row = pixels.y1 - pixels.y0; row > 0; --row, line += stride)
         for (int i = 0; i < n; ++i) line[i] = c + byteMul(line[i], keep);
 }
 
@@ -201,13 +215,13 @@ bool OfficeFastTarget::drawScaled(const QString& name, quint32 tint, const QImag
 }
 
 void OfficeFastTarget::blitDevice(int px, int py, const QImage& img) {
-    const QRect pixels = QRect(px, py, img.width(), img.height()) & bounds;
-    if (pixels.isEmpty()) return;
-    const int n = pixels.width();
-    const int sx0 = pixels.left() - px;
-    quint32* line = bits + qsizetype(pixels.top()) * stride + pixels.left();
-    for (int row = 0; row < pixels.height(); ++row, line += stride)
-        overRow(line, reinterpret_cast<const quint32*>(img.constScanLine(pixels.top() - py + row)) + sx0, n);
+    const Span pixels = clipTo(px, py, px + img.width(), py + img.height(), bounds);
+    if (pixels.empty()) return;
+    const int n = pixels.x1 - pixels.x0;
+    quint32* line = bits + qsizetype(pixels.y0) * stride + pixels.x0;
+    const qsizetype srcStride = img.bytesPerLine() / 4;
+    const quint32* src = reinterpret_cast<const quint32*>(img.constBits()) + qsizetype(pixels.y0 - py) * srcStride + (pixels.x0 - px);
+    for (int row = pixels.y1 - pixels.y0; row > 0; --row, line += stride, src += srcStride) overRow(line, src, n);
 }
 
 }  // namespace quilta::office
