@@ -307,14 +307,7 @@ private slots:
             for (int round = 0; round < 3; ++round)
                 for (const QPointF& at : spots) p.drawImage(at, sprite);
         }
-        int worst = 0;
-        for (int y = 0; y < fast.height(); ++y)
-            for (int x = 0; x < fast.width(); ++x) {
-                const QRgb a = fast.pixel(x, y), b = slow.pixel(x, y);
-                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                  std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
-            }
-        QCOMPARE(worst, 0);
+        QCOMPARE(fast, slow);
         // An unscaled painter blits (between pixels it rounds the place as the painter does); a
         // scaled one draws from copies made at each place between pixels.
         QCOMPARE(blitted, scale == 1 && dpr == 1 ? 21 : 0);
