@@ -84,8 +84,9 @@ struct OScaledCopy {
 QImage* officeRasterImage(QPainter& p, QRect* bounds);
 
 // The device's pixels when a painter draws on a picture without clipping, at full opacity, in
-// source-over, under a plain scale: small fills and unscaled sprites are written straight into
-// them with the painter's own rounding (see painter_fast.cpp).
+// source-over, under a plain scale: small fills and sprites are written straight into them with
+// the painter's own rounding (see painter_fast.cpp). Kept between frames for its colours and
+// scaled copies; begin() once per frame.
 class OfficeFastTarget {
 public:
     // False (and nothing may be written) when the painter's device or state does not allow it.

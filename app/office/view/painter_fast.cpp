@@ -1,8 +1,8 @@
-// Small fills and unscaled sprites written straight into the device's pixels. A frame has
-// thousands of them (pixel text, bars, clock hands, status marks) and QPainter spends far more
-// on each call than on its few pixels. The pixels are the same the painter would give: the same
-// edge rounding, the same colour rounding (taken from the painter once per colour) and the same
-// source-over arithmetic.
+// Small fills and sprites written straight into the device's pixels. A frame has thousands of
+// them (pixel text, bars, clock hands, status marks, furniture) and QPainter spends far more on
+// each call than on their few pixels. The pixels are the same the painter would give: the same
+// edge and position rounding, the same colour rounding (taken from the painter once per colour),
+// the same source-over arithmetic, and scaled sprites from copies the painter itself made.
 #include "office/view/office_painter.h"
 
 #include <QtGui/QPaintEngine>
