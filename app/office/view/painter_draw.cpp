@@ -15,6 +15,9 @@
 
 namespace quilta::office {
 
+// Kinds are compared with literals of known length: no length count at every comparison.
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 struct PaintDynamic {
@@ -103,16 +106,16 @@ void _OfficePainter::buildItems(const OfficePaintInput& in) {
         const double fade = p.fade > 0 ? p.fade : 1e-9;
         const int a = int(std::round(std::clamp(std::min(1.0, p.life / fade) * p.alpha, 0.0, 1.0) * 255));
         const auto word = [a](quint32 rgb) { return (quint32(a) << 24) | (rgb & 0xFFFFFFu); };
-        if (p.kind == u"steam") _p1(std::round(p.x + 1.5 * std::sin(6 * p.life + p.wobble)), std::round(p.y), word(0xFFFFFF));
-        else if (p.kind == u"spark") _p1(std::round(p.x), std::round(p.y), word(p.life > 0.2 ? 0xFFE27A : 0xFF8A3D));
-        else if (p.kind == u"bit") _p1(std::round(p.x), std::round(p.y), word(_cc(p.color.value_or(QStringLiteral("#5af27a")))));
-        else if (p.kind == u"z") _text(QStringLiteral("Z"), std::round(p.x + 2 * std::sin(3 * p.life)), std::round(p.y), word(0xCFE6FF));
-        else if (p.kind == u"note")
+        if (p.kind == u"steam"_s) _p1(std::round(p.x + 1.5 * std::sin(6 * p.life + p.wobble)), std::round(p.y), word(0xFFFFFF));
+        else if (p.kind == u"spark"_s) _p1(std::round(p.x), std::round(p.y), word(p.life > 0.2 ? 0xFFE27A : 0xFF8A3D));
+        else if (p.kind == u"bit"_s) _p1(std::round(p.x), std::round(p.y), word(_cc(p.color.value_or(QStringLiteral("#5af27a")))));
+        else if (p.kind == u"z"_s) _text(QStringLiteral("Z"), std::round(p.x + 2 * std::sin(3 * p.life)), std::round(p.y), word(0xCFE6FF));
+        else if (p.kind == u"note"_s)
             _text(p.text.value_or(QStringLiteral("!")), std::round(p.x), std::round(p.y), word(_cc(p.color.value_or(QStringLiteral("#ffd08a")))));
     }
     // Status marks over agents and tasks.
     for (const OActorP& a : sim.actors) {
-        if (!a->visible || (a->kind != u"agent" && a->kind != u"task") || !seen(a->x - 10, a->y - 30, 20, 34)) continue;
+        if (!a->visible || (a->kind != u"agent"_s && a->kind != u"task"_s) || !seen(a->x - 10, a->y - 30, 20, 34)) continue;
         const double cx = std::round(a->x);
         const double cy = std::round(a->y - 25) + std::round(1.2 * std::sin(a->phase + 3 * t));
         const quint32 c = _cc(a->tagColor);
@@ -237,14 +240,14 @@ void _OfficePainter::drawLights(QPainter& p, const OfficePaintInput& in) {
     const OFrame glow = *glowIt;
     const double darkness = in.env.darkness;
     const auto kOf = [darkness](const OLight& l) -> double {
-        if (l.kind == u"monitor") return l.refObj && l.refObj->screen != u"off" ? 0.25 * darkness + 0.22 : 0;
-        if (l.kind == u"street") return darkness > 0.2 ? 0.35 * darkness : 0;
-        if (l.kind == u"ceiling") return l.room && l.room->light > 0 && darkness > 0.2 ? 0.1 * darkness * l.room->light : 0;
-        if (l.kind == u"dyn") return 0.35 * l.power;
+        if (l.kind == u"monitor"_s) return l.refObj && l.refObj->screen != u"off"_s ? 0.25 * darkness + 0.22 : 0;
+        if (l.kind == u"street"_s) return darkness > 0.2 ? 0.35 * darkness : 0;
+        if (l.kind == u"ceiling"_s) return l.room && l.room->light > 0 && darkness > 0.2 ? 0.1 * darkness * l.room->light : 0;
+        if (l.kind == u"dyn"_s) return 0.35 * l.power;
         return 0;
     };
     const auto addGlow = [&](QPainter& gp, const OLight& l, double k) {
-        const double r = l.kind == u"monitor" ? l.r * 0.8 : l.r;
+        const double r = l.kind == u"monitor"_s ? l.r * 0.8 : l.r;
         const QImage* tp = tintedFrame(in, QStringLiteral("glow"), glow, 0xFF000000u | (_cc(l.color) & 0xFFFFFFu));
         if (!tp) return;
         gp.setOpacity(std::clamp(k, 0.0, 1.0));
@@ -260,7 +263,7 @@ void _OfficePainter::drawLights(QPainter& p, const OfficePaintInput& in) {
         lp.setRenderHint(QPainter::SmoothPixmapTransform, true);
         lp.setCompositionMode(QPainter::CompositionMode_Plus);
         for (const OLight& l : w.lights) {
-            if (l.kind == u"dyn") continue;
+            if (l.kind == u"dyn"_s) continue;
             const double k = kOf(l);
             if (k > 0) addGlow(lp, l, k);
         }
@@ -284,7 +287,7 @@ void _OfficePainter::drawLights(QPainter& p, const OfficePaintInput& in) {
             drawMap(p);
     }
     for (const OLight& l : w.lights) {
-        if (l.kind != u"dyn") continue;
+        if (l.kind != u"dyn"_s) continue;
         const double k = kOf(l);
         if (k > 0) addGlow(p, l, k);
     }

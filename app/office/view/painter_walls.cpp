@@ -17,6 +17,9 @@
 
 namespace quilta::office {
 
+// Kinds are compared with literals of known length: no length count at every comparison.
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 long long wallFloor(double v) { return (long long)std::floor(v); }
@@ -60,7 +63,7 @@ void _OfficePainter::_screen(const OWallDecor& item, const OSim& sim, const Offi
     };
     const QJsonObject& live = sim.live;
     const QString show = item.show.value_or(QString());
-    if (show == u"server") {
+    if (show == u"server"_s) {
         const QJsonObject m = wallMap(live.value(QLatin1String("metrics")));
         const double load = wallNum0(m.value(QLatin1String("load_percent")));
         _text(QStringLiteral("CPU"), g, y + 4, 0xFFCFE6FFu);
@@ -69,7 +72,7 @@ void _OfficePainter::_screen(const OWallDecor& item, const OSim& sim, const Offi
         bar(x + 17, y + 5, W - 22, load, load > 85 ? 0xFFFF5E5Eu : 0xFF5AF27Au);
         bar(x + 17, y + 11, W - 22, wallNum0(m.value(QLatin1String("memory_percent"))), 0xFF57B8FFu);
         bar(x + 17, std::min(y + 17, bottom - 4), W - 22, wallNum0(m.value(QLatin1String("disk_percent"))), 0xFFF2C14Eu);
-    } else if (show == u"hub") {
+    } else if (show == u"hub"_s) {
         QSet<QString> busy;
         for (const QJsonValue& w : wallList(live.value(QLatin1String("working")))) {
             const QJsonValue uid = wallMap(w).value(QLatin1String("agent_uid"));
@@ -83,14 +86,14 @@ void _OfficePainter::_screen(const OWallDecor& item, const OSim& sim, const Offi
         _printCapped(QStringLiteral("Q ") + wallCount(total), x + 5, y + 13, W, 0xFFF2C14Eu);
         int people = 0;
         for (const OActorP& c : sim.actors)
-            if (c->kind == u"person") ++people;
+            if (c->kind == u"person"_s) ++people;
         const QString on = QStringLiteral("ON ") + QString::number(people);
         _text(on, R - 4 * on.size(), y + 5, 0xFFCFE6FFu);
         const QString hm = wallTwo(env.hour) + u':' + wallTwo(env.minute);
         _text(hm, R - 4 * hm.size(), y + 13, 0xFFFFD08Au);
         const double load = wallNum0(wallMap(live.value(QLatin1String("metrics"))).value(QLatin1String("load_percent")));
         bar(g, bottom - 4, W - 8, load, load > 85 ? 0xFFFF5E5Eu : 0xFF36C2A4u);
-    } else if (show == u"cascade") {
+    } else if (show == u"cascade"_s) {
         const QJsonArray engines = wallList(wallMap(live.value(QLatin1String("ai_usage"))).value(QLatin1String("engines")));
         const qsizetype n = engines.size();
         if (n > 0) {
@@ -108,7 +111,7 @@ void _OfficePainter::_screen(const OWallDecor& item, const OSim& sim, const Offi
                 _rect(g + c * double(i), bottom - 1, c - 2, 1, active ? 0xFF5AF27Au : 0xFFFF5E5Eu);
             }
         }
-    } else if (show == u"ovik") {
+    } else if (show == u"ovik"_s) {
         const QJsonValue v = wallMap(wallMap(wallMap(live.value(QLatin1String("ai_usage"))).value(QLatin1String("groups")))
                                          .value(QLatin1String("ovik")))
                                  .value(QLatin1String("calls_1h"));
@@ -117,7 +120,7 @@ void _OfficePainter::_screen(const OWallDecor& item, const OSim& sim, const Offi
         const double p = wallNum0(v) > 0 ? (std::sin(4 * t) + 1) / 2 : 0;
         _rect(x + W - 10, y + 5, 6, 6, _cc(mix(u"#2a2f3d", u"#7a5cff", p)));
     } else {
-        const QString key = show == u"zr" ? QStringLiteral("15") : show;
+        const QString key = show == u"zr"_s ? QStringLiteral("15") : show;
         const QJsonObject r =
             wallMap(wallMap(wallMap(live.value(QLatin1String("room_operations"))).value(QLatin1String("rooms"))).value(key));
         const auto row = [&](const char* letter, quint32 colour, const char* what, double ry) {
@@ -127,7 +130,7 @@ void _OfficePainter::_screen(const OWallDecor& item, const OSim& sim, const Offi
             _printCapped(QStringLiteral("OK ") + wallCount(o.value(QLatin1String("done"))), x + 28, ry, W, 0xFF5AF27Au);
         };
         row("R", 0xFFFF9F43u, "reports", y + 4);
-        if (show == u"zr") row("T", 0xFF57B8FFu, "tasks", y + 11);
+        if (show == u"zr"_s) row("T", 0xFF57B8FFu, "tasks", y + 11);
     }
 }
 
@@ -135,15 +138,15 @@ void _OfficePainter::_monitor(const OObj& o, double t) {
     const double x = o.x, y = o.y;
     const double a = x + 1, b = y + 1;
     const QString& s = o.screen;
-    if (s == u"off") {
+    if (s == u"off"_s) {
         _rect(a, b, 14, 9, 0xFF141821u);
         _rect(a + 2, b + 1, 3, 1, 0xFF262C3Au);
-    } else if (s == u"idle") {
+    } else if (s == u"idle"_s) {
         _rect(a, b, 14, 9, 0xFF16223Eu);
         double p = wallFmod(3 * t + a, 24);
         if (p >= 12) p = 24 - p;
         _rect(a + (wallFloor(p) % 12), b + 2 + wallFloor(wallFmod(2 * t + b, 5)), 2, 2, 0xFF5AD1E6u);
-    } else if (s == u"task") {
+    } else if (s == u"task"_s) {
         _rect(a, b, 14, 9, 0xFF0F1A14u);
         static constexpr quint32 kCode[4] = {0xFF5AF27Au, 0xFFF2C14Eu, 0xFF57B8FFu, 0xFFC47DFFu};
         const long long F = wallFloor(6 * t);
@@ -151,16 +154,16 @@ void _OfficePainter::_monitor(const OObj& o, double t) {
             const long long k = (((F + i) % 9) + 9) % 9;
             _rect(a + 1 + double(k % 3), b + 1 + 2 * i, double(std::min<long long>(3 + (7 * k) % 9, 12)), 1, kCode[k & 3]);
         }
-    } else if (s == u"report") {
+    } else if (s == u"report"_s) {
         _rect(a, b, 14, 9, 0xFFF2EFE8u);
         _rect(a, b, 14, 2, 0xFFFF8A3Du);
         const long long G = wallFloor(4 * t);
         for (int i = 0; i < 3; ++i) _rect(a + 1, b + 3 + 2 * i, double(6 + (((G + 3 * i) % 6) + 6) % 6), 1, 0xFF6B7280u);
-    } else if (s == u"ocr") {
+    } else if (s == u"ocr"_s) {
         _rect(a, b, 14, 9, 0xFF1D2533u);
         _rect(a + 3, b + 1, 8, 8, 0xFFF4F1E8u);
         _rect(a + 2, b + 1 + wallFloor(wallFmod(6 * t, 8)), 10, 1, 0xFF7A5CFFu);
-    } else if (s == u"cad") {
+    } else if (s == u"cad"_s) {
         _rect(a, b, 14, 9, 0xFF0C1F33u);
         for (int gx : {2, 6, 10}) _rect(a + gx, b, 1, 9, 0xFF13304Du);
         _rect(a + 2, b + 2, 7, 1, 0xFF7FD3FFu);
@@ -170,7 +173,7 @@ void _OfficePainter::_monitor(const OObj& o, double t) {
         const long long L = std::max(0LL, wallFloor(1.2 * t));
         _rect(a + 4 + double(L % 3), b + 4, 2, 1, 0xFFFFD08Au);
         _rect(a + 10, b + 1 + double(L % 6), 3, 1, 0xFFE8FBFFu);
-    } else if (s == u"chat") {
+    } else if (s == u"chat"_s) {
         _rect(a, b, 14, 9, 0xFFEEF2F7u);
         const long long f = wallFloor(1.5 * t) & 1;
         _rect(a + 1, b + 1 + double(f), 7, 2, 0xFF57B8FFu);
@@ -201,17 +204,17 @@ void _OfficePainter::_walls(const OfficePaintInput& in) {
     for (const OWallDecor& d : world.decor) {
         if (!seen(d.x, d.y, d.ww.value_or(30), 40)) continue;
         const QString& k = d.kind;
-        if (k == u"screen") {
+        if (k == u"screen"_s) {
             _screen(d, sim, env, in.t);
-        } else if (k == u"clock") {
+        } else if (k == u"clock"_s) {
             _spr(QStringLiteral("wallclock"), d.x, d.y);
             _clock(5, env.hour, env.minute, env.second, d.x + 6, d.y + 6);
-        } else if (k == u"bigclock") {
+        } else if (k == u"bigclock"_s) {
             _spr(QStringLiteral("bigclock"), d.x, d.y);
             _clock(11, env.hour, env.minute, env.second, d.x + 14, d.y + 14);
-        } else if (k == u"sign") {
+        } else if (k == u"sign"_s) {
             _sign(d, sim, in.layer);
-        } else if (k == u"tickets") {
+        } else if (k == u"tickets"_s) {
             const double w = d.ww.value_or(26);
             _rect(d.x, d.y, w, 18, 0xFF8A6A4Au);
             _rect(d.x + 1, d.y + 1, w - 2, 16, 0xFFD9C8A8u);
@@ -293,7 +296,7 @@ void _OfficePainter::_elevator(const OElevator& e, const OSim& sim) {
         static const int face = charPoseIndex(u"down", u"stand", 0, 0);
         for (int i = 0; i < std::min(n, 3); ++i) {
             const OActor& c = *riders[i];
-            const QString id = c.charId ? *c.charId : (c.kind == u"agent" ? QStringLiteral("a") : QStringLiteral("p")) + QString::number(c.id);
+            const QString id = c.charId ? *c.charId : (c.kind == u"agent"_s ? QStringLiteral("a") : QStringLiteral("p")) + QString::number(c.id);
             _spr(QStringLiteral("ch:") + id + u':' + QString::number(face), x + 4 + 9 * i + (n == 1 ? 6 : 0), 22);
         }
     }
