@@ -134,10 +134,7 @@ void HomeScreen::build() {
     root->addWidget(pages_);
     mailbox_ = new QWidget(pages_);
     pages_->addWidget(mailbox_);
-    mailbox_->setAutoFillBackground(true);
-    QPalette pal = mailbox_->palette();
-    pal.setColor(QPalette::Window, mailColor(t.surface));
-    mailbox_->setPalette(pal);
+    mailSurface(mailbox_);
 
     auto* col = new QVBoxLayout(mailbox_);
     col->setContentsMargins(0, 0, 0, 0);

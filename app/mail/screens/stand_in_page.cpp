@@ -15,13 +15,7 @@ StandInPage::StandInPage(const QString& title, const QStringList& lines, QWidget
     : QWidget(parent), title_(title), lines_(lines) {
     setObjectName(QStringLiteral("lettra-stand-in"));
     const KTokens& t = lettraTheme().tokens;
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, mailColor(t.surface));
-    setPalette(pal);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = mailSurfaceColumn(this);
     auto* bar = new QWidget(this);
     bar->setFixedHeight(56);
     auto* row = new QHBoxLayout(bar);

@@ -35,6 +35,21 @@ QFont commonFont(qreal px, int weight = QFont::Normal) {
 
 QColor mailColor(quint32 argb) { return QColor::fromRgba(argb); }
 
+void mailSurface(QWidget* page) {
+    page->setAutoFillBackground(true);
+    QPalette pal = page->palette();
+    pal.setColor(QPalette::Window, mailColor(lettraTheme().tokens.surface));
+    page->setPalette(pal);
+}
+
+QVBoxLayout* mailSurfaceColumn(QWidget* page) {
+    mailSurface(page);
+    auto* col = new QVBoxLayout(page);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    return col;
+}
+
 QColor mailIdentityColor(const QString& address, const QString& colour) {
     QString c = colour;
     const qsizetype hash = c.indexOf(QLatin1Char('#'));

@@ -19,12 +19,17 @@
 #include <functional>
 
 class QPainter;
+class QVBoxLayout;
 
 namespace lettra {
 
 // The colour that stands for an address: "#rrggbb" when `colour` holds one, else the palette.
 QUILTA_APP_EXPORT QColor mailIdentityColor(const QString& address, const QString& colour = {});
 QUILTA_APP_EXPORT QColor mailColor(quint32 argb);
+// A page's own background: the theme's surface colour, painted by the widget itself.
+QUILTA_APP_EXPORT void mailSurface(QWidget* page);
+// The same, with the page's column: no margins, no spacing.
+QUILTA_APP_EXPORT QVBoxLayout* mailSurfaceColumn(QWidget* page);
 
 // Pictures fetched with Api::bytes, at most 200 kept; an empty image stands for "none".
 class QUILTA_APP_EXPORT AuthImageCache : public QObject {

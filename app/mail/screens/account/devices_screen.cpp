@@ -128,14 +128,7 @@ DeviceTile::DeviceTile(const DeviceSession& device, bool busy, std::function<voi
 
 DevicesScreen::DevicesScreen(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("lettra-devices-screen"));
-    const KTokens& t = lettraTheme().tokens;
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, mailColor(t.surface));
-    setPalette(pal);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = mailSurfaceColumn(this);
     QWidget* bar = pageBar(this, L::t(QStringLiteral("app_devices")));
     refresh_ = new KIconButton(QStringLiteral("refresh"), L::t(QStringLiteral("app_retry")), bar);
     refresh_->setObjectName(QStringLiteral("lettra-devices-refresh"));

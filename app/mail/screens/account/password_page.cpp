@@ -53,13 +53,7 @@ QString PasswordPage::refusal(const QString& next, const QString& confirmation) 
 PasswordPage::PasswordPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("lettra-password-page"));
     const KTokens& t = lettraTheme().tokens;
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, mailColor(t.surface));
-    setPalette(pal);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = mailSurfaceColumn(this);
     col->addWidget(pageBar(this, L::t(QStringLiteral("pf_change_pw"))));
     views_ = new QStackedWidget(this);
     col->addWidget(views_, 1);

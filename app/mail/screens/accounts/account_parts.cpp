@@ -21,14 +21,7 @@
 namespace lettra {
 
 AccPage::AccPage(const QString& title, const QMargins& margins, QWidget* parent) : QWidget(parent) {
-    const KTokens& t = lettraTheme().tokens;
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, mailColor(t.surface));
-    setPalette(pal);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = mailSurfaceColumn(this);
     QWidget* bar = pageBar(this, title);
     bar_ = static_cast<QHBoxLayout*>(bar->layout());
     col->addWidget(bar);

@@ -67,11 +67,7 @@ std::function<QStringList(QWidget*, bool)>& ComposeScreen::filePicker() {
 ComposeScreen::ComposeScreen(AppState& session, ComposeParams params, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("lettra-compose"));
     state_ = new ComposeState(session, std::move(params), this);
-    const KTokens& t = lettraTheme().tokens;
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, mailColor(t.surface));
-    setPalette(pal);
+    mailSurface(this);
     connect(state_, &ComposeState::finished, this, [this](bool result) {
         if (done_) return;
         done_ = true;

@@ -38,14 +38,6 @@ QColor folderSquareColour(const QString& colour) {
     return mailColor(lettraTheme().tokens.accent);
 }
 
-void folderSurface(QWidget* w) {
-    const KTokens& t = lettraTheme().tokens;
-    w->setAutoFillBackground(true);
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, mailColor(t.surface));
-    w->setPalette(pal);
-}
-
 // The small grey handle at the top of a sheet.
 QWidget* folderHandle(QWidget* parent) {
     auto* h = new QWidget(parent);
@@ -151,7 +143,7 @@ void folderPlaceSheet(QDialog* d, QWidget* parent) {
 FolderNameDialog::FolderNameDialog(QWidget* parent, const FolderNamePrompt& prompt) : QDialog(parent) {
     setObjectName(QStringLiteral("lettra-folder-name"));
     setWindowTitle(prompt.title);
-    folderSurface(this);
+    mailSurface(this);
     const KTokens& t = lettraTheme().tokens;
     setMinimumWidth(380);
     auto* col = new QVBoxLayout(this);
@@ -213,7 +205,7 @@ FolderNameDialog* FolderNameDialog::current() { return folderNameOpen().data(); 
 FolderMoveSheet::FolderMoveSheet(QWidget* parent, const MailFolder& folder, const QList<MailFolder>& targets) : QDialog(parent) {
     setObjectName(QStringLiteral("lettra-folder-move"));
     setWindowTitle(L::t(QStringLiteral("app_folder_move_t")));
-    folderSurface(this);
+    mailSurface(this);
     const KTokens& t = lettraTheme().tokens;
     setFixedWidth(440);
     auto* col = new QVBoxLayout(this);
@@ -231,7 +223,7 @@ FolderMoveSheet::FolderMoveSheet(QWidget* parent, const MailFolder& folder, cons
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* list = new QWidget(scroll);
-    folderSurface(list);
+    mailSurface(list);
     auto* lc = new QVBoxLayout(list);
     lc->setContentsMargins(0, 0, 0, 0);
     lc->setSpacing(0);
@@ -291,7 +283,7 @@ FolderActionSheet::FolderActionSheet(QWidget* parent, const MailFolder& folder, 
     setWindowTitle(folder.name);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::WindowModal);
-    folderSurface(this);
+    mailSurface(this);
     const KTokens& t = lettraTheme().tokens;
     setFixedWidth(440);
     auto* col = new QVBoxLayout(this);
@@ -315,7 +307,7 @@ FolderActionSheet::FolderActionSheet(QWidget* parent, const MailFolder& folder, 
     swatchScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     swatchScroll->setFixedHeight(56);
     auto* swatches = new QWidget(swatchScroll);
-    folderSurface(swatches);
+    mailSurface(swatches);
     auto* sr = new QHBoxLayout(swatches);
     sr->setContentsMargins(14, 0, 14, 0);
     sr->setSpacing(10);

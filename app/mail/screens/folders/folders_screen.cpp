@@ -143,13 +143,7 @@ void FolderListView::keyPressEvent(QKeyEvent* e) {
 FoldersScreen::FoldersScreen(QWidget* parent) : QWidget(parent), state_(new FoldersState(AppState::instance(), this)) {
     setObjectName(QStringLiteral("lettra-folders"));
     const KTokens& t = lettraTheme().tokens;
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, mailColor(t.surface));
-    setPalette(pal);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = mailSurfaceColumn(this);
     auto* bar = new PageBar(QStringLiteral("lettra-folders"), L::t(QStringLiteral("back")), this);
     connect(bar->back(), &QAbstractButton::clicked, this, &FoldersScreen::closed);
     bar->addTitle(L::t(QStringLiteral("tags_head")));

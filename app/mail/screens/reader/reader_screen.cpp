@@ -79,13 +79,7 @@ QString ReaderScreen::contentCase() const {
 
 void ReaderScreen::build() {
     const KTokens& t = lettraTheme().tokens;
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, mailColor(t.surface));
-    setPalette(pal);
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
+    auto* root = mailSurfaceColumn(this);
     root->addWidget(buildBar());
     readOnlyBanner_ = new MailBanner(MailBanner::Kind::readOnly, this);
     root->addWidget(readOnlyBanner_);

@@ -105,13 +105,7 @@ QSize SearchResultDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIn
 SearchScreen::SearchScreen(QString folder, QWidget* parent) : QWidget(parent), state_(new SearchState(AppState::instance(), std::move(folder), this)) {
     setObjectName(QStringLiteral("lettra-search"));
     const KTokens& t = lettraTheme().tokens;
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, mailColor(t.surface));
-    setPalette(pal);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = mailSurfaceColumn(this);
 
     auto* bar = new PageBar(QStringLiteral("lettra-search"), L::t(QStringLiteral("hdr_search_close")), this);
     connect(bar->back(), &QAbstractButton::clicked, this, &SearchScreen::closed);

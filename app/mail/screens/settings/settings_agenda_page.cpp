@@ -71,10 +71,7 @@ QString AgendaPage::webmailConfigUrl() { return AppConfig::baseUrl() + QStringLi
 AgendaPage::AgendaPage(Ctl* ctl, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("lettra-settings-agenda"));
     const KTokens& t = lettraTheme().tokens;
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, mailColor(t.surface));
-    setPalette(pal);
+    mailSurface(this);
     const Settings s = ctl && ctl->settings() ? *ctl->settings() : Settings{};
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);

@@ -129,14 +129,7 @@ void NavRow::paintEvent(QPaintEvent*) {
 SubPage::SubPage(const QString& title, std::function<void()> onSave, QWidget* parent)
     : QWidget(parent), onSave_(std::move(onSave)) {
     setObjectName(QStringLiteral("lettra-subpage"));
-    const KTokens& t = blockTokens();
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, mailColor(t.surface));
-    setPalette(pal);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = mailSurfaceColumn(this);
     col->addWidget(pageBar(this, title));
     auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);

@@ -154,10 +154,7 @@ SettingsScreen::SettingsScreen(QWidget* parent) : QWidget(parent), ctl_(new Ctl(
     setObjectName(QStringLiteral("lettra-settings-screen"));
     applyLettraStyle(this);
     const KTokens& t = lettraTheme().tokens;
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, mailColor(t.surface));
-    setPalette(pal);
+    mailSurface(this);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     stack_ = new PageStack(this);

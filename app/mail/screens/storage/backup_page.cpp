@@ -148,10 +148,7 @@ QCoro::Task<void> BackupState::download(QPointer<QWidget> context, QString sugge
 BackupPage::BackupPage(Ctl* ctl, QWidget* parent) : QWidget(parent), ctl_(ctl), state_(new BackupState(this)) {
     setObjectName(QStringLiteral("lettra-backup-page"));
     const KTokens& t = lettraTheme().tokens;
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, mailColor(t.surface));
-    setPalette(pal);
+    mailSurface(this);
     if (ctl && ctl->settings()) {
         hasSettings_ = true;
         address_ = ctl->settings()->email;

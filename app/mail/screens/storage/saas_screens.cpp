@@ -173,13 +173,7 @@ void SaasQuotaBanner::paintEvent(QPaintEvent*) {
 MailboxPlanScreen::MailboxPlanScreen(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("lettra-plan-page"));
     const KTokens& t = lettraTheme().tokens;
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, mailColor(t.surface));
-    setPalette(pal);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = mailSurfaceColumn(this);
 
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("lettra-page-bar"));
