@@ -162,6 +162,8 @@ void frameBenchRun(benchmark::State& state, bool withOverlay) {
         QPainter p(&target);
         painter.paint(p, input());
     }
+    s.images.kept.wholeFrames = s.images.kept.partFrames = 0;
+    double redrawn = 0;
     const double processCpu0 = frameBenchProcessCpuMs();
     for (auto _ : state) {
         timer.start();
@@ -178,6 +180,9 @@ void frameBenchRun(benchmark::State& state, bool withOverlay) {
         split.night += painter.split.night;
         split.lights += painter.split.lights;
         split.tint += painter.split.tint;
+        split.parts += painter.split.parts;
+        redrawn += s.images.kept.share;
+        split.show += painter.split.show;
     }
     // QUILTA_BENCH_FRAME_DIR=<folder> keeps the last frame of each case as a picture to look at.
     if (const QString dir = qEnvironmentVariable("QUILTA_BENCH_FRAME_DIR"); !dir.isEmpty())
@@ -199,6 +204,14 @@ void frameBenchRun(benchmark::State& state, bool withOverlay) {
     state.counters["items_ms"] = buildMs / n;
     state.counters["raster_ms"] = rasterMs / n;
     state.counters["items"] = double(painter.items.size());
+    // The kept view: the share of frames drawn whole and of the view's pixels drawn again.
+    const OfficeKeptView& kept = s.images.kept;
+    state.counters["whole_share"] = kept.wholeFrames + kept.partFrames > 0
+                                        ? double(kept.wholeFrames) / double(kept.wholeFrames + kept.partFrames)
+                                        : 0.0;
+    state.counters["redrawn_share"] = redrawn / n;
+    state.counters["parts_ms"] = split.parts / n;
+    state.counters["show_ms"] = split.show / n;
     if (withOverlay) {
         const auto rate = [](qint64 hits, qint64 misses) { return hits + misses > 0 ? double(hits) / double(hits + misses) : 0.0; };
         state.counters["tags"] = double(overlay.drawn.tags.size());

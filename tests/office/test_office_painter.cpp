@@ -335,6 +335,7 @@ private slots:
         QTest::addColumn<double>("darkness");
         QTest::newRow("day, zoom 0.63") << 0.63 << 0.0;
         QTest::newRow("night, zoom 0.8") << 0.8 << 0.5;
+        QTest::newRow("night, zoom 1.2") << 1.2 << 0.5;
     }
     void restingZoomDrawsFromCopies() {
         QFETCH(double, zoom);
@@ -386,9 +387,9 @@ private slots:
         QTest::newRow("zoom 0.7") << 0.7;
         QTest::newRow("zoom 1.5") << 1.5;
     }
-    // At dusk the tint needs the device's pixels: a pixmap's are reached like an image's; a
-    // recording (whose pixels cannot be reached) gets the world drawn on a picture of the view
-    // first. All three give the same pixels.
+    // At dusk the tint needs the pixels: the world is drawn on the kept picture of the view and
+    // copied to the device, an image, a pixmap or a recording (whose pixels cannot be reached)
+    // alike. All three give the same pixels.
     void duskOnAnyDeviceAsOnAnImage() {
         QFETCH(double, zoom);
         PaintRig rig;
@@ -417,7 +418,6 @@ private slots:
             _OfficePainter p;
             p.paint(painter, input());
         }
-        QVERIFY(rig.images.tintImg.isNull());
         QCOMPARE(onPixmap.toImage().convertToFormat(QImage::Format_RGB32), onImage.convertToFormat(QImage::Format_RGB32));
 
         rig.images.dispose();
@@ -428,15 +428,14 @@ private slots:
             _OfficePainter p;
             p.paint(painter, input());
         }
-        QCOMPARE(rig.images.tintImg.isNull(), zoom >= _OfficePainter::kPixelPerfectZoom);
+        QVERIFY(rig.images.kept.valid);
         QImage replayed(640, 400, QImage::Format_ARGB32_Premultiplied);
         replayed.fill(Qt::black);
         {
             QPainter painter(&replayed);
             recording.play(&painter);
         }
-        if (zoom < _OfficePainter::kPixelPerfectZoom)
-            QCOMPARE(replayed.convertToFormat(QImage::Format_RGB32), onImage.convertToFormat(QImage::Format_RGB32));
+        QCOMPARE(replayed.convertToFormat(QImage::Format_RGB32), onImage.convertToFormat(QImage::Format_RGB32));
     }
 
     // On a widget the painter writes into the window's picture: the fast path finds it, puts
@@ -522,6 +521,93 @@ private slots:
         QImage fresh(640, 400, QImage::Format_ARGB32_Premultiplied);
         paint(fresh);
         QCOMPARE(target, fresh);
+    }
+
+    // Over an opaque backdrop the view is kept between frames and only what changed is drawn
+    // again: every frame has the pixels of a painter that draws everything every frame.
+    void keptViewMatchesWholeFrames_data() {
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<int>("light");  // 0 day, 1 dusk, 2 night
+        QTest::addColumn<int>("dpr");
+        QTest::addColumn<bool>("pan");
+        QTest::newRow("fit, day") << 0.51 << 0 << 1 << false;
+        QTest::newRow("fit, dusk") << 0.51 << 1 << 1 << false;
+        QTest::newRow("0.8, night, dpr 2") << 0.8 << 2 << 2 << false;
+        QTest::newRow("1, night") << 1.0 << 2 << 1 << false;
+        QTest::newRow("1.2, dusk") << 1.2 << 1 << 1 << false;
+        QTest::newRow("1.2, day, dpr 2") << 1.2 << 0 << 2 << false;
+        QTest::newRow("1.4, dusk") << 1.4 << 1 << 1 << false;
+        QTest::newRow("1.4, night, dpr 2") << 1.4 << 2 << 2 << false;
+        QTest::newRow("3, day") << 3.0 << 0 << 1 << false;
+        QTest::newRow("fit, day, panning") << 0.51 << 0 << 1 << true;
+        QTest::newRow("1.4, night, panning") << 1.4 << 2 << 1 << true;
+    }
+    void keptViewMatchesWholeFrames() {
+        QFETCH(double, zoom);
+        QFETCH(int, light);
+        QFETCH(int, dpr);
+        QFETCH(bool, pan);
+        PaintRig rig;
+        rig.scene.sim->applyData(simDoc("office_live_first.json"));
+        rig.scene.run(20);
+        // Sprites: a translucent pattern (scaled smoothly below zoom 1, blended everywhere).
+        QImage page(64, 64, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                page.setPixel(x, y, qPremultiply(qRgba((x * 37) % 256, (y * 11) % 256, (x * y) % 256, x < 4 ? 0 : 120 + (x + y) % 136)));
+        rig.atlas[0] = QPixmap::fromImage(page);
+        QImage pattern(rig.scene.world->W * 16, 1152, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < pattern.height(); ++y)
+            for (int x = 0; x < pattern.width(); ++x) pattern.setPixel(x, y, qRgb((x * 5) % 256, (y * 3) % 256, ((x / 7) ^ y) % 256));
+        rig.bg = QPixmap::fromImage(pattern);
+        OfficeFrameImages whole;
+        whole.keepView = false;
+        const OActorP followed = rig.scene.sim->actors.front();
+        double camX = followed->x + 0.37, camY = followed->y + 0.61;
+        const auto input = [&](OfficeFrameImages& images) {
+            OfficePaintInput in = rig.input(camX, camY, zoom, light == 2 ? 0.5 : light == 1 ? 0.1 : 0);
+            in.env.glow = light == 1 ? 0.8 : 0;
+            in.backdrop = 0xFF14111Fu;
+            in.selected = followed.get();
+            in.images = &images;
+            return in;
+        };
+        _OfficePainter kept, every;
+        QImage a(640 * dpr, 400 * dpr, QImage::Format_ARGB32_Premultiplied), b = a;
+        a.setDevicePixelRatio(dpr);
+        b.setDevicePixelRatio(dpr);
+        int different = 0;
+        for (int frame = 0; frame < 24; ++frame) {
+            rig.scene.t += 1.0 / 20;
+            rig.scene.sim->update(1.0 / 20, rig.scene.t, 0);
+            if (pan) camX += 3.25;
+            // Every item gets a frame of its own size on the pattern page.
+            kept.buildItems(input(rig.images));
+            for (const _Item& it : kept.items)
+                if (!rig.frames.contains(it.key)) {
+                    int n = 0;
+                    for (QChar c : it.key) n += c.unicode();
+                    n %= 7;
+                    rig.frames.insert(it.key, OFrame{0, 4 * n, 3 * n, 10 + 3 * n, 14 + 2 * n});
+                }
+            {
+                QPainter pa(&a);
+                kept.paint(pa, input(rig.images));
+            }
+            {
+                QPainter pb(&b);
+                every.paint(pb, input(whole));
+            }
+            if (a != b) ++different;
+        }
+        QCOMPARE(different, 0);
+        QVERIFY(rig.images.kept.valid);
+        if (pan) {
+            QCOMPARE(rig.images.kept.partFrames, 0);
+        } else {
+            QVERIFY(rig.images.kept.partFrames >= 20);
+            QVERIFY(rig.images.kept.share < 0.5);
+        }
     }
 
     void pixelPerfectFromZoom14() {

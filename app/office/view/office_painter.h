@@ -106,6 +106,8 @@ public:
     quint32 premultiplied(quint32 argb);
     // Drops the scaled copies (the pictures they were made from have changed).
     void clearCopies() { scaled_.clear(); }
+    // Keeps what is written to a part of the device (device pixels) from here on.
+    void setBounds(const QRect& part) { bounds = part & device_; }
     // Scaled copies made so far.
     int scaledMade = 0;
 
@@ -114,7 +116,7 @@ private:
 
     quint32* bits = nullptr;
     qsizetype stride = 0;
-    QRect bounds;
+    QRect bounds, device_;
     double sx = 1, sy = 1, dx = 0, dy = 0;
     bool unit = false;
     QHash<quint32, quint32> colours_;
@@ -141,6 +143,58 @@ private:
     quint64 frame_ = 0;
 };
 
+// The view kept between frames over an opaque backdrop: the world at the device's pixels, drawn
+// again only where something changed since the last frame (see painter_kept.cpp).
+struct OfficeKeptView {
+    // The view's pixels (with the device's pixel ratio). At the pixel-perfect zoom it holds the
+    // enlarged picture of the world; the picture itself is OfficeFrameImages::frameImg.
+    QImage view;
+    // What paints the whole view: when any of it changes, the whole view is drawn again.
+    struct Whole {
+        QSize pixels;
+        double dpr = 0, zoom = 0, left = 0, top = 0;
+        quint32 backdrop = 0;
+        qint64 bg = 0, skyNight = 0, skyDay = 0, atlas = 0;
+        const void* frames = nullptr;
+        int skyW = 0;
+        double daylight = 0;
+        std::vector<quint32> sky;  // the sky's bands, when the sky is in view
+        quint32 tint = 0;
+        qint64 veil = 0, light = 0;
+        std::vector<QRect> darkRooms;
+        bool operator==(const Whole&) const = default;
+    } whole;
+    bool valid = false;
+    // Frames in a row with the same whole-view state.
+    int resting = 0;
+    // The last frame's items and their pixels in the picture they were drawn on.
+    std::vector<_Item> items;
+    std::vector<size_t> hashes;
+    std::vector<QRect> boxes;
+    // The moving lights and the selection marker of the last frame (pixels).
+    std::vector<std::pair<QRect, quint64>> lights;
+    QRect marker;
+    // What the last frame drew again: everything, or `redrawn` pixels in `parts` rectangles
+    // (`share` of the picture drawn on).
+    bool lastWhole = true;
+    qint64 redrawn = 0;
+    double share = 1;
+    int parts = 0;
+    std::vector<QRect> lastParts;
+    int wholeFrames = 0, partFrames = 0;
+    void clear() {
+        view = {};
+        whole = {};
+        valid = false;
+        resting = 0;
+        items.clear();
+        hashes.clear();
+        boxes.clear();
+        lights.clear();
+        marker = {};
+    }
+};
+
 // Pictures kept between frames (light map, veil, the previous pixel-perfect frame, scaled copies
 // of the background, the light map and the veil).
 struct OfficeFrameImages {
@@ -149,8 +203,9 @@ struct OfficeFrameImages {
     QImage veilImg;
     double veilT = -10;
     QImage frameImg;
-    // The view's pixels at dawn and dusk when the device's own cannot be reached (a widget).
-    QImage tintImg;
+    // The view over an opaque backdrop, kept between frames (off: every frame draws everything).
+    OfficeKeptView kept;
+    bool keepView = true;
     // Tinted copies of atlas frames, by key and tint.
     QHash<QString, QImage> tinted;
     OScaledCopy bgCopy, lightCopy, veilCopy;
@@ -174,7 +229,7 @@ struct OfficeFrameImages {
         lightImg = {};
         veilImg = {};
         frameImg = {};
-        tintImg = {};
+        kept.clear();
         tinted.clear();
     }
 };
@@ -217,9 +272,10 @@ public:
     // Milliseconds the last paint spent building the items and rasterising.
     double buildMs = 0, rasterMs = 0;
     // The last world draw's raster work in milliseconds: sky and background, the item list, the
-    // night veil, the light map and lights, the dusk tint (with the selection marker).
+    // night veil, the light map and lights, the dusk tint (with the selection marker); on the kept
+    // view, the parts drawn again (in place of all those) and the copy onto the device.
     struct Split {
-        double background = 0, atlas = 0, night = 0, lights = 0, tint = 0;
+        double background = 0, atlas = 0, night = 0, lights = 0, tint = 0, parts = 0, show = 0;
     } split;
 
     // True when the input has everything a frame needs (world, simulation, atlas, background).
@@ -256,13 +312,37 @@ public:
 
 private:
     void drawWorld(QPainter& p, const OfficePaintInput& in);
+    void drawSky(QPainter& p, const OfficePaintInput& in, bool smooth);
     void drawAtlas(QPainter& p, const OfficePaintInput& in, bool smooth);
+    // Starts the atlas draw of a frame: the sprite pictures follow the atlas, the fast path begins.
+    void beginAtlas(QPainter& p, const OfficePaintInput& in, bool smooth);
+    // One item; `clip` (device pixels) limits what a painter draw touches.
+    void drawItem(QPainter& p, const OfficePaintInput& in, const _Item& it, bool smooth, const QRect* clip);
+    // The light map (redrawn at most once a second of scene time; kept when the new one is equal).
+    void updateLightMap(const OfficePaintInput& in);
+    // The moving lights (a glow each), drawn additively.
+    void drawDynLights(QPainter& p, const OfficePaintInput& in, const QRect* clip);
+    // The part of the background a frame draws (world pixels).
+    QRectF bgPart(const OfficePaintInput& in) const;
+    // The world at one pixel per world pixel (the pixel-perfect zoom) into the kept picture.
+    QImage& drawPixelPerfect(const OfficePaintInput& in);
+    // That picture enlarged onto the view (only `part`, device pixels, when given).
+    void enlarge(QPainter& p, const QImage& frame, double zoom, const QRect* part, bool opaque) const;
+    // The kept view (painter_kept.cpp): false when it cannot serve this painter.
+    bool paintKept(QPainter& p, const OfficePaintInput& in);
+    // Draws the world again only inside `parts` (device pixels of the painter's picture).
+    // `boxes` are the items' pixels.
+    void drawParts(QPainter& p, const OfficePaintInput& in, const std::vector<QRect>& parts, const std::vector<QRect>& boxes);
     void drawNight(QPainter& p, const OfficePaintInput& in);
     void drawLights(QPainter& p, const OfficePaintInput& in);
     const QImage* tintedFrame(const OfficePaintInput& in, const QString& key, const OFrame& f, quint32 argb);
 
     const OfficePaintInput* in_ = nullptr;
 };
+
+// Limits the painter to a rectangle of device pixels, whatever its transform (an image's pixel
+// ratio included).
+void officeClipToDevice(QPainter& p, const QRect& part);
 
 // Moves the painter's origin by less than half a device pixel so the world lies on whole device
 // pixels (a plain scale only; any other transform is left as it is).
@@ -279,6 +359,30 @@ bool officeDrawScaledCopy(QPainter& p, OScaledCopy& copy, qint64 key, const QRec
 // False when the painter's device is not a premultiplied image without clipping under a plain
 // scale: the caller fills with QPainter.
 bool officeSoftLightFill(QPainter& p, const QRectF& rect, const QColor& colour);
+
+// True when the copy can serve the painter's view as it is (made earlier at this scale from `key`).
+bool officeScaledCopyServes(const QPainter& p, const OScaledCopy& copy, qint64 key, const QRectF& extent,
+                            const QRectF& visible);
+// The copy's part inside `part` (device pixels of `target`, the painter's picture) composed onto
+// it as the painter would (source-over or plus): the same pixels as officeDrawScaledCopy there.
+void officeBlitScaledCopy(QImage& target, const QPainter& p, const OScaledCopy& copy, const QRectF& visible,
+                          const QRect& part, QPainter::CompositionMode mode);
+// The opaque picture `frame` enlarged without smoothing onto `part` of `target` (device pixels),
+// its top left corner at ox, oy and `s` device pixels per pixel: each device pixel takes the
+// frame's pixel under its centre.
+void officeEnlarge(QImage& target, const QImage& frame, double ox, double oy, double s, const QRect& part);
+// The soft-light fill's pixels inside `part` of a premultiplied or opaque picture.
+void officeSoftLightPixels(QImage& target, const QRect& part, const QColor& colour);
+// The device pixels a plain fill of a rectangle covers.
+QRect officeFillPixels(const QTransform& dt, const QRectF& rect);
+// Rows of premultiplied pixels composed onto the device's: source-over, and plus (saturating).
+void officeOverRow(quint32* line, const quint32* src, int n);
+void officePlusRow(quint32* line, const quint32* src, int n);
+
+// The dusk tint's colour (none by day and night).
+std::optional<QColor> officeDuskTint(const OfficeEnv& env);
+// The sky's eight bands from top to bottom.
+std::vector<quint32> officeSkyBands(const OfficeEnv& env);
 
 // The night veil (one pixel per tile) and the quarter-resolution light map, each redrawn at most
 // once per second of scene time.

@@ -60,14 +60,15 @@ OfficePaintInput AiOfficeV2View::paintInput() {
 void AiOfficeV2View::paintEvent(QPaintEvent*) {
     _dpr = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1;
     QPainter p(this);
-    p.fillRect(rect(), QColor::fromRgba(0xFF14111Fu));
-    if (!_sim || _atlas.empty() || _bg.isNull()) {
+    if (!_sim || _atlas.empty() || _bg.isNull() || !_baked) {
+        p.fillRect(rect(), QColor::fromRgba(0xFF14111Fu));
         paintLoading(p);
         // The bar is there as soon as the office's texts are (the first answer carries them): its
         // floor buttons and camera toggle record choices until the office is built.
         if (!_accessCopy.isEmpty() || !_copy.isEmpty()) paintChrome(p);
         return;
     }
+    // The painter lays the backdrop itself and covers the whole view.
     const OfficePaintInput in = paintInput();
     painter_.paint(p, in);
     paintChrome(p);

@@ -23,6 +23,26 @@ constexpr int kChunkCols = 64;
 
 bool nearWhole(double v) { return std::abs(v - std::round(v)) < 1e-6; }
 
+// Where a copy goes under the painter's device transform: the scale, the device pixels of the
+// world's origin and the scaled pixels the view needs (false when no copy can serve).
+struct CopyPlace {
+    double s = 0;
+    int dx = 0, dy = 0;
+    QRect full, needed;
+};
+bool copyPlace(const QTransform& dt, const QRectF& extent, const QRectF& visible, CopyPlace& out) {
+    if (dt.type() > QTransform::TxScale) return false;
+    const double s = dt.m11();
+    if (s <= 0 || s != dt.m22() || !nearWhole(dt.dx()) || !nearWhole(dt.dy())) return false;
+    out.s = s;
+    out.dx = int(std::round(dt.dx()));
+    out.dy = int(std::round(dt.dy()));
+    // In scaled pixels: device pixels with the world's origin at 0, 0.
+    out.full = QRectF(extent.x() * s, extent.y() * s, extent.width() * s, extent.height() * s).toAlignedRect();
+    out.needed = QRectF(visible.x() * s, visible.y() * s, visible.width() * s, visible.height() * s).toAlignedRect() & out.full;
+    return true;
+}
+
 }  // namespace
 
 void officeSnapToDevicePixels(QPainter& p) {
@@ -36,14 +56,11 @@ void officeSnapToDevicePixels(QPainter& p) {
 bool officeDrawScaledCopy(QPainter& p, OScaledCopy& copy, qint64 key, const QRectF& extent, const QRectF& visible,
                           QPainter::CompositionMode mode, const std::function<void(QPainter&)>& draw) {
     const QTransform dt = p.deviceTransform();
-    if (dt.type() > QTransform::TxScale) return false;
-    const double s = dt.m11();
-    if (s <= 0 || s != dt.m22() || !nearWhole(dt.dx()) || !nearWhole(dt.dy())) return false;
-    const int dx = int(std::round(dt.dx())), dy = int(std::round(dt.dy()));
-    // In scaled pixels: device pixels with the world's origin at 0, 0.
-    const QRect full = QRectF(extent.x() * s, extent.y() * s, extent.width() * s, extent.height() * s).toAlignedRect();
-    const QRect needed =
-        QRectF(visible.x() * s, visible.y() * s, visible.width() * s, visible.height() * s).toAlignedRect() & full;
+    CopyPlace place;
+    if (!copyPlace(dt, extent, visible, place)) return false;
+    const double s = place.s;
+    const int dx = place.dx, dy = place.dy;
+    const QRect full = place.full, needed = place.needed;
     if (needed.isEmpty()) return true;
     const bool fits = !copy.img.isNull() && copy.scale == s && copy.key == key && copy.region.contains(needed);
     if (!fits) {
@@ -131,6 +148,39 @@ bool officeDrawScaledCopy(QPainter& p, OScaledCopy& copy, qint64 key, const QRec
     return true;
 }
 
+bool officeScaledCopyServes(const QPainter& p, const OScaledCopy& copy, qint64 key, const QRectF& extent,
+                            const QRectF& visible) {
+    CopyPlace place;
+    if (!copyPlace(p.deviceTransform(), extent, visible, place)) return false;
+    return place.needed.isEmpty() ||
+           (!copy.img.isNull() && copy.scale == place.s && copy.key == key && copy.region.contains(place.needed));
+}
+
+void officeBlitScaledCopy(QImage& target, const QPainter& p, const OScaledCopy& copy, const QRectF& visible,
+                          const QRect& part, QPainter::CompositionMode mode) {
+    CopyPlace place;
+    if (copy.img.isNull() || !copyPlace(p.deviceTransform(), QRectF(QPointF(0, 0), QSizeF(1e9, 1e9)), visible, place)) return;
+    // The part in scaled pixels (what the copy's bands are in).
+    const QRect want = part.translated(-place.dx, -place.dy) & place.needed & copy.region;
+    if (want.isEmpty()) return;
+    const qsizetype stride = target.bytesPerLine() / 4;
+    const qsizetype srcStride = copy.img.bytesPerLine() / 4;
+    auto* bits = reinterpret_cast<quint32*>(target.bits());
+    const auto* src = reinterpret_cast<const quint32*>(copy.img.constBits());
+    for (size_t i = 0; i < copy.bands.size(); ++i) {
+        const QRect r = copy.bands[i] & want;
+        if (r.isEmpty()) continue;
+        const bool plain = mode == QPainter::CompositionMode_SourceOver && copy.opaque[i];
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            quint32* line = bits + qsizetype(y + place.dy) * stride + (r.left() + place.dx);
+            const quint32* from = src + qsizetype(y - copy.region.top()) * srcStride + (r.left() - copy.region.left());
+            if (plain) std::copy(from, from + r.width(), line);
+            else if (mode == QPainter::CompositionMode_Plus) officePlusRow(line, from, r.width());
+            else officeOverRow(line, from, r.width());
+        }
+    }
+}
+
 }  // namespace quilta::office
 
 namespace quilta::office {
@@ -206,15 +256,23 @@ bool officeSoftLightFill(QPainter& p, const QRectF& rect, const QColor& colour) 
     QRect area;
     QImage* image = officeRasterImage(p, &area);
     if (!image) return false;
-    const bool opaque = image->format() == QImage::Format_RGB32;
     const QTransform dt = p.deviceTransform();
     if (dt.type() > QTransform::TxScale) return false;
+    officeSoftLightPixels(*image, officeFillPixels(dt, rect) & area, colour);
+    return true;
+}
+
+QRect officeFillPixels(const QTransform& dt, const QRectF& rect) {
     // The pixels a plain (not antialiased) fill covers: the mapped edges rounded.
     const QRectF mapped = dt.mapRect(rect);
-    const QRect pixels = QRect(QPoint(qRound(mapped.left()), qRound(mapped.top())),
-                               QPoint(qRound(mapped.right()) - 1, qRound(mapped.bottom()) - 1)) &
-                         area;
-    if (pixels.isEmpty()) return true;
+    return QRect(QPoint(qRound(mapped.left()), qRound(mapped.top())), QPoint(qRound(mapped.right()) - 1, qRound(mapped.bottom()) - 1));
+}
+
+void officeSoftLightPixels(QImage& target, const QRect& part, const QColor& colour) {
+    QImage* image = &target;
+    const QRect pixels = part & target.rect();
+    const bool opaque = image->format() == QImage::Format_RGB32;
+    if (pixels.isEmpty()) return;
     const SoftLightTable& t = softLightTable(colour);
     // Local copies: the table is per thread (and the work may be shared with other threads), and
     // reading it through thread storage in the loop costs more than the look-ups themselves.
@@ -263,13 +321,57 @@ bool officeSoftLightFill(QPainter& p, const QRectF& rect, const QColor& colour) 
     const int h = pixels.height();
     if (qint64(n) * h < kSharedTintPixels) {
         rows(pixels.top(), pixels.bottom() + 1);
-        return true;
+        return;
     }
     std::vector<int> bands;
     for (int y = pixels.top(); y <= pixels.bottom(); y += kTintBandRows) bands.push_back(y);
     const int end = pixels.bottom() + 1;
     QtConcurrent::blockingMap(&tintPool(), bands, [&rows, end](int top) { rows(top, std::min(end, top + kTintBandRows)); });
-    return true;
+}
+
+void officeEnlarge(QImage& target, const QImage& frame, double ox, double oy, double s, const QRect& part) {
+    const QRect area = part & target.rect();
+    if (area.isEmpty() || frame.isNull() || !(s > 0)) return;
+    // The frame's column under each device column's centre, and the columns that have one.
+    std::vector<int> cols(static_cast<size_t>(area.width()));
+    int first = area.width(), last = -1;
+    for (int i = 0; i < area.width(); ++i) {
+        const int fx = int(std::floor((area.left() + i + 0.5 - ox) / s));
+        cols[size_t(i)] = fx;
+        if (fx >= 0 && fx < frame.width()) {
+            first = std::min(first, i);
+            last = i;
+        }
+    }
+    if (last < first) return;
+    const qsizetype stride = target.bytesPerLine() / 4;
+    auto* bits = reinterpret_cast<quint32*>(target.bits());
+    const auto rows = [&](int top, int bottom) {
+        int lastRow = -1;
+        const quint32* lastLine = nullptr;
+        for (int y = top; y < bottom; ++y) {
+            const int fy = int(std::floor((y + 0.5 - oy) / s));
+            if (fy < 0 || fy >= frame.height()) continue;
+            quint32* line = bits + qsizetype(y) * stride + area.left();
+            // A row under the same frame row as the one above is a copy of it.
+            if (fy == lastRow && lastLine) {
+                std::copy(lastLine + first, lastLine + last + 1, line + first);
+            } else {
+                const auto* src = reinterpret_cast<const quint32*>(frame.constScanLine(fy));
+                for (int i = first; i <= last; ++i) line[i] = src[cols[size_t(i)]];
+            }
+            lastRow = fy;
+            lastLine = line;
+        }
+    };
+    if (qint64(area.width()) * area.height() < kSharedTintPixels) {
+        rows(area.top(), area.bottom() + 1);
+        return;
+    }
+    std::vector<int> bands;
+    for (int y = area.top(); y <= area.bottom(); y += kTintBandRows) bands.push_back(y);
+    const int end = area.bottom() + 1;
+    QtConcurrent::blockingMap(&tintPool(), bands, [&rows, end](int top) { rows(top, std::min(end, top + kTintBandRows)); });
 }
 
 }  // namespace quilta::office

@@ -147,7 +147,7 @@ const QImage* _OfficePainter::tintedFrame(const OfficePaintInput& in, const QStr
     return &*it;
 }
 
-void _OfficePainter::drawAtlas(QPainter& p, const OfficePaintInput& in, bool smooth) {
+void _OfficePainter::beginAtlas(QPainter& p, const OfficePaintInput& in, bool smooth) {
     p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
     OfficeFrameImages& im = *in.images;
     // Each frame of the atlas is drawn from its own small picture: a draw from a small image
@@ -159,41 +159,54 @@ void _OfficePainter::drawAtlas(QPainter& p, const OfficePaintInput& in, bool smo
         im.spritesFrom = atlasKey;
         im.spritesFrames = in.frames;
     }
-    static const QString white = QStringLiteral("white");
     // Small fills and unscaled sprites go straight into the pixels when the device allows it.
+    im.fast.begin(p);
+}
+
+void _OfficePainter::drawItem(QPainter& p, const OfficePaintInput& in, const _Item& it, bool smooth, const QRect* clip) {
+    static const QString white = QStringLiteral("white");
+    OfficeFrameImages& im = *in.images;
     OfficeFastTarget& fast = im.fast;
-    fast.begin(p);
-    for (const _Item& it : items) {
-        if (it.key == white) {
-            if (fast.ok) fast.fill(it.x, it.y, it.w, it.h, it.argb);
-            else p.fillRect(QRectF(it.x, it.y, it.w, it.h), paintArgb(it.argb));
-            continue;
-        }
-        auto sprite = im.sprites.constFind(it.key);
-        if (sprite == im.sprites.constEnd()) {
-            OfficeFrameImages::Sprite made;
-            const auto f = in.frames->constFind(it.key);
-            if (f != in.frames->constEnd() && f->page >= 0 && size_t(f->page) < in.atlas->size()) {
-                made.frame = *f;
-                made.img = (*in.atlas)[size_t(f->page)]
-                               .toImage()
-                               .copy(f->x, f->y, f->w, f->h)
-                               .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-            }
-            sprite = im.sprites.insert(it.key, made);
-        }
-        if (sprite->img.isNull()) continue;
-        const OFrame& f = sprite->frame;
-        if (it.argb != 0xFFFFFFFFu) {
-            if (const QImage* tp = tintedFrame(in, it.key, f, it.argb))
-                if (!(fast.ok && (fast.blit(it.x, it.y, *tp) || fast.drawScaled(it.key, it.argb, *tp, it.x, it.y, smooth))))
-                    p.drawImage(QPointF(it.x, it.y), *tp);
-            continue;
-        }
-        if (fast.ok && (fast.blit(it.x, it.y, sprite->img) || fast.drawScaled(it.key, 0, sprite->img, it.x, it.y, smooth)))
-            continue;
-        p.drawImage(QRectF(it.x, it.y, f.w, f.h), sprite->img, QRectF(0, 0, f.w, f.h));
+    // A draw of the painter's own, kept to the part being drawn again.
+    const auto clipped = [&p, clip](const auto& draw) {
+        if (clip) officeClipToDevice(p, *clip);
+        draw();
+        if (clip) p.setClipping(false);
+    };
+    if (it.key == white) {
+        if (fast.ok) fast.fill(it.x, it.y, it.w, it.h, it.argb);
+        else clipped([&] { p.fillRect(QRectF(it.x, it.y, it.w, it.h), paintArgb(it.argb)); });
+        return;
     }
+    auto sprite = im.sprites.constFind(it.key);
+    if (sprite == im.sprites.constEnd()) {
+        OfficeFrameImages::Sprite made;
+        const auto f = in.frames->constFind(it.key);
+        if (f != in.frames->constEnd() && f->page >= 0 && size_t(f->page) < in.atlas->size()) {
+            made.frame = *f;
+            made.img = (*in.atlas)[size_t(f->page)]
+                           .toImage()
+                           .copy(f->x, f->y, f->w, f->h)
+                           .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        }
+        sprite = im.sprites.insert(it.key, made);
+    }
+    if (sprite->img.isNull()) return;
+    const OFrame& f = sprite->frame;
+    if (it.argb != 0xFFFFFFFFu) {
+        if (const QImage* tp = tintedFrame(in, it.key, f, it.argb))
+            if (!(fast.ok && (fast.blit(it.x, it.y, *tp) || fast.drawScaled(it.key, it.argb, *tp, it.x, it.y, smooth))))
+                clipped([&] { p.drawImage(QPointF(it.x, it.y), *tp); });
+        return;
+    }
+    if (fast.ok && (fast.blit(it.x, it.y, sprite->img) || fast.drawScaled(it.key, 0, sprite->img, it.x, it.y, smooth)))
+        return;
+    clipped([&] { p.drawImage(QRectF(it.x, it.y, f.w, f.h), sprite->img, QRectF(0, 0, f.w, f.h)); });
+}
+
+void _OfficePainter::drawAtlas(QPainter& p, const OfficePaintInput& in, bool smooth) {
+    beginAtlas(p, in, smooth);
+    for (const _Item& it : items) drawItem(p, in, it, smooth, nullptr);
 }
 
 const QImage& officeVeil(OfficeFrameImages& images, const OWorld& world, double darkness, double t) {
@@ -208,7 +221,8 @@ const QImage& officeVeil(OfficeFrameImages& images, const OWorld& world, double 
         vp.fillRect(QRect(r.x, r.y, r.w, r.h), QColor(8, 10, 32, int(std::round(a * 255))));
     }
     vp.end();
-    images.veilImg = std::move(img);
+    // An equal veil keeps the old picture (and the copies and the kept view made from it).
+    if (img != images.veilImg) images.veilImg = std::move(img);
     images.veilT = t;
     return images.veilImg;
 }
@@ -234,43 +248,75 @@ void _OfficePainter::drawNight(QPainter& p, const OfficePaintInput& in) {
         drawVeil(p);
 }
 
-void _OfficePainter::drawLights(QPainter& p, const OfficePaintInput& in) {
+namespace {
+
+// How strongly a light glows at this darkness (0: not at all).
+double lightStrength(const OLight& l, double darkness) {
+    if (l.kind == u"monitor"_s) return l.refObj && l.refObj->screen != u"off"_s ? 0.25 * darkness + 0.22 : 0;
+    if (l.kind == u"street"_s) return darkness > 0.2 ? 0.35 * darkness : 0;
+    if (l.kind == u"ceiling"_s) return l.room && l.room->light > 0 && darkness > 0.2 ? 0.1 * darkness * l.room->light : 0;
+    if (l.kind == u"dyn"_s) return 0.35 * l.power;
+    return 0;
+}
+
+double lightRadius(const OLight& l) { return l.kind == u"monitor"_s ? l.r * 0.8 : l.r; }
+
+}  // namespace
+
+void _OfficePainter::updateLightMap(const OfficePaintInput& in) {
+    OfficeFrameImages& im = *in.images;
+    if (!im.lightImg.isNull() && in.t - im.lightT < 1) return;
     const auto glowIt = in.frames->constFind(QStringLiteral("glow"));
     if (glowIt == in.frames->constEnd()) return;
     const OFrame glow = *glowIt;
-    const double darkness = in.env.darkness;
-    const auto kOf = [darkness](const OLight& l) -> double {
-        if (l.kind == u"monitor"_s) return l.refObj && l.refObj->screen != u"off"_s ? 0.25 * darkness + 0.22 : 0;
-        if (l.kind == u"street"_s) return darkness > 0.2 ? 0.35 * darkness : 0;
-        if (l.kind == u"ceiling"_s) return l.room && l.room->light > 0 && darkness > 0.2 ? 0.1 * darkness * l.room->light : 0;
-        if (l.kind == u"dyn"_s) return 0.35 * l.power;
-        return 0;
-    };
-    const auto addGlow = [&](QPainter& gp, const OLight& l, double k) {
-        const double r = l.kind == u"monitor"_s ? l.r * 0.8 : l.r;
-        const QImage* tp = tintedFrame(in, QStringLiteral("glow"), glow, 0xFF000000u | (_cc(l.color) & 0xFFFFFFu));
-        if (!tp) return;
-        gp.setOpacity(std::clamp(k, 0.0, 1.0));
-        gp.drawImage(QRectF(l.x - r, l.y - r, 2 * r, 2 * r), *tp, QRectF(0, 0, glow.w, glow.h));
-    };
     const OWorld& w = *in.world;
-    OfficeFrameImages& im = *in.images;
-    if (im.lightImg.isNull() || in.t - im.lightT >= 1) {
-        QImage img(w.W * 4, 288, QImage::Format_ARGB32_Premultiplied);
-        img.fill(Qt::transparent);
+    QImage img(w.W * 4, 288, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    {
         QPainter lp(&img);
         lp.scale(0.25, 0.25);
         lp.setRenderHint(QPainter::SmoothPixmapTransform, true);
         lp.setCompositionMode(QPainter::CompositionMode_Plus);
         for (const OLight& l : w.lights) {
             if (l.kind == u"dyn"_s) continue;
-            const double k = kOf(l);
-            if (k > 0) addGlow(lp, l, k);
+            const double k = lightStrength(l, in.env.darkness);
+            if (k <= 0) continue;
+            const double r = lightRadius(l);
+            const QImage* tp = tintedFrame(in, QStringLiteral("glow"), glow, 0xFF000000u | (_cc(l.color) & 0xFFFFFFu));
+            if (!tp) continue;
+            lp.setOpacity(std::clamp(k, 0.0, 1.0));
+            lp.drawImage(QRectF(l.x - r, l.y - r, 2 * r, 2 * r), *tp, QRectF(0, 0, glow.w, glow.h));
         }
-        lp.end();
-        im.lightImg = std::move(img);
-        im.lightT = in.t;
     }
+    // An equal map keeps the old picture (and the copies and the kept view made from it).
+    if (img != im.lightImg) im.lightImg = std::move(img);
+    im.lightT = in.t;
+}
+
+void _OfficePainter::drawDynLights(QPainter& p, const OfficePaintInput& in, const QRect* clip) {
+    const auto glowIt = in.frames->constFind(QStringLiteral("glow"));
+    if (glowIt == in.frames->constEnd()) return;
+    const OFrame glow = *glowIt;
+    for (const OLight& l : in.world->lights) {
+        if (l.kind != u"dyn"_s) continue;
+        const double k = lightStrength(l, in.env.darkness);
+        if (k <= 0) continue;
+        const double r = lightRadius(l);
+        const QImage* tp = tintedFrame(in, QStringLiteral("glow"), glow, 0xFF000000u | (_cc(l.color) & 0xFFFFFFu));
+        if (!tp) continue;
+        if (clip) officeClipToDevice(p, *clip);
+        p.setOpacity(std::clamp(k, 0.0, 1.0));
+        p.drawImage(QRectF(l.x - r, l.y - r, 2 * r, 2 * r), *tp, QRectF(0, 0, glow.w, glow.h));
+        p.setOpacity(1);
+        if (clip) p.setClipping(false);
+    }
+}
+
+void _OfficePainter::drawLights(QPainter& p, const OfficePaintInput& in) {
+    if (!in.frames->contains(QStringLiteral("glow"))) return;
+    updateLightMap(in);
+    const OWorld& w = *in.world;
+    OfficeFrameImages& im = *in.images;
     p.save();
     p.setCompositionMode(QPainter::CompositionMode_Plus);
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
@@ -286,62 +332,72 @@ void _OfficePainter::drawLights(QPainter& p, const OfficePaintInput& in) {
                                   drawMap))
             drawMap(p);
     }
-    for (const OLight& l : w.lights) {
-        if (l.kind != u"dyn"_s) continue;
-        const double k = kOf(l);
-        if (k > 0) addGlow(p, l, k);
-    }
+    drawDynLights(p, in, nullptr);
     p.restore();
 }
 
-void _OfficePainter::drawWorld(QPainter& p, const OfficePaintInput& in) {
-    const double z = in.zoom;
-    const bool smooth = z < 1;
+std::vector<quint32> officeSkyBands(const OfficeEnv& env) {
+    const QString T = mix(mix(u"#0b1230", u"#4f8fd8", env.daylight), u"#5b4a8a", 0.7 * env.glow);
+    const QString B = mix(mix(u"#1b2550", u"#a9d4f5", env.daylight), u"#f39a5b", env.glow);
+    std::vector<quint32> bands;
+    for (int k = 0; k < 8; ++k) bands.push_back(_cc(mix(T, B, k / 7.0)));
+    return bands;
+}
+
+void _OfficePainter::drawSky(QPainter& p, const OfficePaintInput& in, bool smooth) {
+    // The top 48 px of the world.
+    if (top >= 48) return;
     const double viewW = right - left;
-    const OfficeEnv& env = in.env;
-    const OWorld& w = *in.world;
+    const double sx = std::max(left, 0.0);
+    const double bandW = std::min(viewW, double(in.world->W * 16));
+    const std::vector<quint32> bands = officeSkyBands(in.env);
+    for (int k = 0; k < 8; ++k) p.fillRect(QRectF(sx, 6 * k, bandW, 6), paintArgb(bands[size_t(k)]));
+    const double sw = std::min(viewW, double(in.skyW) - sx);
+    if (sw <= 0) return;
+    p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+    const QRectF r(sx, 0, sw, 48);
+    if (in.skyNight && !in.skyNight->isNull()) {
+        p.setOpacity(1 - in.env.daylight);
+        p.drawPixmap(r, *in.skyNight, r);
+    }
+    if (in.skyDay && !in.skyDay->isNull()) {
+        p.setOpacity(in.env.daylight);
+        p.drawPixmap(r, *in.skyDay, r);
+    }
+    p.setOpacity(1);
+}
+
+QRectF _OfficePainter::bgPart(const OfficePaintInput& in) const {
+    const double x0 = std::max(std::floor(left) - 2, 0.0), y0 = std::max(std::floor(top) - 2, 0.0);
+    const double x1 = std::min(double(in.bg->width()), right + 2), y1 = std::min(double(in.bg->height()), bottom + 2);
+    if (x1 - x0 <= 0 || y1 - y0 <= 0) return {};
+    return QRectF(x0, y0, x1 - x0, y1 - y0);
+}
+
+std::optional<QColor> officeDuskTint(const OfficeEnv& env) {
+    if (env.glow <= 0.05) return std::nullopt;
+    return QColor(255, 140, 60, int(std::round(0.35 * env.glow * 255)));
+}
+
+void _OfficePainter::drawWorld(QPainter& p, const OfficePaintInput& in) {
+    const bool smooth = in.zoom < 1;
     QElapsedTimer lap;
     lap.start();
-    // Sky (the top 48 px of the world).
-    if (top < 48) {
-        const double sx = std::max(left, 0.0);
-        const QString T = mix(mix(u"#0b1230", u"#4f8fd8", env.daylight), u"#5b4a8a", 0.7 * env.glow);
-        const QString B = mix(mix(u"#1b2550", u"#a9d4f5", env.daylight), u"#f39a5b", env.glow);
-        const double bandW = std::min(viewW, double(w.W * 16));
-        for (int k = 0; k < 8; ++k) p.fillRect(QRectF(sx, 6 * k, bandW, 6), paintArgb(_cc(mix(T, B, k / 7.0))));
-        const double sw = std::min(viewW, double(in.skyW) - sx);
-        if (sw > 0) {
-            p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
-            const QRectF r(sx, 0, sw, 48);
-            if (in.skyNight && !in.skyNight->isNull()) {
-                p.setOpacity(1 - env.daylight);
-                p.drawPixmap(r, *in.skyNight, r);
-            }
-            if (in.skyDay && !in.skyDay->isNull()) {
-                p.setOpacity(env.daylight);
-                p.drawPixmap(r, *in.skyDay, r);
-            }
-            p.setOpacity(1);
-        }
-    }
+    drawSky(p, in, smooth);
     // Background, limited to the view.
-    {
-        const double x0 = std::max(std::floor(left) - 2, 0.0), y0 = std::max(std::floor(top) - 2, 0.0);
-        const double x1 = std::min(double(in.bg->width()), right + 2), y1 = std::min(double(in.bg->height()), bottom + 2);
-        if (x1 - x0 > 0 && y1 - y0 > 0) {
-            const QRectF r(x0, y0, x1 - x0, y1 - y0);
-            const auto drawBg = [&in, smooth](QPainter& q, const QRectF& part) {
-                q.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
-                q.drawPixmap(part, *in.bg, part);
-            };
-            // Below zoom 1 the smooth scaling is the frame's largest cost: a scaled copy serves
-            // while the zoom rests.
-            const QRectF extent(0, 0, in.bg->width(), in.bg->height());
-            const bool copied = smooth && officeDrawScaledCopy(p, in.images->bgCopy, in.bg->cacheKey(), extent, r,
-                                                               QPainter::CompositionMode_SourceOver,
-                                                               [&](QPainter& q) { drawBg(q, extent); });
-            if (!copied) drawBg(p, r);
-        }
+    if (const QRectF r = bgPart(in); !r.isEmpty()) {
+        const auto drawBg = [&in, smooth](QPainter& q, const QRectF& part) {
+            q.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+            q.drawPixmap(part, *in.bg, part);
+        };
+        // Scaled (below zoom 1 smoothly, the frame's largest cost) the background is drawn from
+        // a copy at the device's scale while the zoom rests.
+        const QRectF extent(0, 0, in.bg->width(), in.bg->height());
+        const bool scaled = p.deviceTransform().m11() != 1 || p.deviceTransform().m22() != 1;
+        const bool copied = scaled && officeDrawScaledCopy(p, in.images->bgCopy, in.bg->cacheKey(), extent, r,
+                                                           QPainter::CompositionMode_SourceOver,
+                                                           [&](QPainter& q) { drawBg(q, extent); });
+        if (!copied) drawBg(p, r);
     }
     split.background = lap.nsecsElapsed() / 1e6;
     drawAtlas(p, in, smooth);
@@ -350,18 +406,54 @@ void _OfficePainter::drawWorld(QPainter& p, const OfficePaintInput& in) {
     split.night = lap.nsecsElapsed() / 1e6 - split.background - split.atlas;
     drawLights(p, in);
     split.lights = lap.nsecsElapsed() / 1e6 - split.background - split.atlas - split.night;
-    if (env.glow > 0.05) {
+    if (const auto tint = officeDuskTint(in.env)) {
         const QRectF view(left, top, right - left, bottom - top);
-        const QColor tint(255, 140, 60, int(std::round(0.35 * env.glow * 255)));
-        if (!officeSoftLightFill(p, view, tint)) {
+        if (!officeSoftLightFill(p, view, *tint)) {
             p.save();
             p.setCompositionMode(QPainter::CompositionMode_SoftLight);
-            p.fillRect(view, tint);
+            p.fillRect(view, *tint);
             p.restore();
         }
     }
     OfficeOverlayPainter::worldOverlay(p, in.selected, in.t);
     split.tint = lap.nsecsElapsed() / 1e6 - split.background - split.atlas - split.night - split.lights;
+}
+
+QImage& _OfficePainter::drawPixelPerfect(const OfficePaintInput& in) {
+    const double viewW = right - left, viewH = bottom - top;
+    // The last frame's picture is drawn over again when the size is the same.
+    const QSize frameSize(int(std::ceil(viewW + 2)), int(std::ceil(viewH + 2)));
+    // Over a known opaque backdrop the picture is drawn on that backdrop, as a frame below
+    // this zoom is drawn on the device over it (the dusk tint then tints the same pixels).
+    const bool opaque = in.backdrop && (*in.backdrop >> 24) == 255;
+    QImage& frame = in.images->frameImg;
+    if (frame.size() != frameSize || frame.format() != QImage::Format_ARGB32_Premultiplied)
+        frame = QImage(frameSize, QImage::Format_ARGB32_Premultiplied);
+    if (opaque) frame.fill(QColor::fromRgba(*in.backdrop));
+    else frame.fill(Qt::transparent);
+    QPainter wp(&frame);
+    wp.translate(-std::floor(left), -std::floor(top));
+    drawWorld(wp, in);
+    return frame;
+}
+
+void _OfficePainter::enlarge(QPainter& p, const QImage& frame, double z, const QRect* part, bool opaque) const {
+    const QRectF to((std::floor(left) - left) * z, (std::floor(top) - top) * z, frame.width() * z, frame.height() * z);
+    // An opaque picture goes straight into the device's pixels (the same pixels for a part as
+    // for the whole), else the painter enlarges it.
+    QRect bounds;
+    QImage* device = opaque ? officeRasterImage(p, &bounds) : nullptr;
+    const QTransform dt = p.deviceTransform();
+    if (device && dt.type() <= QTransform::TxScale && dt.m11() == dt.m22() && dt.m11() > 0) {
+        const QPointF o = dt.map(to.topLeft());
+        officeEnlarge(*device, frame, o.x(), o.y(), z * dt.m11(), part ? *part & bounds : bounds);
+        return;
+    }
+    p.save();
+    if (part) officeClipToDevice(p, *part);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p.drawImage(to, frame);
+    p.restore();
 }
 
 void _OfficePainter::paint(QPainter& p, const OfficePaintInput& in) {
@@ -372,55 +464,19 @@ void _OfficePainter::paint(QPainter& p, const OfficePaintInput& in) {
     buildMs = double(timer.nsecsElapsed()) / 1e6;
     timer.restart();
     const double z = in.zoom;
-    if (z >= kPixelPerfectZoom) {
-        const double viewW = right - left, viewH = bottom - top;
-        // The last frame's picture is drawn over again when the size is the same.
-        const QSize frameSize(int(std::ceil(viewW + 2)), int(std::ceil(viewH + 2)));
-        // Over a known opaque backdrop the picture is drawn on that backdrop, as a frame below
-        // this zoom is drawn on the device over it (the dusk tint then tints the same pixels).
-        const bool opaque = in.backdrop && (*in.backdrop >> 24) == 255;
-        QImage frame = std::move(in.images->frameImg);
-        if (frame.size() != frameSize || frame.format() != QImage::Format_ARGB32_Premultiplied)
-            frame = QImage(frameSize, QImage::Format_ARGB32_Premultiplied);
-        if (opaque) frame.fill(QColor::fromRgba(*in.backdrop));
-        else frame.fill(Qt::transparent);
-        {
-            QPainter wp(&frame);
-            wp.translate(-std::floor(left), -std::floor(top));
-            drawWorld(wp, in);
+    if (!paintKept(p, in)) {
+        // Everything drawn on the device: first the backdrop the office lies on, when known.
+        if (in.backdrop) p.fillRect(QRectF(QPointF(0, 0), in.size), QColor::fromRgba(*in.backdrop));
+        if (z >= kPixelPerfectZoom) {
+            enlarge(p, drawPixelPerfect(in), z, nullptr, in.backdrop && (*in.backdrop >> 24) == 255);
+        } else {
+            p.save();
+            p.scale(z, z);
+            p.translate(-left, -top);
+            officeSnapToDevicePixels(p);
+            drawWorld(p, in);
+            p.restore();
         }
-        // Enlarged by the painter itself, which shares large enlargements among its threads.
-        p.save();
-        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        p.drawImage(QRectF((std::floor(left) - left) * z, (std::floor(top) - top) * z, frame.width() * z, frame.height() * z), frame);
-        p.restore();
-        in.images->frameImg = std::move(frame);
-    } else if (in.env.glow > 0.05 && in.backdrop && p.device() && !officeRasterImage(p, nullptr) && !p.hasClipping() &&
-               p.worldTransform().isIdentity()) {
-        // At dawn and dusk the tint is worked out pixel by pixel, which needs the pixels: where the
-        // device's own cannot be reached, the world is drawn on a picture of the view over the
-        // backdrop the device holds, then copied.
-        const double dpr = p.device()->devicePixelRatioF() > 0 ? p.device()->devicePixelRatioF() : 1;
-        const QSize pixels(int(std::ceil(in.size.width() * dpr)), int(std::ceil(in.size.height() * dpr)));
-        QImage& view = in.images->tintImg;
-        if (view.size() != pixels) view = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        view.setDevicePixelRatio(dpr);
-        view.fill(QColor::fromRgba(*in.backdrop));
-        {
-            QPainter vp(&view);
-            vp.scale(z, z);
-            vp.translate(-left, -top);
-            officeSnapToDevicePixels(vp);
-            drawWorld(vp, in);
-        }
-        p.drawImage(QPointF(0, 0), view);
-    } else {
-        p.save();
-        p.scale(z, z);
-        p.translate(-left, -top);
-        officeSnapToDevicePixels(p);
-        drawWorld(p, in);
-        p.restore();
     }
     if (in.overlay) {
         OfficeOverlayFrame f;

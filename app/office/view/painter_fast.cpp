@@ -68,6 +68,24 @@ inline void overRow(quint32* line, const quint32* src, int n) {
     }
 }
 
+inline void plusRow(quint32* line, const quint32* src, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 4 <= n; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(line + i), _mm_adds_epu8(s, d));
+    }
+#endif
+    for (; i < n; ++i) {
+        const quint32 s = src[i], d = line[i];
+        quint32 out = 0;
+        for (int shift = 0; shift < 32; shift += 8)
+            out |= quint32(std::min(255u, ((s >> shift) & 255u) + ((d >> shift) & 255u))) << shift;
+        line[i] = out;
+    }
+}
+
 // The part of [x0, x1) × [y0, y1) inside the bounds (kept inline: thousands per frame).
 struct Span {
     int x0, y0, x1, y1;
@@ -81,6 +99,9 @@ inline Span clipTo(int x0, int y0, int x1, int y1, const QRect& b) {
 constexpr qsizetype kScaledKept = 6000;
 
 }  // namespace
+
+void officeOverRow(quint32* line, const quint32* src, int n) { overRow(line, src, n); }
+void officePlusRow(quint32* line, const quint32* src, int n) { plusRow(line, src, n); }
 
 QImage* officeRasterImage(QPainter& p, QRect* bounds) {
     // A painter on a widget paints into the window's picture through the raster engine; the
@@ -105,6 +126,7 @@ QImage* officeRasterImage(QPainter& p, QRect* bounds) {
 bool OfficeFastTarget::begin(QPainter& p) {
     ok = false;
     QImage* image = officeRasterImage(p, &bounds);
+    device_ = bounds;
     if (!image || p.opacity() != 1 || p.compositionMode() != QPainter::CompositionMode_SourceOver ||
         p.testRenderHint(QPainter::Antialiasing))
         return false;

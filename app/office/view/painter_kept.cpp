@@ -1,0 +1,467 @@
+// The view kept between frames. Over an opaque backdrop the world is drawn on a picture of the
+// view that stays from one frame to the next; a frame compares its items with the last frame's
+// and draws again only the parts of the picture where something changed (a character that
+// moved, a screen that ticked, a particle), then copies the picture to the device. What paints
+// the whole view (size, zoom, camera, the bake, the sky, the veil, the light map, the dusk tint)
+// is compared first: when any of it changed, the whole picture is drawn as before. A part is
+// drawn with the same operations in the same order as the whole, so the pixels are the same.
+#include "office/view/office_painter.h"
+
+#include "office/overlay/office_labels.h"
+#include "office/sim/office_sim.h"
+#include "office/world/office_world.h"
+
+#include <QtCore/QElapsedTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace quilta::office {
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Side of the squares (device pixels) the changed parts are gathered in.
+constexpr int kTile = 16;
+
+size_t itemHash(const _Item& it) { return qHashMulti(0, it.key, it.x, it.y, it.argb, it.w, it.h); }
+
+bool sameItem(const _Item& a, const _Item& b) {
+    return a.x == b.x && a.y == b.y && a.argb == b.argb && a.w == b.w && a.h == b.h && a.key == b.key;
+}
+
+// The device pixels a world rectangle may touch under a plain scale, with a pixel to spare on
+// every side (rounding, smooth sampling).
+QRect deviceBox(const QTransform& dt, double x, double y, double w, double h) {
+    const double l = x * dt.m11() + dt.dx(), t = y * dt.m22() + dt.dy();
+    const double r = (x + w) * dt.m11() + dt.dx(), b = (y + h) * dt.m22() + dt.dy();
+    if (!(r > l) || !(b > t)) return {};
+    return QRect(QPoint(int(std::floor(l)) - 2, int(std::floor(t)) - 2), QPoint(int(std::ceil(r)) + 1, int(std::ceil(b)) + 1));
+}
+
+// Changed boxes gathered into squares, then into rectangles: runs of squares per row, a run
+// grown downwards while the next row has the same run.
+std::vector<QRect> partsOf(const std::vector<QRect>& boxes, const QSize& size) {
+    const int cols = (size.width() + kTile - 1) / kTile, rows = (size.height() + kTile - 1) / kTile;
+    std::vector<uchar> mask(size_t(cols) * size_t(rows), 0);
+    const QRect all(QPoint(0, 0), size);
+    for (const QRect& b : boxes) {
+        const QRect r = b & all;
+        if (r.isEmpty()) continue;
+        for (int ty = r.top() / kTile; ty <= r.bottom() / kTile; ++ty)
+            std::fill_n(mask.begin() + qsizetype(ty) * cols + r.left() / kTile, r.right() / kTile - r.left() / kTile + 1, 1);
+    }
+    std::vector<QRect> parts;
+    struct Run {
+        int x0, x1;
+        size_t part;
+    };
+    std::vector<Run> above, here;
+    for (int ty = 0; ty < rows; ++ty) {
+        here.clear();
+        const uchar* row = mask.data() + qsizetype(ty) * cols;
+        size_t a = 0;
+        for (int x = 0; x < cols;) {
+            if (!row[x]) {
+                ++x;
+                continue;
+            }
+            int e = x + 1;
+            while (e < cols && row[e]) ++e;
+            while (a < above.size() && above[a].x0 < x) ++a;
+            if (a < above.size() && above[a].x0 == x && above[a].x1 == e) {
+                parts[above[a].part].setBottom(std::min((ty + 1) * kTile, size.height()) - 1);
+                here.push_back({x, e, above[a].part});
+            } else {
+                parts.push_back(QRect(QPoint(x * kTile, ty * kTile),
+                                      QPoint(std::min(e * kTile, size.width()) - 1, std::min((ty + 1) * kTile, size.height()) - 1)));
+                here.push_back({x, e, parts.size() - 1});
+            }
+            x = e;
+        }
+        std::swap(above, here);
+    }
+    return parts;
+}
+
+// The selection marker's pixels (its ring and the arrow above the character).
+QRect markerBox(const QTransform& dt, const OActor* a) {
+    if (!a || !a->visible) return {};
+    return deviceBox(dt, a->x - 13, a->y - 38, 26, 47);
+}
+
+// The picture as the device's own pixels (its pixel ratio on whole pixels), or a painter's copy.
+void showOnDevice(QPainter& p, const QImage& view) {
+    QRect bounds;
+    QImage* device = officeRasterImage(p, &bounds);
+    const QTransform dt = p.deviceTransform();
+    const double dpr = view.devicePixelRatio();
+    const bool whole = std::abs(dt.dx() - std::round(dt.dx())) < 1e-6 && std::abs(dt.dy() - std::round(dt.dy())) < 1e-6;
+    if (device && dt.type() <= QTransform::TxScale && dt.m11() == dpr && dt.m22() == dpr && whole) {
+        const int dx = int(std::round(dt.dx())), dy = int(std::round(dt.dy()));
+        const QRect to = QRect(QPoint(dx, dy), view.size()) & bounds;
+        for (int y = to.top(); y <= to.bottom(); ++y)
+            std::memcpy(device->scanLine(y) + qsizetype(to.left()) * 4, view.constScanLine(y - dy) + qsizetype(to.left() - dx) * 4,
+                        size_t(to.width()) * 4);
+        return;
+    }
+    p.save();
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(QPointF(0, 0), view);
+    p.restore();
+}
+
+}  // namespace
+
+bool _OfficePainter::paintKept(QPainter& p, const OfficePaintInput& in) {
+    OfficeFrameImages& im = *in.images;
+    OfficeKeptView& k = im.kept;
+    if (!im.keepView || !in.backdrop || (*in.backdrop >> 24) != 255 || !p.device() || p.hasClipping() ||
+        !p.worldTransform().isIdentity() || p.opacity() != 1 || p.compositionMode() != QPainter::CompositionMode_SourceOver) {
+        k.clear();
+        return false;
+    }
+    const double z = in.zoom;
+    const double dpr = p.device()->devicePixelRatioF() > 0 ? p.device()->devicePixelRatioF() : 1;
+    const QSize pixels(int(std::ceil(in.size.width() * dpr)), int(std::ceil(in.size.height() * dpr)));
+    if (pixels.isEmpty()) return false;
+    const bool pixelPerfect = z >= kPixelPerfectZoom;
+
+    // What paints the whole view. The light map and the veil are brought up to date first (an
+    // equal new one keeps the old picture).
+    OfficeKeptView::Whole whole;
+    whole.pixels = pixels;
+    whole.dpr = dpr;
+    whole.zoom = z;
+    whole.left = left;
+    whole.top = top;
+    whole.backdrop = *in.backdrop;
+    whole.bg = in.bg->cacheKey();
+    whole.skyNight = in.skyNight ? in.skyNight->cacheKey() : 0;
+    whole.skyDay = in.skyDay ? in.skyDay->cacheKey() : 0;
+    whole.atlas = in.atlas->front().cacheKey();
+    whole.frames = in.frames;
+    whole.skyW = in.skyW;
+    if (top < 48) {
+        whole.daylight = in.env.daylight;
+        whole.sky = officeSkyBands(in.env);
+    }
+    whole.tint = officeDuskTint(in.env) ? officeDuskTint(in.env)->rgba() : 0;
+    const bool glow = in.frames->contains(u"glow"_s);
+    if (glow) {
+        updateLightMap(in);
+        whole.light = im.lightImg.cacheKey();
+    }
+    const bool veiled = in.env.darkness >= 0.02;
+    if (veiled) {
+        whole.veil = officeVeil(im, *in.world, in.env.darkness, in.t).cacheKey();
+    } else {
+        for (const ORoom& r : in.world->rooms)
+            if (r.dark) whole.darkRooms.push_back(QRect(r.x, r.y, r.w, r.h));
+    }
+
+    if (k.view.size() != pixels || k.view.format() != QImage::Format_ARGB32_Premultiplied) {
+        k.view = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        k.valid = false;
+    }
+    k.view.setDevicePixelRatio(dpr);
+    if (pixelPerfect) {
+        const QSize frameSize(int(std::ceil(right - left + 2)), int(std::ceil(bottom - top + 2)));
+        if (im.frameImg.size() != frameSize || im.frameImg.format() != QImage::Format_ARGB32_Premultiplied) {
+            im.frameImg = QImage(frameSize, QImage::Format_ARGB32_Premultiplied);
+            k.valid = false;
+        }
+    }
+    // Parts are drawn from the fourth frame at rest: by then every sprite in view that stays at
+    // its place is drawn from its copy (which may differ by a shade from its first draws).
+    k.resting = k.valid && whole == k.whole ? k.resting + 1 : 0;
+    bool part = k.resting >= 3;
+
+    // The picture the world is drawn on: the view itself, or at the pixel-perfect zoom the picture
+    // of one pixel per world pixel that is then enlarged onto the view.
+    QImage& target = pixelPerfect ? im.frameImg : k.view;
+    std::optional<QPainter> tp;
+    const auto begin = [&] {
+        tp.emplace(&target);
+        if (pixelPerfect) {
+            tp->translate(-std::floor(left), -std::floor(top));
+        } else {
+            tp->scale(z, z);
+            tp->translate(-left, -top);
+            officeSnapToDevicePixels(*tp);
+        }
+    };
+    if (part) {
+        // Parts can be drawn only from copies made on an earlier frame: a copy made now may
+        // differ by a shade from what is on the picture.
+        begin();
+        const QRectF visible(left - 2, top - 2, right - left + 4, bottom - top + 4);
+        const QTransform dt = tp->deviceTransform();
+        const bool scaled = dt.m11() != 1 || dt.m22() != 1;
+        const QRectF bgExtent(0, 0, in.bg->width(), in.bg->height());
+        const QRectF worldExtent(0, 0, in.world->W * 16, 1152);
+        part = (!scaled || bgPart(in).isEmpty() || officeScaledCopyServes(*tp, im.bgCopy, whole.bg, bgExtent, bgPart(in))) &&
+               (!veiled || officeScaledCopyServes(*tp, im.veilCopy, whole.veil, worldExtent, visible)) &&
+               (!glow || officeScaledCopyServes(*tp, im.lightCopy, whole.light, worldExtent, visible));
+    }
+
+    std::vector<size_t> hashes(items.size());
+    for (size_t i = 0; i < items.size(); ++i) hashes[i] = itemHash(items[i]);
+    std::vector<QRect> boxes(items.size());
+    if (!tp) begin();
+    const QTransform dt = tp->deviceTransform();
+    const auto boxOf = [&](const _Item& it) -> QRect {
+        if (it.w > 0) return deviceBox(dt, it.x, it.y, it.w, it.h);
+        const auto f = in.frames->constFind(it.key);
+        return f == in.frames->constEnd() ? QRect() : deviceBox(dt, it.x, it.y, f->w, f->h);
+    };
+    // The moving lights: their pixels and what they look like.
+    std::vector<std::pair<QRect, quint64>> lights;
+    for (const OLight& l : in.world->lights) {
+        if (l.kind != u"dyn"_s || !(l.power > 0)) continue;
+        lights.push_back({deviceBox(dt, l.x - l.r, l.y - l.r, 2 * l.r, 2 * l.r), qHashMulti(0, l.power, l.color, l.x, l.y, l.r)});
+    }
+    const QRect marker = markerBox(dt, in.selected);
+
+    QElapsedTimer lap;
+    lap.start();
+    if (part) {
+        // What changed: items that are new or gone, and items drawn in another order than before
+        // (where two overlap, the later one covers the other).
+        std::vector<QRect> dirty;
+        const size_t before = k.items.size();
+        size_t cap = 16;
+        while (cap < 2 * before + 2) cap <<= 1;
+        const size_t mask = cap - 1;
+        std::vector<int> slot(cap, -1), next(before, -1);
+        for (size_t o = before; o-- > 0;) {
+            size_t s = k.hashes[o] & mask;
+            while (slot[s] >= 0 && k.hashes[size_t(slot[s])] != k.hashes[o]) s = (s + 1) & mask;
+            next[o] = slot[s];
+            slot[s] = int(o);
+        }
+        std::vector<char> used(before, 0);
+        int latest = -1;
+        for (size_t i = 0; i < items.size(); ++i) {
+            size_t s = hashes[i] & mask;
+            while (slot[s] >= 0 && k.hashes[size_t(slot[s])] != hashes[i]) s = (s + 1) & mask;
+            int match = -1;
+            for (int c = slot[s]; c >= 0; c = next[size_t(c)])
+                if (!used[size_t(c)] && sameItem(k.items[size_t(c)], items[i])) {
+                    match = c;
+                    break;
+                }
+            if (match < 0) {
+                boxes[i] = boxOf(items[i]);
+                dirty.push_back(boxes[i]);
+                continue;
+            }
+            used[size_t(match)] = 1;
+            boxes[i] = k.boxes[size_t(match)];
+            if (match < latest) dirty.push_back(boxes[i]);
+            else latest = match;
+        }
+        for (size_t o = 0; o < before; ++o)
+            if (!used[o]) dirty.push_back(k.boxes[o]);
+        if (lights != k.lights) {
+            for (const auto& l : lights) dirty.push_back(l.first);
+            for (const auto& l : k.lights) dirty.push_back(l.first);
+        }
+        if (!marker.isEmpty() || !k.marker.isEmpty()) {
+            dirty.push_back(marker);
+            dirty.push_back(k.marker);
+        }
+        // A glow or the sky touched anywhere is drawn again whole: a smooth draw cut at the edge
+        // of a part may sample a shade apart from the whole draw.
+        bool grew = true;
+        while (grew) {
+            grew = false;
+            for (const auto& l : lights) {
+                if (std::find(dirty.begin(), dirty.end(), l.first) != dirty.end()) continue;
+                if (std::any_of(dirty.begin(), dirty.end(), [&](const QRect& d) { return d.intersects(l.first); })) {
+                    dirty.push_back(l.first);
+                    grew = true;
+                }
+            }
+        }
+        if (top < 48) {
+            const QRect sky = deviceBox(dt, std::max(left, 0.0), 0, right - left, 48);
+            if (std::any_of(dirty.begin(), dirty.end(), [&](const QRect& d) { return d.intersects(sky); })) dirty.push_back(sky);
+        }
+        const std::vector<QRect> parts = partsOf(dirty, target.size());
+        qint64 area = 0;
+        for (const QRect& r : parts) area += qint64(r.width()) * r.height();
+        k.parts = int(parts.size());
+        k.lastParts = parts;
+        k.redrawn = area;
+        k.share = double(area) / (double(target.width()) * target.height());
+        k.lastWhole = false;
+        ++k.partFrames;
+        if (!parts.empty()) drawParts(*tp, in, parts, boxes);
+        tp.reset();
+        if (pixelPerfect && !parts.empty()) {
+            // The changed parts enlarged onto the view.
+            QPainter vp(&k.view);
+            const double ox = std::floor(left) - left, oy = std::floor(top) - top, s = z * dpr;
+            for (const QRect& r : parts) {
+                const QRect onView(QPoint(int(std::floor((r.left() + ox) * s)) - 1, int(std::floor((r.top() + oy) * s)) - 1),
+                                   QPoint(int(std::ceil((r.right() + 1 + ox) * s)) + 1, int(std::ceil((r.bottom() + 1 + oy) * s)) + 1));
+                const QRect area = onView & k.view.rect();
+                enlarge(vp, im.frameImg, z, &area, true);
+            }
+        }
+    } else {
+        for (size_t i = 0; i < items.size(); ++i) boxes[i] = boxOf(items[i]);
+        tp.reset();
+        target.fill(QColor::fromRgba(*in.backdrop));
+        begin();
+        drawWorld(*tp, in);
+        tp.reset();
+        if (pixelPerfect) {
+            QPainter vp(&k.view);
+            enlarge(vp, im.frameImg, z, nullptr, true);
+        }
+        k.lastWhole = true;
+        k.parts = 1;
+        k.redrawn = qint64(target.width()) * target.height();
+        k.share = 1;
+        ++k.wholeFrames;
+    }
+    const double drawn = lap.nsecsElapsed() / 1e6;
+    showOnDevice(p, k.view);
+    if (!k.lastWhole) {
+        split = {};
+        split.parts = drawn;
+    }
+    split.show = lap.nsecsElapsed() / 1e6 - drawn;
+    k.whole = std::move(whole);
+    k.valid = true;
+    k.items = items;
+    k.hashes = std::move(hashes);
+    k.boxes = std::move(boxes);
+    k.lights = std::move(lights);
+    k.marker = marker;
+    return true;
+}
+
+void _OfficePainter::drawParts(QPainter& p, const OfficePaintInput& in, const std::vector<QRect>& parts,
+                               const std::vector<QRect>& boxes) {
+    OfficeFrameImages& im = *in.images;
+    QImage* target = officeRasterImage(p, nullptr);
+    if (!target) return;
+    const bool smooth = in.zoom < 1;
+    const QTransform dt = p.deviceTransform();
+    const QRect all = target->rect();
+    // Which parts cross each row of squares (a part listed in every row it crosses).
+    const int rows = (all.height() + kTile - 1) / kTile;
+    std::vector<std::vector<int>> byRow(static_cast<size_t>(rows));
+    for (size_t i = 0; i < parts.size(); ++i)
+        for (int r = parts[i].top() / kTile; r <= parts[i].bottom() / kTile && r < rows; ++r) byRow[size_t(r)].push_back(int(i));
+    const auto eachPart = [&](const QRect& box, const auto& f) {
+        const QRect b = box & all;
+        if (b.isEmpty()) return;
+        const int r0 = b.top() / kTile, r1 = b.bottom() / kTile;
+        for (int r = r0; r <= r1; ++r)
+            for (int i : byRow[size_t(r)]) {
+                const QRect& part = parts[size_t(i)];
+                // Listed in several rows: taken in the first row both share.
+                if (r != r0 && part.top() / kTile != r) continue;
+                if (part.intersects(b)) f(part);
+            }
+    };
+
+    // The backdrop.
+    const quint32 backdrop = *in.backdrop;
+    for (const QRect& r : parts)
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            auto* line = reinterpret_cast<quint32*>(target->scanLine(y));
+            std::fill(line + r.left(), line + r.right() + 1, backdrop);
+        }
+    // The sky, whole where it was touched.
+    if (top < 48) {
+        const QRect sky = deviceBox(dt, std::max(left, 0.0), 0, right - left, 48);
+        eachPart(sky, [&](const QRect& r) {
+            officeClipToDevice(p, r);
+            drawSky(p, in, smooth);
+            p.setClipping(false);
+        });
+    }
+    // The background: from its copy when scaled, else its own pixels.
+    if (const QRectF bgRect = bgPart(in); !bgRect.isEmpty()) {
+        if (dt.m11() != 1 || dt.m22() != 1) {
+            for (const QRect& r : parts) officeBlitScaledCopy(*target, p, im.bgCopy, bgRect, r, QPainter::CompositionMode_SourceOver);
+        } else {
+            const QImage bg = in.bg->toImage();
+            const int dx = int(std::round(dt.dx())), dy = int(std::round(dt.dy()));
+            const QRect onTarget = QRect(bgRect.toAlignedRect().translated(dx, dy)) & QRect(QPoint(dx, dy), bg.size());
+            if (bg.format() == QImage::Format_ARGB32_Premultiplied)
+                for (const QRect& r0 : parts) {
+                    const QRect r = r0 & onTarget;
+                    for (int y = r.top(); y <= r.bottom(); ++y)
+                        officeOverRow(reinterpret_cast<quint32*>(target->scanLine(y)) + r.left(),
+                                      reinterpret_cast<const quint32*>(bg.constScanLine(y - dy)) + (r.left() - dx), r.width());
+                }
+            else
+                for (const QRect& r : parts) {
+                    officeClipToDevice(p, r);
+                    p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+                    p.drawPixmap(bgRect, *in.bg, bgRect);
+                    p.setClipping(false);
+                }
+        }
+    }
+    // The items that touch a part, in their order, each kept to the parts it touches.
+    beginAtlas(p, in, smooth);
+    OfficeFastTarget& fast = im.fast;
+    for (size_t i = 0; i < items.size(); ++i)
+        eachPart(boxes[i], [&](const QRect& r) {
+            fast.setBounds(r);
+            drawItem(p, in, items[i], smooth, &r);
+        });
+    fast.setBounds(all);
+    // Night: the veil from its copy, or by day the dark rooms.
+    const QRectF visible(left - 2, top - 2, right - left + 4, bottom - top + 4);
+    if (in.env.darkness >= 0.02) {
+        for (const QRect& r : parts) officeBlitScaledCopy(*target, p, im.veilCopy, visible, r, QPainter::CompositionMode_SourceOver);
+    } else if (fast.ok) {
+        for (const QRect& r : parts) {
+            fast.setBounds(r);
+            for (const ORoom& room : in.world->rooms)
+                if (room.dark) fast.fill(room.x * 16, room.y * 16, room.w * 16, room.h * 16, 0x4D060816u);
+        }
+        fast.setBounds(all);
+    }
+    // Lights: the map from its copy, the moving lights whole where they were touched.
+    if (in.frames->contains(u"glow"_s)) {
+        for (const QRect& r : parts) officeBlitScaledCopy(*target, p, im.lightCopy, visible, r, QPainter::CompositionMode_Plus);
+        p.save();
+        p.setCompositionMode(QPainter::CompositionMode_Plus);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        std::vector<QRect> glows;
+        for (const OLight& l : in.world->lights)
+            if (l.kind == u"dyn"_s && l.power > 0) glows.push_back(deviceBox(dt, l.x - l.r, l.y - l.r, 2 * l.r, 2 * l.r));
+        for (const QRect& r : parts)
+            if (std::any_of(glows.begin(), glows.end(), [&r](const QRect& g) { return g.intersects(r); })) drawDynLights(p, in, &r);
+        p.restore();
+    }
+    // The dusk tint and the selection marker.
+    if (const auto tint = officeDuskTint(in.env)) {
+        const QRect view = officeFillPixels(dt, QRectF(left, top, right - left, bottom - top));
+        for (const QRect& r : parts) officeSoftLightPixels(*target, r & view, *tint);
+    }
+    // The marker lies wholly inside the parts (its box is always among the changes): drawn once,
+    // as on a whole frame (its smooth edges cut by a clip would come out a shade apart).
+    if (in.selected) OfficeOverlayPainter::worldOverlay(p, in.selected, in.t);
+}
+
+void officeClipToDevice(QPainter& p, const QRect& part) {
+    const QTransform world = p.worldTransform();
+    const double dpr = p.device() && p.device()->devicePixelRatioF() > 0 ? p.device()->devicePixelRatioF() : 1;
+    p.setWorldTransform(QTransform());
+    p.setClipRect(QRectF(part.x() / dpr, part.y() / dpr, part.width() / dpr, part.height() / dpr));
+    p.setWorldTransform(world);
+}
+
+}  // namespace quilta::office
