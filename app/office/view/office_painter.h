@@ -110,6 +110,9 @@ public:
     void setBounds(const QRect& part) { bounds = part & device_; }
     // Scaled copies made so far.
     int scaledMade = 0;
+    // Off: scaled sprites are always drawn by the painter (a copy may differ from the painter's
+    // own draw by a shade at an edge).
+    bool scaledCopies = true;
 
 private:
     void blitDevice(int px, int py, const QImage& img);
@@ -157,13 +160,16 @@ struct OfficeKeptView {
         qint64 bg = 0, skyNight = 0, skyDay = 0, atlas = 0;
         const void* frames = nullptr;
         int skyW = 0;
-        double daylight = 0;
-        std::vector<quint32> sky;  // the sky's bands, when the sky is in view
         quint32 tint = 0;
-        qint64 veil = 0, light = 0;
-        std::vector<QRect> darkRooms;
+        bool veiled = false, glow = false;
         bool operator==(const Whole&) const = default;
     } whole;
+    // What changes in places: the sky (its bands and daylight), the light map, the veil (or by
+    // day the dark rooms) the picture shows.
+    std::vector<quint32> sky;
+    double daylight = -1;
+    QImage light, veil;
+    std::vector<QRect> darkRooms;
     bool valid = false;
     // Frames in a row with the same whole-view state.
     int resting = 0;
@@ -187,6 +193,11 @@ struct OfficeKeptView {
         whole = {};
         valid = false;
         resting = 0;
+        sky.clear();
+        daylight = -1;
+        light = {};
+        veil = {};
+        darkRooms.clear();
         items.clear();
         hashes.clear();
         boxes.clear();
@@ -194,6 +205,17 @@ struct OfficeKeptView {
         marker = {};
     }
 };
+
+// A quick hash of an item (equal items are still compared field by field).
+size_t officeItemHash(const _Item& it);
+// What changed between the last frame's items and this frame's: the pixels of items that are new
+// or gone, and of items drawn in another order than before (where two overlap, the later one
+// covers the other). `nowBoxes` gets every item's pixels: carried over for an unchanged item,
+// from `boxOf` for the others.
+std::vector<QRect> officeItemChanges(const std::vector<_Item>& was, const std::vector<size_t>& wasHashes,
+                                     const std::vector<QRect>& wasBoxes, const std::vector<_Item>& now,
+                                     const std::vector<size_t>& nowHashes, std::vector<QRect>& nowBoxes,
+                                     const std::function<QRect(const _Item&)>& boxOf);
 
 // Pictures kept between frames (light map, veil, the previous pixel-perfect frame, scaled copies
 // of the background, the light map and the veil).
@@ -360,6 +382,11 @@ bool officeDrawScaledCopy(QPainter& p, OScaledCopy& copy, qint64 key, const QRec
 // scale: the caller fills with QPainter.
 bool officeSoftLightFill(QPainter& p, const QRectF& rect, const QColor& colour);
 
+// Makes the copy officeDrawScaledCopy draws from when it does not serve the view yet and the zoom
+// rests; false when no copy can serve. A new picture at the same scale is copied at the old
+// copy's place (what did not change gives the same pixels).
+bool officePrepareScaledCopy(const QPainter& p, OScaledCopy& copy, qint64 key, const QRectF& extent, const QRectF& visible,
+                             const std::function<void(QPainter&)>& draw);
 // True when the copy can serve the painter's view as it is (made earlier at this scale from `key`).
 bool officeScaledCopyServes(const QPainter& p, const OScaledCopy& copy, qint64 key, const QRectF& extent,
                             const QRectF& visible);

@@ -53,13 +53,11 @@ void officeSnapToDevicePixels(QPainter& p) {
     p.translate(fx / dt.m11(), fy / dt.m22());
 }
 
-bool officeDrawScaledCopy(QPainter& p, OScaledCopy& copy, qint64 key, const QRectF& extent, const QRectF& visible,
-                          QPainter::CompositionMode mode, const std::function<void(QPainter&)>& draw) {
-    const QTransform dt = p.deviceTransform();
+bool officePrepareScaledCopy(const QPainter& p, OScaledCopy& copy, qint64 key, const QRectF& extent, const QRectF& visible,
+                             const std::function<void(QPainter&)>& draw) {
     CopyPlace place;
-    if (!copyPlace(dt, extent, visible, place)) return false;
+    if (!copyPlace(p.deviceTransform(), extent, visible, place)) return false;
     const double s = place.s;
-    const int dx = place.dx, dy = place.dy;
     const QRect full = place.full, needed = place.needed;
     if (needed.isEmpty()) return true;
     const bool fits = !copy.img.isNull() && copy.scale == s && copy.key == key && copy.region.contains(needed);
@@ -68,7 +66,11 @@ bool officeDrawScaledCopy(QPainter& p, OScaledCopy& copy, qint64 key, const QRec
         const bool resting = copy.lastScale == s;
         copy.lastScale = s;
         if (!resting) return false;
-        const QRect region = needed.adjusted(-kScaledMargin, -kScaledMargin, kScaledMargin, kScaledMargin) & full;
+        // A new picture at the same scale keeps the place of the old copy while it holds the
+        // view: the pixels where the picture did not change come out the same.
+        const bool samePlace = !copy.img.isNull() && copy.scale == s && copy.region.contains(needed);
+        const QRect region =
+            samePlace ? copy.region : needed.adjusted(-kScaledMargin, -kScaledMargin, kScaledMargin, kScaledMargin) & full;
         QImage img(region.size(), QImage::Format_ARGB32_Premultiplied);
         img.fill(Qt::transparent);
         {
@@ -129,6 +131,18 @@ bool officeDrawScaledCopy(QPainter& p, OScaledCopy& copy, qint64 key, const QRec
         ++copy.made;
     }
     copy.lastScale = s;
+    return true;
+}
+
+bool officeDrawScaledCopy(QPainter& p, OScaledCopy& copy, qint64 key, const QRectF& extent, const QRectF& visible,
+                          QPainter::CompositionMode mode, const std::function<void(QPainter&)>& draw) {
+    if (!officePrepareScaledCopy(p, copy, key, extent, visible, draw)) return false;
+    const QTransform dt = p.deviceTransform();
+    CopyPlace place;
+    copyPlace(dt, extent, visible, place);
+    const int dx = place.dx, dy = place.dy;
+    const QRect needed = place.needed;
+    if (needed.isEmpty()) return true;
     // Drawn in device pixels: the world transform undoes the rest of the painter's transform.
     const QTransform base = p.worldTransform().inverted() * dt;
     p.save();
@@ -167,7 +181,10 @@ void officeBlitScaledCopy(QImage& target, const QPainter& p, const OScaledCopy& 
     const qsizetype srcStride = copy.img.bytesPerLine() / 4;
     auto* bits = reinterpret_cast<quint32*>(target.bits());
     const auto* src = reinterpret_cast<const quint32*>(copy.img.constBits());
-    for (size_t i = 0; i < copy.bands.size(); ++i) {
+    // Bands lie in rows from the top: the first that may reach the part is found by halving.
+    const auto from = std::lower_bound(copy.bands.begin(), copy.bands.end(), want.top(),
+                                       [](const QRect& band, int y) { return band.bottom() < y; });
+    for (size_t i = size_t(from - copy.bands.begin()); i < copy.bands.size() && copy.bands[i].top() <= want.bottom(); ++i) {
         const QRect r = copy.bands[i] & want;
         if (r.isEmpty()) continue;
         const bool plain = mode == QPainter::CompositionMode_SourceOver && copy.opaque[i];

@@ -194,9 +194,10 @@ void _OfficePainter::drawItem(QPainter& p, const OfficePaintInput& in, const _It
     if (sprite->img.isNull()) return;
     const OFrame& f = sprite->frame;
     if (it.argb != 0xFFFFFFFFu) {
-        if (const QImage* tp = tintedFrame(in, it.key, f, it.argb))
-            if (!(fast.ok && (fast.blit(it.x, it.y, *tp) || fast.drawScaled(it.key, it.argb, *tp, it.x, it.y, smooth))))
-                clipped([&] { p.drawImage(QPointF(it.x, it.y), *tp); });
+        const QImage* tp = tintedFrame(in, it.key, f, it.argb);
+        if (!tp || (fast.ok && (fast.blit(it.x, it.y, *tp) || fast.drawScaled(it.key, it.argb, *tp, it.x, it.y, smooth))))
+            return;
+        clipped([&] { p.drawImage(QPointF(it.x, it.y), *tp); });
         return;
     }
     if (fast.ok && (fast.blit(it.x, it.y, sprite->img) || fast.drawScaled(it.key, 0, sprite->img, it.x, it.y, smooth)))

@@ -203,7 +203,7 @@ bool OfficeFastTarget::blit(double x, double y, const QImage& img) {
 }
 
 bool OfficeFastTarget::drawScaled(const QString& name, quint32 tint, const QImage& img, double x, double y, bool smooth) {
-    if (!ok || unit || !scaledResting || img.format() != QImage::Format_ARGB32_Premultiplied) return false;
+    if (!ok || unit || !scaledResting || !scaledCopies || img.format() != QImage::Format_ARGB32_Premultiplied) return false;
     // The picture depends only on where the image falls between device pixels: a copy made at
     // that place (drawn by the painter itself) is the same pixels at any whole-pixel shift.
     const double ux = x * sx + dx, uy = y * sy + dy;

@@ -14,6 +14,7 @@
 #include <QtCore/QElapsedTimer>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -26,7 +27,23 @@ namespace {
 // Side of the squares (device pixels) the changed parts are gathered in.
 constexpr int kTile = 16;
 
-size_t itemHash(const _Item& it) { return qHashMulti(0, it.key, it.x, it.y, it.argb, it.w, it.h); }
+}  // namespace
+
+size_t officeItemHash(const _Item& it) {
+    quint64 h = 1469598103934665603ull;
+    for (QChar c : it.key) h = (h ^ c.unicode()) * 1099511628211ull;
+    const auto mixIn = [&h](quint64 v) {
+        h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    };
+    mixIn(std::bit_cast<quint64>(it.x));
+    mixIn(std::bit_cast<quint64>(it.y));
+    mixIn(it.argb);
+    mixIn(std::bit_cast<quint64>(it.w));
+    mixIn(std::bit_cast<quint64>(it.h));
+    return size_t(h);
+}
+
+namespace {
 
 bool sameItem(const _Item& a, const _Item& b) {
     return a.x == b.x && a.y == b.y && a.argb == b.argb && a.w == b.w && a.h == b.h && a.key == b.key;
@@ -86,6 +103,28 @@ std::vector<QRect> partsOf(const std::vector<QRect>& boxes, const QSize& size) {
     return parts;
 }
 
+// The squares of `side` pixels where two pictures differ (all of the new one when their sizes do).
+std::vector<QRect> changedBlocks(const QImage& was, const QImage& now, int side) {
+    if (was.size() != now.size() || was.format() != now.format()) return {now.rect()};
+    std::vector<QRect> out;
+    const int cols = (now.width() + side - 1) / side;
+    std::vector<char> changed(static_cast<size_t>(cols));
+    for (int y0 = 0; y0 < now.height(); y0 += side) {
+        std::fill(changed.begin(), changed.end(), 0);
+        const int y1 = std::min(now.height(), y0 + side);
+        for (int y = y0; y < y1; ++y) {
+            const auto* a = reinterpret_cast<const quint32*>(was.constScanLine(y));
+            const auto* b = reinterpret_cast<const quint32*>(now.constScanLine(y));
+            if (std::memcmp(a, b, size_t(now.width()) * 4) == 0) continue;
+            for (int x = 0; x < now.width(); ++x)
+                if (a[x] != b[x]) changed[size_t(x / side)] = 1;
+        }
+        for (int c = 0; c < cols; ++c)
+            if (changed[size_t(c)]) out.push_back(QRect(c * side, y0, std::min(side, now.width() - c * side), y1 - y0));
+    }
+    return out;
+}
+
 // The selection marker's pixels (its ring and the arrow above the character).
 QRect markerBox(const QTransform& dt, const OActor* a) {
     if (!a || !a->visible) return {};
@@ -114,6 +153,52 @@ void showOnDevice(QPainter& p, const QImage& view) {
 }
 
 }  // namespace
+
+std::vector<QRect> officeItemChanges(const std::vector<_Item>& was, const std::vector<size_t>& wasHashes,
+                                     const std::vector<QRect>& wasBoxes, const std::vector<_Item>& now,
+                                     const std::vector<size_t>& nowHashes, std::vector<QRect>& nowBoxes,
+                                     const std::function<QRect(const _Item&)>& boxOf) {
+    // Items that are new or gone, and items drawn in another order than before (where two
+    // overlap, the later one covers the other: of a pair that swapped, the one now later is
+    // marked). The last frame's items are found by hash, equal ones in their order.
+    std::vector<QRect> dirty;
+    nowBoxes.assign(now.size(), QRect());
+    const size_t before = was.size();
+    size_t cap = 16;
+    while (cap < 2 * before + 2) cap <<= 1;
+    const size_t mask = cap - 1;
+    std::vector<int> slot(cap, -1), next(before, -1);
+    for (size_t o = before; o-- > 0;) {
+        size_t s = wasHashes[o] & mask;
+        while (slot[s] >= 0 && wasHashes[size_t(slot[s])] != wasHashes[o]) s = (s + 1) & mask;
+        next[o] = slot[s];
+        slot[s] = int(o);
+    }
+    std::vector<char> used(before, 0);
+    int latest = -1;
+    for (size_t i = 0; i < now.size(); ++i) {
+        size_t s = nowHashes[i] & mask;
+        while (slot[s] >= 0 && wasHashes[size_t(slot[s])] != nowHashes[i]) s = (s + 1) & mask;
+        int match = -1;
+        for (int c = slot[s]; c >= 0; c = next[size_t(c)])
+            if (!used[size_t(c)] && sameItem(was[size_t(c)], now[i])) {
+                match = c;
+                break;
+            }
+        if (match < 0) {
+            nowBoxes[i] = boxOf(now[i]);
+            dirty.push_back(nowBoxes[i]);
+            continue;
+        }
+        used[size_t(match)] = 1;
+        nowBoxes[i] = wasBoxes[size_t(match)];
+        if (match < latest) dirty.push_back(nowBoxes[i]);
+        else latest = match;
+    }
+    for (size_t o = 0; o < before; ++o)
+        if (!used[o]) dirty.push_back(wasBoxes[o]);
+    return dirty;
+}
 
 bool _OfficePainter::paintKept(QPainter& p, const OfficePaintInput& in) {
     OfficeFrameImages& im = *in.images;
@@ -144,23 +229,18 @@ bool _OfficePainter::paintKept(QPainter& p, const OfficePaintInput& in) {
     whole.atlas = in.atlas->front().cacheKey();
     whole.frames = in.frames;
     whole.skyW = in.skyW;
-    if (top < 48) {
-        whole.daylight = in.env.daylight;
-        whole.sky = officeSkyBands(in.env);
-    }
     whole.tint = officeDuskTint(in.env) ? officeDuskTint(in.env)->rgba() : 0;
-    const bool glow = in.frames->contains(u"glow"_s);
-    if (glow) {
-        updateLightMap(in);
-        whole.light = im.lightImg.cacheKey();
-    }
-    const bool veiled = in.env.darkness >= 0.02;
-    if (veiled) {
-        whole.veil = officeVeil(im, *in.world, in.env.darkness, in.t).cacheKey();
-    } else {
+    whole.glow = in.frames->contains(u"glow"_s);
+    if (whole.glow) updateLightMap(in);
+    whole.veiled = in.env.darkness >= 0.02;
+    if (whole.veiled) officeVeil(im, *in.world, in.env.darkness, in.t);
+    std::vector<quint32> sky;
+    if (top < 48) sky = officeSkyBands(in.env);
+    const double daylight = top < 48 ? in.env.daylight : -1;
+    std::vector<QRect> darkRooms;
+    if (!whole.veiled)
         for (const ORoom& r : in.world->rooms)
-            if (r.dark) whole.darkRooms.push_back(QRect(r.x, r.y, r.w, r.h));
-    }
+            if (r.dark) darkRooms.push_back(QRect(r.x, r.y, r.w, r.h));
 
     if (k.view.size() != pixels || k.view.format() != QImage::Format_ARGB32_Premultiplied) {
         k.view = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
@@ -202,13 +282,22 @@ bool _OfficePainter::paintKept(QPainter& p, const OfficePaintInput& in) {
         const bool scaled = dt.m11() != 1 || dt.m22() != 1;
         const QRectF bgExtent(0, 0, in.bg->width(), in.bg->height());
         const QRectF worldExtent(0, 0, in.world->W * 16, 1152);
+        // The light map and the veil may be new: their copies are made at the old copies' place.
+        const auto drawVeil = [&im, &worldExtent](QPainter& q) {
+            q.setRenderHint(QPainter::SmoothPixmapTransform, false);
+            q.drawImage(worldExtent, im.veilImg, QRectF(0, 0, im.veilImg.width(), im.veilImg.height()));
+        };
+        const auto drawMap = [&im, &worldExtent](QPainter& q) {
+            q.setRenderHint(QPainter::SmoothPixmapTransform, true);
+            q.drawImage(worldExtent, im.lightImg);
+        };
         part = (!scaled || bgPart(in).isEmpty() || officeScaledCopyServes(*tp, im.bgCopy, whole.bg, bgExtent, bgPart(in))) &&
-               (!veiled || officeScaledCopyServes(*tp, im.veilCopy, whole.veil, worldExtent, visible)) &&
-               (!glow || officeScaledCopyServes(*tp, im.lightCopy, whole.light, worldExtent, visible));
+               (!whole.veiled || officePrepareScaledCopy(*tp, im.veilCopy, im.veilImg.cacheKey(), worldExtent, visible, drawVeil)) &&
+               (!whole.glow || officePrepareScaledCopy(*tp, im.lightCopy, im.lightImg.cacheKey(), worldExtent, visible, drawMap));
     }
 
     std::vector<size_t> hashes(items.size());
-    for (size_t i = 0; i < items.size(); ++i) hashes[i] = itemHash(items[i]);
+    for (size_t i = 0; i < items.size(); ++i) hashes[i] = officeItemHash(items[i]);
     std::vector<QRect> boxes(items.size());
     if (!tp) begin();
     const QTransform dt = tp->deviceTransform();
@@ -228,43 +317,25 @@ bool _OfficePainter::paintKept(QPainter& p, const OfficePaintInput& in) {
     QElapsedTimer lap;
     lap.start();
     if (part) {
-        // What changed: items that are new or gone, and items drawn in another order than before
-        // (where two overlap, the later one covers the other).
-        std::vector<QRect> dirty;
-        const size_t before = k.items.size();
-        size_t cap = 16;
-        while (cap < 2 * before + 2) cap <<= 1;
-        const size_t mask = cap - 1;
-        std::vector<int> slot(cap, -1), next(before, -1);
-        for (size_t o = before; o-- > 0;) {
-            size_t s = k.hashes[o] & mask;
-            while (slot[s] >= 0 && k.hashes[size_t(slot[s])] != k.hashes[o]) s = (s + 1) & mask;
-            next[o] = slot[s];
-            slot[s] = int(o);
+        std::vector<QRect> dirty = officeItemChanges(k.items, k.hashes, k.boxes, items, hashes, boxes, boxOf);
+        // The sky, the light map, the veil and the dark rooms where they changed.
+        if (top < 48 && (sky != k.sky || daylight != k.daylight))
+            dirty.push_back(deviceBox(dt, std::max(left, 0.0), 0, right - left, 48));
+        if (whole.glow && im.lightImg.cacheKey() != k.light.cacheKey()) {
+            // Smoothly enlarged four times: a changed pixel reaches one pixel around it.
+            for (const QRect& r : changedBlocks(k.light, im.lightImg, 8))
+                dirty.push_back(deviceBox(dt, (r.x() - 1) * 4.0, (r.y() - 1) * 4.0, (r.width() + 2) * 4.0, (r.height() + 2) * 4.0));
         }
-        std::vector<char> used(before, 0);
-        int latest = -1;
-        for (size_t i = 0; i < items.size(); ++i) {
-            size_t s = hashes[i] & mask;
-            while (slot[s] >= 0 && k.hashes[size_t(slot[s])] != hashes[i]) s = (s + 1) & mask;
-            int match = -1;
-            for (int c = slot[s]; c >= 0; c = next[size_t(c)])
-                if (!used[size_t(c)] && sameItem(k.items[size_t(c)], items[i])) {
-                    match = c;
-                    break;
-                }
-            if (match < 0) {
-                boxes[i] = boxOf(items[i]);
-                dirty.push_back(boxes[i]);
-                continue;
-            }
-            used[size_t(match)] = 1;
-            boxes[i] = k.boxes[size_t(match)];
-            if (match < latest) dirty.push_back(boxes[i]);
-            else latest = match;
+        if (whole.veiled && im.veilImg.cacheKey() != k.veil.cacheKey())
+            for (const QRect& r : changedBlocks(k.veil, im.veilImg, 4))
+                dirty.push_back(deviceBox(dt, r.x() * 16.0, r.y() * 16.0, r.width() * 16.0, r.height() * 16.0));
+        if (darkRooms != k.darkRooms) {
+            for (const std::vector<QRect>* rooms : {&darkRooms, &k.darkRooms})
+                for (const QRect& r : *rooms)
+                    if (std::find(darkRooms.begin(), darkRooms.end(), r) == darkRooms.end() ||
+                        std::find(k.darkRooms.begin(), k.darkRooms.end(), r) == k.darkRooms.end())
+                        dirty.push_back(deviceBox(dt, r.x() * 16.0, r.y() * 16.0, r.width() * 16.0, r.height() * 16.0));
         }
-        for (size_t o = 0; o < before; ++o)
-            if (!used[o]) dirty.push_back(k.boxes[o]);
         if (lights != k.lights) {
             for (const auto& l : lights) dirty.push_back(l.first);
             for (const auto& l : k.lights) dirty.push_back(l.first);
@@ -338,6 +409,11 @@ bool _OfficePainter::paintKept(QPainter& p, const OfficePaintInput& in) {
     split.show = lap.nsecsElapsed() / 1e6 - drawn;
     k.whole = std::move(whole);
     k.valid = true;
+    k.sky = std::move(sky);
+    k.daylight = daylight;
+    k.light = k.whole.glow ? im.lightImg : QImage();
+    k.veil = k.whole.veiled ? im.veilImg : QImage();
+    k.darkRooms = std::move(darkRooms);
     k.items = items;
     k.hashes = std::move(hashes);
     k.boxes = std::move(boxes);
