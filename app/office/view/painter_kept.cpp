@@ -32,14 +32,22 @@ constexpr int kTile = 16;
 size_t officeItemHash(const _Item& it) {
     quint64 h = 1469598103934665603ull;
     for (QChar c : it.key) h = (h ^ c.unicode()) * 1099511628211ull;
+    // Coordinates are mostly whole numbers, whose low bits are all zero: every field is spread
+    // over the whole word, and the end result once more (the table looks at the low bits).
     const auto mixIn = [&h](quint64 v) {
-        h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+        h = (h ^ v) * 0x9e3779b97f4a7c15ull;
+        h ^= h >> 29;
     };
     mixIn(std::bit_cast<quint64>(it.x));
     mixIn(std::bit_cast<quint64>(it.y));
     mixIn(it.argb);
     mixIn(std::bit_cast<quint64>(it.w));
     mixIn(std::bit_cast<quint64>(it.h));
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ull;
+    h ^= h >> 33;
     return size_t(h);
 }
 
