@@ -149,18 +149,30 @@ void frameBenchRun(benchmark::State& state, bool withOverlay) {
         in.env = env;
         in.images = &s.images;
         in.backdrop = 0xFF14111Fu;
+        in.dpr = dpr;
         if (withOverlay) {
             in.overlay = &overlay;
-            in.dpr = dpr;
             in.roomName = [](const ORoom& room) { return room.key; };
         }
         return in;
     };
+    // As the view does: each frame brings its kept screen up to date, then the window's repaint
+    // copies what changed onto the device.
+    OfficeKeptScreen screen;
+    double windowMs = 0;
+    const auto frame = [&] {
+        const QRegion changed = painter.paintScreen(screen, input(), {});
+        QElapsedTimer window;
+        window.start();
+        QPainter p(&target);
+        officeShowScreen(p, screen.img, changed);
+        p.end();
+        return window.nsecsElapsed() / 1e6;
+    };
     // A few frames first: the copies a resting zoom draws from are made then.
     for (int i = 0; i < 4; ++i) {
         s.step(1.0 / 60, env.darkness);
-        QPainter p(&target);
-        painter.paint(p, input());
+        frame();
     }
     s.images.kept.wholeFrames = s.images.kept.partFrames = 0;
     double redrawn = 0;
@@ -169,10 +181,7 @@ void frameBenchRun(benchmark::State& state, bool withOverlay) {
         timer.start();
         s.step(1.0 / 60, env.darkness);
         simNs += double(timer.nsecsElapsed());
-        const OfficePaintInput in = input();
-        QPainter p(&target);
-        painter.paint(p, in);
-        p.end();
+        windowMs += frame();
         buildMs += painter.buildMs;
         rasterMs += painter.rasterMs;
         split.background += painter.split.background;
@@ -212,6 +221,7 @@ void frameBenchRun(benchmark::State& state, bool withOverlay) {
     state.counters["redrawn_share"] = redrawn / n;
     state.counters["parts_ms"] = split.parts / n;
     state.counters["show_ms"] = split.show / n;
+    state.counters["window_ms"] = windowMs / n;
     if (withOverlay) {
         const auto rate = [](qint64 hits, qint64 misses) { return hits + misses > 0 ? double(hits) / double(hits + misses) : 0.0; };
         state.counters["tags"] = double(overlay.drawn.tags.size());

@@ -10,6 +10,7 @@
 #include "screens/shell/routes.h"
 #include "support/test_registry.h"
 
+#include <QtGui/QScreen>
 #include <QtTest/QtTest>
 
 using namespace quilta;
@@ -113,6 +114,51 @@ private slots:
         const QImage card = view->grab().toImage();
         card.save(renderDir() + QStringLiteral("/office-%1x%2-card.png").arg(size.width()).arg(size.height()));
         QVERIFY(view->_v3Card().shown);
+    }
+
+    // A frame tick repaints only what changed on the window (characters, screens, tags), and the
+    // window then shows exactly what a whole repaint gives.
+    void windowKeepsTheFrameBetweenPartialRepaints_data() {
+        QTest::addColumn<int>("utcHour");
+        QTest::addColumn<bool>("room");
+        QTest::newRow("day, whole building") << 3 << false;
+        QTest::newRow("night, a room close up") << 14 << true;
+    }
+    void windowKeepsTheFrameBetweenPartialRepaints() {
+        QFETCH(int, utcHour);
+        QFETCH(bool, room);
+        OfficeViewEnv env(demoLayout());
+        env.office.answers.insert(QStringLiteral("live"), simDoc("office_live_first.json"));
+        env.office.answers.insert(QStringLiteral("world"), simDoc("office_world_doc.json"));
+        env.office.answers.insert(QStringLiteral("v3"), simDoc("office_v3_first.json"));
+        env.now = QDateTime(QDate(2024, 5, 1), QTime(utcHour, 0), QTimeZone::utc());
+        auto view = env.makeView();
+        view->resize(960, 600);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        QVERIFY(env.booted(*view, 120000));
+        if (room) {
+            ORoom* hub = view->_world->roomOf(QStringLiteral("hub"));
+            QVERIFY(hub);
+            view->_camX = (hub->x + hub->w / 2.0) * 16;
+            view->_camY = (hub->y + hub->h / 2.0) * 16;
+            view->_zoom = 1.6;
+            view->_v3.cam = QStringLiteral("free");
+        }
+        env.frames(10);
+        QCoreApplication::processEvents();
+        const QRect area(QPoint(0, 0), view->size());
+        qint64 asked = 0;
+        for (int i = 0; i < 20; ++i) {
+            env.frames(1);
+            for (const QRect& r : view->presented) asked += qint64(r.width()) * r.height();
+            QCoreApplication::processEvents();
+            const QImage window = view->screen()->grabWindow(view->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+            const QImage whole = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            QCOMPARE(window.copy(area), whole);
+        }
+        // Most of the window is left as it is from one frame to the next.
+        QVERIFY2(asked < 20 * qint64(area.width()) * area.height() / 4, qPrintable(QString::number(asked)));
     }
 
     // The demo server's office, opened as the office page: it boots, its people move between

@@ -722,6 +722,85 @@ private slots:
         }
     }
 
+    // The kept screen of a view (world, overlay and the view's controls): each frame it holds
+    // what a whole paint gives, and it changed only inside the region it returns.
+    void keptScreenChangesOnlyWhereItSays_data() {
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<int>("dpr");
+        QTest::newRow("zoom 1, names and plates") << 1.0 << 1;
+        QTest::newRow("zoom 1.5, dpr 2") << 1.5 << 2;
+    }
+    void keptScreenChangesOnlyWhereItSays() {
+        QFETCH(double, zoom);
+        QFETCH(int, dpr);
+        PaintRig rig;
+        rig.scene.sim->applyData(simDoc("office_live_first.json"));
+        rig.scene.run(20);
+        const OActorP followed = rig.scene.sim->actors.front();
+        OfficeOverlayPainter overlay, overlayWhole;
+        OfficeFrameImages whole;
+        whole.keepView = false;
+        whole.fast.scaledCopies = rig.images.fast.scaledCopies = false;
+        int frame = 0;
+        const auto input = [&](OfficeFrameImages& images, OfficeOverlayPainter& o) {
+            OfficePaintInput in = rig.input(followed->x, followed->y, zoom);
+            in.t = 0.05 * frame;
+            in.backdrop = 0xFF14111Fu;
+            in.images = &images;
+            in.overlay = &o;
+            in.dpr = dpr;
+            return in;
+        };
+        // The view's controls: a bar that stays and a box that moves.
+        const auto chrome = [&frame](QPainter& p) {
+            const QRectF bar(0, 0, 640, 30), box(40 + 7 * frame, 300, 60, 40);
+            p.fillRect(bar, QColor(30, 30, 50, 220));
+            p.fillRect(box, QColor(200, 80, 40, 180));
+            return std::vector<QRectF>{bar, box};
+        };
+        OfficeKeptScreen screen;
+        _OfficePainter kept, every;
+        QImage before;
+        for (frame = 0; frame < 16; ++frame) {
+            rig.scene.t += 1.0 / 20;
+            rig.scene.sim->update(1.0 / 20, rig.scene.t, 0);
+            kept.buildItems(input(rig.images, overlay));
+            for (const _Item& it : kept.items)
+                if (!rig.frames.contains(it.key)) rig.frames.insert(it.key, OFrame{0, 0, 0, 12, 18});
+            const QRegion changed = kept.paintScreen(screen, input(rig.images, overlay), chrome);
+            QImage reference(640 * dpr, 400 * dpr, QImage::Format_ARGB32_Premultiplied);
+            reference.setDevicePixelRatio(dpr);
+            {
+                QPainter p(&reference);
+                every.paint(p, input(whole, overlayWhole));
+                chrome(p);
+            }
+            int apart = 0;
+            for (int y = 0; y < reference.height(); ++y)
+                for (int x = 0; x < reference.width(); ++x) {
+                    const QRgb a = screen.img.pixel(x, y), b = reference.pixel(x, y);
+                    if (std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))}) > 1)
+                        ++apart;
+                }
+            QCOMPARE(apart, 0);
+            if (frame > 4) {
+                // Past the first frames at rest, a small part of the screen changes.
+                qint64 area = 0;
+                for (const QRect& r : changed) area += qint64(r.width()) * r.height();
+                QVERIFY(area > 0 && area < 640 * 400 / 2);
+            }
+            if (frame > 0) {
+                int outside = 0;
+                for (int y = 0; y < before.height(); ++y)
+                    for (int x = 0; x < before.width(); ++x)
+                        if (before.pixel(x, y) != screen.img.pixel(x, y) && !changed.contains(QPoint(x / dpr, y / dpr))) ++outside;
+                QCOMPARE(outside, 0);
+            }
+            before = screen.img.copy();
+        }
+        QVERIFY(!overlay.drawn.tags.empty());
+    }
+
     void pixelPerfectFromZoom14() {
         PaintRig rig;
         QImage target(640, 400, QImage::Format_ARGB32_Premultiplied);

@@ -30,6 +30,7 @@ double OfficeOverlayPainter::balloonScale(double h) { return std::clamp(h / 1080
 
 void OfficeOverlayPainter::overlayLabels(QPainter& p, const OfficeOverlayFrame& f) {
     drawn.plates.clear();
+    drawn.rects.clear();
     const double W = f.size.width(), H = f.size.height();
     const double s = labelScale(H);
     const double z = f.zoom;
@@ -66,6 +67,7 @@ void OfficeOverlayPainter::overlayLabels(QPainter& p, const OfficeOverlayFrame& 
                     pw, ph, f.dpr);
                 plateImgPaint(p, img, QRectF(px, py, pw, ph));
                 drawn.plates << key;
+                drawn.rects.push_back(QRectF(px, py, pw, ph));
             } else {
                 const QString text = suffix.isEmpty() ? title : title + QStringLiteral(" · ") + suffix;
                 const double r = std::max(16.0 * room.w * z, suffix.isEmpty() ? 0.0 : 260 * s);
@@ -84,6 +86,7 @@ void OfficeOverlayPainter::overlayLabels(QPainter& p, const OfficeOverlayFrame& 
                     pw, ph, f.dpr);
                 plateImgPaint(p, img, QRectF(px, py, pw, ph));
                 drawn.plates << key;
+                drawn.rects.push_back(QRectF(px, py, pw, ph));
             }
         }
     }
@@ -133,6 +136,7 @@ void OfficeOverlayPainter::tags(QPainter& p, const OfficeOverlayFrame& f, double
             },
             w, T, f.dpr);
         plateImgPaint(p, img, t.rect);
+        drawn.rects.push_back(t.rect);
     }
 }
 
@@ -166,6 +170,7 @@ void OfficeOverlayPainter::screenOverlay(QPainter& p, const OfficeOverlayFrame& 
         p.fillPath(path, QColor::fromRgba(fill));
         l.paint(p, QPointF(bl + 6 * b, bt + 3 * b));
         drawn.balloons << *a->bubble;
+        drawn.rects.push_back(path.boundingRect().united(QRectF(bl + 6 * b, bt + 3 * b, tw, th)));
     }
 }
 

@@ -7,9 +7,11 @@
 #include "office/overlay/office_sprite_cache.h"
 #include "office/overlay/office_tags.h"
 
+#include <QtCore/QRectF>
 #include <QtCore/QSizeF>
 
 #include <functional>
+#include <vector>
 
 class QPainter;
 
@@ -64,6 +66,8 @@ public:
         QStringList plates;  // plate keys
         std::vector<OTagPlan> tags;
         QStringList balloons;
+        // Where plates, tags and balloons were drawn (logical pixels).
+        std::vector<QRectF> rects;
     } drawn;
 };
 

@@ -52,7 +52,7 @@ AiOfficeV2View::AiOfficeV2View(std::shared_ptr<OfficeV3Source> source, QString l
     connect(retryButton_, &QPushButton::clicked, this, [this] { retry(); });
     frameListener_ = _clock.addListener([this] {
         _frame();
-        update();
+        present();
     });
     connect(&ImageCache::I(), &ImageCache::updated, this, [this] {
         chromeDirty_ = true;

@@ -279,6 +279,8 @@ public:
 
     // The last frame's build and raster times (milliseconds), for tools.
     double lastBuildMs = 0, lastRasterMs = 0;
+    // What the last frame tick asked to have repainted (logical pixels).
+    QRegion presented;
     // Bakes installed so far (the first one included).
     int bakesDone = 0;
     // Calls started per kind (tests read them): "live", "v3", "world".
@@ -330,6 +332,15 @@ private:
     QMap<QString, qint64> docBackoffUntil_;
     int frameListener_ = 0;
     _OfficePainter painter_;
+    // The screen kept between frames: each frame tick brings it up to date and asks for a
+    // repaint of only what changed; a repaint puts the kept pixels on screen.
+    OfficeKeptScreen screen_;
+    QRegion pending_;
+    bool screenFresh_ = false;
+    QRegion renderScreen();
+    void present();
+    // True once the office is built (else the loading screen shows).
+    bool officeShown() const;
     QPushButton* retryButton_ = nullptr;
     bool dragging_ = false;
     double pinchScale_ = 0;  // the pinch's scale so far; 0 while no pinch runs

@@ -16,6 +16,7 @@
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
+#include <QtGui/QRegion>
 
 #include <functional>
 #include <memory>
@@ -283,6 +284,19 @@ struct OfficePaintInput {
     std::function<QString(const ORoom&)> roomName;
 };
 
+// The screen a view keeps between frames: the kept view with the overlay and the view's own
+// controls over it, brought up to date by _OfficePainter::paintScreen.
+struct OfficeKeptScreen {
+    QImage img;
+    // Device pixels the last frame's overlay and controls covered.
+    std::vector<QRect> overlay, chrome;
+    bool valid = false;
+};
+
+// Puts the region (logical pixels) of a kept screen on the painter's device: straight into its
+// pixels where they can be reached (inside the part being repainted), else through the painter.
+void officeShowScreen(QPainter& p, const QImage& screen, const QRegion& region);
+
 class _OfficePainter {
 public:
     static constexpr double kPixelPerfectZoom = 1.4;
@@ -307,6 +321,12 @@ public:
     // Paints one frame onto a painter whose device has the view's logical size: builds the
     // items and draws everything. Nothing is drawn when the input is not ready.
     void paint(QPainter& p, const OfficePaintInput& in);
+
+    // Brings the kept screen up to date for a frame (the world again only where it changed, the
+    // overlay and `chrome`, which draws the view's controls and gives where, in logical pixels)
+    // and returns what changed on it (logical pixels): all a view has to put on screen.
+    QRegion paintScreen(OfficeKeptScreen& screen, const OfficePaintInput& in,
+                        const std::function<std::vector<QRectF>(QPainter&)>& chrome);
 
     // ---- primitives (append items)
     void _spr(const QString& key, double x, double y, quint32 argb = 0xFFFFFFFFu);
@@ -360,6 +380,10 @@ private:
     const QImage* tintedFrame(const OfficePaintInput& in, const QString& key, const OFrame& f, quint32 argb);
 
     const OfficePaintInput* in_ = nullptr;
+    // Set by paintScreen: the device still holds the last frame but for `restore_` (device
+    // pixels); `shown_` gets what the kept view put on it.
+    bool deviceKeeps_ = false, keptShown_ = false;
+    std::vector<QRect> restore_, shown_;
 };
 
 // Limits the painter to a rectangle of device pixels, whatever its transform (an image's pixel

@@ -57,10 +57,42 @@ OfficePaintInput AiOfficeV2View::paintInput() {
     return in;
 }
 
-void AiOfficeV2View::paintEvent(QPaintEvent*) {
+bool AiOfficeV2View::officeShown() const { return _sim && !_atlas.empty() && !_bg.isNull() && _baked; }
+
+QRegion AiOfficeV2View::renderScreen() {
+    _dpr = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1;
+    // The painter lays the backdrop itself and covers the whole view.
+    const OfficePaintInput in = paintInput();
+    const QRegion changed = painter_.paintScreen(screen_, in, [this](QPainter& p) {
+        paintChrome(p);
+        return chromeRects_;
+    });
+    lastBuildMs = painter_.buildMs;
+    lastRasterMs = painter_.rasterMs;
+    if (_clock.started() && !_clock.paused) _clock.addTiming(lastBuildMs, lastRasterMs);
+    return changed;
+}
+
+void AiOfficeV2View::present() {
+    if (!officeShown()) {
+        update();
+        return;
+    }
+    // Only what changed is asked for: the rest of the window keeps its pixels. Ticks before the
+    // repaint add up.
+    const QRegion before = screenFresh_ ? pending_ : QRegion();
+    presented = renderScreen();
+    pending_ = before + presented;
+    screenFresh_ = true;
+    if (!pending_.isEmpty()) update(pending_);
+}
+
+void AiOfficeV2View::paintEvent(QPaintEvent* event) {
     _dpr = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1;
     QPainter p(this);
-    if (!_sim || _atlas.empty() || _bg.isNull() || !_baked) {
+    if (!officeShown()) {
+        screen_.valid = false;
+        screenFresh_ = false;
         p.fillRect(rect(), QColor::fromRgba(0xFF14111Fu));
         paintLoading(p);
         // The bar is there as soon as the office's texts are (the first answer carries them): its
@@ -68,13 +100,18 @@ void AiOfficeV2View::paintEvent(QPaintEvent*) {
         if (!_accessCopy.isEmpty() || !_copy.isEmpty()) paintChrome(p);
         return;
     }
-    // The painter lays the backdrop itself and covers the whole view.
-    const OfficePaintInput in = paintInput();
-    painter_.paint(p, in);
-    paintChrome(p);
-    lastBuildMs = painter_.buildMs;
-    lastRasterMs = painter_.rasterMs;
-    if (_clock.started() && !_clock.paused) _clock.addTiming(lastBuildMs, lastRasterMs);
+    // A repaint asked for by anything but the frame tick (a control that changed, the window
+    // shown again, a new size) brings the screen up to date first; what changed beyond the
+    // part being repainted is asked for next.
+    if (!screenFresh_ || !(event->region() - pending_).isEmpty()) {
+        const QRegion changed = renderScreen();
+        pending_ = changed - event->region();
+        if (!pending_.isEmpty()) update(pending_);
+        screenFresh_ = !pending_.isEmpty();
+    } else {
+        screenFresh_ = false;
+    }
+    officeShowScreen(p, screen_.img, event->region());
 }
 
 void AiOfficeV2View::paintLoading(QPainter& p) {

@@ -12,6 +12,7 @@
 #include "office/world/office_world.h"
 
 #include <QtCore/QElapsedTimer>
+#include <QtGui/QPaintEngine>
 
 #include <algorithm>
 #include <bit>
@@ -140,23 +141,30 @@ QRect markerBox(const QTransform& dt, const OActor* a) {
 }
 
 // The picture as the device's own pixels (its pixel ratio on whole pixels), or a painter's copy.
-void showOnDevice(QPainter& p, const QImage& view) {
+void showOnDevice(QPainter& p, const QImage& view, const std::vector<QRect>* parts) {
     QRect bounds;
     QImage* device = officeRasterImage(p, &bounds);
     const QTransform dt = p.deviceTransform();
     const double dpr = view.devicePixelRatio();
     const bool whole = std::abs(dt.dx() - std::round(dt.dx())) < 1e-6 && std::abs(dt.dy() - std::round(dt.dy())) < 1e-6;
+    const std::vector<QRect> all{view.rect()};
+    const std::vector<QRect>& rects = parts ? *parts : all;
     if (device && dt.type() <= QTransform::TxScale && dt.m11() == dpr && dt.m22() == dpr && whole) {
         const int dx = int(std::round(dt.dx())), dy = int(std::round(dt.dy()));
-        const QRect to = QRect(QPoint(dx, dy), view.size()) & bounds;
-        for (int y = to.top(); y <= to.bottom(); ++y)
-            std::memcpy(device->scanLine(y) + qsizetype(to.left()) * 4, view.constScanLine(y - dy) + qsizetype(to.left() - dx) * 4,
-                        size_t(to.width()) * 4);
+        for (const QRect& r : rects) {
+            const QRect to = (r & view.rect()).translated(dx, dy) & bounds;
+            for (int y = to.top(); y <= to.bottom(); ++y)
+                std::memcpy(device->scanLine(y) + qsizetype(to.left()) * 4,
+                            view.constScanLine(y - dy) + qsizetype(to.left() - dx) * 4, size_t(to.width()) * 4);
+        }
         return;
     }
     p.save();
     p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(QPointF(0, 0), view);
+    for (const QRect& r : rects) {
+        if (parts) officeClipToDevice(p, r);
+        p.drawImage(QPointF(0, 0), view);
+    }
     p.restore();
 }
 
@@ -322,6 +330,8 @@ bool _OfficePainter::paintKept(QPainter& p, const OfficePaintInput& in) {
     }
     const QRect marker = markerBox(dt, in.selected);
 
+    // The view's pixels that changed.
+    std::vector<QRect> onView;
     QElapsedTimer lap;
     lap.start();
     if (part) {
@@ -380,15 +390,17 @@ bool _OfficePainter::paintKept(QPainter& p, const OfficePaintInput& in) {
         ++k.partFrames;
         if (!parts.empty()) drawParts(*tp, in, parts, boxes);
         tp.reset();
+        if (!pixelPerfect) onView = parts;
         if (pixelPerfect && !parts.empty()) {
             // The changed parts enlarged onto the view.
             QPainter vp(&k.view);
             const double ox = std::floor(left) - left, oy = std::floor(top) - top, s = z * dpr;
             for (const QRect& r : parts) {
-                const QRect onView(QPoint(int(std::floor((r.left() + ox) * s)) - 1, int(std::floor((r.top() + oy) * s)) - 1),
-                                   QPoint(int(std::ceil((r.right() + 1 + ox) * s)) + 1, int(std::ceil((r.bottom() + 1 + oy) * s)) + 1));
-                const QRect area = onView & k.view.rect();
+                const QRect enlarged(QPoint(int(std::floor((r.left() + ox) * s)) - 1, int(std::floor((r.top() + oy) * s)) - 1),
+                                     QPoint(int(std::ceil((r.right() + 1 + ox) * s)) + 1, int(std::ceil((r.bottom() + 1 + oy) * s)) + 1));
+                const QRect area = enlarged & k.view.rect();
                 enlarge(vp, im.frameImg, z, &area, true);
+                onView.push_back(area);
             }
         }
     } else {
@@ -402,6 +414,7 @@ bool _OfficePainter::paintKept(QPainter& p, const OfficePaintInput& in) {
             QPainter vp(&k.view);
             enlarge(vp, im.frameImg, z, nullptr, true);
         }
+        onView = {k.view.rect()};
         k.lastWhole = true;
         k.parts = 1;
         k.redrawn = qint64(target.width()) * target.height();
@@ -409,7 +422,17 @@ bool _OfficePainter::paintKept(QPainter& p, const OfficePaintInput& in) {
         ++k.wholeFrames;
     }
     const double drawn = lap.nsecsElapsed() / 1e6;
-    showOnDevice(p, k.view);
+    // On a device that kept the last frame only what changed goes to it, with what the caller
+    // drew over it since.
+    keptShown_ = true;
+    if (deviceKeeps_) {
+        shown_ = onView;
+        shown_.insert(shown_.end(), restore_.begin(), restore_.end());
+        showOnDevice(p, k.view, &shown_);
+    } else {
+        shown_ = {k.view.rect()};
+        showOnDevice(p, k.view, nullptr);
+    }
     if (!k.lastWhole) {
         split = {};
         split.parts = drawn;
@@ -546,6 +569,99 @@ void officeClipToDevice(QPainter& p, const QRect& part) {
     p.setWorldTransform(QTransform());
     p.setClipRect(QRectF(part.x() / dpr, part.y() / dpr, part.width() / dpr, part.height() / dpr));
     p.setWorldTransform(world);
+}
+
+}  // namespace quilta::office
+
+namespace quilta::office {
+
+namespace {
+
+// Whole device pixels under logical rectangles, with a pixel to spare (smooth edges).
+std::vector<QRect> devicePixels(const std::vector<QRectF>& rects, double dpr, const QRect& within) {
+    std::vector<QRect> out;
+    for (const QRectF& r : rects) {
+        const QRect d = QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr).toAlignedRect().adjusted(-1, -1, 1, 1) & within;
+        if (!d.isEmpty()) out.push_back(d);
+    }
+    return out;
+}
+
+}  // namespace
+
+void officeShowScreen(QPainter& p, const QImage& screen, const QRegion& region) {
+    const double dpr = screen.devicePixelRatio();
+    QPaintEngine* engine = p.paintEngine();
+    QPaintDevice* device = engine && engine->type() == QPaintEngine::Raster ? engine->paintDevice() : nullptr;
+    auto* image = device && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
+    const QTransform dt = p.deviceTransform();
+    const bool whole = std::abs(dt.dx() - std::round(dt.dx())) < 1e-6 && std::abs(dt.dy() - std::round(dt.dy())) < 1e-6;
+    if (!image || (image->format() != QImage::Format_ARGB32_Premultiplied && image->format() != QImage::Format_RGB32) ||
+        p.hasClipping() || dt.type() > QTransform::TxScale || dt.m11() != dpr || dt.m22() != dpr || !whole) {
+        // The painter copies it, kept to the region.
+        p.save();
+        p.setClipRegion(region);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(QPointF(0, 0), screen);
+        p.restore();
+        return;
+    }
+    // Straight into the device's pixels, inside the part being repainted.
+    const int dx = int(std::round(dt.dx())), dy = int(std::round(dt.dy()));
+    const QRegion system = engine->systemClip();
+    const QRegion limit = system.isEmpty() ? QRegion(image->rect()) : system;
+    for (const QRect& r : region) {
+        const QRect pixels =
+            QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr).toAlignedRect() & screen.rect();
+        for (const QRect& allowed : limit) {
+            const QRect to = pixels.translated(dx, dy) & allowed & image->rect();
+            for (int y = to.top(); y <= to.bottom(); ++y)
+                std::memcpy(image->scanLine(y) + qsizetype(to.left()) * 4,
+                            screen.constScanLine(y - dy) + qsizetype(to.left() - dx) * 4, size_t(to.width()) * 4);
+        }
+    }
+}
+
+QRegion _OfficePainter::paintScreen(OfficeKeptScreen& screen, const OfficePaintInput& in,
+                                    const std::function<std::vector<QRectF>(QPainter&)>& chrome) {
+    const double dpr = in.dpr > 0 ? in.dpr : 1;
+    const QSize pixels(int(std::ceil(in.size.width() * dpr)), int(std::ceil(in.size.height() * dpr)));
+    if (screen.img.size() != pixels || screen.img.devicePixelRatio() != dpr) {
+        screen.img = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        screen.img.setDevicePixelRatio(dpr);
+        screen.valid = false;
+    }
+    const QRect all = screen.img.rect();
+    // Where the last frame's overlay and controls lie, the kept view is put back first.
+    deviceKeeps_ = screen.valid;
+    restore_.clear();
+    if (screen.valid) {
+        restore_ = screen.overlay;
+        restore_.insert(restore_.end(), screen.chrome.begin(), screen.chrome.end());
+    }
+    shown_.clear();
+    keptShown_ = false;
+    QPainter sp(&screen.img);
+    if (!ready(in) || !in.images) sp.fillRect(QRectF(QPointF(0, 0), in.size), QColor::fromRgba(in.backdrop.value_or(0xFF000000u)));
+    else paint(sp, in);
+    const bool kept = keptShown_;
+    deviceKeeps_ = false;
+    screen.overlay = in.overlay ? devicePixels(in.overlay->drawn.rects, dpr, all) : std::vector<QRect>{};
+    screen.chrome = chrome ? devicePixels(chrome(sp), dpr, all) : std::vector<QRect>{};
+    sp.end();
+    std::vector<QRect> changed;
+    if (!screen.valid || !kept) {
+        changed = {all};
+    } else {
+        changed = shown_;
+        changed.insert(changed.end(), screen.overlay.begin(), screen.overlay.end());
+        changed.insert(changed.end(), screen.chrome.begin(), screen.chrome.end());
+    }
+    screen.valid = true;
+    QRegion region;
+    for (const QRect& r : changed)
+        region += QRectF(r.x() / dpr, r.y() / dpr, r.width() / dpr, r.height() / dpr).toAlignedRect();
+    return region;
 }
 
 }  // namespace quilta::office
