@@ -2,7 +2,10 @@
 
 #include "soak.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QThread>
 #include <QtCore/QJsonArray>
 
 namespace quilta::soak {
@@ -60,8 +63,18 @@ void SoakServer::goDown() {
 
 bool SoakServer::comeBack() {
     if (!down_) return true;
-    const bool chat = servers.chat().listen(chatPort_);
-    const bool realtime = servers.realtime().listen(realtimePort_);
+    // While the server was down another program's connection may have taken its port for a
+    // moment (a client's local port is any free one): it is tried again for a while.
+    QElapsedTimer waited;
+    waited.start();
+    bool chat = servers.chat().isListening(), realtime = servers.realtime().isListening();
+    for (;;) {
+        if (!chat) chat = servers.chat().listen(chatPort_);
+        if (!realtime) realtime = servers.realtime().listen(realtimePort_);
+        if ((chat && realtime) || waited.elapsed() > 10000) break;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(50);
+    }
     down_ = !(chat && realtime);
     return !down_;
 }
