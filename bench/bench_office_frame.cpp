@@ -159,9 +159,10 @@ void frameBenchRun(benchmark::State& state, bool withOverlay) {
     // As the view does: each frame brings its kept screen up to date, then the window's repaint
     // copies what changed onto the device.
     OfficeKeptScreen screen;
-    double windowMs = 0;
+    double windowMs = 0, windowArea = 0;
     const auto frame = [&] {
         const QRegion changed = painter.paintScreen(screen, input(), {});
+        for (const QRect& r : changed) windowArea += double(r.width()) * r.height();
         QElapsedTimer window;
         window.start();
         QPainter p(&target);
@@ -192,6 +193,7 @@ void frameBenchRun(benchmark::State& state, bool withOverlay) {
         split.parts += painter.split.parts;
         redrawn += s.images.kept.share;
         split.show += painter.split.show;
+        split.overlay += painter.split.overlay;
     }
     // QUILTA_BENCH_FRAME_DIR=<folder> keeps the last frame of each case as a picture to look at.
     if (const QString dir = qEnvironmentVariable("QUILTA_BENCH_FRAME_DIR"); !dir.isEmpty())
@@ -222,6 +224,9 @@ void frameBenchRun(benchmark::State& state, bool withOverlay) {
     state.counters["parts_ms"] = split.parts / n;
     state.counters["show_ms"] = split.show / n;
     state.counters["window_ms"] = windowMs / n;
+    state.counters["overlay_ms"] = split.overlay / n;
+    // The share of the window repainted per frame (warm-up frames included).
+    state.counters["window_share"] = windowArea / (n + 4) / (size.width() * size.height());
     if (withOverlay) {
         const auto rate = [](qint64 hits, qint64 misses) { return hits + misses > 0 ? double(hits) / double(hits + misses) : 0.0; };
         state.counters["tags"] = double(overlay.drawn.tags.size());

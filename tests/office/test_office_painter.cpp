@@ -751,12 +751,16 @@ private slots:
             in.dpr = dpr;
             return in;
         };
-        // The view's controls: a bar that stays and a box that moves.
-        const auto chrome = [&frame](QPainter& p) {
+        // The view's controls: a bar that stays and a box that moves, both translucent.
+        QImage controls(640 * dpr, 400 * dpr, QImage::Format_ARGB32_Premultiplied);
+        controls.setDevicePixelRatio(dpr);
+        controls.fill(QColor(30, 30, 50, 220));
+        const auto chrome = [&] {
             const QRectF bar(0, 0, 640, 30), box(40 + 7 * frame, 300, 60, 40);
-            p.fillRect(bar, QColor(30, 30, 50, 220));
-            p.fillRect(box, QColor(200, 80, 40, 180));
-            return std::vector<QRectF>{bar, box};
+            std::vector<OfficeScreenBlit> out;
+            for (const QRectF& r : {bar, box})
+                out.push_back(OfficeScreenBlit{controls, {}, r, QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr)});
+            return out;
         };
         OfficeKeptScreen screen;
         _OfficePainter kept, every;
@@ -773,7 +777,7 @@ private slots:
             {
                 QPainter p(&reference);
                 every.paint(p, input(whole, overlayWhole));
-                chrome(p);
+                for (const OfficeScreenBlit& b : chrome()) b.draw(p);
             }
             int apart = 0;
             for (int y = 0; y < reference.height(); ++y)

@@ -17,8 +17,10 @@ namespace {
 
 // A cached image drawn at its own size: a plain blit at a whole-pixel corner (no scaling, so no
 // filtering work per frame).
-void plateImgPaint(QPainter& p, const QImage& img, const QRectF& target) {
-    p.drawImage(QPointF(std::round(target.left()), std::round(target.top())), img);
+void plateImgPaint(QPainter& p, const QImage& img, const QRectF& target, std::vector<OfficeScreenBlit>* record) {
+    const QPointF at(std::round(target.left()), std::round(target.top()));
+    if (record) record->push_back(OfficeScreenBlit{img, at, {}, {}});
+    else p.drawImage(at, img);
 }
 
 QString plateNum(double v, int decimals) { return QString::number(v, 'f', decimals); }
@@ -65,7 +67,7 @@ void OfficeOverlayPainter::overlayLabels(QPainter& p, const OfficeOverlayFrame& 
                         sl.paint(q, QPointF(5 * s, tl.height() + 3 * s));
                     },
                     pw, ph, f.dpr);
-                plateImgPaint(p, img, QRectF(px, py, pw, ph));
+                plateImgPaint(p, img, QRectF(px, py, pw, ph), recordTo);
                 drawn.plates << key;
                 drawn.rects.push_back(QRectF(px, py, pw, ph));
             } else {
@@ -84,7 +86,7 @@ void OfficeOverlayPainter::overlayLabels(QPainter& p, const OfficeOverlayFrame& 
                         labels.get(text, ts, r).paint(q, QPointF(5 * s, 2 * s));
                     },
                     pw, ph, f.dpr);
-                plateImgPaint(p, img, QRectF(px, py, pw, ph));
+                plateImgPaint(p, img, QRectF(px, py, pw, ph), recordTo);
                 drawn.plates << key;
                 drawn.rects.push_back(QRectF(px, py, pw, ph));
             }
@@ -135,17 +137,29 @@ void OfficeOverlayPainter::tags(QPainter& p, const OfficeOverlayFrame& f, double
                 }
             },
             w, T, f.dpr);
-        plateImgPaint(p, img, t.rect);
+        plateImgPaint(p, img, t.rect, recordTo);
         drawn.rects.push_back(t.rect);
     }
 }
 
-void OfficeOverlayPainter::screenOverlay(QPainter& p, const OfficeOverlayFrame& f) {
-    drawn.balloons.clear();
-    if (!f.sim || f.zoom < kBalloonZoom) return;
-    const double b = balloonScale(f.size.height());
+namespace {
+
+// One speech balloon: its shape, its text and where.
+struct Balloon {
+    QPainterPath path;
+    AiTextStyle style;
+    double maxWidth = 0;
+    QPointF textAt;
+    quint32 fill = 0;
+    QString text;
+    QRectF rect;
+};
+
+std::vector<Balloon> balloonPlan(const OfficeOverlayFrame& f, AiLabelCache& labels) {
+    std::vector<Balloon> out;
+    if (!f.sim || f.zoom < OfficeOverlayPainter::kBalloonZoom) return out;
+    const double b = OfficeOverlayPainter::balloonScale(f.size.height());
     const double W = f.size.width(), H = f.size.height();
-    p.setRenderHint(QPainter::Antialiasing, true);
     for (const auto& [id, a] : f.sim->tasks) {
         if (!a || !a->visible || !a->bubble || a->bubble->isEmpty()) continue;
         const double ax = (a->x - f.left) * f.zoom, ay = (a->y - 30 - f.top) * f.zoom;
@@ -161,17 +175,54 @@ void OfficeOverlayPainter::screenOverlay(QPainter& p, const OfficeOverlayFrame& 
         const AiLabel& l = labels.get(*a->bubble, AiTextStyle{12 * b, text, 700}, 220 * b);
         const double tw = l.width(), th = l.height();
         const double bt = ay - th - 8 * b, bb = bt + th + 6 * b, bl = ax - tw / 2 - 6 * b;
-        QPainterPath path;
-        path.addRoundedRect(QRectF(bl, bt, tw + 12 * b, bb - bt), 6 * b, 6 * b);
+        Balloon balloon;
+        balloon.path.addRoundedRect(QRectF(bl, bt, tw + 12 * b, bb - bt), 6 * b, 6 * b);
         QPolygonF tail;
         tail << QPointF(ax - 4 * b, bb) << QPointF(ax + 4 * b, bb) << QPointF(ax, bb + 4 * b);
-        path.addPolygon(tail);
-        path.setFillRule(Qt::WindingFill);
-        p.fillPath(path, QColor::fromRgba(fill));
-        l.paint(p, QPointF(bl + 6 * b, bt + 3 * b));
-        drawn.balloons << *a->bubble;
-        drawn.rects.push_back(path.boundingRect().united(QRectF(bl + 6 * b, bt + 3 * b, tw, th)));
+        balloon.path.addPolygon(tail);
+        balloon.path.setFillRule(Qt::WindingFill);
+        balloon.style = AiTextStyle{12 * b, text, 700};
+        balloon.maxWidth = 220 * b;
+        balloon.textAt = QPointF(bl + 6 * b, bt + 3 * b);
+        balloon.fill = fill;
+        balloon.text = *a->bubble;
+        balloon.rect = balloon.path.boundingRect().united(QRectF(balloon.textAt, QSizeF(tw, th)));
+        out.push_back(std::move(balloon));
     }
+    return out;
+}
+
+}  // namespace
+
+std::vector<QRectF> OfficeOverlayPainter::balloonRects(const OfficeOverlayFrame& f) {
+    std::vector<QRectF> out;
+    for (const Balloon& b : balloonPlan(f, labels)) out.push_back(b.rect);
+    return out;
+}
+
+void OfficeOverlayPainter::screenOverlay(QPainter& p, const OfficeOverlayFrame& f) {
+    drawn.balloons.clear();
+    const std::vector<Balloon> plan = balloonPlan(f, labels);
+    if (plan.empty()) return;
+    p.setRenderHint(QPainter::Antialiasing, true);
+    for (const Balloon& b : plan) {
+        p.fillPath(b.path, QColor::fromRgba(b.fill));
+        // Laid out again from the cache (a label kept across other look-ups may be gone).
+        labels.get(b.text, b.style, b.maxWidth).paint(p, b.textAt);
+        drawn.balloons << b.text;
+        drawn.rects.push_back(b.rect);
+    }
+}
+
+void OfficeScreenBlit::draw(QPainter& p) const {
+    if (source.isNull()) p.drawImage(at, img);
+    else p.drawImage(target, img, source);
+}
+
+QRectF OfficeScreenBlit::rect() const {
+    if (!source.isNull()) return target;
+    const double d = img.devicePixelRatio() > 0 ? img.devicePixelRatio() : 1;
+    return QRectF(at, QSizeF(img.width() / d, img.height() / d));
 }
 
 void OfficeOverlayPainter::worldOverlay(QPainter& p, const OActor* a, double t) {

@@ -13,6 +13,8 @@
 #include <functional>
 #include <vector>
 
+#include <QtGui/QImage>
+
 class QPainter;
 
 namespace quilta::office {
@@ -35,6 +37,17 @@ struct OfficeOverlayFrame {
     std::function<QString(const ORoom&)> roomName;
 };
 
+// A picture put on the screen as it is (a plate, a name tag, a part of the view's controls):
+// `img` at `at` (logical pixels, its own size), or its `source` part onto `target`.
+struct OfficeScreenBlit {
+    QImage img;
+    QPointF at;
+    QRectF target, source;
+    void draw(QPainter& p) const;
+    // Where it lands (logical pixels).
+    QRectF rect() const;
+};
+
 class OfficeOverlayPainter {
 public:
     static constexpr double kPlateZoom = 0.6;
@@ -51,6 +64,10 @@ public:
     void overlayLabels(QPainter& p, const OfficeOverlayFrame& f);
     // The name tags alone.
     void tags(QPainter& p, const OfficeOverlayFrame& f, double s);
+    // While set, plates and tags are listed here in drawing order instead of drawn.
+    std::vector<OfficeScreenBlit>* recordTo = nullptr;
+    // Where the speech balloons go (logical pixels), without drawing them.
+    std::vector<QRectF> balloonRects(const OfficeOverlayFrame& f);
     // Speech balloons of the task characters (from zoom 0.9).
     void screenOverlay(QPainter& p, const OfficeOverlayFrame& f);
     // The selection marker in world pixels: a pulsing ring at the feet and a bobbing arrow.

@@ -347,6 +347,8 @@ private:
     QPointF pressAt_;
     void rebuildChrome();
     void paintChrome(QPainter& p);
+    // The controls as pictures to put on the screen (rebuilt first when they changed).
+    std::vector<OfficeScreenBlit> chromeBlits();
     QImage chromeImg_;
     std::vector<OfficeChromeHit> chromeHits_;
     std::vector<QRectF> chromeRects_;

@@ -449,16 +449,20 @@ void AiOfficeV2View::rebuildChrome() {
     chromeDpr_ = _dpr;
 }
 
-void AiOfficeV2View::paintChrome(QPainter& p) {
+std::vector<OfficeScreenBlit> AiOfficeV2View::chromeBlits() {
     if (chromeTick_ != _ui || chromeSize_ != _size || chromeDpr_ != _dpr || chromeDirty_) {
         chromeDirty_ = false;
         rebuildChrome();
     }
-    // Only the parts that hold controls are put on screen each frame.
-    for (const QRectF& r : chromeRects_) {
-        const QRectF src(r.x() * _dpr, r.y() * _dpr, r.width() * _dpr, r.height() * _dpr);
-        p.drawImage(r, chromeImg_, src);
-    }
+    // Only the parts that hold controls are put on screen.
+    std::vector<OfficeScreenBlit> out;
+    for (const QRectF& r : chromeRects_)
+        out.push_back(OfficeScreenBlit{chromeImg_, {}, r, QRectF(r.x() * _dpr, r.y() * _dpr, r.width() * _dpr, r.height() * _dpr)});
+    return out;
+}
+
+void AiOfficeV2View::paintChrome(QPainter& p) {
+    for (const OfficeScreenBlit& b : chromeBlits()) b.draw(p);
 }
 
 bool AiOfficeV2View::chromePress(QPointF pos) {

@@ -288,9 +288,18 @@ struct OfficePaintInput {
 // controls over it, brought up to date by _OfficePainter::paintScreen.
 struct OfficeKeptScreen {
     QImage img;
-    // Device pixels the last frame's overlay and controls covered.
-    std::vector<QRect> overlay, chrome;
+    // The last frame's plates, name tags and controls (device pixels and what was put there),
+    // and its speech balloons.
+    struct Put {
+        QRect rect;
+        quint64 key = 0;
+        bool operator==(const Put&) const = default;
+    };
+    std::vector<Put> puts;
+    std::vector<QRect> balloons;
     bool valid = false;
+    // What the last frame put on it again: everything, or this share of its pixels.
+    double share = 1;
 };
 
 // Puts the region (logical pixels) of a kept screen on the painter's device: straight into its
@@ -309,9 +318,10 @@ public:
     double buildMs = 0, rasterMs = 0;
     // The last world draw's raster work in milliseconds: sky and background, the item list, the
     // night veil, the light map and lights, the dusk tint (with the selection marker); on the kept
-    // view, the parts drawn again (in place of all those) and the copy onto the device.
+    // view, the parts drawn again (in place of all those) and the copy onto the device; on a kept
+    // screen, the overlay and the controls over it.
     struct Split {
-        double background = 0, atlas = 0, night = 0, lights = 0, tint = 0, parts = 0, show = 0;
+        double background = 0, atlas = 0, night = 0, lights = 0, tint = 0, parts = 0, show = 0, overlay = 0;
     } split;
 
     // True when the input has everything a frame needs (world, simulation, atlas, background).
@@ -322,11 +332,12 @@ public:
     // items and draws everything. Nothing is drawn when the input is not ready.
     void paint(QPainter& p, const OfficePaintInput& in);
 
-    // Brings the kept screen up to date for a frame (the world again only where it changed, the
-    // overlay and `chrome`, which draws the view's controls and gives where, in logical pixels)
-    // and returns what changed on it (logical pixels): all a view has to put on screen.
+    // Brings the kept screen up to date for a frame (the world again only where it changed, then
+    // the plates, tags and balloons of the overlay and the view's controls `chrome` gives, again
+    // only those that changed or lie on a changed part) and returns what changed on it (logical
+    // pixels): all a view has to put on screen.
     QRegion paintScreen(OfficeKeptScreen& screen, const OfficePaintInput& in,
-                        const std::function<std::vector<QRectF>(QPainter&)>& chrome);
+                        const std::function<std::vector<OfficeScreenBlit>()>& chrome);
 
     // ---- primitives (append items)
     void _spr(const QString& key, double x, double y, quint32 argb = 0xFFFFFFFFu);
@@ -382,7 +393,8 @@ private:
     const OfficePaintInput* in_ = nullptr;
     // Set by paintScreen: the device still holds the last frame but for `restore_` (device
     // pixels); `shown_` gets what the kept view put on it.
-    bool deviceKeeps_ = false, keptShown_ = false;
+    bool deviceKeeps_ = false, keptShown_ = false, overlayDeferred_ = false;
+    OfficeOverlayFrame overlayFrame(const OfficePaintInput& in) const;
     std::vector<QRect> restore_, shown_;
 };
 

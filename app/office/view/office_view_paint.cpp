@@ -63,10 +63,7 @@ QRegion AiOfficeV2View::renderScreen() {
     _dpr = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1;
     // The painter lays the backdrop itself and covers the whole view.
     const OfficePaintInput in = paintInput();
-    const QRegion changed = painter_.paintScreen(screen_, in, [this](QPainter& p) {
-        paintChrome(p);
-        return chromeRects_;
-    });
+    const QRegion changed = painter_.paintScreen(screen_, in, [this] { return chromeBlits(); });
     lastBuildMs = painter_.buildMs;
     lastRasterMs = painter_.rasterMs;
     if (_clock.started() && !_clock.paused) _clock.addTiming(lastBuildMs, lastRasterMs);

@@ -479,22 +479,27 @@ void _OfficePainter::paint(QPainter& p, const OfficePaintInput& in) {
             p.restore();
         }
     }
-    if (in.overlay) {
-        OfficeOverlayFrame f;
-        f.world = in.world;
-        f.sim = in.sim;
-        f.layer = in.layer;
-        f.left = left;
-        f.top = top;
-        f.zoom = z;
-        f.size = in.size;
-        f.dpr = in.dpr;
-        f.t = in.t;
-        f.roomName = in.roomName;
+    if (in.overlay && !overlayDeferred_) {
+        const OfficeOverlayFrame f = overlayFrame(in);
         in.overlay->overlayLabels(p, f);
         in.overlay->screenOverlay(p, f);
     }
     rasterMs = double(timer.nsecsElapsed()) / 1e6;
+}
+
+OfficeOverlayFrame _OfficePainter::overlayFrame(const OfficePaintInput& in) const {
+    OfficeOverlayFrame f;
+    f.world = in.world;
+    f.sim = in.sim;
+    f.layer = in.layer;
+    f.left = left;
+    f.top = top;
+    f.zoom = in.zoom;
+    f.size = in.size;
+    f.dpr = in.dpr;
+    f.t = in.t;
+    f.roomName = in.roomName;
+    return f;
 }
 
 }  // namespace quilta::office

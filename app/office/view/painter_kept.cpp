@@ -426,8 +426,10 @@ bool _OfficePainter::paintKept(QPainter& p, const OfficePaintInput& in) {
     // drew over it since.
     keptShown_ = true;
     if (deviceKeeps_) {
-        shown_ = onView;
-        shown_.insert(shown_.end(), restore_.begin(), restore_.end());
+        // Gathered in squares: overlapping boxes (name tags) are copied once.
+        std::vector<QRect> both = onView;
+        both.insert(both.end(), restore_.begin(), restore_.end());
+        shown_ = partsOf(both, k.view.size());
         showOnDevice(p, k.view, &shown_);
     } else {
         shown_ = {k.view.rect()};
@@ -623,7 +625,7 @@ void officeShowScreen(QPainter& p, const QImage& screen, const QRegion& region) 
 }
 
 QRegion _OfficePainter::paintScreen(OfficeKeptScreen& screen, const OfficePaintInput& in,
-                                    const std::function<std::vector<QRectF>(QPainter&)>& chrome) {
+                                    const std::function<std::vector<OfficeScreenBlit>()>& chrome) {
     const double dpr = in.dpr > 0 ? in.dpr : 1;
     const QSize pixels(int(std::ceil(in.size.width() * dpr)), int(std::ceil(in.size.height() * dpr)));
     if (screen.img.size() != pixels || screen.img.devicePixelRatio() != dpr) {
@@ -632,35 +634,104 @@ QRegion _OfficePainter::paintScreen(OfficeKeptScreen& screen, const OfficePaintI
         screen.valid = false;
     }
     const QRect all = screen.img.rect();
-    // Where the last frame's overlay and controls lie, the kept view is put back first.
+    const bool drawable = ready(in) && in.images;
+    // The world first: on a screen that holds the last frame, the kept view puts only its
+    // changed parts there.
     deviceKeeps_ = screen.valid;
     restore_.clear();
-    if (screen.valid) {
-        restore_ = screen.overlay;
-        restore_.insert(restore_.end(), screen.chrome.begin(), screen.chrome.end());
-    }
     shown_.clear();
     keptShown_ = false;
+    overlayDeferred_ = true;
     QPainter sp(&screen.img);
-    if (!ready(in) || !in.images) sp.fillRect(QRectF(QPointF(0, 0), in.size), QColor::fromRgba(in.backdrop.value_or(0xFF000000u)));
+    if (!drawable) sp.fillRect(QRectF(QPointF(0, 0), in.size), QColor::fromRgba(in.backdrop.value_or(0xFF000000u)));
     else paint(sp, in);
-    const bool kept = keptShown_;
+    overlayDeferred_ = false;
     deviceKeeps_ = false;
-    screen.overlay = in.overlay ? devicePixels(in.overlay->drawn.rects, dpr, all) : std::vector<QRect>{};
-    screen.chrome = chrome ? devicePixels(chrome(sp), dpr, all) : std::vector<QRect>{};
-    sp.end();
-    std::vector<QRect> changed;
-    if (!screen.valid || !kept) {
-        changed = {all};
-    } else {
-        changed = shown_;
-        changed.insert(changed.end(), screen.overlay.begin(), screen.overlay.end());
-        changed.insert(changed.end(), screen.chrome.begin(), screen.chrome.end());
+    const bool partial = screen.valid && keptShown_;
+
+    // What goes over it: plates and name tags, the balloons, then the view's controls.
+    QElapsedTimer overlayTime;
+    overlayTime.start();
+    std::vector<OfficeScreenBlit> blits;
+    std::vector<QRectF> balloonRects;
+    const OfficeOverlayFrame f = overlayFrame(in);
+    if (in.overlay && drawable) {
+        in.overlay->recordTo = &blits;
+        in.overlay->overlayLabels(sp, f);
+        in.overlay->recordTo = nullptr;
+        balloonRects = in.overlay->balloonRects(f);
     }
+    const size_t overlayEnd = blits.size();
+    if (chrome)
+        for (OfficeScreenBlit& b : chrome()) blits.push_back(std::move(b));
+    std::vector<OfficeKeptScreen::Put> puts;
+    for (const OfficeScreenBlit& b : blits) {
+        const std::vector<QRect> px = devicePixels({b.rect()}, dpr, all);
+        const QRectF r = b.rect();
+        puts.push_back({px.empty() ? QRect() : px.front(),
+                        quint64(qHashMulti(0, b.img.cacheKey(), r.x(), r.y(), r.width(), r.height(), b.source.x(), b.source.y(),
+                                           b.source.width(), b.source.height()))});
+    }
+    const std::vector<QRect> balloons = devicePixels(balloonRects, dpr, all);
+
+    std::vector<char> redraw(blits.size(), partial ? 0 : 1);
+    std::vector<QRect> changed;
+    if (partial) {
+        // Puts that are new, gone, moved or changed (matched in order: a put drawn in another
+        // order counts as changed), and every balloon, old and new, are drawn again; so is any
+        // put on a part drawn again (it must be drawn whole, over the kept view).
+        std::vector<QRect> restore = shown_;
+        std::vector<char> used(screen.puts.size(), 0);
+        size_t from = 0;
+        for (size_t i = 0; i < puts.size(); ++i) {
+            size_t j = from;
+            while (j < screen.puts.size() && !(screen.puts[j] == puts[i])) ++j;
+            if (j < screen.puts.size()) {
+                used[j] = 1;
+                from = j + 1;
+            } else {
+                redraw[i] = 1;
+                restore.push_back(puts[i].rect);
+            }
+        }
+        for (size_t j = 0; j < screen.puts.size(); ++j)
+            if (!used[j]) restore.push_back(screen.puts[j].rect);
+        restore.insert(restore.end(), screen.balloons.begin(), screen.balloons.end());
+        restore.insert(restore.end(), balloons.begin(), balloons.end());
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (size_t i = 0; i < puts.size(); ++i) {
+                if (redraw[i] || puts[i].rect.isEmpty()) continue;
+                if (std::any_of(restore.begin(), restore.end(), [&](const QRect& r) { return r.intersects(puts[i].rect); })) {
+                    redraw[i] = 1;
+                    restore.push_back(puts[i].rect);
+                    grew = true;
+                }
+            }
+        }
+        // The kept view where things go again (what it showed already is among them).
+        changed = partsOf(restore, all.size());
+        if (drawable) showOnDevice(sp, in.images->kept.view, &changed);
+    } else {
+        changed = {all};
+    }
+    for (size_t i = 0; i < overlayEnd; ++i)
+        if (redraw[i]) blits[i].draw(sp);
+    if (in.overlay && drawable) in.overlay->screenOverlay(sp, f);
+    for (size_t i = overlayEnd; i < blits.size(); ++i)
+        if (redraw[i]) blits[i].draw(sp);
+    sp.end();
+    split.overlay = overlayTime.nsecsElapsed() / 1e6;
+    screen.puts = std::move(puts);
+    screen.balloons = balloons;
     screen.valid = true;
+    qint64 area = 0;
     QRegion region;
-    for (const QRect& r : changed)
+    for (const QRect& r : changed) {
+        area += qint64(r.width()) * r.height();
         region += QRectF(r.x() / dpr, r.y() / dpr, r.width() / dpr, r.height() / dpr).toAlignedRect();
+    }
+    screen.share = double(area) / (double(all.width()) * all.height());
     return region;
 }
 
