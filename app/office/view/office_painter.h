@@ -391,11 +391,11 @@ private:
     const QImage* tintedFrame(const OfficePaintInput& in, const QString& key, const OFrame& f, quint32 argb);
 
     const OfficePaintInput* in_ = nullptr;
-    // Set by paintScreen: the device still holds the last frame but for `restore_` (device
-    // pixels); `shown_` gets what the kept view put on it.
+    // Set by paintScreen: the device (the kept screen) holds the last frame and takes the kept
+    // view's changed parts itself; `shown_` gets them (device pixels).
     bool deviceKeeps_ = false, keptShown_ = false, overlayDeferred_ = false;
     OfficeOverlayFrame overlayFrame(const OfficePaintInput& in) const;
-    std::vector<QRect> restore_, shown_;
+    std::vector<QRect> shown_;
 };
 
 // Limits the painter to a rectangle of device pixels, whatever its transform (an image's pixel

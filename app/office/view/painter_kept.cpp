@@ -422,15 +422,11 @@ bool _OfficePainter::paintKept(QPainter& p, const OfficePaintInput& in) {
         ++k.wholeFrames;
     }
     const double drawn = lap.nsecsElapsed() / 1e6;
-    // On a device that kept the last frame only what changed goes to it, with what the caller
-    // drew over it since.
+    // A device that kept the last frame (the kept screen) takes only what changed.
     keptShown_ = true;
     if (deviceKeeps_) {
-        // Gathered in squares: overlapping boxes (name tags) are copied once.
-        std::vector<QRect> both = onView;
-        both.insert(both.end(), restore_.begin(), restore_.end());
-        shown_ = partsOf(both, k.view.size());
-        showOnDevice(p, k.view, &shown_);
+        // The kept screen puts these on itself, with what goes on again over them.
+        shown_ = onView;
     } else {
         shown_ = {k.view.rect()};
         showOnDevice(p, k.view, nullptr);
@@ -638,7 +634,6 @@ QRegion _OfficePainter::paintScreen(OfficeKeptScreen& screen, const OfficePaintI
     // The world first: on a screen that holds the last frame, the kept view puts only its
     // changed parts there.
     deviceKeeps_ = screen.valid;
-    restore_.clear();
     shown_.clear();
     keptShown_ = false;
     overlayDeferred_ = true;
