@@ -107,7 +107,7 @@ double frameBenchProcessCpuMs() {
 
 // args: characters, zoom (0 fit, 1, 14 → 1.4, 3), lighting (0 day, 1 dusk, 2 rainy night), dpr;
 // BM_FrameOverlay also draws the room plates, name tags and balloons over the picture.
-void frameBenchRun(benchmark::State& state, bool withOverlay) {
+void frameBenchRun(benchmark::State& state, bool withOverlay, bool panning = false) {
     FrameBenchScene& s = frameBenchScene(int(state.range(0)));
     const int zoomArg = int(state.range(1));
     const int light = int(state.range(2));
@@ -123,7 +123,7 @@ void frameBenchRun(benchmark::State& state, bool withOverlay) {
     target.setDevicePixelRatio(dpr);
     target.fill(QColor::fromRgba(0xFF14111Fu));  // as the view fills itself before the office
     ORoom* hub = s.world->roomOf(QStringLiteral("hub"));
-    const double camX = zoomArg == 0 ? s.world->W * 8.0 : (hub->x + hub->w / 2.0) * 16;
+    double camX = zoomArg == 0 ? s.world->W * 8.0 : (hub->x + hub->w / 2.0) * 16;
     const double camY = zoomArg == 0 ? 576 : (hub->y + hub->h / 2.0) * 16;
     _OfficePainter painter;
     OfficeOverlayPainter overlay;
@@ -160,7 +160,19 @@ void frameBenchRun(benchmark::State& state, bool withOverlay) {
     // copies what changed onto the device.
     OfficeKeptScreen screen;
     double windowMs = 0, windowArea = 0;
+    double lastCamX = camX;
     const auto frame = [&] {
+        // While the camera moves the frame goes straight on the device (as the view does).
+        if (camX != lastCamX) {
+            lastCamX = camX;
+            screen.valid = false;
+            s.images.keepView = false;
+            QPainter p(&target);
+            painter.paint(p, input());
+            s.images.keepView = true;
+            windowArea += size.width() * size.height();
+            return 0.0;
+        }
         const QRegion changed = painter.paintScreen(screen, input(), {});
         for (const QRect& r : changed) windowArea += double(r.width()) * r.height();
         QElapsedTimer window;
@@ -181,6 +193,8 @@ void frameBenchRun(benchmark::State& state, bool withOverlay) {
     for (auto _ : state) {
         timer.start();
         s.step(1.0 / 60, env.darkness);
+        // Panning: the whole view is drawn every frame.
+        if (panning) camX += (state.iterations() % 120 < 60 ? 2.0 : -2.0) / zoom;
         simNs += double(timer.nsecsElapsed());
         windowMs += frame();
         buildMs += painter.buildMs;
@@ -238,6 +252,7 @@ void frameBenchRun(benchmark::State& state, bool withOverlay) {
 
 void BM_Frame(benchmark::State& state) { frameBenchRun(state, false); }
 void BM_FrameOverlay(benchmark::State& state) { frameBenchRun(state, true); }
+void BM_FramePanning(benchmark::State& state) { frameBenchRun(state, true, true); }
 
 // Tag placement alone for 500 characters in view at zoom 1 (the label cache warm after the first).
 void BM_TagPlacement(benchmark::State& state) {
@@ -282,6 +297,10 @@ BENCHMARK(BM_Frame)
 BENCHMARK(BM_FrameOverlay)
     ->ArgNames({"chars", "zoom", "light", "dpr"})
     ->Args({200, 0, 0, 1})->Args({200, 1, 0, 1})->Args({200, 14, 0, 1})->Args({200, 14, 0, 2})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FramePanning)
+    ->ArgNames({"chars", "zoom", "light", "dpr"})
+    ->Args({200, 0, 0, 1})->Args({200, 14, 2, 1})->Args({200, 0, 1, 1})->Args({200, 14, 0, 2})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TagPlacement)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BakeInstall)->Arg(200)->Unit(benchmark::kMillisecond);

@@ -149,7 +149,9 @@ private slots:
         QCoreApplication::processEvents();
         const QRect area(QPoint(0, 0), view->size());
         qint64 asked = 0;
-        for (int i = 0; i < 20; ++i) {
+        for (int i = 0; i < 24; ++i) {
+            // A few frames with the camera moving (drawn straight on the window), then at rest.
+            if (i >= 6 && i < 9) view->_camX += 5;
             env.frames(1);
             for (const QRect& r : view->presented) asked += qint64(r.width()) * r.height();
             QCoreApplication::processEvents();
@@ -157,8 +159,10 @@ private slots:
             const QImage whole = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
             QCOMPARE(window.copy(area), whole);
         }
-        // Most of the window is left as it is from one frame to the next.
-        QVERIFY2(asked < 20 * qint64(area.width()) * area.height() / 4, qPrintable(QString::number(asked)));
+        // Most of the window is left as it is from one frame to the next (four frames moving or
+        // just stopped are whole).
+        QVERIFY2(asked < 4 * qint64(area.width()) * area.height() + 20 * qint64(area.width()) * area.height() / 4,
+                 qPrintable(QString::number(asked)));
     }
 
     // The demo server's office, opened as the office page: it boots, its people move between

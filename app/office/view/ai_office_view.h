@@ -23,6 +23,7 @@
 #include <QtWidgets/QWidget>
 
 #include <functional>
+#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -337,6 +338,9 @@ private:
     OfficeKeptScreen screen_;
     QRegion pending_;
     bool screenFresh_ = false;
+    // The camera of the last frame tick, and whether its frame goes straight on the window.
+    std::array<double, 5> lastCamera_{};
+    bool direct_ = false;
     QRegion renderScreen();
     void present();
     // True once the office is built (else the loading screen shows).

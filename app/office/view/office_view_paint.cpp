@@ -13,6 +13,7 @@
 #include <QtWidgets/QPushButton>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace quilta::office {
@@ -75,6 +76,19 @@ void AiOfficeV2View::present() {
         update();
         return;
     }
+    // While the camera moves every pixel changes: the frame is drawn straight on the window, as
+    // the kept screen would only add copies. The screen is drawn again once it rests.
+    const std::array<double, 5> camera{_camX, _camY, _zoom, _size.width(), _size.height()};
+    const bool moving = camera != lastCamera_;
+    lastCamera_ = camera;
+    if (moving) {
+        screen_.valid = false;
+        screenFresh_ = false;
+        direct_ = true;
+        presented = QRegion(rect());
+        update();
+        return;
+    }
     // Only what changed is asked for: the rest of the window keeps its pixels. Ticks before the
     // repaint add up.
     const QRegion before = screenFresh_ ? pending_ : QRegion();
@@ -95,6 +109,18 @@ void AiOfficeV2View::paintEvent(QPaintEvent* event) {
         // The bar is there as soon as the office's texts are (the first answer carries them): its
         // floor buttons and camera toggle record choices until the office is built.
         if (!_accessCopy.isEmpty() || !_copy.isEmpty()) paintChrome(p);
+        return;
+    }
+    if (direct_) {
+        direct_ = false;
+        OfficePaintInput in = paintInput();
+        in.images->keepView = false;
+        painter_.paint(p, in);
+        in.images->keepView = true;
+        paintChrome(p);
+        lastBuildMs = painter_.buildMs;
+        lastRasterMs = painter_.rasterMs;
+        if (_clock.started() && !_clock.paused) _clock.addTiming(lastBuildMs, lastRasterMs);
         return;
     }
     // A repaint asked for by anything but the frame tick (a control that changed, the window

@@ -434,6 +434,8 @@ bool _OfficePainter::paintKept(QPainter& p, const OfficePaintInput& in) {
     if (!k.lastWhole) {
         split = {};
         split.parts = drawn;
+    } else {
+        split.parts = 0;
     }
     split.show = lap.nsecsElapsed() / 1e6 - drawn;
     k.whole = std::move(whole);
