@@ -1,7 +1,9 @@
 // One frame of the office view on the demo office: the simulation step, the painter's item list
 // and the raster work, with 50, 200 and 500 characters, at 1920 × 1080 (device pixel ratio 1 and
-// 2), zooms fit / 1 / 1.4 / 3, by day, at dusk and on a rainy night; the split of each part is in
-// the counters (milliseconds per frame). Also the UI thread's share of a bake: turning the decoded
+// 2), zooms fit / 1 / 1.4 / 3, by day, at dusk and on a rainy night, on the view's path (the kept
+// screen brought up to date, then the changed region copied onto the device; with the camera
+// moving, the frame drawn straight on the device); the split of each part is in the counters
+// (milliseconds per frame). Also the UI thread's share of a bake: turning the decoded
 // pictures into pixmaps when the worker hands them over.
 #include "office/bake/office_bake.h"
 #include "office/live/office_v3.h"
