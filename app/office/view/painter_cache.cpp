@@ -219,6 +219,20 @@ QThreadPool& tintPool() {
     return *pool;
 }
 
+// The rows of `area` worked out by `rows(top, bottom)`: on the calling thread when the area is
+// small, else in bands shared among the tint threads while the caller waits.
+template <typename Rows>
+void shareRows(const QRect& area, const Rows& rows) {
+    if (qint64(area.width()) * area.height() < kSharedTintPixels) {
+        rows(area.top(), area.bottom() + 1);
+        return;
+    }
+    std::vector<int> bands;
+    for (int y = area.top(); y <= area.bottom(); y += kTintBandRows) bands.push_back(y);
+    const int end = area.bottom() + 1;
+    QtConcurrent::blockingMap(&tintPool(), bands, [&rows, end](int top) { rows(top, std::min(end, top + kTintBandRows)); });
+}
+
 // What a soft-light fill of one colour makes of every premultiplied channel value at every alpha,
 // taken from the painter itself once per colour: out[channel][alpha · 256 + value].
 struct SoftLightTable {
@@ -335,15 +349,7 @@ void officeSoftLightPixels(QImage& target, const QRect& part, const QColor& colo
     };
     // A whole view is shared out in bands among a few threads of its own, as the painter shares
     // out its own large fills.
-    const int h = pixels.height();
-    if (qint64(n) * h < kSharedTintPixels) {
-        rows(pixels.top(), pixels.bottom() + 1);
-        return;
-    }
-    std::vector<int> bands;
-    for (int y = pixels.top(); y <= pixels.bottom(); y += kTintBandRows) bands.push_back(y);
-    const int end = pixels.bottom() + 1;
-    QtConcurrent::blockingMap(&tintPool(), bands, [&rows, end](int top) { rows(top, std::min(end, top + kTintBandRows)); });
+    shareRows(pixels, rows);
 }
 
 void officeEnlarge(QImage& target, const QImage& frame, double ox, double oy, double s, const QRect& part) {
@@ -381,14 +387,7 @@ void officeEnlarge(QImage& target, const QImage& frame, double ox, double oy, do
             lastLine = line;
         }
     };
-    if (qint64(area.width()) * area.height() < kSharedTintPixels) {
-        rows(area.top(), area.bottom() + 1);
-        return;
-    }
-    std::vector<int> bands;
-    for (int y = area.top(); y <= area.bottom(); y += kTintBandRows) bands.push_back(y);
-    const int end = area.bottom() + 1;
-    QtConcurrent::blockingMap(&tintPool(), bands, [&rows, end](int top) { rows(top, std::min(end, top + kTintBandRows)); });
+    shareRows(area, rows);
 }
 
 }  // namespace quilta::office
