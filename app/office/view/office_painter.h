@@ -181,13 +181,9 @@ struct OfficeKeptView {
     // The moving lights and the selection marker of the last frame (pixels).
     std::vector<std::pair<QRect, quint64>> lights;
     QRect marker;
-    // What the last frame drew again: everything, or `redrawn` pixels in `parts` rectangles
-    // (`share` of the picture drawn on).
+    // What the last frame drew again: everything, or this share of the picture drawn on.
     bool lastWhole = true;
-    qint64 redrawn = 0;
     double share = 1;
-    int parts = 0;
-    std::vector<QRect> lastParts;
     int wholeFrames = 0, partFrames = 0;
     void clear() {
         view = {};

@@ -1,10 +1,13 @@
 // The view kept between frames. Over an opaque backdrop the world is drawn on a picture of the
 // view that stays from one frame to the next; a frame compares its items with the last frame's
 // and draws again only the parts of the picture where something changed (a character that
-// moved, a screen that ticked, a particle), then copies the picture to the device. What paints
-// the whole view (size, zoom, camera, the bake, the sky, the veil, the light map, the dusk tint)
-// is compared first: when any of it changed, the whole picture is drawn as before. A part is
-// drawn with the same operations in the same order as the whole, so the pixels are the same.
+// moved, a screen that ticked, a particle, the light map, the veil, the sky), then copies the
+// picture to the device. What paints every pixel (size, zoom, camera, the bake, the dusk tint's
+// colour) is compared first: when any of it changed, the whole picture is drawn as before. A part
+// is drawn with the same operations in the same order as the whole, so the pixels are the same
+// (within a shade where a smooth draw is cut at the part's edge).
+// The kept screen (paintScreen, at the end) is what a view shows: the kept view with the overlay
+// and the view's controls over it, brought up to date in the same way.
 #include "office/view/office_painter.h"
 
 #include "office/overlay/office_labels.h"
@@ -382,9 +385,6 @@ bool _OfficePainter::paintKept(QPainter& p, const OfficePaintInput& in) {
         const std::vector<QRect> parts = partsOf(dirty, target.size());
         qint64 area = 0;
         for (const QRect& r : parts) area += qint64(r.width()) * r.height();
-        k.parts = int(parts.size());
-        k.lastParts = parts;
-        k.redrawn = area;
         k.share = double(area) / (double(target.width()) * target.height());
         k.lastWhole = false;
         ++k.partFrames;
@@ -416,8 +416,6 @@ bool _OfficePainter::paintKept(QPainter& p, const OfficePaintInput& in) {
         }
         onView = {k.view.rect()};
         k.lastWhole = true;
-        k.parts = 1;
-        k.redrawn = qint64(target.width()) * target.height();
         k.share = 1;
         ++k.wholeFrames;
     }
