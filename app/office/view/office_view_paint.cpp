@@ -72,6 +72,8 @@ QRegion AiOfficeV2View::renderScreen() {
 }
 
 void AiOfficeV2View::present() {
+    // A hidden view draws nothing: the repaint that shows it again brings the screen up to date.
+    if (!isVisible()) return;
     if (!officeShown()) {
         update();
         return;
