@@ -523,6 +523,50 @@ private slots:
         QCOMPARE(target, fresh);
     }
 
+    // Pan frames take the way that has been quicker, try the other now and then, and time the
+    // kept view only on frames that moved it.
+    void panChoiceTakesTheQuickerWay_data() {
+        QTest::addColumn<double>("keptMs");
+        QTest::addColumn<double>("wholeMs");
+        QTest::newRow("kept quicker") << 3.0 << 9.0;
+        QTest::newRow("whole quicker") << 7.0 << 4.0;
+    }
+    void panChoiceTakesTheQuickerWay() {
+        QFETCH(double, keptMs);
+        QFETCH(double, wholeMs);
+        OfficePanChoice choice;
+        // First the kept view: its first frame draws the whole view and is not its usual cost.
+        QVERIFY(choice.keep());
+        choice.took(true, 40, false);
+        QVERIFY(choice.keep());
+        choice.took(true, keptMs, true);
+        QVERIFY(!choice.keep());
+        choice.took(false, wholeMs, true);
+        const bool quicker = keptMs < wholeMs;
+        int other = 0, run = 0, longestRun = 0;
+        for (int i = 0; i < 900; ++i) {
+            const bool keep = choice.keep();
+            choice.took(keep, keep ? keptMs : wholeMs, true);
+            if (keep != quicker) {
+                ++other;
+                longestRun = std::max(longestRun, ++run);
+            } else {
+                run = 0;
+            }
+        }
+        // A few frames the other way every so often, in runs long enough to time the kept view.
+        QVERIFY2(other > 0 && other <= 40, qPrintable(QString::number(other)));
+        QVERIFY(longestRun >= 2);
+        QCOMPARE(choice.keptMs(), keptMs);
+        QCOMPARE(choice.wholeMs(), wholeMs);
+        // When the machine or the scene changes, the choice follows.
+        for (int i = 0; i < 400; ++i) {
+            const bool keep = choice.keep();
+            choice.took(keep, keep ? wholeMs : keptMs, true);
+        }
+        QCOMPARE(choice.keep(), !quicker);
+    }
+
     // The changes between two frames' items: what moved, came or went, and what is now drawn in
     // another order; boxes of unchanged items are carried over.
     void itemChanges_data() {
@@ -589,6 +633,9 @@ private slots:
         QTest::newRow("3, day") << 3.0 << 0 << 1 << false;
         QTest::newRow("fit, day, panning") << 0.51 << 0 << 1 << true;
         QTest::newRow("1.4, night, panning") << 1.4 << 2 << 1 << true;
+        QTest::newRow("0.8, dusk, dpr 2, panning") << 0.8 << 1 << 2 << true;
+        QTest::newRow("1, night, panning") << 1.0 << 2 << 1 << true;
+        QTest::newRow("3, dusk, panning") << 3.0 << 1 << 1 << true;
         // Light 3: night falling (the veil and the light map change every few frames); light 4:
         // by day a room goes dark and light again.
         QTest::newRow("fit, night falling") << 0.51 << 3 << 1 << false;
@@ -679,7 +726,11 @@ private slots:
                 rig.scene.world->lights.back().x = camX - 200 + 13.5 * frame;
                 rig.scene.world->lights.back().y = camY + 20;
             }
-            if (pan) camX += 3.25;
+            // Right and up, then back left and down, by whole and by parts of pixels.
+            if (pan) {
+                camX += frame < 12 ? 3.25 : -2.5;
+                camY += frame < 12 ? -1.7 : 2.1;
+            }
             // Every item gets a frame of its own size on the pattern page.
             kept.buildItems(input(rig.images));
             for (const _Item& it : kept.items)
@@ -715,7 +766,9 @@ private slots:
         QCOMPARE(different, 0);
         QVERIFY(rig.images.kept.valid);
         if (pan) {
-            QCOMPARE(rig.images.kept.partFrames, 0);
+            // The kept picture moved with the camera (now and then a copy for the new place makes
+            // a whole frame).
+            QVERIFY2(rig.images.kept.shiftFrames >= 16, qPrintable(QString::number(rig.images.kept.shiftFrames)));
         } else {
             QVERIFY(rig.images.kept.partFrames >= 20);
             QVERIFY(rig.images.kept.share < 0.5);

@@ -153,6 +153,8 @@ struct OfficeKeptView {
     // The view's pixels (with the device's pixel ratio). At the pixel-perfect zoom it holds the
     // enlarged picture of the world; the picture itself is OfficeFrameImages::frameImg.
     QImage view;
+    // The picture a move of the camera copies the kept pixels into (then the two change places).
+    QImage spare;
     // What paints the whole view: when any of it changes, the whole view is drawn again.
     struct Whole {
         QSize pixels;
@@ -164,7 +166,17 @@ struct OfficeKeptView {
         quint32 tint = 0;
         bool veiled = false, glow = false;
         bool operator==(const Whole&) const = default;
+        // The same but for the camera's place.
+        bool samePaint(const Whole& o) const {
+            Whole moved = o;
+            moved.left = left;
+            moved.top = top;
+            return *this == moved;
+        }
     } whole;
+    // The device pixel of the world's origin on the picture drawn on (the view, or the
+    // pixel-perfect picture).
+    QPoint origin;
     // What changes in places: the sky (its bands and daylight), the light map, the veil (or by
     // day the dark rooms) the picture shows.
     std::vector<quint32> sky;
@@ -185,10 +197,15 @@ struct OfficeKeptView {
     bool lastWhole = true;
     double share = 1;
     int wholeFrames = 0, partFrames = 0;
+    // At the pixel-perfect zoom: the last frame was enlarged straight onto the device, not here.
+    bool viewStale = false;
+    // Frames where the camera moved and the kept picture moved with it.
+    int shiftFrames = 0;
     void clear() {
         view = {};
         whole = {};
         valid = false;
+        viewStale = false;
         resting = 0;
         sky.clear();
         daylight = -1;
@@ -296,6 +313,46 @@ struct OfficeKeptScreen {
     bool valid = false;
     // What the last frame put on it again: everything, or this share of its pixels.
     double share = 1;
+};
+
+// How frames are drawn while the camera pans: the kept view moved with the camera (what came into
+// view drawn, then the view copied), or the whole view drawn straight on the device. Which is
+// quicker depends on the frame (a tint or a night veil over every pixel favours the kept view)
+// and on the machine (two copies of the view a frame): both are timed, the quicker one is used,
+// and the other is tried again now and then.
+class OfficePanChoice {
+public:
+    // True: this pan frame keeps the view.
+    bool keep() {
+        if (kept_ < 0) return true;
+        if (whole_ < 0) return false;
+        const bool keepIsQuicker = kept_ <= whole_;
+        if (probe_ > 0) {
+            --probe_;
+            return !keepIsQuicker;
+        }
+        if (++frames_ % kRetry == 0) {
+            // The other way for a few frames (the kept view's first one draws it whole).
+            probe_ = kProbe - 1;
+            return !keepIsQuicker;
+        }
+        return keepIsQuicker;
+    }
+    // A pan frame's time; `steady` false for a frame that is not typical of its way (the first
+    // kept frame draws the whole view).
+    void took(bool kept, double ms, bool steady) {
+        if (!steady) return;
+        double& t = kept ? kept_ : whole_;
+        t = t < 0 ? ms : 0.8 * t + 0.2 * ms;
+    }
+    double keptMs() const { return kept_; }
+    double wholeMs() const { return whole_; }
+
+private:
+    static constexpr int kRetry = 90, kProbe = 3;
+    double kept_ = -1, whole_ = -1;
+    quint64 frames_ = 0;
+    int probe_ = 0;
 };
 
 // Puts the region (logical pixels) of a kept screen on the painter's device: straight into its
@@ -429,6 +486,12 @@ void officeBlitScaledCopy(QImage& target, const QPainter& p, const OScaledCopy& 
 // The opaque picture `frame` enlarged without smoothing onto `part` of `target` (device pixels),
 // its top left corner at ox, oy and `s` device pixels per pixel: each device pixel takes the
 // frame's pixel under its centre.
+// `source` of `from` copied onto `to` at `at` (same pixel size; rows shared among the tint
+// threads when large); kept inside `to`, and `source` must lie inside `from`.
+void officeCopyPixels(QImage& to, QPoint at, const QImage& from, const QRect& source);
+// The picture's pixels moved by `by` (through `spare`, which then holds the old picture); the
+// pixels that came into view are left as they were in `spare`, to be drawn.
+void officeShiftPixels(QImage& img, QImage& spare, QPoint by);
 void officeEnlarge(QImage& target, const QImage& frame, double ox, double oy, double s, const QRect& part);
 // The soft-light fill's pixels inside `part` of a premultiplied or opaque picture.
 void officeSoftLightPixels(QImage& target, const QRect& part, const QColor& colour);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace quilta::office {
 
@@ -48,9 +49,20 @@ bool copyPlace(const QTransform& dt, const QRectF& extent, const QRectF& visible
 void officeSnapToDevicePixels(QPainter& p) {
     const QTransform dt = p.deviceTransform();
     if (dt.type() > QTransform::TxScale || dt.m11() <= 0 || dt.m22() <= 0) return;
-    const double fx = std::round(dt.dx()) - dt.dx(), fy = std::round(dt.dy()) - dt.dy();
-    if (fx == 0 && fy == 0) return;
-    p.translate(fx / dt.m11(), fy / dt.m22());
+    const double x = std::round(dt.dx()), y = std::round(dt.dy());
+    if (x == dt.dx() && y == dt.dy()) return;
+    // The origin is set rather than nudged, so it lands on exactly whole pixels: a nudge leaves a
+    // rounding error that differs from one camera place to the next, and a sprite at half a
+    // pixel would then round one way at one place and the other way at the next.
+    const QTransform wt = p.worldTransform();
+    const double rx = dt.m11() / wt.m11(), ry = dt.m22() / wt.m22();
+    if (wt.type() <= QTransform::TxScale && rx > 0 && ry > 0) {
+        p.setWorldTransform(QTransform(wt.m11(), 0, 0, wt.m22(), x / rx, y / ry));
+        const QTransform now = p.deviceTransform();
+        if (now.dx() == x && now.dy() == y) return;
+        p.setWorldTransform(wt);
+    }
+    p.translate((x - dt.dx()) / dt.m11(), (y - dt.dy()) / dt.m22());
 }
 
 bool officePrepareScaledCopy(const QPainter& p, OScaledCopy& copy, qint64 key, const QRectF& extent, const QRectF& visible,
@@ -388,6 +400,28 @@ void officeEnlarge(QImage& target, const QImage& frame, double ox, double oy, do
         }
     };
     shareRows(area, rows);
+}
+
+void officeCopyPixels(QImage& to, QPoint at, const QImage& from, const QRect& source) {
+    const QRect onTo = QRect(at, source.size()) & to.rect();
+    if (onTo.isEmpty() || to.depth() != from.depth()) return;
+    const int bytes = to.depth() / 8;
+    const QPoint d = source.topLeft() - at;
+    uchar* bits = to.bits();
+    const qsizetype stride = to.bytesPerLine();
+    shareRows(onTo, [&](int top, int bottom) {
+        for (int y = top; y < bottom; ++y)
+            std::memcpy(bits + y * stride + qsizetype(onTo.left()) * bytes, from.constScanLine(y + d.y()) + qsizetype(onTo.left() + d.x()) * bytes,
+                        size_t(onTo.width()) * bytes);
+    });
+}
+
+void officeShiftPixels(QImage& img, QImage& spare, QPoint by) {
+    if (spare.size() != img.size() || spare.format() != img.format()) spare = QImage(img.size(), img.format());
+    spare.setDevicePixelRatio(img.devicePixelRatio());
+    const QRect to = img.rect().translated(by) & img.rect();
+    if (!to.isEmpty()) officeCopyPixels(spare, to.topLeft(), img, to.translated(-by));
+    std::swap(img, spare);
 }
 
 }  // namespace quilta::office

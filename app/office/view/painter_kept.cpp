@@ -156,9 +156,7 @@ void showOnDevice(QPainter& p, const QImage& view, const std::vector<QRect>* par
         const int dx = int(std::round(dt.dx())), dy = int(std::round(dt.dy()));
         for (const QRect& r : rects) {
             const QRect to = (r & view.rect()).translated(dx, dy) & bounds;
-            for (int y = to.top(); y <= to.bottom(); ++y)
-                std::memcpy(device->scanLine(y) + qsizetype(to.left()) * 4,
-                            view.constScanLine(y - dy) + qsizetype(to.left() - dx) * 4, size_t(to.width()) * 4);
+            if (!to.isEmpty()) officeCopyPixels(*device, to.topLeft(), view, to.translated(-dx, -dy));
         }
         return;
     }
@@ -275,8 +273,13 @@ bool _OfficePainter::paintKept(QPainter& p, const OfficePaintInput& in) {
     }
     // Parts are drawn from the fourth frame at rest: by then every sprite in view that stays at
     // its place is drawn from its copy (which may differ by a shade from its first draws).
-    k.resting = k.valid && whole == k.whole ? k.resting + 1 : 0;
-    bool part = k.resting >= 3;
+    // When only the camera moved, the kept picture moves with it by whole pixels (the world lies
+    // on whole pixels of the picture drawn on, and a scaled sprite's copy is kept per place
+    // between pixels) and what came into view is drawn as a part.
+    const bool moved = k.valid && !(whole == k.whole) && whole.samePaint(k.whole);
+    k.resting = k.valid && (moved || whole == k.whole) ? k.resting + 1 : 0;
+    bool part = k.resting >= 3 || moved;
+    QPoint shift;
 
     // The picture the world is drawn on: the view itself, or at the pixel-perfect zoom the picture
     // of one pixel per world pixel that is then enlarged onto the view.
@@ -310,9 +313,17 @@ bool _OfficePainter::paintKept(QPainter& p, const OfficePaintInput& in) {
             q.setRenderHint(QPainter::SmoothPixmapTransform, true);
             q.drawImage(worldExtent, im.lightImg);
         };
+        const qint64 veilCopy = im.veilCopy.img.cacheKey(), lightCopy = im.lightCopy.img.cacheKey();
         part = (!scaled || bgPart(in).isEmpty() || officeScaledCopyServes(*tp, im.bgCopy, whole.bg, bgExtent, bgPart(in))) &&
                (!whole.veiled || officePrepareScaledCopy(*tp, im.veilCopy, im.veilImg.cacheKey(), worldExtent, visible, drawVeil)) &&
                (!whole.glow || officePrepareScaledCopy(*tp, im.lightCopy, im.lightImg.cacheKey(), worldExtent, visible, drawMap));
+        if (part && moved) {
+            // A copy made at another place for the new view, or a move past the picture: the
+            // whole picture is drawn again.
+            shift = QPoint(int(std::round(dt.dx())), int(std::round(dt.dy()))) - k.origin;
+            part = im.veilCopy.img.cacheKey() == veilCopy && im.lightCopy.img.cacheKey() == lightCopy &&
+                   std::abs(shift.x()) < target.width() / 2 && std::abs(shift.y()) < target.height() / 2;
+        }
     }
 
     std::vector<size_t> hashes(items.size());
@@ -337,8 +348,42 @@ bool _OfficePainter::paintKept(QPainter& p, const OfficePaintInput& in) {
     std::vector<QRect> onView;
     QElapsedTimer lap;
     lap.start();
+    std::vector<QRect> dirty;
+    bool shownAlready = false;
+    if (part && moved) {
+        // The kept picture, and where its items, lights and marker were, move with the camera.
+        if (!shift.isNull()) {
+            // The painter lets go of the picture while its pixels change places.
+            tp.reset();
+            officeShiftPixels(target, k.spare, shift);
+            begin();
+        }
+        for (QRect& r : k.boxes) r.translate(shift);
+        for (auto& l : k.lights) l.first.translate(shift);
+        k.marker.translate(shift);
+        // What came into view. The pixel-perfect picture is a little larger than the view, which
+        // lies between its pixels: what ends at the view's edge (the background, the veil, the
+        // tint) ends there inside the picture, so a few pixels along its old edges go again too.
+        const QRect all = target.rect(), was = all.translated(shift);
+        std::vector<QRect> news{QRect(0, 0, shift.x(), all.height()), QRect(all.width() + shift.x(), 0, -shift.x(), all.height()),
+                                QRect(0, 0, all.width(), shift.y()), QRect(0, all.height() + shift.y(), all.width(), -shift.y())};
+        if (pixelPerfect) {
+            constexpr int kEdge = 4;
+            news.insert(news.end(), {QRect(was.left(), was.top(), was.width(), kEdge), QRect(was.left(), was.bottom() - kEdge + 1, was.width(), kEdge),
+                                     QRect(was.left(), was.top(), kEdge, was.height()), QRect(was.right() - kEdge + 1, was.top(), kEdge, was.height())});
+        }
+        for (const QRect& r : news)
+            if (!(r & all).isEmpty()) dirty.push_back(r & all);
+        // The sky's bands start and end with the view: the old ones and the new ones.
+        const OfficeKeptView::Whole& last = k.whole;
+        const double lastRight = last.left + (right - left);
+        if (last.top < 48) dirty.push_back(deviceBox(dt, std::max(last.left, 0.0), 0, lastRight - std::max(last.left, 0.0), 48));
+        if (top < 48) dirty.push_back(deviceBox(dt, std::max(left, 0.0), 0, right - std::max(left, 0.0), 48));
+        ++k.shiftFrames;
+    }
     if (part) {
-        std::vector<QRect> dirty = officeItemChanges(k.items, k.hashes, k.boxes, items, hashes, boxes, boxOf);
+        const std::vector<QRect> changedItems = officeItemChanges(k.items, k.hashes, k.boxes, items, hashes, boxes, boxOf);
+        dirty.insert(dirty.end(), changedItems.begin(), changedItems.end());
         // The sky, the light map, the veil and the dark rooms where they changed.
         if (top < 48 && (sky != k.sky || daylight != k.daylight))
             dirty.push_back(deviceBox(dt, std::max(left, 0.0), 0, right - left, 48));
@@ -390,8 +435,19 @@ bool _OfficePainter::paintKept(QPainter& p, const OfficePaintInput& in) {
         ++k.partFrames;
         if (!parts.empty()) drawParts(*tp, in, parts, boxes);
         tp.reset();
-        if (!pixelPerfect) onView = parts;
-        if (pixelPerfect && !parts.empty()) {
+        if (!pixelPerfect) onView = moved ? std::vector<QRect>{k.view.rect()} : parts;
+        if (pixelPerfect && moved && !deviceKeeps_) {
+            // Between pixels the view moved: all of it is enlarged again, here straight onto the
+            // device (the kept view is enlarged again on the next frame).
+            enlarge(p, im.frameImg, z, nullptr, true);
+            k.viewStale = true;
+            shownAlready = true;
+        } else if (pixelPerfect && (moved || k.viewStale)) {
+            QPainter vp(&k.view);
+            enlarge(vp, im.frameImg, z, nullptr, true);
+            k.viewStale = false;
+            onView = {k.view.rect()};
+        } else if (pixelPerfect && !parts.empty()) {
             // The changed parts enlarged onto the view.
             QPainter vp(&k.view);
             const double ox = std::floor(left) - left, oy = std::floor(top) - top, s = z * dpr;
@@ -415,6 +471,7 @@ bool _OfficePainter::paintKept(QPainter& p, const OfficePaintInput& in) {
             enlarge(vp, im.frameImg, z, nullptr, true);
         }
         onView = {k.view.rect()};
+        k.viewStale = false;
         k.lastWhole = true;
         k.share = 1;
         ++k.wholeFrames;
@@ -425,6 +482,8 @@ bool _OfficePainter::paintKept(QPainter& p, const OfficePaintInput& in) {
     if (deviceKeeps_) {
         // The kept screen puts these on itself, with what goes on again over them.
         shown_ = onView;
+    } else if (shownAlready) {
+        shown_ = {k.view.rect()};
     } else {
         shown_ = {k.view.rect()};
         showOnDevice(p, k.view, nullptr);
@@ -448,6 +507,7 @@ bool _OfficePainter::paintKept(QPainter& p, const OfficePaintInput& in) {
     k.boxes = std::move(boxes);
     k.lights = std::move(lights);
     k.marker = marker;
+    k.origin = QPoint(int(std::round(dt.dx())), int(std::round(dt.dy())));
     return true;
 }
 
@@ -613,9 +673,7 @@ void officeShowScreen(QPainter& p, const QImage& screen, const QRegion& region) 
             QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr).toAlignedRect() & screen.rect();
         for (const QRect& allowed : limit) {
             const QRect to = pixels.translated(dx, dy) & allowed & image->rect();
-            for (int y = to.top(); y <= to.bottom(); ++y)
-                std::memcpy(image->scanLine(y) + qsizetype(to.left()) * 4,
-                            screen.constScanLine(y - dy) + qsizetype(to.left() - dx) * 4, size_t(to.width()) * 4);
+            if (!to.isEmpty()) officeCopyPixels(*image, to.topLeft(), screen, to.translated(-dx, -dy));
         }
     }
 }
