@@ -163,15 +163,25 @@ void frameBenchRun(benchmark::State& state, bool withOverlay, bool panning = fal
     OfficeKeptScreen screen;
     double windowMs = 0, windowArea = 0;
     double lastCamX = camX;
+    OfficePanChoice panChoice;
+    double panKept = 0;
     const auto frame = [&] {
-        // While the camera moves the frame goes straight on the device (as the view does).
+        // While the camera moves the frame goes straight on the device (as the view does): the
+        // painter's kept view moves with the camera, or the whole view is drawn, whichever has
+        // been quicker.
         if (camX != lastCamX) {
             lastCamX = camX;
             screen.valid = false;
-            s.images.keepView = false;
-            QPainter p(&target);
-            painter.paint(p, input());
+            const bool keeps = panChoice.keep();
+            const int moved = s.images.kept.shiftFrames;
+            s.images.keepView = keeps;
+            {
+                QPainter p(&target);
+                painter.paint(p, input());
+            }
             s.images.keepView = true;
+            panChoice.took(keeps, painter.rasterMs, !keeps || s.images.kept.shiftFrames > moved);
+            panKept += keeps ? 1 : 0;
             windowArea += size.width() * size.height();
             return 0.0;
         }
@@ -189,13 +199,13 @@ void frameBenchRun(benchmark::State& state, bool withOverlay, bool panning = fal
         s.step(1.0 / 60, env.darkness);
         frame();
     }
-    s.images.kept.wholeFrames = s.images.kept.partFrames = 0;
+    s.images.kept.wholeFrames = s.images.kept.partFrames = s.images.kept.shiftFrames = 0;
     double redrawn = 0;
     const double processCpu0 = frameBenchProcessCpuMs();
     for (auto _ : state) {
         timer.start();
         s.step(1.0 / 60, env.darkness);
-        // Panning: the whole view is drawn every frame.
+        // Panning: two pixels of the window a frame, a second one way, then back.
         if (panning) camX += (state.iterations() % 120 < 60 ? 2.0 : -2.0) / zoom;
         simNs += double(timer.nsecsElapsed());
         windowMs += frame();
@@ -237,6 +247,13 @@ void frameBenchRun(benchmark::State& state, bool withOverlay, bool panning = fal
                                         ? double(kept.wholeFrames) / double(kept.wholeFrames + kept.partFrames)
                                         : 0.0;
     state.counters["redrawn_share"] = redrawn / n;
+    if (panning) {
+        // Pan frames that kept the view, of them those that moved it, and what each way took.
+        state.counters["kept_share"] = panKept / n;
+        state.counters["moved_share"] = double(kept.shiftFrames) / n;
+        state.counters["kept_ms"] = panChoice.keptMs();
+        state.counters["whole_ms"] = panChoice.wholeMs();
+    }
     state.counters["parts_ms"] = split.parts / n;
     state.counters["show_ms"] = split.show / n;
     state.counters["window_ms"] = windowMs / n;

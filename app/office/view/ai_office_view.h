@@ -338,9 +338,12 @@ private:
     OfficeKeptScreen screen_;
     QRegion pending_;
     bool screenFresh_ = false;
-    // The camera of the last frame tick, and whether its frame goes straight on the window.
+    // The camera of the last frame tick, whether its frame goes straight on the window, and
+    // whether that frame keeps the painter's view (the camera only moved: the view moves with
+    // it; a new zoom or size draws everything).
     std::array<double, 5> lastCamera_{};
-    bool direct_ = false;
+    bool direct_ = false, directPans_ = false, directKeeps_ = false;
+    OfficePanChoice panChoice_;
     QRegion renderScreen();
     void present();
     // True once the office is built (else the loading screen shows).

@@ -78,14 +78,20 @@ void AiOfficeV2View::present() {
         update();
         return;
     }
-    // While the camera moves every pixel changes: the frame is drawn straight on the window, as
-    // the kept screen would only add copies. The screen is drawn again once it rests.
+    // While the camera moves every pixel of the window changes: the frame goes straight on the
+    // window, as the kept screen would only add copies. While the camera only pans, the painter's
+    // view may move with it (what came into view is drawn), when that has been the quicker way;
+    // a new zoom or size draws everything. The screen is drawn again once the camera rests.
     const std::array<double, 5> camera{_camX, _camY, _zoom, _size.width(), _size.height()};
     const bool moving = camera != lastCamera_;
+    const bool panning = moving && camera[2] == lastCamera_[2] && camera[3] == lastCamera_[3] && camera[4] == lastCamera_[4];
     lastCamera_ = camera;
     if (moving) {
         screen_.valid = false;
         screenFresh_ = false;
+        // Several ticks before one repaint: it pans only if each of them did.
+        directPans_ = panning && (!direct_ || directPans_);
+        directKeeps_ = directPans_ && (direct_ ? directKeeps_ : panChoice_.keep());
         direct_ = true;
         presented = QRegion(rect());
         update();
@@ -116,9 +122,12 @@ void AiOfficeV2View::paintEvent(QPaintEvent* event) {
     if (direct_) {
         direct_ = false;
         OfficePaintInput in = paintInput();
-        in.images->keepView = false;
+        const bool keeps = directKeeps_;
+        const int moved = in.images->kept.shiftFrames;
+        in.images->keepView = keeps;
         painter_.paint(p, in);
         in.images->keepView = true;
+        if (directPans_) panChoice_.took(keeps, painter_.rasterMs, !keeps || in.images->kept.shiftFrames > moved);
         paintChrome(p);
         lastBuildMs = painter_.buildMs;
         lastRasterMs = painter_.rasterMs;
