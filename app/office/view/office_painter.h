@@ -18,6 +18,7 @@
 #include <QtGui/QPixmap>
 #include <QtGui/QRegion>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -201,8 +202,8 @@ struct OfficeKeptView {
     bool viewStale = false;
     // Frames where the camera moved and the kept picture moved with it.
     int shiftFrames = 0;
+    // Forgets what the pictures hold (their memory stays for the next frame that keeps them).
     void clear() {
-        view = {};
         whole = {};
         valid = false;
         viewStale = false;
@@ -266,6 +267,8 @@ struct OfficeFrameImages {
         veilImg = {};
         frameImg = {};
         kept.clear();
+        kept.view = {};
+        kept.spare = {};
         tinted.clear();
     }
 };
@@ -331,7 +334,9 @@ public:
             --probe_;
             return !keepIsQuicker;
         }
-        if (++frames_ % kRetry == 0) {
+        // Far apart, the other way is tried less often.
+        const bool close = std::max(kept_, whole_) < 1.5 * std::min(kept_, whole_);
+        if (++frames_ % (close ? kRetry : 4 * kRetry) == 0) {
             // The other way for a few frames (the kept view's first one draws it whole).
             probe_ = kProbe - 1;
             return !keepIsQuicker;
