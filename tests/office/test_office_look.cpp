@@ -150,8 +150,12 @@ private slots:
         const QRect area(QPoint(0, 0), view->size());
         qint64 asked = 0;
         for (int i = 0; i < 24; ++i) {
-            // A few frames with the camera moving (drawn straight on the window), then at rest.
-            if (i >= 6 && i < 9) view->_camX += 5;
+            // A few frames with the camera panning (drawn straight on the window, the painter's
+            // view moving with it or drawn whole, whichever has been quicker), then at rest.
+            if (i >= 6 && i < 12) {
+                view->_camX += 5;
+                view->_camY -= 3;
+            }
             env.frames(1);
             for (const QRect& r : view->presented) asked += qint64(r.width()) * r.height();
             QCoreApplication::processEvents();
@@ -159,9 +163,11 @@ private slots:
             const QImage whole = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
             QCOMPARE(window.copy(area), whole);
         }
-        // Most of the window is left as it is from one frame to the next (four frames moving or
+        // The painter's view moved with the camera on at least the first pan frame.
+        QVERIFY(view->_v3.images.kept.shiftFrames > 0);
+        // Most of the window is left as it is from one frame to the next (the frames moving or
         // just stopped are whole).
-        QVERIFY2(asked < 4 * qint64(area.width()) * area.height() + 20 * qint64(area.width()) * area.height() / 4,
+        QVERIFY2(asked < 8 * qint64(area.width()) * area.height() + 16 * qint64(area.width()) * area.height() / 4,
                  qPrintable(QString::number(asked)));
     }
 
