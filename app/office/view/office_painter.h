@@ -488,15 +488,15 @@ bool officeScaledCopyServes(const QPainter& p, const OScaledCopy& copy, qint64 k
 // it as the painter would (source-over or plus): the same pixels as officeDrawScaledCopy there.
 void officeBlitScaledCopy(QImage& target, const QPainter& p, const OScaledCopy& copy, const QRectF& visible,
                           const QRect& part, QPainter::CompositionMode mode);
-// The opaque picture `frame` enlarged without smoothing onto `part` of `target` (device pixels),
-// its top left corner at ox, oy and `s` device pixels per pixel: each device pixel takes the
-// frame's pixel under its centre.
 // `source` of `from` copied onto `to` at `at` (same pixel size; rows shared among the tint
 // threads when large); kept inside `to`, and `source` must lie inside `from`.
 void officeCopyPixels(QImage& to, QPoint at, const QImage& from, const QRect& source);
 // The picture's pixels moved by `by` (through `spare`, which then holds the old picture); the
 // pixels that came into view are left as they were in `spare`, to be drawn.
 void officeShiftPixels(QImage& img, QImage& spare, QPoint by);
+// The opaque picture `frame` enlarged without smoothing onto `part` of `target` (device pixels),
+// its top left corner at ox, oy and `s` device pixels per pixel: each device pixel takes the
+// frame's pixel under its centre.
 void officeEnlarge(QImage& target, const QImage& frame, double ox, double oy, double s, const QRect& part);
 // The soft-light fill's pixels inside `part` of a premultiplied or opaque picture.
 void officeSoftLightPixels(QImage& target, const QRect& part, const QColor& colour);

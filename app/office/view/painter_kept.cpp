@@ -321,7 +321,9 @@ bool _OfficePainter::paintKept(QPainter& p, const OfficePaintInput& in) {
             // A copy made at another place for the new view, or a move past the picture: the
             // whole picture is drawn again.
             shift = QPoint(int(std::round(dt.dx())), int(std::round(dt.dy()))) - k.origin;
-            part = im.veilCopy.img.cacheKey() == veilCopy && im.lightCopy.img.cacheKey() == lightCopy &&
+            // The world's origin must lie on exactly whole pixels (it may not at some pixel ratios).
+            const bool onWholePixels = dt.dx() == std::round(dt.dx()) && dt.dy() == std::round(dt.dy());
+            part = onWholePixels && im.veilCopy.img.cacheKey() == veilCopy && im.lightCopy.img.cacheKey() == lightCopy &&
                    std::abs(shift.x()) < target.width() / 2 && std::abs(shift.y()) < target.height() / 2;
         }
     }
