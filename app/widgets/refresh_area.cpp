@@ -102,9 +102,14 @@ RefreshArea::RefreshArea(QWidget* parent) : QWidget(parent) {
         placeIndicator();
     });
 
-    auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    addRefreshKey(this, [this] { refresh(); });
+}
+
+QShortcut* addRefreshKey(QWidget* on, std::function<void()> refresh) {
+    auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), on);
     f5->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(f5, &QShortcut::activated, this, &RefreshArea::refresh);
+    QObject::connect(f5, &QShortcut::activated, on, std::move(refresh));
+    return f5;
 }
 
 RefreshArea::~RefreshArea() = default;

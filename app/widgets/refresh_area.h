@@ -18,6 +18,7 @@
 #include <functional>
 
 class QScrollArea;
+class QShortcut;
 
 namespace QCoro {
 template <typename T>
@@ -77,5 +78,8 @@ private:
     bool refreshing_ = false;
     QTimer settle_;
 };
+
+// F5 anywhere inside `on` runs `refresh` (the desktop's refresh key for a page that reloads).
+QUILTA_APP_EXPORT QShortcut* addRefreshKey(QWidget* on, std::function<void()> refresh);
 
 }  // namespace quilta

@@ -13,6 +13,7 @@
 #include "widgets/controls.h"
 #include "widgets/gy_chip.h"
 #include "widgets/icons.h"
+#include "widgets/refresh_area.h"
 #include "widgets/surfaces.h"
 #include "widgets/toast.h"
 #include "widgets/ui_style.h"
@@ -21,7 +22,6 @@
 #include <QtCore/QPointer>
 #include <QtGui/QKeySequence>
 #include <QtGui/QPainter>
-#include <QtGui/QShortcut>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListView>
@@ -215,9 +215,7 @@ ReportCenterScreen::ReportCenterScreen(const QString& label, QWidget* parent)
     connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { maybeNextPage(); });
     connect(list_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { maybeNextPage(); });
 
-    auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    f5->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(f5, &QShortcut::activated, this, [this] { state_->reload(); });
+    addRefreshKey(this, [this] { state_->reload(); });
 
     connect(state_, &ReportCenterState::changed, this, [this] { rebuild(); });
     retained_ = new RetainedRefresh(this, [this] { state_->reload(); });

@@ -20,7 +20,6 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
 #include <QtGui/QKeySequence>
-#include <QtGui/QShortcut>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -69,9 +68,7 @@ ReportViewScreen::ReportViewScreen(qint64 id, QWidget* parent) : QWidget(parent)
     composer_ = buildComposer();
     composer_->hide();
 
-    auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    f5->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(f5, &QShortcut::activated, this, [this] { fireAndForget(state_->load()); });
+    addRefreshKey(this, [this] { fireAndForget(state_->load()); });
     connect(state_, &ReportViewState::changed, this, [this] { rebuild(); });
     rebuild();
     fireAndForget(state_->load());

@@ -15,6 +15,7 @@
 #include "widgets/business/module_widgets.h"
 #include "widgets/controls.h"
 #include "widgets/icons.h"
+#include "widgets/refresh_area.h"
 #include "widgets/surfaces.h"
 #include "widgets/toast.h"
 #include "widgets/ui_style.h"
@@ -22,7 +23,6 @@
 #include <QtCore/QPointer>
 #include <QtGui/QPainter>
 #include <QtGui/QKeySequence>
-#include <QtGui/QShortcut>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
@@ -149,9 +149,7 @@ VudizuCaseScreen::VudizuCaseScreen(qint64 caseId, std::optional<QJsonObject> cas
     connect(tabs_, &QTabBar::currentChanged, this, [this](int i) {
         if (i >= 0 && i < pages_.size()) body_->setCurrentIndex(i + 1);
     });
-    auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    f5->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(f5, &QShortcut::activated, this, [this] { fireAndForget(load()); });
+    addRefreshKey(this, [this] { fireAndForget(load()); });
     rebuild();
     fireAndForget(load());
 }

@@ -11,12 +11,12 @@
 #include "widgets/business/module_widgets.h"
 #include "widgets/controls.h"
 #include "widgets/gy_chip.h"
+#include "widgets/refresh_area.h"
 #include "widgets/toast.h"
 #include "widgets/ui_style.h"
 
 #include <QtGui/QKeySequence>
 #include <QtGui/QPainter>
-#include <QtGui/QShortcut>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QListView>
 #include <QtWidgets/QScrollBar>
@@ -149,9 +149,7 @@ VudizuCasesScreen::VudizuCasesScreen(const QString& label, QWidget* parent)
     });
     connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { maybeNextPage(); });
 
-    auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    f5->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(f5, &QShortcut::activated, this, [this] { state_->reload(); });
+    addRefreshKey(this, [this] { state_->reload(); });
 
     connect(state_, &VudizuCasesState::changed, this, [this] { rebuild(); });
     rebuild();

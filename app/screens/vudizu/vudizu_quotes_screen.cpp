@@ -13,6 +13,7 @@
 #include "widgets/business/module_widgets.h"
 #include "widgets/controls.h"
 #include "widgets/gy_chip.h"
+#include "widgets/refresh_area.h"
 #include "widgets/toast.h"
 #include "widgets/ui_style.h"
 
@@ -20,7 +21,6 @@
 #include <QtCore/QPointer>
 #include <QtGui/QKeySequence>
 #include <QtGui/QPainter>
-#include <QtGui/QShortcut>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QListView>
 #include <QtWidgets/QStackedWidget>
@@ -232,9 +232,7 @@ VudizuQuotesScreen::VudizuQuotesScreen(const QString& label, QWidget* parent)
         if (state_->page()) openExternal(asStr(state_->page()->value(QStringLiteral("new_url"))));
     });
 
-    auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    f5->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(f5, &QShortcut::activated, this, [this] { state_->reload(); });
+    addRefreshKey(this, [this] { state_->reload(); });
     connect(state_, &VudizuQuotesState::changed, this, [this] { rebuild(); });
     rebuild();
     state_->reload();

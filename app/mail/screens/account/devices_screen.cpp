@@ -12,10 +12,10 @@
 #include "mail/screens/settings/settings_blocks.h"
 #include "mail/widgets/common.h"
 #include "widgets/controls.h"
+#include "widgets/refresh_area.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QPainter>
-#include <QtGui/QShortcut>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
@@ -139,9 +139,7 @@ DevicesScreen::DevicesScreen(QWidget* parent) : QWidget(parent) {
         if (self && self->bodyState_ == QLatin1String("list")) quilta::fireAndForget(self->load());
     };
     connect(refresh_, &QAbstractButton::clicked, this, reload);
-    auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    f5->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(f5, &QShortcut::activated, this, reload);
+    quilta::addRefreshKey(this, reload);
     redraw();
     quilta::fireAndForget(load());
 }

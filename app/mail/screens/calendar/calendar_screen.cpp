@@ -11,9 +11,9 @@
 #include "mail/screens/calendar/event_editor.h"
 #include "mail/screens/compose/compose_screen.h"
 #include "mail/widgets/common.h"
+#include "widgets/refresh_area.h"
 
 #include <QtGui/QKeySequence>
-#include <QtGui/QShortcut>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QProgressBar>
@@ -39,9 +39,7 @@ CalendarScreen::CalendarScreen(AppState& session, QWidget* parent)
     lay->addWidget(pages_);
     buildMain();
     connect(state_, &CalendarState::changed, this, &CalendarScreen::refresh);
-    auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    f5->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(f5, &QShortcut::activated, this, [this] {
+    quilta::addRefreshKey(this, [this] {
         if (state_ && !state_->loading() && topPage() == main_) state_->reload();
     });
     refresh();

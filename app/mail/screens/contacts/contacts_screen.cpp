@@ -15,10 +15,10 @@
 #include "mail/screens/settings/settings_ctl.h"
 #include "mail/widgets/common.h"
 #include "widgets/controls.h"
+#include "widgets/refresh_area.h"
 
 #include <QtCore/QDate>
 #include <QtGui/QKeySequence>
-#include <QtGui/QShortcut>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
@@ -50,9 +50,7 @@ ContactsScreen::ContactsScreen(QWidget* parent) : QWidget(parent), state_(new Co
     stack_->push(main_);
     connect(stack_, &PageStack::rootClosed, this, &ContactsScreen::closed);
     connect(state_, &ContactsState::changed, this, &ContactsScreen::follow);
-    auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    f5->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(f5, &QShortcut::activated, this, [this] {
+    quilta::addRefreshKey(this, [this] {
         if (stack_->top() == main_ && !state_->loading()) quilta::fireAndForget(reload());
     });
     follow();

@@ -11,11 +11,11 @@
 #include "mail/screens/storage/storage_rules.h"
 #include "mail/widgets/common.h"
 #include "widgets/controls.h"
+#include "widgets/refresh_area.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QKeySequence>
 #include <QtGui/QPainter>
-#include <QtGui/QShortcut>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
@@ -206,9 +206,7 @@ MailboxPlanScreen::MailboxPlanScreen(QWidget* parent) : QWidget(parent) {
         else Q_EMIT self->closed();
     });
     connect(refresh_, &QAbstractButton::clicked, this, &MailboxPlanScreen::refresh);
-    auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    f5->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(f5, &QShortcut::activated, this, [self] {
+    quilta::addRefreshKey(this, [self] {
         if (self && self->bodyState_ == QLatin1String("plan")) self->refresh();
     });
     refresh();
