@@ -33,11 +33,9 @@ const QStringList& ReportCenterState::knownFolders() {
     return kFolders;
 }
 
-ReportCenterState::ReportCenterState(QObject* parent) : QObject(parent) {
+ReportCenterState::ReportCenterState(QObject* parent)
+    : QObject(parent), search_(this, kDebounceMs, [this] { reload(); }, [this] { emit changed(); }) {
     folder_ = rememberedFilter(QString::fromLatin1(kFolderKey), QStringLiteral("sent"), knownFolders());
-    debounce_.setSingleShot(true);
-    debounce_.setInterval(kDebounceMs);
-    connect(&debounce_, &QTimer::timeout, this, [this] { reload(); });
 }
 
 qint64 ReportCenterState::total() const { return pageData_ ? asInt(pageData_->value(QStringLiteral("total"))) : 0; }
@@ -69,7 +67,7 @@ QCoro::Task<void> ReportCenterState::runFirst() {
     error_ = nullptr;
     emit changed();
     const QString folder = folder_;
-    const QString search = search_;
+    const QString search = search_.text();
     const QString type = type_;
     const QString status = status_;
     std::function<void(const QJsonObject&)> onCached = [self, gen](const QJsonObject& copy) {
@@ -102,7 +100,7 @@ QCoro::Task<void> ReportCenterState::runMore() {
     emit changed();
     const qint64 next = page_ + 1;
     const QString folder = folder_;
-    const QString search = search_;
+    const QString search = search_.text();
     const QString type = type_;
     const QString status = status_;
     try {
@@ -126,7 +124,7 @@ QCoro::Task<void> ReportCenterState::runMore() {
 }
 
 void ReportCenterState::reload() {
-    debounce_.stop();
+    search_.stop();
     fireAndForget(load(false));
 }
 
@@ -163,26 +161,11 @@ void ReportCenterState::clearFilters() {
     reload();
 }
 
-void ReportCenterState::typeSearch(const QString& text) {
-    search_ = text;
-    debounce_.start();
-    emit changed();
-}
+void ReportCenterState::typeSearch(const QString& text) { search_.type(text); }
 
-void ReportCenterState::submitSearch(const QString& text) {
-    search_ = text;
-    reload();
-}
+void ReportCenterState::submitSearch(const QString& text) { search_.submit(text); }
 
-void ReportCenterState::toggleSearch() {
-    searchOpen_ = !searchOpen_;
-    if (!searchOpen_ && !search_.isEmpty()) {
-        search_.clear();
-        reload();
-        return;
-    }
-    emit changed();
-}
+void ReportCenterState::toggleSearch() { search_.toggle(); }
 
 QString reportFolderIcon(const QString& icon) {
     if (icon.contains(QLatin1String("paper-plane"))) return QStringLiteral("send");

@@ -5,13 +5,13 @@
 // is dropped. A first-page load resets paging at once and no next page starts while it runs,
 // so rows of two queries never mix. The cached first page paints only while no reply is held.
 #include "app_export.h"
+#include "widgets/list_search.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QJsonObject>
 #include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QStringList>
-#include <QtCore/QTimer>
 
 #include <exception>
 #include <optional>
@@ -41,8 +41,8 @@ public:
     const QString& folder() const { return folder_; }
     const QString& typeFilter() const { return type_; }
     const QString& statusFilter() const { return status_; }
-    const QString& searchText() const { return search_; }
-    bool searchOpen() const { return searchOpen_; }
+    const QString& searchText() const { return search_.text(); }
+    bool searchOpen() const { return search_.isOpen(); }
     bool hasMore() const { return page_ < totalPages_; }
     bool filtersSet() const { return !type_.isEmpty() || !status_.isEmpty(); }
     // Whether the saved-data warning shows: an error while a page is still held.
@@ -85,9 +85,7 @@ private:
     QString folder_;
     QString type_;
     QString status_;
-    QString search_;
-    bool searchOpen_ = false;
-    QTimer debounce_;
+    ListSearch search_;
     int generation_ = 0;
 };
 

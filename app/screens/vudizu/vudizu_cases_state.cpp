@@ -17,11 +17,9 @@ const QStringList& VudizuCasesState::allowedStages() {
     return kStages;
 }
 
-VudizuCasesState::VudizuCasesState(QObject* parent) : QObject(parent) {
+VudizuCasesState::VudizuCasesState(QObject* parent)
+    : QObject(parent), search_(this, kDebounceMs, [this] { reload(); }, [this] { emit changed(); }) {
     fstate_ = rememberedFilter(QString::fromLatin1(kStageKey), QStringLiteral("all"), allowedStages());
-    debounce_.setSingleShot(true);
-    debounce_.setInterval(kDebounceMs);
-    connect(&debounce_, &QTimer::timeout, this, [this] { reload(); });
 }
 
 qint64 VudizuCasesState::total() const { return pageData_ ? asInt(pageData_->value(QStringLiteral("total"))) : 0; }
@@ -46,7 +44,7 @@ QCoro::Task<void> VudizuCasesState::runFirst() {
     error_ = nullptr;
     emit changed();
     const QString stage = fstate_;
-    const QString search = search_;
+    const QString search = search_.text();
     const QString section = section_;
     const bool internal = showInternal_;
     try {
@@ -73,7 +71,7 @@ QCoro::Task<void> VudizuCasesState::runMore() {
     emit changed();
     const qint64 next = page_ + 1;
     const QString stage = fstate_;
-    const QString search = search_;
+    const QString search = search_.text();
     const QString section = section_;
     const bool internal = showInternal_;
     try {
@@ -92,7 +90,7 @@ QCoro::Task<void> VudizuCasesState::runMore() {
 }
 
 void VudizuCasesState::reload() {
-    debounce_.stop();
+    search_.stop();
     fireAndForget(load(false));
 }
 
@@ -119,26 +117,11 @@ void VudizuCasesState::toggleInternal() {
     reload();
 }
 
-void VudizuCasesState::typeSearch(const QString& text) {
-    search_ = text;
-    debounce_.start();
-    emit changed();
-}
+void VudizuCasesState::typeSearch(const QString& text) { search_.type(text); }
 
-void VudizuCasesState::submitSearch(const QString& text) {
-    search_ = text;
-    reload();
-}
+void VudizuCasesState::submitSearch(const QString& text) { search_.submit(text); }
 
-void VudizuCasesState::toggleSearchRow() {
-    searchOpen_ = !searchOpen_;
-    if (!searchOpen_ && !search_.isEmpty()) {
-        search_.clear();
-        reload();
-        return;
-    }
-    emit changed();
-}
+void VudizuCasesState::toggleSearchRow() { search_.toggle(); }
 
 QString VudizuCasesState::countText() const {
     if (!pageData_) return {};

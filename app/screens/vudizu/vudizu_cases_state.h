@@ -6,13 +6,13 @@
 // two different queries never mix. A next page only appends when no first-page load came after
 // it; its failure is silent. Typing searches 450 ms after the last change; submitting at once.
 #include "app_export.h"
+#include "widgets/list_search.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QJsonObject>
 #include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QStringList>
-#include <QtCore/QTimer>
 
 #include <exception>
 #include <optional>
@@ -41,8 +41,8 @@ public:
     const QString& fstate() const { return fstate_; }
     const QString& section() const { return section_; }
     bool showInternal() const { return showInternal_; }
-    const QString& searchText() const { return search_; }
-    bool searchOpen() const { return searchOpen_; }
+    const QString& searchText() const { return search_.text(); }
+    bool searchOpen() const { return search_.isOpen(); }
     bool hasMore() const { return page_ < totalPages_; }
 
     // The first page (or with `more` the next one); returns when the request has finished.
@@ -84,9 +84,7 @@ private:
     QString fstate_;
     QString section_ = QStringLiteral("all");
     bool showInternal_ = false;
-    QString search_;
-    bool searchOpen_ = false;
-    QTimer debounce_;
+    ListSearch search_;
     int generation_ = 0;
 };
 

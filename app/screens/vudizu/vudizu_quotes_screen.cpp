@@ -30,11 +30,8 @@ namespace quilta {
 
 // ---- state ----------------------------------------------------------------------------------
 
-VudizuQuotesState::VudizuQuotesState(QObject* parent) : QObject(parent) {
-    debounce_.setSingleShot(true);
-    debounce_.setInterval(kDebounceMs);
-    connect(&debounce_, &QTimer::timeout, this, [this] { reload(); });
-}
+VudizuQuotesState::VudizuQuotesState(QObject* parent)
+    : QObject(parent), search_(this, kDebounceMs, [this] { reload(); }, [this] { emit changed(); }) {}
 
 QList<QJsonObject> VudizuQuotesState::allRows() const {
     return page_ ? gyList(page_->value(QStringLiteral("items"))) : QList<QJsonObject>();
@@ -64,7 +61,7 @@ QCoro::Task<void> VudizuQuotesState::load() {
     loading_ = !page_;
     error_ = nullptr;
     emit changed();
-    const QString search = search_;
+    const QString search = search_.text();
     try {
         const QJsonObject reply = co_await VudizuApi::quotesPage(search);
         if (!self || gen != generation_) co_return;
@@ -78,7 +75,7 @@ QCoro::Task<void> VudizuQuotesState::load() {
 }
 
 void VudizuQuotesState::reload() {
-    debounce_.stop();
+    search_.stop();
     fireAndForget(load());
 }
 
@@ -87,26 +84,11 @@ void VudizuQuotesState::chooseStatus(const QString& key) {
     emit changed();
 }
 
-void VudizuQuotesState::typeSearch(const QString& text) {
-    search_ = text;
-    debounce_.start();
-    emit changed();
-}
+void VudizuQuotesState::typeSearch(const QString& text) { search_.type(text); }
 
-void VudizuQuotesState::submitSearch(const QString& text) {
-    search_ = text;
-    reload();
-}
+void VudizuQuotesState::submitSearch(const QString& text) { search_.submit(text); }
 
-void VudizuQuotesState::toggleSearchRow() {
-    searchOpen_ = !searchOpen_;
-    if (!searchOpen_ && !search_.isEmpty()) {
-        search_.clear();
-        reload();
-        return;
-    }
-    emit changed();
-}
+void VudizuQuotesState::toggleSearchRow() { search_.toggle(); }
 
 // ---- screen ---------------------------------------------------------------------------------
 

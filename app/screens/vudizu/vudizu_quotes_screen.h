@@ -4,10 +4,10 @@
 // 1000 px, else slim rows. A tap opens the quote's page; the new-quote button (only with the
 // right to create and an address) opens the server's own page outside.
 #include "app_export.h"
+#include "widgets/list_search.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QJsonObject>
-#include <QtCore/QTimer>
 #include <QtWidgets/QWidget>
 
 #include <exception>
@@ -36,8 +36,8 @@ public:
     std::exception_ptr error() const { return error_; }
     bool loading() const { return loading_; }
     const QString& statusFilter() const { return filter_; }
-    const QString& searchText() const { return search_; }
-    bool searchOpen() const { return searchOpen_; }
+    const QString& searchText() const { return search_.text(); }
+    bool searchOpen() const { return search_.isOpen(); }
     QList<QJsonObject> allRows() const;
     // The rows whose "status" equals the filter (all when it is empty).
     QList<QJsonObject> shownRows() const;
@@ -62,9 +62,7 @@ private:
     std::exception_ptr error_;
     bool loading_ = true;
     QString filter_;
-    QString search_;
-    bool searchOpen_ = false;
-    QTimer debounce_;
+    ListSearch search_;
     int generation_ = 0;
 };
 
