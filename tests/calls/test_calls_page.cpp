@@ -117,8 +117,13 @@ private slots:
         QCOMPARE(list.queryValue(QStringLiteral("limit")), QStringLiteral("30"));
         QVERIFY(list.queryValue(QStringLiteral("before_id")).isNull());
         // The badge asks again after "seen" and comes down to 0.
-        QVERIFY(waitUntil([&] { return historyRequests(w.env, QStringLiteral("list")).size() == 2 && !CallHistoryBadge::I().isBusy(); }, 5000));
-        QCOMPARE(historyRequests(w.env, QStringLiteral("list")).last().queryValue(QStringLiteral("limit")), QStringLiteral("1"));
+        const auto badgeAsked = [&] {
+            for (const RecordedRequest& r : historyRequests(w.env, QStringLiteral("list"))) {
+                if (r.queryValue(QStringLiteral("limit")) == QLatin1String("1")) return true;
+            }
+            return false;
+        };
+        QVERIFY(waitUntil([&] { return badgeAsked() && !CallHistoryBadge::I().isBusy(); }, 5000));
         QCOMPARE(CallHistoryBadge::I().count.value(), 0);
 
         // Rows: Aiko ×3 (newest first), Bruno, Aiko.
@@ -252,9 +257,17 @@ private slots:
         QCOMPARE(page->detail()->historyLines().size(), 4);
         QVERIFY(page->detail()->historyLines().constFirst().contains(QStringLiteral("Missed · Video")));
         QVERIFY(page->model()->index(0).data(CallsListModel::SelectedRole).toBool());
-        const RecordedRequest contact = historyRequests(w.env, QStringLiteral("list")).last();
-        QCOMPARE(contact.queryValue(QStringLiteral("conversation_id")), QStringLiteral("101"));
-        QCOMPARE(contact.queryValue(QStringLiteral("limit")), QStringLiteral("50"));
+        // The page may refresh its list meanwhile (the window becoming active does), so look for
+        // the contact's own history request rather than the newest list request.
+        QList<RecordedRequest> contactLists;
+        for (const RecordedRequest& r : historyRequests(w.env, QStringLiteral("list"))) {
+            if (!r.queryValue(QStringLiteral("conversation_id")).isEmpty()) contactLists << r;
+        }
+        QVERIFY(!contactLists.isEmpty());
+        for (const RecordedRequest& r : std::as_const(contactLists)) {
+            QCOMPARE(r.queryValue(QStringLiteral("conversation_id")), QStringLiteral("101"));
+            QCOMPARE(r.queryValue(QStringLiteral("limit")), QStringLiteral("50"));
+        }
     }
 
     // Narrow: selecting pushes "Call details"; its contact history pages on while it is shown.
