@@ -257,8 +257,8 @@ private slots:
         QCOMPARE(page->detail()->historyLines().size(), 4);
         QVERIFY(page->detail()->historyLines().constFirst().contains(QStringLiteral("Missed · Video")));
         QVERIFY(page->model()->index(0).data(CallsListModel::SelectedRole).toBool());
-        // The page may refresh its list meanwhile (the window becoming active does), so look for
-        // the contact's own history request rather than the newest list request.
+        // The badge's count and the refresh when the window becomes active are list requests too
+        // and may come later, so look for the contact's own history requests.
         QList<RecordedRequest> contactLists;
         for (const RecordedRequest& r : historyRequests(w.env, QStringLiteral("list"))) {
             if (!r.queryValue(QStringLiteral("conversation_id")).isEmpty()) contactLists << r;
