@@ -138,7 +138,7 @@ Overlay::Overlay(QWidget* window, Options options) : QWidget(window), options_(o
         window->installEventFilter(this);
     }
     qApp->installEventFilter(this);
-    connect(qApp, &QApplication::focusChanged, this, &Overlay::trapFocus);
+    focusTrap_ = connect(qApp, &QApplication::focusChanged, this, &Overlay::trapFocus);
     hide();
 }
 

@@ -2,6 +2,7 @@
 // Modal layers drawn inside the main window (menus, sheets, dialogs, message bars): the root
 // window handles, the layer with its barrier, and the awaitable result of a layer.
 #include "app_export.h"
+#include "core/base/scoped_connection.h"
 
 #include <QtCore/QMetaObject>
 #include <QtCore/QPointer>
@@ -128,6 +129,7 @@ private:
     QPointer<QWidget> focusBefore_;
     bool closing_ = false;
     bool finishedSent_ = false;
+    ScopedConnection focusTrap_;  // ends before ~QWidget moves the focus out of the dying layer
 };
 
 }  // namespace quilta

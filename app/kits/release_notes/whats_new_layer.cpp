@@ -37,7 +37,7 @@ WhatsNewLayer::WhatsNewLayer(QWidget* window, Options options) : QWidget(window)
         window->installEventFilter(this);
     }
     qApp->installEventFilter(this);
-    connect(qApp, &QApplication::focusChanged, this, &WhatsNewLayer::trapFocus);
+    focusTrap_ = connect(qApp, &QApplication::focusChanged, this, &WhatsNewLayer::trapFocus);
     hide();
 }
 

@@ -5,6 +5,7 @@
 // placed by the owner. The host application's own layers are not needed, so the kit stays free of
 // the application's widgets.
 #include "app_export.h"
+#include "core/base/scoped_connection.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QColor>
@@ -65,6 +66,7 @@ private:
     QPointer<QWidget> focusBefore_;
     bool closing_ = false;
     bool pressOnBarrier_ = false;
+    quilta::ScopedConnection focusTrap_;  // ends before ~QWidget moves the focus out of the dying layer
 };
 
 }  // namespace quilta::whatsnew

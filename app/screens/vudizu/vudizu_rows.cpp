@@ -119,7 +119,7 @@ QStringList vudizuReviewMarks(const QJsonObject& row) {
     const QJsonValue review = row.value(QStringLiteral("review"));
     if (!review.isObject()) return {};
     const QJsonObject m = review.toObject();
-    const auto mark = [&](const char* key, const QString& label) {
+    const auto mark = [&](const char* key, const QString& label) -> QString {
         const bool done = m.value(QLatin1String(key)).isBool() && m.value(QLatin1String(key)).toBool();
         return (done ? QStringLiteral("✓ ") : QStringLiteral("○ ")) + label;
     };

@@ -44,10 +44,13 @@ public:
         setObjectName(QStringLiteral("video-fullscreen-layer"));
         page->setParent(panel());
         page->layer_ = this;
-        connect(this, &Overlay::finished, this, [this] {
-            restoreWindow();
-            if (page_) page_->finish();
-        });
+        // Overlay sends finished() from its own destructor when the layer goes without closing;
+        // by then this part is gone, so the destructor below does the same work itself.
+        finishedHook_ = connect(this, &Overlay::finished, this, [this] { onFinished(); });
+    }
+    ~FullscreenVideoLayer() override {
+        finishedHook_.reset();
+        onFinished();
     }
 
     void enterFullScreen() {
@@ -65,6 +68,12 @@ protected:
     QWidget* initialFocus() const override { return page_; }
 
 private:
+    void onFinished() {
+        if (done_) return;
+        done_ = true;
+        restoreWindow();
+        if (page_) page_->finish();
+    }
     void restoreWindow() {
         if (!entered_ || !host_) return;
         entered_ = false;
@@ -75,6 +84,8 @@ private:
     QPointer<FullscreenVideoScreen> page_;
     Qt::WindowStates previous_;
     bool entered_ = false;
+    bool done_ = false;
+    ScopedConnection finishedHook_;
 };
 
 FullscreenVideoScreen::FullscreenVideoScreen(QMediaPlayer* player, std::optional<AttachmentRef> ref, QWidget* parent)
