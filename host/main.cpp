@@ -1,6 +1,7 @@
 // The quilta program: one instance per user, the main window, the platform services, the desktop
 // channels and the deep links, then control goes to the app library.
 #include "autostart_entry.h"
+#include "command_line.h"
 #include "deep_link_relay.h"
 #include "desktop_channels.h"
 #include "host_profile.h"
@@ -36,6 +37,11 @@ QString appLibraryPath() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Help needs no display, so it is answered before the application object exists.
+    if (host::asksForHelp(argc, argv)) {
+        std::fputs(qPrintable(host::usageText()), stdout);
+        return 0;
+    }
     // The mail body's web view (in the app library) needs shared GL contexts set before the
     // application exists; Chromium refuses to start its sandbox as root, so only there it is off.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -51,6 +57,10 @@ int main(int argc, char** argv) {
     // Decided once: a start by the session's autostart. The session's id is not passed on to the
     // programs this one starts.
     const QStringList arguments = QCoreApplication::arguments();
+    if (const host::CommandLineCheck check = host::checkCommandLine(arguments.mid(1)); !check.error.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(check.error));
+        return 2;
+    }
     const bool launchedAsLoginItem = host::isLoginLaunch(arguments, qEnvironmentVariableIsSet("DESKTOP_AUTOSTART_ID"));
     qunsetenv("DESKTOP_AUTOSTART_ID");
 

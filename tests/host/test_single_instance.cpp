@@ -71,7 +71,7 @@ private slots:
         QProcess second;
         second.setProcessEnvironment(environmentFor(socket));
         second.setWorkingDirectory(dir.path());
-        const QStringList args{QStringLiteral("quilta://add?c=abcdefghi"), QStringLiteral("--flag"), QStringLiteral("ü ß")};
+        const QStringList args{QStringLiteral("quilta://add?c=abcdefghi"), QStringLiteral("--autostart"), QStringLiteral("ü ß")};
         second.start(QStringLiteral(QUILTA_BINARY), args);
         QVERIFY(second.waitForStarted());
         QTRY_COMPARE_WITH_TIMEOUT(received.count(), 1, 20000);
