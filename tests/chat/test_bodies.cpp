@@ -1,6 +1,7 @@
 // The decisions behind message bodies: albums (grouping rule, texts), body choice and card sizes,
 // notification cards, voice-note texts, the heard store on a real preference file, the voice-note
 // player with a fake audio player, and the list model while a photo joins and leaves an album.
+#include "support/scoped_time_zone.h"
 #include "support/test_registry.h"
 
 #include "chat_test_util.h"
@@ -146,7 +147,8 @@ private slots:
     void albumsFollowTheLocalDay() {
         // 23:59 and 00:00:30 in Tokyo are one afternoon in zones west of UTC+9: the server's date
         // text differs, the reader's day does not
-        if (QDateTime::currentDateTime().offsetFromUtc() >= 9 * 3600) QSKIP("needs a local zone west of UTC+9");
+        const quilta::test::ScopedTimeZone saoPaulo("<-03>3");
+        QCOMPARE(QDateTime(QDate(2025, 3, 1), QTime(12, 0), Qt::LocalTime).offsetFromUtc(), -3 * 3600);
         const QList<Message> m = messagesFrom(QStringLiteral("img@T2025-03-01T23:59:00+09:00 img@T2025-03-02T00:00:30+09:00"));
         QCOMPARE(runsText(quilta::albumRuns(m)), QStringLiteral("m2"));
         // and the local midnight splits

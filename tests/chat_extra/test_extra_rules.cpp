@@ -288,7 +288,7 @@ private slots:
             {"id", 5}, {"type", "direct"},
             {"external", QJsonObject{{"kind", "client_portal"}, {"company", " "}, {"visitor_name", ""},
                                      {"portal_url", "https://portal.example.test/t/1"}}}});
-        if (!c.isPortal()) QSKIP("this external block is not read as a portal");
+        QVERIFY(c.isPortal());
         const QList<InfoLineSpec> lines = aboutLines(c, {}, "https://biz.example.test/");
         QVERIFY(lines.size() >= 1);
         QCOMPARE(lines[0].key, QString("partner"));

@@ -54,8 +54,10 @@ class GroupEditorTest : public QObject {
         return box ? box->text() : QString();
     }
     void runSave(GroupEditor* page) {
+        // A successful save closes the page, which deletes it.
+        const QPointer<GroupEditor> guard(page);
         fireAndForget(page->save());
-        QVERIFY(waitUntil([page] { return !page->isSaving(); }, 10000));
+        QVERIFY(waitUntil([guard] { return !guard || !guard->isSaving(); }, 10000));
         env_->settle();
     }
 

@@ -125,12 +125,12 @@ private slots:
     void cleanupTestCase() { AppLang::resetForTest(); }
 
     void sTablesAgree() {
-        if (!englishLoaded(src_.value("en").s)) QSKIP("The English s table holds no rows yet; nothing to compare.");
+        QVERIFY2(englishLoaded(src_.value("en").s), "the English s table holds no rows");
         checkComplete("s", {}, {"splash_subtitle"});
     }
 
     void wTablesAgree() {
-        if (!englishLoaded(src_.value("en").w)) QSKIP("The English w table holds no rows yet; nothing to compare.");
+        QVERIFY2(englishLoaded(src_.value("en").w), "the English w table holds no rows");
         checkComplete("w", {"call_incoming_toast", "gen_eta_tip_measured", "tool_activity_many", "typing_many"}, {});
     }
 
@@ -153,7 +153,7 @@ private slots:
         QFETCH(QString, key);
         QFETCH(QVariantList, args);
         QFETCH(QString, expected);
-        if (!mapOf(src_.value("en").s).contains(key)) QSKIP("The keyed tables do not hold this key yet.");
+        QVERIFY2(mapOf(src_.value("en").s).contains(key), qPrintable(key));
         useLang(code);
         QCOMPARE(s(key, args), expected);
     }
@@ -165,7 +165,7 @@ private slots:
             useLang("zh");
             QCOMPARE(s("splash_subtitle"), enS.value("splash_subtitle"));
         }
-        if (!enW.contains("typing_many")) QSKIP("The w tables are not filled yet.");
+        QVERIFY(enW.contains("typing_many"));
         for (const QString& code : kExtra) {
             useLang(code);
             QCOMPARE(w("typing_many", {{"n", 3}}), QStringLiteral("3 people typing…"));

@@ -176,18 +176,37 @@ private slots:
         QCOMPARE(quilta::stableImageCacheKey(in), out);
     }
 
-    void junkNeverCrashes() {
-        const QList<QByteArray> samples = {"[", "{\"a\":", "[[[[[[[[[[", "\"\\u0000\"", "1e999", "-1e999", "{}", "[]", "null"};
-        for (const QByteArray& s : samples) {
-            const QJsonValue v = QJsonDocument::fromJson("[" + s + "]").array().at(0);
-            quilta::asStr(v);
-            quilta::asInt(v, 1);
-            quilta::asBool(v, true);
-            quilta::asMap(v);
-            quilta::asList(v);
-            quilta::parseTs(v);
-        }
-        QVERIFY(true);
+    // Broken documents and odd values read as their fallbacks; nothing throws or crashes.
+    void junkReadsAsFallbacks_data() {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("str");
+        QTest::addColumn<qint64>("integer");  // asInt(v, 1)
+        QTest::addColumn<bool>("boolean");     // asBool(v, true)
+        QTest::addColumn<int>("mapSize");
+        QTest::addColumn<int>("listSize");
+        QTest::newRow("open list") << QByteArray("[") << QString() << qint64(1) << true << 0 << 0;
+        QTest::newRow("half a map") << QByteArray("{\"a\":") << QString() << qint64(1) << true << 0 << 0;
+        QTest::newRow("deep open lists") << QByteArray("[[[[[[[[[[") << QString() << qint64(1) << true << 0 << 0;
+        QTest::newRow("nul character") << QByteArray("\"\\u0000\"") << QString(QChar(0)) << qint64(1) << true << 0 << 0;
+        QTest::newRow("empty map") << QByteArray("{}") << QStringLiteral("{}") << qint64(1) << true << 0 << 0;
+        QTest::newRow("empty list") << QByteArray("[]") << QStringLiteral("[]") << qint64(1) << true << 0 << 0;
+        QTest::newRow("null") << QByteArray("null") << QString() << qint64(1) << true << 0 << 0;
+        QTest::newRow("list of two") << QByteArray("[1,2]") << QStringLiteral("[1,2]") << qint64(1) << true << 0 << 2;
+    }
+    void junkReadsAsFallbacks() {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, str);
+        QFETCH(qint64, integer);
+        QFETCH(bool, boolean);
+        QFETCH(int, mapSize);
+        QFETCH(int, listSize);
+        const QJsonValue v = QJsonDocument::fromJson("[" + json + "]").array().at(0);
+        QCOMPARE(quilta::asStr(v), str);
+        QCOMPARE(quilta::asInt(v, 1), integer);
+        QCOMPARE(quilta::asBool(v, true), boolean);
+        QCOMPARE(quilta::asMap(v).size(), mapSize);
+        QCOMPARE(quilta::asList(v).size(), listSize);
+        QVERIFY(!quilta::parseTs(v).has_value());
     }
 };
 QUILTA_TEST(TestJsonReaders)

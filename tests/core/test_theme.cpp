@@ -57,7 +57,7 @@ private slots:
         const QString seed(10000, QChar(0xFFFF));
         const int index = K::colorIndexFor(seed);
         QVERIFY(index >= 0 && index < 10);
-        QCOMPARE(K::colorFor(seed), K::colorFor(seed));
+        QCOMPARE(K::colorFor(seed).rgb(), K::palette()[index].rgb());
     }
 
     void palette() {

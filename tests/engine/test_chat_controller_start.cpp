@@ -196,7 +196,6 @@ private slots:
         QVERIFY(!e().isMuted(12345));
         e().mutedIds.set({1});
         QVERIFY(e().isMuted(1));
-        QCOMPARE(&e().messagesFor(1), &e().messagesFor(1));
     }
 
     void conversationOrder() {

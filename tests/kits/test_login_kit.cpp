@@ -213,7 +213,9 @@ private slots:
             QVERIFY(alphabet.match(p.verifier()).hasMatch());
             QVERIFY(alphabet.match(p.state()).hasMatch());
             QVERIFY(alphabet.match(p.challenge()).hasMatch());
-            QCOMPARE(p.challenge(), p.challenge());  // derived, stable
+            // S256: the challenge is the verifier's SHA-256 in unpadded base64url
+            const QByteArray digest = QCryptographicHash::hash(p.verifier().toLatin1(), QCryptographicHash::Sha256);
+            QCOMPARE(p.challenge(), QString::fromLatin1(digest.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)));
             verifiers.insert(p.verifier());
         }
         QCOMPARE(verifiers.size(), 50);

@@ -1,6 +1,7 @@
 // Attachments: preview kinds, one verdict request shared by every asker, the unknown verdict
 // (kept for a reply without one, asked again after a failure), reason texts, preview error texts
 // and file names, and the safety chip and dialog driven offscreen.
+#include "core/text/app_lang.h"
 #include "mail/core/api_error.h"
 #include "mail/core/util.h"
 #include "mail/l10n/l.h"
@@ -48,7 +49,11 @@ QJsonObject attZipVerdict() {
 class MailAttachmentTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() { clearAttachmentScans(); }
+    void initTestCase() { quilta::AppLang::set(QStringLiteral("en")); }
+    void init() {
+        quilta::AppLang::set(QStringLiteral("en"));
+        clearAttachmentScans();
+    }
 
     void previewKinds_data() {
         QTest::addColumn<QString>("name");
@@ -141,7 +146,7 @@ private slots:
         QFETCH(QString, detail);
         QFETCH(QString, where);
         QFETCH(QString, text);
-        if (L::code() != QLatin1String("en")) QSKIP("English texts expected");
+        QCOMPARE(L::code(), QStringLiteral("en"));
         QCOMPARE(scanReasonText({code, detail, where}), text);
     }
 

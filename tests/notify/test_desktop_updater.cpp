@@ -301,6 +301,8 @@ private slots:
         QVERIFY(waitUntil([&] { return requests() == 2 && !updater().checking(); }, 5000));
         clock.advance(DesktopUpdater::kPeriodMs);
         QVERIFY(waitUntil([&] { return requests() == 3 && !updater().checking(); }, 5000));
+        // The next check waits a whole period; nothing else is sent meanwhile (a short absence window).
+        QCOMPARE(clock.nextDueIn(), qint64(DesktopUpdater::kPeriodMs));
         waitUntil([] { return false; }, 100);
         QCOMPARE(requests(), 3);
     }

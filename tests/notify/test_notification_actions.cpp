@@ -189,10 +189,12 @@ private slots:
         bool done = false;
         runActionFlagged(NotificationResponse{"read", payloadOf(12), {}}, &done);
         QVERIFY(chat().waitForRequests(Route::chatAction("mark_read"), 1));
-        waitUntil([] { return false; }, 200);  // the client notices its request went out
+        // The client has seen its request go out once its wait for the answer is armed.
+        QVERIFY(waitUntil([&] { return clock.nextDueIn() == NotificationActionTimeouts::kReceiveMs; }, 5000));
         clock.advance(NotificationActionTimeouts::kReceiveMs - 1);
-        waitUntil([&] { return done; }, 200);
+        QCoreApplication::processEvents();
         QVERIFY(!done);
+        QCOMPARE(clock.nextDueIn(), 1);
         clock.advance(1);
         QVERIFY(waitUntil([&] { return done; }, 5000));
         QVERIFY(cancelled_.isEmpty());

@@ -189,14 +189,10 @@ private slots:
     }
 
     void startOffTheGridIsClamped() {
-#ifdef QT_NO_DEBUG
         const auto w = openWorld(5, 5);
         OPathfinder pf(*w);
         QCOMPARE(wayText(pf.find(-5, -5, 2, 2)), QStringLiteral("1,1 2,2"));
         QCOMPARE(wayText(pf.find(99, 2, 2, 2)), QStringLiteral("3,2 2,2"));
-#else
-        QSKIP("asserts in debug builds");
-#endif
     }
 
     void waysBetweenTheDemoOfficesSpots() {

@@ -3,7 +3,8 @@
 
 namespace quilta::test {
 
-// Runs the event loop until `done` holds or `timeoutMs` has passed; returns `done()`.
+// Runs the event loop until `done` holds or `timeoutMs` has passed (times QUILTA_TEST_WAIT_SCALE
+// when set: the sanitizer run is slower); returns `done()`.
 bool waitUntil(const std::function<bool()>& done, int timeoutMs);
 
 }  // namespace quilta::test

@@ -78,12 +78,26 @@ private slots:
         QVERIFY(got.toUcs4().size() <= max);
     }
 
-    // Long hostile input stays quick and never crashes.
+    // Long hostile input gives a short line of whole characters (and never crashes).
+    void hostileInput_data() {
+        QTest::addColumn<QString>("text");
+        QString brackets;
+        for (int i = 0; i < 2000; ++i) brackets += QStringLiteral("[[[((( *_*_ <<<>>> |--|");
+        QString words;
+        for (int i = 0; i < 5000; ++i) words += QStringLiteral("**word** `x` ");
+        QTest::newRow("markup only") << brackets;
+        QTest::newRow("lone high surrogates") << QString(100000, QChar(0xD83D));
+        QTest::newRow("lone low surrogates in words") << QStringLiteral("ok ") + QString(50000, QChar(0xDE00)) + QStringLiteral(" fine");
+        QTest::newRow("one long line of markup and words") << words;
+        QTest::newRow("many empty lines") << QString(100000, QLatin1Char('\n')) + QStringLiteral("last");
+    }
     void hostileInput() {
-        QString text;
-        for (int i = 0; i < 2000; ++i) text += QStringLiteral("[[[((( *_*_ <<<>>> |--|");
-        (void)usefulPreviewLine(text);
-        (void)usefulPreviewLine(QString(100000, QChar(0xD83D)));  // lone surrogates
+        QFETCH(QString, text);
+        const QString line = usefulPreviewLine(text);
+        QVERIFY2(line.toUcs4().size() <= 200, qPrintable(QString::number(line.size())));
+        QVERIFY(!line.contains(QLatin1Char('\n')));
+        // no half of a surrogate pair is cut off at the end
+        QVERIFY(line.isEmpty() || !line.back().isHighSurrogate());
     }
 };
 QUILTA_TEST(PreviewLineTest)

@@ -8,6 +8,7 @@
 #include <gst/gst.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -79,8 +80,18 @@ bool writeClip(const Clip& clip, const std::filesystem::path& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const char* usage = "usage: quilta_media_clip_writer FOLDER\n"
+                        "Writes the short demo and test clips (video and sound) into FOLDER.\n";
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    if (argc == 2 && argv[1][0] == '-') {
+        std::fprintf(stderr, "quilta_media_clip_writer: unknown option '%s' (try --help)\n", argv[1]);
+        return 2;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: quilta_media_clips <output folder>\n");
+        std::fputs(usage, stderr);
         return 2;
     }
     gst_init(&argc, &argv);

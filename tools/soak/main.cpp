@@ -6,6 +6,7 @@
 //   quilta-soak --child [--seed N] [--first-seq N] [--drain] [--big-file-first]   (started by the parent)
 #include "soak.h"
 
+#include <QtCore/QCommandLineParser>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
 #include <QtGui/QGuiApplication>
@@ -26,31 +27,69 @@ int main(int argc, char** argv) {
     QCoreApplication::setOrganizationName(QStringLiteral("quilta-soak"));
     QCoreApplication::setApplicationName(QStringLiteral("quilta"));
 
-    const QStringList args = QCoreApplication::arguments();
-    auto value = [&args](const char* name, const QString& fallback) {
-        const qsizetype at = args.indexOf(QString::fromLatin1(name));
-        return at >= 0 && at + 1 < args.size() ? args.at(at + 1) : fallback;
+    QCommandLineParser cli;
+    cli.setApplicationDescription(QStringLiteral(
+        "Kills and restarts the chat engine under a faulty server and checks that no message is lost, "
+        "sent twice or damaged, and how fast the realtime channel comes back."));
+    cli.addHelpOption();
+    const auto number = [](const char* name, const char* help, const char* fallback) -> QCommandLineOption {
+        return QCommandLineOption(QString::fromLatin1(name), QString::fromLatin1(help), QStringLiteral("N"),
+                                  QString::fromLatin1(fallback));
     };
-    const quint32 seed = value("--seed", QString::number(QDateTime::currentMSecsSinceEpoch() % 1000000)).toUInt();
+    const QCommandLineOption kills = number("kills", "How many times the engine is killed (default 30).", "30");
+    const QCommandLineOption drops = number("drops", "Drop-and-return cycles of the realtime channel (default 20).", "20");
+    const QCommandLineOption seedOption = number("seed", "Seed of the random choices, to replay a run.", "");
+    const QCommandLineOption folder(QStringLiteral("folder"), QStringLiteral("Keep the run's data in PATH."), QStringLiteral("PATH"));
+    const QCommandLineOption limit = number("reconnect-limit-ms", "Fail when the channel's p95 return passes N ms (0: from the retry).", "0");
+    const QCommandLineOption delay = number("reconnect-delay-ms", "The children reopen a dropped channel after N ms (0: the product's delay).", "0");
+    const QCommandLineOption quiet(QStringLiteral("quiet"), QStringLiteral("Print only the summary."));
+    // Used by the parent when it starts a child.
+    const QCommandLineOption childOption(QStringLiteral("child"), QStringLiteral("Run as the engine child (started by the soak itself)."));
+    const QCommandLineOption firstSeq = number("first-seq", "Child: the first message number to send.", "1");
+    const QCommandLineOption drain(QStringLiteral("drain"), QStringLiteral("Child: only empty the outbox, then stop."));
+    const QCommandLineOption bigFile(QStringLiteral("big-file-first"), QStringLiteral("Child: send a chunked file first."));
+    cli.addOptions({kills, drops, seedOption, folder, limit, delay, quiet, childOption, firstSeq, drain, bigFile});
+    cli.process(*app);  // --help prints the usage; an unknown option ends with its one-line message
+    if (!cli.positionalArguments().isEmpty()) {
+        std::fprintf(stderr, "quilta-soak: unexpected argument '%s' (try --help)\n", qPrintable(cli.positionalArguments().first()));
+        return 2;
+    }
+    const auto whole = [&cli](const QCommandLineOption& option, qint64* out) -> bool {
+        bool ok = false;
+        *out = cli.value(option).toLongLong(&ok);
+        if (ok && *out >= 0) return true;
+        std::fprintf(stderr, "quilta-soak: --%s needs a whole number, not '%s'\n", qPrintable(option.names().first()),
+                     qPrintable(cli.value(option)));
+        return false;
+    };
+
+    qint64 seed = QDateTime::currentMSecsSinceEpoch() % 1000000;
+    if (cli.isSet(seedOption) && !whole(seedOption, &seed)) return 2;
+    qint64 delayMs = 0;
+    if (!whole(delay, &delayMs)) return 2;
 
     if (child) {
         quilta::soak::ChildOptions o;
-        o.seed = seed;
-        o.firstSeq = value("--first-seq", QStringLiteral("1")).toLongLong();
-        o.drain = args.contains(QStringLiteral("--drain"));
-        o.bigFileFirst = args.contains(QStringLiteral("--big-file-first"));
-        o.reconnectDelayMs = value("--reconnect-delay-ms", QStringLiteral("0")).toLongLong();
+        o.seed = quint32(seed);
+        qint64 first = 1;
+        if (!whole(firstSeq, &first)) return 2;
+        o.firstSeq = first;
+        o.drain = cli.isSet(drain);
+        o.bigFileFirst = cli.isSet(bigFile);
+        o.reconnectDelayMs = delayMs;
         return quilta::soak::runChild(o);
     }
     quilta::soak::ParentOptions o;
-    o.seed = seed;
-    o.kills = value("--kills", QStringLiteral("30")).toInt();
-    o.drops = value("--drops", QStringLiteral("20")).toInt();
-    o.folder = value("--folder", QString());
-    o.quiet = args.contains(QStringLiteral("--quiet"));
-    o.reconnectLimitMs = value("--reconnect-limit-ms", QStringLiteral("0")).toLongLong();
-    o.reconnectDelayMs = value("--reconnect-delay-ms", QStringLiteral("0")).toLongLong();
-    std::printf("soak: seed %u, %d kills, %d drop cycles\n", seed, o.kills, o.drops);
+    o.seed = quint32(seed);
+    qint64 killCount = 0, dropCount = 0, limitMs = 0;
+    if (!whole(kills, &killCount) || !whole(drops, &dropCount) || !whole(limit, &limitMs)) return 2;
+    o.kills = int(killCount);
+    o.drops = int(dropCount);
+    o.folder = cli.value(folder);
+    o.quiet = cli.isSet(quiet);
+    o.reconnectLimitMs = limitMs;
+    o.reconnectDelayMs = delayMs;
+    std::printf("soak: seed %u, %d kills, %d drop cycles\n", o.seed, o.kills, o.drops);
     std::fflush(stdout);
     return quilta::soak::runParent(o, QCoreApplication::applicationFilePath());
 }

@@ -74,8 +74,7 @@ std::optional<std::vector<QPoint>> OPathfinder::find(int sx, int sy, int tx, int
     if (world_.walk[size_t(target)] != 1) return std::nullopt;
 
     // Callers pass the clamped tile of a position; a start off the grid would write outside the
-    // tables, so it is clamped here as well.
-    Q_ASSERT_X(sx >= 0 && sy >= 0 && sx < W_ && sy < H_, "OPathfinder::find", "start off the grid");
+    // tables, so it is clamped here as well (in every build: the tests check this path).
     sx = std::clamp(sx, 0, W_ - 1);
     sy = std::clamp(sy, 0, H_ - 1);
 
