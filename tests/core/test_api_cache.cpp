@@ -1,9 +1,14 @@
 // The "open_conversation" message cache and the cached business-server reads.
 #include "api_test_env.h"
+#include "support/wait_until.h"
 #include "support/test_registry.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
+#include <QtCore/QTimer>
+#include <QtWidgets/QWidget>
+
+#include <memory>
 
 using namespace quilta;
 using namespace quilta::test;
@@ -28,6 +33,52 @@ QStringList textsOf(const QJsonObject& reply) {
 }
 
 const QString kOpen = QStringLiteral("open_conversation");
+
+// Starts a cached read and keeps its outcome, for callers that cannot wait where they start it.
+struct CachedRead {
+    bool done = false;
+    bool cachedInsideStart = false;  // the saved copy was handed over before the start returned
+    bool starting = false;
+    int cachedCalls = 0;
+    QJsonObject reply;
+    QString error;
+};
+
+QCoro::Task<void> readInto(QString path, std::shared_ptr<CachedRead> out) {
+    try {
+        out->reply = co_await Api::I().dorvexGetCached(path, [out](const QJsonObject&) {
+            ++out->cachedCalls;
+            if (out->starting) out->cachedInsideStart = true;
+        });
+    } catch (const ApiException& e) {
+        out->error = e.message();
+    }
+    out->done = true;
+}
+
+std::shared_ptr<CachedRead> startRead(const QString& path) {
+    auto out = std::make_shared<CachedRead>();
+    out->starting = true;
+    QCoro::Task<void> task = readInto(path, out);
+    out->starting = false;
+    return out;
+}
+
+// A widget that starts a cached read from its paint event, as a list asking for its next page
+// while it draws.
+class ReadingWidget : public QWidget {
+public:
+    explicit ReadingWidget(QString path) : path_(std::move(path)) { resize(40, 40); }
+    std::shared_ptr<CachedRead> read;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (!read) read = startRead(path_);
+    }
+
+private:
+    QString path_;
+};
 
 }  // namespace
 
@@ -237,6 +288,84 @@ private slots:
         QVERIFY(sent.at(0).hasHeader("X-Quilta-Snapshot"));
         QVERIFY(!sent.at(1).hasHeader("X-Quilta-Snapshot"));
         QVERIFY(!sent.at(1).hasHeader("X-Quilta-Snapshot-Revision"));
+    }
+
+    // A cached read started where waiting is awkward ends like any other: from a paint event,
+    // inside a nested event loop, and from the continuation of another reply (which runs while
+    // that reply reports its end).
+    void cachedReadsStartedFromAnywhereFinish_data() {
+        QTest::addColumn<QString>("from");
+        QTest::newRow("paint event") << "paint";
+        QTest::newRow("nested event loop") << "nested";
+        QTest::newRow("after another reply") << "reply";
+    }
+    void cachedReadsStartedFromAnywhereFinish() {
+        QFETCH(QString, from);
+        ApiTestEnv env;
+        env.signIn(QStringLiteral("tok"), 21);
+        FakeHttpServer& biz = env.servers.dorvex();
+        const QString path = QStringLiteral("api/mobile/reports.php");
+        const QString other = QStringLiteral("api/mobile/other.php");
+        biz.on(Route::get(path), Reply::json(QJsonObject{{"page", 2}, {"_snapshot_revision", "r2"}}));
+        biz.on(Route::get(other), Reply::json(QJsonObject{{"other", true}}));
+        // a saved copy, so the read hands it over first
+        runTask(Api::I().dorvexGetCached(path));
+
+        std::shared_ptr<CachedRead> read;
+        if (from == QLatin1String("paint")) {
+            ReadingWidget widget(path);
+            widget.grab();  // paints at once, inside this call
+            QVERIFY(widget.read);
+            read = widget.read;
+            QVERIFY(waitUntil([&] { return read->done; }, 5000));
+        } else if (from == QLatin1String("nested")) {
+            bool ran = false;
+            QTimer::singleShot(0, [&] {
+                QEventLoop nested;
+                read = startRead(path);
+                QTimer::singleShot(0, &nested, [&] {
+                    if (read->done) nested.quit();
+                });
+                QTimer poll;
+                QObject::connect(&poll, &QTimer::timeout, &nested, [&] {
+                    if (read->done) nested.quit();
+                });
+                poll.start(5);
+                QTimer::singleShot(15000, &nested, &QEventLoop::quit);
+                nested.exec();
+                ran = true;
+            });
+            QVERIFY(waitUntil([&] { return ran; }, 20000));
+        } else {
+            // the second read starts, and is waited for in a nested loop, right where the first
+            // one's caller goes on
+            bool ran = false;
+            auto first = std::make_shared<CachedRead>();
+            auto chain = [](QString firstPath, QString secondPath, std::shared_ptr<CachedRead> out,
+                            std::shared_ptr<CachedRead>* second, bool* ran) -> QCoro::Task<void> {
+                out->reply = co_await Api::I().dorvexGetCached(firstPath);
+                *second = startRead(secondPath);
+                QEventLoop nested;
+                QTimer poll;
+                QObject::connect(&poll, &QTimer::timeout, &nested, [&] {
+                    if ((*second)->done) nested.quit();
+                });
+                poll.start(5);
+                QTimer::singleShot(15000, &nested, &QEventLoop::quit);
+                nested.exec();
+                *ran = true;
+            };
+            QCoro::Task<void> task = chain(other, path, first, &read, &ran);
+            QVERIFY(waitUntil([&] { return ran; }, 20000));
+        }
+        QVERIFY(read);
+        QVERIFY2(read->done, "the cached read never finished");
+        QCOMPARE(read->error, QString());
+        QCOMPARE(read->reply.value(QStringLiteral("page")).toInt(), 2);
+        QCOMPARE(read->cachedCalls, 1);
+        // The saved copy reaches its listener from the event loop, never inside the call that
+        // started the read (where a screen may be drawing or a reply reporting its end).
+        QVERIFY(!read->cachedInsideStart);
     }
 
     void aSessionChangeDuringACachedReadEndsIt() {

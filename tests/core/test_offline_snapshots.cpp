@@ -141,6 +141,8 @@ private slots:
         QList<QJsonObject> cached;
         QCoro::Task<QJsonObject> task = OfflineSnapshots::load(key, [&gate] { return gatedReply(&gate, reply(2)); },
                                                                [&](const QJsonObject& saved) { cached << saved; });
+        QVERIFY(cached.isEmpty());  // not inside the call that started the read
+        QCoreApplication::processEvents();
         QCOMPARE(cached, QList<QJsonObject>{reply(1)});
         QTimer::singleShot(0, &gate, &Gate::open);
         QCOMPARE(wait(std::move(task)), reply(2));

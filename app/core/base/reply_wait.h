@@ -7,6 +7,7 @@
 // started, it still starts it and reports the real end later. The waiting coroutine has long
 // gone on by then, so it is resumed by the first report only.
 #include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtNetwork/QNetworkReply>
 
 #include <coroutine>
@@ -30,5 +31,16 @@ private:
 };
 
 inline ReplyFinished replyFinished(QNetworkReply* reply) { return ReplyFinished(reply); }
+
+// Goes on at the event loop's next turn: code after `co_await nextTurn()` never runs inside the
+// call that started the coroutine (a paint event, another reply's report, a listener).
+class NextTurn {
+public:
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> waiting) { QTimer::singleShot(0, [waiting] { waiting.resume(); }); }
+    void await_resume() const noexcept {}
+};
+
+inline NextTurn nextTurn() { return {}; }
 
 }  // namespace quilta

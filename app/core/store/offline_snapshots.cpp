@@ -1,5 +1,7 @@
 #include "core/store/offline_snapshots.h"
 
+#include "core/base/reply_wait.h"
+
 #include "core/base/ordered_json.h"
 #include "core/store/db.h"
 
@@ -71,17 +73,25 @@ QCoro::Task<QJsonObject> OfflineSnapshots::load(QString key, Fetch fetch, OnCach
     QCoro::Task<QJsonValue> pending = runFetch(fetch);
 
     if (onCached) {
+        std::optional<QJsonObject> saved;
         try {
-            const std::optional<QJsonObject> saved = savedCopy(key);
-            if (saved && currentSession() == started) {
+            saved = savedCopy(key);
+        } catch (...) {
+            // No saved copy then; the fresh reply still comes.
+        }
+        if (saved) {
+            // The copy goes to its listener from the event loop, never inside the call that
+            // started the read: a list that asks for a page while it draws (or a continuation
+            // running inside another reply's report) would otherwise have its rows changed under
+            // it, and could ask again from there. It still comes before the fresh reply.
+            co_await nextTurn();
+            if (currentSession() == started) {
                 try {
                     onCached(*saved);
                 } catch (...) {
                     qCWarning(lcSnapshots) << "a saved-copy listener failed; ignored";
                 }
             }
-        } catch (...) {
-            // No saved copy then; the fresh reply still comes.
         }
     }
 

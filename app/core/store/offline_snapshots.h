@@ -51,7 +51,8 @@ public:
     // Compact JSON text of [requestName, params] with the params' keys in ascending order.
     static QByteArray keySource(const QString& requestName, const QJsonObject& params);
 
-    // Starts `fetch` at once; meanwhile hands the saved copy (memory, else database) to `onCached`.
+    // Starts `fetch` at once; meanwhile hands the saved copy (memory, else database) to `onCached`
+    // at the event loop's next turn (never inside this call), before the fresh reply.
     // Returns the fresh reply, saved unless its "ok" is false. Throws the fetch's error, or
     // SnapshotStateError("session_changed") when the session changed meanwhile (nothing is saved
     // then). `fetch` is kept alive until its task has finished.
