@@ -1,6 +1,7 @@
 // The quilta program: one instance per user, the main window, the platform services, the desktop
 // channels and the deep links, then control goes to the app library.
 #include "autostart_entry.h"
+#include "sanitizer_defaults.h"
 #include "command_line.h"
 #include "deep_link_relay.h"
 #include "desktop_channels.h"

@@ -27,7 +27,7 @@ struct DetailsScene : LiveScene {
         c.sim = sim.get();
         c.world = world.get();
         c.tr = echoTr;
-        c.roomName = [](const ORoom& r) { return QStringLiteral("room:") + r.key; };
+        c.roomName = [](const ORoom& r) -> QString { return QStringLiteral("room:") + r.key; };
         c.now = [this] { return now; };
         return c;
     }

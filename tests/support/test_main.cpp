@@ -1,5 +1,6 @@
 // Runs the registered test classes: `--class Name` runs one, no flag runs them all. Other
 // arguments go to QtTest unchanged (for example -v2 or a test function name).
+#include "sanitizer_defaults.h"
 #include "support/test_registry.h"
 
 #include <QtCore/QStandardPaths>

@@ -2,6 +2,7 @@
 // loopback with a demo workspace, for trying the app locally (scripts/run starts it).
 //
 //   quilta-devserver [--env-file PATH] [--port-base N] [--demo FILE] [--mail-free]
+#include "sanitizer_defaults.h"
 #include "demo_history.h"
 #include "demo_server.h"
 

@@ -5,6 +5,7 @@
 //
 // Each file is written beside its final name and renamed when complete, so an interrupted run
 // never leaves a half-written clip under the final name.
+#include "sanitizer_defaults.h"
 #include <gst/gst.h>
 
 #include <cstdio>

@@ -4,6 +4,7 @@
 //   quilta-soak [--kills N] [--drops N] [--seed N] [--folder PATH] [--reconnect-limit-ms N]
 //               [--reconnect-delay-ms N] [--quiet]
 //   quilta-soak --child [--seed N] [--first-seq N] [--drain] [--big-file-first]   (started by the parent)
+#include "sanitizer_defaults.h"
 #include "soak.h"
 
 #include <QtCore/QCommandLineParser>

@@ -1,0 +1,45 @@
+#pragma once
+// The sanitizers' settings of every program of ours (the app, the demo server, the soak, the clip
+// writer and the test programs), compiled in so they hold wherever a sanitizer build runs: in CTest,
+// in build steps, in child processes. Include this in exactly one source of each program (the one
+// with main); a build without sanitizers compiles nothing from it. ASAN_OPTIONS, UBSAN_OPTIONS
+// and LSAN_OPTIONS in the environment still add to or change them.
+#if defined(__SANITIZE_ADDRESS__)
+
+extern "C" {
+
+// Stop at the first report, and watch stack memory used after its function returned (a string
+// builder or a view of a temporary handed out of a lambda reads exactly that).
+__attribute__((used, visibility("default"))) const char* __asan_default_options() {
+    return "detect_stack_use_after_return=1:halt_on_error=1:detect_leaks=1";
+}
+
+__attribute__((used, visibility("default"))) const char* __ubsan_default_options() {
+    return "halt_on_error=1:print_stacktrace=1";
+}
+
+// Memory that other projects' libraries keep for the life of the process (caches and registries
+// filled once), which the leak check would otherwise report at exit. Only frames inside those
+// libraries are matched; a leak whose stack is ours alone is still reported.
+__attribute__((used, visibility("default"))) const char* __lsan_default_suppressions() {
+    return
+        // GLib and GStreamer: type system, plugin registry, element factories, thread pools
+        "leak:libglib-2.0.so\n"
+        "leak:libgobject-2.0.so\n"
+        "leak:libgio-2.0.so\n"
+        "leak:libgstreamer-1.0.so\n"
+        "leak:libgstbase-1.0.so\n"
+        // fonts and text shaping
+        "leak:libfontconfig.so\n"
+        "leak:libfreetype.so\n"
+        // the D-Bus and sound server client libraries
+        "leak:libdbus-1.so\n"
+        "leak:libpulse.so\n"
+        "leak:libpulsecommon\n"
+        // Chromium inside QtWebEngine
+        "leak:libQt6WebEngineCore.so\n";
+}
+
+}  // extern "C"
+
+#endif
