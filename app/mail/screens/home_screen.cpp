@@ -100,9 +100,10 @@ HomeScreen::HomeScreen(std::function<void()> onBack, QWidget* parent)
     build();
     connect(state_, &HomeState::changed, this, &HomeScreen::follow);
     langChanged_ = connect(&L::changes(), &quilta::ObservableBase::changed, this, &HomeScreen::retext);
-    // Alt+Left, the desktop's Back, wherever the focus is inside the module (a focused button
-    // would otherwise take the arrow key for itself).
-    auto* back = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Left), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    // Alt+Left, the desktop's Back, wherever the focus is in the window while the mailbox is
+    // shown (a focused button would otherwise take the arrow key for itself, and a click on a
+    // flat control leaves the focus outside the module).
+    auto* back = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Left), this, nullptr, nullptr, Qt::WindowShortcut);
     connect(back, &QShortcut::activated, this, &HomeScreen::goBack);
     connect(&AppState::instance(), &AppState::changed, this, &HomeScreen::followBars);
     connect(state_, &HomeState::openPage, this,
