@@ -105,6 +105,10 @@ HomeScreen::HomeScreen(std::function<void()> onBack, QWidget* parent)
     // flat control leaves the focus outside the module).
     auto* back = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Left), this, nullptr, nullptr, Qt::WindowShortcut);
     connect(back, &QShortcut::activated, this, &HomeScreen::goBack);
+    // Two mailboxes shown in one window (the page and the side pane): the one with the focus.
+    connect(back, &QShortcut::activatedAmbiguously, this, [this] {
+        if (QWidget* focus = QApplication::focusWidget(); focus && isAncestorOf(focus)) goBack();
+    });
     connect(&AppState::instance(), &AppState::changed, this, &HomeScreen::followBars);
     connect(state_, &HomeState::openPage, this,
             [this](const MailRow& row, const QString& folder, const QList<MailRow>& rows, int index) {
