@@ -8,6 +8,17 @@
 namespace quilta::l10n {
 
 QUILTA_TEXT_TABLE(phraseTableEsPeople,
+    // Mail: the signed-out module, drafts without attachments, search in one folder, deleting one message
+    {"You are signed out of your mailbox on this computer.",
+     "Cerraste la sesión de tu buzón en esta computadora."},
+    {"Draft saved. Attachments are not kept in drafts.",
+     "Borrador guardado. Los adjuntos no se guardan en los borradores."},
+    {"Search for “{q}” in {folder}",
+     "Buscar «{q}» en {folder}"},
+    {"This kind of link cannot be added.",
+     "No se puede añadir este tipo de enlace."},
+    {"Delete this message? It will go to Trash.",
+     "¿Eliminar este mensaje? Se moverá a la Papelera."},
     // Settings: notifications, account and about
     {"What to notify",
      "Qué notificar"},

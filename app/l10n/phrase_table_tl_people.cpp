@@ -8,6 +8,17 @@
 namespace quilta::l10n {
 
 QUILTA_TEXT_TABLE(phraseTableTlPeople,
+    // Mail: the signed-out module, drafts without attachments, search in one folder, deleting one message
+    {"You are signed out of your mailbox on this computer.",
+     "Naka-sign out ka na sa iyong mailbox sa computer na ito."},
+    {"Draft saved. Attachments are not kept in drafts.",
+     "Na-save ang draft. Hindi itinatago sa mga draft ang mga attachment."},
+    {"Search for “{q}” in {folder}",
+     "Hanapin ang “{q}” sa {folder}"},
+    {"This kind of link cannot be added.",
+     "Hindi maidaragdag ang ganitong uri ng link."},
+    {"Delete this message? It will go to Trash.",
+     "Burahin ang mensaheng ito? Mapupunta ito sa Basurahan."},
     // Settings: notifications, account and about
     {"What to notify",
      "Ano ang iaabiso"},

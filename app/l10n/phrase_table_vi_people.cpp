@@ -8,6 +8,17 @@
 namespace quilta::l10n {
 
 QUILTA_TEXT_TABLE(phraseTableViPeople,
+    // Mail: the signed-out module, drafts without attachments, search in one folder, deleting one message
+    {"You are signed out of your mailbox on this computer.",
+     "Bạn đã đăng xuất khỏi hộp thư trên máy tính này."},
+    {"Draft saved. Attachments are not kept in drafts.",
+     "Đã lưu bản nháp. Tệp đính kèm không được giữ trong bản nháp."},
+    {"Search for “{q}” in {folder}",
+     "Tìm “{q}” trong {folder}"},
+    {"This kind of link cannot be added.",
+     "Không thể thêm loại liên kết này."},
+    {"Delete this message? It will go to Trash.",
+     "Xóa thư này? Nó sẽ được chuyển vào Thùng rác."},
     // Settings: notifications, account and about
     {"What to notify",
      "Thông báo về điều gì"},

@@ -8,6 +8,17 @@
 namespace quilta::l10n {
 
 QUILTA_TEXT_TABLE(phraseTableZhPeople,
+    // Mail: the signed-out module, drafts without attachments, search in one folder, deleting one message
+    {"You are signed out of your mailbox on this computer.",
+     "您已在这台电脑上退出邮箱。"},
+    {"Draft saved. Attachments are not kept in drafts.",
+     "草稿已保存。附件不会保存在草稿中。"},
+    {"Search for “{q}” in {folder}",
+     "在{folder}中搜索“{q}”"},
+    {"This kind of link cannot be added.",
+     "无法添加这种类型的链接。"},
+    {"Delete this message? It will go to Trash.",
+     "删除此邮件？它将被移至已删除。"},
     // Settings: notifications, account and about
     {"What to notify",
      "通知内容"},

@@ -1,6 +1,7 @@
 #include "mail/lettra_embed_screen.h"
 
 #include "core/base/fire_and_forget.h"
+#include "core/text/i18n.h"
 #include "mail/core/icons.h"
 #include "mail/core/theme.h"
 #include "mail/core/util.h"
@@ -78,12 +79,21 @@ void LettraEmbedScreen::follow() {
     QString next;
     if (s.isRunning())
         next = QStringLiteral("running");
+    else if (s.isSignedOut() && !retrying_ && !s.isSigningIn())
+        next = QStringLiteral("signed_out");
     else if (!s.hasEmbedError() || retrying_ || s.isSigningIn())
         next = QStringLiteral("starting");
     else
         next = QStringLiteral("failed");
     const QString account = s.me() ? s.me()->activeAccount : QString();
     if (next == shown_ && (next != QLatin1String("running") || account == homeAccount_)) return;
+    // Another mailbox of the same sign-in: the home starts again for it, keeping the pages the
+    // user is on (a switch made in the settings stays in the settings).
+    if (next == shown_ && home_) {
+        homeAccount_ = account;
+        home_->mailboxSwitched();
+        return;
+    }
     shown_ = next;
     if (home_) {
         stack_->removeWidget(home_);
@@ -103,7 +113,9 @@ void LettraEmbedScreen::follow() {
         return;
     }
     homeAccount_.clear();
-    other_ = buildFrame(next == QLatin1String("starting") ? buildStarting() : buildFailed());
+    other_ = buildFrame(next == QLatin1String("starting")     ? buildStarting()
+                        : next == QLatin1String("signed_out") ? buildSignedOut()
+                                                              : buildFailed());
     stack_->addWidget(other_);
     stack_->setCurrentWidget(other_);
 }
@@ -156,6 +168,33 @@ QWidget* LettraEmbedScreen::buildStarting() {
     text->setAlignment(Qt::AlignCenter);
     text->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(mailColor(t.muted).name()));
     col->addWidget(text);
+    col->addStretch();
+    return box;
+}
+
+QWidget* LettraEmbedScreen::buildSignedOut() {
+    const KTokens& t = lettraTheme().tokens;
+    auto* box = new QWidget;
+    box->setObjectName(QStringLiteral("lettra-embed-signed-out"));
+    auto* col = new QVBoxLayout(box);
+    col->addStretch();
+    auto* pic = new QLabel(box);
+    pic->setPixmap(QPixmap::fromImage(KIcon::image(QStringLiteral("mail"), 44, mailColor(t.muted), devicePixelRatioF())));
+    pic->setAlignment(Qt::AlignCenter);
+    col->addWidget(pic);
+    auto* head = new QLabel(quilta::tr("Você saiu da sua caixa de e-mail neste computador.", "このコンピューターでメールボックスからサインアウトしました。",
+                                       "You are signed out of your mailbox on this computer."),
+                            box);
+    head->setObjectName(QStringLiteral("lettra-embed-signed-out-text"));
+    head->setAlignment(Qt::AlignCenter);
+    head->setWordWrap(true);
+    head->setStyleSheet(QStringLiteral("font-size: 15px; color: %1;").arg(mailColor(t.text).name()));
+    col->addWidget(head);
+    col->addSpacing(12);
+    auto* signIn = new QPushButton(L::t(QStringLiteral("auth_signin")), box);
+    signIn->setObjectName(QStringLiteral("lettra-embed-sign-in"));
+    connect(signIn, &QPushButton::clicked, this, &LettraEmbedScreen::retry);
+    col->addWidget(signIn, 0, Qt::AlignHCenter);
     col->addStretch();
     return box;
 }

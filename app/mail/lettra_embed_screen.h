@@ -1,7 +1,8 @@
 #pragma once
 // The mail module's root view: "Opening your mailbox…" while the session starts, the failure
-// view with Try again and the web client's address, or the mailbox home (one per active
-// mailbox, so a switch starts a fresh home). It hosts the module's message bar.
+// view with Try again and the web client's address, the signed-out view with Sign in after the
+// module's sign-in ended, or the mailbox home (a switch of mailbox starts it again at the new
+// inbox, keeping the pages open over it). It hosts the module's message bar.
 #include "app_export.h"
 #include "mail/core/app_state.h"
 #include "mail/screens/home_screen.h"
@@ -21,7 +22,7 @@ class QUILTA_APP_EXPORT LettraEmbedScreen : public QWidget {
 public:
     LettraEmbedScreen(LettraHost* host, std::function<void()> onBack, QString webUrl, QWidget* parent = nullptr);
 
-    // "starting", "failed" or "running".
+    // "starting", "failed", "signed_out" or "running".
     QString stateName() const { return shown_; }
     HomeScreen* home() const { return home_; }
     bool retrying() const { return retrying_; }
@@ -35,6 +36,7 @@ private:
     QWidget* buildFrame(QWidget* content);
     QWidget* buildStarting();
     QWidget* buildFailed();
+    QWidget* buildSignedOut();
 
     LettraHost* host_;
     std::function<void()> onBack_;

@@ -480,6 +480,11 @@ private slots:
         QTest::newRow("nothing but a name") << device("d", "<b>PC</b>", "", "", "", 0) << "inbox" << "<b>PC</b>" << QStringList{};
         QTest::newRow("version only") << device("e", "Mac", "", "9", "10.0.0.1", 0) << "inbox" << "Mac"
                                       << QStringList{QStringLiteral("v9"), QStringLiteral("IP 10.0.0.1")};
+        // This desktop client: "macos" on the wire, Linux to read, its version as it names itself.
+        QTest::newRow("QUILTA on Linux") << device("f", "QUILTA · macOS", "macos", "QUILTA 0.1.0+1", "", 0) << "inbox" << "QUILTA · Linux"
+                                         << QStringList{QStringLiteral("Linux · QUILTA 0.1.0+1")};
+        QTest::newRow("a real Mac") << device("g", "Studio", "macos", "5.0", "", 0) << "inbox" << "Studio"
+                                    << QStringList{QStringLiteral("macos · v5.0")};
     }
     void rows() {
         QFETCH(QJsonObject, json);

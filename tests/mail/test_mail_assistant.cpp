@@ -413,7 +413,8 @@ private slots:
         QVERIFY(empty);
         QCOMPARE(empty->title(), title);
         QCOMPARE(env.st().assistantName(), name);
-        QCOMPARE(env.page->input()->placeholderText(), QStringLiteral("Talk to OVIK…"));
+        // The hint names this mailbox's assistant.
+        QCOMPARE(env.page->input()->placeholderText(), QStringLiteral("Talk to %1…").arg(name));
         const bool on = env.st().enabled();
         QCOMPARE(env.page->input()->isEnabled(), on);
         QCOMPARE(env.page->sendButton()->shownOpacity(), on ? 1.0 : 0.5);

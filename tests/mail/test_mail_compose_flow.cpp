@@ -6,6 +6,8 @@
 #include "mail/screens/compose/compose_state.h"
 #include "mail/screens/compose/schedule_dialog.h"
 #include "mail/screens/compose/send_job.h"
+#include "mail/screens/home_state.h"
+#include "mail/core/mail_api.h"
 #include "mail_home_env.h"
 #include "support/test_registry.h"
 #include "support/wait_until.h"
@@ -66,8 +68,11 @@ private slots:
         QTest::addColumn<QString>("cc");
         QTest::addColumn<QString>("subject");
         QTest::newRow("reply") << int(ComposeMode::reply) << "" << "ana@x.test" << "Bea Lima <bea@x.test>" << "" << "Re: hello";
-        QTest::newRow("reply to replyTo") << int(ComposeMode::reply) << "Desk@X.test" << "ana@x.test" << "Bea Lima <desk@x.test>" << ""
+        // The sender's name is not put on another address.
+        QTest::newRow("reply to replyTo") << int(ComposeMode::reply) << "Desk@X.test" << "ana@x.test" << "desk@x.test" << ""
                                           << "Re: hello";
+        QTest::newRow("replyTo is the sender") << int(ComposeMode::reply) << "BEA@x.test" << "ana@x.test" << "Bea Lima <bea@x.test>" << ""
+                                               << "Re: hello";
         QTest::newRow("reply all") << int(ComposeMode::replyAll) << "" << "ana@x.test" << "Bea Lima <bea@x.test>"
                                    << "caio@x.test, dora@x.test" << "Re: hello";
         QTest::newRow("reply all by the sender") << int(ComposeMode::replyAll) << "" << "bea@x.test" << ""
@@ -171,6 +176,77 @@ private slots:
         QVERIFY(waitUntil([&] { return done.size() == 1; }, 5000));
         QCOMPARE(done.first().first().toBool(), false);
         QCOMPARE(env.barText(), L::t(QStringLiteral("app_cp_draft_kept")));
+    }
+
+    // Closing or minimising with attachments keeps a draft without them, and says so.
+    void draftWithFilesSaysTheyAreNotKept_data() {
+        QTest::addColumn<bool>("minimise");
+        QTest::addColumn<bool>("withFile");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("close, a file") << false << true << ComposeState::draftWithoutFilesText();
+        QTest::newRow("close, no file") << false << false << QString();
+        QTest::newRow("minimise, a file") << true << true << ComposeState::draftWithoutFilesText();
+        QTest::newRow("minimise, no file") << true << false << L::t(QStringLiteral("app_cp_draft_kept"));
+    }
+    void draftWithFilesSaysTheyAreNotKept() {
+        QFETCH(bool, minimise);
+        QFETCH(bool, withFile);
+        QFETCH(QString, said);
+        ComposeEnv env;
+        ComposeState st(env.state(), {});
+        st.setSubject(QStringLiteral("Plan"));
+        if (withFile) QVERIFY(st.addAttachment(QStringLiteral("plan.pdf"), 10, env.dir.filePath(QStringLiteral("plan.pdf"))));
+        QSignalSpy done(&st, &ComposeState::finished);
+        composeSpawn(minimise ? st.minimize() : st.close());
+        QVERIFY(waitUntil([&] { return done.size() == 1; }, 5000));
+        QCOMPARE(env.backend.mailsIn(QStringLiteral("INBOX.Drafts")).size(), 1);
+        QCOMPARE(env.barText(), said);
+    }
+
+    // A draft sent or scheduled leaves the Drafts list at once and on the server (by its uid).
+    void sentDraftLeavesDrafts_data() {
+        QTest::addColumn<bool>("schedule");
+        QTest::newRow("send") << false;
+        QTest::newRow("schedule") << true;
+    }
+    void sentDraftLeavesDrafts() {
+        QFETCH(bool, schedule);
+        ComposeEnv env;
+        MailApi api(env.state());
+        OutgoingMail kept;
+        kept.to = QStringLiteral("bo@x.test");
+        kept.subject = QStringLiteral("Berth plan");
+        const std::optional<qint64> uid = quilta::test::runTask(api.saveDraft(kept));
+        QVERIFY(uid);
+        HomeState home(env.state());
+        home.goFolder(QStringLiteral("INBOX.Drafts"), {});
+        const auto listed = [&home, &uid] {
+            for (const MailRow& r : home.rows())
+                if (r.uid == *uid) return true;
+            return false;
+        };
+        QVERIFY(waitUntil([&] { return !home.loading() && listed(); }, 5000));
+        const int loads = env.mailCalls(QStringLiteral("messages")).size();
+
+        ComposeParams reopened;
+        reopened.to = kept.to;
+        reopened.subject = kept.subject;
+        reopened.draftUid = uid;
+        ComposeState st(env.state(), reopened);
+        if (schedule) {
+            quilta::test::runTask(st.scheduleAt(QDateTime::currentDateTime().addDays(1)));
+            QCOMPARE(env.backend.scheduledRequests.last().value(QStringLiteral("draftUid")).toInteger(), *uid);
+        } else {
+            QVERIFY(st.send());
+            env.clock->advance(6000);
+            QVERIFY(waitUntil([&] { return env.backend.sends() == 1; }, 5000));
+            QCOMPARE(env.mailCalls(QStringLiteral("send")).first().formValue(QStringLiteral("draftUid")), QString::number(*uid));
+        }
+        QVERIFY(waitUntil([&] { return !listed(); }, 5000));
+        QCOMPARE(home.total(), qint64(0));
+        QVERIFY(env.backend.mailsIn(QStringLiteral("INBOX.Drafts")).isEmpty());
+        // Without a reload of the list.
+        QCOMPARE(env.mailCalls(QStringLiteral("messages")).size(), loads);
     }
 
     void fileLimits() {

@@ -136,6 +136,36 @@ private slots:
         quilta::Clock::setForTest(nullptr);
     }
 
+    // Enter ends the typing: neither a waiting search nor one on its way opens the menu later,
+    // where the next click would land on it.
+    void noLateMenuAfterEnter() {
+        ComposeUiEnv env;
+        quilta::ManualClock& clock = env.useManualClock(1'700'000'000'000LL);
+        RecipientController c;
+        QWidget host;
+        host.resize(600, 500);
+        auto* field = new RecipientField(c, {QStringLiteral("To"), false, {}, [] {}}, env.state(), &host);
+        field->setGeometry(0, 0, 600, 60);
+        host.show();
+        // Before the search starts.
+        QTest::keyClicks(field->input(), QStringLiteral("ana1@x.test"));
+        QTest::keyClick(field->input(), Qt::Key_Return);
+        clock.advance(400);
+        QCOMPARE(env.mailCalls(QStringLiteral("contacts")).size(), 0);
+        // With the search on its way.
+        QTest::keyClicks(field->input(), QStringLiteral("ana2@x.test"));
+        const int before = field->searchSeq();
+        clock.advance(180);
+        QCOMPARE(field->searchSeq(), before + 1);
+        QTest::keyClick(field->input(), Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return env.mailCalls(QStringLiteral("contacts")).size() == 1; }, 5000));
+        QTest::qWait(100);
+        QVERIFY(!field->menuShown());
+        for (QWidget* menu : host.findChildren<QWidget*>(QStringLiteral("lettra-recipient-menu"))) QVERIFY(!menu->isVisible());
+        QCOMPARE(field->chipTexts().size(), 2);
+        quilta::Clock::setForTest(nullptr);
+    }
+
     void smallControls() {
         CcToggle t(QStringLiteral("Cc"), false);
         QCOMPARE(t.labelColor(), mailColor(lettraTheme().tokens.muted));
@@ -178,6 +208,13 @@ private slots:
         QTest::newRow("http in capitals") << "HTTP://docs/page" << "HTTP://docs/page";
         QTest::newRow("prefill alone") << " https:// " << "";
         QTest::newRow("empty") << "" << "";
+        // Schemes the reader refuses are refused here too.
+        QTest::newRow("script") << "javascript:alert(1)" << "";
+        QTest::newRow("script in capitals") << " JavaScript:void(0)" << "";
+        QTest::newRow("data") << "data:text/html,<b>x</b>" << "";
+        QTest::newRow("file") << "file:///etc/passwd" << "";
+        QTest::newRow("mail address") << "mailto:bo@x.test" << "mailto:bo@x.test";
+        QTest::newRow("host and port") << "intranet:8080/plan" << "https://intranet:8080/plan";
     }
     void linkCompletion() {
         QFETCH(QString, answer);

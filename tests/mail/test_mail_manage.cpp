@@ -351,10 +351,11 @@ private slots:
         FoldersState s(env.state());
         runTask(s.load());
         const int rev = env.state().rev();
+        // Work moves past its sibling Work2 together with its subfolder.
         runTask(s.reorder(0, 2));
         QCOMPARE(env.lastBody(QStringLiteral("folders/order")).value("order").toArray(),
-                 (QJsonArray{"INBOX.Work.Reports", "INBOX.Work2", "INBOX.Work"}));
-        QCOMPARE(managePaths(s.folders()), (QStringList{"INBOX.Work.Reports", "INBOX.Work2", "INBOX.Work"}));
+                 (QJsonArray{"INBOX.Work2", "INBOX.Work", "INBOX.Work.Reports"}));
+        QCOMPARE(managePaths(s.folders()), (QStringList{"INBOX.Work2", "INBOX.Work", "INBOX.Work.Reports"}));
         QCOMPARE(env.state().rev(), rev + 1);
         QCOMPARE(env.toastText(), L::t(QStringLiteral("app_folder_order_saved")));
     }

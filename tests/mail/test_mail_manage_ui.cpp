@@ -148,7 +148,10 @@ private slots:
         QVERIFY(waitUntil([&env] { return env.mailCalls(QStringLiteral("folders/order")).size() == 1; }, 10000));
         QCOMPARE(env.lastBody(QStringLiteral("folders/order")).value("order").toArray().size(), 4);
         // The move sheet never lists the folder itself or those below it.
-        FolderMoveSheet move(nullptr, page->state().folders().at(0), FoldersState::moveTargets(page->state().folders(), page->state().folders().at(0)));
+        MailFolder work;
+        for (const MailFolder& f : page->state().folders())
+            if (f.path == QLatin1String("INBOX.Work")) work = f;
+        FolderMoveSheet move(nullptr, work, FoldersState::moveTargets(page->state().folders(), work));
         QVERIFY(move.rowNames().contains(QStringLiteral("lettra-move-INBOX.Work2")));
         QVERIFY(!move.rowNames().contains(QStringLiteral("lettra-move-INBOX.Work.Reports")));
         QCOMPARE(move.checkedRows(), QStringList{"lettra-move-root"});

@@ -17,11 +17,17 @@
 #include <QtCore/QBuffer>
 #include <QtPrintSupport/QPrinter>
 #include <QtTest/QtTest>
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 
 using namespace lettra;
 using namespace quilta::test;
@@ -244,7 +250,58 @@ private slots:
         QCOMPARE(toolsActions(tr), order);
         QVERIFY(tr->actions().first()->isChecked());
         QVERIFY(!tr->actions().at(1)->isChecked());
+        // The default target carries the check mark in place of the globe.
+        QCOMPARE(tr->actions().first()->objectName(), QStringLiteral("lettra-translate-default"));
+        QVERIFY(tr->actions().at(1)->objectName().isEmpty());
         delete tr;
+    }
+
+    // The suggested instruction is selected, so the first keys typed replace it.
+    void aiReplyInstructionReplacesTheSuggestion() {
+        std::optional<QString> answer;
+        QString selected;
+        QTimer::singleShot(0, [&selected] {
+            QDialog* dialog = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == QLatin1String("lettra-ai-reply-dialog") && w->isVisible()) dialog = qobject_cast<QDialog*>(w);
+            if (!dialog) return;
+            auto* field = dialog->findChild<QPlainTextEdit*>(QStringLiteral("lettra-ai-reply-field"));
+            selected = field->textCursor().selectedText();
+            QTest::keyClicks(field, QStringLiteral("Confirm berth 4 for the 19th"));
+            dialog->accept();
+        });
+        answer = ReaderScreen::askReplyInstruction(nullptr);
+        QCOMPARE(selected, L::t(QStringLiteral("ai_reply_v")));
+        QVERIFY(answer);
+        QCOMPARE(*answer, QStringLiteral("Confirm berth 4 for the 19th"));
+    }
+
+    // A result that arrives while the user reads further down is brought into view.
+    void aiResultComesIntoView() {
+        MailHomeEnv env;
+        QString longText;
+        for (int i = 0; i < 120; ++i) longText += QStringLiteral("Line %1 of the berth schedule.\n").arg(i + 1);
+        const QJsonArray rows = MailHomeEnv::inboxRows(1, [&longText](int, QJsonObject& row) { row.insert(QStringLiteral("text"), longText); });
+        env.loadMailbox(rows, QJsonObject{{QStringLiteral("aiEnabled"), true}});
+        env.start();
+        ReaderScreen r(toolsParams(rows, 1));
+        r.resize(900, 420);
+        r.show();
+        QVERIFY(waitUntil([&r] { return r.state().msg().has_value(); }, 10000));
+        auto* scroll = r.findChild<QScrollArea*>(QStringLiteral("lettra-reader-scroll"));
+        QVERIFY(waitUntil([&] { return scroll->verticalScrollBar()->maximum() > 200; }, 10000));
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        r.onAiPick(QStringLiteral("summary"));
+        QVERIFY(waitUntil([&r] { return !r.state().aiBusy() && !r.state().aiText().isEmpty(); }, 15000));
+        QVERIFY(waitUntil([&] {
+            const QRect port(scroll->viewport()->mapTo(&r, QPoint(0, 0)), scroll->viewport()->size());
+            for (QWidget* panel : r.findChildren<QWidget*>(QStringLiteral("lettra-reader-ai"))) {
+                if (!panel->isVisible()) continue;
+                const QRect shown(panel->mapTo(&r, QPoint(0, 0)), panel->size());
+                if (port.intersects(shown) && shown.top() >= port.top() - 1) return true;
+            }
+            return false;
+        }, 5000));
     }
 
     void aiHiddenWithoutAi() {

@@ -399,6 +399,27 @@ private slots:
         for (const QString& line : SettingsLogCapture::lines()) QVERIFY2(!line.contains(QStringLiteral("sk-test")), qPrintable(line));
     }
 
+    // The hint to turn AI on shows under the key field only while AI is off for the mailbox.
+    void aiSetupHintOnlyWhileOff_data() {
+        QTest::addColumn<bool>("aiOn");
+        QTest::newRow("AI on") << true;
+        QTest::newRow("AI off") << false;
+    }
+    void aiSetupHintOnlyWhileOff() {
+        QFETCH(bool, aiOn);
+        MailSettingsEnv env;
+        const QJsonArray accounts{QJsonObject{{QStringLiteral("email"), QStringLiteral("ana@x.test")}, {QStringLiteral("messages"), QJsonArray{}}}};
+        env.backend.load(QJsonObject{{QStringLiteral("accounts"), accounts},
+                                     {QStringLiteral("settings"), MailSettingsEnv::fullSettings()},
+                                     {QStringLiteral("me"), QJsonObject{{QStringLiteral("aiEnabled"), aiOn}}}});
+        env.start();
+        Ctl ctl;
+        env.loadCtl(ctl);
+        IaPage page(&ctl);
+        page.setProvider(QStringLiteral("apikey"));
+        QCOMPARE(page.findChild<QWidget*>(QStringLiteral("lettra-ai-setup-hint")) != nullptr, !aiOn);
+    }
+
     void aiKeyKeptOnFailureAndNotLogged() {
         MailSettingsEnv env;
         env.startWith();

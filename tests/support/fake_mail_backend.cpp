@@ -152,7 +152,35 @@ Reply FakeMailBackend::me() const {
     return Reply::json(m);
 }
 
-QJsonArray FakeMailBackend::foldersOf(const QString& account) const { return folders_.value(account); }
+QJsonArray FakeMailBackend::foldersOf(const QString& account) const {
+    // The counts of each folder as its mails are now.
+    QHash<QString, QPair<int, int>> c;  // unread, total
+    for (const Mail& m : mails_) {
+        if (m.account != account) continue;
+        auto& e = c[m.folder];
+        ++e.second;
+        if (m.row.value(QStringLiteral("unread")).toBool()) ++e.first;
+    }
+    QJsonArray out;
+    for (const QJsonValue& v : folders_.value(account)) {
+        QJsonObject f = v.toObject();
+        const auto e = c.value(f.value(QStringLiteral("path")).toString());
+        f.insert(QStringLiteral("count"), e.second);
+        f.insert(QStringLiteral("unread"), e.first);
+        out.append(f);
+    }
+    return out;
+}
+
+QJsonObject FakeMailBackend::quotaNow() const {
+    // One account of the storage: the plan's figures when the mailbox has a plan.
+    const QJsonObject plan = saasMe ? saasMe->value(QStringLiteral("quota")).toObject() : QJsonObject();
+    if (!plan.contains(QStringLiteral("used")) || !plan.contains(QStringLiteral("limit"))) return quota_;
+    QJsonObject q = quota_;
+    for (const char* key : {"used", "limit", "level", "pct"})
+        if (plan.contains(QLatin1String(key))) q.insert(QLatin1String(key), plan.value(QLatin1String(key)));
+    return q;
+}
 
 QJsonObject FakeMailBackend::counts() const {
     QHash<QString, QPair<int, int>> c;  // unread, total
@@ -255,7 +283,7 @@ Reply FakeMailBackend::handle(const RecordedRequest& r) {
     if (std::optional<Reply> managed = manageRoute(r, path)) return *managed;
     if (path == QLatin1String("folders"))
         return Reply::json(QJsonObject{{QStringLiteral("tags"), foldersOf(active_)}, {QStringLiteral("palette"), palette_}});
-    if (path == QLatin1String("quota")) return Reply::json(QJsonObject{{QStringLiteral("quota"), quota_}});
+    if (path == QLatin1String("quota")) return Reply::json(QJsonObject{{QStringLiteral("quota"), quotaNow()}});
     if (path == QLatin1String("avatar") || path == QLatin1String("avatar/by-email")) {
         ++avatarRequests_;
         if (avatarPng.isEmpty()) return Reply::error(404, QStringLiteral("not_found"));
@@ -296,8 +324,10 @@ Reply FakeMailBackend::handle(const RecordedRequest& r) {
     if (path.startsWith(QLatin1String("message/"))) {
         const qint64 uid = path.mid(8).toLongLong();
         const QString folder = r.queryValue(QStringLiteral("folder"));
-        for (const Mail& m : mails_) {
+        for (Mail& m : mails_) {
             if (m.account != active_ || m.uid != uid || (!folder.isEmpty() && m.folder != folder)) continue;
+            // Fetching a mail's body marks it read, as an IMAP server does.
+            m.row.insert(QStringLiteral("unread"), false);
             QJsonObject o = m.row;
             o.insert(QStringLiteral("html"), m.html);
             o.insert(QStringLiteral("text"), m.text);

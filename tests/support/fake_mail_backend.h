@@ -87,6 +87,8 @@ public:
     int aiRequests() const { return aiRequests_; }
     // "message/<uid>" of these uids answers only after the given time (slow bodies).
     QHash<qint64, int> messageDelayMs;
+    // "message/<uid>" marks the mail read; "folders" counts each folder's mails as they are now;
+    // "quota" answers the plan's figures of `saasMe` when it has them.
     // The row of `uid` in the active mailbox as it is now (empty when gone).
     QJsonObject rowOf(qint64 uid) const;
     QString folderOf(qint64 uid) const;
@@ -106,11 +108,13 @@ public:
     QJsonObject deliver(const QString& subject, const QString& fromName, const QString& fromAddr,
                         const QString& tab = QStringLiteral("primary"));
 
-    // Writing mail. "send" puts the mail in Sent (its parts are in the recorded request) unless
+    // Writing mail. "send" puts the mail in Sent with its files as parts 2, 3, … (their bytes in
+    // `attachmentBytes`) and takes its "draftUid" out of Drafts, unless
     // refused with `refuseSendWith` (an error word such as "attachment_too_large",
     // "attachment_count_limit" or "read_only_mailbox"; status 400, or 403 for read-only);
     // "savedToSent" answers `savedToSent`. "draft" stores or replaces a draft in Drafts and
-    // answers its integer uid; "schedule" keeps the request; "contacts?q" answers the matching
+    // answers its integer uid; "schedule" keeps the request and takes its "draftUid" out of
+    // Drafts; new address-book entries go in name order; "contacts?q" answers the matching
     // entries of `contacts` ({"email", "name", "saved", "hasAvatar"}); "contacts/save" adds or
     // updates one as saved.
     std::optional<QString> refuseSendWith;
@@ -322,6 +326,8 @@ private:
     QHash<QString, QJsonObject> chatJobResults_;
     int chatJobs_ = 0;
     std::optional<Reply> contactsRoute(const RecordedRequest& r, const QString& path);
+    // A new entry goes where the book's name order puts it.
+    void insertContactInOrder(const QJsonObject& entry);
     // Adds or updates entries by key; (added, updated).
     std::pair<int, int> mergeContacts(const QList<QJsonObject>& entries);
     int nextEventId_ = 100;
@@ -333,6 +339,7 @@ private:
     Reply me() const;
     QJsonObject counts() const;
     QJsonArray foldersOf(const QString& account) const;
+    QJsonObject quotaNow() const;
 
     QSet<QString> tickets_;
     QSet<QByteArray> tokens_;

@@ -2,6 +2,7 @@
 #include "support/fake_mail_backend.h"
 
 #include <QtCore/QDateTime>
+#include <QtCore/QJsonArray>
 
 namespace quilta::test {
 
@@ -35,6 +36,18 @@ std::optional<Reply> FakeMailBackend::composeRoute(const RecordedRequest& r, con
         row.insert(QStringLiteral("toAddr"), to);
         row.insert(QStringLiteral("to"), to);
         row.insert(QStringLiteral("hasAttachments"), !r.files.isEmpty());
+        // The sent files stay with the mail as its parts (2, 3, …), as a mail server keeps them.
+        QJsonArray parts;
+        for (int i = 0; i < r.files.size(); ++i) {
+            const RecordedFile& f = r.files.at(i);
+            const QString part = QString::number(i + 2);
+            parts.append(QJsonObject{{QStringLiteral("part"), part},
+                                     {QStringLiteral("filename"), f.fileName},
+                                     {QStringLiteral("size"), f.data.size()},
+                                     {QStringLiteral("mimeType"), QString::fromLatin1(f.contentType.isEmpty() ? QByteArray("application/octet-stream") : f.contentType)}});
+            attachmentBytes.insert(QString::number(mail.uid) + QLatin1Char('|') + part, f.data);
+        }
+        if (!parts.isEmpty()) row.insert(QStringLiteral("attachments"), parts);
         mail.row = row;
         if (savedToSent) mails_.append(mail);
         // A sent draft leaves Drafts.
@@ -69,6 +82,10 @@ std::optional<Reply> FakeMailBackend::composeRoute(const RecordedRequest& r, con
     }
     if (path == QLatin1String("schedule") && !isGet) {
         scheduledRequests.append(r.json.toObject());
+        // A scheduled draft leaves Drafts: the mail now waits in the scheduled list.
+        const qint64 draft = r.json.toObject().value(QStringLiteral("draftUid")).toInteger();
+        if (draft > 0)
+            mails_.removeIf([&](const Mail& m) { return m.account == active_ && m.folder == QLatin1String("INBOX.Drafts") && m.uid == draft; });
         return Reply::json(QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("id"), QStringLiteral("s%1").arg(scheduledRequests.size())}});
     }
     if (path == QLatin1String("contacts") && isGet) {
@@ -86,7 +103,7 @@ std::optional<Reply> FakeMailBackend::composeRoute(const RecordedRequest& r, con
         c.insert(QStringLiteral("saved"), true);
         const QString email = c.value(QStringLiteral("email")).toString().toLower();
         contacts.removeIf([&](const QJsonObject& o) { return o.value(QStringLiteral("email")).toString().toLower() == email; });
-        contacts.append(c);
+        insertContactInOrder(c);
         return Reply::json(QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("contact"), c}});
     }
     return std::nullopt;

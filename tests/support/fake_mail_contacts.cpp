@@ -189,6 +189,26 @@ QByteArray FakeMailBackend::contactsCsv(const QList<QJsonObject>& entries) {
     return out.toUtf8();
 }
 
+void FakeMailBackend::insertContactInOrder(const QJsonObject& entry) {
+    // By shown name (the address when there is none), ignoring case and accents.
+    const auto sortKey = [](const QJsonObject& o) -> QString {
+        const QString name = o.value(QStringLiteral("name")).toString().trimmed();
+        QString out;
+        for (const QChar ch : (name.isEmpty() ? o.value(QStringLiteral("email")).toString() : name).normalized(QString::NormalizationForm_D))
+            if (ch.category() != QChar::Mark_NonSpacing) out.append(ch);
+        return out;
+    };
+    const QString key = sortKey(entry);
+    qsizetype at = contacts.size();
+    for (qsizetype i = 0; i < contacts.size(); ++i) {
+        if (QString::compare(sortKey(contacts.at(i)), key, Qt::CaseInsensitive) > 0) {
+            at = i;
+            break;
+        }
+    }
+    contacts.insert(at, entry);
+}
+
 std::pair<int, int> FakeMailBackend::mergeContacts(const QList<QJsonObject>& entries) {
     int added = 0, updated = 0;
     for (const QJsonObject& in : entries) {
@@ -205,7 +225,7 @@ std::pair<int, int> FakeMailBackend::mergeContacts(const QList<QJsonObject>& ent
         if (!found) {
             QJsonObject c = in;
             c.insert(QStringLiteral("saved"), true);
-            contacts.append(c);
+            insertContactInOrder(c);
             ++added;
         }
     }
@@ -294,7 +314,7 @@ std::optional<Reply> FakeMailBackend::contactsRoute(const RecordedRequest& r, co
         if (at >= 0) contacts[at] = saved;
         else {
             contacts.removeIf([&](const QJsonObject& o) { return fcKey(o) == email; });
-            contacts.append(saved);
+            insertContactInOrder(saved);
         }
         return Reply::json(QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("contact"), saved}});
     }

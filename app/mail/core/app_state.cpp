@@ -209,6 +209,7 @@ QCoro::Task<bool> AppState::doEmbedSignIn() {
 QCoro::Task<void> AppState::setToken(QString token) {
     QPointer<AppState> self(this);
     token_ = token;
+    signedOut_ = false;
     co_await secure_->write(k(QStringLiteral("token")), token);
     if (!self) co_return;
     notify();
@@ -286,6 +287,7 @@ QCoro::Task<void> AppState::signOut(bool callServer) {
     }
     token_.clear();
     me_.reset();
+    signedOut_ = true;
     co_await secure_->remove(k(QStringLiteral("token")));
     if (!self) co_return;
     cache_->clear();
@@ -309,12 +311,14 @@ QCoro::Task<void> AppState::wipeEmbedded() {
     token_.clear();
     me_.reset();
     embedError_ = nullptr;
+    signedOut_ = false;
     notify();
 }
 
 QCoro::Task<void> AppState::embedRetry() {
     QPointer<AppState> self(this);
     embedError_ = nullptr;
+    signedOut_ = false;
     notify();
     if (!token_.isEmpty()) {
         const std::optional<Me> me = co_await refreshMe();

@@ -94,6 +94,9 @@ public:
     bool hasEmbedError() const { return bool(embedError_); }
     int rev() const { return rev_; }
     bool isRunning() const { return !token_.isEmpty() && me_.has_value(); }
+    // The module's sign-in was ended on this device (account deleted, signed out) and no new
+    // sign-in has started since: the embed page shows its signed-out state, not a start.
+    bool isSignedOut() const { return signedOut_; }
 
     QCoro::Task<void> startEmbedded(LettraHost* host);
     QCoro::Task<bool> embedSignIn();
@@ -127,8 +130,12 @@ public:
     // The client's re-sign-in: forget the token in memory only (no notification).
     void dropTokenInMemory() { token_.clear(); }
 
+    // A draft was sent or scheduled: the server took it out of Drafts.
+    void noteDraftGone(qint64 uid) { emit draftGone(uid); }
+
 signals:
     void changed();
+    void draftGone(qint64 uid);
 
 private:
     QCoro::Task<void> runStart(LettraHost* host, QPointer<MailFlight> flight);
@@ -152,6 +159,7 @@ private:
     QPointer<MailFlight> signFlight_;
     std::exception_ptr embedError_;
     int rev_ = 0;
+    bool signedOut_ = false;
     std::optional<QString> deviceIdCache_;
 };
 

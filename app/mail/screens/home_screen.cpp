@@ -21,7 +21,10 @@
 #include "mail/widgets/message_bar_view.h"
 
 #include <QtCore/QEvent>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QShortcut>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtCore/QPropertyAnimation>
@@ -96,6 +99,16 @@ HomeScreen::HomeScreen(std::function<void()> onBack, QWidget* parent)
     installSyncPage();
     build();
     connect(state_, &HomeState::changed, this, &HomeScreen::follow);
+    langChanged_ = connect(&L::changes(), &quilta::ObservableBase::changed, this, &HomeScreen::retext);
+    // Alt+Left, the desktop's Back, wherever the focus is in the window while the mailbox is
+    // shown (a focused button would otherwise take the arrow key for itself, and a click on a
+    // flat control leaves the focus outside the module).
+    auto* back = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Left), this, nullptr, nullptr, Qt::WindowShortcut);
+    connect(back, &QShortcut::activated, this, &HomeScreen::goBack);
+    // Two mailboxes shown in one window (the page and the side pane): the one with the focus.
+    connect(back, &QShortcut::activatedAmbiguously, this, [this] {
+        if (QWidget* focus = QApplication::focusWidget(); focus && isAncestorOf(focus)) goBack();
+    });
     connect(&AppState::instance(), &AppState::changed, this, &HomeScreen::followBars);
     connect(state_, &HomeState::openPage, this,
             [this](const MailRow& row, const QString& folder, const QList<MailRow>& rows, int index) {
@@ -199,6 +212,7 @@ void HomeScreen::build() {
     busy->setAlignment(Qt::AlignCenter);
     busy->setStyleSheet(QStringLiteral("color: %1;").arg(mailColor(t.muted).name()));
     busyView_ = busy;
+    busyLabel_ = busy;
     errorHolder_ = homeHolder(listArea_);
     emptyHolder_ = homeHolder(listArea_);
     list_ = new MailListView(listArea_);
@@ -282,8 +296,10 @@ void HomeScreen::followLayout() {
 
     // The reader pane.
     static const char* const kPaneKey = "paneKey";
-    const QString key = state_->paneRow() ? QStringLiteral("pane_%1_%2_%3").arg(state_->folder()).arg(state_->paneRow()->uid).arg(state_->paneGeneration())
-                                          : QStringLiteral("placeholder");
+    const auto paneKey = [this](qint64 uid) -> QString {
+        return QStringLiteral("pane_%1_%2_%3").arg(state_->folder()).arg(uid).arg(state_->paneGeneration());
+    };
+    const QString key = state_->paneRow() ? paneKey(state_->paneRow()->uid) : QStringLiteral("placeholder");
     if (wide && pane_->property(kPaneKey).toString() != key) {
         pane_->setProperty(kPaneKey, key);
         if (!state_->paneRow()) {
@@ -308,6 +324,11 @@ void HomeScreen::followLayout() {
             };
             auto* page = new ReaderScreen(p, pane_);
             connect(page, &ReaderScreen::composeRequested, this, &HomeScreen::openComposer);
+            // Previous and next in the pane move the list's mark with them; the reader stays.
+            connect(&page->state(), &ReaderState::moved, this, [this, paneKey](const MailRow& row) {
+                pane_->setProperty(kPaneKey, paneKey(row.uid));
+                state_->followPane(row);
+            });
             homeHold(pane_, page);
         }
     }
@@ -372,6 +393,15 @@ void HomeScreen::followList() {
         listArea_->setCurrentWidget(emptyHolder_);
     }
     listCase_ = listCase;
+    // The pane's "n of m" follows the list as it reloads.
+    if (s.wide() && s.paneRow()) {
+        for (ReaderScreen* reader : pane_->findChildren<ReaderScreen*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (reader->isHidden()) continue;  // one on its way out
+            QList<MailRow> heads;
+            for (const MailThread& th : vis) heads.append(th.head());
+            reader->state().setList(heads);
+        }
+    }
     readOnlyBanner_->setVisible(s.readOnly());
     offlineBanner_->setVisible(s.offline());
 }
@@ -398,7 +428,11 @@ void HomeScreen::onSwiped(int row, bool rightwards) {
 
 void HomeScreen::confirmTrash(const QList<qint64>& uids) {
     QPointer<HomeState> st(state_);
-    MailConfirm::ask(this, L::t(QStringLiteral("dlg_del_t")), L::t(QStringLiteral("dlg_del_one")), L::t(QStringLiteral("act_trash")),
+    // One message is asked about as a message; a thread of several as a conversation.
+    const QString text = uids.size() == 1 ? (state_->folder() == QLatin1String("INBOX.Trash") ? L::t(QStringLiteral("dlg_del_one_perm"))
+                                                                                               : deleteMessageQuestion())
+                                          : L::t(QStringLiteral("dlg_del_one"));
+    MailConfirm::ask(this, L::t(QStringLiteral("dlg_del_t")), text, L::t(QStringLiteral("act_trash")),
                      true, [st, uids](bool yes) {
                          if (yes && st) HomeState::spawn(st->act(uids, QStringLiteral("trash")));
                      });
@@ -468,22 +502,78 @@ void HomeScreen::openStandIn(const QString& what) {
 QWidget* HomeScreen::topPage() const { return pages_->currentWidget(); }
 int HomeScreen::pageDepth() const { return pages_->count(); }
 
+namespace {
+// Keyboard focus goes into the page shown, so that its keys (Alt+Left among them) reach it.
+void homeFocusInto(QWidget* page) {
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && (focus == page || page->isAncestorOf(focus))) return;
+    page->setFocus(Qt::OtherFocusReason);
+}
+}  // namespace
+
 void HomeScreen::pushPage(QWidget* page, std::function<void()> onClosed) {
     pages_->addWidget(page);
     pages_->setCurrentWidget(page);
     pageClosers_.append(std::move(onClosed));
     if (auto* standIn = qobject_cast<StandInPage*>(page)) connect(standIn, &StandInPage::closed, this, &HomeScreen::popPage);
+    homeFocusInto(page);
 }
 
 void HomeScreen::popPage() {
     if (pages_->count() <= 1) return;
     QWidget* top = pages_->widget(pages_->count() - 1);
     pages_->removeWidget(top);
+    top->hide();
     top->deleteLater();
     pages_->setCurrentIndex(pages_->count() - 1);
+    homeFocusInto(pages_->currentWidget());
     std::function<void()> closer = pageClosers_.takeLast();
     if (closer) closer();
 }
+
+void HomeScreen::retext() {
+    busyLabel_->setText(L::t(QStringLiteral("loading")));
+    fab_->setText(L::t(QStringLiteral("compose")));
+    for (QWidget* w : tabButtons_) {
+        auto* b = static_cast<QAbstractButton*>(w);
+        b->setText(L::t(QStringLiteral("tab_") + b->property("tabKey").toString()));
+        b->updateGeometry();
+    }
+    for (int i = 0; i < chips_.size(); ++i) {
+        chips_.at(i)->setText(L::t(QStringLiteral("kit_filter_") + HomeState::filters().at(i)));
+        chips_.at(i)->updateGeometry();
+    }
+    for (KIconButton* b : std::as_const(barActions_)) {
+        const QString tip = L::t(b->property("tipKey").toString());
+        b->setToolTip(tip);
+        b->setAccessibleName(tip);
+    }
+    // The list's empty and error states, the folder column and the empty pane are made again
+    // with their texts (an open mail follows the language by itself).
+    emptyText_.clear();
+    listCase_.clear();
+    shownError_ = nullptr;
+    closeDrawer();
+    if (docked_) {
+        docked_->hide();
+        docked_->deleteLater();
+        docked_ = nullptr;
+    }
+    if (!state_->paneRow()) pane_->setProperty("paneKey", QString());
+    follow();
+}
+
+void HomeScreen::mailboxSwitched() {
+    closeDrawer();
+    state_->restartForMailbox();
+    if (docked_) HomeState::spawn(docked_->state().load());
+}
+
+void HomeScreen::goBack() {
+    if (pages_->count() <= 1) return;
+    if (!mailGoBack(topPage())) popPage();
+}
+
 
 void HomeScreen::openDrawer() {
     if (state_->wide() || slide_) return;

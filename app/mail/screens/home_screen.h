@@ -4,6 +4,7 @@
 // from 1000 px) or the slide-in drawer with a floating Compose (narrow). Its state is HomeState;
 // pages it opens are stacked over it and come back with Back.
 #include "app_export.h"
+#include "core/base/scoped_connection.h"
 #include "mail/screens/home_state.h"
 #include "mail/screens/reader/reader_state.h"
 
@@ -24,6 +25,7 @@ struct ComposeParams;
 
 class FolderDrawer;
 class KChip;
+class KIconButton;
 class KAvatar;
 class MailListModel;
 class MailListView;
@@ -58,6 +60,15 @@ public:
     // Pushes the composer; a true result bumps the mail state so lists reload.
     void openCompose(const ComposeParams& params);
 
+    // A page the folder column opens by name: "search", "folders", "scheduled", "calendar",
+    // "assistant", "contacts" (others: a stand-in page).
+    void openStandIn(const QString& what);
+    // Another mailbox became active: the mailbox starts again at its inbox; the pages over it
+    // (the settings the switch was made in) stay open.
+    void mailboxSwitched();
+    // Back from the top page (its own back arrow when it shows one); nothing at the mailbox.
+    void goBack();
+
 protected:
     void resizeEvent(QResizeEvent* e) override;
     bool event(QEvent* e) override;
@@ -73,7 +84,8 @@ private:
     void followList();
     void followLayout();
     void placeOverlays();
-    void openStandIn(const QString& what);
+    // The texts of the bars, chips and list states again, in the language now chosen.
+    void retext();
     // Search, the folder manager and scheduled sends; false for other pages.
     bool openManagePage(const QString& what);
     void openComposer(const ComposeRequest& request);
@@ -118,6 +130,9 @@ private:
     QString emptyText_;
     std::exception_ptr shownError_;
     QList<std::function<void()>> pageClosers_;
+    QLabel* busyLabel_ = nullptr;
+    QList<KIconButton*> barActions_;
+    quilta::ScopedConnection langChanged_;
 };
 
 }  // namespace lettra

@@ -7,6 +7,8 @@
 #include "mail/widgets/common.h"
 
 #include <QtGui/QPainter>
+
+#include <algorithm>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
@@ -26,13 +28,18 @@ public:
     explicit HomeTabButton(QWidget* parent) : QAbstractButton(parent) {
         setFixedHeight(48);
         setCursor(Qt::PointingHandCursor);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     }
-    QSize sizeHint() const override {
+    // The label and its count; 16 px on each side when there is room, down to 6 px in a narrow
+    // list, so that the last tab is never cut at the edge.
+    int contentWidth() const {
         QFont f = font();
         f.setPixelSize(14);
         f.setWeight(QFont::DemiBold);
-        return {QFontMetrics(f).horizontalAdvance(text()) + 32 + (count > 0 ? 6 + kCountWidth(count) : 0), 48};
+        return QFontMetrics(f).horizontalAdvance(text()) + (count > 0 ? 6 + kCountWidth(count) : 0);
     }
+    QSize sizeHint() const override { return {contentWidth() + 32, 48}; }
+    QSize minimumSizeHint() const override { return {contentWidth() + 12, 48}; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -44,9 +51,10 @@ protected:
         p.setFont(f);
         p.setPen(mailColor(current ? t.accent : t.muted));
         const int w = QFontMetrics(f).horizontalAdvance(text());
-        p.drawText(QRect(16, 0, w + 2, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
-        if (count > 0) paintKCount(p, QPoint(16 + w + 6, height() / 2), count, current);
-        if (current) p.fillRect(QRect(8, height() - 3, width() - 16, 3), mailColor(t.accent));
+        const int pad = std::clamp((width() - contentWidth()) / 2, 6, 16);
+        p.drawText(QRect(pad, 0, w + 2, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+        if (count > 0) paintKCount(p, QPoint(pad + w + 6, height() / 2), count, current);
+        if (current) p.fillRect(QRect(pad / 2, height() - 3, width() - pad, 3), mailColor(t.accent));
     }
 };
 
@@ -91,6 +99,8 @@ QWidget* HomeScreen::buildMainBar() {
     const auto action = [this, bar, row](const QString& icon, const QString& tip, const QString& name) {
         auto* b = new KIconButton(icon, L::t(tip), bar);
         b->setObjectName(name);
+        b->setProperty("tipKey", tip);
+        barActions_.append(b);
         row->addWidget(b);
         return b;
     };
@@ -133,6 +143,8 @@ QWidget* HomeScreen::buildSelectionBar() {
     const auto action = [this, bar, row](const QString& icon, const QString& tip, const QString& name) {
         auto* b = new KIconButton(icon, L::t(tip), bar);
         b->setObjectName(name);
+        b->setProperty("tipKey", tip);
+        barActions_.append(b);
         row->addWidget(b);
         return b;
     };
@@ -155,6 +167,7 @@ QWidget* HomeScreen::buildTabsBar() {
     for (const QString& key : HomeState::tabs()) {
         auto* b = new HomeTabButton(content);
         b->key = key;
+        b->setProperty("tabKey", key);
         b->setObjectName(QStringLiteral("lettra-tab-") + key);
         b->setText(L::t(QStringLiteral("tab_") + key));
         connect(b, &QAbstractButton::clicked, this, [this, key] { state_->setTab(key); });

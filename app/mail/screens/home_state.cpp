@@ -74,6 +74,46 @@ const QStringList& HomeState::filters() {
 
 HomeState::HomeState(AppState& session, QObject* parent) : QObject(parent), session_(session) {
     api_ = new MailApi(session_);
+    connect(&session_, &AppState::draftGone, this, &HomeState::dropDraft);
+}
+
+void HomeState::restartForMailbox() {
+    ++mailbox_;
+    folder_ = QStringLiteral("INBOX");
+    title_.clear();
+    tab_ = QStringLiteral("principal");
+    filter_ = QStringLiteral("all");
+    page_ = 1;
+    loading_ = true;
+    loadingMore_ = false;
+    offline_ = false;
+    error_ = nullptr;
+    rows_.clear();
+    threads_.clear();
+    tabCounts_.clear();
+    folderCounts_.clear();
+    total_ = 0;
+    selected_.clear();
+    paneRow_.reset();
+    ++paneGeneration_;
+    emit changed();
+    spawn(load());
+    spawn(loadCounts());
+}
+
+void HomeState::dropDraft(qint64 uid) {
+    if (folder_ != QLatin1String("INBOX.Drafts")) return;
+    QList<MailRow> kept;
+    for (const MailRow& r : rows_)
+        if (r.uid != uid) kept.append(r);
+    if (kept.size() != rows_.size()) {
+        total_ = std::max<qint64>(0, total_ - qint64(rows_.size() - kept.size()));
+        rows_ = kept;
+        selected_.removeAll(uid);
+        regroup();
+        emit changed();
+    }
+    spawn(loadCounts());
 }
 
 HomeState::~HomeState() {
@@ -129,7 +169,11 @@ QString HomeState::folderLabel(const QString& path) {
     return path;
 }
 
-QString HomeState::title() const { return title_.isEmpty() ? folderLabel(folder_) : title_; }
+QString HomeState::title() const {
+    // A system folder's label follows the language; a user folder keeps its own name.
+    const QString system = folderLabel(folder_);
+    return title_.isEmpty() || system != folder_ ? system : title_;
+}
 
 bool HomeState::showTabs() const {
     if (folder_ != QLatin1String("INBOX")) return false;
@@ -173,9 +217,26 @@ QCoro::Task<void> HomeState::load(bool fresh, bool silent) {
     }
     const QString folder = folder_;
     const QString tab = showTabs() ? tab_ : QString();
+    const int mailbox = mailbox_;
+    std::optional<MessagesPage> got;
+    std::exception_ptr failure;
     try {
-        MessagesPage p = co_await api_->messages(folder, 1, fresh, tab);
-        if (!self) co_return;
+        got = co_await api_->messages(folder, 1, fresh, tab);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || mailbox != mailbox_) co_return;
+    // A refresh the server does not answer falls back to the offline copy, as on opening.
+    if (!got && fresh) {
+        try {
+            got = co_await api_->messages(folder, 1, false, tab);
+        } catch (...) {
+        }
+        if (!self || mailbox != mailbox_) co_return;
+    }
+    try {
+        if (!got) std::rethrow_exception(failure);
+        const MessagesPage& p = *got;
         rows_ = p.rows;
         total_ = p.total;
         tabCounts_ = p.counts;
@@ -188,9 +249,10 @@ QCoro::Task<void> HomeState::load(bool fresh, bool silent) {
         emit changed();
         fillLater();
     } catch (...) {
-        if (!self) co_return;
         loading_ = false;
         if (!silent) error_ = std::current_exception();
+        // With rows on screen the failure would not show at all: it is said.
+        if (!silent && !rows_.isEmpty()) MailMessageBar::I().toast(errText(std::current_exception()), true);
         emit changed();
     }
 }
@@ -202,9 +264,10 @@ QCoro::Task<void> HomeState::loadMore() {
     const QString folder = folder_;
     const QString tab = showTabs() ? tab_ : QString();
     const int next = page_ + 1;
+    const int mailbox = mailbox_;
     try {
         MessagesPage p = co_await api_->messages(folder, next, false, tab);
-        if (!self) co_return;
+        if (!self || mailbox != mailbox_) co_return;
         page_ += 1;
         QList<MailRow> joined = rows_;
         joined.append(p.rows);
@@ -215,7 +278,7 @@ QCoro::Task<void> HomeState::loadMore() {
         emit changed();
         fillLater();
     } catch (...) {
-        if (!self) co_return;
+        if (!self || mailbox != mailbox_) co_return;
         loadingMore_ = false;
         emit changed();
     }
@@ -223,9 +286,10 @@ QCoro::Task<void> HomeState::loadMore() {
 
 QCoro::Task<void> HomeState::loadCounts() {
     QPointer<HomeState> self(this);
+    const int mailbox = mailbox_;
     try {
         QMap<QString, FolderCount> c = co_await api_->counts();
-        if (!self) co_return;
+        if (!self || mailbox != mailbox_) co_return;
         folderCounts_ = c;
         emit changed();
     } catch (...) {
@@ -394,6 +458,12 @@ QCoro::Task<void> HomeState::reloadAfterRead() {
     co_await load(false, true);
     if (!self) co_return;
     co_await loadCounts();
+}
+
+void HomeState::followPane(const MailRow& row) {
+    if (!paneRow_ || paneRow_->uid == row.uid) return;
+    paneRow_ = row;
+    emit changed();
 }
 
 void HomeState::closePane(bool changedMail) {

@@ -110,10 +110,16 @@ public:
     // A tap on a thread: drafts to the composer, wide into the pane, narrow to a full page.
     void openThread(const MailThread& thread);
     void closePane(bool changed);
+    // The pane's reader stepped to `row`: the list marks it (the pane itself stays).
+    void followPane(const MailRow& row);
 
     // Stream hooks and the return of the window.
     void onNewMail(const QList<MailRow>& rows);
     void onSync();
+    // Another mailbox became active: its inbox from the start (nothing of the last one kept).
+    void restartForMailbox();
+    // A sent or scheduled draft leaves the Drafts list at once.
+    void dropDraft(qint64 uid);
     void resumed();
     // A tapped alert: exactly that message (fetched by uid), or nothing.
     QCoro::Task<void> openUid(qint64 uid, QString folder);
@@ -154,6 +160,8 @@ private:
     std::optional<MailRow> paneRow_;
     int paneGeneration_ = 0;
     QString filter_ = QStringLiteral("all");
+    // Bumped when another mailbox becomes active: answers for the one before are dropped.
+    int mailbox_ = 0;
 };
 
 }  // namespace lettra

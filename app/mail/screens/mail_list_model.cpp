@@ -256,7 +256,7 @@ void MailListView::contextMenuEvent(QContextMenuEvent* e) {
     const int row = idx.row();
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("lettra-row-menu"));
-    QAction* select = menu.addAction(L::t(QStringLiteral("select")));
+    QAction* select = menu.addAction(L::t(QStringLiteral("act_select")));
     QAction* archive = menu.addAction(KIcon::icon(QStringLiteral("archive"), 18, mailColor(0xFF188038)), L::t(QStringLiteral("act_archive")));
     QAction* trash = menu.addAction(KIcon::icon(QStringLiteral("trash"), 18, mailColor(0xFFD93025)), L::t(QStringLiteral("act_trash")));
     QAction* chosen = menu.exec(e->globalPos());

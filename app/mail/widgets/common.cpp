@@ -1,6 +1,7 @@
 #include "mail/widgets/common.h"
 
 #include "core/base/fire_and_forget.h"
+#include "core/text/i18n.h"
 #include "mail/core/api_error.h"
 #include "mail/core/app_state.h"
 #include "mail/core/icons.h"
@@ -9,6 +10,7 @@
 #include "mail/l10n/l.h"
 
 #include <QtCore/QPointer>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 
 #include <algorithm>
@@ -306,13 +308,17 @@ MailBanner::MailBanner(Kind kind, QWidget* parent) : QFrame(parent) {
     auto* pic = new QLabel(this);
     pic->setPixmap(QPixmap::fromImage(KIcon::image(offline ? QStringLiteral("globe") : QStringLiteral("lock"), 16, ink, devicePixelRatioF())));
     row->addWidget(pic);
-    auto* text = new QLabel(L::t(offline ? QStringLiteral("app_offline_banner") : QStringLiteral("app_readonly_hint")), this);
-    text->setTextFormat(Qt::PlainText);
-    text->setWordWrap(true);
-    text->setFont(commonFont(12.5));
-    text->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(ink.name()));
-    row->addWidget(text, 1);
+    const QString key = offline ? QStringLiteral("app_offline_banner") : QStringLiteral("app_readonly_hint");
+    text_ = new QLabel(L::t(key), this);
+    text_->setTextFormat(Qt::PlainText);
+    text_->setWordWrap(true);
+    text_->setFont(commonFont(12.5));
+    text_->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(ink.name()));
+    row->addWidget(text_, 1);
+    langChanged_ = connect(&L::changes(), &quilta::ObservableBase::changed, this, [this, key] { text_->setText(L::t(key)); });
 }
+
+QString MailBanner::text() const { return text_->text(); }
 
 // ---- KChip ----
 
@@ -388,6 +394,38 @@ void MailElidedLabel::paintEvent(QPaintEvent*) {
     p.setFont(font());
     const QRect r = contentsRect();
     p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, fontMetrics().elidedText(text(), Qt::ElideRight, r.width()));
+}
+
+bool isBackKey(const QKeyEvent* e) {
+    return e && e->key() == Qt::Key_Left && (e->modifiers() & Qt::AltModifier) &&
+           !(e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::MetaModifier));
+}
+
+bool mailGoBack(QWidget* root) {
+    if (!root || !root->isVisible()) return false;
+    QAbstractButton* best = nullptr;
+    int bestDepth = -1;
+    for (QAbstractButton* b : root->findChildren<QAbstractButton*>()) {
+        if (!b->isVisible() || !b->isEnabled() || b->property(kNotBack).toBool()) continue;
+        const auto* icon = qobject_cast<KIconButton*>(b);
+        const bool back = (icon && icon->iconName() == QLatin1String("back")) || b->objectName() == QLatin1String("app-bar-leading") ||
+                          b->property(kIsBack).toBool();
+        if (!back) continue;
+        int depth = 0;
+        for (QWidget* p = b->parentWidget(); p && p != root; p = p->parentWidget()) ++depth;
+        if (depth > bestDepth) {
+            best = b;
+            bestDepth = depth;
+        }
+    }
+    if (!best) return false;
+    best->click();
+    return true;
+}
+
+QString deleteMessageQuestion() {
+    return quilta::tr("Excluir esta mensagem? Ela irá para a Lixeira.", "このメールを削除しますか？ゴミ箱に移動します。",
+                      "Delete this message? It will go to Trash.");
 }
 
 }  // namespace lettra

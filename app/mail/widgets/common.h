@@ -5,6 +5,7 @@
 // bounded cache keyed by path and query, emptied on sign-out and account switch). Colours come
 // from lettraTheme(); icons are KIcon names.
 #include "app_export.h"
+#include "core/base/scoped_connection.h"
 #include "mail/core/api.h"
 
 #include <QtCore/QCache>
@@ -18,6 +19,7 @@
 #include <exception>
 #include <functional>
 
+class QKeyEvent;
 class QPainter;
 class QVBoxLayout;
 
@@ -89,6 +91,7 @@ class QUILTA_APP_EXPORT KIconButton : public QAbstractButton {
 public:
     KIconButton(const QString& icon, const QString& tooltip, QWidget* parent = nullptr, int iconSize = 20, int side = 44);
     void setIconName(const QString& icon);
+    QString iconName() const { return icon_; }
     void setColor(std::optional<QColor> colour);
     QSize sizeHint() const override { return {side_, side_}; }
 
@@ -144,6 +147,11 @@ class QUILTA_APP_EXPORT MailBanner : public QFrame {
 public:
     enum class Kind { offline, readOnly };
     explicit MailBanner(Kind kind, QWidget* parent = nullptr);
+    QString text() const;
+
+private:
+    QLabel* text_;
+    quilta::ScopedConnection langChanged_;
 };
 
 class QUILTA_APP_EXPORT KChip : public QAbstractButton {
@@ -158,6 +166,19 @@ protected:
 private:
     QString icon_;
 };
+
+// The way back of the page shown in `root`: presses the innermost visible back arrow (a "back"
+// icon button, or a kit bar's back control); false when the page shows none. A button that
+// shows the "back" icon for something else (an earlier month) carries kNotBack.
+inline constexpr const char* kNotBack = "lettraNotBack";
+// A page whose way back is not an arrow (the composer's close) marks that button with kIsBack.
+inline constexpr const char* kIsBack = "lettraIsBack";
+QUILTA_APP_EXPORT bool mailGoBack(QWidget* root);
+// Alt+Left, the desktop's Back key.
+QUILTA_APP_EXPORT bool isBackKey(const QKeyEvent* e);
+
+// "Delete this message? It will go to Trash." (one message, not a whole conversation).
+QUILTA_APP_EXPORT QString deleteMessageQuestion();
 
 // The count badge: 18 high, at least 20 wide, accent tint when highlighted.
 QUILTA_APP_EXPORT int paintKCount(QPainter& p, const QPoint& leftCentre, qint64 count, bool highlighted);

@@ -327,7 +327,7 @@ void FolderDrawer::rebuild() {
     list_->addWidget(head);
 
     if (state_->tags().isEmpty()) {
-        auto* none = new QLabel(L::t(QStringLiteral("empty_none")), listBody_);
+        auto* none = new QLabel(L::t(QStringLiteral("app_folders_empty")), listBody_);
         none->setObjectName(QStringLiteral("lettra-tags-none"));
         none->setTextFormat(Qt::PlainText);
         none->setContentsMargins(16, 6, 16, 6);

@@ -154,6 +154,10 @@ MailComposeButton::MailComposeButton(QWidget* parent) : QAbstractButton(parent) 
     setCursor(Qt::PointingHandCursor);
     setFont(rowTileFont(13, QFont::DemiBold));
     setMinimumHeight(36);
+    langChanged_ = connect(&L::changes(), &quilta::ObservableBase::changed, this, [this] {
+        setText(L::t(QStringLiteral("compose")));
+        updateGeometry();
+    });
 }
 
 QSize MailComposeButton::sizeHint() const { return {12 + 16 + 8 + fontMetrics().horizontalAdvance(text()) + 12, 36}; }

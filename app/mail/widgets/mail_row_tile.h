@@ -4,6 +4,7 @@
 // thread's count, and in selection mode a selection circle instead of the avatar. It holds no
 // state; the list's delegate paints it and hands taps back. Also the compact compose button.
 #include "app_export.h"
+#include "core/base/scoped_connection.h"
 #include "mail/core/models.h"
 
 #include <QtWidgets/QAbstractButton>
@@ -45,6 +46,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+
+private:
+    quilta::ScopedConnection langChanged_;
 };
 
 }  // namespace lettra

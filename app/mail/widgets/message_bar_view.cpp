@@ -7,6 +7,7 @@
 
 #include <QtCore/QEvent>
 #include <QtCore/QPointer>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -26,7 +27,14 @@ MailMessageBarView::MailMessageBarView(QWidget* parent) : QFrame(parent) {
     action_->setFlat(true);
     action_->setCursor(Qt::PointingHandCursor);
     row->addWidget(action_);
+    // A bar that stays until answered can also be dismissed.
+    auto* close = new KIconButton(QStringLiteral("x"), L::t(QStringLiteral("close")), this, 16, 32);
+    close->setObjectName(QStringLiteral("lettra-message-bar-close"));
+    close->setColor(QColor(Qt::white));
+    row->addWidget(close);
+    close_ = close;
     connect(action_, &QPushButton::clicked, this, [] { MailMessageBar::I().takeAction(); });
+    connect(close, &QAbstractButton::clicked, this, [] { MailMessageBar::I().hideCurrent(); });
     connect(&MailMessageBar::I(), &MailMessageBar::changed, this, &MailMessageBarView::follow);
     parent->installEventFilter(this);
     follow();
@@ -48,6 +56,7 @@ void MailMessageBarView::follow() {
     text_->setText(bar->text);
     action_->setVisible(!bar->actionLabel.isEmpty());
     action_->setText(bar->actionLabel);
+    close_->setVisible(bar->durationMs() == 0);
     setStyleSheet(QStringLiteral("#lettra-message-bar { background: %1; border-radius: 6px; }"
                                  "#lettra-message-bar QLabel { color: white; font-size: 14px; }"
                                  "#lettra-message-bar QPushButton { color: %2; border: none; font-weight: 600; padding: 6px 10px; }")
@@ -62,7 +71,19 @@ void MailMessageBarView::place() {
     if (!p) return;
     const int w = qMin(p->width() - 24, 560);
     const int h = qMax(48, sizeHint().height());
-    setGeometry((p->width() - w) / 2, p->height() - h - 16, w, h);
+    QRect r((p->width() - w) / 2, p->height() - h - 16, w, h);
+    // Never over the control the user is working (a full-width Save button at the bottom, say):
+    // the bar goes just above it, or below it when there is no room above.
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && focus != this && !isAncestorOf(focus) && p->isAncestorOf(focus) && focus->isVisible() &&
+        focus->height() < p->height() / 3) {
+        const QRect control(focus->mapTo(p, QPoint(0, 0)), focus->size());
+        if (r.intersects(control)) {
+            const int above = control.top() - h - 8;
+            r.moveTop(above >= 8 ? above : qMin(control.bottom() + 8, p->height() - h));
+        }
+    }
+    setGeometry(r);
 }
 
 namespace {

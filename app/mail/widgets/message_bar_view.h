@@ -20,15 +20,17 @@ class QUILTA_APP_EXPORT MailMessageBarView : public QFrame {
 public:
     explicit MailMessageBarView(QWidget* parent);
     QString shownText() const;
+    // Places the bar again (over the parent's bottom edge, clear of the focused control).
+    void place();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void follow();
-    void place();
     QLabel* text_;
     QPushButton* action_;
+    QWidget* close_;
 };
 
 // A modal question with Cancel and a confirm button (red when `danger`); `onAnswer` gets the

@@ -228,6 +228,9 @@ RecipientField::RecipientField(RecipientController& controller, Params params, A
     for (QWidget* w : std::as_const(params_.trailing)) w->setParent(line_);
     connect(input_, &QLineEdit::textEdited, this, &RecipientField::onInput);
     connect(input_, &QLineEdit::returnPressed, this, [this] {
+        // Enter ends the typing: a search still on its way must not open the menu afterwards,
+        // where the next click would land on it.
+        dropPendingSearch();
         commit();
         hideMenu();
         input_->setFocus();
@@ -304,6 +307,7 @@ void RecipientField::onInput(const QString& text) {
     controller_->setInput(text);
     note_->hide();
     if (text.contains(QLatin1Char(',')) || text.contains(QLatin1Char(';'))) {
+        dropPendingSearch();
         commit();
         hideMenu();
         return;
@@ -312,6 +316,7 @@ void RecipientField::onInput(const QString& text) {
     debounce_.reset();
     const QString q = text.trimmed();
     if (q.isEmpty()) {
+        dropPendingSearch();
         hideMenu();
         return;
     }
@@ -344,6 +349,11 @@ QCoro::Task<void> RecipientField::search(QString q) {
     try {
         const QList<Contact> found = co_await api.contacts(q);
         if (!self || mine != self->seq_) co_return;
+        // Answers for a text that is no longer in the field are stale.
+        if (self->input_->text().trimmed() != q) {
+            hideMenu();
+            co_return;
+        }
         suggestions_ = found.mid(0, kMaxSuggestions);
         if (suggestions_.isEmpty()) hideMenu();
         else showMenu();
@@ -351,6 +361,11 @@ QCoro::Task<void> RecipientField::search(QString q) {
         if (!self || mine != self->seq_) co_return;
         hideMenu();
     }
+}
+
+void RecipientField::dropPendingSearch() {
+    debounce_.reset();
+    ++seq_;
 }
 
 void RecipientField::pick(const Contact& c) {
@@ -413,6 +428,7 @@ bool RecipientField::eventFilter(QObject* watched, QEvent* event) {
             // Another window taking the focus (or the window closing) is not leaving the field.
             const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
             if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason) {
+                dropPendingSearch();
                 commit();
                 hideMenu();
             }

@@ -64,6 +64,8 @@ private:
     void commit();
     void changed();
     void hideMenu();
+    // No suggestions come any more for what was typed so far (a waiting search is forgotten).
+    void dropPendingSearch();
     void showMenu();
     void rebuild();
     QCoro::Task<void> search(QString q);

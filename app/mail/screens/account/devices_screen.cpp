@@ -62,13 +62,32 @@ QString DeviceTile::iconFor(const DeviceSession& d) {
     return d.platform.toLower().contains(QLatin1String("ios")) ? QStringLiteral("user") : QStringLiteral("inbox");
 }
 
-QString DeviceTile::titleOf(const DeviceSession& d) { return d.deviceName.isEmpty() ? d.platform : d.deviceName; }
+namespace {
+
+// QUILTA's desktop client signs in under the platform word "macos" (the mail server knows it so);
+// on this build it runs on Linux, and that is what a person reads.
+bool deviceIsQuiltaDesktop(const DeviceSession& d) {
+    return d.platform.compare(QLatin1String("macos"), Qt::CaseInsensitive) == 0 &&
+           (d.deviceName.startsWith(QLatin1String("QUILTA")) || d.appVersion.startsWith(QLatin1String("QUILTA")));
+}
+
+QString devicePlatformShown(const DeviceSession& d) { return deviceIsQuiltaDesktop(d) ? QStringLiteral("Linux") : d.platform; }
+
+}  // namespace
+
+QString DeviceTile::titleOf(const DeviceSession& d) {
+    if (d.deviceName.isEmpty()) return devicePlatformShown(d);
+    if (deviceIsQuiltaDesktop(d) && d.deviceName.endsWith(QLatin1String("macOS")))
+        return d.deviceName.chopped(5) + QStringLiteral("Linux");
+    return d.deviceName;
+}
 
 QStringList DeviceTile::linesOf(const DeviceSession& d) {
     QStringList out;
     QStringList meta;
-    if (!d.platform.isEmpty()) meta << d.platform;
-    if (!d.appVersion.isEmpty()) meta << QStringLiteral("v") + d.appVersion;
+    if (!d.platform.isEmpty()) meta << devicePlatformShown(d);
+    // A bare number reads "v4.2"; a version that names its program stays as it is.
+    if (!d.appVersion.isEmpty()) meta << (d.appVersion.front().isDigit() ? QStringLiteral("v") + d.appVersion : d.appVersion);
     if (!meta.isEmpty()) out << meta.join(QStringLiteral(" · "));
     if (d.lastUsedAt >= 1)
         out << L::t(QStringLiteral("app_device_last_use")) + QStringLiteral(": ") +

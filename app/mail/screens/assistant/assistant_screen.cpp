@@ -193,7 +193,7 @@ void AssistantScreen::build() {
     ib->setContentsMargins(12, 8, 12, 8);
     ib->setSpacing(8);
     input_ = new AssistantInput(inputBar);
-    input_->setPlaceholderText(asstScrText("chat_input_ph"));
+    input_->setPlaceholderText(inputHint());
     connect(input_, &QPlainTextEdit::textChanged, this, [this] {
         if (state_) state_->setInput(input_->toPlainText());
     });
@@ -213,11 +213,17 @@ QWidget* AssistantScreen::botAvatar(int size, QWidget* parent) {
     return new AssistantBotAvatar(size, state_->personaIcon(), state_->personaPicture(), parent);
 }
 
+QString AssistantScreen::inputHint() const {
+    // The hint names the assistant this mailbox has.
+    return asstScrText("chat_input_ph").replace(QStringLiteral("OVIK"), state_ ? state_->assistantName() : QStringLiteral("OVIK"));
+}
+
 QWidget* AssistantScreen::emptyView() const { return area_->currentWidget() == emptyHost_ ? empty_ : nullptr; }
 
 void AssistantScreen::refresh() {
     if (!state_) return;
     static_cast<AsstElided*>(name_)->setFull(state_->assistantName());
+    input_->setPlaceholderText(inputHint());
     followInput();
     const bool enabled = state_->enabled();
     // The greeting (or the note) while nothing was said yet.

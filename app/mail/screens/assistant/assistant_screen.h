@@ -36,6 +36,8 @@ public:
     AssistantSendButton* sendButton() const { return send_; }
     QScrollArea* list() const { return scroll_; }
     // The greeting or unavailable view while it shows (else none).
+    // The input's hint, naming the assistant.
+    QString inputHint() const;
     QWidget* emptyView() const;
     QLabel* titleLabel() const { return name_; }
     QWidget* topPage() const;

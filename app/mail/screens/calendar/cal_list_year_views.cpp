@@ -61,9 +61,9 @@ int CalListView::build(QPainter& p, int width) {
         const bool red = wd == 0 || !hol.isEmpty();
         const double top = y;
         const double rowH = 40;
-        const double blockH = qMax(events.size() * rowH, hol.isEmpty() ? 44.0 : 60.0) + 12;
+        const double blockH = qMax(events.size() * rowH, hol.isEmpty() ? 56.0 : 84.0) + 12;
         // Date column.
-        const QRectF circle(12, top + 8, 30, 30);
+        const QRectF circle(13, top + 8, 30, 30);
         p.setFont(calFont(base, 14, QFont::DemiBold));
         if (d == today) {
             p.setPen(Qt::NoPen);
@@ -76,11 +76,12 @@ int CalListView::build(QPainter& p, int width) {
         p.drawText(circle, Qt::AlignCenter, QString::number(d.day()));
         p.setFont(calFont(base, 11));
         p.setPen(red ? cc.sun : wd == 6 ? cc.sat : calArgb(t.muted));
-        p.drawText(QRectF(44, top + 8, 20, 30), Qt::AlignVCenter | Qt::AlignLeft, cal::kDow(code, wd));
+        // The weekday under the day, across the whole date column, so no name is cut.
+        p.drawText(QRectF(0, top + 40, 56, 16), Qt::AlignCenter, cal::kDow(code, wd));
         if (!hol.isEmpty()) {
             p.setPen(cc.sun);
             p.setFont(calFont(base, 10));
-            p.drawText(QRectF(6, top + 40, 58, 28), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, hol);
+            p.drawText(QRectF(2, top + 57, 58, 28), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, hol);
         }
         QPointer<CalendarState> st(state_);
         addHit({QRectF(0, top, 62, blockH), QStringLiteral("date:") + key, [st, d] { if (st) st->openMonthOn(d); }, {}, {}});

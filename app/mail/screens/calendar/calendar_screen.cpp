@@ -109,6 +109,7 @@ void CalendarScreen::buildMain() {
     connect(today, &QPushButton::clicked, this, [this] { if (state_) state_->goToday(); });
     r1->addWidget(today);
     auto* prev = new KIconButton(QStringLiteral("back"), scrText("cal_prev"), tb, 20, 40);
+    prev->setProperty(kNotBack, true);
     prev->setObjectName(QStringLiteral("lettra-cal-prev"));
     connect(prev, &QAbstractButton::clicked, this, [this] { if (state_) state_->step(-1); });
     r1->addWidget(prev);

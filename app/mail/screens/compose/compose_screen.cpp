@@ -1,6 +1,7 @@
 #include "mail/screens/compose/compose_screen.h"
 
 #include "core/base/clock.h"
+#include "core/text/i18n.h"
 #include "mail/core/app_state.h"
 #include "mail/core/theme.h"
 #include "mail/core/util.h"
@@ -12,6 +13,7 @@
 #include "mail/widgets/recipient_field.h"
 #include "mail/widgets/rich_body_edit.h"
 
+#include <QtCore/QRegularExpression>
 #include <QtCore/QFileInfo>
 #include <QtCore/QUrl>
 #include <QtGui/QMouseEvent>
@@ -103,6 +105,7 @@ void ComposeScreen::buildReadOnly() {
     row->setContentsMargins(6, 0, 16, 0);
     auto* closeBtn = new KIconButton(QStringLiteral("x"), L::t(QStringLiteral("close")), bar);
     closeBtn->setObjectName(QStringLiteral("lettra-compose-close"));
+    closeBtn->setProperty(kIsBack, true);
     connect(closeBtn, &QAbstractButton::clicked, this, [this] {
         if (done_) return;
         done_ = true;
@@ -137,6 +140,7 @@ void ComposeScreen::buildComposer() {
     barRow->addWidget(minimize);
     auto* closeBtn = new KIconButton(QStringLiteral("x"), L::t(QStringLiteral("close")), bar);
     closeBtn->setObjectName(QStringLiteral("lettra-compose-close"));
+    closeBtn->setProperty(kIsBack, true);  // Alt+Left closes as this does (keeping a draft)
     connect(closeBtn, &QAbstractButton::clicked, this, &ComposeScreen::requestClose);
     barRow->addWidget(closeBtn);
     minimize_ = minimize;
@@ -190,6 +194,8 @@ void ComposeScreen::buildComposer() {
     subject_->setFrame(false);
     subject_->setStyleSheet(QStringLiteral("QLineEdit { font-size: 15px; padding: 10px 0; border-bottom: 1px solid %1; background: transparent; color: %2; }")
                                 .arg(mailColor(t.divider).name(), mailColor(t.text).name()));
+    // 15 px text, 10 px above and below, and the 1 px line: never squeezed so the line is cut.
+    subject_->setMinimumHeight(44);
     connect(subject_, &QLineEdit::textEdited, this, [sp](const QString& text) {
         if (sp) sp->setSubject(text);
     });
@@ -426,6 +432,15 @@ void ComposeScreen::requestMinimize() {
 std::optional<QString> ComposeScreen::completeLink(const QString& answer) {
     const QString url = answer.trimmed();
     if (url.isEmpty() || url == QLatin1String("https://")) return std::nullopt;
+    // A link names a web page, an address or a number: other schemes ("javascript:", "data:",
+    // "file:" …) are refused, as the reader refuses them. "host:8080/path" is a host and port.
+    static const QRegularExpression schemed(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*):(?!\\d)"));
+    const QRegularExpressionMatch m = schemed.match(url);
+    if (m.hasMatch()) {
+        const QString scheme = m.captured(1).toLower();
+        if (scheme == QLatin1String("mailto") || scheme == QLatin1String("tel")) return url.size() > scheme.size() + 1 ? std::optional<QString>(url) : std::nullopt;
+        if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) return std::nullopt;
+    }
     if (!url.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) && !url.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
         return QStringLiteral("https://") + url;
     return url;
@@ -457,7 +472,12 @@ void ComposeScreen::insertLink() {
     QPointer<ComposeState> sp(state_);
     connect(dlg, &QDialog::finished, this, [sp, field](int result) {
         if (!sp || result != QDialog::Accepted) return;
-        if (const std::optional<QString> url = completeLink(field->text())) sp->body().applyLink(*url);
+        const QString typed = field->text().trimmed();
+        if (const std::optional<QString> url = completeLink(typed)) sp->body().applyLink(*url);
+        else if (!typed.isEmpty() && typed != QLatin1String("https://"))
+            MailMessageBar::I().toast(quilta::tr("Este tipo de link não pode ser adicionado.", "この種類のリンクは追加できません。",
+                                                 "This kind of link cannot be added."),
+                                      true);
     });
     dlg->open();
     field->setFocus();

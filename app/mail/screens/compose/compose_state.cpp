@@ -1,6 +1,7 @@
 #include "mail/screens/compose/compose_state.h"
 
 #include "core/base/fire_and_forget.h"
+#include "core/text/i18n.h"
 #include "mail/core/api_error.h"
 #include "mail/core/app_state.h"
 #include "mail/core/util.h"
@@ -129,7 +130,9 @@ QString ComposeState::defaultTo(const std::optional<MailMessage>& m, ComposeMode
     const QString sender = composeSender(*m);
     if (sender.isEmpty()) return {};
     if (mode == ComposeMode::replyAll && sender == own) return {};
-    if (m->fromName.isEmpty()) return sender;
+    // The sender's name belongs to the sender's address only: a Reply-To elsewhere (a desk, a
+    // list) is answered by its address alone.
+    if (m->fromName.isEmpty() || sender != m->fromAddr.trimmed().toLower()) return sender;
     return Recipient{sender, m->fromName, false}.header();
 }
 
@@ -468,8 +471,10 @@ QCoro::Task<void> ComposeState::scheduleAt(QDateTime when) {
     emit changed();
     const OutgoingMail mail = outgoing(false);
     MailApi api(session_);
+    QPointer<AppState> session(&session_);
     try {
         co_await api.schedule(mail, when);
+        if (session && mail.draftUid) session->noteDraftGone(*mail.draftUid);
         if (!self) co_return;
         const QString text = L::t(QStringLiteral("app_sch_ok"), {{QStringLiteral("when"), monthDayTime(when)}});
         draftTimer_.reset();
@@ -483,22 +488,31 @@ QCoro::Task<void> ComposeState::scheduleAt(QDateTime when) {
     }
 }
 
+QString ComposeState::draftWithoutFilesText() {
+    return quilta::tr("Rascunho salvo. Os anexos não ficam guardados nos rascunhos.", "下書きを保存しました。添付ファイルは下書きに保存されません。",
+                      "Draft saved. Attachments are not kept in drafts.");
+}
+
 QCoro::Task<void> ComposeState::close() {
     QPointer<ComposeState> self(this);
     draftTimer_.reset();
-    co_await saveDraftNow();
+    const bool withFiles = !atts_.isEmpty();
+    const bool stored = co_await saveDraftNow();
     if (!self) co_return;
     emit finished(false);
+    // A draft holds no attachments: the user hears that they were not kept.
+    if (stored && withFiles) MailMessageBar::I().toast(draftWithoutFilesText());
 }
 
 QCoro::Task<void> ComposeState::minimize() {
     QPointer<ComposeState> self(this);
     draftTimer_.reset();
+    const bool withFiles = !atts_.isEmpty();
     const bool stored = co_await saveDraftNow();
     if (!self) co_return;
     emit finished(false);
     // Said only when a draft was really stored.
-    if (stored) MailMessageBar::I().toast(L::t(QStringLiteral("app_cp_draft_kept")));
+    if (stored) MailMessageBar::I().toast(withFiles ? draftWithoutFilesText() : L::t(QStringLiteral("app_cp_draft_kept")));
 }
 
 QCoro::Task<void> ComposeState::offerAddContacts(AppState& session, QList<Recipient> recipients) {

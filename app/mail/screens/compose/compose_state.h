@@ -68,6 +68,8 @@ public:
     bool showBcc() const { return showBcc_; }
     void setShowCc(bool on);
     void setShowBcc(bool on);
+    // The toast when a draft is kept without the composer's attachments.
+    static QString draftWithoutFilesText();
     const QList<ComposeAttachment>& attachments() const { return atts_; }
     const QString& draftStatus() const { return draftStatus_; }
     bool imagesDropped() const { return imagesDropped_; }

@@ -59,7 +59,10 @@ QCoro::Task<void> SendJob::deliver() {
     const OutgoingMail mail = mail_;
     const QList<OutgoingFile> files = composeFiles(attachments_);
     try {
+        QPointer<AppState> session(&session_);
         const QJsonObject reply = co_await api.send(mail, files);
+        // The sent draft leaves Drafts, also when this job is gone meanwhile.
+        if (session && mail.draftUid) session->noteDraftGone(*mail.draftUid);
         if (!self) co_return;
         session_.bump();
         MailMessageBar& bar = MailMessageBar::I();

@@ -66,11 +66,59 @@ void FoldersState::fail(std::exception_ptr error) {
     MailMessageBar::I().toast(L::t(QStringLiteral("fail_prefix")) + errText(error), true);
 }
 
+namespace {
+
+bool folderUnder(const MailFolder& f, const MailFolder& top) {
+    const QString delimiter = top.delimiter.isEmpty() ? QStringLiteral(".") : top.delimiter;
+    return f.path.startsWith(top.path + delimiter);
+}
+
+// One past the last row of the folder at `at` and its subfolders.
+int folderBlockEnd(const QList<MailFolder>& folders, int at) {
+    int end = at + 1;
+    while (end < folders.size() && folderUnder(folders.at(end), folders.at(at))) ++end;
+    return end;
+}
+
+}  // namespace
+
+QList<MailFolder> FoldersState::reordered(const QList<MailFolder>& folders, int from, int to) {
+    const int n = int(folders.size());
+    if (from < 0 || from >= n || to < 0 || to >= n || from == to) return folders;
+    const MailFolder& moving = folders.at(from);
+    const int blockEnd = folderBlockEnd(folders, from);
+    int landing = to;
+    // A step down onto its own subfolders means past them.
+    if (to > from && to < blockEnd) landing = blockEnd;
+    if (landing >= n) return folders;
+    // The sibling that holds the row it lands on.
+    int sibling = -1;
+    for (int i = landing; i >= 0; --i) {
+        const MailFolder& f = folders.at(i);
+        if (f.parent == moving.parent && f.path != moving.path && (i == landing || folderUnder(folders.at(landing), f))) {
+            sibling = i;
+            break;
+        }
+    }
+    if (sibling < 0) return folders;
+    QList<MailFolder> block = folders.mid(from, blockEnd - from);
+    QList<MailFolder> rest = folders;
+    rest.remove(from, blockEnd - from);
+    // Where the sibling is now, without the moving block.
+    int at = sibling > from ? sibling - int(block.size()) : sibling;
+    if (to > from) at = folderBlockEnd(rest, at);
+    for (int i = 0; i < block.size(); ++i) rest.insert(at + i, block.at(i));
+    return rest;
+}
+
 QCoro::Task<void> FoldersState::reorder(int from, int to) {
     if (from < 0 || from >= folders_.size() || to < 0 || to >= folders_.size() || from == to) co_return;
     QPointer<FoldersState> self(this);
-    QList<MailFolder> next = folders_;
-    next.move(from, to);
+    const QList<MailFolder> next = reordered(folders_, from, to);
+    if (next.size() != folders_.size()) co_return;
+    bool moved = false;
+    for (int i = 0; i < next.size(); ++i) moved |= next.at(i).path != folders_.at(i).path;
+    if (!moved) co_return;
     folders_ = next;
     emit changed();
     QStringList order;

@@ -64,6 +64,12 @@ public:
     QCoro::Task<void> load();
     // Moves the folder at `from` to its final position `to` and sends the new order.
     QCoro::Task<void> reorder(int from, int to);
+    // The list after moving the folder at `from` to the final row `to`: a folder moves among its
+    // siblings only, together with its subfolders. Dropped on a row under another sibling it
+    // goes before (moving up) or after (moving down) that sibling and its subfolders; a step
+    // down onto its own subfolders passes the next sibling. Unchanged when there is no such
+    // place (the first or last of its siblings, or a row outside its parent).
+    static QList<MailFolder> reordered(const QList<MailFolder>& folders, int from, int to);
 
     // The questions first (through the hooks), then the request.
     void create(std::optional<MailFolder> parent = std::nullopt);

@@ -49,7 +49,10 @@ std::optional<QString> raDefaultPrompt(QWidget* parent) {
     col->addSpacing(8);
     col->addWidget(raLabel(L::t(QStringLiteral("ai_reply_l")), &dialog, raCss(12, t.muted)));
     auto* field = new QPlainTextEdit(&dialog);
+    field->setObjectName(QStringLiteral("lettra-ai-reply-field"));
     field->setPlainText(L::t(QStringLiteral("ai_reply_v")));
+    // The suggestion is selected, so typing replaces it instead of joining it.
+    field->selectAll();
     field->setFixedHeight(field->fontMetrics().lineSpacing() * 3 + 16);  // up to three lines
     col->addWidget(field);
     auto* buttons = new QHBoxLayout;
@@ -99,6 +102,8 @@ QCoro::Task<void> ReaderState::toggleAutoTranslate() {
     if (next && msg_) maybeAutoTranslate(*msg_);
 }
 
+std::optional<QString> ReaderScreen::askReplyInstruction(QWidget* parent) { return raDefaultPrompt(parent); }
+
 std::function<std::optional<QString>(QWidget*)>& ReaderScreen::replyPrompt() {
     static std::function<std::optional<QString>(QWidget*)> prompt = raDefaultPrompt;
     return prompt;
@@ -138,10 +143,15 @@ QMenu* ReaderScreen::buildTranslateMenu() {
     for (const QString& code : ReaderState::targetCodes())
         if (code != first) order.append(code);
     for (const QString& code : order) {
-        QAction* a = menu->addAction(KIcon::icon(QStringLiteral("globe"), 18, muted), ReaderState::targetLabel(code));
+        // The default target shows a check mark in place of the globe.
+        const bool isDefault = code == first;
+        QAction* a = menu->addAction(KIcon::icon(isDefault ? QStringLiteral("check") : QStringLiteral("globe"), 18,
+                                                 isDefault ? mailColor(lettraTheme().tokens.accent) : muted),
+                                     ReaderState::targetLabel(code));
         a->setData(code);
-        a->setCheckable(code == first);
-        a->setChecked(code == first);
+        a->setCheckable(isDefault);
+        a->setChecked(isDefault);
+        if (isDefault) a->setObjectName(QStringLiteral("lettra-translate-default"));
     }
     QPointer<ReaderState> st(state_);
     connect(menu, &QMenu::triggered, this, [st](QAction* act) {

@@ -9,10 +9,13 @@
 #include "mail/widgets/common.h"
 #include "mail/widgets/mail_body_view.h"
 
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
 
 namespace lettra {
@@ -78,7 +81,24 @@ void ReaderScreen::rebuildCards() {
         hl->addWidget(count, 0, Qt::AlignVCenter);
     }
     threadLay_->addWidget(head);
-    if (state_->aiOpen()) threadLay_->addWidget(buildAiPanel());
+    if (state_->aiOpen()) {
+        QWidget* panel = buildAiPanel();
+        threadLay_->addWidget(panel);
+        // Each new step of the panel (working, the result, a failure) is brought into view.
+        const QString step = state_->aiBusy() ? QStringLiteral("busy") : state_->aiError() + QLatin1Char('|') + state_->aiText();
+        if (step != aiShownStep_) {
+            aiShownStep_ = step;
+            QPointer<QWidget> shown(panel);
+            QPointer<QScrollArea> scroll(scroll_);
+            QTimer::singleShot(0, this, [shown, scroll] {
+                if (!shown || !scroll || !scroll->widget()) return;
+                if (scroll->widget()->layout()) scroll->widget()->layout()->activate();
+                scroll->ensureWidgetVisible(shown, 0, 12);
+            });
+        }
+    } else {
+        aiShownStep_.clear();
+    }
     if (state_->msg()) {
         quickReply_ = buildQuickReply();
         threadLay_->addWidget(quickReply_);

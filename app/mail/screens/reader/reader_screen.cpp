@@ -290,7 +290,10 @@ void ReaderScreen::follow() {
 void ReaderScreen::onTrash() {
     if (!state_->msg()) return;
     QPointer<ReaderState> st(state_);
-    MailConfirm::ask(this, L::t(QStringLiteral("dlg_del_t")), L::t(state_->trashPromptKey()), L::t(QStringLiteral("act_trash")), true,
+    // The reader deletes the one message it shows, not its conversation.
+    const QString key = state_->trashPromptKey();
+    const QString text = key == QLatin1String("dlg_del_one") ? deleteMessageQuestion() : L::t(key);
+    MailConfirm::ask(this, L::t(QStringLiteral("dlg_del_t")), text, L::t(QStringLiteral("act_trash")), true,
                      [st](bool yes) {
                          if (yes && st) ReaderState::spawn(st->trash());
                      });

@@ -90,6 +90,8 @@ public:
     QMenu* aiMenu() const { return aiMenu_; }
     // The reply instruction dialog: the trimmed text, or none when cancelled (tests answer it).
     static std::function<std::optional<QString>(QWidget*)>& replyPrompt();
+    // The dialog itself: the field holds the suggested instruction, selected, so typing replaces it.
+    static std::optional<QString> askReplyInstruction(QWidget* parent);
 
 signals:
     // A reply, forward or new mail from a link: the home screen opens the composer.
@@ -117,6 +119,7 @@ private:
     QLabel* loadingText_ = nullptr;
     QWidget* errorHolder_ = nullptr;
     QScrollArea* scroll_ = nullptr;
+    QString aiShownStep_;
     QWidget* thread_ = nullptr;
     QVBoxLayout* threadLay_ = nullptr;
     QWidget* readOnlyBanner_ = nullptr;

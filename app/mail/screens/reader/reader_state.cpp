@@ -201,7 +201,25 @@ bool ReaderState::go(int delta) {
     idx_ = next;
     row_ = list_.at(next);
     emitChanged();
+    emit moved(row_);
     return true;
+}
+
+void ReaderState::setList(const QList<MailRow>& rows) {
+    if (list_.isEmpty() && idx_ < 0) return;  // opened without a list: no position to keep
+    int at = -1;
+    for (int i = 0; i < rows.size(); ++i)
+        if (rows.at(i).uid == row_.uid) {
+            at = i;
+            break;
+        }
+    if (at < 0) return;
+    bool same = at == idx_ && rows.size() == list_.size();
+    for (int i = 0; same && i < rows.size(); ++i) same = rows.at(i).uid == list_.at(i).uid;
+    if (same) return;
+    list_ = rows;
+    idx_ = at;
+    emitChanged();
 }
 
 QCoro::Task<bool> ReaderState::act(QString op, QString dest) {

@@ -99,6 +99,9 @@ public:
     void toggleDetails(const QString& messageKey);
     // Steps through the list; true when it moved (the caller then runs load()).
     bool go(int delta);
+    // The list it steps through, reloaded: the position follows the open mail in it (a list
+    // without the open mail is ignored).
+    void setList(const QList<MailRow>& rows);
 
     // Actions on the current mail. `act` returns false after a failure (one error toast).
     QCoro::Task<bool> act(QString op, QString dest = {});
@@ -145,6 +148,8 @@ public:
 
 signals:
     void changed();
+    // Previous or next made `row` the open mail.
+    void moved(const lettra::MailRow& row);
     void exitRequested(bool reload);
     void scrollToTop();
 

@@ -4,7 +4,9 @@
 #include "mail/core/icons.h"
 #include "mail/core/theme.h"
 #include "mail/l10n/l.h"
+#include "core/text/i18n.h"
 #include "mail/screens/folders/page_parts.h"
+#include "mail/screens/home_state.h"
 #include "mail/widgets/common.h"
 #include "mail/widgets/mail_row_tile.h"
 
@@ -335,7 +337,7 @@ void SearchScreen::buildPanel() {
         h->setContentsMargins(16, 6, 16, 6);
         h->setSpacing(12);
         h->addWidget(searchIconLabel(QStringLiteral("search"), 18, t.accent, r));
-        const QString text = L::t(QStringLiteral("ss_all_results_a")) + p.footerQuery + L::t(QStringLiteral("ss_all_results_b"));
+        const QString text = footerText(p.footerQuery, state_->currentFolder());
         r->setAccessibleName(text);
         auto* label = new SearchElided(text, r, 2);
         label->setObjectName(QStringLiteral("lettra-ss-footer-text"));
@@ -353,6 +355,15 @@ void SearchScreen::buildPanel() {
         panelLayout_->addWidget(hint);
     }
     panelLayout_->addStretch();
+}
+
+QString SearchScreen::footerText(const QString& query, const QString& folder) {
+    // One folder is searched: the footer names it (a system folder by its label, a user folder by
+    // its own name).
+    QString label = HomeState::folderLabel(folder);
+    if (label == folder) label = folder.section(QLatin1Char('.'), -1);
+    QString text = quilta::tr("Buscar “{q}” em {folder}", "「{q}」を{folder}で検索", "Search for “{q}” in {folder}");
+    return text.replace(QStringLiteral("{folder}"), label).replace(QStringLiteral("{q}"), query);
 }
 
 void SearchScreen::follow() {

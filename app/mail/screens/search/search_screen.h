@@ -46,6 +46,8 @@ public:
 class QUILTA_APP_EXPORT SearchScreen : public QWidget {
     Q_OBJECT
 public:
+    // The footer's offer to search the typed text in the folder searched.
+    static QString footerText(const QString& query, const QString& folder);
     explicit SearchScreen(QString folder, QWidget* parent = nullptr);
     ~SearchScreen() override;
 

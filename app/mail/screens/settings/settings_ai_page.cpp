@@ -123,9 +123,13 @@ void IaPage::redraw() {
     key_->setPlaceholderText(s.aiHasKey ? L::t(QStringLiteral("set_ai_key_keep")) : QStringLiteral("sk-..."));
     addRow(key_);
     key_->show();
-    auto* note = mutedLine(L::t(QStringLiteral("ai_setup_hint")), 12);
-    note->setContentsMargins(0, 6, 0, 0);
-    addRow(note);
+    // The hint to turn AI on only while it is off for this mailbox.
+    if (!(AppState::instance().me() && AppState::instance().me()->aiEnabled)) {
+        auto* note = mutedLine(L::t(QStringLiteral("ai_setup_hint")), 12);
+        note->setObjectName(QStringLiteral("lettra-ai-setup-hint"));
+        note->setContentsMargins(0, 6, 0, 0);
+        addRow(note);
+    }
 }
 
 quilta::OrderedJsonObject IaPage::block() const {

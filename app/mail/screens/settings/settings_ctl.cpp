@@ -8,8 +8,11 @@
 #include "mail/l10n/l.h"
 #include "mail/widgets/common.h"
 #include "widgets/adaptive_sheet.h"
+#include "widgets/app_bar.h"
 
 #include <QtGui/QDesktopServices>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -98,8 +101,31 @@ void PageStack::push(QWidget* page, std::function<void(const QVariant&)> onResul
     addWidget(page);
     setCurrentWidget(page);
     results_.append(std::move(onResult));
+    // A kit's page does not know this stack: its bar gets the way back to the page below.
+    if (count() > 1) {
+        if (auto* bar = page->findChild<quilta::KAppBar*>(); bar && bar->leadingKind() != quilta::BarLeading::Given) {
+            auto* back = new KIconButton(QStringLiteral("back"), L::t(QStringLiteral("back")), bar, 20, 40);
+            back->setObjectName(QStringLiteral("lettra-page-back"));
+            QPointer<QWidget> p(page);
+            connect(back, &QAbstractButton::clicked, back, [p] {
+                if (p) closePage(p);
+            });
+            bar->setLeading(back);
+        }
+    }
     page->setFocus();
     emit pushed(page);
+}
+
+void PageStack::keyPressEvent(QKeyEvent* e) {
+    // Alt+Left: back from the top page, by its own back arrow when it shows one.
+    if (isBackKey(e) && count() > 1) {
+        QWidget* top = currentWidget();
+        if (!mailGoBack(top)) pop(top);
+        e->accept();
+        return;
+    }
+    QStackedWidget::keyPressEvent(e);
 }
 
 void PageStack::pop(QWidget* page, const QVariant& result) {
@@ -118,6 +144,7 @@ void PageStack::pop(QWidget* page, const QVariant& result) {
         if (cb) cb(top == page ? result : QVariant());
     }
     setCurrentIndex(count() - 1);
+    if (QWidget* shown = currentWidget(); shown && !shown->isAncestorOf(QApplication::focusWidget())) shown->setFocus();
 }
 
 PageStack* PageStack::of(QWidget* w) {

@@ -90,6 +90,9 @@ signals:
     void rootClosed();
     void pushed(QWidget* page);
 
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
 private:
     QList<std::function<void(const QVariant&)>> results_;
 };

@@ -115,6 +115,11 @@ SaasQuotaBanner::SaasQuotaBanner(QWidget* parent) : QAbstractButton(parent) {
     text_->setWordWrap(true);
     row->addWidget(text_, 1);
     connect(this, &QAbstractButton::clicked, this, &SaasQuotaBanner::openPlan);
+    langChanged_ = connect(&L::changes(), &quilta::ObservableBase::changed, this, [this] {
+        if (!shown_ || !quota_) return;
+        text_->setText(StorageRules::bannerText(StorageRules::bannerFor(quilta::asStr(quota_->value(QStringLiteral("level")))), *quota_));
+        updateGeometry();
+    });
     hide();
     quilta::fireAndForget(ask());
 }

@@ -10,6 +10,7 @@
 // plan has any, and who manages the plan. Refresh (the bar's button or F5) asks again and shows
 // the progress ring meanwhile; a failure or a mailbox without a plan shows the empty state.
 #include "app_export.h"
+#include "core/base/scoped_connection.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QJsonObject>
@@ -56,6 +57,7 @@ private:
     bool shown_ = false;
     QLabel* icon_;
     QLabel* text_;
+    quilta::ScopedConnection langChanged_;
 };
 
 class QUILTA_APP_EXPORT MailboxPlanScreen : public QWidget {
