@@ -3,6 +3,7 @@
 // its states to PNG files for a look.
 #include "chat/engine/message_parts.h"
 #include "chat/engine/reply_mode.h"
+#include "widgets/compose/reply_mode_controls.h"
 #include "composer_env.h"
 #include "core/media/clipboard_attachments.h"
 #include "screens/chat/composer/attach_preview.h"

@@ -93,6 +93,7 @@ private slots:
         VarenoSocialRow row;
         row.setOnDorvex([] {});
         row.setProviders(VarenoLoginProviders::defaults());
+        row.resize(400, 100);
         row.show();
         QVERIFY(QTest::qWaitForWindowExposed(&row));
         auto stateOf = [&](int i) { return QAccessible::queryAccessibleInterface(row.chips().at(i)); };

@@ -140,7 +140,8 @@ private slots:
         auto window = makeWindow(1280, 800);
         auto* screen = new QWidget(window.get());
         screen->show();
-        auto ensured = startTask(LocationAccess::ensure(screen, LocationPurpose::share));
+        Prefs::I().remove(LocationAccess::explainedKey(LocationPurpose::live));
+        auto ensured = startTask(LocationAccess::ensure(screen, LocationPurpose::live));
         QVERIFY(waitUntil([&] { return locLayer(window.get(), "loc-ask") != nullptr; }, 3000));
         QVERIFY(!window->findChild<QWidget*>(QStringLiteral("location-waiting")));
         locButton(locLayer(window.get(), "loc-ask"), "loc-ask-ok")->click();
