@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 Q_LOGGING_CATEGORY(lcImages, "quilta-images")
 
@@ -214,14 +215,35 @@ ImageCache::Result ImageCache::get(const QString& url, int decodeWidth, bool aut
     return {};
 }
 
-QCoro::Task<void> ImageCache::download(QString key, QUrl url, bool auth) {
+QCoro::Task<void> ImageCache::prefetch(QString url, HeaderList headers) {
+    const NetImageKind kind = netImageKind(url);
+    if (kind != NetImageKind::Remote && kind != NetImageKind::Svg) throw std::runtime_error("not a remote picture");
+    const QString key = keyFor(url);
+    if (downloading_.contains(key)) co_return;
+    if (onDisk_.contains(key) || QFileInfo::exists(cacheFileFor(url))) {
+        onDisk_.insert(key);
+        co_return;
+    }
+    const QUrl address(url);
+    if (!address.isValid()) throw std::runtime_error("invalid picture address");
+    if (!trimmed_) {
+        trimmed_ = true;
+        trimDisk(kDiskLimit);
+    }
+    QPointer<ImageCache> self(this);
+    downloading_.insert(key);
+    co_await download(key, address, false, std::move(headers));
+    if (!self || !onDisk_.contains(key)) throw std::runtime_error("picture download failed");
+}
+
+QCoro::Task<void> ImageCache::download(QString key, QUrl url, bool auth, std::optional<HeaderList> headers) {
     QPointer<ImageCache> self(this);
     ++downloads_;
     QNetworkRequest request(url);
     request.setTransferTimeout(20000);
-    const bool sendAuth = auth && isOwnHost_ && headers_ && isOwnHost_(url);
+    const bool sendAuth = headers ? !headers->isEmpty() : auth && isOwnHost_ && headers_ && isOwnHost_(url);
     if (sendAuth) {
-        for (const auto& [name, value] : headers_()) request.setRawHeader(name, value);
+        for (const auto& [name, value] : headers ? *headers : headers_()) request.setRawHeader(name, value);
         // Credentials never follow a redirect to another host.
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     }

@@ -64,6 +64,10 @@ public:
     Result get(const QString& url, int decodeWidth = 0, bool auth = false);
     // The key under which `updated` reports an address.
     static QString keyFor(const QString& url);
+    // Puts a remote picture into the disk cache without decoding it, with exactly `headers` (the
+    // caller decided whether credentials go along). Done at once when the file is already stored
+    // or being downloaded; fails when the download fails.
+    QCoro::Task<void> prefetch(QString url, HeaderList headers);
 
     // Credentials: `auth` pictures carry `headers()` only when `isOwnHost(url)` holds. Until this
     // is set, no picture carries credentials.
@@ -94,7 +98,7 @@ signals:
 
 private:
     explicit ImageCache(QObject* parent = nullptr);
-    QCoro::Task<void> download(QString key, QUrl url, bool auth);
+    QCoro::Task<void> download(QString key, QUrl url, bool auth, std::optional<HeaderList> headers = std::nullopt);
     QCoro::Task<void> decode(QString memKey, QString key, QString path, int width, bool svg);
     void fail(const QString& key);
     bool failedRecently(const QString& key) const;

@@ -13,6 +13,8 @@
 #include "screens/chat/bodies/audio_bubble.h"
 #include "screens/chat/bodies/audio_bubble_view.h"
 #include "screens/chat/bodies/audio_heard.h"
+#include "screens/chat/bodies/media_bodies.h"
+#include "widgets/media/blurred_media_placeholder.h"
 #include "screens/chat/chat_room_screen.h"
 #include "screens/chat/message_list_model.h"
 #include "screens/chat/message_list_view.h"
@@ -186,6 +188,9 @@ private slots:
         QVERIFY(!pointOf(album, RowHit::Kind::AlbumTile));
         shoot(room_.get(), QStringLiteral("bodies-gated"));
         settle();
+        // Read aloud as the placeholder's "Download" with the size, not as a picture.
+        QVERIFY(model()->data(model()->index(photo), Qt::AccessibleTextRole).toString().startsWith(QStringLiteral("Download")));
+        QVERIFY(model()->data(model()->index(album), Qt::AccessibleTextRole).toString().startsWith(QStringLiteral("Download")));
         QCOMPARE(env_->server->media().fileRequests(QStringLiteral("photo-snow.png")), 0);
         const std::optional<QPoint> again = pointOf(photo, RowHit::Kind::Gate);
         QVERIFY(again);
@@ -198,6 +203,39 @@ private slots:
         click(*albumGate);
         QVERIFY(waitUntil([&] { return pointOf(album, RowHit::Kind::AlbumTile, 1).has_value(); }, 5000));
         shoot(room_.get(), QStringLiteral("bodies-gated-opened"));
+    }
+
+    // The conversation paints gated media exactly as the placeholder component draws itself:
+    // its light gradient, slate glyph and pill, for photos, videos and album tiles alike.
+    void gatePaintsThePlaceholdersLook_data() {
+        QTest::addColumn<QString>("icon");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QString>("extra");
+        QTest::addColumn<QSize>("box");
+        QTest::newRow("photo") << "image" << qint64(0) << "" << QSize(220, 200);
+        QTest::newRow("video") << "videocam" << qint64(2'500'000) << "1:05" << QSize(250, 160);
+        QTest::newRow("album tile") << "image" << qint64(5000) << "" << QSize(120, 120);
+    }
+    void gatePaintsThePlaceholdersLook() {
+        QFETCH(QString, icon);
+        QFETCH(qint64, size);
+        QFETCH(QString, extra);
+        QFETCH(QSize, box);
+        BlurredMediaPlaceholder component(QString(), [] {}, box.width(), box.height(), size, icon, extra);
+        component.resize(box);
+        const QImage expected = component.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QImage painted(expected.size(), QImage::Format_ARGB32_Premultiplied);
+        painted.setDevicePixelRatio(expected.devicePixelRatio());
+        painted.fill(Qt::white);
+        {
+            QPainter p(&painted);
+            paintMediaGate(p, QRectF(QPointF(0, 0), QSizeF(box)), QString(), size, icon, extra);
+        }
+        QCOMPARE(painted, expected);
+        // Light, not a dark slate box.
+        QVERIFY(QColor(painted.pixel(2, 2)).lightness() > 190);
+        QCOMPARE(component.objectName(), QStringLiteral("media-not-downloaded"));
+        QCOMPARE(component.accessibleName(), QStringLiteral("Download"));
     }
 
     void voiceNoteIsFetchedOnceAndPlays() {

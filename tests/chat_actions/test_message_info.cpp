@@ -357,6 +357,28 @@ private slots:
         QCOMPARE(runTask(showDeleteMessagesDialog(&host, none)), std::optional<QString>());
     }
 
+    // The question opens with the keyboard on Cancel: Return answers "keep", never "delete".
+    void returnDoesNotDelete() {
+        QWidget host;
+        host.resize(800, 600);
+        host.show();
+        bool done = false;
+        std::optional<QString> answer = QStringLiteral("unset");
+        auto ask = [](QWidget* h, QList<Message> messages, bool* d, std::optional<QString>* out) -> QCoro::Task<void> {
+            *out = co_await showDeleteMessagesDialog(h, std::move(messages));
+            *d = true;
+        };
+        ask(&host, {own(1, kNow + 60)}, &done, &answer);
+        QWidget* layer = host.findChild<QWidget*>(QStringLiteral("delete-dialog-layer"));
+        QVERIFY(layer);
+        QWidget* focused = host.focusWidget();
+        QVERIFY(focused);
+        QCOMPARE(focused->objectName(), QStringLiteral("delete-cancel"));
+        QTest::keyClick(focused, Qt::Key_Return);
+        QVERIFY(QTest::qWaitFor([&] { return done; }, 3000));
+        QCOMPARE(answer, std::optional<QString>());
+    }
+
     void selectionCount() {
         QCOMPARE(selectionCountText(1), QString("1 selected"));
         QCOMPARE(selectionCountText(5), QString("5 selected"));

@@ -2,6 +2,8 @@
 // conversations, the keys, mentions, pasting, and sending a text and a file end to end. Renders
 // its states to PNG files for a look.
 #include "chat/engine/message_parts.h"
+#include "chat/engine/reply_mode.h"
+#include "widgets/compose/reply_mode_controls.h"
 #include "composer_env.h"
 #include "core/media/clipboard_attachments.h"
 #include "screens/chat/composer/attach_preview.h"
@@ -204,6 +206,84 @@ private slots:
         QTest::keyClick(s.field(), Qt::Key_V, Qt::ControlModifier);
         QVERIFY(waitUntil([&] { return s.composer->text() == QLatin1String("see this pasted"); }, 5000));
         QVERIFY(!s.composer->isPasting());
+    }
+
+    // Shift+Insert and the middle button paste through the same paste as Ctrl+V: files on the
+    // clipboard (the selection for the middle button) open the preview instead of doing nothing.
+    void everyPasteTakesTheOnePaste_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Shift+Insert") << "shift-insert";
+        QTest::newRow("middle button") << "middle";
+        QTest::newRow("editor paste") << "editor";
+    }
+    void everyPasteTakesTheOnePaste() {
+        QFETCH(QString, how);
+        ComposerEnv env;
+        QVERIFY(env.start());
+        Screen s(env);
+        s.composer->setConversation(kConv);
+        const QString file = env.makeFile("photo.png");
+        QList<QClipboard::Mode> modes;
+        ClipboardAttachments::readFiles() = [file, &modes] {
+            modes << ClipboardAttachments::readMode();
+            return QStringList{file};
+        };
+        if (how == QLatin1String("shift-insert")) {
+            QTest::keyClick(s.field(), Qt::Key_Insert, Qt::ShiftModifier);
+        } else if (how == QLatin1String("middle")) {
+            QTest::mouseClick(s.field()->viewport(), Qt::MiddleButton, Qt::NoModifier, QPoint(10, 10));
+        } else {
+            QGuiApplication::clipboard()->setText(QStringLiteral("plain"));
+            s.field()->paste();
+        }
+        QVERIFY(waitUntil([&] { return s.preview() != nullptr; }, 5000));
+        QCOMPARE(s.preview()->items().size(), 1);
+        QCOMPARE(modes, QList<QClipboard::Mode>{how == QLatin1String("middle") ? QClipboard::Selection : QClipboard::Clipboard});
+        QCOMPARE(s.composer->text(), QString());
+        s.preview()->cancel();
+        QVERIFY(waitUntil([&] { return !s.composer->previewOpen(); }, 5000));
+    }
+
+    // From top to bottom: the translation strip, the agent banner or the reply suggestions, then
+    // the reply chip just above the input row. The reply-mode button follows the other buttons'
+    // box: 40 px from a 480-px window, 36 px below.
+    void partsStackInOrder_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("box");
+        QTest::newRow("agent, wide") << "agent" << 720 << 40;
+        QTest::newRow("suggest, narrow") << "suggest" << 460 << 36;
+    }
+    void partsStackInOrder() {
+        QFETCH(QString, mode);
+        QFETCH(int, width);
+        QFETCH(int, box);
+        ComposerEnv env;
+        QVERIFY(env.start());
+        ReplyModePrefs::I().apply(QJsonObject{{"global", QJsonObject{{"mode", mode}}}});
+        env.window.resize(width, 520);
+        Screen s(env);
+        s.composer->setConversation(kConv);
+        env.e().replyDrafts.insert(kConv, env.e().messagesFor(kConv).value().isEmpty()
+                                              ? Message::fromJson(QJsonObject{{"id", 1}, {"conversation_id", kConv}, {"body", "hi"}})
+                                              : env.e().messagesFor(kConv).value().last());
+        s.composer->focusField();
+        auto* column = s.composer->findChild<QWidget*>(QStringLiteral("composer-input-row"))->parentWidget();
+        auto* layout = qobject_cast<QVBoxLayout*>(column->layout());
+        QVERIFY(layout);
+        auto at = [&](const char* name) { return layout->indexOf(column->findChild<QWidget*>(QLatin1String(name), Qt::FindDirectChildrenOnly)); };
+        const int middle = at(mode == QLatin1String("agent") ? "agent-mode-banner" : "reply-suggestions");
+        QVERIFY(middle >= 0);
+        QVERIFY(at("auto-send-strip") < at("agent-mode-banner"));
+        QVERIFY(at("auto-send-strip") < middle);
+        QCOMPARE(at("reply-chip"), middle + 1);
+        QVERIFY(at("agent-mode-banner") < at("reply-chip"));
+        QCOMPARE(at("composer-input-row"), at("reply-chip") + 1);
+        QVERIFY(s.composer->findChild<QWidget*>("reply-chip")->isVisible());
+        QCoreApplication::processEvents();
+        QCOMPARE(s.composer->replyModeButton()->height(), box);
+        QCOMPARE(s.composer->findChild<QWidget*>("attach-button")->height(), box);
+        ReplyModePrefs::resetForTest();
     }
 
     // Choosing "gallery" and cancelling the picker does nothing; picking three files opens one

@@ -262,8 +262,7 @@ private slots:
         QCOMPARE(searchFocusTarget(HomeTab::status), HomeTab::chats);
         QCOMPARE(searchFocusTarget(HomeTab::context), HomeTab::chats);
         QCOMPARE(searchFocusTarget(HomeTab::people), HomeTab::people);
-        QCOMPARE(uiLanguageChoices().size(), 7);
-        QCOMPARE(uiLanguageChoices().first().first, QStringLiteral("pt"));
+        QCOMPARE(uiLanguageCodes(), (QStringList{"pt", "ja", "en", "tl", "zh", "vi", "es"}));
     }
 };
 

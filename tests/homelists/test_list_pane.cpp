@@ -15,7 +15,9 @@
 #include "screens/home/lists/home_list_models.h"
 #include "screens/home/lists/home_list_pane.h"
 #include "screens/home/lists/home_lists_hub.h"
+#include "kits/lang_picker/vareno_lang_list.h"
 #include "support/test_registry.h"
+#include "widgets/menu_list.h"
 #include "widgets/controls.h"
 #include "widgets/ui_style.h"
 
@@ -444,6 +446,39 @@ private slots:
         QVERIFY(!header.spinnerShown());
         engine.syncing.set(true);
         QVERIFY(header.spinnerShown());
+    }
+
+    // The presence menu's "Language" opens the language kit's list under a "Language" heading:
+    // flags, the kit's names ("简体中文"), the current language marked; a pick sets the language.
+    void languageChoiceUsesTheKitsList() {
+        AppLang::code().set(QStringLiteral("en"));
+        ChatController engine;
+        HomeListsHub hub;
+        QWidget window;
+        window.resize(900, 700);
+        auto* header = new HomeHeader(engine, hub, &window);
+        header->setGeometry(0, 0, 380, 64);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        header->openPresenceMenu();
+        auto* menu = window.findChild<QWidget*>(QStringLiteral("adaptive-menu"));
+        QVERIFY(menu);
+        auto* list = menu->findChild<MenuList*>();
+        QVERIFY(list);
+        QTest::mouseClick(list, Qt::LeftButton, {}, list->entryRect(5).center().toPoint());  // "Language"
+        QWidget* sheet = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (sheet = window.findChild<QWidget*>(QStringLiteral("language-sheet"))) != nullptr; }, 3000));
+        QCOMPARE(sheet->findChild<QLabel*>(QStringLiteral("language-sheet-title"))->text(), QStringLiteral("Language"));
+        auto* langs = sheet->findChild<VarenoLangList*>();
+        QVERIFY(langs);
+        QCOMPARE(langs->input().codes, (QStringList{"pt", "ja", "en", "tl", "zh", "vi", "es"}));
+        QCOMPARE(langs->input().value, QStringLiteral("en"));
+        auto* zh = sheet->findChild<QAbstractButton*>(QStringLiteral("vareno-lang-zh"));
+        QVERIFY(zh);
+        QCOMPARE(zh->accessibleName(), QStringLiteral("简体中文"));
+        QTest::mouseClick(sheet->findChild<QAbstractButton*>(QStringLiteral("vareno-lang-ja")), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([] { return AppLang::current() == QLatin1String("ja"); }, 3000));
+        AppLang::code().set(QStringLiteral("en"));
     }
 
     void renders() {

@@ -5,6 +5,7 @@
 #include "support/test_registry.h"
 
 #include <QtCore/QDir>
+#include <QtGui/QAccessible>
 #include <QtTest/QtTest>
 
 using namespace quilta;
@@ -84,6 +85,33 @@ private slots:
         QCOMPARE(tapped.size(), 2);
         QCOMPARE(row.chips().at(1)->toolTip(), QStringLiteral("Coming soon"));
         QCOMPARE(row.chips().at(0)->toolTip(), QStringLiteral("Sign in with your DORVEX account"));
+    }
+
+    // Screen readers hear an available chip as a button, enabled only while a tap runs its
+    // action (not while busy); a soon chip is no button and never enabled.
+    void accessibleStateFollowsTheAction() {
+        VarenoSocialRow row;
+        row.setOnDorvex([] {});
+        row.setProviders(VarenoLoginProviders::defaults());
+        row.resize(400, 100);
+        row.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&row));
+        auto stateOf = [&](int i) { return QAccessible::queryAccessibleInterface(row.chips().at(i)); };
+        QAccessibleInterface* dorvex = stateOf(0);
+        QAccessibleInterface* apple = stateOf(1);
+        QVERIFY(dorvex && apple);
+        QCOMPARE(dorvex->role(), QAccessible::Button);
+        QVERIFY(!dorvex->state().disabled);
+        QCOMPARE(dorvex->text(QAccessible::Name), QStringLiteral("Sign in with your DORVEX account"));
+        QVERIFY(apple->role() != QAccessible::Button);
+        QVERIFY(apple->state().disabled);
+        QCOMPARE(apple->text(QAccessible::Name), QStringLiteral("Coming soon"));
+        row.setBusy(true);
+        QVERIFY(row.chips().at(0)->isEnabled());  // drawn as usual
+        QVERIFY(stateOf(0)->state().disabled);
+        QVERIFY(stateOf(0)->actionInterface()->actionNames().isEmpty());
+        row.setBusy(false);
+        QVERIFY(!stateOf(0)->state().disabled);
     }
 
     void rendering() {

@@ -33,6 +33,8 @@ public:
     bool panelsOpen = true;
     bool throwOnCheck = false;
     bool requestHangs = false;  // the system's question is never answered
+    // When set, the system answers the question only once the test settles it.
+    std::optional<OneShot<bool>> requestGate;
 
     int permissionRequests = 0;
     int singleRequests = 0;
@@ -63,6 +65,10 @@ public:
     QCoro::Task<LocationPermission> requestPermission() override {
         ++permissionRequests;
         if (requestHangs) co_await OneShot<bool>();
+        if (requestGate) {
+            OneShot<bool> gate = *requestGate;
+            co_await gate;
+        }
         if (answer) permission = *answer;
         co_return permission;
     }

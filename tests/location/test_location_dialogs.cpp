@@ -129,6 +129,36 @@ private slots:
         QVERIFY(Prefs::I().getBool("quilta_location_explained:share"));
     }
 
+    // While the system's location service takes its time over the first request after
+    // "Continue", a lasting note says the app is waiting; it goes when the answer comes.
+    void waitingForTheSystemIsShown() {
+        auto platform = std::make_shared<FakeLocationPlatform>();
+        platform->permission = LocationPermission::denied;
+        platform->requestGate = OneShot<bool>();
+        LocationPlatform::install(platform);
+        installLocationPrompts();
+        auto window = makeWindow(1280, 800);
+        auto* screen = new QWidget(window.get());
+        screen->show();
+        Prefs::I().remove(LocationAccess::explainedKey(LocationPurpose::live));
+        auto ensured = startTask(LocationAccess::ensure(screen, LocationPurpose::live));
+        QVERIFY(waitUntil([&] { return locLayer(window.get(), "loc-ask") != nullptr; }, 3000));
+        QVERIFY(!window->findChild<QWidget*>(QStringLiteral("location-waiting")));
+        locButton(locLayer(window.get(), "loc-ask"), "loc-ask-ok")->click();
+        QVERIFY(waitUntil([&] { return platform->permissionRequests == 1; }, 3000));
+        QWidget* waiting = window->findChild<QWidget*>(QStringLiteral("location-waiting"));
+        QVERIFY(waiting);
+        QVERIFY(waiting->isVisible());
+        QCOMPARE(waiting->findChild<QLabel*>(QStringLiteral("location-waiting-text"))->text(),
+                 QStringLiteral("Waiting for the system's location service…"));
+        QVERIFY(!ensured->done);
+        gallery_.save(window.get(), "location_waiting_1280");
+        platform->requestGate->settle(true);
+        QVERIFY(waitUntil([&] { return ensured->done; }, 3000));
+        QCOMPARE(ensured->value, std::optional<bool>(true));
+        QVERIFY(waitUntil([&] { return !window->findChild<QWidget*>(QStringLiteral("location-waiting")); }, 3000));
+    }
+
     void noticeWaitsForTheNavigatorWindow() {
         installLocationPrompts();
         QVERIFY(!LocationPrompts::I().canShowNotice());

@@ -82,6 +82,10 @@ private Q_SLOTS:
     void personalDataOnlyInTheFullView_data();
     void personalDataOnlyInTheFullView();
 
+    // A task's title in the full view: the first of "title", "short" and "name" that is there
+    // and not null.
+    void taskTitleFallsThroughMissingAndNull();
+
     void receptionListsServingThenTwelveWaiting();
 
     void serverRoomNamesMachinesAndHidesJobNames();
@@ -169,6 +173,22 @@ void OfficeDetailsTabsTest::personalDataOnlyInTheFullView() {
     QVERIFY(textsOf(tabs, "summary").first().startsWith("1h02 ov3_k_running_for"));
     // The control section stands last in the details.
     QCOMPARE(tabOf(tabs, "details")->elems.back().kind, OElem::Kind::Control);
+}
+
+void OfficeDetailsTabsTest::taskTitleFallsThroughMissingAndNull() {
+    DetailsScene s;
+    const QJsonValue null = QJsonValue(QJsonValue::Null);
+    const QJsonArray tasks{tabTask("t1", "running", {{"title", null}, {"short", "Short one"}, {"name", "name-1"}}),
+                           tabTask("t2", "running", {{"title", null}, {"short", null}, {"name", "name-2"}}),
+                           tabTask("t3", "running", {{"title", "Full title"}, {"short", "S3"}}),
+                           tabTask("t4", "running", {{"short", null}, {"name", "name-4"}}),
+                           tabTask("t5", "running", {{"title", ""}, {"short", "S5"}}),
+                           tabTask("t6", "running", {{"title", null}, {"short", null}})};
+    s.layer->apply(QJsonObject{{"view", "full"}, {"vps", QJsonObject{{"available", true}, {"tasks", tasks}}}});
+    QStringList titles;
+    for (const OElem& e : s.content(nullptr, s.world->roomOf("hub"))._taskList())
+        if (e.kind == OElem::Kind::Row) titles << e.row->title;
+    QCOMPARE(titles, (QStringList{"Short one", "name-2", "Full title", "name-4", "", ""}));
 }
 
 void OfficeDetailsTabsTest::receptionListsServingThenTwelveWaiting() {

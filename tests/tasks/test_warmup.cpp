@@ -154,6 +154,24 @@ private slots:
         QVERIFY(fetched_.isEmpty());
     }
 
+    // The warm reply takes the conversation-open path with mark-read off: the history flag, the
+    // conversation's new unread count (counted into the total, not cleared) and the merge.
+    void replyTakesTheOpenPathWithoutMarkingRead() {
+        e().conversations.set({Conversation::fromJson(convJson(3, "2024-05-03 10:00:00", 0))});
+        e()._recountUnread();
+        QCOMPARE(e().unreadTotal.value(), 0);
+        env_->chat().on(kOpen, Reply::json(QJsonObject{{"ok", true},
+                                                        {"conversation", convJson(3, "2024-05-03 11:00:00", 4)},
+                                                        {"has_more_history", true},
+                                                        {"messages", QJsonArray{imageMsg(31, 3, "https://cdn.example/p.png", 10)}}}));
+        QVERIFY(!e().hasMoreHistory(3));
+        runTask(e()._prefetchRecent());
+        QVERIFY(e().hasMoreHistory(3));
+        QCOMPARE(e().conversation(3)->unreadCount(), 4);
+        QCOMPARE(e().unreadTotal.value(), 4);
+        QCOMPARE(e().messagesFor(3).value().size(), 1);
+    }
+
     void engineGoneWhileWarmingIsSafe() {
         e().conversations.set({Conversation::fromJson(convJson(3, "2024-05-03 10:00:00")),
                                Conversation::fromJson(convJson(4, "2024-05-02 10:00:00"))});

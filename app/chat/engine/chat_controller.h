@@ -542,7 +542,6 @@ private:
     void onContextCached(const QJsonObject& cached, qint64 generation);
     QCoro::Task<void> runCatalogLoad(QString kind, QString query, QString category, bool append);
     QCoro::Task<void> fetchLinkPreview(QString url);
-    void _applyWarmOpen(qint64 conversationId, const QJsonObject& reply);
     // ---- end tasks ----
 };
 

@@ -6,8 +6,6 @@
 #include "core/base/reply_wait.h"
 
 #include "chat/engine/chat_controller_log.h"
-#include "chat/engine/conversation_merge.h"
-#include "chat/engine/message_merge.h"
 #include "core/base/json.h"
 #include "core/media/media_auto_download.h"
 #include "core/net/api.h"
@@ -37,8 +35,8 @@ bool hasPoster(const Message& m) {
     return media && !media->posterUrl.isEmpty();
 }
 
-// Fetches the address without keeping the file: the stand-in used until a disk cache installs
-// itself as the engine's image prefetcher.
+// Fetches the address without keeping the file: the stand-in for an engine without the app's
+// wiring, which installs the image cache as the engine's image prefetcher.
 QCoro::Task<void> plainFetch(QString url, QString, HeaderList headers) {
     QNetworkRequest request{QUrl(url)};
     for (const auto& h : headers) request.setRawHeader(h.first, h.second);
@@ -86,19 +84,6 @@ QCoro::Task<void> ChatController::_prefetchAvatars() {
     }
 }
 
-void ChatController::_applyWarmOpen(qint64 conversationId, const QJsonObject& reply) {
-    const QJsonObject convJson = asMap(reply.value(QStringLiteral("conversation")));
-    if (!convJson.isEmpty()) {
-        if (auto merged = ConversationUpsert::mergeInto(conversations.value(), Conversation::fromJson(convJson)))
-            conversations.set(_sortConvs(*merged));
-    }
-    QList<Message> incoming;
-    for (const QJsonValue& v : asList(reply.value(QStringLiteral("messages"))))
-        if (v.isObject()) incoming.append(Message::fromJson(v, conversationId));
-    if (incoming.isEmpty()) return;
-    _mergeMessages(conversationId, incoming, QString(), true);
-}
-
 QCoro::Task<void> ChatController::_prefetchRecent() {
     const qint64 g = sessionGeneration_;
     QPointer<ChatController> self(this);
@@ -121,7 +106,9 @@ QCoro::Task<void> ChatController::_prefetchRecent() {
                                    {QStringLiteral("mark_read"), 0}};
             const QJsonObject reply = co_await Api::I().chat(QStringLiteral("open_conversation"), params);
             if (!self || self->sessionGeneration_ != g) co_return;
-            _applyWarmOpen(d, reply);
+            // Through the open path with mark-read off: the conversation, its history flag, its
+            // activity and the merged window, never marked read.
+            _applyOpen(d, reply, false);
 
             const QList<Message> messages = messagesFor(d).value();
             for (auto it = messages.crbegin(); it != messages.crend() && pictures.size() < kWarmPicturesPerConversation;

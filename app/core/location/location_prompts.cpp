@@ -25,6 +25,10 @@ std::shared_ptr<LocationPrompts>& locationPromptsSlot() {
 
 LocationPrompts::~LocationPrompts() = default;
 
+void LocationPrompts::showWaiting(QObject*, const QString&) {}
+
+void LocationPrompts::hideWaiting() {}
+
 LocationPrompts& LocationPrompts::I() {
     auto& slot = locationPromptsSlot();
     if (!slot) slot = std::make_shared<SilentLocationPrompts>();

@@ -24,6 +24,10 @@ public:
     virtual QCoro::Task<bool> ask(QObject* context, QString title, QString message, QString confirmLabel, QString icon) = 0;
     // The message bar.
     virtual void toast(const QString& text) = 0;
+    // A lasting note that something is being waited for (the system's location service can take
+    // half a minute to answer), shown until `hideWaiting`. Nothing by default.
+    virtual void showWaiting(QObject* context, const QString& text);
+    virtual void hideWaiting();
     // Whether the application's window exists to show the company notice.
     virtual bool canShowNotice() = 0;
     // The company's connection-location notice; completes when the user acknowledged it.

@@ -72,6 +72,24 @@ QCoro::Task<std::optional<PositionFix>> PreciseLocation::best() {
     co_return std::nullopt;
 }
 
+namespace {
+
+// Shows the waiting note for as long as it lives (also when the wait ends in a failure).
+class WaitingNote {
+public:
+    WaitingNote(std::shared_ptr<LocationPrompts> prompts, QObject* context, const QString& text) : prompts_(std::move(prompts)) {
+        prompts_->showWaiting(context, text);
+    }
+    ~WaitingNote() { prompts_->hideWaiting(); }
+    WaitingNote(const WaitingNote&) = delete;
+    WaitingNote& operator=(const WaitingNote&) = delete;
+
+private:
+    std::shared_ptr<LocationPrompts> prompts_;
+};
+
+}  // namespace
+
 QString LocationAccess::explainedKey(LocationPurpose purpose) {
     return QStringLiteral("quilta_location_explained:") + locationPurposeName(purpose);
 }
@@ -142,6 +160,10 @@ QCoro::Task<bool> LocationAccess::ensure(QPointer<QObject> context, LocationPurp
                 Prefs::I().setBool(key, true);
                 if (!go) co_return false;
             }
+            // The system may take up to half a minute to answer its first request: say so.
+            const WaitingNote waiting(prompts, context,
+                                      tr("Aguardando o serviço de localização do sistema…", "システムの位置情報サービスの応答を待っています…",
+                                         "Waiting for the system's location service…"));
             permission = co_await platform->requestPermission();
         }
         if (permission == LocationPermission::whileInUse || permission == LocationPermission::always) co_return true;

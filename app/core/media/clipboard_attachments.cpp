@@ -22,10 +22,19 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcPaste, "quilta-paste")
 
+// The clipboard the running read looks at (the readers are called one after the other).
+QClipboard::Mode& readingMode() {
+    static QClipboard::Mode mode = QClipboard::Clipboard;
+    return mode;
+}
+
 const QMimeData* clipboardData() {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return nullptr;
     QClipboard* clipboard = QGuiApplication::clipboard();
-    return clipboard ? clipboard->mimeData() : nullptr;
+    if (!clipboard) return nullptr;
+    const QClipboard::Mode mode = readingMode();
+    if (mode == QClipboard::Selection && !clipboard->supportsSelection()) return nullptr;
+    return clipboard->mimeData(mode);
 }
 
 QStringList defaultReadFiles() {
@@ -163,7 +172,10 @@ QCoro::Task<std::optional<PendingAttachment>> ClipboardAttachments::saveImageByt
     co_return p;
 }
 
-QCoro::Task<std::optional<QList<PendingAttachment>>> ClipboardAttachments::read() {
+QClipboard::Mode ClipboardAttachments::readMode() { return readingMode(); }
+
+QCoro::Task<std::optional<QList<PendingAttachment>>> ClipboardAttachments::read(QClipboard::Mode mode) {
+    readingMode() = mode;
     try {
         QList<PendingAttachment> files;
         for (const QString& path : readFiles()()) {

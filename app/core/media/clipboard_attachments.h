@@ -5,6 +5,7 @@
 #include "core/media/attachment_pending.h"
 
 #include <QCoro/QCoroTask>
+#include <QtGui/QClipboard>
 #include <QtCore/QByteArray>
 #include <QtCore/QDateTime>
 #include <QtCore/QList>
@@ -26,8 +27,11 @@ public:
     static std::function<QString()>& tempDir();
     static void resetForTest();
 
-    // A non-empty list to attach, or none. Never fails.
-    static QCoro::Task<std::optional<QList<PendingAttachment>>> read();
+    // A non-empty list to attach, or none. Never fails. `mode` picks the clipboard or the
+    // selection (the middle button's paste); the readers look at the one asked for (for tests:
+    // `readMode()`).
+    static QCoro::Task<std::optional<QList<PendingAttachment>>> read(QClipboard::Mode mode = QClipboard::Clipboard);
+    static QClipboard::Mode readMode();
     // The picture written to "quilta-paste" under the temporary root; none when the bytes are
     // not a known picture. BMP and TIFF are stored as PNG.
     static QCoro::Task<std::optional<PendingAttachment>> saveImageBytes(QByteArray bytes);

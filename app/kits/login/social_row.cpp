@@ -3,6 +3,8 @@
 #include "login_texts.h"
 #include "widgets/ui_style.h"
 
+#include <QtGui/QAccessible>
+#include <QtWidgets/QAccessibleWidget>
 #include <QtCore/QEvent>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
@@ -161,8 +163,52 @@ void paintProviderIcon(QPainter& painter, const QRectF& box, VarenoLoginProvider
     painter.restore();
 }
 
+namespace {
+
+// What assistive technology hears of a chip: a button only when available, enabled only when a
+// tap also runs an action (not while the row is busy), named by its tooltip.
+class LoginChipAccessible : public QAccessibleWidget {
+public:
+    explicit LoginChipAccessible(VarenoLoginChip* chip)
+        : QAccessibleWidget(chip, chip->isSoon() ? QAccessible::StaticText : QAccessible::Button) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        const bool acts = chip()->hasAction() && chip()->isEnabled();
+        s.disabled = !acts;
+        s.focusable = acts;
+        return s;
+    }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) return chip()->toolTip();
+        return QAccessibleWidget::text(t);
+    }
+    QStringList actionNames() const override {
+        return chip()->hasAction() && chip()->isEnabled() ? QStringList{pressAction()} : QStringList{};
+    }
+    void doAction(const QString& name) override {
+        if (name == pressAction() && chip()->hasAction() && chip()->isEnabled()) chip()->click();
+    }
+
+private:
+    VarenoLoginChip* chip() const { return static_cast<VarenoLoginChip*>(widget()); }
+};
+
+QAccessibleInterface* loginChipAccessible(const QString& className, QObject* object) {
+    auto* chip = qobject_cast<VarenoLoginChip*>(object);
+    if (!chip || className != QLatin1String(VarenoLoginChip::staticMetaObject.className())) return nullptr;
+    return new LoginChipAccessible(chip);
+}
+
+}  // namespace
+
 VarenoLoginChip::VarenoLoginChip(VarenoLoginProvider provider, bool soon, QWidget* parent)
     : QAbstractButton(parent), provider_(provider), soon_(soon) {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(loginChipAccessible);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     const VarenoLoginTexts texts = VarenoLoginTexts::of();
     setText(texts.label(provider));
     setToolTip(soon ? texts.soonTitle() : texts.title(provider));
@@ -175,8 +221,15 @@ VarenoLoginChip::VarenoLoginChip(VarenoLoginProvider provider, bool soon, QWidge
 }
 
 void VarenoLoginChip::setHasAction(bool on) {
+    const bool changed = on != hasAction_;
     hasAction_ = on;
     setCursor(on ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    if (changed && QAccessible::isActive()) {
+        QAccessible::State state;
+        state.disabled = true;
+        QAccessibleStateChangeEvent event(this, state);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 QSize VarenoLoginChip::sizeHint() const { return {96, kChipMinHeight + kBadgeRise}; }

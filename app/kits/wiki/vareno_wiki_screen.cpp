@@ -11,6 +11,7 @@
 #include "widgets/text_block.h"
 #include "widgets/ui_style.h"
 
+#include <QtGui/QAction>
 #include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -144,6 +145,7 @@ WikiTopicTile::WikiTopicTile(const WikiTopicCard& card, VarenoWiki* wiki, bool s
         auto* thumb = new WikiImage(*card.thumb, wiki, WikiImage::Fit::Cover, Qt::AlignTop | Qt::AlignLeft,
                                     [icon] { return wikiTintedIcon(icon, 56); });
         thumb->setFixedSize(56, 56);
+        thumb->setCornerRadius(10);
         row->addWidget(thumb, 0, Qt::AlignTop);
     } else {
         row->addWidget(wikiTintedIcon(icon, 56), 0, Qt::AlignTop);
@@ -225,6 +227,8 @@ VarenoWikiScreen::VarenoWikiScreen(VarenoWiki* wiki, QWidget* parent) : QWidget(
     search_ = new SearchField(t.t(QStringLiteral("search")));
     search_->setObjectName(QStringLiteral("vareno_wiki_search"));
     search_->setClearButtonEnabled(true);
+    for (QAction* action : search_->findChildren<QAction*>())
+        if (action->objectName() == QLatin1String("_q_qlineeditclearaction")) action->setToolTip(t.t(QStringLiteral("close")));
     bodyColumn->addWidget(search_);
     connect(search_, &QLineEdit::textChanged, this, [this] {
         if (!settingText_) onQuery();
@@ -239,7 +243,17 @@ VarenoWikiScreen::VarenoWikiScreen(VarenoWiki* wiki, QWidget* parent) : QWidget(
     auto* filterLayout = new QHBoxLayout(filterRow_);
     filterLayout->setContentsMargins(0, 0, 0, 0);
     filterLayout->setSpacing(8);
-    bodyColumn->addWidget(filterRow_);
+    // The chips scroll sideways when they do not fit.
+    filterScroll_ = new QScrollArea;
+    filterScroll_->setObjectName(QStringLiteral("vareno_wiki_filter_scroll"));
+    filterScroll_->setWidget(filterRow_);
+    filterScroll_->setWidgetResizable(true);
+    filterScroll_->setFrameShape(QFrame::NoFrame);
+    filterScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    filterScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    filterScroll_->viewport()->setAutoFillBackground(false);
+    filterRow_->setAutoFillBackground(false);
+    bodyColumn->addWidget(filterScroll_);
 
     noticeHolder_ = new QWidget;
     noticeColumn_ = new QVBoxLayout(noticeHolder_);
@@ -286,6 +300,9 @@ QCoro::Task<void> VarenoWikiScreen::load() {
         index_ = loaded->value;
         stale_ = loaded->stale;
     } else {
+        // Nothing came back: the error stands alone, without the old index's tabs and filters.
+        index_.reset();
+        stale_ = false;
         error_ = true;
     }
     if (loaded && !roleFilter_.isEmpty() && !index_->roles.contains(roleFilter_)) roleFilter_.clear();
@@ -494,7 +511,7 @@ void VarenoWikiScreen::redrawFilters() {
         if (item->widget()) item->widget()->deleteLater();
         delete item;
     }
-    filterRow_->setVisible(index_.has_value());
+    filterScroll_->setVisible(index_.has_value());
     if (!index_) return;
     const WikiStrings t = texts();
     const QString lang = t.language();
@@ -540,7 +557,9 @@ void VarenoWikiScreen::redrawFilters() {
         ++chips;
     }
     static_cast<QHBoxLayout*>(row)->addStretch();
-    filterRow_->setFixedHeight(chips > 0 ? 52 : 4);
+    filterScroll_->setFixedHeight(chips > 0 ? 52 : 4);
+    // The row is as wide as its chips, so a narrow page scrolls it instead of squeezing them.
+    filterRow_->setMinimumWidth(filterRow_->layout()->minimumSize().width());
 }
 
 QWidget* VarenoWikiScreen::buildContent() {
@@ -685,6 +704,7 @@ QWidget* VarenoWikiScreen::buildNews() {
             if (item.image) {
                 auto* image = new WikiImage(*item.image, wiki, WikiImage::Fit::Cover);
                 image->setFixedSize(84, 120);
+                image->setCornerRadius(10);
                 const QString src = *item.image;
                 connect(image, &WikiImage::clicked, this, [this, wiki, src] { VarenoWikiNav::zoom(wiki, this, src); });
                 row->addWidget(image, 0, Qt::AlignTop);

@@ -23,6 +23,7 @@
 #include <optional>
 
 class QHBoxLayout;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace quilta {
@@ -142,6 +143,7 @@ private:
     QHBoxLayout* tabRow_;
     SearchField* search_;
     QWidget* filterRow_;
+    QScrollArea* filterScroll_ = nullptr;
     QVBoxLayout* noticeColumn_;
     QWidget* noticeHolder_;
     QWidget* contentHolder_;

@@ -157,7 +157,13 @@ void WikiImage::paintEvent(QPaintEvent*) {
     else place.moveLeft((box.width() - target.width()) / 2);
     if (alignment_ & Qt::AlignTop) place.moveTop(0);
     else place.moveTop((box.height() - target.height()) / 2);
-    p.setClipRect(box);
+    if (radius_ > 0) {
+        QPainterPath clip;
+        clip.addRoundedRect(box, radius_, radius_);
+        p.setClipPath(clip);
+    } else {
+        p.setClipRect(box);
+    }
     p.drawPixmap(place, pixmap_, QRectF(QPointF(), pixmap_.size()));
 }
 

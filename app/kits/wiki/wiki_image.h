@@ -31,6 +31,9 @@ public:
     const QPixmap& pixmap() const { return pixmap_; }
     // The most height a contained picture takes (0: none).
     void setMaxHeight(int height) { maxHeight_ = height; updateGeometry(); }
+    // Rounds the shown picture's corners (0: square).
+    void setCornerRadius(double radius) { radius_ = radius; update(); }
+    double cornerRadius() const { return radius_; }
 
     bool hasHeightForWidth() const override { return fit_ == Fit::Contain; }
     int heightForWidth(int width) const override;
@@ -62,6 +65,7 @@ private:
     QPixmap pixmap_;
     int generation_ = 0;
     int maxHeight_ = 0;
+    double radius_ = 0;
 };
 
 }  // namespace quilta

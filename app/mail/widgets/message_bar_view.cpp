@@ -112,11 +112,28 @@ MailConfirm::MailConfirm(QWidget* parent, const QString& title, const QString& t
     col->addSpacing(12);
     auto* row = new QHBoxLayout;
     row->addStretch();
+    // Two text buttons; the confirming one is red for a dangerous question. Enter never confirms
+    // a dangerous question: Cancel is its default button (Enter and Escape cancel). Elsewhere the
+    // confirming button is the default.
     cancel_ = new QPushButton(L::t(QStringLiteral("cancel")), this);
+    cancel_->setObjectName(QStringLiteral("lettra-confirm-cancel"));
     confirm_ = new QPushButton(confirmLabel, this);
-    confirm_->setDefault(true);
-    confirm_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 8px; padding: 8px 16px; font-weight: 600; }")
-                                .arg(mailColor(danger ? MailColors::kError : t.accent).name()));
+    confirm_->setObjectName(QStringLiteral("lettra-confirm-ok"));
+    const QString textButton = QStringLiteral("QPushButton { background: transparent; color: %1; border: none; border-radius: 8px;"
+                                              " padding: 8px 12px; font-weight: 600; }"
+                                              " QPushButton:hover, QPushButton:focus { background: %2; }");
+    QColor hover = mailColor(t.accent);
+    hover.setAlphaF(0.08);
+    cancel_->setStyleSheet(textButton.arg(mailColor(t.accent).name(), hover.name(QColor::HexArgb)));
+    QColor ink = mailColor(danger ? MailColors::kError : t.accent);
+    QColor inkHover = ink;
+    inkHover.setAlphaF(0.08);
+    confirm_->setStyleSheet(textButton.arg(ink.name(), inkHover.name(QColor::HexArgb)));
+    cancel_->setCursor(Qt::PointingHandCursor);
+    confirm_->setCursor(Qt::PointingHandCursor);
+    confirm_->setAutoDefault(!danger);
+    cancel_->setAutoDefault(danger);
+    (danger ? cancel_ : confirm_)->setDefault(true);
     row->addWidget(cancel_);
     row->addWidget(confirm_);
     col->addLayout(row);

@@ -206,6 +206,9 @@ ScanDialog::ScanDialog(const QString& filename, const AttachmentScan& scan, bool
     connect(confirm_, &QPushButton::clicked, this, &QDialog::accept);
     actions->addWidget(confirm_);
     lay->addLayout(actions);
+    // Opening or keeping a flagged file is never the default: Enter cancels.
+    confirm_->setAutoDefault(false);
+    cancel->setDefault(true);
     confirm_->setEnabled(!danger);
     resize(480, 420);
 }

@@ -16,6 +16,14 @@ QString detStr(const QJsonObject& o, const char* key) {
     return {};
 }
 
+QString detFirstStr(const QJsonObject& o, std::initializer_list<const char*> keys) {
+    for (const char* key : keys) {
+        const QJsonValue v = o.value(QLatin1String(key));
+        if (!v.isUndefined() && !v.isNull()) return detStr(o, key);
+    }
+    return {};
+}
+
 QJsonObject detMap(const QJsonObject& o, const char* key) {
     const QJsonValue v = o.value(QLatin1String(key));
     return v.isObject() ? v.toObject() : QJsonObject();

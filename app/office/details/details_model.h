@@ -18,6 +18,7 @@
 #include <QtGui/QColor>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -32,6 +33,9 @@ namespace quilta::office {
 
 QString detStr(const QJsonObject& o, const char* key);  // texts as they are, numbers as written
 QJsonObject detMap(const QJsonObject& o, const char* key);
+// The text of the first key that is present and not null (JSON null counts as missing); empty
+// when none is.
+QString detFirstStr(const QJsonObject& o, std::initializer_list<const char*> keys);
 QJsonArray detList(const QJsonObject& o, const char* key);
 std::vector<QJsonObject> detMaps(const QJsonObject& o, const char* key);  // the objects of a list
 double detNum(const QJsonObject& o, const char* key);                     // finite numbers only

@@ -257,8 +257,7 @@ OElems OfficeDetailsContent::_taskList(bool recent) const {
         row.titleBold = true;
         row.titleLines = 0;
         if (isFull) {
-            row.title = detStr(e, "title");
-            if (!e.contains(QLatin1String("title"))) row.title = e.contains(QLatin1String("short")) ? detStr(e, "short") : detStr(e, "name");
+            row.title = detFirstStr(e, {"title", "short", "name"});
         } else {
             row.title = ctx_.layer->displayName(e);
         }

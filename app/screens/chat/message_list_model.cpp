@@ -1,5 +1,9 @@
 #include "screens/chat/message_list_model.h"
 
+#include "core/media/media_auto_download.h"
+#include "core/text/i18n.h"
+#include "widgets/media/blurred_media_placeholder.h"
+
 #include <QtCore/QHash>
 #include <QtCore/QSet>
 
@@ -314,6 +318,28 @@ void MessageListModel::applySpan(int from, int count, QList<MessageListRow> next
 
 int MessageListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
 
+namespace {
+
+// A photo, video or album the download rules hold back: what assistive technology hears in
+// place of the picture, the placeholder's "Download" with its size.
+std::optional<QString> gatedMediaText(const MessageListRow& r) {
+    const QList<Message> media = r.album.isEmpty() ? QList<Message>{r.message} : r.album;
+    qint64 total = 0;
+    bool gated = false;
+    for (const Message& m : media) {
+        if (MediaAutoDownload::kindOf(m).isEmpty() || MediaAutoDownload::I().allows(m)) continue;
+        gated = true;
+        total += std::max<qint64>(0, m.attachmentSizeBytes());
+    }
+    if (!gated) return std::nullopt;
+    const QString label = BlurredMediaPlaceholder::labelFor(total, QString());
+    QString text = s(QStringLiteral("attachment_download"));
+    if (!label.isEmpty()) text += QStringLiteral(" · ") + label;
+    return text;
+}
+
+}  // namespace
+
 QVariant MessageListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() < 0 || index.row() >= rows_.size()) return {};
     const MessageListRow& r = rows_[index.row()];
@@ -324,6 +350,10 @@ QVariant MessageListModel::data(const QModelIndex& index, int role) const {
         case MessageListRow::Kind::Message: return r.message.body();
         default: return QString();
         }
+    case Qt::AccessibleTextRole:
+        if (r.kind != MessageListRow::Kind::Message) return r.dayLabel;
+        if (const std::optional<QString> gate = gatedMediaText(r)) return *gate;
+        return r.message.body();
     case RowKeyRole: return r.key;
     case RowKindRole: return int(r.kind);
     case MessageIdRole: return r.kind == MessageListRow::Kind::Message ? r.message.id() : qint64(0);

@@ -8,6 +8,7 @@
 #include "desktop/engine_link.h"
 #include "desktop/push_service.h"
 #include "screens/shell/app_startup.h"
+#include "widgets/image_cache.h"
 
 namespace quilta {
 
@@ -19,6 +20,11 @@ QCoro::Task<void> startMediaRules() { co_await MediaAutoDownload::I().start(); }
 QCoro::Task<void> startUpdateChecker() {
     DesktopUpdater::I().start();
     co_return;
+}
+// The warm-up's pictures go into the disk cache the image views read, so the screens then show
+// them without downloading them again.
+QCoro::Task<void> warmImage(QString url, QString, HeaderList headers) {
+    co_await ImageCache::I().prefetch(std::move(url), std::move(headers));
 }
 QCoro::Task<std::optional<QString>> reducePhoto(QString source, QString target, QString mime) {
     co_return co_await preparePhotoUpload(std::move(source), std::move(target), std::move(mime));
@@ -48,6 +54,7 @@ void connectEngine() {
     link.setOps(std::move(ops));
     // Large photos are re-encoded before they are sent.
     if (!engine.preparePhotoUpload) engine.preparePhotoUpload = reducePhoto;
+    if (!engine.imagePrefetcher) engine.imagePrefetcher = warmImage;
 
     link.unreadTotal().set(engine.unreadTotal.value());
     QObject::connect(&engine.unreadTotal, &ObservableBase::changed, &link,

@@ -98,6 +98,13 @@ void ReplyModeButton::setConversationId(qint64 id) {
     refresh();
 }
 
+void ReplyModeButton::setBoxSize(int size) {
+    if (size == size_ || size <= 0) return;
+    size_ = size;
+    updateGeometry();
+    update();
+}
+
 ReplyMode ReplyModeButton::mode() const { return ReplyModePrefs::I().effective(conversationId_); }
 
 bool ReplyModeButton::showsLabel() const { return window() && window()->width() >= kLabelWidth; }

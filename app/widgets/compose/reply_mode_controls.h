@@ -41,6 +41,9 @@ public:
 
     qint64 conversationId() const { return conversationId_; }
     void setConversationId(qint64 id);
+    // The button's height (and its width without the label): the composer's button box.
+    void setBoxSize(int size);
+    int boxSize() const { return size_; }
     ReplyMode mode() const;
     // Whether the label and chevron show (the window is at least 720 px wide).
     bool showsLabel() const;

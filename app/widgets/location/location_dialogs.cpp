@@ -15,7 +15,10 @@
 #include <QCoroTask>
 
 #include <QtGui/QPainter>
+#include <QtCore/QPointer>
+#include <QtWidgets/QFrame>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
 namespace quilta {
@@ -41,8 +44,64 @@ private:
     QString icon_;
 };
 
+// A lasting dark bar at the window's bottom with a spinner and a text: what is being waited for.
+class LocationWaitingBar : public QFrame {
+public:
+    LocationWaitingBar(const QString& text, QWidget* window) : QFrame(window) {
+        setObjectName(QStringLiteral("location-waiting"));
+        setAttribute(Qt::WA_StyledBackground);
+        setStyleSheet(QStringLiteral("#location-waiting { background: #323232; border-radius: 8px; }"));
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(16, 12, 16, 12);
+        row->setSpacing(12);
+        row->addWidget(new Spinner(16, Qt::white, this), 0, Qt::AlignVCenter);
+        label_ = new QLabel(text, this);
+        label_->setObjectName(QStringLiteral("location-waiting-text"));
+        label_->setWordWrap(true);
+        label_->setFont(uiFont(14));
+        label_->setStyleSheet(QStringLiteral("color: white;"));
+        row->addWidget(label_, 1);
+        setAccessibleName(text);
+        window->installEventFilter(this);
+        place();
+        show();
+        raise();
+    }
+    QString text() const { return label_->text(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == parentWidget() && event->type() == QEvent::Resize) place();
+        return QFrame::eventFilter(watched, event);
+    }
+
+private:
+    void place() {
+        QWidget* window = parentWidget();
+        if (!window) return;
+        const int w = std::min(window->width() - 24, 560);
+        const int h = std::max(48, heightForWidth(w) > 0 ? heightForWidth(w) : sizeHint().height());
+        setGeometry((window->width() - w) / 2, window->height() - h - 16, w, h);
+    }
+    QLabel* label_;
+};
+
 class WidgetLocationPrompts final : public LocationPrompts {
 public:
+    void showWaiting(QObject* context, const QString& text) override {
+        hideWaiting();
+        auto* widget = qobject_cast<QWidget*>(context);
+        QWidget* window = widget ? widget->window() : navigatorKey().window();
+        if (!window) window = navigatorKey().window();
+        if (window) waiting_ = new LocationWaitingBar(text, window);
+    }
+    void hideWaiting() override {
+        if (waiting_) {
+            waiting_->hide();
+            waiting_->deleteLater();
+        }
+        waiting_ = nullptr;
+    }
     bool isShown(QObject* context) override {
         auto* widget = qobject_cast<QWidget*>(context);
         return widget && widget->isVisible();
@@ -55,6 +114,9 @@ public:
     QCoro::Task<void> showConnectionNotice(int intervalMin, int retentionDays) override {
         co_await showConnectionLocationNotice(navigatorKey().window(), intervalMin, retentionDays);
     }
+
+private:
+    QPointer<QWidget> waiting_;
 };
 
 }  // namespace

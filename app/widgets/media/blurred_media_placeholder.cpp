@@ -9,6 +9,7 @@
 #include "widgets/image_cache.h"
 #include "widgets/ui_style.h"
 
+#include <QtCore/QCache>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QLinearGradient>
 #include <QtGui/QPainter>
@@ -102,6 +103,25 @@ QImage gaussianBlur(const QImage& image, double sigma) {
     return out;
 }
 
+namespace {
+
+// Blurred previews by picture and box size: blurring is dear, so each is made once. The blur is
+// meant for the preview as drawn (covering the box); on the small decoded picture it is the same
+// blur scaled down by the factor the picture is enlarged by.
+QImage blurredPreviewFor(const QImage& source, const QSize& box) {
+    static QCache<QString, QImage> cache(64);
+    if (source.isNull() || box.isEmpty()) return {};
+    const QString key = QString::number(source.cacheKey()) + QLatin1Char('@') + QString::number(box.width()) +
+                        QLatin1Char('x') + QString::number(box.height());
+    if (const QImage* hit = cache.object(key)) return *hit;
+    const double scale = std::max(double(box.width()) / source.width(), double(box.height()) / source.height());
+    QImage blurred = gaussianBlur(source, BlurredMediaPlaceholder::kBlurSigma / std::max(scale, 1e-6));
+    cache.insert(key, new QImage(blurred));
+    return blurred;
+}
+
+}  // namespace
+
 BlurredMediaPlaceholder::BlurredMediaPlaceholder(QString previewUrl, std::function<void()> onDownload,
                                                  std::optional<double> width, double height, qint64 sizeBytes,
                                                  QString icon, QString extraLabel, QWidget* parent)
@@ -145,12 +165,14 @@ BlurredMediaPlaceholder::BlurredMediaPlaceholder(QString previewUrl, std::functi
     }
 }
 
-QString BlurredMediaPlaceholder::label() const {
+QString BlurredMediaPlaceholder::labelFor(qint64 sizeBytes, const QString& extraLabel) {
     QStringList parts;
-    if (sizeBytes_ > 0) parts.append(formatBytes(sizeBytes_));
-    if (!extraLabel_.isEmpty()) parts.append(extraLabel_);
+    if (sizeBytes > 0) parts.append(formatBytes(sizeBytes));
+    if (!extraLabel.isEmpty()) parts.append(extraLabel);
     return parts.join(QStringLiteral(" · "));
 }
+
+QString BlurredMediaPlaceholder::label() const { return labelFor(sizeBytes_, extraLabel_); }
 
 int BlurredMediaPlaceholder::decodeWidth() const {
     return std::max(1, int(std::lround(kPreviewDecodeWidth * devicePixelRatioF())));
@@ -171,29 +193,18 @@ QSize BlurredMediaPlaceholder::minimumSizeHint() const {
     return QSize(0, int(std::ceil(height_)));
 }
 
-QRectF BlurredMediaPlaceholder::pillRect() const {
+QRectF BlurredMediaPlaceholder::pillRectIn(const QRectF& box, const QString& text) {
     const QFont font = placeholderLabelFont();
-    const QString text = label();
     const double textH = text.isEmpty() ? 0 : QFontMetricsF(font).height();
     const double innerH = std::max(kGatePillGlyphPx, textH);
     double w = kGatePillLeft + kGatePillGlyphPx + kGatePillRight;
     if (!text.isEmpty()) w += kGatePillGap + textWidth(font, text);
-    w = std::min(w, std::max(kGatePillLeft + kGatePillGlyphPx + kGatePillRight, width() - 2 * kGatePillMargin));
+    w = std::min(w, std::max(kGatePillLeft + kGatePillGlyphPx + kGatePillRight, box.width() - 2 * kGatePillMargin));
     const double h = kGatePillTop + innerH + kGatePillBottom;
-    return QRectF((width() - w) / 2, (height() - h) / 2, w, h);
+    return QRectF(box.left() + (box.width() - w) / 2, box.top() + (box.height() - h) / 2, w, h);
 }
 
-const QImage& BlurredMediaPlaceholder::blurredPreview(const QImage& source) const {
-    const QSize box = size();
-    if (blurredFrom_ == source.cacheKey() && blurredFor_ == box && !blurred_.isNull()) return blurred_;
-    // The blur is meant for the preview as drawn (covering the box); on the small decoded picture
-    // it is the same blur scaled down by the factor the picture is enlarged by.
-    const double scale = std::max(double(box.width()) / source.width(), double(box.height()) / source.height());
-    blurred_ = gaussianBlur(source, kBlurSigma / std::max(scale, 1e-6));
-    blurredFrom_ = source.cacheKey();
-    blurredFor_ = box;
-    return blurred_;
-}
+QRectF BlurredMediaPlaceholder::pillRect() const { return pillRectIn(QRectF(rect()), label()); }
 
 void BlurredMediaPlaceholder::enterEvent(QEnterEvent* event) {
     hovered_ = true;
@@ -221,42 +232,43 @@ void BlurredMediaPlaceholder::keyPressEvent(QKeyEvent* event) {
     QAbstractButton::keyPressEvent(event);
 }
 
-void BlurredMediaPlaceholder::paintEvent(QPaintEvent*) {
-    QPainter p(this);
+void BlurredMediaPlaceholder::paintBox(QPainter& p, const QRectF& box, const Look& look) {
+    p.save();
     smooth(p);
-    const QRectF box = rect();
-    p.setClipRect(box);
+    p.setClipRect(box, Qt::IntersectClip);
     QLinearGradient gradient(box.topLeft(), box.bottomRight());
     gradient.setColorAt(0, QColor(0xCB, 0xD5, 0xE1));
     gradient.setColorAt(1, QColor(0xE2, 0xE8, 0xF0));
     p.fillRect(box, gradient);
-
-    if (!previewUrl_.isEmpty()) {
-        const ImageCache::Result r = ImageCache::I().get(previewUrl_, decodeWidth(), false);
+    if (!look.previewUrl.isEmpty()) {
+        const double dpr = p.device() ? std::max(1.0, p.device()->devicePixelRatioF()) : 1.0;
+        const int width = std::max(1, int(std::lround(kPreviewDecodeWidth * dpr)));
+        const ImageCache::Result r = ImageCache::I().get(look.previewUrl, width, false);
         if (r.state == ImageCache::State::Ready && !r.image.isNull()) {
-            const QImage& blurred = blurredPreview(r.image);
-            const double scale = std::max(box.width() / blurred.width(), box.height() / blurred.height());
-            const QSizeF drawn(blurred.width() * scale, blurred.height() * scale);
-            p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-            p.drawImage(QRectF(box.center().x() - drawn.width() / 2, box.center().y() - drawn.height() / 2,
-                               drawn.width(), drawn.height()),
-                        blurred);
+            const QImage blurred = blurredPreviewFor(r.image, box.size().toSize());
+            if (!blurred.isNull()) {
+                const double scale = std::max(box.width() / blurred.width(), box.height() / blurred.height());
+                const QSizeF drawn(blurred.width() * scale, blurred.height() * scale);
+                p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+                p.drawImage(QRectF(box.center().x() - drawn.width() / 2, box.center().y() - drawn.height() / 2,
+                                   drawn.width(), drawn.height()),
+                            blurred);
+            }
         }
     } else {
         const double free = box.height() - kGlyphPx;
-        const double top = free * (1.0 + kGateGlyphAlignY) / 2.0;
-        paintIcon(p, QRectF(box.center().x() - kGlyphPx / 2, top, kGlyphPx, kGlyphPx), icon_, Tone::slate400, kGlyphPx);
+        const double top = box.top() + free * (1.0 + kGateGlyphAlignY) / 2.0;
+        paintIcon(p, QRectF(box.center().x() - kGlyphPx / 2, top, kGlyphPx, kGlyphPx), look.icon, Tone::slate400, kGlyphPx);
     }
-
     // The pill.
-    const QRectF pill = pillRect();
+    const QString text = labelFor(look.sizeBytes, look.extraLabel);
+    const QRectF pill = pillRectIn(box, text);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0, 0, 0, hovered_ ? 166 : 140));
+    p.setBrush(QColor(0, 0, 0, look.hovered ? 166 : 140));
     p.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
     const double glyphTop = pill.center().y() - kGatePillGlyphPx / 2;
     paintIcon(p, QRectF(pill.left() + kGatePillLeft, glyphTop, kGatePillGlyphPx, kGatePillGlyphPx), QStringLiteral("download"),
               Qt::white, kGatePillGlyphPx);
-    const QString text = label();
     if (!text.isEmpty()) {
         const QFont font = placeholderLabelFont();
         const double x = pill.left() + kGatePillLeft + kGatePillGlyphPx + kGatePillGap;
@@ -265,7 +277,15 @@ void BlurredMediaPlaceholder::paintEvent(QPaintEvent*) {
         p.setPen(Qt::white);
         p.drawText(QRectF(x, pill.top(), w + 1, pill.height()), Qt::AlignLeft | Qt::AlignVCenter, elide(font, text, w + 1));
     }
+    p.restore();
+}
+
+void BlurredMediaPlaceholder::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    paintBox(p, QRectF(rect()), Look{previewUrl_, sizeBytes_, icon_, extraLabel_, hovered_});
     if (hasFocus() && focusRing_) {
+        smooth(p);
+        const QRectF pill = pillRect();
         p.setBrush(Qt::NoBrush);
         p.setPen(QPen(Tone::accent, 2));
         p.drawRoundedRect(pill.adjusted(-2, -2, 2, 2), pill.height() / 2 + 2, pill.height() / 2 + 2);

@@ -8,6 +8,8 @@
 
 #include <QtCore/QString>
 #include <QtGui/QImage>
+
+class QPainter;
 #include <QtWidgets/QAbstractButton>
 
 #include <functional>
@@ -37,6 +39,20 @@ public:
     QString previewUrl() const { return previewUrl_; }
     // The pill's text: the size and the extra label joined by " · " (either may be missing).
     QString label() const;
+    static QString labelFor(qint64 sizeBytes, const QString& extraLabel);
+
+    // The placeholder's look painted into `box` of any painter: lists that paint their rows draw
+    // gated media with it, so a gated photo, video or album tile looks the same everywhere.
+    struct Look {
+        QString previewUrl;
+        qint64 sizeBytes = 0;
+        QString icon;
+        QString extraLabel;
+        bool hovered = false;
+    };
+    static void paintBox(QPainter& painter, const QRectF& box, const Look& look);
+    // The pill's rectangle for a box and a label.
+    static QRectF pillRectIn(const QRectF& box, const QString& label);
     // The blurred preview is drawn now (else the glyph or the bare background).
     bool previewShown() const;
     // The pill's rectangle in the widget.
@@ -54,8 +70,6 @@ protected:
 
 private:
     int decodeWidth() const;
-    // The blurred preview for the current size, made again only when the picture or size changed.
-    const QImage& blurredPreview(const QImage& source) const;
 
     QString previewUrl_;
     std::function<void()> onDownload_;
@@ -66,9 +80,6 @@ private:
     QString extraLabel_;
     bool hovered_ = false;
     bool focusRing_ = false;
-    mutable QImage blurred_;
-    mutable qint64 blurredFrom_ = 0;
-    mutable QSize blurredFor_;
 };
 
 }  // namespace quilta

@@ -5,7 +5,9 @@
 #include "kits/wiki/vareno_wiki_screen.h"
 #include "kits/wiki/vareno_wiki_topic_screen.h"
 #include "kits/wiki/wiki_image.h"
+#include "kits/wiki/wiki_strings.h"
 #include "kits/wiki/wiki_test_env.h"
+#include "platform/prefs.h"
 #include "support/test_registry.h"
 #include "support/wait_until.h"
 #include "widgets/controls.h"
@@ -13,7 +15,11 @@
 
 #include <QtCore/QDir>
 #include <QtTest/QtTest>
+#include <QtGui/QAction>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 
 using namespace quilta;
 using namespace quilta::test;
@@ -113,6 +119,85 @@ private slots:
         QVERIFY(retry);
         retry->click();
         QVERIFY(waitUntil([&] { return page.index().has_value() && !page.error(); }, 3000));
+    }
+
+    // A reload that brings nothing back (no stored copy either) shows its error alone: the old
+    // index's tab bar and filter chips go with it.
+    void failedReloadHidesTabsAndFilters() {
+        WikiTestEnv env;
+        wikiSample(env);
+        VarenoWikiScreen page(env.client.get());
+        page.resize(800, 600);
+        page.show();
+        QVERIFY(waitUntil([&] { return page.index().has_value(); }, 3000));
+        wikiSettle();
+        QVERIFY(page.findChild<QWidget*>(QStringLiteral("vareno_wiki_tab_bar"))->isVisible());
+        QVERIFY(page.findChild<QWidget*>(QStringLiteral("vareno_wiki_filter_scroll"))->isVisible());
+        for (const QString& key : Prefs::I().allKeys())
+            if (key.startsWith(QLatin1String("vareno_wiki."))) Prefs::I().remove(key);
+        env.wiki.failWith = 500;
+        QCoro::waitFor(page.load());
+        wikiSettle();
+        QVERIFY(page.error());
+        QVERIFY(!page.index().has_value());
+        QVERIFY(page.findChild<QWidget*>(QStringLiteral("vareno_wiki_retry"))->isVisible());
+        QVERIFY(!page.findChild<QWidget*>(QStringLiteral("vareno_wiki_tab_bar"))->isVisible());
+        QVERIFY(!page.findChild<QWidget*>(QStringLiteral("vareno_wiki_filter_scroll"))->isVisible());
+    }
+
+    // The filter chips scroll sideways on a narrow page instead of being squeezed; the search's
+    // clear button says what it does.
+    void filterRowScrollsAndClearHasATooltip() {
+        WikiTestEnv env;
+        wikiSample(env);
+        VarenoWikiScreen page(env.client.get());
+        page.resize(320, 600);
+        page.show();
+        QVERIFY(waitUntil([&] { return page.index().has_value(); }, 3000));
+        page.setRoleFilter(QStringLiteral("operator"));
+        wikiSettle();
+        auto* scroll = page.findChild<QScrollArea*>(QStringLiteral("vareno_wiki_filter_scroll"));
+        QVERIFY(scroll);
+        QCOMPARE(scroll->height(), 52);
+        QVERIFY(scroll->horizontalScrollBar()->maximum() > 0);
+        auto* clear = page.findChild<QWidget*>(QStringLiteral("vareno_wiki_filter_clear"));
+        QVERIFY(clear);
+        QVERIFY(clear->width() >= clear->sizeHint().width());
+        scroll->horizontalScrollBar()->setValue(scroll->horizontalScrollBar()->maximum());
+        QVERIFY(clear->mapTo(scroll, QPoint(clear->width(), 0)).x() <= scroll->viewport()->width() + 1);
+
+        auto* search = page.findChild<QLineEdit*>(QStringLiteral("vareno_wiki_search"));
+        QVERIFY(search);
+        QAction* clearAction = nullptr;
+        for (QAction* a : search->findChildren<QAction*>())
+            if (a->objectName() == QLatin1String("_q_qlineeditclearaction")) clearAction = a;
+        QVERIFY(clearAction);
+        QCOMPARE(clearAction->toolTip(), WikiStrings(QStringLiteral("en")).t(QStringLiteral("close")));
+    }
+
+    // Loaded thumbnails keep the 10-px rounded corners of their placeholders: the corner pixel
+    // shows what is behind the picture, the middle the picture.
+    void loadedThumbnailsAreRounded() {
+        WikiTestEnv env;
+        wikiSample(env);
+        VarenoWikiScreen page(env.client.get());
+        page.resize(800, 600);
+        page.show();
+        QVERIFY(waitUntil([&] { return page.index().has_value(); }, 3000));
+        wikiSettle();
+        WikiImage* thumb = nullptr;
+        QVERIFY(waitUntil([&] {
+            wikiSettle();
+            for (WikiImage* w : page.findChildren<WikiImage*>())
+                if (w->state() == WikiImage::State::Shown && w->size() == QSize(56, 56)) thumb = w;
+            return thumb != nullptr;
+        }, 5000));
+        QCOMPARE(thumb->cornerRadius(), 10.0);
+        QImage shot(thumb->size(), QImage::Format_ARGB32_Premultiplied);
+        shot.fill(Qt::transparent);
+        thumb->render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
+        QCOMPARE(qAlpha(shot.pixel(0, 0)), 0);
+        QCOMPARE(qAlpha(shot.pixel(28, 28)), 255);
     }
 
     // The retry button comes after the page was themed, inside the error box: it still gets the

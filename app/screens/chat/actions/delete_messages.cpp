@@ -165,6 +165,8 @@ QCoro::Task<std::optional<QString>> showDeleteMessagesDialog(QWidget* context, Q
     layer->setObjectName(QString::fromLatin1("delete-dialog-layer"));
     QObject::connect(layer, &Overlay::finished, layer, [result] { result.complete(std::nullopt); });
     layer->open();
+    // Deleting is never what Return does by itself: the keyboard starts on Cancel.
+    if (auto* cancel = content->findChild<QWidget*>(QStringLiteral("delete-cancel"))) cancel->setFocus(Qt::PopupFocusReason);
     const std::optional<QString> answer = co_await result;
     co_return answer;
 }

@@ -34,12 +34,6 @@ int bodyDecodeWidth(const QPainter& p, double width) {
     return int(std::ceil(width * dpr));
 }
 
-// Blurred previews by address and size: blurring is dear, a painted gate is not re-blurred.
-QCache<QString, QImage>& blurredGates() {
-    static QCache<QString, QImage> cache(64);
-    return cache;
-}
-
 // Renders a PDF's first page, then asks the image cache for it so that the list repaints.
 QCoro::Task<void> renderFileThumb(QString url, QString name, qint64 sizeBytes) {
     std::optional<QString> file;
@@ -97,53 +91,13 @@ bool paintChainPicture(QPainter& p, const QRectF& box, const QString& first, boo
 }
 
 QString mediaGateLabel(qint64 sizeBytes, const QString& extraLabel) {
-    QStringList parts;
-    if (sizeBytes > 0) parts << formatBytes(sizeBytes);
-    if (!extraLabel.isEmpty()) parts << extraLabel;
-    return parts.join(QStringLiteral(" · "));
+    return BlurredMediaPlaceholder::labelFor(sizeBytes, extraLabel);
 }
 
 void paintMediaGate(QPainter& p, const QRectF& box, const QString& previewUrl, qint64 sizeBytes, const QString& icon,
                     const QString& extraLabel) {
-    p.save();
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0x33, 0x41, 0x55));
-    p.drawRect(box);
-    bool shown = false;
-    if (!previewUrl.isEmpty()) {
-        const ImageCache::Result r = ImageCache::I().get(previewUrl, int(BlurredMediaPlaceholder::kPreviewDecodeWidth));
-        if (r.state == ImageCache::State::Ready && !r.image.isNull()) {
-            const QString key = previewUrl + QStringLiteral("@%1x%2").arg(int(box.width())).arg(int(box.height()));
-            QImage* blurred = blurredGates().object(key);
-            if (!blurred) {
-                // blur a small copy of the covered picture; scaling up afterwards keeps it soft
-                const QSize small(qMax(1, int(box.width() / 4)), qMax(1, int(box.height() / 4)));
-                const QImage cover = r.image.scaled(small, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-                const QImage cropped = cover.copy((cover.width() - small.width()) / 2, (cover.height() - small.height()) / 2,
-                                                  small.width(), small.height());
-                blurred = new QImage(gaussianBlur(cropped, BlurredMediaPlaceholder::kBlurSigma / 4));
-                blurredGates().insert(key, blurred);
-            }
-            p.drawImage(box, *blurred);
-            shown = true;
-        }
-    }
-    if (!shown) paintIcon(p, QRectF(box.center() - QPointF(20, 36), QSizeF(40, 40)), icon, QColor(255, 255, 255, 138), 34);
-    p.setBrush(QColor(0, 0, 0, 46));
-    p.drawRect(box);
-    const QString label = mediaGateLabel(sizeBytes, extraLabel);
-    const QFont f = uiFont(12, 600);
-    const double pw = 34 + (label.isEmpty() ? 0 : textWidth(f, label) + 10);
-    const QRectF pill(box.center().x() - pw / 2, box.center().y() - 16 + (shown ? 0 : 12), pw, 32);
-    p.setBrush(QColor(0, 0, 0, 150));
-    p.drawRoundedRect(pill, 16, 16);
-    paintIcon(p, QRectF(pill.left() + 6, pill.top() + 4, 24, 24), QStringLiteral("download"), Qt::white, 18);
-    if (!label.isEmpty()) {
-        p.setFont(f);
-        p.setPen(Qt::white);
-        p.drawText(QRectF(pill.left() + 32, pill.top(), pw - 38, 32), Qt::AlignVCenter | Qt::AlignLeft, label);
-    }
-    p.restore();
+    // The conversation paints gated media with the placeholder's own look.
+    BlurredMediaPlaceholder::paintBox(p, box, BlurredMediaPlaceholder::Look{previewUrl, sizeBytes, icon, extraLabel, false});
 }
 
 void paintDownloadButton(QPainter& p, const QRectF& box, bool overlay, std::optional<std::optional<double>> progress) {

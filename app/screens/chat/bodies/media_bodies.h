@@ -25,8 +25,9 @@ QUILTA_APP_EXPORT bool paintChainPicture(QPainter& painter, const QRectF& box, c
                                          const QString& second, bool contain, const QString& fallbackText, bool own);
 // The grey stand-in: 12 px text centred on light grey (light blue on own messages).
 QUILTA_APP_EXPORT void paintMediaFallback(QPainter& painter, const QRectF& box, const QString& text, bool own);
-// The blurred stand-in of media that may not load yet: the tiny preview blurred (or the kind's
-// glyph), a dark veil and a pill with the download mark, the size and the extra label.
+// The stand-in of media that may not load yet, in BlurredMediaPlaceholder's look: the light grey
+// gradient, the tiny preview blurred (or the kind's slate glyph) and the "Download" pill with the
+// size and the extra label.
 QUILTA_APP_EXPORT void paintMediaGate(QPainter& painter, const QRectF& box, const QString& previewUrl, qint64 sizeBytes,
                                       const QString& icon, const QString& extraLabel);
 // The pill text of a gate: the size and the extra label joined by " · ".

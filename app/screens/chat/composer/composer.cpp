@@ -59,14 +59,6 @@ Composer::Composer(ChatController& engine, QWidget* parent) : QWidget(parent), e
     connect(mentionList_, &MentionList::chosen, this, &Composer::applyMention);
     layout->addWidget(mentionList_);
 
-    replyChip_ = new ReplyChip(column);
-    replyChip_->hide();
-    connect(replyChip_, &ReplyChip::cancelled, this, [this] {
-        if (engine_) engine_->replyDrafts.remove(conversationId_);
-        refreshReply();
-    });
-    layout->addWidget(replyChip_);
-
     // Translate-before-send goes through the engine's chat actions (it adds the UI language).
     QPointer<ChatController> engineRef(engine_);
     autoSend_ = new AutoSendController(
@@ -75,12 +67,22 @@ Composer::Composer(ChatController& engine, QWidget* parent) : QWidget(parent), e
             return AutoSendController::apiRequest(std::move(action), std::move(params));
         },
         this);
-    agentBanner_ = new AgentModeBanner(0, column);
-    agentBanner_->hide();
-    layout->addWidget(agentBanner_);
+    // Top to bottom: the mention list, the translation strip, the agent banner and the reply
+    // suggestions, the reply chip just above the input row.
     autoSendStrip_ = new AutoSendStrip(
         autoSend_, defaultTranslateTarget(), [this] { sendOriginal(); }, [this] { retryTranslation(); }, column);
     layout->addWidget(autoSendStrip_);
+    agentBanner_ = new AgentModeBanner(0, column);
+    agentBanner_->hide();
+    layout->addWidget(agentBanner_);
+    replyChip_ = new ReplyChip(column);
+    replyChip_->hide();
+    connect(replyChip_, &ReplyChip::cancelled, this, [this] {
+        if (engine_) engine_->replyDrafts.remove(conversationId_);
+        refreshReply();
+    });
+    layout->addWidget(replyChip_);
+
 
     inputRow_ = new QWidget(column);
     inputRow_->setObjectName(QStringLiteral("composer-input-row"));
@@ -115,6 +117,7 @@ Composer::Composer(ChatController& engine, QWidget* parent) : QWidget(parent), e
     field_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; color: #1E293B; }"));
     field_->onKey = [this](const ComposerKeyInput& in) { return onKey(in); };
     field_->onPaste = [this] { fireAndForget(pasteSmart()); };
+    field_->onPasteSelection = [this] { fireAndForget(pasteSmart(QClipboard::Selection)); };
     field_->canWrite = [this] { return canWrite_; };
     field_->onDropFiles = [this](const QStringList& paths) { dropFiles(paths); };
     connect(field_, &QPlainTextEdit::textChanged, this, [this] { onChanged(true); });
@@ -427,7 +430,7 @@ void Composer::syncReplyMode() {
         suggestionsBar_->setObjectName(QStringLiteral("reply-suggestions"));
         suggestionsBar_->setProperty("barKey", QString(QStringLiteral("sugg-") + QString::number(conversationId_)));
         if (auto* layout = qobject_cast<QVBoxLayout*>(column_->layout()))
-            layout->insertWidget(layout->indexOf(autoSendStrip_), suggestionsBar_);
+            layout->insertWidget(layout->indexOf(replyChip_), suggestionsBar_);
     } else if (!suggest && suggestionsBar_) {
         suggestionsBar_->deleteLater();
         suggestionsBar_ = nullptr;
@@ -440,6 +443,7 @@ void Composer::rebuild() {
     const bool wide = window() && window()->width() >= 480;
     const double box = wide ? 40 : 36;
     attachBtn_->setBoxSize(box);
+    replyModeBtn_->setBoxSize(int(box));
     attachBtn_->setEnabled(canWrite_);
     field_->setEnabled(canWrite_);
     const std::optional<Conversation> conversation =

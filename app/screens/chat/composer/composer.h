@@ -11,6 +11,7 @@
 #include "widgets/compose/reply_suggestions_bar.h"
 
 #include <QtCore/QPointer>
+#include <QtGui/QClipboard>
 #include <QtWidgets/QWidget>
 
 #include <qcoro/qcorotask.h>
@@ -66,8 +67,9 @@ public:
     void useSuggestion(const QString& text);
     // Opens the preview for these files; completes when it has closed.
     QCoro::Task<void> attachFiles(QList<PendingAttachment> files);
-    // Pastes files or a picture (through the preview), else the clipboard's text.
-    QCoro::Task<void> pasteSmart();
+    // Pastes files or a picture (through the preview), else the clipboard's text. Every paste
+    // goes here: the paste keys, the context menu and the middle button (the selection).
+    QCoro::Task<void> pasteSmart(QClipboard::Mode mode = QClipboard::Clipboard);
     // The send button and Enter. With translate-before-send on, waits for the translation and
     // sends it; `original` sends the text as typed.
     void send();

@@ -207,18 +207,19 @@ QCoro::Task<void> Composer::attachFiles(QList<PendingAttachment> files) {
     rebuild();
 }
 
-QCoro::Task<void> Composer::pasteSmart() {
+QCoro::Task<void> Composer::pasteSmart(QClipboard::Mode mode) {
     if (pasting_ || !canWrite_) co_return;
     pasting_ = true;
     QPointer<Composer> self(this);
     try {
-        const std::optional<QList<PendingAttachment>> files = co_await ClipboardAttachments::read();
+        const std::optional<QList<PendingAttachment>> files = co_await ClipboardAttachments::read(mode);
         if (!self) co_return;
         if (files && !files->isEmpty()) {
             co_await attachFiles(*files);
         } else {
             const QClipboard* clipboard = QGuiApplication::clipboard();
-            const QString text = clipboard ? clipboard->text() : QString();
+            const bool has = clipboard && (mode != QClipboard::Selection || clipboard->supportsSelection());
+            const QString text = has ? clipboard->text(mode) : QString();
             if (!text.isEmpty() && self) insertText(text);
         }
     } catch (...) {

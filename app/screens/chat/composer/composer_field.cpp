@@ -9,7 +9,10 @@
 
 #include <QtCore/QMimeData>
 #include <QtGui/QAction>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QAbstractTextDocumentLayout>
 #include <QtGui/QTextBlock>
@@ -30,6 +33,13 @@ QStringList localFiles(const QMimeData* data) {
     for (const QUrl& url : data->urls())
         if (url.isLocalFile()) out.append(url.toLocalFile());
     return out;
+}
+
+// What the clipboard (or the selection) holds now; none where the platform has no such clipboard.
+const QMimeData* clipboardData(QClipboard::Mode mode) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard || (mode == QClipboard::Selection && !clipboard->supportsSelection())) return nullptr;
+    return clipboard->mimeData(mode);
 }
 
 }  // namespace
@@ -76,12 +86,40 @@ void ComposerField::keyPressEvent(QKeyEvent* event) {
     in.modifiers = event->modifiers();
     in.autoRepeat = event->isAutoRepeat();
     in.composing = isComposing();
+    in.pasteShortcut = event->matches(QKeySequence::Paste);
     const ComposerKey action = onKey ? onKey(in) : ComposerKey::Field;
     if (action == ComposerKey::Field) {
         QPlainTextEdit::keyPressEvent(event);
         return;
     }
     event->accept();
+}
+
+void ComposerField::mouseReleaseEvent(QMouseEvent* event) {
+    // The middle button pastes the selection (X11, Wayland): through the composer's paste, so a
+    // picture or files there attach like any other paste.
+    if (event->button() == Qt::MiddleButton && onPasteSelection) {
+        event->accept();
+        if (canWrite && !canWrite()) return;
+        setTextCursor(cursorForPosition(event->position().toPoint()));
+        onPasteSelection();
+        return;
+    }
+    QPlainTextEdit::mouseReleaseEvent(event);
+}
+
+void ComposerField::insertFromMimeData(const QMimeData* source) {
+    // Any paste the editor would make by itself (platform shortcuts not seen as keys, input
+    // methods) takes the composer's paste too.
+    if (onPaste && source == clipboardData(QClipboard::Clipboard)) {
+        onPaste();
+        return;
+    }
+    if (onPasteSelection && source == clipboardData(QClipboard::Selection)) {
+        onPasteSelection();
+        return;
+    }
+    QPlainTextEdit::insertFromMimeData(source);
 }
 
 void ComposerField::inputMethodEvent(QInputMethodEvent* event) {

@@ -25,6 +25,8 @@ public:
     std::function<ComposerKey(const ComposerKeyInput&)> onKey;
     // The composer's paste (files, pictures, else text) and whether it may write.
     std::function<void()> onPaste;
+    // The middle button's paste of the selection, through the same paste.
+    std::function<void()> onPasteSelection;
     std::function<bool()> canWrite;
     // Local files dropped on the field.
     std::function<void(const QStringList& paths)> onDropFiles;
@@ -40,6 +42,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;

@@ -56,7 +56,11 @@ QList<ChatUser> filterCandidates(const QList<ChatUser>& people, const QList<Chat
 ComposerKey composerKeyAction(const ComposerKeyInput& in) {
     const Qt::KeyboardModifiers mods = in.modifiers;
     if (in.key == Qt::Key_Escape && in.panelOpen) return ComposerKey::ClosePanel;
-    if (in.key == Qt::Key_V && (mods & Qt::ControlModifier) && !(mods & Qt::AltModifier))
+    // Every paste key goes to the one paste (files and pictures too), never to the plain editor.
+    const bool ctrlV = in.key == Qt::Key_V && (mods & Qt::ControlModifier) && !(mods & Qt::AltModifier);
+    const bool shiftInsert = in.key == Qt::Key_Insert && (mods & Qt::ShiftModifier) &&
+                             !(mods & (Qt::ControlModifier | Qt::AltModifier));
+    if (ctrlV || shiftInsert || in.key == Qt::Key_Paste || in.pasteShortcut)
         return in.autoRepeat ? ComposerKey::Ignore : ComposerKey::Paste;
     const bool enter = in.key == Qt::Key_Return || in.key == Qt::Key_Enter;
     if (enter && !(mods & (Qt::ShiftModifier | Qt::AltModifier)) && !in.composing) {

@@ -72,6 +72,7 @@ struct QUILTA_APP_EXPORT ComposerKeyInput {
     bool composing = false;      // an input method is composing
     bool mentionChoices = false; // a mention query is active and has candidates
     bool panelOpen = false;
+    bool pasteShortcut = false;  // the platform's paste keys (Ctrl+V, Shift+Insert, the Paste key)
 };
 
 QUILTA_APP_EXPORT ComposerKey composerKeyAction(const ComposerKeyInput& input);

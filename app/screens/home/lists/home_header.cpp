@@ -9,6 +9,8 @@
 #include "l10n/list_strings.h"
 #include "screens/home/lists/home_lists_hub.h"
 #include "screens/shell/routes.h"
+#include "kits/lang_picker/vareno_lang_list.h"
+#include "widgets/adaptive_sheet.h"
 #include "widgets/avatar.h"
 #include "widgets/badges.h"
 #include "widgets/controls.h"
@@ -120,11 +122,37 @@ HomeTab searchFocusTarget(HomeTab current) {
     return current == HomeTab::context || current == HomeTab::status ? HomeTab::chats : current;
 }
 
-QList<QPair<QString, QString>> uiLanguageChoices() {
-    return {{QStringLiteral("pt"), QStringLiteral("Português")}, {QStringLiteral("ja"), QStringLiteral("日本語")},
-            {QStringLiteral("en"), QStringLiteral("English")},   {QStringLiteral("tl"), QStringLiteral("Tagalog")},
-            {QStringLiteral("zh"), QStringLiteral("中文")},       {QStringLiteral("vi"), QStringLiteral("Tiếng Việt")},
-            {QStringLiteral("es"), QStringLiteral("Español")}};
+QStringList uiLanguageCodes() {
+    return {QStringLiteral("pt"), QStringLiteral("ja"), QStringLiteral("en"), QStringLiteral("tl"),
+            QStringLiteral("zh"), QStringLiteral("vi"), QStringLiteral("es")};
+}
+
+QCoro::Task<std::optional<QString>> showLanguageSheet(QWidget* context) {
+    const SheetBuilder builder = [](const SheetCloser& close) -> QWidget* {
+        auto* content = new QWidget;
+        content->setObjectName(QStringLiteral("language-sheet"));
+        auto* column = new QVBoxLayout(content);
+        column->setContentsMargins(0, 4, 0, 12);
+        column->setSpacing(4);
+        auto* heading = new QLabel(w(QStringLiteral("menu_language")), content);
+        heading->setObjectName(QStringLiteral("language-sheet-title"));
+        heading->setFont(uiFont(16, 600));
+        heading->setContentsMargins(20, 8, 20, 8);
+        column->addWidget(heading);
+        VarenoLangList::Input input;
+        input.value = AppLang::current();
+        input.codes = uiLanguageCodes();
+        input.flagSize = 26;
+        auto* list = new VarenoLangList(input, content);
+        column->addWidget(list);
+        QObject::connect(list, &VarenoLangList::changed, content, [close](const QString& code) { close(code); });
+        return content;
+    };
+    const std::optional<QVariant> picked = co_await showAdaptiveSheet(context, builder, SheetOptions{});
+    if (!picked) co_return std::nullopt;
+    const QString code = picked->toString();
+    if (code.isEmpty()) co_return std::nullopt;
+    co_return code;
 }
 
 // ---- HomeHeader -----------------------------------------------------------------------------
@@ -164,18 +192,7 @@ QCoro::Task<void> runPresenceMenu(QPointer<HomeHeader> header, QPointer<ChatCont
         co_await engine->updatePresence(*presence);
         if (header) header->rebuild();
     } else if (*choice == QLatin1String("lang")) {
-        QList<MenuEntry> langs;
-        for (const auto& [code, name] : uiLanguageChoices()) {
-            MenuEntry e;
-            e.id = code;
-            e.label = name;
-            e.ticked = code == AppLang::current();
-            langs.append(e);
-        }
-        MenuOptions langOptions;
-        langOptions.anchor = header->avatar();
-        langOptions.title = w(QStringLiteral("menu_language"));
-        const std::optional<QString> code = co_await showAdaptiveMenu(header, langs, langOptions);
+        const std::optional<QString> code = co_await showLanguageSheet(header);
         if (code && header) AppLang::set(*code);
     } else if (*choice == QLatin1String("profile")) {
         Routes::openProfile();

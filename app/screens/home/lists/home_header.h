@@ -49,8 +49,12 @@ QUILTA_APP_EXPORT QString searchHintFor(HomeTab tab);
 // The tab whose search field the search shortcut focuses: Chats from the Context and Status
 // tabs (they have no search field), else the current tab.
 QUILTA_APP_EXPORT HomeTab searchFocusTarget(HomeTab current);
-// The UI languages of the language menu, in order, with their own names.
-QUILTA_APP_EXPORT QList<QPair<QString, QString>> uiLanguageChoices();
+// The UI languages of the language choice, in order.
+QUILTA_APP_EXPORT QStringList uiLanguageCodes();
+// The language choice of the presence menu: a sheet headed "Language" with the language kit's
+// list (flags and the kit's names, the current language marked). Answers the picked code, none
+// when closed without a pick.
+QUILTA_APP_EXPORT QCoro::Task<std::optional<QString>> showLanguageSheet(QWidget* context);
 
 class QUILTA_APP_EXPORT HomeHeader : public QWidget {
     Q_OBJECT
