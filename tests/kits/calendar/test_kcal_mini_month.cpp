@@ -47,6 +47,33 @@ private slots:
                  (std::pair<QString, QString>{QStringLiteral("Março 2025"), QString()}));
     }
 
+    // In a narrow column (a sidebar showing its scroll bar) the whole title still shows: a
+    // smaller size first, "…" only when nothing else fits; it never spills out of its place.
+    void titleFitsANarrowColumn_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("260") << 260 << true;
+        QTest::newRow("236 with a scroll bar") << 236 << true;
+        QTest::newRow("200") << 200 << true;
+        QTest::newRow("150") << 150 << false;
+    }
+    void titleFitsANarrowColumn() {
+        QFETCH(int, width);
+        QFETCH(bool, whole);
+        KCalMiniMonthInput in;
+        in.month = QDate(2026, 12, 1);
+        in.today = QDate(2026, 12, 10);
+        in.labels = &KCalLabels::en();
+        KCalMiniMonth m(in);
+        m.resize(width, m.sizeHint().height());
+        const KCalMiniMonth::ShownTitle shown = m.shownTitle();
+        QCOMPARE(shown.text == QStringLiteral("December 2026"), whole);
+        if (!whole) QVERIFY(shown.text.endsWith(QChar(0x2026)));
+        QVERIFY(shown.px >= 10 && shown.px <= 14);
+        QVERIFY(m.titleRect().right() < m.yearRect().left());
+        QVERIFY(m.titleRect().left() > m.prevRect().right());
+    }
+
     void daysAndSelection() {
         QList<QDate> tapped;
         KCalMiniMonthInput in;
