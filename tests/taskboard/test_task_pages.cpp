@@ -309,11 +309,18 @@ private slots:
         runTask(create->state().load());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(QTest::qWaitForWindowExposed(env.window.get()));
-        QTest::qWait(50);  // laid out
         const auto placeOf = [&](const char* name) {
             QWidget* w = create->findChild<QWidget*>(name);
             return w ? w->mapTo(create, QPoint(0, 0)) : QPoint(-1, -1);
         };
+        // Settled: the form's later rebuilds (the people arriving) are done.
+        QPoint last(-2, -2);
+        for (int round = 0; round < 50; ++round) {
+            const QPoint now = placeOf("task-create-assignee");
+            if (now == last && now != QPoint(-1, -1)) break;
+            last = now;
+            QTest::qWait(100);
+        }
         const QPoint titleAt = placeOf("task-create-title"), assigneeAt = placeOf("task-create-assignee");
         runTask(create->state().submit());  // no title
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
