@@ -2,9 +2,13 @@
 // drawn as selected.
 #include "../../widgets/gallery.h"
 #include "kits/calendar/kcal_mini_month.h"
+#include "kits/calendar/kcal_picker.h"
+#include "support/wait_until.h"
+#include "widgets/controls.h"
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>
+#include <QtWidgets/QTimeEdit>
 
 using namespace quilta;
 using namespace quilta::test;
@@ -72,6 +76,37 @@ private slots:
         QVERIFY(shown.px >= 10 && shown.px <= 14);
         QVERIFY(m.titleRect().right() < m.yearRect().left());
         QVERIFY(m.titleRect().left() > m.prevRect().right());
+    }
+
+    // The forms' date picker: a titled dialog with the mini month; a tap chooses a day within
+    // the range (days outside it are not taken), the arrows change the month, OK accepts.
+    void datePickerDialog() {
+        Gallery gallery;
+        std::unique_ptr<KCalPickerDialog> d(KCalPickerDialog::forDate(nullptr, QStringLiteral("Requested delivery"), KCalLabels::en(),
+                                                                      QDate(2026, 12, 17), QDate(2026, 12, 10), QDate(2027, 6, 30),
+                                                                      QStringLiteral("OK"), QStringLiteral("Cancel")));
+        d->show();
+        QCOMPARE(d->chosenDate(), QDate(2026, 12, 17));
+        d->tapDay(QDate(2026, 12, 3));  // before the range
+        QCOMPARE(d->chosenDate(), QDate(2026, 12, 17));
+        d->tapDay(QDate(2026, 12, 24));
+        QCOMPARE(d->chosenDate(), QDate(2026, 12, 24));
+        d->showMonth(QDate(2027, 1, 1));
+        QCOMPARE(d->shownMonth(), QDate(2027, 1, 1));
+        QCOMPARE(d->chosenDate(), QDate(2026, 12, 24));  // the choice stays until another tap
+        QCoreApplication::processEvents();
+        QVERIFY(d->miniMonth());
+        QTest::mouseClick(d->miniMonth(), Qt::LeftButton, {}, d->miniMonth()->dayRect(QDate(2027, 1, 12)).center().toPoint());
+        QVERIFY(waitUntil([&] { return d->chosenDate() == QDate(2027, 1, 12); }, 2000));
+        gallery.save(d.get(), QStringLiteral("kcal-date-picker"));
+        d->okButton()->click();
+        QCOMPARE(d->result(), int(QDialog::Accepted));
+
+        std::unique_ptr<KCalPickerDialog> t(KCalPickerDialog::forTime(nullptr, QStringLiteral("Start"), QTime(9, 30)));
+        t->show();
+        QCOMPARE(t->chosenTime(), QTime(9, 30));
+        QCOMPARE(t->timeField()->displayFormat(), QStringLiteral("HH:mm"));
+        gallery.save(t.get(), QStringLiteral("kcal-time-picker"));
     }
 
     void daysAndSelection() {
