@@ -11,6 +11,7 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStyle>
 
 #include <cmath>
 #include <numbers>
@@ -271,6 +272,42 @@ SearchField::SearchField(const QString& hint, QWidget* parent) : QLineEdit(paren
     setAttribute(Qt::WA_MacShowFocusRect, false);
     applyStyle();
     connect(&TextScale::value(), &ObservableBase::changed, this, [this] { applyStyle(); });
+}
+
+void styleInputField(QWidget* field) {
+    if (!field) return;
+    const Theme& t = uiTheme();
+    field->setFont(uiFont(14));
+    field->setAttribute(Qt::WA_MacShowFocusRect, false);
+    const QString sheet =
+        QStringLiteral(
+            "QLineEdit, QPlainTextEdit, QTimeEdit, QComboBox { background: %1; border: 1px solid %2; border-radius: %3px;"
+            " padding: 6px 10px; color: %5; selection-background-color: %6; min-height: 22px; }"
+            " QLineEdit:focus, QPlainTextEdit:focus, QTimeEdit:focus, QComboBox:focus { border-color: %4; }"
+            " QLineEdit:disabled, QPlainTextEdit:disabled, QTimeEdit:disabled, QComboBox:disabled { color: %7; background: %8; }"
+            " *[invalid=\"true\"] { border-color: #DC2626; }"
+            " QComboBox::drop-down, QTimeEdit::drop-down { border: none; width: 26px; }"
+            " QComboBox::down-arrow { image: none; width: 0; height: 0; border-left: 5px solid transparent;"
+            " border-right: 5px solid transparent; border-top: 6px solid %9; margin-right: 10px; }"
+            " QTimeEdit::up-button, QTimeEdit::down-button { border: none; width: 18px; background: transparent; }"
+            " QTimeEdit::up-arrow { image: none; width: 0; height: 0; border-left: 4px solid transparent;"
+            " border-right: 4px solid transparent; border-bottom: 5px solid %9; }"
+            " QTimeEdit::down-arrow { image: none; width: 0; height: 0; border-left: 4px solid transparent;"
+            " border-right: 4px solid transparent; border-top: 5px solid %9; }"
+            " QComboBox QAbstractItemView { background: white; border: 1px solid %2; border-radius: 8px; padding: 4px;"
+            " selection-background-color: %6; selection-color: %5; outline: none; }")
+            .arg(t.input.fill.name(), t.input.border.name(), QString::number(t.input.radius), t.input.focusedBorder.name(),
+                 Tone::ink.name(), Tone::accentBorder.name(), t.input.hint.name(), Tone::slate50.name(), Tone::slate500.name());
+    field->setStyleSheet(sheet);
+}
+
+void setFieldInvalid(QWidget* field, bool invalid) {
+    if (!field || field->property("invalid").toBool() == invalid) return;
+    field->setProperty("invalid", invalid);
+    // A dynamic property is matched when the style sheet is applied: apply it again.
+    field->style()->unpolish(field);
+    field->style()->polish(field);
+    field->update();
 }
 
 void SearchField::applyStyle() {

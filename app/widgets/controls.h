@@ -92,6 +92,13 @@ private:
 // controls ring themselves only then, not after a click or a window activation.
 QUILTA_APP_EXPORT bool showsFocusRing(Qt::FocusReason reason);
 
+// The app's own look for a plain text field (QLineEdit, QPlainTextEdit), a time field
+// (QTimeEdit) or a choice box (QComboBox): the theme's input fill, border, radius and focus
+// colour, 14 px text, a flat drop-down arrow; a field marked with the "invalid" property (see
+// `setFieldInvalid`) gets a red border.
+QUILTA_APP_EXPORT void styleInputField(QWidget* field);
+QUILTA_APP_EXPORT void setFieldInvalid(QWidget* field, bool invalid);
+
 // SearchField: a one-line field with a search glass in front. `textChanged` is its change call.
 class QUILTA_APP_EXPORT SearchField : public QLineEdit {
     Q_OBJECT

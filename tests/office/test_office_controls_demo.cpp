@@ -88,6 +88,41 @@ private slots:
         QVERIFY(waitUntil([&] { return OfficeControlsEnv::bar() == copy.value("ov3_ctl_done_dry").toString(); }, 10000));
     }
 
+    // The demo server takes the code as it is shown ("123 456") or without the blank; a wrong
+    // code is still refused.
+    void codeMatchesWithOrWithoutTheBlank_data() {
+        QTest::addColumn<bool>("withBlank");
+        QTest::newRow("as shown") << true;
+        QTest::newRow("digits only") << false;
+    }
+    void codeMatchesWithOrWithoutTheBlank() {
+        QFETCH(bool, withBlank);
+        DemoControlsEnv env;
+        const QJsonObject v3 = runTask(env.source->get("v3", "en"));
+        QString task;
+        for (const QJsonValue& t : v3.value("vps").toObject().value("tasks").toArray())
+            if (t.toObject().value("state").toString() == u"queue" && task.isEmpty()) task = t.toObject().value("name").toString();
+        QVERIFY(!task.isEmpty());
+        const auto ask = [&] { return runTask(env.source->postOrdered("ctl", "en", officectl::requestBody("pause", task, std::nullopt))); };
+        const auto confirm = [&](const QJsonValue& id, const QString& code) {
+            OrderedJsonObject body;
+            body.insert(QStringLiteral("op"), QStringLiteral("confirm"));
+            body.insert(QStringLiteral("id"), id);
+            body.insert(QStringLiteral("code"), code);
+            return runTask(env.source->postOrdered("ctl", "en", body));
+        };
+        const QJsonObject wrongAsked = ask();
+        const QString wrongCode = wrongAsked.value("code").toString();
+        QCOMPARE(wrongCode.size(), 6);
+        const QString other = QString::number((wrongCode.toInt() + 1) % 1000000).rightJustified(6, u'0');
+        QCOMPARE(confirm(wrongAsked.value("id"), officectl::codeShown(other)).value("error").toString(), QStringLiteral("code"));
+        const QJsonObject asked = ask();
+        const QString code = asked.value("code").toString();
+        const QJsonObject done = confirm(asked.value("id"), withBlank ? officectl::codeShown(code) : code);
+        QCOMPARE(done.value("ok"), QJsonValue(true));
+        QCOMPARE(done.value("state").toString(), QStringLiteral("dry_run"));
+    }
+
     void demoAgentAnswers() {
         DemoControlsEnv env;
         OfficeAgentChat* chat = openOfficeAgentConversation(env.view, QJsonObject{}, "en", env.source,

@@ -1,5 +1,6 @@
 // The demo server's office texts: every key the office asks for (composed keys too) in all seven
 // server languages, with the same placeholders in each.
+#include "office/view/ai_office_view.h"
 #include "office_test_util.h"
 #include "support/test_registry.h"
 
@@ -40,6 +41,18 @@ private slots:
                 QVERIFY2(placeholders(per.value(l).toString()) == en, qPrintable(it.key() + u' ' + l));
             }
         }
+    }
+
+    // The feed's line of an event reads "Eri: just now", never "just now (0 min)", in every language.
+    void feedEventSaysJustNow() {
+        const QJsonObject per = officeCopyTexts().value("st_recent").toObject();
+        const QMap<QString, QString> expected{{"en", "just now"}, {"jp", "たった今"}, {"pt", "agora mesmo"}, {"es", "ahora mismo"},
+                                              {"tl", "ngayon lang"}, {"vi", "vừa xong"}, {"zh", "刚刚"}};
+        for (auto it = expected.begin(); it != expected.end(); ++it)
+            QCOMPARE(quilta::office::feedJustNow(per.value(it.key()).toString()), it.value());
+        // A text without a bracketed part keeps its words; a lone placeholder becomes 0.
+        QCOMPARE(quilta::office::feedJustNow(QStringLiteral("recent")), QStringLiteral("recent"));
+        QCOMPARE(quilta::office::feedJustNow(QStringLiteral("{min} min ago")), QStringLiteral("0 min ago"));
     }
 
     void everyKeyTheOfficeAsksFor() {

@@ -165,21 +165,22 @@ private slots:
         env.ctl.dry = false;
         env.ctl.makeCode = [] { return QStringLiteral("654321"); };
         OfficeCtlEnv e = env.ctlEnv({{"can", true}});
-        // A wrong code (typed with a blank, sent exactly as typed) is refused.
+        // A wrong code (typed with a blank, as the dialog shows codes) is refused; the blank is not sent.
         fireAndForget(officeCtlRequest(e, "pause", "Export", std::nullopt));
         QVERIFY(env.waitFor("office-ctl-confirm-dialog"));
         QVERIFY(!env.find<QLabel>("office-ctl-dry"));
-        QTest::keyClicks(env.find<QLineEdit>("office-ctl-field"), "654 321");
+        QTest::keyClicks(env.find<QLineEdit>("office-ctl-field"), "654 320");
         env.find<QPushButton>("office-ctl-confirm")->click();
         QVERIFY(waitUntil([] { return OfficeControlsEnv::bar() == u"wrong code"; }, 5000));
-        QCOMPARE(env.posts("ctl").last().json.toObject().value("code").toString(), QStringLiteral("654 321"));
-        // The right code is taken once…
+        QCOMPARE(env.posts("ctl").last().json.toObject().value("code").toString(), QStringLiteral("654320"));
+        // The right code, typed exactly as shown ("654 321"), is taken once…
         QVERIFY(waitUntil([&] { return !env.find("office-ctl-confirm-dialog"); }, 5000));
         fireAndForget(officeCtlRequest(e, "pause", "Export", std::nullopt));
         QVERIFY(env.waitFor("office-ctl-confirm-dialog"));
-        QTest::keyClicks(env.find<QLineEdit>("office-ctl-field"), "654321");
+        QTest::keyClicks(env.find<QLineEdit>("office-ctl-field"), officectl::codeShown("654321"));
         env.find<QPushButton>("office-ctl-confirm")->click();
         QVERIFY(waitUntil([] { return OfficeControlsEnv::bar() == u"queued"; }, 5000));
+        QCOMPARE(env.posts("ctl").last().json.toObject().value("code").toString(), QStringLiteral("654321"));
         // …and never again.
         const QJsonObject again = runTask(env.source->postOrdered("ctl", "en", officectl::confirmBody(env.ctl.lastId, "654321")));
         QCOMPARE(again.value("error").toString(), QStringLiteral("unknown"));

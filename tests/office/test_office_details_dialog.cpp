@@ -11,6 +11,8 @@
 
 #include <QtCore/QDir>
 #include <QtTest/QtTest>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QToolButton>
 
@@ -89,6 +91,7 @@ private Q_SLOTS:
     void dialogFrom720SheetBelow();
 
     // Only "summary" and "now" are rebuilt by the 2-s tick.
+    void tabChangesKeepTheDialogsTop();
     void refreshOnlyOnLiveTabs_data();
     void refreshOnlyOnLiveTabs();
 
@@ -144,6 +147,34 @@ void OfficeDetailsDialogTest::dialogFrom720SheetBelow() {
     QPointer<Overlay> guard(layer);
     body->findChild<QToolButton*>(QStringLiteral("office-details-close"))->click();
     QTRY_VERIFY(!guard);
+}
+
+// Every tab has its own height: the dialog keeps its top (the tab bar stays under the pointer)
+// and grows or shrinks below it; a scroll bar shows only when something is left to scroll to.
+void OfficeDetailsDialogTest::tabChangesKeepTheDialogsTop() {
+    DialogRig rig(QStringLiteral("full"), QSize(1280, 800));
+    Overlay* layer = openOfficeDetails(rig.view.get(), nullptr, rig.room("hub"), 0);
+    QVERIFY(layer);
+    QTest::qWait(50);
+    OfficeDetailsBody* body = officeDetailsBodyOf(layer);
+    QVERIFY(body);
+    const int top = layer->panel()->geometry().top();
+    QSet<int> heights;
+    auto* scroll = layer->panel()->findChild<QScrollArea*>();
+    QVERIFY(scroll);
+    for (const QString& tab : body->tabIds()) {
+        body->pick(tab);
+        QTest::qWait(30);
+        const QRect panel = layer->panel()->geometry();
+        heights << panel.height();
+        QCOMPARE(panel.top(), top);
+        QVERIFY(panel.bottom() <= 800 - 24);
+        // Below the height cap everything shows: no scroll bar.
+        if (panel.height() < 640 && panel.bottom() < 800 - 24) QVERIFY2(!scroll->verticalScrollBar()->isVisible(), qPrintable(tab));
+    }
+    QVERIFY(heights.size() > 1);  // the tabs differ, so the check above means something
+    QVERIFY(scroll->styleSheet().contains(QStringLiteral("QScrollBar:vertical")));
+    layer->close();
 }
 
 void OfficeDetailsDialogTest::refreshOnlyOnLiveTabs_data() {

@@ -114,11 +114,54 @@ QJsonObject hudTwoUppers() {
     return l;
 }
 
+// Collects the log lines of one category while it lives (and passes every message on).
+struct HudLogLines {
+    static inline QStringList lines;
+    static inline QtMessageHandler previous = nullptr;
+    HudLogLines() {
+        lines.clear();
+        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+            if (context.category && QLatin1String(context.category) == QLatin1String("quilta-office")) lines << text;
+            if (previous) previous(type, context, text);
+        });
+    }
+    ~HudLogLines() { qInstallMessageHandler(previous); }
+};
+
 }  // namespace
 
 class OfficeHudTest : public QObject {
     Q_OBJECT
 private slots:
+    // A tap measure is taken once the next frame is painted, as one "[ov3-perf]" line; the card
+    // of a tapped character is measured that way ("tap->card"), and at most 60 samples are kept.
+    void tapLatencyIsMeasuredAfterTheNextFrame() {
+        HudLogLines log;
+        HudRig rig(QSizeF(800, 600));
+        rig.view->resize(800, 600);
+        std::vector<double> samples(60, 1.0);
+        rig.view->_v3Measure(samples, rig.micros - 12'340, QStringLiteral("tap->modal"));
+        QCOMPARE(samples.size(), size_t(60));
+        QVERIFY(log.lines.filter(QStringLiteral("[ov3-perf]")).isEmpty());  // nothing until the frame is painted
+        rig.view->grab();
+        QCOMPARE(samples.size(), size_t(60));
+        QCOMPARE(samples.back(), 12.34);
+        QVERIFY2(log.lines.contains(QStringLiteral("[ov3-perf] tap->modal 12.3 ms")), qPrintable(log.lines.join(u'\n')));
+        // Taken once: another frame adds nothing.
+        rig.view->grab();
+        QCOMPARE(log.lines.filter(QStringLiteral("[ov3-perf]")).size(), 1);
+
+        // Tapping a character: its card shows on the next frame and the time is logged.
+        rig.view->_copy = QJsonObject{{QStringLiteral("ov3_title"), QStringLiteral("Office")}};
+        rig.actorAt(QStringLiteral("agent"), 4, 400, 300);
+        rig.tap(rig.viewPointOf(400, 290));
+        QVERIFY(rig.view->_v3.selActor);
+        rig.view->grab();
+        rig.view->grab();
+        QCOMPARE(rig.view->cardMs().size(), size_t(1));
+        QVERIFY2(!log.lines.filter(QStringLiteral("[ov3-perf] tap->card ")).isEmpty(), qPrintable(log.lines.join(u'\n')));
+    }
+
     void floorButtonsWithUpperFloors() {
         HudRig rig(QSizeF(1920, 1080), hudTwoUppers());
         QStringList labels;
@@ -391,6 +434,40 @@ private slots:
         const OActorP agent = rig.actorAt(QStringLiteral("agent"), 5, 700, 300);
         rig.tap(rig.viewPointOf(700, 290));
         QCOMPARE(target.value(QStringLiteral("thread")).toString(), chat ? QStringLiteral("agent:5") : QString());
+    }
+
+    // The camera never shows beyond the building: after a selection's tween to a character in a
+    // corner, after a wheel zoom at the edge, and (centred) when the building is smaller than the view.
+    void cameraStaysOnTheBuilding() {
+        HudRig rig(QSizeF(1280, 800));
+        rig.view->_atlas.push_back(QPixmap(1, 1));
+        const double worldW = rig.view->_world->W * 16.0, worldH = rig.view->_world->H * 16.0;
+        const auto viewOnWorld = [&] {
+            const AiOfficeV2View& v = *rig.view;
+            const double hw = v._size.width() / 2 / v._zoom, hh = v._size.height() / 2 / v._zoom;
+            // Along each axis: inside the building, or centred on it when the view is larger.
+            const auto axisOk = [](double centre, double half, double extent) {
+                if (2 * half >= extent) return qAbs(centre - extent / 2) < 1e-6;
+                return centre - half >= -1e-6 && centre + half <= extent + 1e-6;
+            };
+            return axisOk(v._camX, hw, worldW) && axisOk(v._camY, hh, worldH);
+        };
+        const OActorP corner = rig.actorAt(QStringLiteral("agent"), 4, 20, 40);
+        rig.view->_zoom = 0.5;
+        rig.view->_v3Select(corner, 1);
+        QVERIFY(rig.view->_tweenT0 >= 0);
+        for (int i = 0; i <= 40; ++i) {
+            rig.view->_clock.t = rig.view->_tweenT0 + i * 0.05;
+            rig.view->_frame();
+            QVERIFY2(viewOnWorld(), qPrintable(QStringLiteral("step %1").arg(i)));
+        }
+        // Zooming in with the wheel over the far corner.
+        rig.view->_onWheel(QPointF(1270, 790), -240);
+        QVERIFY(viewOnWorld());
+        // Zoomed out beyond the building: it sits in the middle.
+        for (int i = 0; i < 20; ++i) rig.view->_onWheel(QPointF(10, 10), 240);
+        QCOMPARE(rig.view->_camX, worldW / 2);
+        QCOMPARE(rig.view->_camY, worldH / 2);
     }
 
     void selectingFarOutZoomsIn() {

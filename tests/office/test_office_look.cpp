@@ -208,6 +208,19 @@ private slots:
             const double t = view->_clock.t;
             QTest::qWait(300);
             QCOMPARE(view->_clock.t, t);
+            // Frames also stop while the window is minimised, and start again when it shows.
+            view->setActive(true);
+            QVERIFY(view->_clock.tickerRunning());
+            page->showMinimized();
+            QVERIFY(waitUntil([&] { return !view->_clock.tickerRunning(); }, 5000));
+            page->showNormal();
+            QVERIFY(waitUntil([&] { return view->_clock.tickerRunning(); }, 5000));
+            // Hidden with its window (closed to the tray): no frames until shown again.
+            page->hide();
+            QVERIFY(!view->_clock.tickerRunning());
+            page->show();
+            QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+            QVERIFY(view->_clock.tickerRunning());
         }
         Routes::resetForTest();
         server.servers().restoreEnvironment();

@@ -4,6 +4,7 @@
 #include "office/overlay/office_texts.h"
 #include "office/sim/office_sim.h"
 #include "office/world/office_world.h"
+#include "office_live_util.h"
 #include "office_sim_util.h"
 #include "support/test_registry.h"
 
@@ -239,6 +240,33 @@ private slots:
         QCOMPARE(plan[1].rect.top(), 302.0 + z.T + z.G);
     }
 
+    // Three characters on one spot: the first tag under the feet, the second just below it, the
+    // third just below that (each touching the one above across the gap): all three are placed,
+    // wherever the spot is and at every label scale (the edges are sums that round differently).
+    void threeOnOneSpotAllGetTags_data() {
+        QTest::addColumn<double>("scale");
+        for (const double s : {0.6, 1.0, 1.25, 1.5, 1.6}) QTest::newRow(qPrintable(QStringLiteral("scale %1").arg(s))) << s;
+    }
+    void threeOnOneSpotAllGetTags() {
+        QFETCH(double, scale);
+        AiLabelCache cache;
+        const OTagSizes z = officeTagSizes(scale, 1);
+        int refused = 0;
+        for (int i = 0; i < 200; ++i) {
+            const double x = 100 + i * 3.7, y = 60 + i * 1.3;
+            std::vector<OActorP> three;
+            for (int k = 0; k < 3; ++k) three.push_back(overlayActor(QStringLiteral("agent"), k, QStringLiteral("Agent"), x, y));
+            const auto plan = officeTagPlan(three, {}, 0, 0, 1, QSizeF(1280, 800), scale, cache);
+            if (plan.size() != 3) {
+                ++refused;
+                continue;
+            }
+            QVERIFY(plan[2].labelShown);
+            QCOMPARE(plan[2].rect.top(), plan[0].rect.top() + 2 * (z.T + z.G));
+        }
+        QCOMPARE(refused, 0);
+    }
+
     void crowdedSpotLeavesSomeWithoutTag() {
         AiLabelCache cache;
         std::vector<OActorP> crowd;
@@ -247,6 +275,44 @@ private slots:
         QVERIFY(plan.size() < crowd.size());
         for (size_t i = 0; i < plan.size(); ++i)
             for (size_t j = i + 1; j < plan.size(); ++j) QVERIFY(!plan[i].rect.intersects(plan[j].rect));
+    }
+
+    // Long room signs ("Builds · …") are cut to their room: no plate runs into the next one.
+    void platesDoNotOverlap_data() {
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<int>("height");
+        QTest::newRow("0.6 small") << 0.6 << 600;
+        QTest::newRow("1 tall") << 1.0 << 1400;
+        QTest::newRow("1.5") << 1.5 << 1080;
+    }
+    void platesDoNotOverlap() {
+        QFETCH(double, zoom);
+        QFETCH(int, height);
+        LiveScene scene;
+        scene.layer->apply(v3First());
+        OfficeOverlayPainter op;
+        QImage img(3200, height, QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&img);
+        OfficeOverlayFrame f;
+        f.world = scene.world.get();
+        f.sim = scene.sim.get();
+        f.layer = scene.layer.get();
+        f.zoom = zoom;
+        f.size = QSizeF(img.size());
+        f.roomName = [](const ORoom& room) -> QString { return room.key + QStringLiteral(" room with a rather long title"); };
+        bool signed_ = false;
+        for (double top = 0; top < 16.0 * scene.world->H; top += height / zoom / 2) {
+            f.top = top;
+            op.overlayLabels(p, f);
+            for (const QString& key : op.drawn.plates) signed_ = signed_ || key.contains(QStringLiteral(" · "));
+            // The plates come first among the drawn rectangles (the name tags follow).
+            const size_t plates = std::min(op.drawn.rects.size(), size_t(op.drawn.plates.size()));
+            for (size_t i = 0; i < plates; ++i)
+                for (size_t j = i + 1; j < plates; ++j)
+                    QVERIFY2(!op.drawn.rects[i].intersects(op.drawn.rects[j]),
+                             qPrintable(op.drawn.plates.value(int(i)) + QStringLiteral(" / ") + op.drawn.plates.value(int(j))));
+        }
+        QVERIFY(signed_);
     }
 
     void platesFromZoom06_data() {

@@ -100,7 +100,11 @@ private slots:
         QCOMPARE(p.figures.size(), size_t(2));
         const OActorP f = p.figureOf("p1");
         const quint32 h = presenceHash("p1");
-        QCOMPARE(f->id, qint64(quint32(~h)));
+        // Negative (the hash of "p1" has its top bit set, so a 32-bit complement would not be),
+        // never in the task figures' id range.
+        QVERIFY(h >= 0x80000000u);
+        QCOMPARE(f->id, -qint64(h) - 1);
+        QVERIFY(p.figureOf("p2")->id < 0);
         QCOMPARE(f->charId, std::optional<QString>(QStringLiteral("rc%1").arg(h & 7)));
         QCOMPARE(f->speed, 40.0);
         QCOMPARE(f->name, QStringLiteral("P1"));

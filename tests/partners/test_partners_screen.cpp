@@ -9,6 +9,8 @@
 #include "screens/partners/partners_screen.h"
 #include "screens/partners/partners_state.h"
 #include "support/test_registry.h"
+
+#include <QtWidgets/QScrollBar>
 #include "widgets/app_bar.h"
 #include "widgets/controls.h"
 #include "widgets/gy_chip.h"
@@ -274,6 +276,12 @@ private slots:
         QCOMPARE(screen->appBar()->title(), QString("Partners"));
         QCOMPARE(screen->footerText(), QString("5 of 5"));
         QVERIFY(screen->scanButton()->isVisible());
+        // The scan button floats in the room left under the footer: over no card, at any scroll.
+        screen->cardsView()->verticalScrollBar()->setValue(screen->cardsView()->verticalScrollBar()->maximum());
+        PartnersTestEnv::settle();
+        const QRect scanAt = screen->scanButton()->geometry();
+        const QRect listAt(screen->cardsView()->mapTo(screen, QPoint(0, 0)), screen->cardsView()->size());
+        QVERIFY2(!scanAt.intersects(listAt), qPrintable(QStringLiteral("scan %1,%2 list bottom %3").arg(scanAt.x()).arg(scanAt.y()).arg(listAt.bottom())));
         // Search: typing alone does not search; Enter does.
         QTest::mouseClick(screen->appBar()->findChildren<IconBtn*>().first(), Qt::LeftButton);
         PartnersTestEnv::settle();
@@ -306,6 +314,18 @@ private slots:
         QCOMPARE(screen->appBar()->title(), QString("ACME"));
         QVERIFY(!screen->scanButton()->isVisible());
         QCOMPARE(screen->companyView()->infoLines().size(), 4);  // business, area, phone, website
+        {
+            // 24 px under the last tiles.
+            QListView* tiles = screen->companyView()->cardsView();
+            const int n = tiles->model()->rowCount();
+            QVERIFY(n > 0);
+            const QRect last = tiles->visualRect(tiles->model()->index(n - 1, 0));
+            const int tileBottom = tiles->viewport()->mapTo(screen->companyView()->widget(), QPoint(0, last.bottom() + 1 - 5)).y();
+            // The grid is the last thing of the page: what ends the content is its bottom margin.
+            QWidget* body = screen->companyView()->widget();
+            const int contentBottom = tiles->geometry().bottom() + 1 + body->layout()->contentsMargins().bottom();
+            QCOMPARE(contentBottom - tileBottom, 24);
+        }
         QVERIFY(!screen->mayPop());  // back closes the company view instead
         QVERIFY(waitUntil([&] { return settled(c) && c.state().customersMode && !c.state().companyMode; }, 5000));
     }

@@ -16,6 +16,7 @@
 
 #include <QtWidgets/QListView>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QScrollBar>
 
 using namespace quilta;
 using namespace quilta::test;
@@ -96,6 +97,21 @@ private slots:
         QCOMPARE(env.dorvex().requestCount(kReportsListRoute), before);
         QVERIFY(waitUntil([&] { return rcSettled(st); }, 5000));
         QCOMPARE(st.rows().size(), 1);
+    }
+
+    // In a tall window the ten rows of the first page fit without a scroll bar: the next page
+    // comes at once, and the footer counts every report.
+    void tallWindowLoadsTheNextPageAtOnce() {
+        ReportsTestEnv env;
+        ReportCenterScreen screen(QStringLiteral("Reports"));
+        screen.resize(900, 1400);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QVERIFY(waitUntil([&] { return screen.state().rows().size() == 13 && rcSettled(screen.state()); }, 5000));
+        QCOMPARE(screen.list()->verticalScrollBar()->maximum(), 0);
+        QVERIFY(!screen.state().hasMore());
+        QCOMPARE(screen.footer()->text(), QStringLiteral("13 / 13"));
+        QCOMPARE(env.dorvex().requests(kReportsListRoute).last().queryValue(QStringLiteral("page")), QStringLiteral("2"));
     }
 
     void failures_data() {

@@ -1,5 +1,6 @@
 #include "support/fake_business_vudizu.h"
 
+#include <QtCore/QDateTime>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QLocale>
 
@@ -229,11 +230,38 @@ Reply FakeBusinessVudizu::quotePost(const RecordedRequest& r) {
         return Reply::error(422, QStringLiteral("title_required"), QStringLiteral("Give the quote a title."));
     createdQuotes.append(body);
     const qint64 id = nextQuoteId++;
+    // The new quote joins the quotes list at the top, as a draft.
+    QString client = body.value(QStringLiteral("client_name")).toString().trimmed();
+    for (const QJsonValue& v : quoteClients)
+        if (body.contains(QStringLiteral("client_id")) && v.toObject().value(QStringLiteral("id")).toInteger() ==
+                                                               body.value(QStringLiteral("client_id")).toVariant().toLongLong())
+            client = vzStr(v.toObject(), "name");
+    const QJsonObject pricing = priceOf(body);
+    const QDate today = QDateTime::currentDateTimeUtc().addSecs(9 * 3600).date();
+    const QJsonObject row{
+        {"id", id},
+        {"case_no", QStringLiteral("Q-%1").arg(id)},
+        {"title", body.value(QStringLiteral("title")).toString().trimmed()},
+        {"status", "draft"},
+        {"status_label", "Draft"},
+        {"status_color", "#64748B"},
+        {"status_icon", "fa-file-lines"},
+        {"client", client},
+        {"responsible", createdBy},
+        {"created", today.toString(QStringLiteral("yyyy/MM/dd"))},
+        {"due", body.value(QStringLiteral("delivery_date")).toString().trimmed().replace(QLatin1Char('-'), QLatin1Char('/'))},
+        {"amount", vzYen(pricing.value(QStringLiteral("total")).toDouble())},
+        {"subtotal", vzYen(pricing.value(QStringLiteral("subtotal")).toDouble())},
+        {"margin", vzYen(pricing.value(QStringLiteral("margin_total")).toDouble())},
+        {"margin_color", "#16A34A"},
+    };
+    quotes.prepend(row);
+    if (onCreated) onCreated(row, body, pricing);
     return Reply::json(QJsonObject{{"ok", true},
                                    {"id", id},
                                    {"title", body.value(QStringLiteral("title"))},
                                    {"item_count", body.value(QStringLiteral("items")).toArray().size()},
-                                   {"pricing", priceOf(body)},
+                                   {"pricing", pricing},
                                    {"web_url", QStringLiteral("https://dorvex.example/quotes/%1").arg(id)}});
 }
 

@@ -8,13 +8,15 @@
 //   its ticket (description, comments, sections);
 // - "api/mobile/quote_create.php": GET action=form | clients (q), POST JSON action=preview |
 //   create, priced by a fixed rule: material = quantity × unit price, labour = minutes / 60 ×
-//   hour rate, margin on material, 10 % tax.
+//   hour rate, margin on material, 10 % tax. A created quote joins `quotes` at the top.
 // Failures and delays are scripted with FakeHttpServer::once.
 #include "support/fake_http_server.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
+
+#include <functional>
 
 namespace quilta::test {
 
@@ -36,6 +38,10 @@ public:
     QJsonArray quoteClients;
     qint64 nextQuoteId = 9001;
     QJsonArray createdQuotes;  // the bodies of successful creations
+    QString createdBy = QStringLiteral("Demo User");  // the responsible person of a created quote
+    // Called after a creation with the new quotes-list row (already at the top of `quotes`), the
+    // body sent and the pricing, so that another list of the same quotes can keep it as well.
+    std::function<void(const QJsonObject& row, const QJsonObject& body, const QJsonObject& pricing)> onCreated;
 
     void install(FakeHttpServer& dorvex);
 

@@ -355,7 +355,7 @@ Reply FakeBusinessWork::tasksRequest(const RecordedRequest& r) {
         for (QJsonObject& t : tasks)
             if (fbwInt(t, "id") == id) {
                 t.insert(QStringLiteral("status"), status);
-                t.insert(QStringLiteral("updated_at"), QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+                t.insert(QStringLiteral("updated_at"), japanStamp());
                 return Reply::json(QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("task"), listTask(t)}});
             }
         return Reply::error(404, QStringLiteral("task_not_found"), QStringLiteral("Task not found"));
@@ -377,6 +377,13 @@ Reply FakeBusinessWork::tasksRequest(const RecordedRequest& r) {
     return Reply::json(QJsonObject{{QStringLiteral("tasks"), list}});
 }
 
+QDateTime FakeBusinessWork::japanNow() {
+    const QDateTime utc = QDateTime::currentDateTimeUtc().addSecs(9 * 3600);
+    return QDateTime(utc.date(), utc.time());
+}
+
+QString FakeBusinessWork::japanStamp() { return japanNow().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+
 Reply FakeBusinessWork::commentRequest(const RecordedRequest& r) {
     if (r.method == "POST") {
         if (commentPostStatus)
@@ -392,7 +399,7 @@ Reply FakeBusinessWork::commentRequest(const RecordedRequest& r) {
                                         {QStringLiteral("author_id"), meId},
                                         {QStringLiteral("author"), person(meId).value(QLatin1String("name"))},
                                         {QStringLiteral("created_at"),
-                                         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}});
+                                         japanStamp()}});
         return Reply::json(QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("id"), commentId}});
     }
     if (commentListStatus)

@@ -19,6 +19,7 @@
 #include "support/fake_http_server.h"
 
 #include <QtCore/QDate>
+#include <QtCore/QDateTime>
 #include <QtCore/QHash>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
@@ -38,8 +39,12 @@ public:
 
     // The signed-in user as the server sees it ("mine", "mine" comments).
     qint64 meId = 1;
-    // The server's today (buckets, periods, KPIs).
-    QDate today = QDate::currentDate();
+    // The server's today (buckets, periods, KPIs): the date in Japan, where the server's clock is.
+    QDate today = japanNow().date();
+    // The server's clock: now in Japan time (UTC+9, no daylight saving), and as the stamp the
+    // server writes ("yyyy-MM-dd HH:mm:ss", no zone) on comments, updates and new tasks.
+    static QDateTime japanNow();
+    static QString japanStamp();
     // People: {"id", "name", "photo", "department"}.
     QJsonArray people;
     // Departments: {"key", "label"} (the counts are worked out).

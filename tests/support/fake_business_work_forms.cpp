@@ -100,7 +100,7 @@ Reply FakeBusinessWork::createRequest(const RecordedRequest& r) {
     ++id;
     QJsonArray attachments;
     for (const RecordedFile& f : r.files) attachments.append(f.fileName);
-    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QString now = japanStamp();
     QString status = r.formValue(QStringLiteral("status"));
     if (status.isEmpty()) status = QStringLiteral("todo");
     QString priority = r.formValue(QStringLiteral("priority"));
@@ -161,7 +161,7 @@ Reply FakeBusinessWork::editSave(const RecordedRequest& r) {
             changed.append(QStringLiteral("assigned_user_id"));
         }
         if (changed.isEmpty()) return Reply::error(422, QStringLiteral("nothing_to_update"));
-        const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        const QString now = japanStamp();
         t.insert(QStringLiteral("updated_at"), now);
         return Reply::json(QJsonObject{
             {"ok", true},

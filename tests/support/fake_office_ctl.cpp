@@ -2,6 +2,7 @@
 
 #include <QtCore/QDateTime>
 #include <QtCore/QRandomGenerator>
+#include <QtCore/QRegularExpression>
 
 #include <cmath>
 
@@ -86,7 +87,9 @@ QJsonObject FakeOfficeCtl::request(const QJsonObject& body) {
 
 QJsonObject FakeOfficeCtl::confirm(const QJsonObject& body) {
     const QString id = ctlIdText(body.value(QLatin1String("id")));
-    const QString code = body.value(QLatin1String("code")).toString();
+    // The code is shown as "123 456": it matches with or without the blank (any white space).
+    QString code = body.value(QLatin1String("code")).toString();
+    code.remove(QRegularExpression(QStringLiteral("\\s")));
     if (!open_.contains(id)) return ctlRefusal(QStringLiteral("unknown"));
     Open& o = open_[id];
     if (now() > o.expiresAt) {

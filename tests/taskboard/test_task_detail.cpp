@@ -2,11 +2,16 @@
 // (non-numeric) task asks for, comments that fail and succeed, the status advance, the task
 // fetched when missing, and the save result laid over the listed task.
 #include "core/base/fire_and_forget.h"
+#include "api/work/calendar_records.h"
+#include "api/work/work_api.h"
 #include "screens/tasks/task_detail_screen.h"
+#include "screens/tasks/task_display.h"
 #include "support/test_registry.h"
 #include "taskboard/taskboard_test_env.h"
 
 #include <QtWidgets/QPlainTextEdit>
+
+#include <ctime>
 #include <QtWidgets/QPushButton>
 
 using namespace quilta;
@@ -47,6 +52,38 @@ private slots:
         page.commentField()->setPlainText(QStringLiteral("hello"));
         runTask(page.send());
         QCOMPARE(env.dorvex().requestCount(), 0);
+    }
+
+    // One stamp, three pages, on a machine that is not in Japan time: the board's due label, the
+    // business calendar and the task page all read 10:00 of 10 December.
+    void oneStampReadsTheSameOnEveryPage() {
+        const QByteArray oldTz = qgetenv("TZ");
+        qputenv("TZ", "UTC");
+        tzset();
+        {
+            TaskBoardEnv env;
+            const QString due = QStringLiteral("2026-12-10 10:00:00");
+            for (QJsonObject& t : env.work.tasks)
+                if (t.value("id").toInteger() == 101) t.insert(QStringLiteral("due_at"), due);
+            const WorkParams everything{{"tab", "team"}, {"period", "all"}, {"view", "list"}, {"status", "all"}, {"archive", "all"}};
+            const TasksBoard board = runTask(WorkApi::tasks(everything));
+            QVERIFY(board.byId(101));
+            QCOMPARE(board.byId(101)->dueLabel(), QStringLiteral("12/10 10:00"));
+            const CalItem item(QJsonObject{{"startAt", due}});
+            QCOMPARE(item.start()->toString(QStringLiteral("MM/dd HH:mm")), QStringLiteral("12/10 10:00"));
+            TaskItem t = tdTask(QStringLiteral("101"));
+            t.dueDate = due;
+            ChatController::I().tasks.set({t});
+            TaskDetailScreen page(QStringLiteral("101"));
+            QVERIFY(waitUntil([&] { return page.bodyKind() == QLatin1String("task"); }, 5000));
+            tdFlushDeletes();
+            auto* row = page.findChild<InfoRow*>("dueRow");
+            QVERIFY(row);
+            QCOMPARE(row->value(), QStringLiteral("12/10/2026 10:00"));
+        }
+        if (oldTz.isEmpty()) qunsetenv("TZ");
+        else qputenv("TZ", oldTz);
+        tzset();
     }
 
     void failedCommentKeepsItsText() {

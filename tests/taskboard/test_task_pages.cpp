@@ -11,6 +11,7 @@
 #include "screens/tasks/tasks_screen.h"
 #include "support/test_registry.h"
 #include "taskboard/taskboard_test_env.h"
+#include "widgets/surfaces.h"
 
 #include <QtCore/QMimeData>
 #include <QtCore/QTemporaryDir>
@@ -140,6 +141,54 @@ private slots:
         QVERIFY(inTarget);
     }
 
+    // A short column is a drop target down to the bottom of the board, with its hover look: a
+    // card dropped on the empty part under its cards is handed over.
+    void emptyPartOfAShortColumnTakesTheDrop() {
+        TaskBoardEnv env;
+        auto* screen = new DorvexTasksScreen(nullptr, false);
+        env.nav->setFirst(screen);
+        env.window->resize(1600, 900);
+        env.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(env.window.get()));
+        screen->state().view = QStringLiteral("kanban");
+        screen->state().tab = QStringLiteral("team");
+        runTask(screen->state().load());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        auto* board = screen->findChild<KanbanBoardView*>();
+        QVERIFY(board);
+        QTest::qWait(20);
+        KanbanColumnView* owner = board->columnOf(1);
+        QVERIFY(owner);
+        // The column with the fewest cards that may take task 101.
+        KanbanColumnView* shortest = nullptr;
+        int tallest = 0;
+        for (KanbanColumnView* c : board->findChildren<KanbanColumnView*>()) {
+            tallest = qMax(tallest, c->height());
+            if (c != owner && (!shortest || c->cards().size() < shortest->cards().size())) shortest = c;
+        }
+        QVERIFY(shortest);
+        QCOMPARE(shortest->height(), tallest);
+        int lastCard = 0;
+        for (KanbanCard* card : shortest->cards()) lastCard = qMax(lastCard, card->geometry().bottom());
+        // Near the bottom of the board, well under its last card, the pointer is over the column.
+        QWidget* row = shortest->parentWidget();
+        const QPoint low = shortest->geometry().bottomLeft() + QPoint(130, -70);
+        QVERIFY(low.y() - shortest->y() > lastCard + 20);
+        QWidget* under = row->childAt(low);
+        QVERIFY(under == shortest || shortest->isAncestorOf(under));
+        const QPoint local = shortest->mapFrom(row, low);
+        std::unique_ptr<QMimeData> mime(kanbanMime(101));
+        QDragEnterEvent enter(local, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(shortest, &enter);
+        QVERIFY(enter.isAccepted());
+        QVERIFY(shortest->hovering());
+        QDropEvent drop(QPointF(local), Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(shortest, &drop);
+        QVERIFY(env.dorvex().waitForRequests(tpReassignRoute(), 1));
+        QCOMPARE(env.dorvex().requests(tpReassignRoute()).last().json.toObject().value("assigned_user_id").toInteger(),
+                 shortest->column().userId());
+    }
+
     void createOfficialSendsEveryFieldInOrder() {
         TaskBoardEnv env;
         QTemporaryDir dir;
@@ -246,6 +295,62 @@ private slots:
         QVERIFY(!env.nav->maybePop());
         s.busy = false;
         QVERIFY(env.nav->maybePop());
+    }
+
+    // The messages of the forms float over their top: the controls stay where they were (a
+    // second click lands on the same control), and typing in the title takes the message away.
+    void formMessagesDoNotMoveTheControls() {
+        TaskBoardEnv env;
+        env.window->resize(900, 800);
+        env.window->show();
+        auto* create = new TaskCreateScreen(QStringLiteral("official"), qint64(2), nullptr, false);
+        env.nav->setFirst(new QWidget);
+        env.nav->push(create);
+        runTask(create->state().load());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(QTest::qWaitForWindowExposed(env.window.get()));
+        const auto placeOf = [&](const char* name) {
+            QWidget* w = create->findChild<QWidget*>(name);
+            return w ? w->mapTo(create, QPoint(0, 0)) : QPoint(-1, -1);
+        };
+        // Settled: the form's later rebuilds (the people arriving) are done.
+        QPoint last(-2, -2);
+        for (int round = 0; round < 50; ++round) {
+            const QPoint now = placeOf("task-create-assignee");
+            if (now == last && now != QPoint(-1, -1)) break;
+            last = now;
+            QTest::qWait(100);
+        }
+        const QPoint titleAt = placeOf("task-create-title"), assigneeAt = placeOf("task-create-assignee");
+        runTask(create->state().submit());  // no title
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTest::qWait(50);
+        auto* banner = create->findChild<InlineError*>("task-create-error");
+        QVERIFY(banner && banner->isVisible());
+        QCOMPARE(banner->message(), QString("The title cannot be empty."));
+        QCOMPARE(placeOf("task-create-title"), titleAt);
+        QCOMPARE(placeOf("task-create-assignee"), assigneeAt);
+        QDir().mkpath(QStringLiteral("renders/taskboard"));
+        QVERIFY(env.window->grab().save(QStringLiteral("renders/taskboard/create-error.png")));
+        QTest::keyClicks(create->findChild<QLineEdit*>("task-create-title"), "S");
+        QVERIFY(!banner->isVisible());
+        QVERIFY(!create->state().message);
+
+        auto* edit = new TaskEditScreen(QStringLiteral("101"), nullptr, false);
+        env.nav->push(edit);
+        runTask(edit->loadForm());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTest::qWait(50);
+        const QPoint saveAt = edit->findChild<QWidget*>("task-edit-save")->mapTo(edit, QPoint(0, 0));
+        runTask(edit->save());  // nothing changed
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTest::qWait(50);
+        auto* notice = edit->findChild<InlineError*>("task-edit-error");
+        QVERIFY(notice && notice->isVisible());
+        QCOMPARE(notice->message(), QString("Nothing changed"));
+        QCOMPARE(edit->findChild<QWidget*>("task-edit-save")->mapTo(edit, QPoint(0, 0)), saveAt);
+        QTest::keyClicks(edit->findChild<QLineEdit*>("task-edit-title"), "!");
+        QVERIFY(!notice->isVisible());
     }
 
     void editSendsOnlyTheChanges() {

@@ -1,6 +1,7 @@
 // The task board against the local demo server, as scripts/run shows it: the default board with
 // its people, buckets and rules, completing a task that the chat engine's list then reads as
-// done, and a comment kept on a numeric task.
+// done, a comment kept on a numeric task, and the server's stamps in Japan time.
+#include "api/work/calendar_records.h"
 #include "api/work/tasks_api.h"
 #include "api/work/work_api.h"
 #include "core/net/api.h"
@@ -8,6 +9,8 @@
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>
+
+#include <ctime>
 
 using namespace quilta;
 using namespace quilta::test;
@@ -39,6 +42,33 @@ private slots:
         const TaskComments comments = runTask(TasksApi::fetchComments(102));
         QCOMPARE(comments.comments.last().body, QString("Sent the quote"));
         QVERIFY(comments.comments.last().mine);
+    }
+
+    // The demo server stamps comments and updates in Japan time, as the real server does (zone-
+    // less texts that the app reads as Japan wall-clock time), whatever the machine's zone.
+    void stampsAreJapanTime() {
+        const QByteArray oldTz = qgetenv("TZ");
+        qputenv("TZ", "America/Sao_Paulo");
+        tzset();
+        {
+            DemoEngineEnv env;
+            QVERIFY2(env.start(), qPrintable(env.error));
+            QVERIFY(runTask(TasksApi::postComment(102, QStringLiteral("Checked the stock"))) > 0);
+            const TaskComments comments = runTask(TasksApi::fetchComments(102));
+            const std::optional<QDateTime> stamped = dorvexWall(comments.comments.last().createdAt);
+            QVERIFY(stamped);
+            QVERIFY2(qAbs(stamped->secsTo(dorvexNow())) < 120, qPrintable(comments.comments.last().createdAt));
+            DorvexPostOptions options;
+            options.form = ApiParams{{"action", "update_status"}, {"id", "102"}, {"task_id", "102"}, {"status", "doing"}};
+            runTask(Api::I().dorvexPost(QStringLiteral("api/tasks.php"), options));
+            const QJsonObject one = runTask(Api::I().dorvexGet(QStringLiteral("api/tasks.php"), ApiParams{{"id", "102"}}));
+            const std::optional<QDateTime> updated = dorvexWall(one.value("task").toObject().value("updated_at").toString());
+            QVERIFY(updated);
+            QVERIFY(qAbs(updated->secsTo(dorvexNow())) < 120);
+        }
+        if (oldTz.isEmpty()) qunsetenv("TZ");
+        else qputenv("TZ", oldTz);
+        tzset();
     }
 };
 

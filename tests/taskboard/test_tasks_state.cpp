@@ -289,11 +289,14 @@ private slots:
         QTest::newRow("ja date only") << "ja" << "2025-03-05" << "2025/03/05";
         QTest::newRow("pt date only") << "pt" << "2025-03-05" << "05/03/2025";
         QTest::newRow("vi like pt") << "vi" << "2025-03-05" << "05/03/2025";
-        QTest::newRow("midnight shows its time") << "en" << "2025-03-05 00:00" << "03/04/2025 15:00";
-        QTest::newRow("Japan wall clock to UTC") << "pt" << " 2025-03-05 09:30:00 " << "05/03/2025 00:30";
-        QTest::newRow("with zone") << "en" << "2025-03-05T09:30:00Z" << "03/05/2025 09:30";
+        // Japan wall-clock readings, whatever the machine's zone (UTC here), as the board shows them.
+        QTest::newRow("midnight shows its time") << "en" << "2025-03-05 00:00" << "03/05/2025 00:00";
+        QTest::newRow("Japan wall clock as written") << "pt" << " 2025-03-05 09:30:00 " << "05/03/2025 09:30";
+        QTest::newRow("with T") << "en" << "2025-03-05T09:30" << "03/05/2025 09:30";
+        QTest::newRow("with zone, in Japan time") << "en" << "2025-03-05T09:30:00Z" << "03/05/2025 18:30";
+        QTest::newRow("with +09:00") << "ja" << "2025-03-05T09:30:00+09:00" << "2025/03/05 09:30";
         QTest::newRow("ten-digit epoch: date only") << "en" << "1741167000" << "03/05/2025";
-        QTest::newRow("epoch milliseconds") << "en" << "1741167000000" << "03/05/2025 09:30";
+        QTest::newRow("epoch milliseconds, in Japan time") << "en" << "1741167000000" << "03/05/2025 18:30";
         QTest::newRow("no date") << "en" << "soon" << "soon";
         QTest::newRow("blank") << "en" << "   " << "";
     }

@@ -232,6 +232,61 @@ private slots:
         QCOMPARE(page->editors()[0]->unitField()->text(), QStringLiteral("un"));
     }
 
+    void numberTexts_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("empty") << "" << true;
+        QTest::newRow("whole") << "1250" << true;
+        QTest::newRow("point") << "12.5" << true;
+        QTest::newRow("comma") << "12,5" << true;
+        QTest::newRow("being typed") << "12." << true;
+        QTest::newRow("leading mark") << ".5" << true;
+        QTest::newRow("two marks") << "1.2.3,4" << false;
+        QTest::newRow("point and comma") << "1,200.50" << false;
+        QTest::newRow("mark alone") << "." << false;
+    }
+    void numberTexts() {
+        QFETCH(QString, text);
+        QFETCH(bool, ok);
+        QCOMPARE(quoteNumberOk(text), ok);
+    }
+
+    // A number that does not read as one ("1.2.3,4" was priced as 0) is said under its field as
+    // it is typed; nothing is priced or sent while one is wrong.
+    void wrongNumberIsSaidUnderItsField() {
+        VudizuTestEnv env;
+        QuoteCreateScreen* page = qcPush(env);
+        QVERIFY(waitUntil([&] { return !page->controller().loading(); }, 5000));
+        QuoteItemEditor* line = page->editors().first();
+        QTest::keyClicks(line->nameField(), QStringLiteral("Bracket"));
+        QTest::keyClicks(page->findChild<QLineEdit*>("quote-title"), QStringLiteral("Brackets"));
+        QLabel* problem = page->findChild<QLabel*>("quote-item-price-problem");
+        QVERIFY(problem);
+        QVERIFY(problem->isHidden());
+        QTest::keyClicks(line->priceField(), QStringLiteral("1.2.3,4"));
+        QVERIFY(!problem->isHidden());
+        QCOMPARE(problem->text(), QStringLiteral("Use digits and at most one decimal mark, e.g. 1250 or 12.5."));
+        QVERIFY(line->priceField()->property("invalid").toBool());
+        QVERIFY(!page->controller().numbersOk());
+        QVERIFY(!page->controller().canSubmit());
+        const int before = env.dorvex().requestCount();
+        runTask(page->controller().requestPreview());
+        QCOMPARE(env.dorvex().requestCount(), before);
+        qcRender(env.window.get(), QStringLiteral("quote-number-problem"));
+        // Mended: the message goes and the quote may be sent.
+        line->priceField()->clear();
+        QTest::keyClicks(line->priceField(), QStringLiteral("1234,5"));
+        QVERIFY(problem->isHidden());
+        QVERIFY(page->controller().numbersOk());
+        QVERIFY(page->controller().canSubmit());
+        // The margin field checks too.
+        QLineEdit* margin = page->findChild<QLineEdit*>("quote-margin");
+        margin->clear();
+        QTest::keyClicks(margin, QStringLiteral("2.5.1"));
+        QVERIFY(!page->findChild<QLabel*>("quote-margin-problem")->isHidden());
+        QVERIFY(!page->controller().canSubmit());
+    }
+
     void deliveryRange() {
         const auto [first, last] = QuoteCreateScreen::deliveryRange(QDate(2026, 12, 17));
         QCOMPARE(first, QDate(2025, 1, 1));

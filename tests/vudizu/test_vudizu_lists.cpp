@@ -6,6 +6,9 @@
 #include "screens/vudizu/vudizu_quotes_screen.h"
 #include "screens/vudizu/vudizu_rows.h"
 #include "support/test_registry.h"
+
+#include <QtWidgets/QListView>
+#include <QtWidgets/QScrollBar>
 #include "vudizu/vudizu_test_env.h"
 #include "widgets/app_bar.h"
 #include "widgets/business/gy_pieces.h"
@@ -195,6 +198,24 @@ private slots:
         env.window->show();
         QVERIFY(waitUntil([&] { return page->bodyKind() == QLatin1String("rows"); }, 5000));
         QCOMPARE(page->isTable(), table);
+    }
+
+    // A first page that does not fill a tall window brings the next pages at once, until the
+    // rows fill the list or none is left (here 60 cases, 6 a page, and room for more than 6).
+    void tallWindowFillsTheList() {
+        VudizuTestEnv env;
+        env.vudizu.perPage = 6;
+        auto* page = new VudizuCasesScreen(QStringLiteral("Cases"));
+        env.nav->setFirst(page);
+        env.window->resize(1200, 1600);
+        env.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(env.window.get()));
+        QVERIFY(waitUntil([&] { return page->state().rows().size() > 6 && !page->state().loadingMore(); }, 5000));
+        QListView* list = page->findChild<QListView*>();
+        QVERIFY(list);
+        // Either every case is in, or the rows now reach past the bottom of the list.
+        QVERIFY(waitUntil([&] { return !page->state().hasMore() || list->verticalScrollBar()->maximum() > 0; }, 5000));
+        QVERIFY(casesRequests(env) >= 2);
     }
 
     void overdueFigureOnTrack_data() {

@@ -9,6 +9,7 @@
 #include "support/fake_business_vudizu.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QDate>
 #include <QtCore/QJsonArray>
 #include <QtGui/QImage>
 #include <QtGui/QLinearGradient>
@@ -171,6 +172,38 @@ void DemoServer::installModules() {
                     {"size", qint64(pdf.size())}, {"group", "Drawings"}}};
     modules->fileBodies[QStringLiteral("ticket/102/0")] = {pdf, "application/pdf"};
 
+    // One store of quotes: a quote made with the quote form (from Budgets or from Quotes) is kept
+    // in the quotes list and among the Budgets records alike.
+    vudizu->createdBy = workspace_.me().value(QStringLiteral("name")).toString();
+    vudizu->onCreated = [modules](const QJsonObject& row, const QJsonObject& body, const QJsonObject& pricing) {
+        QJsonArray items;
+        for (const QJsonValue& v : body.value(QStringLiteral("items")).toArray()) {
+            const QJsonObject in = v.toObject();
+            QJsonObject line{{"name", in.value(QStringLiteral("name"))}};
+            for (const char* key : {"sku", "quantity", "unit", "unit_price", "minutes", "dimensions"})
+                if (in.contains(QLatin1String(key))) line.insert(QLatin1String(key), in.value(QLatin1String(key)));
+            const double quantity = in.value(QStringLiteral("quantity")).toVariant().toDouble();
+            const double price = in.value(QStringLiteral("unit_price")).toVariant().toDouble();
+            line.insert(QStringLiteral("total"), quantity * price);
+            items.append(line);
+        }
+        const QJsonObject record{{"id", row.value(QStringLiteral("id"))},
+                                 {"title", row.value(QStringLiteral("title"))},
+                                 {"client", row.value(QStringLiteral("client"))},
+                                 {"status", "draft"},
+                                 {"status_label", "Draft"},
+                                 {"responsible", row.value(QStringLiteral("responsible"))},
+                                 {"quote_date", QDate::fromString(row.value(QStringLiteral("created")).toString(), QStringLiteral("yyyy/MM/dd"))
+                                                    .toString(Qt::ISODate)},
+                                 {"notes", body.value(QStringLiteral("notes"))},
+                                 {"margin_percent", body.value(QStringLiteral("margin_percent"))},
+                                 {"money", pricing},
+                                 {"items", items},
+                                 {"_scopes", QJsonArray{"not_ordered"}}};
+        QJsonArray records = modules->records.value(QStringLiteral("quotes"));
+        records.prepend(record);
+        modules->records[QStringLiteral("quotes")] = records;
+    };
     quilta::test::FakeHttpServer& dorvex = servers_.dorvex();
     modules->install(dorvex);
     vudizu->install(dorvex);

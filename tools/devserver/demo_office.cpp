@@ -8,11 +8,15 @@
 #include "support/fake_office.h"
 #include "support/fake_office_details.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QDateTime>
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QTimeZone>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
 
 #include <algorithm>
 #include <cmath>
@@ -55,6 +59,39 @@ struct OfficeAgent {
 };
 const OfficeAgent kOfficeAgents[] = {{9001, "OVIK", "ovik", 10}, {9002, "Aoi", "aoi", 12}, {9003, "Ben", "ben", 8},
                                      {9004, "Chika", "chika", 3}, {9005, "Dai", "dai", 15}, {9006, "Eri", "eri", 2}};
+
+// The product badges the office's room titles and dialogs show ("/assets/vareno-app-badges/icons/
+// <name>.png"): a rounded tile in the product's colour with a white mark, drawn with shapes only
+// (the demo server has no fonts).
+struct OfficeBadge {
+    const char* name;
+    QRgb color;
+};
+const OfficeBadge kOfficeBadges[] = {{"dorvex", 0xFF2563EB}, {"telmo", 0xFF0EA5E9}, {"qzx", 0xFF7C3AED},
+                                     {"quilta", 0xFF16A34A}, {"vesto", 0xFFF59E0B}, {"sarvel", 0xFFDC2626},
+                                     {"lettra", 0xFFDB2777}, {"dorvex-home", 0xFF0F766E}};
+
+QByteArray officeBadgePng(QRgb color) {
+    QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor::fromRgba(color));
+        p.drawRoundedRect(QRectF(2, 2, 60, 60), 14, 14);
+        p.setBrush(Qt::white);
+        QPainterPath mark;
+        mark.addEllipse(QRectF(18, 18, 28, 28));
+        mark.addEllipse(QRectF(26, 26, 12, 12));
+        p.drawPath(mark);
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
 
 QString officeJst(const QDateTime& t) {
     return t.toOffsetFromUtc(9 * 3600).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -349,6 +386,13 @@ void DemoServer::installOffice() {
     server.documents[QStringLiteral("arte")].insert(QStringLiteral("demo-1"), QJsonObject{{"rev", "demo-1"}, {"agents", QJsonObject{}}});
     installOfficeTalk(server);
     server.install(servers_.dorvex());
+    for (const OfficeBadge& badge : kOfficeBadges) {
+        const QByteArray png = officeBadgePng(badge.color);
+        servers_.dorvex().on(quilta::test::Route::get(QStringLiteral("assets/vareno-app-badges/icons/%1.png").arg(QLatin1String(badge.name))),
+                             [png](const RecordedRequest&) {
+                                 return Reply::text(png, "image/png").withHeader("Cache-Control", "max-age=86400");
+                             });
+    }
 }
 
 }  // namespace quilta::devserver

@@ -14,7 +14,7 @@ namespace quilta::devserver {
 void DemoServer::installWork() {
     work_ = std::make_shared<quilta::test::FakeBusinessWork>();
     work_->meId = 1;
-    work_->today = QDate::currentDate();
+    work_->today = quilta::test::FakeBusinessWork::japanNow().date();
     work_->seedDemo();
     work_->extraListTasks = workspace_.tasks();
     // The business calendar: a month of items around today, holidays and a working Saturday,

@@ -53,6 +53,19 @@ QRectF KCalMiniMonth::yearRect() const {
     return QRectF(nextRect().left() - 6 - w, headerHeight() / 2 - 10, w, 20);
 }
 
+QRectF KCalMiniMonth::titleRect() const {
+    return QRectF(prevRect().right() + 6, 0, std::max(0.0, yearRect().left() - prevRect().right() - 12), headerHeight());
+}
+
+KCalMiniMonth::ShownTitle KCalMiniMonth::shownTitle() const {
+    const QString title = kcalMiniMonthTitle(in_.month, *in_.labels).first;
+    const double room = titleRect().width();
+    for (double px = 14; px >= 10; px -= 0.5) {
+        if (QFontMetricsF(kcalMiniFont(px, QFont::Bold)).horizontalAdvance(title) <= room) return {title, px};
+    }
+    return {QFontMetricsF(kcalMiniFont(10, QFont::Bold)).elidedText(title, Qt::ElideRight, room), 10};
+}
+
 QRectF KCalMiniMonth::dayRect(const QDate& day) const {
     const qint64 idx = gridStart().daysTo(day);
     if (idx < 0 || idx >= 42) return {};
@@ -95,9 +108,11 @@ void KCalMiniMonth::paintEvent(QPaintEvent*) {
         p.drawPath(chevron);
     }
     // Title and year chip.
-    const auto [title, sub] = kcalMiniMonthTitle(in_.month, l);
-    const QRectF titleArea(prevRect().right() + 6, 0, yearRect().left() - prevRect().right() - 12, headerHeight());
-    p.setFont(kcalMiniFont(14, QFont::Bold));
+    const QString sub = kcalMiniMonthTitle(in_.month, l).second;
+    const ShownTitle shown = shownTitle();
+    const QString& title = shown.text;
+    const QRectF titleArea = titleRect();
+    p.setFont(kcalMiniFont(shown.px, QFont::Bold));
     p.setPen(QColor(0x20, 0x21, 0x24));
     if (sub.isEmpty()) {
         p.drawText(titleArea, Qt::AlignCenter, title);

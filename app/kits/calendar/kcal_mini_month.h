@@ -47,6 +47,14 @@ public:
     QRectF prevRect() const;
     QRectF nextRect() const;
     QRectF yearRect() const;
+    // Where the title goes, and the title as drawn there: in 14 px, smaller (down to 10 px) when
+    // the column is narrow, cut with "…" only when even that does not fit.
+    QRectF titleRect() const;
+    struct ShownTitle {
+        QString text;
+        double px = 14;
+    };
+    ShownTitle shownTitle() const;
 
     QSize sizeHint() const override { return {260, int(headerHeight() + 20 + 6 * 27 + 6)}; }
     QSize minimumSizeHint() const override { return sizeHint(); }

@@ -167,7 +167,13 @@ OrderedJsonObject confirmBody(const QJsonValue& id, const QString& code) {
     OrderedJsonObject body;
     body.insert(QStringLiteral("op"), QStringLiteral("confirm"));
     body.insert(QStringLiteral("id"), id);
-    body.insert(QStringLiteral("code"), code);
+    // The code is shown in two groups ("298 579"); a person types it as shown, so every kind of
+    // space (a no-break or ideographic one pasted from elsewhere too) is left out of what is sent.
+    QString typed;
+    typed.reserve(code.size());
+    for (const QChar c : code)
+        if (!c.isSpace()) typed += c;
+    body.insert(QStringLiteral("code"), typed);
     return body;
 }
 

@@ -47,7 +47,7 @@ std::optional<int> argumentFor(const QString& action);
 QString valueText(const QJsonValue& value);
 // {"op": "request", "action", "task", "arg" only when there is one}.
 OrderedJsonObject requestBody(const QString& action, const QString& task, std::optional<int> arg);
-// {"op": "confirm", "id" as the request answer gave it, "code" exactly as typed}.
+// {"op": "confirm", "id" as the request answer gave it, "code" as typed without its spaces}.
 OrderedJsonObject confirmBody(const QJsonValue& id, const QString& code);
 // A six-character code in two groups of three ("123 456"); any other code as it is.
 QString codeShown(const QString& code);

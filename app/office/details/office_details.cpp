@@ -18,8 +18,6 @@
 
 #include <algorithm>
 
-Q_LOGGING_CATEGORY(lcOfficeDetails, "quilta-office")
-
 namespace quilta::office {
 
 namespace {
@@ -53,7 +51,14 @@ public:
         scroll_->setFrameShape(QFrame::NoFrame);
         scroll_->setWidgetResizable(true);
         scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: #1C1828; }"));
+        // A dark scroll bar on the dark panel.
+        scroll_->setStyleSheet(QStringLiteral(
+            "QScrollArea { background: #1C1828; }"
+            " QScrollBar:vertical { background: #1C1828; width: 10px; margin: 4px 2px 4px 0; border: none; }"
+            " QScrollBar::handle:vertical { background: #4A4360; border-radius: 4px; min-height: 28px; }"
+            " QScrollBar::handle:vertical:hover { background: #6B6384; }"
+            " QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; border: none; background: none; }"
+            " QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
         scroll_->setWidget(content);
         lay->addWidget(scroll_);
         content->installEventFilter(this);
@@ -66,12 +71,29 @@ public:
         return {(window.width() - w) / 2, (window.height() - h) / 2, w, h};
     }
 
+    QScrollArea* scrollArea() const { return scroll_; }
+
 protected:
     void layoutPanel() override {
         const int w = std::min(560, std::max(0, width() - 48));
         QLayout* l = content_->layout();
-        const int natural = l && l->hasHeightForWidth() ? l->totalHeightForWidth(w) : content_->sizeHint().height();
-        panel()->setGeometry(placeIn(size(), std::max(natural, 120)));
+        // What the content needs at this width: its height for the width, and never less than its
+        // minimum (a panel a few pixels short shows a scroll bar with nothing more to show).
+        int natural = l && l->hasHeightForWidth() ? l->totalHeightForWidth(w) : content_->sizeHint().height();
+        if (l) natural = std::max(natural, l->totalMinimumSize().height());
+        natural = std::max({natural, content_->minimumSizeHint().height(), 120});
+        QRect r = placeIn(size(), natural);
+        // Once open, the top stays where it is: a tab with more or less to show grows or shrinks
+        // the dialog downwards, so the tab bar never moves under the pointer. A new window size
+        // places it afresh.
+        if (placedFor_ == size()) {
+            const int room = std::max(0, height() - 24 - placedTop_);
+            r = QRect(r.x(), placedTop_, r.width(), std::min({natural, room, 640}));
+        } else {
+            placedFor_ = size();
+            placedTop_ = r.y();
+        }
+        panel()->setGeometry(r);
     }
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == content_ && event->type() == QEvent::LayoutRequest) layoutPanel();
@@ -82,6 +104,8 @@ protected:
 private:
     QWidget* content_;
     QScrollArea* scroll_;
+    QSize placedFor_;
+    int placedTop_ = 0;
 };
 
 // The sheet under a narrow view: at most 0.78 of the window's height, the content scrolls beyond.
@@ -272,10 +296,7 @@ Overlay* openOfficeDetails(AiOfficeV2View* view, OActorP actor, ORoom* room, qin
     });
     layer->open();
     // The time from the tap to the dialog, measured after the next frame.
-    QPointer<AiOfficeV2View> v(view);
-    QTimer::singleShot(0, view, [v, t0] {
-        if (v) qCInfo(lcOfficeDetails).noquote() << QStringLiteral("tap->modal %1 ms").arg(double(v->_watch() - t0) / 1000.0, 0, 'f', 1);
-    });
+    if (t0 > 0) view->_v3Measure(view->modalMs(), t0, QStringLiteral("tap->modal"));
     return layer;
 }
 

@@ -198,7 +198,9 @@ void OPresenceLayer::tick() {
             if (!fig) {
                 const quint32 h = presenceHash(key);
                 const QString name = presText(e.person.value(QLatin1String("name")));
-                fig = sim._makeActor(QStringLiteral("task"), qint64(quint32(~h)), QJsonObject{{QStringLiteral("name"), name}});
+                // The complement of the hash taken as a wide integer is always negative (−h − 1), so
+                // a presence figure never shares an id with the live layer's task figures (≥ 0).
+                fig = sim._makeActor(QStringLiteral("task"), ~qint64(h), QJsonObject{{QStringLiteral("name"), name}});
                 fig->charId = QStringLiteral("rc") + QString::number(h & 7u);
                 figures.emplace_back(key, fig);
                 made = true;

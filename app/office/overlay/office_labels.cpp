@@ -72,7 +72,9 @@ void OfficeOverlayPainter::overlayLabels(QPainter& p, const OfficeOverlayFrame& 
                 drawn.rects.push_back(QRectF(px, py, pw, ph));
             } else {
                 const QString text = suffix.isEmpty() ? title : title + QStringLiteral(" · ") + suffix;
-                const double r = std::max(16.0 * room.w * z, suffix.isEmpty() ? 0.0 : 260 * s);
+                // The plate stays inside its own room (a long sign is cut with "…"), so it never
+                // runs into the plate of the room beside it.
+                const double r = std::max(16.0 * room.w * z - 10 * s - 8, 48 * s);
                 const AiTextStyle ts{13 * s, 0xFFFFFFFFu, 700};
                 const AiLabel& tl = labels.get(text, ts, r);
                 const double pw = tl.width() + 10 * s, ph = tl.height() + 4 * s;

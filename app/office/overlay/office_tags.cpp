@@ -106,9 +106,11 @@ std::vector<OTagPlan> officeTagPlan(const std::vector<OActorP>& actors, const QJ
                 const QRectF grown = r.adjusted(-z.G, -z.G, z.G, z.G);
                 bool clash = false;
                 for (const QRectF& o : placed) {
-                    // Touching edges are no overlap.
-                    if (grown.left() < o.right() && o.left() < grown.right() && grown.top() < o.bottom() &&
-                        o.top() < grown.bottom()) {
+                    // Touching edges are no overlap. Edges are sums of the sizes above, so two
+                    // that touch may differ by a rounding step: they must cross by more than that.
+                    constexpr double kTouch = 1e-6;
+                    if (grown.left() < o.right() - kTouch && o.left() < grown.right() - kTouch && grown.top() < o.bottom() - kTouch &&
+                        o.top() < grown.bottom() - kTouch) {
                         clash = true;
                         break;
                     }

@@ -9,6 +9,7 @@
 #include "office/world/office_world.h"
 
 #include <QtCore/QLoggingCategory>
+#include <QtCore/QRegularExpression>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QWheelEvent>
@@ -24,6 +25,16 @@ namespace {
 Q_LOGGING_CATEGORY(lcOfficeView, "quilta-office")
 
 }  // namespace
+
+QString feedJustNow(const QString& recentText) {
+    // "just now ({min} min)" with no minutes to tell reads "just now (0 min)": the part in
+    // brackets that holds the minutes is left out ("just now", "たった今").
+    static const QRegularExpression minutes(QStringLiteral("\\s*[(（][^()（）]*\\{min\\}[^()（）]*[)）]"));
+    QString out = recentText;
+    out.remove(minutes);
+    out.replace(QLatin1String("{min}"), QLatin1String("0"));
+    return out.trimmed();
+}
 
 AiOfficeV2View::AiOfficeV2View(std::shared_ptr<OfficeV3Source> source, QString lang, PavoHost host, bool v3, bool active,
                                QWidget* parent)
@@ -78,7 +89,23 @@ AiOfficeV2View::~AiOfficeV2View() {
 void AiOfficeV2View::setActive(bool active) {
     if (active == active_) return;
     active_ = active;
-    _clock.pause(!active_ || appPaused_);
+    followPause();
+}
+
+void AiOfficeV2View::followPause() { _clock.pause(!active_ || appPaused_ || hidden_); }
+
+void AiOfficeV2View::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // Hidden with its page or its window: no frames (and no frame statistics in the log).
+    hidden_ = true;
+    followPause();
+}
+
+void AiOfficeV2View::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!hidden_) return;
+    hidden_ = false;
+    followPause();
 }
 
 void AiOfficeV2View::setAppResumed(bool resumed) {
@@ -89,7 +116,7 @@ void AiOfficeV2View::setAppResumed(bool resumed) {
         return;
     }
     appPaused_ = false;
-    _clock.pause(!active_);
+    followPause();
     if (_wasPaused) {
         _wasPaused = false;
         fireAndForget(guardedPoll(QStringLiteral("live")));
@@ -161,6 +188,7 @@ void AiOfficeV2View::_frame() {
             _camY += (_target->actor->y - 20 - _camY) * k;
         }
     }
+    _keepCamOnWorld();
     _v3Frame();
     if (t - _fpsLogT > 15) {
         _fpsLogT = t;
@@ -200,8 +228,7 @@ void AiOfficeV2View::_onFeed(const OFeedItem& item) {
     if (item.kind == u"start") {
         text = this->tr(QStringLiteral("feed_start"), {{QStringLiteral("name"), name}, {QStringLiteral("what"), what}});
     } else if (item.kind == u"event") {
-        text = this->tr(QStringLiteral("feed_event"),
-                  {{QStringLiteral("name"), name}, {QStringLiteral("what"), this->tr(QStringLiteral("st_recent"), {{QStringLiteral("min"), QStringLiteral("0")}})}});
+        text = this->tr(QStringLiteral("feed_event"), {{QStringLiteral("name"), name}, {QStringLiteral("what"), feedJustNow(this->tr(QStringLiteral("st_recent")))}});
     } else if (item.kind == u"arrive") {
         text = this->tr(QStringLiteral("feed_arrive"), {{QStringLiteral("name"), name}});
     } else if (item.kind == u"leave") {

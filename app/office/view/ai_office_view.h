@@ -101,6 +101,9 @@ struct _V3State {
     }
 };
 
+// The feed's "just now" of an event: the "st_recent" text without its minutes part.
+QString feedJustNow(const QString& recentText);
+
 class AiOfficeV2View : public QWidget {
     Q_OBJECT
 public:
@@ -195,6 +198,9 @@ public:
     double _fitZ() const;
     double _roomZ() const;
     double _boundZoom(double z) const;
+    // The camera centre nearest to (x, y) at zoom z that keeps the view over the building.
+    QPointF _clampCam(double x, double y, double z) const;
+    void _keepCamOnWorld();
     void _input();
     void _onWheel(QPointF pos, double dy);
     void _onScaleStart(QPointF focal);
@@ -263,8 +269,13 @@ public:
     const std::vector<OfficeChromeHit>& chromeHits() const { return chromeHits_; }
     // Presses a control at a view point; true when the press was taken by the overlay.
     bool chromePress(QPointF pos);
-    // Tap-to-card times in milliseconds (newest last).
+    // Tap-to-card and tap-to-dialog times in milliseconds (newest last, at most 60).
     const std::vector<double>& cardMs() const { return cardMs_; }
+    const std::vector<double>& modalMs() const { return modalMs_; }
+    std::vector<double>& modalMs() { return modalMs_; }
+    // Tap latency: right after the next frame is on the screen, the time since `start` (of
+    // `_watch`) joins `samples` and one "[ov3-perf] <label> <ms> ms" line is logged.
+    void _v3Measure(std::vector<double>& samples, qint64 start, const QString& label);
 
     // Character requests for a bake of this live document (malformed entries skipped).
     std::vector<OCharReq> charRequests(const QJsonObject& live);
@@ -301,8 +312,13 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
+    // Frames run while the page is active, the application resumed and the view not hidden.
+    void followPause();
+    bool hidden_ = false;  // hidden after having been shown
     void startPeriodic(std::unique_ptr<ClockTimer>& slot, qint64 ms, std::function<void()> fire);
     QCoro::Task<void> runBoot();
     QCoro::Task<void> guardedPoll(QString kind);
@@ -365,7 +381,10 @@ private:
     bool chromeDirty_ = false;
     OfficeHudModel hudModel_;
     OfficeCardModel cardModel_;
-    std::vector<double> cardMs_;
+    std::vector<double> cardMs_, modalMs_;
+    // Work to run once the next frame has been painted.
+    std::vector<std::function<void()>> afterFrame_;
+    bool painting_ = false;
     bool pressTaken_ = false;
     QElapsedTimer watch_;
 };

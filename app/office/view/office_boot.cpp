@@ -224,7 +224,7 @@ QCoro::Task<void> AiOfficeV2View::runBoot() {
         startPeriodic(liveTimer_, 5000, [this] { fireAndForget(guardedPoll(ofs("live"))); });
         startPeriodic(worldTimer_, 30000, [this] { fireAndForget(guardedPoll(ofs("world"))); });
         _clock.startVsync(options_.vsync ? options_.vsync() : timerVsync());
-        if (!active_ || appPaused_) _clock.pause(true);
+        if (!active_ || appPaused_ || hidden_) _clock.pause(true);
         _uiTick();
         update();
         co_return;

@@ -28,6 +28,23 @@ double AiOfficeV2View::_boundZoom(double z) const {
     return z;
 }
 
+QPointF AiOfficeV2View::_clampCam(double x, double y, double z) const {
+    if (!_world || z <= 0 || _size.isEmpty()) return QPointF(x, y);
+    // The view stays over the building: an edge of the world may reach the view's edge but not
+    // pass it, and a world narrower (or lower) than the view is centred.
+    const double worldW = _world->W * 16.0, worldH = _world->H * 16.0;
+    const double hw = _size.width() / 2 / z, hh = _size.height() / 2 / z;
+    const double cx = worldW <= 2 * hw ? worldW / 2 : std::clamp(x, hw, worldW - hw);
+    const double cy = worldH <= 2 * hh ? worldH / 2 : std::clamp(y, hh, worldH - hh);
+    return QPointF(cx, cy);
+}
+
+void AiOfficeV2View::_keepCamOnWorld() {
+    const QPointF c = _clampCam(_camX, _camY, _zoom);
+    _camX = c.x();
+    _camY = c.y();
+}
+
 void AiOfficeV2View::_input() {
     _tweenT0 = -1;
     _target.reset();
@@ -41,6 +58,7 @@ void AiOfficeV2View::_onWheel(QPointF p, double dy) {
     _camX = _camX + (p.x() - _size.width() / 2) / oldZ - (p.x() - _size.width() / 2) / z;
     _camY = _camY + (p.y() - _size.height() / 2) / oldZ - (p.y() - _size.height() / 2) / z;
     _zoom = z;
+    _keepCamOnWorld();
     update();
 }
 
@@ -57,6 +75,7 @@ void AiOfficeV2View::_onScaleUpdate(double scale, QPointF focal) {
     _zoom = z;
     _camX = _pinchX + (_pinchFocal.x() - _size.width() / 2) / _pinchZ - (focal.x() - _size.width() / 2) / z;
     _camY = _pinchY + (_pinchFocal.y() - _size.height() / 2) / _pinchZ - (focal.y() - _size.height() / 2) / z;
+    _keepCamOnWorld();
     update();
 }
 

@@ -380,8 +380,7 @@ void AiOfficeV2View::rebuildChrome() {
     cardModel_ = card;
     if (card.shown) {
         if (_v3.selAt > 0) {
-            cardMs_.push_back(double(_watch() - _v3.selAt) / 1000.0);
-            if (cardMs_.size() > 50) cardMs_.erase(cardMs_.begin());
+            _v3Measure(cardMs_, _v3.selAt, QStringLiteral("tap->card"));
             _v3.selAt = 0;
         }
         const double cw = std::min(560 * s, W - 16 * s);

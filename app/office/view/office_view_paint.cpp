@@ -5,6 +5,7 @@
 #include "office/sim/office_sim.h"
 #include "office/world/office_world.h"
 
+#include <QtCore/QLoggingCategory>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QNativeGestureEvent>
 #include <QtGui/QPainter>
@@ -19,6 +20,8 @@
 namespace quilta::office {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcOfficePerf, "quilta-office")
 
 QFont officeFont(double pixelSize, int weight = QFont::Normal) {
     QFont f;
@@ -106,7 +109,29 @@ void AiOfficeV2View::present() {
     if (!pending_.isEmpty()) update(pending_);
 }
 
+void AiOfficeV2View::_v3Measure(std::vector<double>& samples, qint64 start, const QString& label) {
+    // `samples` is one of this view's lists, so it lives as long as the work that fills it.
+    afterFrame_.push_back([this, &samples, start, label] {
+        const double ms = double(_watch() - start) / 1000.0;
+        samples.push_back(ms);
+        if (samples.size() > 60) samples.erase(samples.begin());
+        qCInfo(lcOfficePerf).noquote() << QStringLiteral("[ov3-perf] ") + label + u' ' + QString::number(ms, 'f', 1) + QStringLiteral(" ms");
+    });
+    if (!painting_) update();
+}
+
 void AiOfficeV2View::paintEvent(QPaintEvent* event) {
+    // Whatever waits for this frame runs once it is painted (after the painter below has ended).
+    struct AfterFrame {
+        AiOfficeV2View* view;
+        ~AfterFrame() {
+            view->painting_ = false;
+            std::vector<std::function<void()>> due;
+            due.swap(view->afterFrame_);
+            for (const auto& run : due) run();
+        }
+    } afterFrame{this};
+    painting_ = true;
     _dpr = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1;
     QPainter p(this);
     if (!officeShown()) {

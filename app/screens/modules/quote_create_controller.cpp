@@ -1,4 +1,5 @@
 #include "screens/modules/quote_create_controller.h"
+#include "screens/modules/quote_item_editor.h"
 
 #include "api/modules/module_api.h"
 #include "core/base/fire_and_forget.h"
@@ -38,8 +39,15 @@ bool QuoteCreateController::dirty() const {
            !filledItems().isEmpty();
 }
 
+bool QuoteCreateController::numbersOk() const {
+    if (!quoteNumberOk(marginText_) || !quoteNumberOk(hourRateText_)) return false;
+    for (const QuoteDraftItem& item : items_)
+        if (!quoteNumberOk(item.quantity) || !quoteNumberOk(item.unitPrice) || !quoteNumberOk(item.minutes)) return false;
+    return true;
+}
+
 bool QuoteCreateController::canSubmit() const {
-    return !title_.trimmed().isEmpty() && !filledItems().isEmpty() && !submitting_;
+    return !title_.trimmed().isEmpty() && !filledItems().isEmpty() && numbersOk() && !submitting_;
 }
 
 QCoro::Task<void> QuoteCreateController::open() {
@@ -143,7 +151,8 @@ void QuoteCreateController::updateItem(int index, const QuoteDraftItem& item) {
 }
 
 QCoro::Task<void> QuoteCreateController::requestPreview() {
-    if (previewing_ || filledItems().isEmpty()) co_return;
+    // A number that does not read as one is said under its field; nothing is priced meanwhile.
+    if (previewing_ || filledItems().isEmpty() || !numbersOk()) co_return;
     QPointer<QuoteCreateController> self(this);
     previewing_ = true;
     previewError_.reset();

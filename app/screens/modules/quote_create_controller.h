@@ -48,6 +48,9 @@ public:
 
     QList<QuoteDraftItem> filledItems() const;
     bool dirty() const;
+    // Every number field (margin, hour rate, the lines' quantity, price and minutes) reads as a
+    // number or is empty.
+    bool numbersOk() const;
     bool canSubmit() const;
 
     // Loads the form's rules (also the retry), then lists the first clients.

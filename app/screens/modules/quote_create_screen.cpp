@@ -1,5 +1,8 @@
 #include "screens/modules/quote_create_screen.h"
 
+#include "kits/calendar/kcal_picker.h"
+#include "widgets/rows.h"
+
 #include "core/base/fire_and_forget.h"
 #include "core/text/app_lang.h"
 #include "core/text/i18n.h"
@@ -19,7 +22,6 @@
 #include <QtCore/QPointer>
 #include <QtCore/QSet>
 #include <QtCore/QTimer>
-#include <QtWidgets/QCalendarWidget>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QHBoxLayout>
@@ -73,21 +75,14 @@ QLabel* qcErrorLabel() {
 }
 
 std::optional<QDate> qcChooseDate(QWidget* context, QDate initial, QDate first, QDate last) {
-    QDialog dialog(context);
-    dialog.setWindowTitle(s(QStringLiteral("quote_form_delivery")));
-    auto* col = new QVBoxLayout(&dialog);
-    auto* cal = new QCalendarWidget(&dialog);
-    cal->setLocale(QLocale(AppLang::intlLocale()));
-    cal->setDateRange(first, last);
-    cal->setSelectedDate(initial);
-    col->addWidget(cal);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    QObject::connect(cal, &QCalendarWidget::activated, &dialog, &QDialog::accept);
-    col->addWidget(buttons);
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    return cal->selectedDate();
+    const KCalLabels& labels =
+        AppLang::current() == QLatin1String("tl") ? KCalLabels::of(QStringLiteral("tl")) : KCalLabels::of(AppLang::baseCode());
+    std::unique_ptr<KCalPickerDialog> dialog(KCalPickerDialog::forDate(context ? context->window() : nullptr,
+                                                                       s(QStringLiteral("quote_form_delivery")), labels, initial, first,
+                                                                       last, s(QStringLiteral("common_ok")),
+                                                                       s(QStringLiteral("common_cancel"))));
+    if (dialog->exec() != QDialog::Accepted) return std::nullopt;
+    return dialog->chosenDate();
 }
 
 }  // namespace
@@ -402,14 +397,20 @@ void QuoteCreateScreen::syncClient() {
         delete item;
     }
     for (const QuoteClient& cl : c.clients().mid(0, 6)) {
-        auto* b = new KButton(cl.detailLine().isEmpty() ? cl.name : cl.name + QStringLiteral("\n") + cl.detailLine(), KButton::Kind::Text);
-        b->setObjectName(QStringLiteral("quote-client-row"));
-        b->setColor(K::ink);
-        connect(b, &QAbstractButton::clicked, this, [this, cl] {
+        // A directory row: the company icon, the name and, under it, code and contact.
+        auto* icon = new QLabel();
+        icon->setPixmap(iconPixmap(QStringLiteral("business"), 18, gy::grey));
+        icon->setFixedSize(28, 28);
+        icon->setAlignment(Qt::AlignCenter);
+        auto* row = new SlimRow(icon, cl.name);
+        row->setObjectName(QStringLiteral("quote-client-row"));
+        row->setCursor(Qt::PointingHandCursor);
+        if (!cl.detailLine().isEmpty()) row->setSubtitle(qcLabel(cl.detailLine(), 12, 400, gy::grey));
+        connect(row, &SlimRow::tapped, this, [this, cl] {
             clientName_->setText(cl.name);
             controller_->pickClient(cl);
         }, Qt::QueuedConnection);
-        clientResults_->addWidget(b, 0, Qt::AlignLeft);
+        clientResults_->addWidget(row);
     }
 }
 

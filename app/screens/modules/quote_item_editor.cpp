@@ -10,9 +10,16 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QVBoxLayout>
 
 namespace quilta {
+
+bool quoteNumberOk(const QString& text) {
+    // Digits with at most one decimal mark ("." or ","); empty means "not given".
+    static const QRegularExpression kNumber(QStringLiteral("^\\s*(\\d+([.,]\\d*)?|[.,]\\d+)?\\s*$"));
+    return kNumber.match(text).hasMatch();
+}
 
 QWidget* quoteFieldBox(const QString& caption, QWidget* editor, QWidget* suffix) {
     auto* box = new QWidget();
@@ -35,6 +42,26 @@ QWidget* quoteFieldBox(const QString& caption, QWidget* editor, QWidget* suffix)
         row->addWidget(suffix);
     }
     col->addLayout(row);
+    if (qobject_cast<QLineEdit*>(editor) || qobject_cast<QPlainTextEdit*>(editor)) styleInputField(editor);
+    // A number field says under it what is wrong with what is typed (it is never priced as 0).
+    if (auto* field = qobject_cast<QLineEdit*>(editor); field && field->property("quoteNumeric").toBool()) {
+        auto* problem = new QLabel(s(QStringLiteral("quote_number_invalid")), box);
+        problem->setObjectName(field->objectName() + QStringLiteral("-problem"));
+        problem->setTextFormat(Qt::PlainText);
+        problem->setWordWrap(true);
+        problem->setFont(uiFont(11.5, 500));
+        QPalette red = problem->palette();
+        red.setColor(QPalette::WindowText, QColor(0xDC, 0x26, 0x26));
+        problem->setPalette(red);
+        col->addWidget(problem);
+        const auto check = [field, problem] {
+            const bool ok = quoteNumberOk(field->text());
+            problem->setVisible(!ok);
+            setFieldInvalid(field, !ok);
+        };
+        QObject::connect(field, &QLineEdit::textChanged, problem, check);
+        check();
+    }
     return box;
 }
 
@@ -42,6 +69,7 @@ void makeQuoteNumeric(QLineEdit* field) {
     static const QRegularExpression kQuoteNumeric(QStringLiteral("[0-9.,]*"));
     field->setValidator(new QRegularExpressionValidator(kQuoteNumeric, field));
     field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    field->setProperty("quoteNumeric", true);
 }
 
 QuoteItemEditor::QuoteItemEditor(int position, const QuoteDraftItem& item, const QStringList& units,

@@ -57,5 +57,8 @@ private:
 QUILTA_APP_EXPORT QWidget* quoteFieldBox(const QString& caption, QWidget* editor, QWidget* suffix = nullptr);
 // Accepts only the characters 0 to 9, "." and ",".
 QUILTA_APP_EXPORT void makeQuoteNumeric(QLineEdit* field);
+// Whether a number field's text reads as one number: digits with at most one decimal mark ("."
+// or ","), or nothing. "1.2.3,4" does not.
+QUILTA_APP_EXPORT bool quoteNumberOk(const QString& text);
 
 }  // namespace quilta

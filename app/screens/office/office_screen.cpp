@@ -142,10 +142,22 @@ void OfficeScreen::watchWindow() {
     QWindow* handle = top ? top->windowHandle() : nullptr;
     if (!handle) return;
     windowWatched_ = true;
-    connect(handle, &QWindow::visibilityChanged, this, [this](QWindow::Visibility v) {
-        if (!view_) return;
-        view_->setAppResumed(v != QWindow::Hidden && v != QWindow::Minimized);
-    });
+    window_ = handle;
+    connect(handle, &QWindow::visibilityChanged, this, [this] { followWindow(); });
+    // A window covered by other windows (or on another workspace) is told by expose events only.
+    handle->installEventFilter(this);
+}
+
+void OfficeScreen::followWindow() {
+    if (!view_ || !window_) return;
+    const QWindow::Visibility v = window_->visibility();
+    view_->setAppResumed(v != QWindow::Hidden && v != QWindow::Minimized && window_->isExposed());
+}
+
+bool OfficeScreen::eventFilter(QObject* watched, QEvent* event) {
+    // The window records its new exposure before the event reaches it (and this filter).
+    if (watched == window_ && event->type() == QEvent::Expose) followWindow();
+    return QWidget::eventFilter(watched, event);
 }
 
 void installOfficeScreen() {

@@ -2,12 +2,14 @@
 // The office page of the shell ("screen:office", page kind "office"): the animated office view with
 // the chat application's data source, the UI language, the business server's address and the two
 // host operations (a direct chat over the office, back). A change of language makes a fresh view;
-// the view's frames pause while the page is kept hidden or the window is hidden.
+// the view's frames pause while the page is kept hidden or the window is hidden, minimised or
+// covered altogether.
 #include "app_export.h"
 #include "office/view/ai_office_view.h"
 #include "office/view/office_source.h"
 
 #include <QtCore/QPointer>
+#include <QtGui/QWindow>
 #include <QtWidgets/QWidget>
 
 #include <memory>
@@ -41,17 +43,21 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void rebuild();
     void watchScope();
     void watchWindow();
+    // Frames run only while the window is shown, not minimised and not covered altogether.
+    void followWindow();
 
     QPointer<office::AiOfficeV2View> view_;
     office::PavoHost host_;
     QString builtLang_;
     QPointer<RetainedPageScope> scope_;
     bool windowWatched_ = false;
+    QPointer<QWindow> window_;
     bool built_ = false;
 };
 

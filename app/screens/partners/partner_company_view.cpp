@@ -234,7 +234,8 @@ PartnerCompanyView::PartnerCompanyView(std::function<void(qint64)> onOpen, QWidg
     pal.setColor(QPalette::Window, Tone::slate50);
     body_->setPalette(pal);
     auto* column = new QVBoxLayout(body_);
-    column->setContentsMargins(0, 0, 0, 24);
+    // 24 px under the last tiles: 5 of them are the last row's half gap inside the grid.
+    column->setContentsMargins(0, 0, 0, 19);
     column->setSpacing(0);
     header_ = new QWidget(body_);
     header_->setAutoFillBackground(true);
@@ -360,7 +361,8 @@ void PartnerCompanyView::relayoutCards() {
     cards_->setInnerMargins(QMargins(5, 5, 5, 0));
     cards_->setGridSize(QSize(int(std::floor(g.tileWidth + 10)) - 1, int(std::ceil(g.tileHeight + 10))));
     const int rows = (int(company_.cards.size()) + g.columns - 1) / g.columns;
-    cards_->setFixedHeight(rows * int(std::ceil(g.tileHeight + 10)) + 10);
+    // The 5-px top margin and the rows; each row's cell holds its tile with 5 px all round.
+    cards_->setFixedHeight(rows * int(std::ceil(g.tileHeight + 10)) + 5);
     cards_->doItemsLayout();
 }
 

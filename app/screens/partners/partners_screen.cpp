@@ -483,8 +483,10 @@ void PartnersScreen::render() {
     loadMore_->setText(s(QStringLiteral("module_load_more")));
     countLine_->setVisible(!st.loadingMore && !st.hasMore);
     countLine_->setText(s(QStringLiteral("module_total_count"), {int(st.items.size()), st.total}));
-    // Floating scan button.
+    // Floating scan button; the list leaves room for it under its footer, so that it never
+    // covers the last cards.
     fab_->setVisible(st.canEdit && !st.companyMode);
+    footer_->layout()->setContentsMargins(12, 6, 12, fab_->isVisibleTo(this) ? kPartnersScanRoom : 6);
     fab_->setText(st.scanning ? s(QStringLiteral("partners_scanning")) : s(QStringLiteral("partners_scan_card")));
     fab_->setIconName(st.scanning ? QStringLiteral("hourglass_top") : QStringLiteral("document_scanner"));
     fab_->setEnabled(!st.scanning);

@@ -35,6 +35,8 @@ class Spinner;
 class QUILTA_APP_EXPORT PartnersScreen : public QWidget, public PopGuard {
     Q_OBJECT
 public:
+    // Room left under the list's footer for the floating scan button.
+    static constexpr int kPartnersScanRoom = 96;
     // `company` empty: the directory; otherwise the page opens on that company's view.
     explicit PartnersScreen(const QString& company = {}, QWidget* parent = nullptr);
     ~PartnersScreen() override;

@@ -383,6 +383,7 @@ void MyPurchasesScreen::rebuildFilters() {
                            QString::number(asInt(s.value(QStringLiteral("count")))) + QLatin1Char(')'),
                        purchaseOptionText(s.value(QStringLiteral("key"))));
     stage->setCurrentIndex(qMax(0, stage->findData(st.shownStage())));
+    styleInputField(stage);
     connect(stage, &QComboBox::activated, this, [this, stage](int i) {
         const QString v = stage->itemData(i).toString();
         QMetaObject::invokeMethod(this, [this, v] { state_->chooseStage(v); }, Qt::QueuedConnection);
@@ -399,6 +400,7 @@ void MyPurchasesScreen::rebuildFilters() {
         kase->addItem(purchaseOptionText(c.value(QStringLiteral("label"))), id);
     }
     kase->setCurrentIndex(qMax(0, kase->findData(st.shownCase())));
+    styleInputField(kase);
     connect(kase, &QComboBox::activated, this, [this, kase](int i) {
         const QString v = kase->itemData(i).toString();
         QMetaObject::invokeMethod(this, [this, v] { state_->chooseCase(v); }, Qt::QueuedConnection);

@@ -27,6 +27,7 @@
 #include <QtWidgets/QListView>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QScrollBar>
+#include <QtCore/QTimer>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QVBoxLayout>
 
@@ -214,6 +215,7 @@ ReportCenterScreen::ReportCenterScreen(const QString& label, QWidget* parent)
     });
     connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { maybeNextPage(); });
     connect(list_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { maybeNextPage(); });
+    list_->viewport()->installEventFilter(this);
 
     addRefreshKey(this, [this] { state_->reload(); });
 
@@ -250,8 +252,24 @@ QCoro::Task<void> ReportCenterScreen::runOpen(qint64 id) {
     if (self) self->state_->reload();
 }
 
+bool ReportCenterScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == list_->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) checkFilled();
+    return QWidget::eventFilter(watched, event);
+}
+
+void ReportCenterScreen::checkFilled() {
+    if (fillCheckQueued_) return;
+    fillCheckQueued_ = true;
+    QPointer<ReportCenterScreen> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self) return;
+        self->fillCheckQueued_ = false;
+        self->maybeNextPage();
+    });
+}
+
 void ReportCenterScreen::maybeNextPage() {
-    if (body_->currentIndex() != 3) return;
+    if (body_->currentIndex() != 3 || !list_->isVisible() || list_->viewport()->height() <= 0) return;
     QScrollBar* bar = list_->verticalScrollBar();
     if (bar->maximum() - bar->value() < kNextPageDistance) state_->loadMoreIfNeeded();
 }
@@ -303,6 +321,7 @@ void ReportCenterScreen::rebuild() {
     footerSpin_->setVisible(st.loadingMore());
     footer_->setVisible(!st.loadingMore());
     footer_->setText(QString::number(st.rows().size()) + QStringLiteral(" / ") + QString::number(st.total()));
+    checkFilled();
 }
 
 void ReportCenterScreen::rebuildHeader() {

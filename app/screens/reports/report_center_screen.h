@@ -79,11 +79,18 @@ public:
     // Opens a report (a row's tap and its confirm button); reloads when it closes.
     void open(qint64 id);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QCoro::Task<void> runOpen(qint64 id);
     void rebuild();
     void rebuildHeader();
     void maybeNextPage();
+    // A page that does not fill the list (a tall window) brings the next one at once: checked
+    // after the event loop has laid the rows out.
+    void checkFilled();
+    bool fillCheckQueued_ = false;
 
     QString label_;
     ReportCenterState* state_;

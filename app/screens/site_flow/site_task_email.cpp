@@ -91,6 +91,7 @@ SiteTaskSheet::SiteTaskSheet(Conversation conversation, SheetCloser close, QWidg
     row->addWidget(sitesheet::hint(quilta::tr(QStringLiteral("Responsável"), QStringLiteral("担当者"), QStringLiteral("Assignee")), this));
     assigneeBox_ = new QComboBox(this);
     assigneeBox_->setObjectName(QStringLiteral("site-task-assignee"));
+    styleInputField(assigneeBox_);
     assigneeBox_->addItem(quilta::tr(QStringLiteral("Eu"), QStringLiteral("自分"), QStringLiteral("Me")), QVariant());
     for (const ChatUser& u : assignees_) assigneeBox_->addItem(u.name(), u.id());
     connect(assigneeBox_, &QComboBox::currentIndexChanged, this, [this](int index) {

@@ -374,9 +374,10 @@ void StatusDesktopPane::rebuild() {
         text->setWordWrap(true);
         col->addWidget(text);
         if (startStoryComposeHook()) {
-            auto* create = new QPushButton(quilta::tr("Criar status", "ストーリーを作成", "Create status"), inner);
+            auto* create = new KButton(quilta::tr("Criar status", "ストーリーを作成", "Create status"), KButton::Kind::Filled, inner);
             create->setObjectName(QStringLiteral("status-empty-new"));
-            connect(create, &QPushButton::clicked, create, [create] {
+            create->setIconName(QStringLiteral("add_a_photo"));
+            connect(create, &QAbstractButton::clicked, create, [create] {
                 if (startStoryComposeHook()) startStoryComposeHook()(create);
             });
             col->addWidget(create, 0, Qt::AlignHCenter);

@@ -1,18 +1,16 @@
 #include "screens/tasks/task_common.h"
 
+#include "kits/calendar/kcal_picker.h"
+#include "screens/tasks/dorvex_calendar_state.h"
+
 #include "core/text/app_lang.h"
 #include "core/text/i18n.h"
 
 #include <QCoro/QCoroSignal>
 #include <QtCore/QPointer>
 #include <QtCore/QRegularExpression>
-#include <QtWidgets/QCalendarWidget>
 #include <QtWidgets/QDialog>
-#include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QFileDialog>
-#include <QtWidgets/QPushButton>
-#include <QtWidgets/QTimeEdit>
-#include <QtWidgets/QVBoxLayout>
 
 namespace quilta {
 
@@ -34,24 +32,6 @@ std::function<QStringList()>& tcFilesAnswer() {
 QString tcUpperFirst(QString text) {
     if (!text.isEmpty()) text[0] = text[0].toUpper();
     return text;
-}
-
-// The dialog frame around a picker: the content, then Cancel and OK.
-QDialog* tcDialog(QWidget* context, QWidget* content, const QString& title) {
-    QWidget* parent = context ? context->window() : nullptr;
-    auto* dialog = new QDialog(parent);
-    dialog->setAttribute(Qt::WA_DeleteOnClose, false);
-    dialog->setWindowTitle(title);
-    auto* col = new QVBoxLayout(dialog);
-    col->addWidget(content);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    buttons->button(QDialogButtonBox::Ok)->setText(quilta::s(QStringLiteral("common_ok")));
-    buttons->button(QDialogButtonBox::Cancel)->setText(quilta::s(QStringLiteral("common_cancel")));
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    col->addWidget(buttons);
-    dialog->setModal(true);
-    return dialog;
 }
 
 }  // namespace
@@ -123,20 +103,16 @@ QString plusOneHour(const QString& text) {
 QCoro::Task<std::optional<QString>> pickDate(QWidget* context, QString dayKey) {
     if (tcDateAnswer()) co_return tcDateAnswer()(dayKey);
     const QDate start = parseDayKey(dayKey).value_or(QDate::currentDate());
-    auto* calendar = new QCalendarWidget;
-    calendar->setObjectName(QStringLiteral("pickDateCalendar"));
-    calendar->setLocale(AppLang::locale());
-    calendar->setFirstDayOfWeek(Qt::Sunday);
-    calendar->setMinimumDate(QDate(2000, 1, 1));
-    calendar->setMaximumDate(QDate(2100, 1, 1));
-    calendar->setSelectedDate(start);
-    calendar->setGridVisible(false);
-    QPointer<QDialog> dialog = tcDialog(context, calendar, quilta::s(QStringLiteral("event_label_date")));
-    QObject::connect(calendar, &QCalendarWidget::activated, dialog.data(), &QDialog::accept);
+    QWidget* parent = context ? context->window() : nullptr;
+    QPointer<KCalPickerDialog> dialog =
+        KCalPickerDialog::forDate(parent, quilta::s(QStringLiteral("event_label_date")), DorvexCalendarState::labels(), start,
+                                  QDate(2000, 1, 1), QDate(2100, 1, 1), quilta::s(QStringLiteral("common_ok")),
+                                  quilta::s(QStringLiteral("common_cancel")));
+    dialog->setObjectName(QStringLiteral("pickDateDialog"));
     dialog->open();
     const int result = co_await qCoro(dialog.data(), &QDialog::finished);
     if (!dialog) co_return std::nullopt;
-    const QDate chosen = calendar->selectedDate();
+    const QDate chosen = dialog->chosenDate();
     dialog->deleteLater();
     if (result != QDialog::Accepted || !chosen.isValid()) co_return std::nullopt;
     co_return dayKeyOf(chosen);
@@ -144,15 +120,15 @@ QCoro::Task<std::optional<QString>> pickDate(QWidget* context, QString dayKey) {
 
 QCoro::Task<std::optional<QString>> pickTime(QWidget* context, QString text) {
     if (tcTimeAnswer()) co_return tcTimeAnswer()(text);
-    auto* edit = new QTimeEdit(readTimeText(text));
-    edit->setObjectName(QStringLiteral("pickTimeEdit"));
-    edit->setDisplayFormat(QStringLiteral("HH:mm"));  // 24 h whatever the system says
-    edit->setMinimumWidth(160);
-    QPointer<QDialog> dialog = tcDialog(context, edit, quilta::s(QStringLiteral("event_field_start")));
+    QWidget* parent = context ? context->window() : nullptr;
+    QPointer<KCalPickerDialog> dialog =
+        KCalPickerDialog::forTime(parent, quilta::s(QStringLiteral("event_field_start")), readTimeText(text),
+                                  quilta::s(QStringLiteral("common_ok")), quilta::s(QStringLiteral("common_cancel")));
+    dialog->setObjectName(QStringLiteral("pickTimeDialog"));
     dialog->open();
     const int result = co_await qCoro(dialog.data(), &QDialog::finished);
     if (!dialog) co_return std::nullopt;
-    const QTime chosen = edit->time();
+    const QTime chosen = dialog->chosenTime();
     dialog->deleteLater();
     if (result != QDialog::Accepted) co_return std::nullopt;
     co_return timeText(chosen);

@@ -52,6 +52,7 @@ TaskCreateScreen::TaskCreateScreen(QString scope, std::optional<qint64> assigned
     bar_ = frame.bar;
     scroll_ = frame.scroll;
     body_ = frame.body;
+    banner_ = new TaskFormBanner(scroll_, QStringLiteral("task-create-error"));
     connect(state_, &TaskCreateState::changed, this, &TaskCreateScreen::rebuild);
     connect(state_, &TaskCreateState::created, this, &TaskCreateScreen::close);
     rebuild();
@@ -119,6 +120,7 @@ void TaskCreateScreen::rebuild() {
     body_->addWidget(buildForm());
     body_->addStretch(1);
     scroll_->verticalScrollBar()->setValue(scrollAt);
+    banner_->setMessage(s.message);
 }
 
 QWidget* TaskCreateScreen::section(const QString& icon, const QString& heading, QWidget* bodyWidget) {
@@ -171,11 +173,6 @@ QWidget* TaskCreateScreen::buildForm() {
     auto* col = new QVBoxLayout(form);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(12);
-    if (s.message) {
-        auto* banner = new InlineError(*s.message);
-        banner->setObjectName(QStringLiteral("task-create-error"));
-        col->addWidget(banner);
-    }
     // Main card.
     auto* main = new QWidget;
     auto* mc = new QVBoxLayout(main);
@@ -190,7 +187,14 @@ QWidget* TaskCreateScreen::buildForm() {
     titleEdit->setObjectName(QStringLiteral("task-create-title"));
     titleEdit->setStyleSheet(kTcsInputCss);
     titleEdit->setEnabled(!busy);
-    connect(titleEdit, &QLineEdit::textChanged, this, [this](const QString& v) { state_->title = v; });
+    connect(titleEdit, &QLineEdit::textChanged, this, [this](const QString& v) {
+        state_->title = v;
+        // Typing answers the last error ("Give the task a title"): it goes away.
+        if (state_->message) {
+            state_->message.reset();
+            banner_->clear();
+        }
+    });
     mc->addWidget(titleEdit);
     mc->addWidget(new FieldLabel(s.createText(QStringLiteral("status"), "Status", "ステータス", "Status")));
     mc->addWidget(colorChips(QStringLiteral("statuses"), s.status, [this](const QString& v) { state_->status = v; }, false));
@@ -301,6 +305,7 @@ QWidget* TaskCreateScreen::buildForm() {
         if (at < 0 && !s.department.isEmpty()) dept->addItem(s.department, s.department);
         dept->setCurrentIndex(qMax(0, dept->findData(s.department)));
         dept->setEnabled(!busy);
+        styleInputField(dept);
         connect(dept, &QComboBox::activated, this, [this, dept](int) { state_->department = dept->currentData().toString(); });
         sc->addWidget(dept);
     }
@@ -312,6 +317,7 @@ QWidget* TaskCreateScreen::buildForm() {
     if (rec->findData(s.recurrenceFrequency) < 0) rec->addItem(s.recurrenceFrequency, s.recurrenceFrequency);
     rec->setCurrentIndex(rec->findData(s.recurrenceFrequency));
     rec->setEnabled(!busy);
+    styleInputField(rec);
     connect(rec, &QComboBox::activated, this, [this, rec](int) {
         const QString v = rec->currentData().toString();
         state_->recurrenceFrequency = v.isEmpty() ? QStringLiteral("none") : v;

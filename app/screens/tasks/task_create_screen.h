@@ -16,6 +16,7 @@ class QVBoxLayout;
 namespace quilta {
 
 class KAppBar;
+class TaskFormBanner;
 
 class QUILTA_APP_EXPORT TaskCreateScreen : public QWidget, public PopGuard {
     Q_OBJECT
@@ -45,6 +46,7 @@ private:
     KAppBar* bar_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     QVBoxLayout* body_ = nullptr;
+    TaskFormBanner* banner_ = nullptr;
     bool alive_ = true;
 };
 

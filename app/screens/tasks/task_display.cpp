@@ -1,5 +1,6 @@
 #include "screens/tasks/task_display.h"
 
+#include "api/work/calendar_records.h"
 #include "chat/engine/chat_controller.h"
 #include "core/base/json.h"
 #include "core/net/session.h"
@@ -80,8 +81,22 @@ QString capFirst(const QString& text) {
 QString formatStamp(const QString& text) {
     const QString t = text.trimmed();
     if (t.isEmpty()) return {};
-    const std::optional<QDateTime> when = parseTs(QJsonValue(t));
-    if (!when) return t;
+    // Business stamps are Japan wall-clock readings, and the board's due labels and the business
+    // calendar show them as such: a time without zone is shown as written, any other moment as
+    // the Japan time it names, so that one stamp reads the same on every page.
+    static const QRegularExpression zone(QStringLiteral("(Z|[+-]\\d{2}:?\\d{2})$"));
+    std::optional<QDateTime> when = zone.match(t).hasMatch() ? std::nullopt : dorvexWall(t);
+    if (!when) {
+        const std::optional<QDateTime> instant = parseTs(QJsonValue(t));
+        if (!instant) return t;
+        static const QRegularExpression dateOnly(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+        if (dateOnly.match(t).hasMatch()) {
+            when = instant;
+        } else {
+            const QDateTime japan = instant->toUTC().addSecs(9 * 3600);
+            when = QDateTime(japan.date(), japan.time());
+        }
+    }
     const QDate d = when->date();
     const QString dd = QStringLiteral("%1").arg(d.day(), 2, 10, QLatin1Char('0'));
     const QString mm = QStringLiteral("%1").arg(d.month(), 2, 10, QLatin1Char('0'));

@@ -31,7 +31,8 @@ QUILTA_APP_EXPORT QString taskStatusLabel(const QString& status);
 // First character upper-cased, the rest unchanged.
 QUILTA_APP_EXPORT QString capFirst(const QString& text);
 
-// A compact local date (by UI language) and, for texts longer than ten characters, " HH:mm".
+// A compact date (by UI language) and, for texts longer than ten characters, " HH:mm", in Japan
+// wall-clock time as the board and the business calendar show business stamps.
 QUILTA_APP_EXPORT QString formatStamp(const QString& text);
 QUILTA_APP_EXPORT std::optional<QDateTime> parseDateLoose(const QString& text);
 QUILTA_APP_EXPORT QDateTime startOfToday();

@@ -96,6 +96,7 @@ TaskEditScreen::TaskEditScreen(QString taskId, QWidget* parent, bool start) : QW
     bar_ = frame.bar;
     scroll_ = frame.scroll;
     body_ = frame.body;
+    banner_ = new TaskFormBanner(scroll_, QStringLiteral("task-edit-error"));
     rebuild();
     if (start) fireAndForget(loadForm());
 }
@@ -267,6 +268,7 @@ void TaskEditScreen::rebuild() {
     bar_ = newBar;
     body_->addWidget(buildBody());
     body_->addStretch(1);
+    banner_->setMessage(form_ && !loading_ ? error_ : std::nullopt);
 }
 
 QWidget* TaskEditScreen::buildBody() {
@@ -283,9 +285,10 @@ QWidget* TaskEditScreen::buildBody() {
         col->addLayout(row);
         return box;
     }
-    if (error_) {
+    // Over a form, the error floats above it (see rebuild); without one it takes the form's place.
+    if (error_ && !form_) {
         auto* banner = new InlineError(*error_);
-        banner->setObjectName(QStringLiteral("task-edit-error"));
+        banner->setObjectName(QStringLiteral("task-edit-load-error"));
         col->addWidget(banner);
     }
     if (!form_) {
@@ -369,6 +372,11 @@ QWidget* TaskEditScreen::buildBody() {
     connect(title_, &QLineEdit::textChanged, this, [this, saveBtn](const QString& text) {
         titleText_ = text;
         saveBtn->setEnabled(editable() && !text.trimmed().isEmpty());
+        // A change answers the last message ("Nothing changed", a refused title).
+        if (error_ && form_ && form_->canEdit) {
+            error_.reset();
+            banner_->clear();
+        }
     });
     fc->addSpacing(6);
     fc->addWidget(saveBtn);

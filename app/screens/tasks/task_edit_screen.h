@@ -20,6 +20,7 @@ class QVBoxLayout;
 namespace quilta {
 
 class KAppBar;
+class TaskFormBanner;
 
 // The banner text of a failed load or save.
 QUILTA_APP_EXPORT QString taskEditHumanize(std::exception_ptr error);
@@ -82,6 +83,7 @@ private:
     KAppBar* bar_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     QVBoxLayout* body_ = nullptr;
+    TaskFormBanner* banner_ = nullptr;
     QLineEdit* title_ = nullptr;
     QPlainTextEdit* description_ = nullptr;
     bool alive_ = true;

@@ -1,5 +1,7 @@
 #include "screens/tasks/task_form_parts.h"
 
+#include "widgets/surfaces.h"
+
 #include "chat/engine/chat_controller.h"
 #include "core/base/fire_and_forget.h"
 #include "core/net/session.h"
@@ -356,6 +358,40 @@ TaskFormFrame buildTaskFormFrame(QWidget* page, const QString& name, int spacing
     f.scroll->setWidget(content);
     outer->addWidget(f.scroll, 1);
     return f;
+}
+
+TaskFormBanner::TaskFormBanner(QScrollArea* area, const QString& objectName)
+    : QObject(area), area_(area), banner_(new InlineError(QString(), area)) {
+    banner_->setObjectName(objectName);
+    banner_->setCursor(Qt::PointingHandCursor);
+    banner_->hide();
+    banner_->installEventFilter(this);
+    area_->installEventFilter(this);
+}
+
+void TaskFormBanner::setMessage(const std::optional<QString>& message) {
+    if (!message || message->isEmpty()) {
+        banner_->hide();
+        banner_->setMessage(QString());
+        return;
+    }
+    banner_->setMessage(*message);
+    place();
+    banner_->show();
+    banner_->raise();
+}
+
+QString TaskFormBanner::message() const { return banner_->isVisibleTo(area_) ? banner_->message() : QString(); }
+
+bool TaskFormBanner::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == area_ && event->type() == QEvent::Resize) place();
+    if (watched == banner_ && event->type() == QEvent::MouseButtonRelease) clear();
+    return QObject::eventFilter(watched, event);
+}
+
+void TaskFormBanner::place() {
+    const int w = qMax(80, area_->viewport()->width() - 24);
+    banner_->setGeometry(12, 8, w, banner_->heightForWidth(w));
 }
 
 }  // namespace quilta

@@ -33,6 +33,30 @@ struct TaskFormFrame {
 };
 QUILTA_APP_EXPORT TaskFormFrame buildTaskFormFrame(QWidget* page, const QString& name, int spacing);
 
+class InlineError;
+
+// A form's error or notice laid over the top of its scroll area: it never moves the controls
+// (a second click lands where the first did). A click on it, or `clear`, takes it away.
+class QUILTA_APP_EXPORT TaskFormBanner : public QObject {
+    Q_OBJECT
+public:
+    TaskFormBanner(QScrollArea* area, const QString& objectName);
+    // Shows `message`, or nothing when none.
+    void setMessage(const std::optional<QString>& message);
+    void clear() { setMessage(std::nullopt); }
+    // The message shown, empty when none.
+    QString message() const;
+    InlineError* widget() const { return banner_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void place();
+    QScrollArea* area_;
+    InlineError* banner_;
+};
+
 class ChatUser;
 
 // Lays its items out left to right and wraps them onto further lines.

@@ -523,7 +523,9 @@ KanbanBoardView::KanbanBoardView(DorvexTasksState& state, QWidget* parent) : QWi
         connect(column, &KanbanColumnView::createRequested, this, &KanbanBoardView::createRequested);
         connect(column, &KanbanColumnView::cardTapped, this, &KanbanBoardView::openRequested);
         columns_.append(column);
-        h->addWidget(column, 0, Qt::AlignTop);
+        // Tops aligned, and every column reaches down to the bottom of the board: the empty part
+        // under a short column's cards takes a drop too.
+        h->addWidget(column);
     }
     h->addStretch(1);
     auto* scroll = new QScrollArea;

@@ -132,7 +132,8 @@ QCoro::Task<void> DorvexTasksState::load() {
     const WorkParams query = params();
     try {
         TasksBoard live = co_await WorkApi::tasks(query, onCached);
-        qCInfo(lcTasksPerf).noquote() << QStringLiteral("quilta-perf: tasks tab=%1 %2ms (%3 itens)")
+        // The category prints the "quilta-perf: " tag in front of the line.
+        qCInfo(lcTasksPerf).noquote() << QStringLiteral("tasks tab=%1 %2ms (%3 itens)")
                                              .arg(tabNow)
                                              .arg(watch.elapsed())
                                              .arg(live.tasks().size());

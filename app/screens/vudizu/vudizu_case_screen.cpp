@@ -142,6 +142,15 @@ VudizuCaseScreen::VudizuCaseScreen(qint64 caseId, std::optional<QJsonObject> cas
     tabs_->setDrawBase(false);
     tabs_->setFixedHeight(40);
     tabs_->setFont(uiFont(13, 600));
+    // The app's tabs: text on white, the chosen one in the accent colour with a line under it.
+    tabs_->setAutoFillBackground(true);
+    tabs_->setStyleSheet(QStringLiteral(
+        "QTabBar { background: white; border-bottom: 1px solid #E2E8F0; }"
+        " QTabBar::tab { background: transparent; color: #64748B; border: none; border-bottom: 2px solid transparent;"
+        " padding: 0 14px; margin: 0 2px; height: 38px; }"
+        " QTabBar::tab:hover { color: #1E293B; background: #F8FAFC; }"
+        " QTabBar::tab:selected { color: #0D6EFD; border-bottom: 2px solid #0D6EFD; }"
+        " QTabBar QToolButton { background: white; border: none; }"));
     tabs_->setVisible(false);
     layout->addWidget(tabs_);
     body_ = new QStackedWidget(this);

@@ -24,6 +24,8 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <QtCore/QJsonArray>
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtCore/QJsonDocument>
 
 namespace quilta {
@@ -148,6 +150,8 @@ VudizuCasesScreen::VudizuCasesScreen(const QString& label, QWidget* parent)
         if (row.isValid()) open(row.value<QJsonObject>());
     });
     connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { maybeNextPage(); });
+    connect(list_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { maybeNextPage(); });
+    list_->viewport()->installEventFilter(this);
 
     addRefreshKey(this, [this] { state_->reload(); });
 
@@ -186,7 +190,24 @@ void VudizuCasesScreen::applyWidth() {
     list_->doItemsLayout();
 }
 
+bool VudizuCasesScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == list_->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) checkFilled();
+    return QWidget::eventFilter(watched, event);
+}
+
+void VudizuCasesScreen::checkFilled() {
+    if (fillCheckQueued_) return;
+    fillCheckQueued_ = true;
+    QPointer<VudizuCasesScreen> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self) return;
+        self->fillCheckQueued_ = false;
+        self->maybeNextPage();
+    });
+}
+
 void VudizuCasesScreen::maybeNextPage() {
+    if (!list_->isVisible() || list_->viewport()->height() <= 0) return;
     QScrollBar* bar = list_->verticalScrollBar();
     if (bar->maximum() - bar->value() < kNextPageDistance) state_->loadMoreIfNeeded();
 }
@@ -244,6 +265,7 @@ void VudizuCasesScreen::rebuild() {
     }
     model_->setFooter(st.countText(), st.loadingMore());
     applyWidth();
+    if (kind == 3) checkFilled();
 }
 
 void VudizuCasesScreen::rebuildHeader() {

@@ -41,12 +41,17 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void rebuild();
     void rebuildHeader();
     void applyWidth();
     void maybeNextPage();
+    // A page that does not fill the list (a tall window) brings the next one at once: checked
+    // after the event loop has laid the rows out.
+    void checkFilled();
+    bool fillCheckQueued_ = false;
 
     QString label_;
     VudizuCasesState* state_;

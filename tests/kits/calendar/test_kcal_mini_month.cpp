@@ -2,9 +2,13 @@
 // drawn as selected.
 #include "../../widgets/gallery.h"
 #include "kits/calendar/kcal_mini_month.h"
+#include "kits/calendar/kcal_picker.h"
+#include "support/wait_until.h"
+#include "widgets/controls.h"
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>
+#include <QtWidgets/QTimeEdit>
 
 using namespace quilta;
 using namespace quilta::test;
@@ -45,6 +49,64 @@ private slots:
                  (std::pair<QString, QString>{QStringLiteral("2025 3月"), QStringLiteral("March 2025")}));
         QCOMPARE(kcalMiniMonthTitle(QDate(2025, 3, 5), KCalLabels::pt()),
                  (std::pair<QString, QString>{QStringLiteral("Março 2025"), QString()}));
+    }
+
+    // In a narrow column (a sidebar showing its scroll bar) the whole title still shows: a
+    // smaller size first, "…" only when nothing else fits; it never spills out of its place.
+    void titleFitsANarrowColumn_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("260") << 260 << true;
+        QTest::newRow("236 with a scroll bar") << 236 << true;
+        QTest::newRow("200") << 200 << true;
+        QTest::newRow("150") << 150 << false;
+    }
+    void titleFitsANarrowColumn() {
+        QFETCH(int, width);
+        QFETCH(bool, whole);
+        KCalMiniMonthInput in;
+        in.month = QDate(2026, 12, 1);
+        in.today = QDate(2026, 12, 10);
+        in.labels = &KCalLabels::en();
+        KCalMiniMonth m(in);
+        m.resize(width, m.sizeHint().height());
+        const KCalMiniMonth::ShownTitle shown = m.shownTitle();
+        QCOMPARE(shown.text == QStringLiteral("December 2026"), whole);
+        if (!whole) QVERIFY(shown.text.endsWith(QChar(0x2026)));
+        QVERIFY(shown.px >= 10 && shown.px <= 14);
+        QVERIFY(m.titleRect().right() < m.yearRect().left());
+        QVERIFY(m.titleRect().left() > m.prevRect().right());
+    }
+
+    // The forms' date picker: a titled dialog with the mini month; a tap chooses a day within
+    // the range (days outside it are not taken), the arrows change the month, OK accepts.
+    void datePickerDialog() {
+        Gallery gallery;
+        std::unique_ptr<KCalPickerDialog> d(KCalPickerDialog::forDate(nullptr, QStringLiteral("Requested delivery"), KCalLabels::en(),
+                                                                      QDate(2026, 12, 17), QDate(2026, 12, 10), QDate(2027, 6, 30),
+                                                                      QStringLiteral("OK"), QStringLiteral("Cancel")));
+        d->show();
+        QCOMPARE(d->chosenDate(), QDate(2026, 12, 17));
+        d->tapDay(QDate(2026, 12, 3));  // before the range
+        QCOMPARE(d->chosenDate(), QDate(2026, 12, 17));
+        d->tapDay(QDate(2026, 12, 24));
+        QCOMPARE(d->chosenDate(), QDate(2026, 12, 24));
+        d->showMonth(QDate(2027, 1, 1));
+        QCOMPARE(d->shownMonth(), QDate(2027, 1, 1));
+        QCOMPARE(d->chosenDate(), QDate(2026, 12, 24));  // the choice stays until another tap
+        QCoreApplication::processEvents();
+        QVERIFY(d->miniMonth());
+        QTest::mouseClick(d->miniMonth(), Qt::LeftButton, {}, d->miniMonth()->dayRect(QDate(2027, 1, 12)).center().toPoint());
+        QVERIFY(waitUntil([&] { return d->chosenDate() == QDate(2027, 1, 12); }, 2000));
+        gallery.save(d.get(), QStringLiteral("kcal-date-picker"));
+        d->okButton()->click();
+        QCOMPARE(d->result(), int(QDialog::Accepted));
+
+        std::unique_ptr<KCalPickerDialog> t(KCalPickerDialog::forTime(nullptr, QStringLiteral("Start"), QTime(9, 30)));
+        t->show();
+        QCOMPARE(t->chosenTime(), QTime(9, 30));
+        QCOMPARE(t->timeField()->displayFormat(), QStringLiteral("HH:mm"));
+        gallery.save(t.get(), QStringLiteral("kcal-time-picker"));
     }
 
     void daysAndSelection() {

@@ -130,10 +130,9 @@ StoryPeoplePicker::StoryPeoplePicker(QString mode, QList<qint64> initial,
     count_ = privacyLabel(QString(), 13, 600, kPrivacyGrey, this);
     head->addWidget(count_);
     col->addLayout(head);
-    search_ = new QLineEdit(this);
+    // The app's search field (glass in front, themed border and focus).
+    search_ = new SearchField(quilta::tr("Buscar pessoa", "人を検索", "Search person"), this);
     search_->setObjectName(u"story-pick-search"_s);
-    search_->setPlaceholderText(quilta::tr("Buscar pessoa", "人を検索", "Search person"));
-    search_->setClearButtonEnabled(true);
     connect(search_, &QLineEdit::textChanged, this, [this](const QString& t) { setQuery(t); });
     col->addWidget(search_);
     auto* scroll = new QScrollArea(this);
@@ -224,8 +223,15 @@ void StoryPeoplePicker::rebuild() {
     for (const ChatUser& u : people) {
         auto* row = new QWidget;
         row->setObjectName(u"story-pick-"_s + QString::number(u.id()));
+        // A chosen person's row is tinted in the list's colour, as the app's selected rows are.
+        row->setAttribute(Qt::WA_StyledBackground, true);
+        if (sel_.contains(u.id()))
+            row->setStyleSheet(u"#%1 { background: rgba(%2, %3, %4, 24); border-radius: 10px; }"_s.arg(row->objectName())
+                                   .arg(tick.red())
+                                   .arg(tick.green())
+                                   .arg(tick.blue()));
         auto* h = new QHBoxLayout(row);
-        h->setContentsMargins(4, 6, 4, 6);
+        h->setContentsMargins(8, 6, 8, 6);
         h->setSpacing(10);
         AvatarSpec look;
         look.avatarUrl = u.avatarUrl();
