@@ -196,9 +196,22 @@ QCoro::Task<void> CallController::bootstrap() {
         if (!self) co_return;
         lastSignalId_ = std::max(lastSignalId_, asInt(reply.value(QStringLiteral("last_signal_id"))));
         bootstrapped_ = true;
-        const QJsonObject s = asMap(reply.value(QStringLiteral("active_session")));
+        QJsonObject s = asMap(reply.value(QStringLiteral("active_session")));
         const qint64 sid = asInt(s.value(QStringLiteral("id")));
         const QString status = asStr(s.value(QStringLiteral("status")));
+        const bool heldHere = sid > 0 && (sid == sessionId_ || sid == pushedSessionId_ ||
+                                          (ringing() && incoming.value()->sessionId == sid));
+        if (status == QLatin1String("accepted") && sid > 0 && !heldHere) {
+            // The server counts this user in a call that nothing here runs (an answer that
+            // failed, a run that quit mid-call): that call is over, or every later call would be
+            // refused as busy.
+            callLog(QStringLiteral("bootstrap: sessão ") + QString::number(sid) + QStringLiteral(" aceita sem chamada local; encerrando"));
+            endedSession_ = sid;
+            const std::shared_ptr<bool> none;
+            co_await runEndOnServer(sid, QString(), none);
+            if (!self) co_return;
+            s = QJsonObject();
+        }
         if (ringing() && !inCall()) {
             const bool keep = (sid == incoming.value()->sessionId && status == QLatin1String("ringing")) ||
                               (sid == pushedSessionId_ && status == QLatin1String("accepted"));
@@ -372,8 +385,7 @@ QCoro::Task<void> CallController::sendCallSignal(QVariantMap event) {
             const qint64 sid = asInt(reply.value(QStringLiteral("session_id")));
             if (generation_ != generation) {
                 // Ended while the server was answering: end the session it made.
-                const ApiParams end{{QStringLiteral("session_id"), sid}};
-                if (sid > 0) postQuietly(QStringLiteral("call_end"), end, QStringLiteral("hangup falhou: "));
+                if (sid > 0) endOnServer(sid);
                 co_return;
             }
             if (sid > 0) sessionId_ = sid;
@@ -500,6 +512,8 @@ void CallController::attach() {
     });
     if (!token().isEmpty()) drainSignals();
     connect(&incoming, &ObservableBase::changed, this, &CallController::desktopIncomingChanged);
+    if (QCoreApplication* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &CallController::endBeforeQuit);
     armIdleDrain();
 }
 
@@ -511,6 +525,8 @@ void CallController::armIdleDrain() {
 }
 
 void CallController::onSessionEnd() {
+    // Signed out: nothing is sent; the next sign-in's bootstrap ends what the server still holds.
+    endedSession_ = sessionId_;
     teardown(QStringLiteral("local"));
     outcome.set(nullptr);
     bootstrapped_ = false;

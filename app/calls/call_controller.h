@@ -148,6 +148,11 @@ private:
     // Calls (call_controller_calls.cpp).
     QCoro::Task<void> runStartCall(qint64 conversationId, bool video);
     void hangUp(qint64 sessionId, bool reject);
+    // Ends a session on the server once (a later end of the same session sends nothing).
+    void endOnServer(qint64 sessionId, const QString& reason = QString());
+    QCoro::Task<void> runEndOnServer(qint64 sessionId, QString reason, std::shared_ptr<bool> done);
+    // The application quits: a call in progress ends on the server before it goes.
+    void endBeforeQuit();
     void deadline(int ms, const QString& reason);
     void tone(const QString& kind);
     QCoro::Task<void> runTone(QString kind);
@@ -184,6 +189,8 @@ private:
     QList<QVariantMap> pendingLocalIce_;
     QList<QVariantMap> pendingRemoteIce_;
     bool remoteDescriptionSet_ = false;
+    // The last session this side ended on the server (or that must not be ended from here).
+    qint64 endedSession_ = 0;
 };
 
 }  // namespace quilta

@@ -11,8 +11,10 @@
 #include "core/text/i18n.h"
 #include "widgets/toast.h"
 
+#include <QtCore/QEventLoop>
 #include <QtCore/QPointer>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QTimer>
 
 namespace quilta {
 
@@ -180,8 +182,7 @@ QCoro::Task<void> CallController::runAccept(bool /*fromSystem: no system call sc
         if (!self || generation_ != generation) co_return;
         if (!permissions.audio) {
             if (env_.toast) env_.toast(mediaFailedText(micDeniedText()));
-            const ApiParams end{{QStringLiteral("session_id"), ring.sessionId}};
-            postQuietly(QStringLiteral("call_end"), end, QStringLiteral("hangup falhou: "));
+            endOnServer(ring.sessionId);
             teardown(QStringLiteral("local"));
             co_return;
         }
@@ -240,8 +241,53 @@ void CallController::clearActiveCall() {
 }
 
 void CallController::hangUp(qint64 sessionId, bool reject) {
-    postQuietly(reject ? QStringLiteral("call_reject") : QStringLiteral("call_end"),
-                ApiParams{{QStringLiteral("session_id"), sessionId}}, QStringLiteral("hangup falhou: "));
+    if (!reject) {
+        endOnServer(sessionId);
+        return;
+    }
+    postQuietly(QStringLiteral("call_reject"), ApiParams{{QStringLiteral("session_id"), sessionId}},
+                QStringLiteral("hangup falhou: "));
+}
+
+void CallController::endOnServer(qint64 sessionId, const QString& reason) {
+    if (sessionId <= 0 || sessionId == endedSession_) return;
+    endedSession_ = sessionId;
+    fireAndForget(runEndOnServer(sessionId, reason, nullptr));
+}
+
+QCoro::Task<void> CallController::runEndOnServer(qint64 sessionId, QString reason, std::shared_ptr<bool> done) {
+    ApiParams params{{QStringLiteral("session_id"), sessionId}};
+    if (!reason.isEmpty()) params.set(QStringLiteral("reason"), reason);
+    try {
+        co_await env_.calls(QStringLiteral("call_end"), params);
+    } catch (...) {
+        callLog(QStringLiteral("hangup falhou: ") + callErrorLogText(std::current_exception()));
+    }
+    if (done) *done = true;
+}
+
+void CallController::endBeforeQuit() {
+    const qint64 sid = sessionId_;
+    if (!inCall() || sid <= 0 || sid == endedSession_ || token().isEmpty()) {
+        teardown(QStringLiteral("local"));
+        return;
+    }
+    endedSession_ = sid;
+    // The event loop is about to stop: wait here (briefly) for the request to go out.
+    auto done = std::make_shared<bool>(false);
+    QEventLoop loop;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
+    guard.start(2000);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&loop, done] {
+        if (*done) loop.quit();
+    });
+    poll.start(10);
+    fireAndForget(runEndOnServer(sid, QString(), done));
+    if (!*done) loop.exec();
+    teardown(QStringLiteral("local"));
 }
 
 void CallController::teardown(const QString& reason) {
@@ -252,6 +298,13 @@ void CallController::teardown(const QString& reason) {
     if (wasInCall) outcome.set(std::make_shared<const CallOutcome>());
     const qint64 sid = sessionId_;
     const qint64 ringingSid = ringing() ? incoming.value()->sessionId : 0;
+    // A call that ends here (a failure of the media or the engine, a hang-up, a deadline) ends on
+    // the server as well, or the server would keep this user busy; calls the server ended
+    // already are not ended again.
+    const bool endedByServer = reason == QLatin1String("remote") || reason == QLatin1String("declined") ||
+                               reason == QLatin1String("busy") || reason == QLatin1String("missed");
+    if (wasInCall && !endedByServer && !token().isEmpty())
+        endOnServer(sid, reason == QLatin1String("failed") ? reason : QString());
     ++generation_;
     muted.set(false);
     media.set(CallMediaState::idle());
@@ -286,10 +339,7 @@ void CallController::deadline(int ms, const QString& reason) {
         if (generation_ != generation || !inCall()) return;
         const CallMediaState m = media.value();
         if (m.connectedAt && !m.reconnecting) return;
-        if (sessionId_ > 0) {
-            postQuietly(QStringLiteral("call_end"),
-                        ApiParams{{QStringLiteral("session_id"), sessionId_}, {QStringLiteral("reason"), reason}}, QString());
-        }
+        endOnServer(sessionId_, reason);
         teardown(reason);
     });
 }

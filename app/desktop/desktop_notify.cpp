@@ -1,4 +1,5 @@
 #include "desktop/desktop_notify.h"
+#include "desktop/live_share_notifier.h"
 
 #include "chat/engine/chat_controller.h"
 #include "chat/engine/conversation_notifications.h"
@@ -56,6 +57,11 @@ void DesktopNotify::init(ChatController& engine) {
             connect(service_.get(), &NotificationService::clicked, this, &DesktopNotify::open);
             connect(service_.get(), &NotificationService::actionChosen, this,
                     [](const NotificationResponse& response) { notificationActionBackground(response); });
+            // The live shares this device sends are shown as lasting notifications too.
+            LiveShareNotifier::I().init(service_.get(), [](qint64 conversationId) -> QString {
+                const std::optional<Conversation> c = ChatController::I().conversation(conversationId);
+                return c ? c->displayName() : QString();
+            });
         }
         initialised_ = true;
         engine_ = &engine;

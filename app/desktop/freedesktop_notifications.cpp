@@ -117,12 +117,25 @@ void FreedesktopNotifications::show(const LocalNotification& n) {
 
 void FreedesktopNotifications::send(const LocalNotification& n) {
     const bool markup = caps_.contains(QStringLiteral("body-markup"));
-    const QVariantMap hints{{QStringLiteral("desktop-entry"), QStringLiteral("quilta")},
-                            {QStringLiteral("category"), QStringLiteral("im.received")},
-                            {QStringLiteral("sound-name"), QStringLiteral("message-new-instant")}};
+    const bool status = !n.actions.isEmpty();
+    QVariantMap hints{{QStringLiteral("desktop-entry"), QStringLiteral("quilta")}};
+    QStringList actions;
+    if (status) {
+        // A lasting status (a live share running): quiet, kept until it is removed.
+        hints.insert(QStringLiteral("resident"), true);
+        hints.insert(QStringLiteral("suppress-sound"), true);
+        if (caps_.contains(QStringLiteral("actions"))) {
+            actions << QStringLiteral("default") << quilta::tr("Abrir", "開く", "Open");
+            for (const auto& [id, label] : n.actions) actions << id << label;
+        }
+    } else {
+        hints.insert(QStringLiteral("category"), QStringLiteral("im.received"));
+        hints.insert(QStringLiteral("sound-name"), QStringLiteral("message-new-instant"));
+        actions = actionsFor(caps_);
+    }
     QDBusMessage call = notificationCall(QStringLiteral("Notify"));
     call << kAppName << QVariant::fromValue<uint>(ids_.value(n.conversationId, 0)) << kAppIcon << n.title
-         << bodyFor(n.body, markup) << actionsFor(caps_) << hints << int(-1);
+         << bodyFor(n.body, markup) << actions << hints << int(status ? 0 : -1);
     inFlight_.insert(n.conversationId);
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, kCallTimeoutMs), this);
     const qint64 conversationId = n.conversationId;
@@ -187,7 +200,7 @@ void FreedesktopNotifications::onActionInvoked(uint id, const QString& actionKey
     if (it == payloads_.constEnd()) return;
     const QString payload = it.value();
     if (actionKey == QLatin1String("default")) emit clicked(payload);
-    else if (actionKey == QLatin1String("read")) emit actionChosen(NotificationResponse{QStringLiteral("read"), payload, {}});
+    else if (!actionKey.isEmpty() && actionKey != QLatin1String("inline-reply")) emit actionChosen(NotificationResponse{actionKey, payload, {}});
 }
 
 void FreedesktopNotifications::onNotificationReplied(uint id, const QString& text) {

@@ -7,21 +7,27 @@
 // private bus.
 #include "app_export.h"
 
+#include <QtCore/QList>
 #include <QtCore/QMetaType>
+#include <QtCore/QPair>
 #include <QtCore/QObject>
 #include <QtCore/QString>
 
 namespace quilta {
 
 struct QUILTA_APP_EXPORT LocalNotification {
-    qint64 conversationId = 0;  // one notification per conversation
+    qint64 conversationId = 0;  // one notification per conversation (the key; other kinds use negative keys)
     QString title;
     QString body;     // plain text
     QString payload;  // {"conversation_id": id} as JSON text
+    // Actions of their own (id, label) in place of a message's "Open", "Mark as read" and
+    // "Reply"; such a notification is a quiet, lasting status (no sound, never expires).
+    QList<QPair<QString, QString>> actions;
     bool operator==(const LocalNotification&) const = default;
 };
 
-// An action the user chose on a notification: "reply" (with the typed text) or "read".
+// An action the user chose on a notification: "reply" (with the typed text), "read", or one of
+// the notification's own actions.
 struct QUILTA_APP_EXPORT NotificationResponse {
     QString actionId;
     QString payload;  // the notification's payload

@@ -11,6 +11,8 @@ QUILTA_TEXT_TABLE(moldTableEs,
     // Location sharing
     {"approximate position unavailable · IP · {0}",
      "posición aproximada no disponible · IP · {0}"},
+    {"Outside this view: {0}",
+     "Fuera de esta vista: {0}"},
     {"near {0}",
      "cerca de {0}"},
     {"When: at sign-in and every {0} min while the app is open. Not real-time tracking.",

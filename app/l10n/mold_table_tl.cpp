@@ -11,6 +11,8 @@ QUILTA_TEXT_TABLE(moldTableTl,
     // Location sharing
     {"approximate position unavailable · IP · {0}",
      "walang tinatayang posisyon · IP · {0}"},
+    {"Outside this view: {0}",
+     "Wala sa view na ito: {0}"},
     {"near {0}",
      "malapit sa {0}"},
     {"When: at sign-in and every {0} min while the app is open. Not real-time tracking.",

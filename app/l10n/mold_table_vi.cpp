@@ -11,6 +11,8 @@ QUILTA_TEXT_TABLE(moldTableVi,
     // Location sharing
     {"approximate position unavailable · IP · {0}",
      "không có vị trí gần đúng · IP · {0}"},
+    {"Outside this view: {0}",
+     "Ngoài khung nhìn này: {0}"},
     {"near {0}",
      "gần {0}"},
     {"When: at sign-in and every {0} min while the app is open. Not real-time tracking.",

@@ -11,6 +11,8 @@ QUILTA_TEXT_TABLE(moldTableZh,
     // Location sharing
     {"approximate position unavailable · IP · {0}",
      "无大致位置 · IP · {0}"},
+    {"Outside this view: {0}",
+     "不在此视图范围内：{0}"},
     {"near {0}",
      "{0}附近"},
     {"When: at sign-in and every {0} min while the app is open. Not real-time tracking.",

@@ -49,6 +49,10 @@
 #include "screens/shell/quilta_whats_new.h"
 #include "screens/shell/routes.h"
 #include "screens/sign_in/login_screen.h"
+#include "core/models/chat_user.h"
+#include "core/net/session.h"
+#include "screens/settings/settings_more_tabs.h"
+#include "screens/stories/compose/story_compose_widgets.h"
 #include "screens/stories/status_tab.h"
 #include "screens/stories/stories_entry.h"
 #include "widgets/app_bar.h"
@@ -212,6 +216,16 @@ void bindShellServices(HomeShell& shell) {
 // the keeper that starts the store with the first shown shell, and the notification target.
 void installStoriesInShell() {
     installStoriesScreens();
+    // The settings' notifications tab: the story switch, unless stories are off for this user
+    // (a guest, or a company whose server said so).
+    settingsStoriesCard() = []() -> QWidget* {
+        const std::optional<ChatUser>& user = Session::I().user();
+        if (user && user->isGuest()) return nullptr;
+        if (StoriesStore::I().loaded() && !StoriesStore::I().enabled()) return nullptr;
+        auto* card = new StoryPushSwitchCard();
+        card->setObjectName(QStringLiteral("settings-stories-card"));
+        return card;
+    };
     // The conversation bar's avatar: the story or the profile when the person has stories.
     ChatRoomHeader::setStoryTap([](QWidget* context, qint64 userId, const QString& title, std::function<void()> onInfo) {
         fireAndForget(storyAvatarTap(context, userId, title, std::move(onInfo)));

@@ -4,6 +4,7 @@
 #include "call_peer_pair.h"
 #include "call_run.h"
 #include "calls/media/call_frame_slot.h"
+#include "calls/media/call_source_probe.h"
 #include "calls/media/sdp_info.h"
 #include "support/test_registry.h"
 
@@ -251,5 +252,106 @@ private slots:
     }
 };
 QUILTA_TEST(CallEnginePeers)
+
+// Machines whose microphone or camera opens but gives no media: the probe tells them apart, and
+// a device that fails during a call hands its track over to the test source instead of ending
+// the call.
+class CallSourceFallback : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { CallSourceProbe::resetForTest(); }
+
+    void probeRunsTheSource_data() {
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<bool>("works");
+        QTest::newRow("streams") << "audiotestsrc is-live=true" << true;
+        QTest::newRow("opens, then fails") << "audiotestsrc is-live=true ! identity error-after=1" << false;
+        QTest::newRow("camera that fails") << "videotestsrc is-live=true ! identity error-after=1" << false;
+        QTest::newRow("no such element") << "quiltanosuchsrc" << false;
+    }
+    void probeRunsTheSource() {
+        QFETCH(QString, description);
+        QFETCH(bool, works);
+        QCOMPARE(CallSourceProbe::cached(description), CallSourceProbe::Result::Unknown);
+        const auto expected = works ? CallSourceProbe::Result::Works : CallSourceProbe::Result::Fails;
+        QCOMPARE(CallSourceProbe::probeNow(description, 2000), expected);
+        QCOMPARE(CallSourceProbe::cached(description), expected);
+        // In the background, once per run.
+        CallSourceProbe::resetForTest();
+        CallSourceProbe::probeInBackground(description, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(CallSourceProbe::cached(description), expected, 5000);
+    }
+
+    void failingDevicesGiveWayToTestSources_data() {
+        QTest::addColumn<bool>("video");
+        QTest::addColumn<int>("failAfter");
+        // 1: the device never gives media (the probe finds out before the call); 40: it fails
+        // during the call (the track switches source).
+        QTest::newRow("voice, dead microphone") << false << 1;
+        QTest::newRow("voice, microphone fails mid-call") << false << 40;
+        QTest::newRow("video, both fail mid-call") << true << 40;
+    }
+    void failingDevicesGiveWayToTestSources() {
+        QFETCH(bool, video);
+        QFETCH(int, failAfter);
+        CallEngineOptions devices = loopbackCallOptions();
+        devices.sources = CallEngineOptions::Sources::DevicesElseTest;
+        devices.audioDevice = QStringLiteral("audiotestsrc is-live=true freq=300 ! identity error-after=%1").arg(failAfter);
+        devices.videoDevice = QStringLiteral("videotestsrc is-live=true pattern=ball ! identity error-after=%1").arg(failAfter);
+        CallPeer a(devices);
+        CallPeer b(loopbackCallOptions());
+        trickleBetween(a, b);
+        const QVariantMap args{{"isVideo", video}};
+        runCallTask(a.calls->start(args));
+        runCallTask(b.calls->start(args));
+        runCallTask(a.calls->createOffer());
+        QTRY_COMPARE(a.count("call_offer"), 1);
+        runCallTask(b.calls->remoteOffer(eventText(a, "call_offer", "sdp")));
+        QTRY_COMPARE(b.count("call_answer"), 1);
+        runCallTask(a.calls->remoteAnswer(eventText(b, "call_answer", "sdp")));
+        QTRY_VERIFY_WITH_TIMEOUT(a.connected() && b.connected(), 10000);
+
+        // The devices are replaced, the call goes on, and the other side gets the tone (and the
+        // picture).
+        QTRY_COMPARE_WITH_TIMEOUT(a.calls->engine()->audioSourceKind(), QStringLiteral("test"), 10000);
+        if (video) QTRY_COMPARE_WITH_TIMEOUT(a.calls->engine()->videoSourceKind(), QStringLiteral("test"), 10000);
+        const quint64 audioBefore = b.stats().decodedAudioBuffers;
+        QTRY_VERIFY_WITH_TIMEOUT(b.stats().decodedAudioBuffers > audioBefore + 50, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(b.stats().recentAudioPeak > 2000, 5000);
+        if (video) {
+            const quint64 framesBefore = b.stats().decodedVideoFrames;
+            QTRY_VERIFY_WITH_TIMEOUT(b.stats().decodedVideoFrames > framesBefore + 10, 10000);
+        }
+        QVERIFY(!a.states("connection").contains(QStringLiteral("CLOSED")));
+        // Later calls of this run go straight to the test source.
+        QCOMPARE(CallSourceProbe::cached(devices.audioDevice), CallSourceProbe::Result::Fails);
+        a.calls->dispose();
+        b.calls->dispose();
+        CallPeer again(devices);
+        runCallTask(again.calls->start(args));
+        QCOMPARE(again.calls->engine()->audioSourceKind(), QStringLiteral("test"));
+        again.calls->dispose();
+        QCOMPARE(a.offThread + b.offThread, 0);
+    }
+
+    // Without the fallback, a device that fails before its media flows fails the start at once.
+    void withoutFallbackAFailingDeviceFailsTheStart() {
+        CallEngineOptions devices = loopbackCallOptions();
+        devices.sources = CallEngineOptions::Sources::Devices;
+        devices.audioDevice = QStringLiteral("audiotestsrc is-live=true ! identity error-after=1");
+        CallPeer a(devices);
+        QElapsedTimer waited;
+        waited.start();
+        bool failed = false;
+        try {
+            runCallTask(a.calls->start({{"isVideo", false}}));
+        } catch (const CallEngineError&) {
+            failed = true;
+        }
+        QVERIFY(failed);
+        QVERIFY(waited.elapsed() < 5000);
+    }
+};
+QUILTA_TEST(CallSourceFallback)
 
 #include "test_call_engine.moc"

@@ -265,6 +265,72 @@ private slots:
         QCOMPARE(fromBruno, 0);
         world.a.controller->clearActiveCall();
     }
+
+    // The media dies while Bruno answers: the call ends on the server too, so it does not keep
+    // him (and Ana) busy, and the next call connects.
+    void aFailedAnswerDoesNotBlockTheNextCall() {
+        CallWorld world;
+        CallEngineOptions dead = loopbackCallOptions();
+        dead.sources = CallEngineOptions::Sources::Devices;
+        dead.audioDevice = QStringLiteral("audiotestsrc is-live=true ! identity error-after=1");
+        world.b.desktop->setOptions(dead);
+        fireAndForget(world.a.controller->startCall(CallWorld::kConversation, false));
+        QVERIFY(world.settle([&] { return world.b.controller->incoming.value().has_value(); }));
+        const qint64 first = world.b.controller->incoming.value()->sessionId;
+        fireAndForget(world.b.controller->acceptIncomingCall());
+        QVERIFY(world.settle([&] { return world.b.idle() && !world.b.toasts.isEmpty(); }));
+        QVERIFY(world.b.toasts.first().startsWith(QStringLiteral("Could not start call media")));
+        QVERIFY(world.settle([&] { return world.calls.session(first)->status == QLatin1String("ended"); }));
+        QCOMPARE(world.calls.session(first)->endReason, QStringLiteral("failed"));
+        QVERIFY(world.settle([&] { return world.a.idle(); }));
+
+        // Working media again: Ana calls once more and it connects.
+        world.b.desktop->setOptions(loopbackCallOptions());
+        world.a.toasts.clear();
+        QVERIFY(world.connectCall(false));
+        QVERIFY(world.a.toasts.isEmpty());
+        QVERIFY(world.calls.lastSession()->id != first);
+        world.a.controller->clearActiveCall();
+        QVERIFY(world.settle([&] { return world.b.idle(); }));
+    }
+
+    // A run that ended mid-call (quit, crash, a failed answer that reached nobody) leaves the
+    // server holding an accepted call; the next bootstrap ends it, and calls go through again.
+    void bootstrapEndsAnAcceptedCallNothingHereRuns() {
+        CallWorld world;
+        int status = 0;
+        const QJsonObject offer = world.calls.act(1, "call_offer", {{"conversation_id", CallWorld::kConversation}, {"sdp", "v=0"}}, &status);
+        const qint64 stale = qint64(offer.value("session_id").toDouble());
+        QVERIFY(stale > 0);
+        world.calls.act(2, "respond_call", {{"session_id", stale}, {"decision", "accept"}}, &status);
+        QCOMPARE(world.calls.session(stale)->status, QStringLiteral("accepted"));
+        world.b.wakes = false;
+
+        // Bruno's app starts again (its first drain bootstraps).
+        world.b.controller->onSessionEnd();
+        runCallTask(world.b.controller->drain());
+        QCOMPARE(world.calls.session(stale)->status, QStringLiteral("ended"));
+        QVERIFY(world.b.idle());
+        bool fromBruno = false;
+        for (const RecordedRequest& r : world.requests("call_end")) fromBruno |= r.bearerToken() == "tok-bruno";
+        QVERIFY(fromBruno);
+
+        world.b.wakes = true;
+        QVERIFY(world.connectCall(false));
+        world.a.controller->clearActiveCall();
+        QVERIFY(world.settle([&] { return world.b.idle(); }));
+    }
+
+    // A call in progress when the application quits ends on the server before it goes.
+    void quittingEndsTheCallOnTheServer() {
+        CallWorld world;
+        QVERIFY(world.connectCall(false));
+        const qint64 sid = world.a.controller->sessionId();
+        QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection);
+        QCOMPARE(world.calls.session(sid)->status, QStringLiteral("ended"));
+        QVERIFY(world.a.idle());
+        QVERIFY(world.settle([&] { return world.b.idle(); }));
+    }
 };
 QUILTA_TEST(CallFlow)
 

@@ -3,6 +3,7 @@
 #include "calls/call_history.h"
 #include "calls/call_picker_rules.h"
 #include "calls/screens/call_history_look.h"
+#include "widgets/ui_style.h"
 #include "core/api_test_env.h"
 #include "core/models/chat_user.h"
 #include "core/models/conversation.h"
@@ -131,6 +132,29 @@ private slots:
         QCOMPARE(callDispositionLabel(historyRecord(R"j({"disposition":"declined"})j")), QStringLiteral("Declined"));
         const QString date = callDateText(QStringLiteral("2026-03-04T05:06:00Z"));
         QCOMPARE(date, QDateTime(QDate(2026, 3, 4), QTime(5, 6), Qt::UTC).toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+    }
+
+    // The arrow follows "direction"; the disposition only picks the colour (red when missed).
+    void directionIcon_data() {
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<QString>("icon");
+        QTest::addColumn<bool>("red");
+        QTest::newRow("declined, placed by us") << R"j({"direction":"outgoing","disposition":"declined"})j" << "call_made" << false;
+        QTest::newRow("declined by us") << R"j({"direction":"incoming","disposition":"declined"})j" << "call_received" << false;
+        QTest::newRow("outgoing") << R"j({"direction":"outgoing","disposition":"outgoing"})j" << "call_made" << false;
+        QTest::newRow("missed") << R"j({"direction":"incoming","disposition":"missed"})j" << "call_missed" << true;
+        QTest::newRow("not answered by them") << R"j({"direction":"outgoing","missed":true})j" << "call_missed_outgoing" << true;
+        QTest::newRow("no direction: outgoing disposition") << R"j({"disposition":"outgoing"})j" << "call_made" << false;
+        QTest::newRow("no direction: incoming") << R"j({"disposition":"incoming"})j" << "call_received" << false;
+        QTest::newRow("odd direction") << R"j({"direction":7,"disposition":"missed"})j" << "call_missed" << true;
+    }
+    void directionIcon() {
+        QFETCH(QString, record);
+        QFETCH(QString, icon);
+        QFETCH(bool, red);
+        const CallRecord r = historyRecord(record.toUtf8().constData());
+        QCOMPARE(callDirectionIcon(r), icon);
+        QCOMPARE(callAccent(r) == QColor(Tone::danger), red);
     }
 
     // ---- The badge ----

@@ -175,6 +175,30 @@ private slots:
         navigatorKey().attach(nullptr);
     }
 
+    // The audio sheet closed with Escape: the very next click on End hangs up (through the
+    // window, as a pointer's click is routed).
+    void afterEscapeOnTheAudioSheetEndHangsUpAtOnce() {
+        CallScreenWorld world;
+        QWidget window;
+        window.resize(800, 600);
+        navigatorKey().attach(&window);
+        world.placed(false);
+        world.controller->engine.set(CallEngineState{});
+        auto* screen = new CallSessionScreen(*world.controller, &world.desktop, &window);
+        screen->setGeometry(window.rect());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QWindow* handle = window.windowHandle();
+        const auto centre = [&window](QWidget* w) { return w->mapTo(&window, w->rect().center()); };
+        QTest::mouseClick(handle, Qt::LeftButton, {}, centre(screen->audioButton()));
+        QTRY_VERIFY(Overlay::topmost(&window));
+        QTest::keyClick(handle, Qt::Key_Escape);
+        QTRY_VERIFY(!Overlay::topmost(&window));
+        QTest::mouseClick(handle, Qt::LeftButton, {}, centre(screen->endButton()));
+        QTRY_VERIFY_WITH_TIMEOUT(!world.controller->active.value(), 2000);
+        navigatorKey().attach(nullptr);
+    }
+
     void durationNeverRunsBackwards() {
         QCOMPARE(callDuration(-5), QStringLiteral("00:00"));
         QCOMPARE(callDuration(36000 + 61), QStringLiteral("10:01:01"));

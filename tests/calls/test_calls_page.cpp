@@ -244,6 +244,70 @@ private slots:
         QCOMPARE(contact.queryValue(QStringLiteral("conversation_id")), QStringLiteral("101"));
     }
 
+    // New call with a person never called: the history server knows nothing of them, which is an
+    // empty history; the detail offers Voice and Video.
+    void aPersonNeverCalledHasAnEmptyHistory_data() {
+        QTest::addColumn<int>("status");
+        QTest::newRow("not_found in the reply") << 200;
+        QTest::newRow("404") << 404;
+    }
+    void aPersonNeverCalledHasAnEmptyHistory() {
+        QFETCH(int, status);
+        CallsPageWorld w;
+        w.seedDemo();
+        auto page = shownPage();
+        QVERIFY(waitUntil([&] { return w.history.seenWrites() == 1; }, 5000));
+        QSignalSpy toasts(page->state(), &CallsPageState::toastRequested);
+        w.history.failAlways(QStringLiteral("contact"), status == 404 ? Reply::error(404, QStringLiteral("not_found"))
+                                                                     : Reply::json(QJsonObject{{"ok", false}, {"error", "not_found"}}));
+        const CallRecord entry(QJsonObject{{"conversation_id", 177}, {"peer_user_id", 9}, {"peer_name", "Dana Ito"}, {"source", "quilta"}});
+        QVERIFY(runTask(page->state()->select(entry)));
+        QCOMPARE(toasts.size(), 0);
+        QVERIFY(page->state()->selected());
+        QCOMPARE(page->state()->selected()->name(), QStringLiteral("Dana Ito"));
+        QVERIFY(page->state()->selected()->canCall());
+        QVERIFY(waitUntil([&] { return page->state()->contactLoaded(); }, 5000));
+        QVERIFY(page->state()->contactRecords().isEmpty());
+        QVERIFY(page->detail());
+        QCOMPARE(page->detail()->notice(), QString());
+        // A refresh keeps the person (still no calls) without an error line.
+        runTask(page->state()->refreshVisible());
+        QVERIFY(page->state()->selected());
+        QCOMPARE(page->state()->error(), QString());
+        w.history.clearFailures();
+    }
+
+    // A layout change moves the page into another host (narrow ↔ wide): shown again, it
+    // reloads instead of keeping a list from before; shown again after another page was in front,
+    // too.
+    void shownAgainAfterALayoutChangeRefreshes() {
+        CallsPageWorld w;
+        w.seedDemo();
+        QWidget wideHost;
+        wideHost.resize(1000, 700);
+        QWidget narrowHost;
+        narrowHost.resize(420, 700);
+        auto* page = new CallsScreen(&wideHost);
+        page->resize(1000, 700);
+        wideHost.show();
+        QVERIFY(waitUntil([&] { return page->model()->rowCount() == 3 && !page->state()->isLoading(); }, 5000));
+
+        w.history.add(pageCall(6, 103, QStringLiteral("Chen Wei")));
+        page->setParent(&narrowHost);
+        page->resize(420, 700);
+        narrowHost.show();
+        page->show();
+        QVERIFY(waitUntil([&] { return page->model()->rowCount() == 4; }, 5000));
+
+        // Another page in front, then this one again.
+        w.history.add(pageCall(7, 104, QStringLiteral("Dana Okafor")));
+        narrowHost.hide();
+        QCoreApplication::processEvents();
+        QCOMPARE(page->model()->rowCount(), 4);
+        narrowHost.show();
+        QVERIFY(waitUntil([&] { return page->model()->rowCount() == 5; }, 5000));
+    }
+
     void selectionShowsDetailAndContactHistory() {
         CallsPageWorld w;
         w.seedDemo();

@@ -26,6 +26,8 @@
 #include "desktop/push_service.h"
 #include "desktop/desktop_updater.h"
 #include "core/base/fire_and_forget.h"
+#include "core/net/api_exception.h"
+#include "support/demo_engine_env.h"
 #include "support/test_registry.h"
 
 #include <QtCore/QFile>
@@ -188,5 +190,39 @@ private slots:
     }
 };
 QUILTA_TEST(DemoCallsTest)
+
+// The demo's call history for a colleague never called: an empty history, not an unknown one.
+class DemoCallHistoryTest : public QObject {
+    Q_OBJECT
+private slots:
+    void aColleagueNeverCalledHasAnEmptyHistory() {
+        DemoEngineEnv env;
+        QVERIFY2(env.start(), qPrintable(env.error));
+        // Dana (5) has no direct conversation yet: New call makes one, as the picker does.
+        const std::optional<qint64> conversation = runTask(env.engine->openDirectWith(5));
+        QVERIFY(conversation && *conversation > 0);
+        const QJsonObject contact =
+            runTask(Api::I().callHistory(QStringLiteral("contact"), ApiParams{{QStringLiteral("conversation_id"), *conversation}}));
+        QCOMPARE(contact.value("ok").toBool(), true);
+        const QJsonObject item = contact.value("item").toObject();
+        QCOMPARE(item.value("conversation_id").toInteger(), *conversation);
+        QCOMPARE(item.value("peer_user_id").toInteger(), 5);
+        QVERIFY(!item.value("peer_name").toString().isEmpty());
+        QCOMPARE(item.value("can_call").toBool(), true);
+        const QJsonObject list = runTask(Api::I().callHistory(
+            QStringLiteral("list"), ApiParams{{QStringLiteral("limit"), 50}, {QStringLiteral("conversation_id"), *conversation}}));
+        QVERIFY(list.value("items").toArray().isEmpty());
+        // A conversation that does not exist stays unknown.
+        bool unknownOk = false;
+        try {
+            const QJsonObject unknown =
+                runTask(Api::I().callHistory(QStringLiteral("contact"), ApiParams{{QStringLiteral("conversation_id"), 987654}}));
+            unknownOk = unknown.value("ok").toBool(false);
+        } catch (const ApiException&) {
+        }
+        QVERIFY(!unknownOk);
+    }
+};
+QUILTA_TEST(DemoCallHistoryTest)
 
 #include "test_demo_calls.moc"

@@ -4,6 +4,7 @@
 // "Sharing ended" on the fake clock; the live map's choice of pins; the share sheet's flows
 // against the fake chat server. Renders PNGs (QUILTA_GALLERY_DIR keeps them).
 #include "core/location/live_shares.h"
+#include "desktop/live_share_notifier.h"
 #include "core/map/tile_loader.h"
 #include "core/text/short_times.h"
 #include "location/location_test_env.h"
@@ -171,6 +172,47 @@ private slots:
         QVERIFY(!map->moved());
     }
 
+    // Tokyo, Osaka and São Paulo cannot share one view at the least zoom: the map shows the
+    // largest group (Tokyo and Osaka, with the own pin) and says how many pins are outside, instead
+    // of the empty sea between them. Every marker stands fully inside the map.
+    void farApartPinsShowTheLargestGroup() {
+        QuiltaMapOptions o;
+        o.interactive = true;
+        MapPin mine = locViewPin(1, 35.68, 139.76);
+        mine.mine = true;
+        o.pins = {locViewPin(3, -23.56, -46.65), mine, locViewPin(2, 34.70, 135.50)};
+        auto map = readyMap(o, QSize(800, 600));
+        QVERIFY(map->isReady());
+        QVERIFY(map->tileView()->camera().zoom >= mapview::kMinZoom);
+        const MapViewport vp = map->tileView()->viewport();
+        for (const MapPin& p : {o.pins.at(1), o.pins.at(2)}) {
+            const QRectF marker = mapview::markerRect(vp.toWidget(p.point));
+            QVERIFY2(QRectF(0, 0, 800, 600).contains(marker), qPrintable(p.name));
+        }
+        QVERIFY(!vp.visibleBounds().contains(o.pins.at(0).point));
+        QCOMPARE(map->pinsOutside(), 1);
+        QVERIFY(map->outsideChip()->isVisible());
+        QCOMPARE(map->outsideChip()->accessibleName(), QStringLiteral("Outside this view: 1"));
+        // Pins that fit together: all of them, nothing said.
+        o.pins = {mine, locViewPin(2, 34.70, 135.50)};
+        map->setOptions(o);
+        QCOMPARE(map->pinsOutside(), 0);
+        QVERIFY(!map->outsideChip()->isVisible());
+        const MapViewport all = map->tileView()->viewport();
+        for (const MapPin& p : o.pins) QVERIFY(QRectF(0, 0, 800, 600).contains(mapview::markerRect(all.toWidget(p.point))));
+    }
+
+    void pinsToFitPrefersTheOwnGroupOnATie() {
+        MapPin mine = locViewPin(1, -23.56, -46.65);
+        mine.mine = true;
+        const QList<MapPin> pins{locViewPin(2, 35.68, 139.76), mine};
+        const std::optional<mapview::PinFit> fit = mapview::pinsToFit(pins, QSizeF(800, 600), 74, mapview::kMinZoom);
+        QVERIFY(fit);
+        QCOMPARE(fit->outside, 1);
+        QVERIFY(fit->bounds.contains(mine.point));
+        QVERIFY(!mapview::pinsToFit({}, QSizeF(800, 600), 74, 4));
+    }
+
     void focusMovesThereAtLeastAtFourteen_data() {
         QTest::addColumn<double>("zoom");
         QTest::addColumn<double>("want");
@@ -327,6 +369,80 @@ private slots:
         QCOMPARE(c.point.has_value(), point);
         QCOMPARE(card.preview().isNull(), !point);
         gallery_.save(&card, QStringLiteral("card_") + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_'));
+    }
+
+    // My live share stopped on another device; after a restart its message still says "live".
+    // The card asks the conversation's share state, and the newer state wins; an older copy of
+    // the message applied afterwards does not bring it back.
+    void aStoppedShareStaysStoppedAfterARestart() {
+        const qint64 now = env().clock.nowMs();
+        const QJsonObject live{{"conversation_id", 101}, {"kind", "live"}, {"active", true},
+                               {"user_id", 7},           {"user_name", "Test User"}, {"lat", 35.6}, {"lng", 139.6},
+                               {"expires_at", locViewIso(now + 3600000)}, {"position_at", locViewIso(now - 120000)}};
+        const qint64 id = env().location.addShare(live);
+        env().location.endShare(id);
+        QJsonObject copy = live;
+        copy["share_id"] = id;
+        const Message m = Message::fromJson(
+            QJsonObject{{"id", 3}, {"conversation_id", 101}, {"media_type", "location"}, {"is_mine", true}, {"location", copy}});
+        LocationMessageCard card(m);
+        card.show();
+        QVERIFY(waitUntil([&] { return !card.content().active; }, 5000));
+        QCOMPARE(card.content().title, QStringLiteral("Sharing ended"));
+        QVERIFY(!card.stopButton()->isVisible());
+        QCOMPARE(card.content().deviceLine, QString());
+        QCOMPARE(env().requests("location_conversation"), 1);
+        // The message copy again (a second card of the same message): still ended, and no second
+        // request within the minute.
+        LocationStore::I().apply(copy);
+        LocationMessageCard again(m);
+        again.show();
+        env().settle();
+        QVERIFY(!again.content().active);
+        QCOMPARE(env().requests("location_conversation"), 1);
+        // A newer position of a share that runs again does count.
+        QJsonObject newer = copy;
+        newer["position_at"] = locViewIso(now);
+        LocationStore::I().apply(newer);
+        QVERIFY(LocationStore::I().byId(id)->active());
+    }
+
+    // A live share sent from here is a lasting desktop notification: the conversation, until
+    // when, and Stop, which stops the share and removes the notification.
+    void aRunningShareIsANotificationWithStop() {
+        struct Recorder : NotificationService {
+            QList<LocalNotification> shown;
+            QList<qint64> closed;
+            void show(const LocalNotification& n) override { shown << n; }
+            void close(qint64 key) override { closed << key; }
+            void choose(const NotificationResponse& r) { emit actionChosen(r); }
+        } service;
+        LiveShareNotifier::resetForTest();
+        LiveShareNotifier::I().init(&service, [](qint64 id) { return id == 101 ? QStringLiteral("Aiko Tanaka") : QString(); });
+        const qint64 now = env().clock.nowMs();
+        const QDateTime expiry = QDateTime::fromMSecsSinceEpoch(now + 3600000);
+        QJsonObject live{{"conversation_id", 101}, {"kind", "live"}, {"active", true}, {"user_id", 7},
+                         {"lat", 35.6}, {"lng", 139.6}, {"expires_at", locViewIso(expiry.toMSecsSinceEpoch())},
+                         {"position_at", locViewIso(now)}};
+        const qint64 id = env().location.addShare(live);
+        live["share_id"] = id;
+        LocationStore::I().apply(live);
+        runTask(LiveShareService::I().start(LiveShare(live)));
+        QVERIFY(waitUntil([&] { return !service.shown.isEmpty(); }, 3000));
+        const LocalNotification n = service.shown.last();
+        QCOMPARE(n.conversationId, LiveShareNotifier::keyFor(id));
+        QCOMPARE(n.title, QStringLiteral("Sharing your live location"));
+        QCOMPARE(n.body, QStringLiteral("Aiko Tanaka · until ") + hmText(expiry));
+        QCOMPARE(n.actions.size(), 1);
+        QCOMPARE(n.actions.first().first, QStringLiteral("stop-share"));
+        QCOMPARE(n.actions.first().second, QStringLiteral("Stop"));
+        QVERIFY(n.payload.contains("\"conversation_id\":101"));
+
+        service.choose(NotificationResponse{QStringLiteral("stop-share"), n.payload, {}});
+        QVERIFY(env().waitRequests("location_share_stop", 1));
+        QVERIFY(waitUntil([&] { return service.closed.contains(LiveShareNotifier::keyFor(id)); }, 3000));
+        QVERIFY(LiveShareNotifier::I().shown().isEmpty());
+        LiveShareNotifier::resetForTest();
     }
 
     void aLiveCardTurnsToEndedWithinFiveSeconds() {

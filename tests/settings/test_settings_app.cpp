@@ -18,6 +18,7 @@
 #include "screens/settings/workspace_screen.h"
 #include "screens/shell/engine_wiring.h"
 #include "screens/sign_in/login_screen.h"
+#include "screens/stories/compose/story_compose_widgets.h"
 #include "settings/settings_test_env.h"
 #include "support/test_registry.h"
 #include "widgets/app_bar.h"
@@ -95,6 +96,21 @@ private slots:
             QTRY_VERIFY(server.servers().chat().requestCount(Route::chatAction("translation_prefs_set")) == 1);
             QTRY_VERIFY(TranslationPrefs::I().globalAuto());
             suppliersLikeShot(app, "app-settings-general");
+
+            // Notifications: the stories switch, read from the server and saved back.
+            settings->tabs()->select(3);
+            StoryPushSwitchCard* stories = nullptr;
+            QTRY_VERIFY((stories = settings->findChild<StoryPushSwitchCard*>(QStringLiteral("settings-stories-card"))));
+            QTRY_VERIFY(stories->operable());
+            const bool wasOn = stories->switchOn();
+            stories->toggle();
+            QTRY_VERIFY(server.servers().chat().requestCount(Route::chatAction("story_prefs_save")) == 1);
+            QTRY_VERIFY(stories->operable());
+            QCOMPARE(stories->switchOn(), !wasOn);
+            stories->toggle();
+            QTRY_VERIFY(server.servers().chat().requestCount(Route::chatAction("story_prefs_save")) == 2);
+            QTRY_VERIFY(stories->operable());
+            settings->tabs()->select(0);
 
             // 日本語 redraws the app; "Large" enlarges it.
             settings->tabs()->select(1);

@@ -72,6 +72,33 @@ private slots:
         StoryMediaCache::setBaseForTest({});
         StoriesStore::resetForTest();
     }
+
+    // A story for "Only 2 people" keeps its audience's size in the demo's records and feed.
+    void demoKeepsTheAudienceSize() {
+        QStandardPaths::setTestModeEnabled(true);
+        DemoEngineEnv env;
+        QVERIFY2(env.start(), qPrintable(env.error));
+        StoriesStore::resetForTest();
+        StoriesStore& store = StoriesStore::I();
+        runTask(store.refresh());
+        runTask(store.setAudience(QStringLiteral("only"), {2, 3}));
+        StoryDraft d;
+        d.kind = "text";
+        d.text = "Only for two";
+        d.bg = "#1565C0";
+        store.enqueue({d});
+        QVERIFY(waitUntil([&store] { return !store.pumping() && store.queue().isEmpty(); }, 10000));
+        // A fresh store reads the feed as a restart would.
+        StoriesStore::resetForTest();
+        runTask(StoriesStore::I().refresh());
+        StoryItemPtr mine;
+        for (const StoryItemPtr& s : StoriesStore::I().me()->stories)
+            if (s->text() == QLatin1String("Only for two")) mine = s;
+        QVERIFY(mine);
+        QCOMPARE(mine->audience(), QStringLiteral("only"));
+        QCOMPARE(mine->audienceCount(), 2);
+        StoriesStore::resetForTest();
+    }
 };
 
 QUILTA_TEST(StoriesDemoServerTest)

@@ -203,6 +203,30 @@ private slots:
         }
     }
 
+    // A server that leaves "audience_count" out of its records: the own story still says how
+    // many people it went to (the number sent), also after the feed refreshes.
+    void audienceCountFallsBackToWhatWasSent_data() {
+        QTest::addColumn<bool>("serverKeepsIt");
+        QTest::newRow("server leaves it out") << false;
+        QTest::newRow("server keeps it") << true;
+    }
+    void audienceCountFallsBackToWhatWasSent() {
+        QFETCH(bool, serverKeepsIt);
+        StoriesTestEnv env;
+        env.stories.keepAudienceCount = serverKeepsIt;
+        env.stories.authors = {FakeChatStories::author(7, "Me", {}, true)};
+        StoriesStore& store = StoriesStore::I();
+        runTask(store.setAudience(QStringLiteral("only"), {4, 5}));
+        store.enqueue({textDraft("two of you")});
+        QVERIFY(waitUntil([&store] { return !store.pumping() && store.queue().isEmpty(); }, 10000));
+        QVERIFY(store.me());
+        QCOMPARE(store.me()->stories.size(), 1);
+        QCOMPARE(store.me()->stories.first()->audienceCount(), 2);
+        runTask(store.refresh());
+        QCOMPARE(store.me()->stories.first()->audienceCount(), 2);
+        QCOMPARE(store.me()->stories.first()->record().contains("audience_count"), true);
+    }
+
     void answersDecideSuccess_data() {
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<bool>("ok");

@@ -146,6 +146,43 @@ private slots:
         QVERIFY(waitUntil([&env] { return env.nav->depth() == 1; }, 3000));
     }
 
+    // Closing with text typed asks first: Cancel keeps the draft (and the focus in the field),
+    // Discard closes. "Type something." leaves the focus in the field.
+    void closingWithTextAsksBeforeDiscarding() {
+        StoriesTestEnv env;
+        env.window->resize(1280, 800);
+        env.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(env.window.get()));
+        auto* base = new QWidget;
+        env.nav->setFirst(base, "home");
+        auto* composer = new StoryTextComposerScreen;
+        env.nav->push(composer, "story_text");
+        QVERIFY(waitUntil([&] { return composer->editor()->hasFocus(); }, 3000));
+        composer->send();
+        QCOMPARE(StoriesTestEnv::barText(), QStringLiteral("Type something."));
+        QVERIFY(waitUntil([&] { return composer->editor()->hasFocus(); }, 3000));
+
+        composer->editor()->typeText(QStringLiteral("Half a thought"));
+        QTest::keyClick(composer->editor(), Qt::Key_Escape);
+        QAbstractButton* cancel = nullptr;
+        QVERIFY(waitUntil([&] { return (cancel = env.window->findChild<QAbstractButton*>("confirm-cancel")) != nullptr; }, 3000));
+        auto* title = env.window->findChild<QWidget*>("confirm-title");
+        QVERIFY(title);
+        QVERIFY(composer->askingToDiscard());
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return !composer->askingToDiscard(); }, 3000));
+        QCOMPARE(env.nav->top(), static_cast<QWidget*>(composer));
+        QCOMPARE(composer->editor()->toPlainText(), QStringLiteral("Half a thought"));
+
+        QPointer<StoryTextComposerScreen> guard(composer);
+        composer->close();
+        QAbstractButton* discard = nullptr;
+        QVERIFY(waitUntil([&] { return (discard = env.window->findChild<QAbstractButton*>("confirm-ok")) != nullptr && discard->isVisible(); }, 3000));
+        QTest::mouseClick(discard, Qt::LeftButton);
+        QVERIFY(waitUntil([&env] { return env.nav->depth() == 1; }, 3000));
+        QVERIFY(StoriesStore::I().queue().isEmpty());
+    }
+
     void peopleOffered() {
         const QStringList all = [] {
             QStringList names;
@@ -492,6 +529,11 @@ private slots:
             QCoreApplication::processEvents();
             QVERIFY(env.window->grab().save(composeRenderPath("text-composer-" + tag)));
             composer->close();
+            QAbstractButton* discard = nullptr;
+            QVERIFY(waitUntil([&] { return (discard = env.window->findChild<QAbstractButton*>("confirm-ok")) != nullptr; }, 3000));
+            QVERIFY(env.window->grab().save(composeRenderPath("text-composer-discard-" + tag)));
+            QTest::mouseClick(discard, Qt::LeftButton);
+            QVERIFY(waitUntil([&env] { return qobject_cast<StoryTextComposerScreen*>(env.nav->top()) == nullptr; }, 3000));
             fireAndForget(showStoryPrivacy(env.window.get()));
             auto* sheet = waitFor<StoryPrivacySheet>(env.window.get());
             QVERIFY(sheet);

@@ -120,6 +120,10 @@ QJsonObject FakeCallHistory::act(const QString& action, const QJsonObject& param
             if (!item.contains(QLatin1String("can_call"))) item.insert(QStringLiteral("can_call"), true);
             return {{QStringLiteral("ok"), true}, {QStringLiteral("item"), item}};
         }
+        if (contactWithoutCalls) {
+            if (const std::optional<QJsonObject> item = contactWithoutCalls(conversation))
+                return {{QStringLiteral("ok"), true}, {QStringLiteral("item"), *item}};
+        }
         return {{QStringLiteral("ok"), false}, {QStringLiteral("error"), QStringLiteral("not_found")}};
     }
     if (action == QLatin1String("seen")) {

@@ -23,6 +23,7 @@
 #include <QtCore/QList>
 #include <QtCore/QObject>
 
+#include <functional>
 #include <optional>
 
 namespace quilta::test {
@@ -44,6 +45,9 @@ public:
     std::optional<QJsonObject> record(qint64 id) const;
     // The "contact" item of a conversation (replaces the derived one).
     void setContact(qint64 conversationId, const QJsonObject& item) { contacts_.insert(conversationId, item); }
+    // The "contact" item of a conversation with no call yet (a person never called), when known;
+    // without it such a conversation answers {"ok": false, "error": "not_found"}.
+    std::function<std::optional<QJsonObject>(qint64 conversationId)> contactWithoutCalls;
     // The list replies' "can_start_call"; none leaves the key out.
     void setCanStartCall(std::optional<bool> can) { canStart_ = can; }
     qint64 seenThrough() const { return seenThrough_; }

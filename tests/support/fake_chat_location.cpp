@@ -74,8 +74,10 @@ void FakeChatLocation::announceShare(const QJsonObject& share) {
 void FakeChatLocation::endShare(qint64 shareId) {
     auto it = shares_.find(shareId);
     if (it == shares_.end()) return;
+    const bool was = it->value(QStringLiteral("active")).toBool();
     it->insert(QStringLiteral("active"), false);
     announceShare(*it);
+    if (was && onShareEnded) onShareEnded(*it);
 }
 
 Reply FakeChatLocation::answer(const QString& action, const RecordedRequest& r) {
@@ -144,6 +146,19 @@ Reply FakeChatLocation::ping(const Who& who, const RecordedRequest& r) {
         last.insert(QStringLiteral("source"), QStringLiteral("ip"));
     }
     prefs.insert(QStringLiteral("last"), last);
+    if (recordPings) {
+        QJsonObject record{{QStringLiteral("created_at"), last.value(QStringLiteral("created_at"))},
+                           {QStringLiteral("os"), p.value(QStringLiteral("platform"))},
+                           {QStringLiteral("app"), QStringLiteral("quilta_app")},
+                           {QStringLiteral("policy"), last.value(QStringLiteral("policy"))}};
+        if (p.has(QStringLiteral("lat"))) {
+            record.insert(QStringLiteral("lat"), last.value(QStringLiteral("lat")));
+            record.insert(QStringLiteral("lng"), last.value(QStringLiteral("lng")));
+            record.insert(QStringLiteral("accuracy_m"), last.value(QStringLiteral("accuracy_m")));
+        }
+        if (placeOfPing) placeOfPing(record);
+        history[who.id].append(record);
+    }
     if (onPing) onPing(p);
     const qint64 next = nextInS ? *nextInS : qint64(prefs.value(QStringLiteral("interval_min")).toInt(15)) * 60;
     QJsonObject reply{{QStringLiteral("ok"), true}};
@@ -199,13 +214,21 @@ Reply FakeChatLocation::shareChange(const QString& action, const Who& who, const
     if (it == shares_.end() || it->value(QStringLiteral("user_id")).toInteger() != who.id)
         return Reply::error(404, QStringLiteral("share_not_found"));
     const bool expired = QDateTime::fromString(it->value(QStringLiteral("expires_at")).toString(), Qt::ISODate).toMSecsSinceEpoch() <= now();
-    if (expired) it->insert(QStringLiteral("active"), false);
+    if (expired && it->value(QStringLiteral("active")).toBool()) {
+        it->insert(QStringLiteral("active"), false);
+        if (onShareEnded) onShareEnded(*it);
+    }
     if (!it->value(QStringLiteral("active")).toBool()) {
         QJsonObject body{{QStringLiteral("ok"), false}, {QStringLiteral("error"), QStringLiteral("share_ended")}, {QStringLiteral("share"), *it}};
         return Reply::json(body, 410);
     }
     if (action == QLatin1String("location_share_stop")) {
         it->insert(QStringLiteral("active"), false);
+        it->insert(QStringLiteral("ended_at"), isoUtc(now()));
+        const QJsonObject ended = *it;
+        announceShare(ended);
+        if (onShareEnded) onShareEnded(ended);
+        return Reply::json(QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("share"), ended}});
     } else {
         it->insert(QStringLiteral("lat"), r.value(QStringLiteral("lat")).toDouble());
         it->insert(QStringLiteral("lng"), r.value(QStringLiteral("lng")).toDouble());

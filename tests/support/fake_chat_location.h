@@ -72,6 +72,11 @@ public:
     std::function<void(const QJsonObject& event)> announce;
     // Told of every recorded ping.
     std::function<void(const Ping& ping)> onPing;
+    // Pings also become entries of the user's history (as on the server), with "created_at",
+    // "os" (the ping's "platform"), "app" ("quilta_app"), "policy", and "lat"/"lng" for a position;
+    // `placeOfPing` may add the place keys ("place", "place_key", "country_code", "country_name").
+    bool recordPings = false;
+    std::function<void(QJsonObject& record)> placeOfPing;
 
     // A recorded connection location: "created_at" (ISO), "os", "app", "policy", "place",
     // "place_key", "country_code", "country_name", and "lat"/"lng" (both absent: IP only).
@@ -94,6 +99,9 @@ public:
     void endShare(qint64 shareId);
     // Told of every share started through "location_share_start" (the demo posts its message).
     std::function<void(const QJsonObject& share)> onShareStarted;
+    // Told when a share stops being active (stopped, expired or ended by the server), with the
+    // share as it is now (the demo updates the share's message).
+    std::function<void(const QJsonObject& share)> onShareEnded;
     // A share made on the server's side (another person's), announced; its id ("share_id" is set).
     qint64 addShare(QJsonObject share);
     // Moves a share to a new position now (announced); false when unknown. A non-empty

@@ -228,6 +228,13 @@ Reply FakeChatStories::createStory(const RecordedRequest& r) {
                   {QStringLiteral("seen"), true},
                   {QStringLiteral("created_at"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate)},
                   {QStringLiteral("expires_at"), QDateTime::currentDateTimeUtc().addDays(1).toString(Qt::ISODate)}};
+    if (keepAudienceCount) {
+        const QString audience = field(QStringLiteral("audience"));
+        const qsizetype people = audience.isEmpty() || audience == QLatin1String("all")
+                                     ? 0
+                                     : field(QStringLiteral("audience_ids")).split(QLatin1Char(','), Qt::SkipEmptyParts).size();
+        s.insert(QStringLiteral("audience_count"), qint64(people));
+    }
     if (!c.fileData.isEmpty()) {
         const QString name = QStringLiteral("created-") + QString::number(id);
         addMedia(name, c.fileData);

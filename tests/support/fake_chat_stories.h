@@ -54,6 +54,9 @@ public:
     QString createStatus = QStringLiteral("processing");
     std::optional<QJsonObject> createAnswer;
     int createDelayMs = 0;  // each "story_create" answer waits this long
+    // Created stories keep "audience_count", the number of "audience_ids" sent (false: the
+    // record leaves it out, as older servers do).
+    bool keepAudienceCount = true;
     qint64 myUserId = 7;
     QString myName = QStringLiteral("Test User");
     QHash<qint64, QList<QJsonObject>> viewers;

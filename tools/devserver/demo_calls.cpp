@@ -252,6 +252,31 @@ DemoCalls::DemoCalls(quilta::test::FakeServers& servers, const DemoWorkspace& wo
 
     server_.install(servers_.chat());
     seedDemoCallHistory(history_, QDateTime::currentMSecsSinceEpoch());
+    // A colleague never called has an empty history, not an unknown one.
+    history_.contactWithoutCalls = [this, &workspace](qint64 conversationId) -> std::optional<QJsonObject> {
+        const DemoConversation* c = workspace.conversation(conversationId);
+        if (!c || (c->type != QLatin1String("direct") && c->type != QLatin1String("group"))) return std::nullopt;
+        const bool group = c->type == QLatin1String("group");
+        qint64 peer = 0;
+        for (qint64 member : c->members) {
+            if (member != meId_) peer = member;
+        }
+        QString name = c->name;
+        QString avatar;
+        if (!group && peer > 0) {
+            const QJsonObject user = workspace.user(peer);
+            if (name.isEmpty()) name = user.value(QStringLiteral("name")).toString();
+            avatar = user.value(QStringLiteral("avatar_url")).toString();
+        }
+        return QJsonObject{{QStringLiteral("id"), 0},
+                           {QStringLiteral("conversation_id"), conversationId},
+                           {QStringLiteral("peer_user_id"), group ? 0 : peer},
+                           {QStringLiteral("peer_name"), name},
+                           {QStringLiteral("peer_avatar"), avatar},
+                           {QStringLiteral("is_group"), group},
+                           {QStringLiteral("source"), QStringLiteral("quilta")},
+                           {QStringLiteral("can_call"), !group && peer > 0}};
+    };
     history_.install(servers_.chat());
     connect(&server_, &FakeCallsServer::signalQueued, this, [this](qint64 userId, const QJsonObject& signal) {
         noteSignal(signal);

@@ -185,6 +185,21 @@ void DemoServer::installLocation() {
                              {QStringLiteral("message_id"), m.id},
                              {QStringLiteral("sender_id"), senderId}});
     };
+    // A share that ends is ended in its message too, so the conversation read again (after a
+    // restart) shows it ended.
+    state.location.onShareEnded = [this](const QJsonObject& share) {
+        DemoConversation* c = workspace_.editable(share.value(QStringLiteral("conversation_id")).toInteger());
+        if (!c) return;
+        const QString mediaId = QStringLiteral("loc:%1").arg(share.value(QStringLiteral("share_id")).toInteger());
+        for (DemoMessage& m : c->messages) {
+            if (m.extra.value(QStringLiteral("media_id")).toString() != mediaId) continue;
+            m.extra.insert(QStringLiteral("location"), share);
+            demoLocationLog(QStringLiteral("share %1 ended; its message %2 now says so").arg(mediaId).arg(m.id));
+        }
+    };
+    // The app's own pings are kept in the user's history, named by the nearest demo place.
+    state.location.recordPings = true;
+    state.location.placeOfPing = [](QJsonObject& record) { describeDemoPlace(record); };
     // Aiko shares her live location in her conversation and rides round Ginza.
     {
         const WalkPoint start = aikoAt(0);

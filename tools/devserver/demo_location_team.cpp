@@ -118,6 +118,36 @@ QJsonObject demoPerson(qint64 id, const QString& name, const QJsonObject& last, 
 
 }  // namespace
 
+void describeDemoPlace(QJsonObject& record) {
+    if (!record.contains(QStringLiteral("lat"))) {
+        record.insert(QStringLiteral("place_key"), QStringLiteral("ip"));
+        return;
+    }
+    const double lat = record.value(QStringLiteral("lat")).toDouble();
+    const double lng = record.value(QStringLiteral("lng")).toDouble();
+    const DemoPlace* nearest = nullptr;
+    double best = 30000;
+    for (const DemoPlace* p : {&kDemoTokyo, &kDemoShibuya, &kDemoOsaka, &kDemoSaoPaulo, &kDemoGinza}) {
+        const double dLat = (p->lat - lat) * 111195.0;
+        const double dLng = (p->lng - lng) * 111195.0 * std::cos(qDegreesToRadians(lat));
+        const double d = std::hypot(dLat, dLng);
+        if (d < best) {
+            best = d;
+            nearest = p;
+        }
+    }
+    if (!nearest) {
+        const QString near = QStringLiteral("%1, %2").arg(lat, 0, 'f', 3).arg(lng, 0, 'f', 3);
+        record.insert(QStringLiteral("place"), near);
+        record.insert(QStringLiteral("place_key"), near);
+        return;
+    }
+    record.insert(QStringLiteral("place"), QString::fromUtf8(nearest->place));
+    record.insert(QStringLiteral("place_key"), QLatin1String(nearest->key));
+    record.insert(QStringLiteral("country_code"), QLatin1String(nearest->code));
+    record.insert(QStringLiteral("country_name"), QLatin1String(nearest->country));
+}
+
 void seedDemoLocationTeam(quilta::test::FakeChatLocation& location, qint64 demoId, qint64 nowMs,
                           std::function<DemoTeamPosition()> aikoNow) {
     location.history.insert(demoId, demoMonth(1, nowMs, true));

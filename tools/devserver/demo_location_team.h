@@ -18,4 +18,8 @@ struct DemoTeamPosition {
 void seedDemoLocationTeam(quilta::test::FakeChatLocation& location, qint64 demoId, qint64 nowMs,
                           std::function<DemoTeamPosition()> aikoNow);
 
+// Names the place of a history record from its "lat"/"lng": the nearest demo place within 30 km
+// ("place", "place_key", "country_code", "country_name"), else its rounded coordinates.
+void describeDemoPlace(QJsonObject& record);
+
 }  // namespace quilta::devserver

@@ -195,6 +195,7 @@ void StoriesStore::clear() {
     authors_.clear();
     queue_.clear();
     localPaths_.clear();
+    sentAudienceCounts_.clear();
     enabled_ = false;
     loaded_ = false;
     // The next account starts from everyone, never from the previous user's chosen people.
@@ -248,8 +249,20 @@ void StoriesStore::attachLocal() {
         ids.insert(s->id());
         const auto path = localPaths_.constFind(s->id());
         if (path != localPaths_.constEnd() && QFileInfo::exists(*path)) s->localPath = *path;
+        fillAudienceCount(s);
     }
     queue_.removeIf([&ids](const StoryItemPtr& q) { return q->id() >= 1 && !q->failed && ids.contains(q->id()); });
+}
+
+void StoriesStore::fillAudienceCount(const StoryItemPtr& item) {
+    if (!item || !item->mine()) return;
+    const QJsonValue count = item->record().value(u"audience_count"_s);
+    if (count.isDouble() || (count.isString() && !count.toString().trimmed().isEmpty())) return;
+    const auto sent = sentAudienceCounts_.constFind(item->id());
+    if (sent == sentAudienceCounts_.constEnd()) return;
+    QJsonObject r = item->record();
+    r.insert(u"audience_count"_s, *sent);
+    item->setRecord(r);
 }
 
 void StoriesStore::startPrune() {
@@ -549,7 +562,10 @@ QCoro::Task<bool> StoriesStore::uploadOne(StoryItemPtr item) {
         }
         if (emptyThumbValue(story.value(u"thumb"_s))) story.insert(u"thumb"_s, d.thumb);
         story.insert(u"id"_s, id);
+        // How many people it went to, as sent, for a server that does not say.
+        sentAudienceCounts_.insert(id, qint64(args.audienceIds.size()));
         item->setRecord(story);
+        fillAudienceCount(item);
         item->progress = 1.0;
         if (StoryExportFiles::owns(d.file)) {
             // An exported photo has done its job once the server holds the story.

@@ -93,6 +93,8 @@ private:
     const Derived& derived() const;
     void armRefresh();
     void attachLocal();
+    // An own story the server sent without "audience_count" gets the size it was sent with.
+    void fillAudienceCount(const StoryItemPtr& item);
     StoryAuthorPtr myAuthor() const;
     QList<StoryItemPtr> myProcessing() const;
     void ensurePolling();
@@ -115,6 +117,8 @@ private:
     QList<StoryAuthorPtr> authors_;
     QList<StoryItemPtr> queue_;
     QHash<qint64, QString> localPaths_;
+    // The audience size each own story was sent with (id → people).
+    QHash<qint64, qint64> sentAudienceCounts_;
     std::unique_ptr<ClockTimer> refreshTimer_;
     std::unique_ptr<ClockTimer> pollTimer_;
     std::optional<qint64> pollStart_;

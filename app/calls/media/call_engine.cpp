@@ -73,6 +73,25 @@ void callOnPadAdded(GstElement*, GstPad* pad, gpointer data) {
     callEngineLinkRemotePad(static_cast<CallEngineHook*>(data), pad);
 }
 
+// Whether an object is (inside) one of the sending sources: 0 the sound's, 1 the picture's, -1
+// neither. Any thread; the sources are only compared.
+int callErrorSource(CallEngineShared* shared, GstObject* from) {
+    GstElement* audio = shared->audioSource.load();
+    GstElement* video = shared->videoSource.load();
+    if (!from || (!audio && !video)) return -1;
+    GstObject* at = GST_OBJECT(gst_object_ref(from));
+    int found = -1;
+    while (at && found < 0) {
+        if (audio && at == GST_OBJECT(audio)) found = 0;
+        else if (video && at == GST_OBJECT(video)) found = 1;
+        GstObject* parent = gst_object_get_parent(at);
+        gst_object_unref(at);
+        at = parent;
+    }
+    if (at) gst_object_unref(at);
+    return found;
+}
+
 // Any thread. Errors carry GStreamer's own text (device trouble and the like), never media
 // descriptions.
 GstBusSyncReply callBusMessage(GstBus*, GstMessage* message, gpointer data) {
@@ -84,6 +103,11 @@ GstBusSyncReply callBusMessage(GstBus*, GstMessage* message, gpointer data) {
         const QString text = error ? QString::fromUtf8(error->message) : QStringLiteral("media error");
         if (error) g_error_free(error);
         g_free(debug);
+        const int source = callErrorSource(hook->shared.get(), GST_MESSAGE_SRC(message));
+        if (source >= 0) {
+            hook->relay->post([impl = hook->impl, text, source] { impl->sourceFailed(source == 1, text); });
+            return GST_BUS_DROP;
+        }
         hook->relay->post([impl = hook->impl, text] {
             if (!impl->started) impl->lastError = text;
             Q_EMIT impl->q->mediaError(text);
@@ -200,6 +224,7 @@ void CallEngine::Impl::dropPipeline() {
         gst_object_unref(pipeline);
     }
     pipeline = webrtc = volume = valve = audioPay = videoPay = videoEnc = nullptr;
+    audioSrc = audioEntry = videoSrc = videoEntry = nullptr;
 }
 
 void CallEngine::Impl::startPipeline() {
@@ -241,6 +266,19 @@ QCoro::Task<void> CallEngine::ready() {
         if (!d->started) throw CallEngineError(QStringLiteral("call_not_started"));
         if (!d->lastError.isEmpty()) throw CallEngineError(d->lastError);
         if (d->sinkPadsReady()) co_return;
+        if (waited.elapsed() > d->options.deviceStartMs &&
+            d->options.sources == CallEngineOptions::Sources::DevicesElseTest) {
+            // A device that neither streams nor reports a failure.
+            for (const bool isVideo : {false, true}) {
+                GstElement* pay = isVideo ? d->videoPay : d->audioPay;
+                const QString& kind = isVideo ? d->videoKind : d->audioKind;
+                if (!pay || kind != QLatin1String("device")) continue;
+                GstPad* pad = gst_element_get_static_pad(pay, "src");
+                const bool hasCaps = gst_pad_has_current_caps(pad);
+                gst_object_unref(pad);
+                if (!hasCaps) d->sourceFailed(isVideo, QStringLiteral("no media from the device"));
+            }
+        }
         if (waited.elapsed() > 10000) throw CallEngineError(QStringLiteral("the local media did not start"));
         const std::chrono::milliseconds pause(10);
         co_await QCoro::sleepFor(pause);

@@ -24,6 +24,9 @@ struct CallEngineShared {
     std::atomic<quint64> videoFrames{0};
     std::atomic<int> audioPeak{0};
     std::atomic<bool> blocked{false};
+    // The sending sources now in the pipeline (compared, never used, off the Qt thread).
+    std::atomic<GstElement*> audioSource{nullptr};
+    std::atomic<GstElement*> videoSource{nullptr};
     // Fixed once the pipeline runs.
     GstElement* pipeline = nullptr;     // not owned
     CallFrameSlot* remoteSlot = nullptr;
@@ -50,6 +53,10 @@ struct CallEngine::Impl {
     GstElement* audioPay = nullptr;
     GstElement* videoPay = nullptr;
     GstElement* videoEnc = nullptr;
+    GstElement* audioSrc = nullptr;    // the source and the first element after it
+    GstElement* audioEntry = nullptr;
+    GstElement* videoSrc = nullptr;
+    GstElement* videoEntry = nullptr;
     CallFrameSlot* localSlot = nullptr;
     CallFrameSlot* remoteSlot = nullptr;
 
@@ -90,7 +97,12 @@ struct CallEngine::Impl {
     void addAudioSource();
     void addVideoSource();
     void configureIce(const QList<CallIceServer>& iceServers);
-    GstElement* openSource(const char* deviceFactory, bool isVideo, QString& kind);
+    GstElement* openSource(bool isVideo, QString& kind);
+    GstElement* makeTestSource(bool isVideo);
+    // A sending source failed (a device that stopped, or never started): with
+    // DevicesElseTest its track goes on with the test source; otherwise the failure is reported.
+    void sourceFailed(bool isVideo, const QString& message);
+    void replaceWithTestSource(bool isVideo);
     QString pickAudioSink() const;
     // call_engine.cpp
     void connectSignals();

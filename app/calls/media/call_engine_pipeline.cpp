@@ -1,6 +1,7 @@
 // The elements of a call: the sending branches (source → encoder → payloader → webrtcbin), the
 // ICE settings, and the receiving branch made for each pad webrtcbin adds.
 #include "calls/media/call_engine_impl.h"
+#include "calls/media/call_source_probe.h"
 #include "calls/media/ice_urls.h"
 
 #include <QtCore/QLoggingCategory>
@@ -124,6 +125,19 @@ QList<GstElement*> frameSinkBranch(GstBin* bin, CallFrameSlot* slot, bool leaky)
     return {queue, convert, rgb, sink};
 }
 
+// A capture source ends its stream only when it fails; its end must not end the track, which
+// goes on with another source.
+GstPadProbeReturn dropEosProbe(GstPad*, GstPadProbeInfo* info, gpointer) {
+    GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+    return event && GST_EVENT_TYPE(event) == GST_EVENT_EOS ? GST_PAD_PROBE_DROP : GST_PAD_PROBE_OK;
+}
+
+void dropEndOfStream(GstElement* entry) {
+    GstPad* pad = gst_element_get_static_pad(entry, "sink");
+    gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, dropEosProbe, nullptr, nullptr);
+    gst_object_unref(pad);
+}
+
 GstPad* requestWebrtcSink(GstElement* webrtc) {
     GstPad* pad = gst_element_request_pad_simple(webrtc, "sink_%u");
     if (!pad) throw CallEngineError(QStringLiteral("the call connection has no room for another track"));
@@ -152,43 +166,64 @@ QString CallEngine::Impl::pickAudioSink() const {
     return ok ? QStringLiteral("autoaudiosink") : QStringLiteral("fakesink");
 }
 
-GstElement* CallEngine::Impl::openSource(const char* deviceFactory, bool isVideo, QString& kind) {
-    const auto testSource = [&] {
-        GstElement* src = makeGstElement(isVideo ? "videotestsrc" : "audiotestsrc");
-        if (isVideo) {
-            gst_util_set_object_arg(G_OBJECT(src), "pattern", options.testPattern.toUtf8().constData());
-            g_object_set(src, "is-live", TRUE, "horizontal-speed", 2, nullptr);
-        } else {
-            g_object_set(src, "is-live", TRUE, "freq", options.testToneHz, "volume", 0.3, nullptr);
-            gst_util_set_object_arg(G_OBJECT(src), "wave", "sine");
-        }
+GstElement* CallEngine::Impl::makeTestSource(bool isVideo) {
+    GstElement* src = makeGstElement(isVideo ? "videotestsrc" : "audiotestsrc");
+    if (isVideo) {
+        gst_util_set_object_arg(G_OBJECT(src), "pattern", options.testPattern.toUtf8().constData());
+        g_object_set(src, "is-live", TRUE, "horizontal-speed", 2, nullptr);
+    } else {
+        g_object_set(src, "is-live", TRUE, "freq", options.testToneHz, "volume", 0.3, nullptr);
+        gst_util_set_object_arg(G_OBJECT(src), "wave", "sine");
+    }
+    return src;
+}
+
+// A source element (floating, as made) and its kind, "device" or "test".
+GstElement* CallEngine::Impl::openSource(bool isVideo, QString& kind) {
+    if (options.sources == CallEngineOptions::Sources::Test) {
         kind = QStringLiteral("test");
-        return src;
+        return makeTestSource(isVideo);
+    }
+    const QString description = isVideo ? options.videoDevice : options.audioDevice;
+    const bool fallBack = options.sources == CallEngineOptions::Sources::DevicesElseTest;
+    const auto useTest = [&](const char* why) {
+        qCInfo(lcCallMedia).noquote() << "quilta-call-media:" << (isVideo ? "the camera" : "the microphone") << why
+                                      << "; sending a test" << (isVideo ? "picture" : "tone");
+        kind = QStringLiteral("test");
+        return makeTestSource(isVideo);
     };
-    if (options.sources == CallEngineOptions::Sources::Test) return testSource();
-    GstElement* device = gst_element_factory_make(deviceFactory, nullptr);
+    if (fallBack && CallSourceProbe::cached(description) == CallSourceProbe::Result::Fails)
+        return useTest("gives no media");
+    GError* error = nullptr;
+    GstElement* device = gst_parse_bin_from_description(description.toUtf8().constData(), TRUE, &error);
+    if (error) {
+        g_error_free(error);
+        if (device) gst_object_unref(device);
+        device = nullptr;
+    }
     if (device) {
         gst_object_ref_sink(device);
         if (opensAlone(device)) {
             kind = QStringLiteral("device");
-            return device;  // the caller's reference is the floating one we took
+            return device;  // the reference taken out of the floating state goes with the caller
         }
         gst_object_unref(device);
     }
-    if (options.sources == CallEngineOptions::Sources::DevicesElseTest) {
-        qCInfo(lcCallMedia).noquote() << "quilta-call-media: no" << (isVideo ? "camera" : "microphone")
-                                      << "could be opened; sending a test" << (isVideo ? "picture" : "tone");
-        return testSource();
+    if (fallBack) {
+        CallSourceProbe::markFailed(description);
+        return useTest("could not be opened");
     }
     throw CallEngineError(isVideo ? QStringLiteral("could not open the camera") : QStringLiteral("could not open the microphone"));
 }
 
 void CallEngine::Impl::addAudioSource() {
     GstBin* bin = GST_BIN(pipeline);
-    GstElement* src = openSource("autoaudiosrc", false, audioKind);
+    GstElement* src = openSource(false, audioKind);
     GstElement* convert = makeGstElement("audioconvert");
     GstElement* resample = makeGstElement("audioresample");
-    GstElement* rate = capsFilter("audio/x-raw,rate=48000");
+    // One format whichever source feeds it, so a source replaced during the call changes nothing
+    // downstream.
+    GstElement* rate = capsFilter("audio/x-raw,rate=48000,channels=1");
     volume = makeGstElement("volume");
     g_object_set(volume, "mute", muted ? TRUE : FALSE, nullptr);
     GstElement* enc = makeGstElement("opusenc");
@@ -198,6 +233,10 @@ void CallEngine::Impl::addAudioSource() {
     // A device element was taken out of its floating state by openSource; the bin holds its own
     // reference now, so ours goes.
     if (audioKind == QLatin1String("device")) gst_object_unref(src);
+    audioSrc = src;
+    audioEntry = convert;
+    shared->audioSource.store(src);
+    dropEndOfStream(convert);
     linkOrThrow(src, convert);
     linkOrThrow(convert, resample);
     linkOrThrow(resample, rate);
@@ -210,7 +249,7 @@ void CallEngine::Impl::addAudioSource() {
 
 void CallEngine::Impl::addVideoSource() {
     GstBin* bin = GST_BIN(pipeline);
-    GstElement* src = openSource("v4l2src", true, videoKind);
+    GstElement* src = openSource(true, videoKind);
     GstElement* convert = makeGstElement("videoconvert");
     GstElement* scale = makeGstElement("videoscale");
     GstElement* rate = makeGstElement("videorate");
@@ -238,6 +277,10 @@ void CallEngine::Impl::addVideoSource() {
     gst_util_set_object_arg(G_OBJECT(videoPay), "picture-id-mode", "15-bit");
     gst_bin_add_many(bin, src, convert, scale, rate, size, tee, queue, valve, videoEnc, videoPay, nullptr);
     if (videoKind == QLatin1String("device")) gst_object_unref(src);
+    videoSrc = src;
+    videoEntry = convert;
+    shared->videoSource.store(src);
+    dropEndOfStream(convert);
     linkOrThrow(src, convert);
     linkOrThrow(convert, scale);
     linkOrThrow(scale, rate);
@@ -250,6 +293,42 @@ void CallEngine::Impl::addVideoSource() {
     addSharedProbe(videoPay, "src", GST_PAD_PROBE_TYPE_BUFFER, callOutboundProbe, shared);
     linkToWebrtc(videoPay, webrtc);
     if (localSlot) linkOrThrow(tee, frameSinkBranch(bin, localSlot, true).first());
+}
+
+void CallEngine::Impl::sourceFailed(bool isVideo, const QString& message) {
+    if (disposed || !pipeline) return;
+    QString& kind = isVideo ? videoKind : audioKind;
+    if (options.sources != CallEngineOptions::Sources::DevicesElseTest || kind != QLatin1String("device")) {
+        // A source that fails before its media flows fails the start (ready() reports it).
+        if (!sinkPadsReady()) lastError = message;
+        Q_EMIT q->mediaError(message);
+        return;
+    }
+    qCInfo(lcCallMedia).noquote() << "quilta-call-media:" << (isVideo ? "the camera" : "the microphone") << "failed ("
+                                  << message << "); sending a test" << (isVideo ? "picture" : "tone");
+    CallSourceProbe::markFailed(isVideo ? options.videoDevice : options.audioDevice);
+    replaceWithTestSource(isVideo);
+}
+
+void CallEngine::Impl::replaceWithTestSource(bool isVideo) {
+    GstElement*& src = isVideo ? videoSrc : audioSrc;
+    GstElement* entry = isVideo ? videoEntry : audioEntry;
+    if (!pipeline || !src || !entry) return;
+    GstElement* old = src;
+    (isVideo ? shared->videoSource : shared->audioSource).store(nullptr);
+    gst_element_set_state(old, GST_STATE_NULL);
+    gst_element_unlink(old, entry);
+    gst_bin_remove(GST_BIN(pipeline), old);
+    GstElement* test = makeTestSource(isVideo);
+    gst_bin_add(GST_BIN(pipeline), test);
+    src = test;
+    (isVideo ? videoKind : audioKind) = QStringLiteral("test");
+    (isVideo ? shared->videoSource : shared->audioSource).store(test);
+    if (!gst_element_link(test, entry)) {
+        Q_EMIT q->mediaError(QStringLiteral("the test source could not be linked"));
+        return;
+    }
+    gst_element_sync_state_with_parent(test);
 }
 
 void CallEngine::Impl::configureIce(const QList<CallIceServer>& iceServers) {

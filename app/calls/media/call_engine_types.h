@@ -15,6 +15,12 @@ struct CallEngineOptions {
     // it cannot be opened (machines without a microphone or camera, and the demo).
     enum class Sources { Devices, Test, DevicesElseTest };
     Sources sources = Sources::Devices;
+    // The devices, as GStreamer source descriptions (gst-launch syntax).
+    QString audioDevice = QStringLiteral("autoaudiosrc");
+    QString videoDevice = QStringLiteral("v4l2src");
+    // With DevicesElseTest: a device that has given no media this long after the start is
+    // replaced by its test source (a device that neither streams nor reports an error).
+    int deviceStartMs = 4000;
     // Addresses to offer as host candidates instead of the machine's interfaces. The ICE library
     // skips loopback (and "veth*") interfaces, so two peers on one machine without another
     // network need "127.0.0.1" here.

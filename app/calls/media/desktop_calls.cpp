@@ -2,9 +2,12 @@
 
 #include "calls/media/call_engine.h"
 #include "calls/media/call_frame_slot.h"
+#include "calls/media/call_source_probe.h"
 #include "calls/media/call_tones.h"
 
+#include <QCoro/QCoroTimer>
 #include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QMetaObject>
@@ -64,6 +67,10 @@ DesktopCalls& DesktopCalls::I() {
     std::unique_ptr<DesktopCalls>& instance = desktopCallsInstance();
     if (!instance) {
         instance = std::make_unique<DesktopCalls>(CallEngineOptions::fromEnvironment());
+        // Where a missing microphone is replaced by the test tone, find out now, in the
+        // background, so the first call does not wait for it.
+        if (instance->options_.sources == CallEngineOptions::Sources::DevicesElseTest)
+            CallSourceProbe::probeInBackground(instance->options_.audioDevice);
         // The media and the tone player go while the application still exists, not among the
         // statics at exit.
         static bool routineAdded = false;
@@ -93,6 +100,11 @@ void DesktopCalls::emitEvent(const QString& type, QVariantMap fields) {
     events_->post(fields);
 }
 
+bool DesktopCalls::probesPending(bool video) const {
+    return CallSourceProbe::cached(options_.audioDevice) == CallSourceProbe::Result::Unknown ||
+           (video && CallSourceProbe::cached(options_.videoDevice) == CallSourceProbe::Result::Unknown);
+}
+
 QCoro::Task<QVariantMap> DesktopCalls::start(QVariantMap arguments) {
     dispose();
     const int gen = generation_;
@@ -101,6 +113,19 @@ QCoro::Task<QVariantMap> DesktopCalls::start(QVariantMap arguments) {
     const bool isVideo = videoArg.typeId() == QMetaType::Bool && videoArg.toBool();
     const QList<CallIceServer> servers = CallIceServer::listFrom(arguments.value(QStringLiteral("iceServers")).toList());
 
+    if (options_.sources == CallEngineOptions::Sources::DevicesElseTest) {
+        // Each device is tried once per run: one that does not stream is replaced by its test
+        // source from the start.
+        CallSourceProbe::probeInBackground(options_.audioDevice);
+        if (isVideo) CallSourceProbe::probeInBackground(options_.videoDevice);
+        QElapsedTimer waited;
+        waited.start();
+        while (probesPending(isVideo) && waited.elapsed() < CallSourceProbe::kTimeoutMs + 1000) {
+            const std::chrono::milliseconds pause(20);
+            co_await QCoro::sleepFor(pause);
+            if (!self || gen != generation_) throw CallEngineError(QStringLiteral("call_cancelled"));
+        }
+    }
     CallEngineOptions options = options_;
     const QVariant relay = arguments.value(QStringLiteral("forceRelay"));
     options.relayOnly = relay.typeId() == QMetaType::Bool && relay.toBool();

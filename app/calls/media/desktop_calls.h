@@ -93,6 +93,8 @@ private:
     void emitEvent(const QString& type, QVariantMap fields = {});
     CallTonePlayer* tonePlayer();
 
+    // Whether a device probe this start waits for has not answered yet.
+    bool probesPending(bool video) const;
     CallEngineOptions options_;
     CallEventBus* events_;
     CallFrameSlot* localSlot_;

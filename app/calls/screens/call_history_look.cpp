@@ -1,5 +1,6 @@
 #include "calls/screens/call_history_look.h"
 
+#include "core/base/json.h"
 #include "core/net/app_config.h"
 #include "core/text/app_lang.h"
 #include "l10n/call_history_strings.h"
@@ -45,9 +46,14 @@ QString callDurationLine(qint64 seconds) {
 }
 
 QString callDirectionIcon(const CallRecord& record) {
-    if (record.missed()) return QStringLiteral("call_missed");
-    if (record.disposition() == QLatin1String("outgoing")) return QStringLiteral("call_made");
-    return QStringLiteral("call_received");
+    // The arrow follows "direction" (a declined call of ours still went out); records without it
+    // tell their direction by their disposition.
+    QString direction = asStr(record.map().value(QLatin1String("direction"))).trimmed().toLower();
+    if (direction != QLatin1String("outgoing") && direction != QLatin1String("incoming"))
+        direction = record.disposition() == QLatin1String("outgoing") ? QStringLiteral("outgoing") : QStringLiteral("incoming");
+    if (direction == QLatin1String("outgoing"))
+        return record.missed() ? QStringLiteral("call_missed_outgoing") : QStringLiteral("call_made");
+    return record.missed() ? QStringLiteral("call_missed") : QStringLiteral("call_received");
 }
 
 QColor callAccent(const CallRecord& record) { return record.missed() ? QColor(Tone::danger) : uiTheme().scheme.primary; }

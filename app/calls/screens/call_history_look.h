@@ -20,7 +20,8 @@ QUILTA_APP_EXPORT QString callSubtitle(const CallRecord& record, bool withPhone)
 QUILTA_APP_EXPORT QString callDateText(const QString& started);
 // "Duration: m:ss" with the whole minutes (never carried into hours).
 QUILTA_APP_EXPORT QString callDurationLine(qint64 seconds);
-// "call_missed", "call_made" (outgoing) or "call_received".
+// The arrow of "direction" (else of the disposition): "call_made" or "call_received", and
+// "call_missed_outgoing" / "call_missed" when missed.
 QUILTA_APP_EXPORT QString callDirectionIcon(const CallRecord& record);
 // Red for a missed call, else the theme's primary colour.
 QUILTA_APP_EXPORT QColor callAccent(const CallRecord& record);

@@ -4,6 +4,7 @@
 #include "core/base/fire_and_forget.h"
 #include "core/base/json.h"
 #include "core/net/api.h"
+#include "core/net/api_exception.h"
 #include "core/net/api_params.h"
 #include "l10n/call_history_strings.h"
 
@@ -44,6 +45,22 @@ bool callsPageContactOk(const QJsonObject& reply, qint64 conversationId) {
     const QJsonObject item = asMap(reply.value(QLatin1String("item")));
     return reply.value(QLatin1String("item")).isObject() && asBool(reply.value(QLatin1String("ok"))) &&
            asInt(item.value(QLatin1String("conversation_id"))) == conversationId && item.contains(QLatin1String("can_call"));
+}
+
+// A "contact" reply for a person never called: no history yet, which is an empty history.
+bool callsPageNoHistory(const QJsonObject& reply) {
+    return reply.contains(QLatin1String("ok")) && !asBool(reply.value(QLatin1String("ok"))) &&
+           asStr(reply.value(QLatin1String("error"))) == QLatin1String("not_found");
+}
+
+bool callsPageNoHistory(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const ApiException& e) {
+        return e.status() == 404 || e.code() == QLatin1String("not_found");
+    } catch (...) {
+    }
+    return false;
 }
 
 }  // namespace
@@ -174,8 +191,20 @@ QCoro::Task<bool> CallsPageState::select(CallRecord entry) {
     QPointer<CallsPageState> self(this);
     const int gen = ++selectGen_;
     try {
-        const QJsonObject reply = co_await callsPageEntry(entry);
+        QJsonObject reply;
+        try {
+            reply = co_await callsPageEntry(entry);
+        } catch (...) {
+            if (entry.id() > 0 || !callsPageNoHistory(std::current_exception())) throw;
+            reply = QJsonObject{{QStringLiteral("ok"), false}, {QStringLiteral("error"), QStringLiteral("not_found")}};
+        }
         if (!self || self->stale(gen, self->selectGen_)) co_return false;
+        if (entry.id() <= 0 && entry.conversationId() > 0 && callsPageNoHistory(reply)) {
+            // Nobody called this person yet: the entry itself, with an empty history.
+            QJsonObject item = entry.map();
+            if (!item.contains(QLatin1String("can_call"))) item.insert(QStringLiteral("can_call"), entry.canCall());
+            reply = QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("item"), item}};
+        }
         const QJsonValue rawItem = reply.value(QLatin1String("item"));
         const QJsonObject item = asMap(rawItem);
         bool ok = rawItem.isObject();
@@ -260,6 +289,7 @@ QCoro::Task<void> CallsPageState::refreshVisible() {
     try {
         reply = co_await callsPageEntry(entry);
     } catch (...) {
+        if (entry.id() <= 0 && callsPageNoHistory(std::current_exception())) co_return;  // still no calls
         if (!self || self->refreshStale(refreshGen, selectGen)) co_return;
         self->error_ = callsPageText("action_error");
         emit self->changed();

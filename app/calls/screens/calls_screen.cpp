@@ -236,7 +236,13 @@ void CallsScreen::onApplicationState(Qt::ApplicationState s) {
 }
 
 bool CallsScreen::event(QEvent* e) {
-    if (e->type() == QEvent::ParentChange) rereadPlace();
+    if (e->type() == QEvent::ParentChange) {
+        // A layout change (narrow or wide) moves the page into or out of a desktop page.
+        const bool was = pageVisible();
+        rereadPlace();
+        if (!was && opened_ && isVisible() && pageVisible()) fireAndForget(state_->refreshVisible());
+    }
+    if (e->type() == QEvent::Hide && !e->spontaneous()) hiddenSinceShown_ = true;
     return QWidget::event(e);
 }
 
@@ -244,8 +250,15 @@ void CallsScreen::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!opened_) {
         opened_ = true;
+        hiddenSinceShown_ = false;
         rereadPlace();
         fireAndForget(state_->load(false));
+    } else if (hiddenSinceShown_ && !event->spontaneous()) {
+        // Shown again (another page was in front, or the layout changed): what it shows may be
+        // old.
+        hiddenSinceShown_ = false;
+        rereadPlace();
+        if (pageVisible()) fireAndForget(state_->refreshVisible());
     }
     relayout();
 }

@@ -102,6 +102,7 @@ private:
     bool lifecycleReported_ = false;
     bool resumed_ = true;
     bool opened_ = false;
+    bool hiddenSinceShown_ = false;  // hidden (not by the window system) since it was last shown
     std::optional<bool> leadingNarrow_;
 
     KAppBar* bar_;

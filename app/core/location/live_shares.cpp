@@ -61,7 +61,24 @@ void LocationStore::apply(const QJsonObject& map) {
     if (stored != shares_.constEnd()) {
         const auto storedAt = stored->positionAt();
         const auto incomingAt = locationDate(map.value(QLatin1String("position_at")));
-        if (storedAt && incomingAt && *incomingAt < *storedAt && asBool(map.value(QLatin1String("active")), true)) return;
+        const bool incomingActive = asBool(map.value(QLatin1String("active")), true);
+        if (storedAt && incomingAt && *incomingAt < *storedAt && incomingActive) return;
+        // The newest copy wins: a share known to have ended does not come back to life from a copy
+        // that is not newer (a message stored before the share stopped).
+        const bool storedEnded = !asBool(stored->raw().value(QLatin1String("active")), true);
+        if (storedEnded && incomingActive) {
+            const auto stamp = [](const QJsonObject& m) {
+                std::optional<QDateTime> best;
+                for (const char* key : {"position_at", "ended_at", "updated_at"}) {
+                    const auto at = locationDate(m.value(QLatin1String(key)));
+                    if (at && (!best || *at > *best)) best = at;
+                }
+                return best;
+            };
+            const auto storedStamp = stamp(stored->raw());
+            const auto incomingStamp = stamp(map);
+            if (!incomingStamp || (storedStamp && *incomingStamp <= *storedStamp)) return;
+        }
     }
     LiveShare next = stored != shares_.constEnd() ? stored->merge(map) : LiveShare(map);
     if (stored == shares_.constEnd()) order_.append(id);
@@ -69,6 +86,31 @@ void LocationStore::apply(const QJsonObject& map) {
     emit changed();
     auto& service = liveServiceSlot();
     if (service && service->isRunning(id) && !next.active()) fireAndForget(service->stop(id, false));
+}
+
+namespace {
+
+QCoro::Task<void> locationStoreRefresh(qint64 conversationId) {
+    try {
+        const QJsonObject reply = co_await LocationApi::conversation(conversationId);
+        const QJsonValue list = reply.value(QStringLiteral("shares"));
+        if (list.isArray())
+            for (const QJsonValue& v : list.toArray())
+                if (v.isObject()) LocationStore::I().apply(v.toObject());
+    } catch (...) {
+        // the cards keep what they show
+    }
+}
+
+}  // namespace
+
+void LocationStore::refreshConversation(qint64 conversationId) {
+    if (conversationId <= 0) return;
+    const qint64 now = Clock::I().nowMs();
+    const auto last = refreshedAtMs_.constFind(conversationId);
+    if (last != refreshedAtMs_.constEnd() && now - *last < kRefreshGapMs) return;
+    refreshedAtMs_.insert(conversationId, now);
+    fireAndForget(locationStoreRefresh(conversationId));
 }
 
 std::optional<LiveShare> LocationStore::byId(qint64 shareId) const {

@@ -37,6 +37,11 @@ public:
     // Merges one share map (see the class comment); a map without a positive "share_id" is ignored.
     void apply(const QJsonObject& map);
     std::optional<LiveShare> byId(qint64 shareId) const;
+    // Asks the server for the conversation's shares (at most once a minute per conversation) and
+    // merges them: a card that knows a live share only from its message learns whether it still
+    // runs.
+    void refreshConversation(qint64 conversationId);
+    static constexpr qint64 kRefreshGapMs = 60000;
     // The stored shares of a conversation, in store order.
     QList<LiveShare> forConversation(qint64 conversationId) const;
     // Every stored share, in order of first arrival.
@@ -48,6 +53,7 @@ signals:
 private:
     QList<qint64> order_;
     QHash<qint64, LiveShare> shares_;
+    QHash<qint64, qint64> refreshedAtMs_;
 };
 
 class QUILTA_APP_EXPORT LiveShareService : public QObject {

@@ -228,9 +228,9 @@ QCoro::Task<void> StoryViewerScreen::deleteCurrent() {
         ConfirmOptions options;
         options.confirm = quilta::tr("Apagar", "削除", "Delete");
         options.danger = true;
-        const QString question = quilta::tr("Apagar este story?", "このストーリーを削除しますか？", "Delete this story?") + u"\n\n"_s +
-                                 quilta::tr("Ele some agora para todos e é apagado do servidor.", "全員から今すぐ消え、サーバーからも削除されます。",
-                                    "It disappears for everyone now and is erased from the server.");
+        options.title = quilta::tr("Apagar este story?", "このストーリーを削除しますか？", "Delete this story?");
+        const QString question = quilta::tr("Ele some agora para todos e é apagado do servidor.", "全員から今すぐ消え、サーバーからも削除されます。",
+                                            "It disappears for everyone now and is erased from the server.");
         confirmed = co_await confirmDialog(self, question, options);
     }
     if (!self) co_return;

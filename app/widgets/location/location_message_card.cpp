@@ -138,6 +138,13 @@ void LocationMessageCard::setMessage(const Message& message) {
 
 void LocationMessageCard::refresh() {
     content_ = locationCardContent(message_);
+    // A live share that runs on no device here may have ended meanwhile (its message copy is as
+    // old as the message): ask the conversation's share state.
+    if (content_.live && content_.active && !content_.runningHere) {
+        const qint64 conversation = content_.share && content_.share->conversationId() > 0 ? content_.share->conversationId()
+                                                                                           : message_.conversationId();
+        LocationStore::I().refreshConversation(conversation);
+    }
     directionsBtn_->setVisible(content_.showDirections);
     stopBtn_->setVisible(content_.showStop);
     stopBtn_->setEnabled(!stopping_ && content_.share.has_value());

@@ -215,6 +215,43 @@ void paintPins(QPainter& p, const MapViewport& vp, const QList<MapPin>& pins, do
     p.restore();
 }
 
+std::optional<PinFit> pinsToFit(const QList<MapPin>& pins, QSizeF size, double padding, double minZoom) {
+    if (pins.isEmpty()) return std::nullopt;
+    QList<LatLng> all;
+    for (const MapPin& p : pins) all << p.point;
+    const std::optional<LatLngBounds> everything = LatLngBounds::of(all);
+    if (!everything) return std::nullopt;
+    const QSizeF room(std::max(1.0, size.width() - 2 * padding), std::max(1.0, size.height() - 2 * padding));
+    if (MapViewport::fit(*everything, size, padding, 99, 0).zoom >= minZoom) return PinFit{*everything, 0};
+    // Too far apart: the group of pins that one view at the least zoom, centred on a pin, holds.
+    QList<LatLng> best;
+    bool bestMine = false;
+    for (const MapPin& seed : pins) {
+        const LatLngBounds view = MapViewport(MapCamera{seed.point, minZoom}, room).visibleBounds();
+        QList<LatLng> group;
+        bool mine = false;
+        for (const MapPin& p : pins) {
+            if (!view.contains(p.point)) continue;
+            group << p.point;
+            mine = mine || p.mine;
+        }
+        if (group.size() > best.size() || (group.size() == best.size() && mine && !bestMine)) {
+            best = group;
+            bestMine = mine;
+        }
+    }
+    const std::optional<LatLngBounds> bounds = LatLngBounds::of(best);
+    if (!bounds) return std::nullopt;
+    return PinFit{*bounds, int(pins.size() - best.size())};
+}
+
+QString outsideText(int count) {
+    const QString n = QString::number(count);
+    const QString text = quilta::tr(QStringLiteral("Fora desta vista: ") + n, QStringLiteral("この表示の範囲外: ") + n,
+                                    QStringLiteral("Outside this view: ") + n);
+    return text;
+}
+
 }  // namespace mapview
 
 namespace {
@@ -248,6 +285,39 @@ protected:
     }
 };
 
+// The white pill over the map that says how many pins a fit left outside.
+class OutsideChip : public QWidget {
+public:
+    explicit OutsideChip(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("map-outside-count"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+    void setText(const QString& text) {
+        text_ = text;
+        setAccessibleName(text);
+        const QFont font = uiFont(12, 600);
+        resize(int(std::ceil(textWidth(font, text_))) + 24, 28);
+        update();
+    }
+    QString text() const { return text_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        smooth(p);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+        p.setPen(QColor(0x1E, 0x29, 0x3B));
+        p.setFont(uiFont(12, 600));
+        p.drawText(rect(), Qt::AlignCenter, text_);
+    }
+
+private:
+    QString text_;
+};
+
 }  // namespace
 
 QuiltaMap::QuiltaMap(QuiltaMapOptions options, QWidget* parent, TileLoader* loader) : QWidget(parent), options_(std::move(options)) {
@@ -259,6 +329,7 @@ QuiltaMap::QuiltaMap(QuiltaMapOptions options, QWidget* parent, TileLoader* load
         for (const MapPin& p : options_.pins) pts << p.point;
         view_->setInitialFit(LatLngBounds::of(pts), 48, 16);
     }
+    outsideChip_ = new OutsideChip(this);
     connect(view_, &MapTileView::ready, this, &QuiltaMap::onReady);
     connect(view_, &MapTileView::cameraChanged, this, &QuiltaMap::onCamera);
     connect(view_, &MapTileView::attributionLinkActivated, this, [](const QString& url) {
@@ -329,6 +400,19 @@ void QuiltaMap::placeOverlays() {
     const QSize r = recenter_->sizeHint();
     recenter_->setGeometry(width() - 12 - r.width(), height() - 28 - r.height(), r.width(), r.height());
     recenter_->raise();
+    if (outsideChip_) {
+        outsideChip_->move((width() - outsideChip_->width()) / 2, 12);
+        outsideChip_->raise();
+    }
+}
+
+void QuiltaMap::setOutside(int count) {
+    outside_ = count;
+    auto* chip = static_cast<OutsideChip*>(outsideChip_);
+    if (!chip) return;
+    if (count > 0) chip->setText(mapview::outsideText(count));
+    chip->setVisible(count > 0);
+    placeOverlays();
 }
 
 void QuiltaMap::resizeEvent(QResizeEvent* event) {
@@ -339,6 +423,9 @@ void QuiltaMap::resizeEvent(QResizeEvent* event) {
 void QuiltaMap::onReady() {
     ready_ = true;
     signature_ = mapview::signatureOf(options_.pins);
+    // The first camera fitted the bare points (below the least zoom when they lie far apart):
+    // fit again with room for the markers and the group rule.
+    if (options_.pins.size() >= 2) this->fit();
 }
 
 void QuiltaMap::onCamera(bool byUser) {
@@ -376,10 +463,20 @@ void QuiltaMap::fit() {
     if (pins.size() == 1) {
         ok = view_->moveTo(pins.first().point, options_.interactive ? 16 : 15);
     } else {
-        QList<LatLng> pts;
-        for (const MapPin& p : pins) pts << p.point;
-        ok = view_->fitBounds(*LatLngBounds::of(pts), 48, 16);
+        // Pins too far apart for the least zoom: the largest group, and a word on the others.
+        // A marker stands 52 px tall on its point: the fit keeps room for it above the highest
+        // point, so no pin is cut by the top edge (or hidden under a bar above the map).
+        const double lift = mapview::markerRect(QPointF()).height() / 2;
+        const std::optional<mapview::PinFit> fit = mapview::pinsToFit(pins, QSizeF(view_->size()), 48 + lift, view_->minZoom());
+        if (fit && view_->width() > 0 && view_->height() > 0) {
+            ok = view_->fitBounds(fit->bounds, 48 + lift, 16);
+            const MapCamera c = view_->camera();
+            const QPointF above(view_->width() / 2.0, view_->height() / 2.0 - lift);
+            if (ok) view_->moveTo(view_->viewport().toLatLng(above), c.zoom);
+            setOutside(fit->outside);
+        }
     }
+    if (pins.size() == 1) setOutside(0);
     if (!ok) return;  // not laid out yet: the camera stays
     // after the frame, a nudge that makes the view settle its tiles at the new camera
     QPointer<MapTileView> view(view_);

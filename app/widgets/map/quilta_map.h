@@ -75,6 +75,16 @@ QUILTA_APP_EXPORT QList<MapAttribution> attributionsFor(bool japan);
 QUILTA_APP_EXPORT void paintPins(QPainter& painter, const MapViewport& viewport, const QList<MapPin>& pins, double dpr);
 // The marker box of a pin: 44 × 52 standing on its point.
 QUILTA_APP_EXPORT QRectF markerRect(const QPointF& point);
+// What a fit shows: every pin when all of them fit at `minZoom` inside `size` (less `padding` on
+// each side); otherwise the largest group that does (on a tie the one with the own pin, then the
+// first), and how many pins are left outside.
+struct QUILTA_APP_EXPORT PinFit {
+    LatLngBounds bounds;
+    int outside = 0;
+};
+QUILTA_APP_EXPORT std::optional<PinFit> pinsToFit(const QList<MapPin>& pins, QSizeF size, double padding, double minZoom);
+// "Outside this view: n".
+QUILTA_APP_EXPORT QString outsideText(int count);
 }  // namespace mapview
 
 class QUILTA_APP_EXPORT QuiltaMap : public QWidget {
@@ -94,6 +104,9 @@ public:
     MapTileView* tileView() const { return view_; }
     bool recenterShown() const;
     QWidget* fullscreenButton() const { return fullscreenBtn_; }
+    // Pins the last fit left outside the view (they could not all be shown at the least zoom).
+    int pinsOutside() const { return outside_; }
+    QWidget* outsideChip() const { return outsideChip_; }
     QWidget* recenterButton() const;
 
     // Brings every pin into view.
@@ -120,6 +133,9 @@ private:
     MapTileView* view_ = nullptr;
     QWidget* fullscreenBtn_ = nullptr;
     IconBtn* recenter_ = nullptr;
+    QWidget* outsideChip_ = nullptr;
+    int outside_ = 0;
+    void setOutside(int count);
     bool ready_ = false;
     bool moved_ = false;
     bool japan_ = true;

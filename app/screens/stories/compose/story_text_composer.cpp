@@ -7,6 +7,7 @@
 #include "screens/stories/compose/story_compose_widgets.h"
 #include "screens/stories/compose/story_emoji_picker.h"
 #include "widgets/controls.h"
+#include "widgets/dialogs.h"
 #include "widgets/stories/story_labels.h"
 #include "widgets/toast.h"
 #include "widgets/ui_style.h"
@@ -72,7 +73,8 @@ StoryLimitedEdit::StoryLimitedEdit(QWidget* parent) : QTextEdit(parent) { setAcc
 
 void StoryLimitedEdit::setCentredVertically(bool on) {
     centred_ = on;
-    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this, [this] { recentre(); },
+    // A member, not a lambda: only member functions can be connected once (Qt::UniqueConnection).
+    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this, &StoryLimitedEdit::recentre,
             Qt::UniqueConnection);
     recentre();
 }
@@ -321,6 +323,12 @@ void StoryTextComposerScreen::send() {
     const QString text = edit_->toPlainText().trimmed();
     if (text.isEmpty()) {
         toast(quilta::tr("Escreva alguma coisa.", "何か入力してください。", "Type something."));
+        // The message bar takes no part in typing: the field keeps the focus.
+        edit_->setFocus(Qt::OtherFocusReason);
+        QPointer<StoryLimitedEdit> edit(edit_);
+        QTimer::singleShot(0, this, [edit] {
+            if (edit) edit->setFocus(Qt::OtherFocusReason);
+        });
         return;
     }
     StoryDraft d;
@@ -330,10 +338,46 @@ void StoryTextComposerScreen::send() {
     d.font = font_;
     d.localCopy = true;
     StoriesStore::I().enqueue({d});
-    close();
+    leave();
 }
 
+namespace {
+
+QCoro::Task<void> storyComposerAskDiscard(QPointer<StoryTextComposerScreen> page) {
+    ConfirmOptions options;
+    options.title = quilta::tr("Descartar este status?", "このストーリーを破棄しますか？", "Discard this status?");
+    options.confirm = quilta::tr("Descartar", "破棄", "Discard");
+    options.danger = true;
+    const QString message = quilta::tr("O que você escreveu será perdido.", "入力した内容は失われます。", "What you typed will be lost.");
+    QWidget* context = page.data();
+    const bool discard = co_await confirmDialog(context, message, options);
+    if (!page) co_return;
+    page->discardAsked(discard);
+}
+
+}  // namespace
+
 void StoryTextComposerScreen::close() {
+    if (closed_ || asking_) return;
+    if (edit_->toPlainText().trimmed().isEmpty()) {
+        leave();
+        return;
+    }
+    // Text typed is a draft: closing asks before it is thrown away.
+    asking_ = true;
+    fireAndForget(storyComposerAskDiscard(QPointer<StoryTextComposerScreen>(this)));
+}
+
+void StoryTextComposerScreen::discardAsked(bool discard) {
+    asking_ = false;
+    if (discard) {
+        leave();
+        return;
+    }
+    edit_->setFocus(Qt::OtherFocusReason);
+}
+
+void StoryTextComposerScreen::leave() {
     if (closed_) return;
     Navigator* nav = Navigator::of(this);
     if (!nav || nav->top() != this || !nav->canPop()) return;

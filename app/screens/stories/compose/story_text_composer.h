@@ -51,7 +51,7 @@ protected:
 
 private:
     int room() const;
-    void recentre();
+    void recentre();  // connected once to the document's size changes
     bool centred_ = false;
     int limit_ = 700;
     bool enterSubmits_ = false;
@@ -69,7 +69,11 @@ public:
     void nextBg();
     void nextFont();
     void send();
+    // Closes the composer; with text typed it first asks whether to discard it.
     void close();
+    bool askingToDiscard() const { return asking_; }
+    // The answer to the discard question (true: discard and close).
+    void discardAsked(bool discard);
     // Inserts a picked emoji as the emoji button does.
     void insertEmoji(const QString& emoji);
     void openEmoji();
@@ -81,6 +85,9 @@ protected:
 
 private:
     void rebuild();
+    // Closes without asking.
+    void leave();
+    bool asking_ = false;
     QString bg_ = QStringLiteral("ocean");
     // The background being left while a change fades (250 ms), and how far the new one is in.
     QString fromBg_;
