@@ -409,6 +409,13 @@ private slots:
         QVERIFY2(shown.trimmed().startsWith(QStringLiteral("head")), qPrintable(shown.left(80)));
         QVERIFY(shown.trimmed().endsWith(QStringLiteral("TAILMARK")));
         QCOMPARE(view.loads(), 1);
+        // Far taller than the engine can draw: the view stays drawable and the document scrolls in it.
+        QVERIFY(waitUntil([&view] { return view.scrollsItself(); }, 20000));
+        QVERIFY(view.webView()->height() <= 800);
+        QVERIFY(waitUntil([&view] {
+            return bodyEval(view, QStringLiteral("document.documentElement.scrollHeight > document.documentElement.clientHeight + 1000 && "
+                                                 "getComputedStyle(document.documentElement).overflowY === 'auto'")).toBool();
+        }, 10000));
     }
 
     // Line breaks between words are never trimmed as empty edges; empty blocks at the edges are.

@@ -711,6 +711,9 @@ void MailBodyView::showDocument() {
 void MailBodyView::pageLoaded(bool) {
     if (!web_ || crashed_) return;
     page_->expectLoad = false;
+    // A new document starts as not scrolling itself; a tall one is told again.
+    tall_ = false;
+    applyHeight();
     ready_ = true;
     refit();
     emit ready();
@@ -741,8 +744,33 @@ void MailBodyView::reportHeight(double h) {
     if (std::isnan(h)) return;
     if (std::abs(h - height_) < 1) return;
     height_ = std::clamp(h, double(kMinHeight), double(kMaxHeight));
-    if (web_) web_->setFixedHeight(int(std::ceil(height_)));
+    applyHeight();
     emit heightChanged(int(std::ceil(height_)));
+}
+
+QAbstractScrollArea* MailBodyView::scrollArea() const {
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) return area;
+    return nullptr;
+}
+
+void MailBodyView::applyHeight() {
+    if (!web_) return;
+    // A surface this tall cannot be drawn by the engine (it stays black): a taller document
+    // scrolls inside a view as tall as the reader's visible area instead.
+    const bool tall = height_ > kMaxDrawnHeight;
+    if (tall != tall_ && page_) {
+        page_->runJavaScript(tall ? QStringLiteral("document.documentElement.style.overflow='auto';document.body.style.overflow='visible'")
+                                  : QStringLiteral("document.documentElement.style.overflow='';document.body.style.overflow=''"),
+                             QWebEngineScript::ApplicationWorld);
+    }
+    tall_ = tall;
+    int shown = int(std::ceil(height_));
+    if (tall_) {
+        const QAbstractScrollArea* area = scrollArea();
+        shown = area ? std::max(240, area->viewport()->height() - 16) : 800;
+    }
+    web_->setFixedHeight(shown);
 }
 
 void MailBodyView::resizeEvent(QResizeEvent* e) {
@@ -767,8 +795,9 @@ bool MailBodyView::eventFilter(QObject* watched, QEvent* e) {
         return false;
     }
     if (e->type() != QEvent::Wheel && e->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, e);
-    QAbstractScrollArea* area = nullptr;
-    for (QWidget* w = parentWidget(); w && !area; w = w->parentWidget()) area = qobject_cast<QAbstractScrollArea*>(w);
+    // A document taller than the engine can draw scrolls itself.
+    if (tall_) return false;
+    QAbstractScrollArea* area = scrollArea();
     if (!area) return false;
     if (e->type() == QEvent::Wheel) {
         // The document never scrolls (it is as tall as its content): the wheel scrolls the reader.

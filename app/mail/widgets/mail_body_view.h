@@ -26,6 +26,7 @@
 
 #include <functional>
 
+class QAbstractScrollArea;
 class QFrame;
 class QLabel;
 class QWebEngineView;
@@ -54,6 +55,8 @@ public:
     static constexpr int kStartHeight = 48;
     static constexpr int kMinHeight = 24;
     static constexpr int kMaxHeight = 40000;
+    // The tallest view the engine draws; a taller document scrolls inside the view.
+    static constexpr int kMaxDrawnHeight = 12000;
     // The scheme of the documents and inline pictures the view is handed.
     static constexpr const char* kScheme = "lettra-body";
 
@@ -98,6 +101,8 @@ public:
     // The height given to the document, kept within 24…40000; a change below 1 px is ignored.
     void reportHeight(double h);
     double bodyHeight() const { return height_; }
+    // True while the document is too tall to draw whole and scrolls inside the view.
+    bool scrollsItself() const { return tall_; }
     int lastWidth() const { return lastWidth_; }
 
     // The wrapper document around `cleanHtml` in the current theme's colours.
@@ -144,6 +149,8 @@ private:
     void pageLoaded(bool ok);
     void renderGone();
     void restyle();
+    void applyHeight();
+    QAbstractScrollArea* scrollArea() const;
     void watchInput(QObject* o);
     QString partsSignature() const;
 
@@ -158,6 +165,7 @@ private:
     QString id_;
     QList<MailBodyPart> parts_;
     bool covered_ = false;
+    bool tall_ = false;
     SanitizedMail clean_;
     bool ready_ = false;
     bool crashed_ = false;
