@@ -3,6 +3,7 @@
 #include "app_export.h"
 #include "core/base/fire_and_forget.h"
 #include "core/net/app_messenger.h"
+#include "mail/widgets/mail_body_view.h"
 #include "screens/screen_factories.h"
 #include "screens/shell/app_startup.h"
 #include "screens/shell/engine_wiring.h"
@@ -11,6 +12,9 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtWidgets/QWidget>
+
+// Before the host's application object exists: the mail body view's process settings and scheme.
+extern "C" QUILTA_APP_EXPORT void quilta_app_early() { lettra::MailBodyView::prepareProcess(); }
 
 extern "C" QUILTA_APP_EXPORT void quilta_app_main(QWidget* renderView, quilta::bridge::Messenger* messenger) {
     quilta::setAppMessenger(messenger);

@@ -1,12 +1,16 @@
 // Mail bodies: cleaning a newsletter-like HTML body of 50 KB, 500 KB and 5 MB, and the first
-// paint of the body view (cleaning on a worker, then the document set, laid out and painted
-// offscreen). The memory cases report the resident set with one body shown and after the view
-// is gone.
+// paint of the body view (cleaning on a worker, then the document served, laid out and painted
+// offscreen), cold (a view made each time) and warm (the reader's view reused), with the longest
+// stretch the UI thread spent without turning its event loop. The memory cases report the
+// resident set with one body shown and after the view is gone.
 #include "mail/widgets/mail_body_view.h"
 #include "mail/widgets/mail_html_sanitizer.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QEventLoop>
 #include <QtCore/QFile>
 #include <QtCore/QTimer>
@@ -48,23 +52,65 @@ void BM_SanitiseBody(benchmark::State& state) {
 }
 BENCHMARK(BM_SanitiseBody)->Arg(50 * 1024)->Arg(500 * 1024)->Arg(5 * 1024 * 1024)->Unit(benchmark::kMillisecond);
 
-// From the view's creation to its first painted picture.
+// Waits for the view's document and paints it; returns the longest time the UI thread was busy
+// without turning the event loop (a 2 ms timer's largest gap), in milliseconds.
+double benchShowAndPaint(lettra::MailBodyView& view) {
+    QElapsedTimer gap;
+    gap.start();
+    qint64 longest = 0;
+    QTimer tick;
+    tick.setInterval(2);
+    QObject::connect(&tick, &QTimer::timeout, [&gap, &longest] {
+        longest = std::max(longest, gap.nsecsElapsed());
+        gap.restart();
+    });
+    tick.start();
+    QEventLoop loop;
+    QObject::connect(&view, &lettra::MailBodyView::ready, &loop, &QEventLoop::quit);
+    if (!view.isReady()) loop.exec();
+    tick.stop();
+    longest = std::max(longest, gap.nsecsElapsed());
+    benchmark::DoNotOptimize(view.grab(QRect(0, 0, 800, 600)));
+    return double(longest) / 1e6;
+}
+
+// Cold: from the view's creation to its first painted picture (a web view made each time).
 void BM_FirstPaint(benchmark::State& state) {
     const QString html = benchBodyHtml(state.range(0));
+    double block = 0;
     for (auto _ : state) {
         lettra::MailBodyView view(html, QString(), {});
         view.resize(800, 600);
         view.show();
-        QEventLoop loop;
-        QObject::connect(&view, &lettra::MailBodyView::ready, &loop, &QEventLoop::quit);
-        if (!view.isReady()) loop.exec();
-        benchmark::DoNotOptimize(view.grab(QRect(0, 0, 800, 600)));
+        block = std::max(block, benchShowAndPaint(view));
     }
+    state.counters["max_ui_block_ms"] = block;
 }
 BENCHMARK(BM_FirstPaint)->Arg(50 * 1024)->Arg(500 * 1024)->Arg(5 * 1024 * 1024)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Warm: the reader's view (and its profile) already made and showing another mail; from
+// "open this mail" (setBody) to the first painted picture of the new body.
+void BM_FirstPaintWarm(benchmark::State& state) {
+    const QString a = benchBodyHtml(state.range(0));
+    const QString b = a + QStringLiteral("<p>another mail</p>");
+    lettra::MailBodyView view(QStringLiteral("<p>first</p>"), QString(), {});
+    view.resize(800, 600);
+    view.show();
+    benchShowAndPaint(view);
+    double block = 0;
+    int i = 0;
+    for (auto _ : state) {
+        view.setBody((i++ % 2) ? b : a, QString());
+        block = std::max(block, benchShowAndPaint(view));
+    }
+    state.counters["max_ui_block_ms"] = block;
+}
+BENCHMARK(BM_FirstPaintWarm)->Arg(50 * 1024)->Arg(500 * 1024)->Arg(5 * 1024 * 1024)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The resident memory one shown body adds (the web view's own processes not counted), and what
+// stays after the view is gone.
 void BM_MemoryBodyShown(benchmark::State& state) {
-    const QString html = benchBodyHtml(500 * 1024);
+    const QString html = benchBodyHtml(state.range(0));
     qint64 before = 0, shown = 0, after = 0;
     for (auto _ : state) {
         before = benchRssKb();
@@ -72,10 +118,7 @@ void BM_MemoryBodyShown(benchmark::State& state) {
             auto* view = new lettra::MailBodyView(html, QString(), {});
             view->resize(800, 600);
             view->show();
-            QEventLoop loop;
-            QObject::connect(view, &lettra::MailBodyView::ready, &loop, &QEventLoop::quit);
-            if (!view->isReady()) loop.exec();
-            view->grab();
+            benchShowAndPaint(*view);
             shown = benchRssKb();
             delete view;
         }
@@ -85,7 +128,7 @@ void BM_MemoryBodyShown(benchmark::State& state) {
     state.counters["shown_growth_MB"] = double(shown - before) / 1024.0;
     state.counters["after_close_growth_MB"] = double(after - before) / 1024.0;
 }
-BENCHMARK(BM_MemoryBodyShown)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemoryBodyShown)->Arg(500 * 1024)->Arg(5 * 1024 * 1024)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

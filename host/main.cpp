@@ -24,8 +24,12 @@
 
 namespace {
 
-QString appLibraryPath() {
-    const QString dir = QCoreApplication::applicationDirPath();
+// Before the application exists its directory is not known: it is the program's own, found from
+// /proc/self/exe (or argv[0]).
+QString appLibraryPath(const char* argv0) {
+    QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    if (exe.isEmpty()) exe = QFileInfo(QString::fromLocal8Bit(argv0)).absoluteFilePath();
+    const QString dir = QFileInfo(exe).absolutePath();
     // A QStringList, not a braced list: string-builder temporaries would dangle there.
     const QStringList candidates{dir + QStringLiteral("/libquilta_app.so"),
                                  dir + QStringLiteral("/../lib/quilta/libquilta_app.so")};
@@ -47,6 +51,11 @@ int main(int argc, char** argv) {
     // application exists; Chromium refuses to start its sandbox as root, so only there it is off.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // The app library is loaded first so that its early entry point runs before the application
+    // object exists (the mail body's URL scheme can only be registered then).
+    QLibrary appLib(appLibraryPath(argv[0]));
+    if (appLib.load())
+        if (auto early = reinterpret_cast<QuiltaAppEarlyFn>(appLib.resolve(kQuiltaAppEarlySymbol))) early();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quilta"));
     QApplication::setApplicationDisplayName(QStringLiteral("QUILTA"));
@@ -99,7 +108,6 @@ int main(int argc, char** argv) {
                          if (!later.contains(QLatin1String(host::kAutostartFlag))) window.reopen();
                      });
 
-    QLibrary appLib(appLibraryPath());
     auto entry = reinterpret_cast<QuiltaAppMainFn>(appLib.resolve(kQuiltaAppMainSymbol));
     if (!entry) {
         std::fprintf(stderr, "quilta: cannot load the app library: %s\n", qPrintable(appLib.errorString()));

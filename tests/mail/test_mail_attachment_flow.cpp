@@ -8,6 +8,7 @@
 #include "mail/widgets/attachment_preview_page.h"
 #include "mail/widgets/attachment_scan.h"
 #include "mail/widgets/attachment_tile.h"
+#include "mail/widgets/mail_body_view.h"
 #include "mail/widgets/mail_files.h"
 #include "mail/widgets/scan_dialog.h"
 #include "mail_home_env.h"
@@ -22,6 +23,7 @@
 #include <QtWidgets/QGraphicsScene>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWebEngineWidgets/QWebEngineView>
 
 #include <sys/stat.h>
 
@@ -358,8 +360,15 @@ private slots:
         env.backend.attachmentBytes.insert(QStringLiteral("1|4"), png);
         QWidget host;
         host.resize(1280, 800);
+        // A mail body under the page: its web surface would be drawn over the page.
+        auto* body = new MailBodyView(QStringLiteral("<p>the mail</p>"), {}, {}, &host);
+        body->setGeometry(0, 0, 640, 300);
         host.show();
+        QVERIFY(waitUntil([body] { return body->isReady(); }, 10000));
+        QVERIFY(body->webView()->isVisible());
         AttachmentPreviewPage* page = AttachmentPreviewPage::open(&host, 1, QStringLiteral("INBOX"), flowAtt(QStringLiteral("4"), QStringLiteral("quay-photo.png")));
+        QVERIFY(waitUntil([body] { return body->covered(); }, 5000));
+        QVERIFY(!body->webView()->isVisible());
         QCOMPARE(page->showing(), QStringLiteral("image"));
         QVERIFY(waitUntil([page] { return page->viewer()->scene()->items().size() == 1; }, 10000));
         page->viewer()->setZoom(9);
@@ -368,6 +377,9 @@ private slots:
         QCOMPARE(page->viewer()->zoom(), 1.0);
         QTest::qWait(300);
         QVERIFY(host.grab().save(flowGalleryDir() + QStringLiteral("/mail_attachment_preview_image.png")));
+        delete page;
+        QVERIFY(waitUntil([body] { return !body->covered(); }, 5000));
+        QVERIFY(body->webView()->isVisible());
         // A picture that cannot be read shows the failure view with the download.
         env.backend.attachmentBytes.insert(QStringLiteral("1|5"), QByteArray("not a picture"));
         AttachmentPreviewPage broken(1, QStringLiteral("INBOX"), flowAtt(QStringLiteral("5"), QStringLiteral("broken.png")));

@@ -14,6 +14,9 @@
 #include <QtTest/QtTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QVBoxLayout>
 #include <QtWebEngineCore/QWebEnginePage>
 #include <QtWebEngineCore/QWebEngineScript>
 #include <QtWebEngineWidgets/QWebEngineView>
@@ -359,7 +362,7 @@ private slots:
         QVERIFY(waitUntil([this] { return !opened.isEmpty(); }, 10000));
         QCOMPARE(opened, QStringList{QStringLiteral("https://a.example/x")});
         QTest::qWait(200);
-        QCOMPARE(view.webView()->page()->url().scheme(), QStringLiteral("data"));
+        QCOMPARE(view.webView()->page()->url(), view.documentUrl());
         QCOMPARE(view.loads(), 1);
     }
 
@@ -386,17 +389,148 @@ private slots:
         QCOMPARE(label->font().italic(), italic);
     }
 
-    void hugeBodyIsCut() {
-        const QString html = QStringLiteral("<p>head</p><p>") + QStringLiteral("<b>word</b> ").repeated(MailBodyView::kMaxShownBytes / 10) +
-                             QStringLiteral("</p><p>TAILMARK</p>");
+    // A 5 MB body is served whole from memory through the module's scheme, not cut.
+    void hugeBodyShowsWhole() {
+        QString html = QStringLiteral("<p>head</p>");
+        for (int n = 0; html.size() < 5 * 1024 * 1024; ++n)
+            html += QStringLiteral("<p>Paragraph %1 of the long newsletter: <b>berth windows</b>, cold-chain lanes and pilot boarding "
+                                   "times, repeated until the mail is five megabytes long. Lorem ipsum dolor sit amet, consectetur "
+                                   "adipiscing elit, sed do eiusmod tempor incididunt ut labore et dolore magna aliqua.</p>")
+                        .arg(n);
+        html += QStringLiteral("<p>TAILMARK</p>");
         MailBodyView view(html, {}, {});
         view.resize(600, 400);
         view.show();
-        QVERIFY(waitUntil([&view] { return view.isReady(); }, 60000));
-        QVERIFY(view.sanitized().truncated);
+        QVERIFY(waitUntil([&view] { return view.isReady(); }, 120000));
+        QVERIFY(!view.sanitized().truncated);
+        QCOMPARE(view.documentUrl().scheme(), QString::fromLatin1(MailBodyView::kScheme));
+        QCOMPARE(view.webView()->page()->url(), view.documentUrl());
         const QString shown = bodyPageText(view);
         QVERIFY2(shown.trimmed().startsWith(QStringLiteral("head")), qPrintable(shown.left(80)));
-        QVERIFY(!shown.contains(QStringLiteral("TAILMARK")));
+        QVERIFY(shown.trimmed().endsWith(QStringLiteral("TAILMARK")));
+        QCOMPARE(view.loads(), 1);
+        // Far taller than the engine can draw: the view stays drawable and the document scrolls in it.
+        QVERIFY(waitUntil([&view] { return view.scrollsItself(); }, 20000));
+        QVERIFY(view.webView()->height() <= 800);
+        QVERIFY(waitUntil([&view] {
+            return bodyEval(view, QStringLiteral("document.documentElement.scrollHeight > document.documentElement.clientHeight + 1000 && "
+                                                 "getComputedStyle(document.documentElement).overflowY === 'auto'")).toBool();
+        }, 10000));
+    }
+
+    // Line breaks between words are never trimmed as empty edges; empty blocks at the edges are.
+    void lineBreaksKept_data() {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("breaks");
+        QTest::newRow("plain mail as breaks") << "Hello!<br><br>Invitation: Team sync<br>When: Thursday 10:00"
+                                              << "Hello!\n\nInvitation: Team sync\nWhen: Thursday 10:00" << 3;
+        QTest::newRow("composer's own mail") << "Hi Ana,<br><br><b>Thanks</b> for the notes.<br>Best,<br>Rui"
+                                             << "Hi Ana,\n\nThanks for the notes.\nBest,\nRui" << 4;
+        QTest::newRow("invitation in one block") << "<div>Invitation: Review<br>When: Thursday<br>Where: Room 2</div>"
+                                                 << "Invitation: Review\nWhen: Thursday\nWhere: Room 2" << 2;
+        QTest::newRow("signature with empty edges") << "<div><br></div><p></p>-- <br>Ana Costa<br>ACME<br><div><br></div><br>"
+                                                    << "--\nAna Costa\nACME" << 2;
+        QTest::newRow("edges of breaks only") << "<br><br>Line one<br>Line two<br><br>" << "Line one\nLine two" << 1;
+        QTest::newRow("styled mail") << "<style>p{margin:0}</style><p></p><p>One</p><p>Two</p><p>&nbsp;</p>" << "One\n\nTwo" << 0;
+    }
+    void lineBreaksKept() {
+        QFETCH(QString, html);
+        QFETCH(QString, text);
+        QFETCH(int, breaks);
+        MailBodyView view(html, {}, {});
+        view.resize(500, 300);
+        view.show();
+        QVERIFY(waitUntil([&view] { return view.isReady(); }, 10000));
+        QVERIFY(waitUntil([&view] { return bodyEval(view, QStringLiteral("document.title")).toString().toDouble() > 0; }, 10000));
+        QCOMPARE(bodyEval(view, QStringLiteral("document.getElementById('mgw').querySelectorAll('br').length")).toInt(), breaks);
+        QCOMPARE(bodyEval(view, QStringLiteral("document.getElementById('mgw').innerText")).toString().trimmed(), text);
+    }
+
+    // "cid:" pictures are answered from the parts the view was handed, whatever their size.
+    void inlinePartsServed() {
+        QImage img(8, 6, QImage::Format_RGB32);
+        img.fill(Qt::blue);
+        QByteArray png;
+        QBuffer buf(&png);
+        buf.open(QIODevice::WriteOnly);
+        img.save(&buf, "PNG");
+        MailBodyView view(QStringLiteral("<p>Logo</p><img src=\"cid:Logo@X\"><img src='cid:missing@x'>"), {}, {});
+        view.resize(400, 300);
+        view.show();
+        QVERIFY(waitUntil([&view] { return view.isReady(); }, 10000));
+        QCOMPARE(view.loads(), 1);
+        view.setInlineParts({MailBodyPart{QStringLiteral("logo@x"), QByteArrayLiteral("image/png"), png}});
+        QVERIFY(waitUntil([&view] { return view.isReady() && view.loads() == 2; }, 10000));
+        QVERIFY(waitUntil([&view] { return bodyEval(view, QStringLiteral("document.images[0].naturalWidth")).toInt() == 8; }, 10000));
+        QVERIFY(bodyEval(view, QStringLiteral("document.images[0].src")).toString().startsWith(QStringLiteral("lettra-body:/part/")));
+        QCOMPARE(bodyEval(view, QStringLiteral("document.images[1].naturalWidth")).toInt(), 0);
+        // The same parts again change nothing.
+        view.setInlineParts({MailBodyPart{QStringLiteral("logo@x"), QByteArrayLiteral("image/png"), png}});
+        QTest::qWait(100);
+        QCOMPARE(view.loads(), 2);
+    }
+
+    // The wheel and the scrolling keys over the body scroll the reader around it.
+    void wheelAndKeysScrollTheReader() {
+        QString html;
+        for (int i = 0; i < 200; ++i) html += QStringLiteral("<p>line %1</p>").arg(i);
+        QScrollArea area;
+        auto* inner = new QWidget;
+        auto* col = new QVBoxLayout(inner);
+        auto* view = new MailBodyView(html, {}, {}, inner);
+        col->addWidget(view);
+        area.setWidget(inner);
+        area.setWidgetResizable(true);
+        area.resize(500, 400);
+        area.show();
+        QVERIFY(waitUntil([view] { return view->isReady() && view->bodyHeight() > 2000; }, 10000));
+        QVERIFY(waitUntil([&area] { return area.verticalScrollBar()->maximum() > 1000; }, 5000));
+        QWidget* target = view->webView();
+        const QList<QWidget*> inside = view->webView()->findChildren<QWidget*>();
+        if (!inside.isEmpty()) target = inside.last();
+        QScrollBar* bar = area.verticalScrollBar();
+        QCOMPARE(bar->value(), 0);
+        const QPointF at(20, 20);
+        QWheelEvent down(at, target->mapToGlobal(at), QPoint(), QPoint(0, -240), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(target, &down);
+        QVERIFY(bar->value() > 0);
+        const int afterWheel = bar->value();
+        QTest::keyClick(target, Qt::Key_PageDown);
+        QVERIFY(bar->value() > afterWheel);
+        QTest::keyClick(target, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(bar->value(), bar->maximum());
+        QTest::keyClick(target, Qt::Key_Home);
+        QCOMPARE(bar->value(), 0);
+    }
+
+    // A page laid over the window hides the web surface (keeping its place) until it goes.
+    void coverHidesTheWebView() {
+        QWidget window;
+        window.resize(500, 400);
+        auto* col = new QVBoxLayout(&window);
+        auto* view = new MailBodyView(QStringLiteral("<p>body</p>"), {}, {}, &window);
+        col->addWidget(view);
+        window.show();
+        QVERIFY(waitUntil([view] { return view->isReady(); }, 10000));
+        QVERIFY(view->webView()->isVisible());
+        const QRect place = view->webView()->geometry();
+        auto* cover = new QWidget(&window);
+        cover->setGeometry(window.rect());
+        MailBodyCover::add(cover);
+        cover->show();
+        QVERIFY(waitUntil([view] { return view->covered(); }, 5000));
+        QVERIFY(!view->webView()->isVisible());
+        QVERIFY(MailBodyCover::covers(&window));
+        QCOMPARE(view->webView()->geometry(), place);
+        cover->hide();
+        QVERIFY(waitUntil([view] { return !view->covered(); }, 5000));
+        QVERIFY(view->webView()->isVisible());
+        cover->show();
+        QVERIFY(waitUntil([view] { return view->covered(); }, 5000));
+        delete cover;
+        QVERIFY(waitUntil([view] { return !view->covered(); }, 5000));
+        QVERIFY(view->webView()->isVisible());
     }
 
     void sameDocumentNotReloaded() {

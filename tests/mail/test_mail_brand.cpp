@@ -93,7 +93,7 @@ private slots:
     }
 
     void iconsAllDrawn() {
-        QCOMPARE(KIcon::names().size(), 46);
+        QCOMPARE(KIcon::names().size(), 48);
         const QImage help = KIcon::image(QStringLiteral("no-such-icon"), 24, Qt::black);
         for (const QString& name : KIcon::names()) {
             QVERIFY2(KIcon::isKnown(name), qPrintable(name));

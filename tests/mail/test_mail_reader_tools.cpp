@@ -403,17 +403,19 @@ private slots:
         ReaderState::spawn(s.load());
         QVERIFY(waitUntil([&s] { return s.msg().has_value(); }, 10000));
         QCOMPARE(s.msg()->attachments.first().contentId, QStringLiteral("logo@x"));
-        QVERIFY(s.shownHtml(*s.msg()).contains(QStringLiteral("cid:logo@x")));
-        QVERIFY(waitUntil([&s] { return s.shownHtml(*s.msg()).contains(QStringLiteral("data:image/png;base64,")); }, 10000));
-        const QString html = s.shownHtml(*s.msg());
-        QVERIFY(html.contains(QStringLiteral("\"data:image/png;base64,") + QString::fromLatin1(png.toBase64()) + QStringLiteral("\"")));
-        QVERIFY(html.contains(QStringLiteral("cid:prog@x")));
+        QVERIFY(s.inlineParts(*s.msg()).isEmpty());
+        QVERIFY(waitUntil([&s] { return !s.inlineParts(*s.msg()).isEmpty(); }, 10000));
+        const QList<MailBodyPart> got = s.inlineParts(*s.msg());
+        QCOMPARE(got.size(), 1);
+        QCOMPARE(got.first().contentId, QStringLiteral("logo@x"));
+        QCOMPARE(got.first().mimeType, QByteArrayLiteral("image/png"));
+        QCOMPARE(got.first().bytes, png);
         QCOMPARE(s.inlineFetches(), 2);
         const QList<RecordedRequest> parts = env.mailCalls(QStringLiteral("attachment/1"));
         QCOMPARE(parts.size(), 2);
         QCOMPARE(parts.first().queryValue(QStringLiteral("inline")), QStringLiteral("1"));
         // Asked once per mail.
-        s.shownHtml(*s.msg());
+        s.inlineParts(*s.msg());
         QTest::qWait(50);
         QCOMPARE(s.inlineFetches(), 2);
     }

@@ -6,6 +6,8 @@
 #include "mail/screens/compose/compose_screen.h"
 #include "mail/screens/stand_in_page.h"
 #include "mail/widgets/common.h"
+#include "mail/widgets/folder_drawer.h"
+#include "mail/widgets/mail_style.h"
 #include "mail/widgets/mail_body_view.h"
 #include "mail_home_env.h"
 #include "support/test_registry.h"
@@ -17,6 +19,7 @@
 #include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
 #include <QtTest/QtTest>
+#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 
 using namespace lettra;
@@ -131,9 +134,56 @@ private slots:
             QVERIFY2(r.button(b)->isEnabled(), qPrintable(b));
         QVERIFY(r.replyButton()->isEnabled());
         QVERIFY(r.quickReply());
+        // The star is a star (outlined, then filled once starred), never the assistant's sparkles.
+        KIconButton* star = r.button(QStringLiteral("star"));
+        QCOMPARE(star->iconName(), QStringLiteral("star"));
+        QTest::mouseClick(star, Qt::LeftButton);
+        QVERIFY(waitUntil([star] { return star->iconName() == QLatin1String("starFilled"); }, 10000));
         // A single mail: no count badge, and its card has no subject line.
         QVERIFY(!r.findChild<QLabel*>(QStringLiteral("lettra-reader-count")));
         QVERIFY(!r.findChild<QLabel*>(QStringLiteral("lettra-reader-card-subject")));
+    }
+
+    // Pages built in one theme take the other's colours when it changes, both ways: the reader,
+    // its body and the drawer.
+    void builtPagesFollowTheme() {
+        MailHomeEnv env;
+        const QJsonArray rows = MailHomeEnv::inboxRows(1);
+        env.loadMailbox(rows);
+        env.start();
+        extendTheme(false);
+        QWidget host;
+        applyLettraStyle(&host);
+        auto* lay = new QHBoxLayout(&host);
+        auto* drawer = new FolderDrawer(FolderDrawer::Params{}, &host);
+        auto* r = new ReaderScreen(readerParams(rows, 1, false), &host);
+        lay->addWidget(drawer);
+        lay->addWidget(r, 1);
+        host.resize(1100, 700);
+        host.show();
+        QVERIFY(readerShown(*r));
+        const auto surfaceAt = [](QWidget* w, QPoint at) { return w->grab().toImage().pixelColor(at); };
+        for (const bool dark : {true, false, true}) {
+            extendTheme(dark);
+            QCoreApplication::processEvents();
+            const KTokens& t = lettraTheme().tokens;
+            const QColor surface = mailColor(t.surface);
+            // Far below the last card, the reader's own background; the drawer's near its foot.
+            QCOMPARE(surfaceAt(r, QPoint(r->width() / 2, r->height() - 8)), surface);
+            QCOMPARE(surfaceAt(drawer, QPoint(drawer->width() / 2, drawer->height() - 8)), surface);
+            QCOMPARE(r->palette().color(QPalette::Window), surface);
+            MailBodyView* body = r->bodyView();
+            QVERIFY(waitUntil([body] { return body->isReady(); }, 10000));
+            if (body->plainOnly()) {
+                auto* plain = body->findChild<QLabel*>(QStringLiteral("lettra-body-plain"));
+                QVERIFY(plain->styleSheet().contains(MailBodyView::hex(plain->property("lettraEmpty").toBool() ? t.muted : t.text)));
+            }
+            else
+                QVERIFY(body->loadedDocument().contains(MailBodyView::hex(t.text)));
+            auto* brand = drawer->findChild<QLabel*>(QStringLiteral("lettra-drawer-brand"));
+            if (brand) QVERIFY(brand->text().contains(mailColor(t.text).name()));
+        }
+        extendTheme(false);
     }
 
     void previousAndNext() {

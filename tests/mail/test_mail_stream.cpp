@@ -179,6 +179,52 @@ private slots:
         QCOMPARE(n.tapped.value()->uid, qint64(42));
     }
 
+    // New mail through the desktop's alert sink: sender, subject, mailbox and where to open it;
+    // the user's switch stops and restarts them.
+    void newMailRaisesAlerts() {
+        MailTestEnv env;
+        env.backend.seedSimple(QStringLiteral("ana@x.test"), 1);
+        runTask(env.state().startEmbedded(&env.host));
+        QList<MailAlert> alerts;
+        Notifications::setAlertSink([&alerts](const MailAlert& a) {
+            alerts.append(a);
+            return true;
+        });
+        quilta::Prefs::I().remove(AppState::prefKey(QStringLiteral("notify_new_mail")));
+        Notifications& n = Notifications::instance();
+        n.refresh();
+        runTask(n.startStream());
+        QVERIFY(n.permitted());
+        QVERIFY(n.enabled());
+        QVERIFY(waitUntil([&] { return n.isOpen(); }, 3000));
+        QJsonObject row = FakeMailBackend::makeRow(5, QStringLiteral("Quarterly figures"), QStringLiteral("Bo Lima"), QStringLiteral("bo@x.test"),
+                                                   QStringLiteral("2026-01-01T00:00:00Z"), true);
+        row.insert(QStringLiteral("folder"), QStringLiteral("INBOX"));
+        env.backend.pushNew({row});
+        QVERIFY(waitUntil([&] { return alerts.size() == 1; }, 3000));
+        QCOMPARE(alerts.first().sender, QStringLiteral("Bo Lima"));
+        QCOMPARE(alerts.first().subject, QStringLiteral("Quarterly figures"));
+        QCOMPARE(alerts.first().mailbox, QStringLiteral("ana@x.test"));
+        QCOMPARE(alerts.first().tapPayload(), QStringLiteral("INBOX|5"));
+        // Switched off: the row still reaches the list, no alert.
+        QVERIFY(!runTask(n.setEnabled(false)));
+        QCOMPARE(quilta::Prefs::I().getString(AppState::prefKey(QStringLiteral("notify_new_mail"))), QStringLiteral("false"));
+        env.backend.pushNew({FakeMailBackend::makeRow(6, QStringLiteral("S"), QStringLiteral(""), QStringLiteral("cy@x.test"),
+                                                      QStringLiteral("2026-01-01T00:00:00Z"), true)});
+        QTest::qWait(200);
+        QCOMPARE(alerts.size(), 1);
+        // Back on: the sender falls back to the address.
+        QVERIFY(runTask(n.setEnabled(true)));
+        env.backend.pushNew({FakeMailBackend::makeRow(7, QStringLiteral("Hi"), QStringLiteral(""), QStringLiteral("cy@x.test"),
+                                                      QStringLiteral("2026-01-01T00:00:00Z"), true)});
+        QVERIFY(waitUntil([&] { return alerts.size() == 2; }, 3000));
+        QCOMPARE(alerts.last().sender, QStringLiteral("cy@x.test"));
+        QCOMPARE(n.alertsShown(), 2);
+        runTask(n.stopStream());
+        Notifications::setAlertSink({});
+        QVERIFY(!n.permitted());
+    }
+
     void jobTimesOutOnTheClock() {
         MailTestEnv env;
         env.backend.seedSimple(QStringLiteral("ana@x.test"), 1);

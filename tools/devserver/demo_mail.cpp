@@ -123,6 +123,58 @@ void installDemoAttachmentVerdicts(quilta::test::FakeMailBackend& backend) {
 
 }  // namespace
 
+void addDemoReadingMails(QJsonObject& doc) {
+    QJsonArray accounts = doc.value(QStringLiteral("accounts")).toArray();
+    if (accounts.isEmpty()) return;
+    QJsonObject first = accounts.first().toObject();
+    QJsonArray messages = first.value(QStringLiteral("messages")).toArray();
+    const auto mail = [](qint64 uid, const QString& subject, const QString& fromName, const QString& fromAddr, const QString& date,
+                         const QString& text, const QString& html) {
+        return QJsonObject{{QStringLiteral("uid"), uid},
+                           {QStringLiteral("folder"), QStringLiteral("INBOX")},
+                           {QStringLiteral("tab"), QStringLiteral("primary")},
+                           {QStringLiteral("subject"), subject},
+                           {QStringLiteral("snippet"), text.left(90).simplified()},
+                           {QStringLiteral("threadKey"), subject.toLower()},
+                           {QStringLiteral("fromName"), fromName},
+                           {QStringLiteral("fromAddr"), fromAddr},
+                           {QStringLiteral("date"), date},
+                           {QStringLiteral("unread"), true},
+                           {QStringLiteral("flagged"), false},
+                           {QStringLiteral("hasAttachments"), false},
+                           {QStringLiteral("to"), QStringLiteral("demo@quilta.test")},
+                           {QStringLiteral("attachments"), QJsonArray{}},
+                           {QStringLiteral("text"), text},
+                           {QStringLiteral("html"), html}};
+    };
+    // A year of weekly issues in one mail, about 5 MB of markup.
+    QString archive = QStringLiteral("<h1 style=\"color:#0b3d5c;font-family:Arial\">Harbourline Digest — the 2026 archive</h1>");
+    const QString issue = QStringLiteral(
+        "<table width=\"600\" cellpadding=\"8\" style=\"border:1px solid #dde3ea;margin:8px 0\"><tr><td>"
+        "<h2 style=\"color:#0b3d5c;font-family:Arial\">Issue %1</h2>"
+        "<p>Cold-chain lane Santos–Yokohama: <b>%2 reefers</b> moved this week, dwell time down to %3 hours. "
+        "Berth windows at Quay 4 stay open from 06:00; pilots board at the outer buoy. "
+        "<a href=\"https://harbourline.example/digest/%1\">Read the full issue</a>.</p>"
+        "<p style=\"color:#5f6368\">Lorem ipsum dolor sit amet, consectetur adipiscing elit, sed do eiusmod tempor incididunt ut labore "
+        "et dolore magna aliqua. Ut enim ad minim veniam, quis nostrud exercitation ullamco laboris nisi ut aliquip ex ea commodo.</p>"
+        "</td></tr></table>\n");
+    for (int n = 1; archive.size() < 5 * 1024 * 1024; ++n)
+        archive += issue.arg(n).arg(40 + n % 37).arg(18 + n % 11);
+    archive += QStringLiteral("<p><b>End of the archive.</b></p>");
+    messages.prepend(mail(1211, QStringLiteral("Harbourline Digest — the 2026 archive"), QStringLiteral("Harbourline"),
+                          QStringLiteral("digest@harbourline.example"), QStringLiteral("2026-12-16T09:20:00Z"),
+                          QStringLiteral("Harbourline Digest — the 2026 archive. End of the archive."), archive));
+    messages.prepend(mail(1212, QStringLiteral("Invitation: Quay 4 walkthrough"), QStringLiteral("Lena Fischer"),
+                          QStringLiteral("lena.fischer@portops.example"), QStringLiteral("2026-12-16T09:30:00Z"),
+                          QStringLiteral("Hello!\n\nInvitation: Quay 4 walkthrough\nWhen: Thursday 18 December, 10:00–11:00\n"
+                                         "Where: Quay 4 office\n\nLena"),
+                          QStringLiteral("Hello!<br><br>Invitation: Quay 4 walkthrough<br>When: Thursday 18 December, 10:00–11:00<br>"
+                                         "Where: Quay 4 office<br><br>Lena")));
+    first.insert(QStringLiteral("messages"), messages);
+    accounts.replace(0, first);
+    doc.insert(QStringLiteral("accounts"), accounts);
+}
+
 std::shared_ptr<quilta::test::FakeMailBackend> installDemoMail(quilta::test::FakeServers& servers) {
     auto backend = std::make_shared<quilta::test::FakeMailBackend>();
     QFile file(QStringLiteral(":/demo/mail.json"));
@@ -132,6 +184,7 @@ std::shared_ptr<quilta::test::FakeMailBackend> installDemoMail(quilta::test::Fak
         bytes.replace("{{MAIL_URL}}", servers.mailUrl().toString(QUrl::StripTrailingSlash).toUtf8());
         QJsonObject doc = QJsonDocument::fromJson(bytes).object();
         shapeDemoAccounts(doc, demoMailFree());
+        addDemoReadingMails(doc);
         backend->load(doc);
     }
     installDemoNewsletterImages(servers);

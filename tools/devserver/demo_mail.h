@@ -27,6 +27,9 @@ void installDemoAssistant(quilta::test::FakeMailBackend& backend);
 bool demoMailFree();
 void shapeDemoAccounts(QJsonObject& doc, bool free);
 void installDemoDeletionPage(quilta::test::FakeServers& servers);
+// Two mails to read in the demo inbox: a 5 MB newsletter archive (uid 1211, ending in "End of the
+// archive.") and a plain invitation of lines separated by line breaks (uid 1212).
+void addDemoReadingMails(QJsonObject& doc);
 // The demo mailbox's address book and CardDAV account (demo_mail_contacts.cpp).
 void installDemoContacts(quilta::test::FakeMailBackend& backend);
 

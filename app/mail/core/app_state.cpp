@@ -5,6 +5,7 @@
 #include "mail/core/api.h"
 #include "mail/core/cache.h"
 #include "mail/core/config.h"
+#include "mail/core/mail_file_dirs.h"
 #include "mail/l10n/lang.h"
 #include "platform/prefs.h"
 #include "platform/secure_store.h"
@@ -285,6 +286,8 @@ QCoro::Task<void> AppState::signOut(bool callServer) {
         }
         if (!self) co_return;
     }
+    // The user's mail files go with the session (previews, downloads, copies of mails).
+    MailFileDirs::removeUser();
     token_.clear();
     me_.reset();
     signedOut_ = true;
@@ -301,6 +304,7 @@ QCoro::Task<void> AppState::wipeStore() {
     co_await secure_->remove(k(QStringLiteral("owner")));
     if (!self) co_return;
     cache_->clear();
+    MailFileDirs::removeAll();
 }
 
 QCoro::Task<void> AppState::wipeEmbedded() {

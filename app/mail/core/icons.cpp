@@ -58,6 +58,9 @@ const QHash<QString, const char*>& mailIconShapes() {
         {QStringLiteral("external"), R"(<path d="M19 13v6a1 1 0 0 1-1 1H5a1 1 0 0 1-1-1V6a1 1 0 0 1 1-1h6"/><path d="M15 3h6v6"/><path d="M21 3L11 13"/>)"},
         {QStringLiteral("forward"), R"(<path d="M15 6l5 5-5 5"/><path d="M20 11H10a6 6 0 0 0-6 6v2"/>)"},
         {QStringLiteral("replyAll"), R"(<path d="M8 6l-5 5 5 5"/><path d="M12 6l-5 5 5 5"/><path d="M7 11h7a6 6 0 0 1 6 6v2"/>)"},
+        {QStringLiteral("star"), R"(<path d="M12 3.5l2.6 5.4 5.9.8-4.3 4.1 1.1 5.9L12 16.9l-5.3 2.8 1.1-5.9-4.3-4.1 5.9-.8z"/>)"},
+        // Filled in the icon's colour (the shape's fill names it).
+        {QStringLiteral("starFilled"), R"(<path fill="@COLOUR@" d="M12 3.5l2.6 5.4 5.9.8-4.3 4.1 1.1 5.9L12 16.9l-5.3 2.8 1.1-5.9-4.3-4.1 5.9-.8z"/>)"},
     };
     return shapes;
 }
@@ -79,14 +82,15 @@ const QStringList& KIcon::names() {
         QStringLiteral("chevLeft"), QStringLiteral("chevRight"), QStringLiteral("eye"), QStringLiteral("plus"),
         QStringLiteral("user"), QStringLiteral("userPlus"), QStringLiteral("userCheck"), QStringLiteral("chevronDown"),
         QStringLiteral("downloadCloud"), QStringLiteral("more"), QStringLiteral("printer"), QStringLiteral("external"),
-        QStringLiteral("forward"), QStringLiteral("replyAll")};
+        QStringLiteral("forward"), QStringLiteral("replyAll"), QStringLiteral("star"), QStringLiteral("starFilled")};
     return list;
 }
 
 bool KIcon::isKnown(const QString& name) { return mailIconShapes().contains(name); }
 
 QByteArray KIcon::svg(const QString& name, const QColor& color) {
-    const char* shape = mailIconShapes().value(name, kMailHelpShape);
+    QByteArray shape(mailIconShapes().value(name, kMailHelpShape));
+    shape.replace("@COLOUR@", color.name(QColor::HexRgb).toLatin1());
     return QByteArrayLiteral(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24" width="24" height="24" fill="none" stroke=")") +
            color.name(QColor::HexRgb).toLatin1() + QByteArrayLiteral(R"(" stroke-opacity=")") +
            QByteArray::number(color.alphaF(), 'f', 3) +

@@ -15,7 +15,30 @@ std::unique_ptr<Notifications>& mailNotificationsSlot() {
     static std::unique_ptr<Notifications> slot;
     return slot;
 }
+
+Notifications::AlertSink& mailAlertSink() {
+    static Notifications::AlertSink sink;
+    return sink;
+}
 }  // namespace
+
+void Notifications::setAlertSink(AlertSink sink) {
+    mailAlertSink() = std::move(sink);
+    if (Notifications* n = mailNotificationsSlot().get(); n && n->ready_) n->refresh();
+}
+
+bool Notifications::hasAlertSink() { return bool(mailAlertSink()); }
+
+MailAlert Notifications::alertFor(const MailRow& row) {
+    MailAlert a;
+    const AppState& s = AppState::instance();
+    a.mailbox = s.me() ? (s.me()->activeAccount.isEmpty() ? s.me()->email : s.me()->activeAccount) : QString();
+    a.folder = row.folder.isEmpty() ? QStringLiteral("INBOX") : row.folder;
+    a.uid = row.uid;
+    a.sender = row.fromName.trimmed().isEmpty() ? row.fromAddr.trimmed() : row.fromName.trimmed();
+    a.subject = row.subject.trimmed();
+    return a;
+}
 
 Notifications& Notifications::instance() {
     auto& slot = mailNotificationsSlot();
@@ -35,14 +58,22 @@ void Notifications::resetForTest() {
 
 bool Notifications::isOpen() const { return sub_ != nullptr; }
 
-QCoro::Task<void> Notifications::init() {
-    // The desktop has no local alert service of the mobile kind: nothing to set up.
+void Notifications::refresh() {
+    // Alerts are possible when the application gave a sink; the user's switch is on unless they
+    // turned it off.
     ready_ = true;
+    permitted_ = hasAlertSink();
+    enabled_ = permitted_ && quilta::Prefs::I().getBool(AppState::prefKey(QLatin1String(kPrefKey)), true);
+}
+
+QCoro::Task<void> Notifications::init() {
+    refresh();
     co_return;
 }
 
 QCoro::Task<void> Notifications::startStream() {
     wanted_ = true;
+    if (!ready_) co_await init();
     if (sub_ || connecting_ || AppState::instance().token().isEmpty()) co_return;
     connecting_ = true;
     QPointer<Notifications> self(this);
@@ -126,9 +157,9 @@ void Notifications::handleEvent(const QString& name, const QJsonObject& data) {
 }
 
 QCoro::Task<bool> Notifications::requestPermission() {
-    // Only the two mobile services can grant it; neither exists on this desktop.
-    permitted_ = false;
-    co_return false;
+    // The desktop's notification service needs no asking: alerts are allowed when it is there.
+    permitted_ = hasAlertSink();
+    co_return permitted_;
 }
 
 QCoro::Task<bool> Notifications::setEnabled(bool on) {
@@ -144,8 +175,8 @@ QCoro::Task<bool> Notifications::setEnabled(bool on) {
 
 QCoro::Task<void> Notifications::show(MailRow row) {
     if (!ready_) co_await init();
-    // No local alert service on this desktop; the row has already reached onNew.
-    Q_UNUSED(row);
+    if (!permitted_ || !enabled_ || !mailAlertSink()) co_return;
+    if (mailAlertSink()(alertFor(row))) ++alertsShown_;
 }
 
 void Notifications::handleTap(const QString& payload) {

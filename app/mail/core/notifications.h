@@ -1,8 +1,10 @@
 #pragma once
 // Keeps the mail module connected to the mail server's event stream while the mailbox is open:
 // reopens it 5 s (on Clock) after every failure or end while it is wanted and a token is held,
-// hands "new" rows (each uid once until stopStream) to onNew and "sync" to onSync. This desktop
-// has no alert permission, so no alert is ever shown (permitted and enabled stay false).
+// hands "new" rows (each uid once until stopStream) to onNew and "sync" to onSync. New mail is
+// also shown as a desktop alert through the alert sink the application installs (the desktop's
+// notification service, which the chat uses too): alerts are permitted when there is a sink, and
+// shown while the user's switch ("notify_new_mail", on unless they turned it off) is on.
 #include "app_export.h"
 #include "core/base/clock.h"
 #include "core/base/observable.h"
@@ -26,6 +28,18 @@ struct QUILTA_APP_EXPORT TappedAlert {
     bool operator==(const TappedAlert&) const = default;
 };
 
+// One alert for new mail: who sent it, its subject, and where it is.
+struct QUILTA_APP_EXPORT MailAlert {
+    QString mailbox;  // the mailbox it arrived in (alerts are grouped by it)
+    QString folder;
+    qint64 uid = 0;
+    QString sender;
+    QString subject;
+    // "folder|uid", what handleTap takes back.
+    QString tapPayload() const { return folder + QLatin1Char('|') + QString::number(uid); }
+    bool operator==(const MailAlert&) const = default;
+};
+
 class QUILTA_APP_EXPORT Notifications : public QObject {
     Q_OBJECT
 public:
@@ -36,11 +50,21 @@ public:
     static void resetForTest();
 
     QCoro::Task<void> init();
+    // What init decides, at once: permitted when a sink is there, enabled by the user's switch.
+    void refresh();
     QCoro::Task<void> startStream();
     QCoro::Task<void> stopStream();
     QCoro::Task<bool> setEnabled(bool on);
     QCoro::Task<bool> requestPermission();
     QCoro::Task<void> show(MailRow row);
+
+    // Where alerts go (false: it could not show one); none: this desktop cannot show alerts.
+    using AlertSink = std::function<bool(const MailAlert&)>;
+    static void setAlertSink(AlertSink sink);
+    static bool hasAlertSink();
+    // The alert of one new row in the current mailbox.
+    static MailAlert alertFor(const MailRow& row);
+    int alertsShown() const { return alertsShown_; }
 
     // The tap handler of an alert: "folder|uid" sets `tapped`; anything else is ignored.
     void handleTap(const QString& payload);
@@ -67,6 +91,7 @@ private:
     std::unique_ptr<EventStream> sub_;
     std::unique_ptr<quilta::ClockTimer> retry_;
     QSet<qint64> seen_;
+    int alertsShown_ = 0;
 };
 
 }  // namespace lettra

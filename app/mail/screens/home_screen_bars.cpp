@@ -72,7 +72,6 @@ QScrollArea* homeScrollRow(QWidget* parent, QWidget* content, int height) {
 }  // namespace
 
 QWidget* HomeScreen::buildMainBar() {
-    const KTokens& t = lettraTheme().tokens;
     auto* bar = new QWidget(bars_);
     bar->setObjectName(QStringLiteral("lettra-main-bar"));
     auto* row = new QHBoxLayout(bar);
@@ -94,7 +93,9 @@ QWidget* HomeScreen::buildMainBar() {
     title_ = new QLabel(bar);
     title_->setObjectName(QStringLiteral("lettra-title"));
     title_->setTextFormat(Qt::PlainText);
-    title_->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: 600; color: %1;").arg(mailColor(t.text).name()));
+    followLettraTheme(title_, [label = title_] {
+        label->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: 600; color: %1;").arg(mailColor(lettraTheme().tokens.text).name()));
+    });
     row->addWidget(title_, 1);
     const auto action = [this, bar, row](const QString& icon, const QString& tip, const QString& name) {
         auto* b = new KIconButton(icon, L::t(tip), bar);
@@ -125,11 +126,12 @@ QWidget* HomeScreen::buildMainBar() {
 }
 
 QWidget* HomeScreen::buildSelectionBar() {
-    const KTokens& t = lettraTheme().tokens;
     auto* bar = new QWidget(bars_);
     bar->setObjectName(QStringLiteral("lettra-selection-bar"));
     bar->setAttribute(Qt::WA_StyledBackground);
-    bar->setStyleSheet(QStringLiteral("#lettra-selection-bar { background: %1; }").arg(mailColor(t.accentWeak).name()));
+    followLettraTheme(bar, [bar] {
+        bar->setStyleSheet(QStringLiteral("#lettra-selection-bar { background: %1; }").arg(mailColor(lettraTheme().tokens.accentWeak).name()));
+    });
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(6, 0, 12, 0);
     auto* close = new KIconButton(QStringLiteral("x"), QString(), bar);
@@ -138,7 +140,9 @@ QWidget* HomeScreen::buildSelectionBar() {
     row->addWidget(close);
     selCount_ = new QLabel(bar);
     selCount_->setObjectName(QStringLiteral("lettra-sel-count"));
-    selCount_->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: 600; color: %1;").arg(mailColor(t.text).name()));
+    followLettraTheme(selCount_, [label = selCount_] {
+        label->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: 600; color: %1;").arg(mailColor(lettraTheme().tokens.text).name()));
+    });
     row->addWidget(selCount_, 1);
     const auto action = [this, bar, row](const QString& icon, const QString& tip, const QString& name) {
         auto* b = new KIconButton(icon, L::t(tip), bar);

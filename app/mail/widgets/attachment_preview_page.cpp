@@ -11,6 +11,7 @@
 #include "mail/widgets/attachment_scan.h"
 #include "mail/widgets/attachment_tile.h"
 #include "mail/widgets/common.h"
+#include "mail/widgets/mail_body_view.h"
 #include "mail/widgets/mail_files.h"
 
 #include <QtCore/QEasingCurve>
@@ -170,6 +171,8 @@ AttachmentPreviewPage* AttachmentPreviewPage::open(QWidget* context, qint64 uid,
         return page;
     }
     host->installEventFilter(page);
+    // The mail bodies' web surfaces would be drawn over the page: they hide while it is shown.
+    MailBodyCover::add(page);
     page->setGeometry(host->rect());
     page->raise();
     page->show();

@@ -1,6 +1,7 @@
 #include "mail/widgets/common.h"
 
 #include "core/base/fire_and_forget.h"
+#include "core/base/scoped_connection.h"
 #include "core/text/i18n.h"
 #include "mail/core/api_error.h"
 #include "mail/core/app_state.h"
@@ -37,11 +38,34 @@ QFont commonFont(qreal px, int weight = QFont::Normal) {
 
 QColor mailColor(quint32 argb) { return QColor::fromRgba(argb); }
 
+namespace {
+
+// Holds one widget's theme connection; a child of the widget, so it goes with it.
+class MailThemeFollower : public QObject {
+public:
+    using QObject::QObject;
+    quilta::ScopedConnection connection;
+};
+
+}  // namespace
+
+void followLettraTheme(QWidget* w, std::function<void()> apply, bool now) {
+    if (!w || !apply) return;
+    if (now) apply();
+    auto* follower = new MailThemeFollower(w);
+    follower->connection = QObject::connect(&lettraThemeState(), &quilta::ObservableBase::changed, follower, std::move(apply));
+}
+
 void mailSurface(QWidget* page) {
     page->setAutoFillBackground(true);
-    QPalette pal = page->palette();
-    pal.setColor(QPalette::Window, mailColor(lettraTheme().tokens.surface));
-    page->setPalette(pal);
+    // Once per page: the surface colour follows the theme.
+    if (page->property("lettraSurface").toBool()) return;
+    page->setProperty("lettraSurface", true);
+    followLettraTheme(page, [page] {
+        QPalette pal = page->palette();
+        pal.setColor(QPalette::Window, mailColor(lettraTheme().tokens.surface));
+        page->setPalette(pal);
+    });
 }
 
 QVBoxLayout* mailSurfaceColumn(QWidget* page) {

@@ -30,6 +30,10 @@ QUILTA_APP_EXPORT QColor mailIdentityColor(const QString& address, const QString
 QUILTA_APP_EXPORT QColor mailColor(quint32 argb);
 // A page's own background: the theme's surface colour, painted by the widget itself.
 QUILTA_APP_EXPORT void mailSurface(QWidget* page);
+// Runs `apply` now (unless `now` is false) and again on every change of the module's theme while
+// `w` lives, so what it colours follows the theme after `w` was built. The connection is held by
+// a child of `w` and ends while `w` is destroyed.
+QUILTA_APP_EXPORT void followLettraTheme(QWidget* w, std::function<void()> apply, bool now = true);
 // The same, with the page's column: no margins, no spacing.
 QUILTA_APP_EXPORT QVBoxLayout* mailSurfaceColumn(QWidget* page);
 

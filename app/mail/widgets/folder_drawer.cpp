@@ -164,9 +164,6 @@ FolderDrawer::FolderDrawer(Params params, QWidget* parent) : QWidget(parent), pa
     setObjectName(params_.docked ? QStringLiteral("lettra-drawer-docked") : QStringLiteral("lettra-drawer"));
     if (!params_.docked) setFixedWidth(kSlideWidth);
     setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, mailColor(lettraTheme().tokens.surface));
-    setPalette(pal);
     DrawerState::Hooks hooks;
     hooks.onPick = [this](const QString& path, const QString& label) {
         if (params_.onPick) params_.onPick(path, label);
@@ -185,19 +182,15 @@ FolderDrawer::FolderDrawer(Params params, QWidget* parent) : QWidget(parent), pa
     outer_->setContentsMargins(0, 0, 0, 0);
     outer_->setSpacing(0);
     if (!params_.docked) {
-        const KTokens& t = lettraTheme().tokens;
-        const Brand& b = AppState::instance().brand();
         auto* head = new QWidget(this);
         auto* hr = new QHBoxLayout(head);
         hr->setContentsMargins(18, 16, 16, 12);
         auto* mark = new QLabel(head);
-        mark->setPixmap(QPixmap::fromImage(KIcon::image(QStringLiteral("mail"), 30, mailColor(t.accent), devicePixelRatioF())));
+        mark->setObjectName(QStringLiteral("lettra-drawer-mark"));
         hr->addWidget(mark);
         auto* name = new QLabel(head);
         name->setObjectName(QStringLiteral("lettra-drawer-brand"));
         name->setTextFormat(Qt::RichText);
-        name->setText(QStringLiteral("<span style='color:%1'>%2</span><span style='color:%3'>%4</span>")
-                          .arg(mailColor(t.text).name(), b.name.toHtmlEscaped(), mailColor(t.accent).name(), b.nameAccent.toHtmlEscaped()));
         name->setFont(drawerFont(19, QFont::DemiBold));
         hr->addWidget(name, 1);
         outer_->addWidget(head);
@@ -211,13 +204,13 @@ FolderDrawer::FolderDrawer(Params params, QWidget* parent) : QWidget(parent), pa
     listBody_ = new QWidget(scroll);
     listBody_->setObjectName(QStringLiteral("lettra-drawer-body"));
     listBody_->setAttribute(Qt::WA_StyledBackground);
-    listBody_->setStyleSheet(QStringLiteral("#lettra-drawer-body { background: %1; }").arg(mailColor(lettraTheme().tokens.surface).name()));
     list_ = new QVBoxLayout(listBody_);
     list_->setContentsMargins(0, 4, 0, 8);
     list_->setSpacing(0);
     scroll->setWidget(listBody_);
     outer_->addWidget(scroll, 1);
-    rebuild();
+    // The colours are the theme's as it is now: set here and again on every switch.
+    followLettraTheme(this, [this] { restyle(); });
     quilta::fireAndForget(state_->load());
 }
 
@@ -230,6 +223,22 @@ void FolderDrawer::setCurrent(const QString& path, const QMap<QString, FolderCou
     }
     params_.current = path;
     params_.counts = counts;
+    rebuild();
+}
+
+void FolderDrawer::restyle() {
+    const KTokens& t = lettraTheme().tokens;
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, mailColor(t.surface));
+    setPalette(pal);
+    listBody_->setStyleSheet(QStringLiteral("#lettra-drawer-body { background: %1; }").arg(mailColor(t.surface).name()));
+    if (auto* mark = findChild<QLabel*>(QStringLiteral("lettra-drawer-mark")))
+        mark->setPixmap(QPixmap::fromImage(KIcon::image(QStringLiteral("mail"), 30, mailColor(t.accent), devicePixelRatioF())));
+    if (auto* name = findChild<QLabel*>(QStringLiteral("lettra-drawer-brand"))) {
+        const Brand& b = AppState::instance().brand();
+        name->setText(QStringLiteral("<span style='color:%1'>%2</span><span style='color:%3'>%4</span>")
+                          .arg(mailColor(t.text).name(), b.name.toHtmlEscaped(), mailColor(t.accent).name(), b.nameAccent.toHtmlEscaped()));
+    }
     rebuild();
 }
 

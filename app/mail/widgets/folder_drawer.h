@@ -42,6 +42,7 @@ public:
 
 private:
     void rebuild();
+    void restyle();
     QWidget* quotaBox(const QJsonObject& quota);
 
     Params params_;

@@ -7,9 +7,14 @@
 #include "mail/widgets/common.h"
 
 #include <QtConcurrent/QtConcurrent>
+#include <QtCore/QBuffer>
 #include <QtCore/QFutureWatcher>
+#include <QtCore/QHash>
 #include <QtCore/QTimer>
+#include <QtCore/QUuid>
 #include <QtGui/QDesktopServices>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QWheelEvent>
 #include <QtWebEngineCore/QWebEngineProfile>
 #include <QtWebEngineCore/QWebEngineDownloadRequest>
 #include <QtWebEngineCore/QWebEnginePage>
@@ -17,13 +22,18 @@
 #include <QtWebEngineCore/QWebEngineScriptCollection>
 #include <QtWebEngineCore/QWebEngineSettings>
 #include <QtWebEngineCore/QWebEngineUrlRequestInterceptor>
+#include <QtWebEngineCore/QWebEngineUrlRequestJob>
+#include <QtWebEngineCore/QWebEngineUrlScheme>
+#include <QtWebEngineCore/QWebEngineUrlSchemeHandler>
 #include <QtWebEngineWidgets/QWebEngineView>
+#include <QtWidgets/QAbstractScrollArea>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
@@ -41,10 +51,68 @@ std::function<bool(const QUrl&)>& mbvOpener() {
     return opener;
 }
 
-bool mbvLocalScheme(const QString& scheme) { return scheme == QLatin1String("data") || scheme == QLatin1String("cid"); }
+bool mbvLocalScheme(const QString& scheme) {
+    return scheme == QLatin1String("data") || scheme == QLatin1String("cid") || scheme == QLatin1String(MailBodyView::kScheme);
+}
 
-// The first filter every request of a body passes: nothing but data:, cid: and http(s) images
-// gets past it, whatever a page's own filter says.
+bool& mbvRegistered() {
+    static bool registered = false;
+    return registered;
+}
+
+// Registered while the library loads when no application exists yet (test programs and tools
+// that link the module); the program calls the library's early entry point before its
+// application object, which does the same.
+[[maybe_unused]] const bool mbvSchemeAtLoad = [] {
+    MailBodyView::registerScheme();
+    return true;
+}();
+
+// The documents and inline pictures of every body, answered from memory. Keyed by the path of
+// their address ("/doc/<view>/<n>", "/part/<view>/<n>"; a path from the root, so a document
+// resolves its pictures' addresses to themselves); a view removes its own when it goes.
+class MbvSchemeHandler : public QWebEngineUrlSchemeHandler {
+public:
+    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+    struct Entry {
+        QByteArray mime;
+        QByteArray bytes;
+    };
+    void requestStarted(QWebEngineUrlRequestJob* job) override {
+        if (job->requestMethod() != QByteArrayLiteral("GET")) {
+            job->fail(QWebEngineUrlRequestJob::RequestDenied);
+            return;
+        }
+        const auto it = entries.constFind(job->requestUrl().path());
+        if (it == entries.constEnd()) {
+            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+            return;
+        }
+        // The engine reads the buffer on its own thread until the job goes.
+        auto* buffer = new QBuffer;
+        buffer->setData(it->bytes);
+        buffer->open(QIODevice::ReadOnly);
+        QObject::connect(job, &QObject::destroyed, buffer, &QObject::deleteLater);
+        job->reply(it->mime, buffer);
+    }
+    void removeView(const QString& id) {
+        const QString doc = QStringLiteral("/doc/") + id + QLatin1Char('/');
+        const QString part = QStringLiteral("/part/") + id + QLatin1Char('/');
+        for (auto it = entries.begin(); it != entries.end();) {
+            if (it.key().startsWith(doc) || it.key().startsWith(part)) it = entries.erase(it);
+            else ++it;
+        }
+    }
+    QHash<QString, Entry> entries;
+};
+
+QPointer<MbvSchemeHandler>& mbvHandlerSlot() {
+    static QPointer<MbvSchemeHandler> handler;
+    return handler;
+}
+
+// The first filter every request of a body passes: nothing but data:, cid:, the module's own
+// addresses and http(s) images gets past it, whatever a page's own filter says.
 class MbvProfileGuard : public QWebEngineUrlRequestInterceptor {
 public:
     using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
@@ -69,6 +137,10 @@ QWebEngineProfile* mbvProfile() {
         profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
         profile->setSpellCheckEnabled(false);
         profile->setUrlRequestInterceptor(new MbvProfileGuard(profile));
+        if (mbvRegistered()) {
+            mbvHandlerSlot() = new MbvSchemeHandler(profile);
+            profile->installUrlSchemeHandler(MailBodyView::kScheme, mbvHandlerSlot());
+        }
         QObject::connect(profile, &QWebEngineProfile::downloadRequested, profile, [](QWebEngineDownloadRequest* d) { d->cancel(); });
         QWebEngineSettings* s = profile->settings();
         s->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
@@ -98,6 +170,51 @@ QWebEngineProfile* mbvProfile() {
     return profile;
 }
 
+MbvSchemeHandler* mbvHandler() {
+    mbvProfile();
+    return mbvHandlerSlot();
+}
+
+// Covers laid over the mail screens, by their window.
+class MbvCovers : public QObject {
+public:
+    static MbvCovers& I() {
+        static MbvCovers* covers = new MbvCovers(qApp);
+        return *covers;
+    }
+    void add(QWidget* page) {
+        pages_.append(Cover{page, page});
+        page->installEventFilter(this);
+        // A widget says it is destroyed while it still looks alive: it is taken out by its key.
+        connect(page, &QObject::destroyed, this, [this](QObject* gone) {
+            pages_.removeIf([gone](const Cover& c) { return c.key == gone || !c.page; });
+            changed();
+        });
+        changed();
+    }
+    bool covers(const QWidget* window) const {
+        for (const Cover& c : pages_)
+            if (c.page && c.page->isVisible() && c.page->window() == window) return true;
+        return false;
+    }
+    QList<QPointer<MailBodyView>> views;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Show || e->type() == QEvent::Hide) QTimer::singleShot(0, this, [this] { changed(); });
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+    void changed();
+    struct Cover {
+        const QObject* key;
+        QPointer<QWidget> page;
+    };
+    QList<Cover> pages_;
+};
+
 // A window the page asked for (Ctrl or middle click): its first address goes to the same link
 // handler and the page is thrown away.
 class MbvWindowCatcher : public QWebEnginePage {
@@ -121,8 +238,8 @@ private:
 
 }  // namespace
 
-// The request filter of one body: data: and cid: always; http(s) images once the reader allowed
-// them for this body; nothing else.
+// The request filter of one body: data:, cid: and the module's own addresses always; http(s)
+// images once the reader allowed them for this body; nothing else.
 class MailBodyFilter : public QWebEngineUrlRequestInterceptor {
 public:
     using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
@@ -151,11 +268,13 @@ public:
         });
     }
     bool expectLoad = false;
+    QUrl expectUrl;
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
         const bool byUser = type == NavigationTypeLinkClicked || type == NavigationTypeFormSubmitted || type == NavigationTypeBackForward;
-        if (expectLoad && isMainFrame && !byUser && url.scheme() == QLatin1String("data")) {
+        const bool expected = expectUrl.isEmpty() ? url.scheme() == QLatin1String("data") : url == expectUrl;
+        if (expectLoad && isMainFrame && !byUser && expected) {
             expectLoad = false;
             return true;
         }
@@ -169,18 +288,49 @@ private:
     QPointer<MailBodyView> owner_;
 };
 
+void MbvCovers::changed() {
+    for (qsizetype i = views.size() - 1; i >= 0; --i) {
+        if (views.at(i)) views.at(i)->updateCover();
+        else views.removeAt(i);
+    }
+}
+
+void MailBodyCover::add(QWidget* page) {
+    if (page) MbvCovers::I().add(page);
+}
+
+bool MailBodyCover::covers(const QWidget* window) { return window && MbvCovers::I().covers(window); }
+
 void MailBodyView::prepareProcess() {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    registerScheme();
 }
+
+void MailBodyView::registerScheme() {
+    if (mbvRegistered() || QCoreApplication::instance()) return;
+    // No special rights: not local, not secure, not allowed to reach files; a path only. Every
+    // address of a path scheme is an origin of its own, so the document may load its pictures
+    // only with cross-origin loads allowed (the job answers them itself).
+    QWebEngineUrlScheme scheme(kScheme);
+    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+    scheme.setFlags(QWebEngineUrlScheme::CorsEnabled);
+    QWebEngineUrlScheme::registerScheme(scheme);
+    mbvRegistered() = true;
+}
+
+bool MailBodyView::schemeRegistered() { return mbvRegistered(); }
 
 MailBodyView::MailBodyView(const QString& html, const QString& text, std::function<void(const QString&)> onMailto, QWidget* parent)
     : QWidget(parent), html_(html), text_(text), onMailto_(std::move(onMailto)) {
     setObjectName(QStringLiteral("lettra-body"));
+    id_ = QUuid::createUuid().toString(QUuid::Id128);
+    MbvCovers::I().views.append(this);
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(8);
     connect(&lettraThemeState(), &quilta::ObservableBase::changed, this, [this] {
+        restyle();
         if (!plainOnly() && !crashed_) showDocument();
     });
     connect(&L::changes(), &quilta::ObservableBase::changed, this, &MailBodyView::rebuild);
@@ -189,6 +339,8 @@ MailBodyView::MailBodyView(const QString& html, const QString& text, std::functi
 
 MailBodyView::~MailBodyView() {
     ++generation_;
+    if (web_)
+        if (MbvSchemeHandler* h = mbvHandler()) h->removeView(id_);
     // The page goes before its filter and its view.
     delete page_;
 }
@@ -231,9 +383,57 @@ void MailBodyView::setBody(const QString& html, const QString& text) {
 
 bool MailBodyView::remoteBarShown() const { return bar_ && !bar_->isHidden(); }
 
+QString MailBodyView::partsSignature() const {
+    QString sig;
+    for (const MailBodyPart& p : parts_) sig += p.contentId + QLatin1Char('|') + QString::number(p.bytes.size()) + QLatin1Char(';');
+    return sig;
+}
+
+void MailBodyView::setInlineParts(const QList<MailBodyPart>& parts) {
+    const QString before = partsSignature();
+    parts_ = parts;
+    if (partsSignature() == before) return;
+    if (!plainOnly() && !crashed_ && web_) reload();
+}
+
+QString MailBodyView::pointInlineParts(const QString& cleanHtml, const QString& id, const QStringList& known) {
+    if (known.isEmpty() || !cleanHtml.contains(QLatin1String("cid:"), Qt::CaseInsensitive)) return cleanHtml;
+    // A "cid:" address inside an attribute or a url(): up to a quote, a blank, ">" or ")".
+    static const QRegularExpression ref(QStringLiteral("cid:([^\"'\\s>)]+)"), QRegularExpression::CaseInsensitiveOption);
+    QString out;
+    out.reserve(cleanHtml.size());
+    qsizetype pos = 0;
+    QRegularExpressionMatchIterator it = ref.globalMatch(cleanHtml);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        const qsizetype index = known.indexOf(m.captured(1).toLower());
+        if (index < 0) continue;
+        out += QStringView(cleanHtml).mid(pos, m.capturedStart(0) - pos);
+        out += QLatin1String(kScheme) + QStringLiteral(":/part/") + id + QLatin1Char('/') + QString::number(index);
+        pos = m.capturedEnd(0);
+    }
+    out += QStringView(cleanHtml).mid(pos);
+    return out;
+}
+
+void MailBodyView::restyle() {
+    // Colours come from the theme as it is now: called when built and on every theme change.
+    const KTokens& t = lettraTheme().tokens;
+    if (plain_) plain_->setStyleSheet(QStringLiteral("color: %1;").arg(hex(plain_->property("lettraEmpty").toBool() ? t.muted : t.text)));
+    if (bar_) {
+        bar_->setStyleSheet(QStringLiteral("#lettra-remote-bar { border: 1px solid %1; border-radius: 10px; background: %2; }"
+                                           "QLabel { font-size: 12.5px; color: %3; background: transparent; }"
+                                           "QPushButton { background: transparent; color: %4; font-weight: 600; border: none;"
+                                           " border-radius: 8px; padding: 6px 12px; }"
+                                           "QPushButton:hover { background: %5; }")
+                                .arg(hex(t.border), hex(t.panel), hex(t.text), hex(t.accent), hex(t.accentWeak)));
+        if (auto* icon = bar_->findChild<QLabel*>(QStringLiteral("lettra-remote-icon")))
+            icon->setPixmap(QPixmap::fromImage(KIcon::image(QStringLiteral("eye"), 18, mailColor(t.muted))));
+    }
+}
+
 void MailBodyView::showPlain(const QString& body) {
     auto* lay = static_cast<QVBoxLayout*>(layout());
-    const KTokens& t = lettraTheme().tokens;
     if (!plain_) {
         plain_ = new QLabel(this);
         plain_->setObjectName(QStringLiteral("lettra-body-plain"));
@@ -248,14 +448,14 @@ void MailBodyView::showPlain(const QString& body) {
     f.setPixelSize(14);
     f.setItalic(body.isEmpty());
     plain_->setFont(f);
-    plain_->setStyleSheet(QStringLiteral("color: %1;").arg(hex(body.isEmpty() ? t.muted : t.text)));
+    plain_->setProperty("lettraEmpty", body.isEmpty());
+    restyle();
     plain_->show();
     ready_ = true;
     emit ready();
 }
 
 void MailBodyView::rebuild() {
-    const KTokens& t = lettraTheme().tokens;
     auto* lay = static_cast<QVBoxLayout*>(layout());
     if (plainOnly() || crashed_) {
         ++generation_;
@@ -275,7 +475,7 @@ void MailBodyView::rebuild() {
         auto* row = new QHBoxLayout(bar_);
         row->setContentsMargins(12, 6, 6, 6);
         auto* icon = new QLabel(bar_);
-        icon->setPixmap(QPixmap::fromImage(KIcon::image(QStringLiteral("eye"), 18, mailColor(t.muted))));
+        icon->setObjectName(QStringLiteral("lettra-remote-icon"));
         row->addWidget(icon);
         auto* label = new QLabel(bar_);
         label->setObjectName(QStringLiteral("lettra-remote-text"));
@@ -288,9 +488,7 @@ void MailBodyView::rebuild() {
         row->addWidget(show);
         lay->insertWidget(0, bar_);
     }
-    bar_->setStyleSheet(QStringLiteral("#lettra-remote-bar { border: 1px solid %1; border-radius: 10px; background: %2; }"
-                                       "QLabel { font-size: 12.5px; color: %3; } QPushButton { color: %4; font-weight: 600; }")
-                            .arg(hex(t.border), hex(t.panel), hex(t.text), hex(t.accent)));
+    restyle();
     bar_->findChild<QLabel*>(QStringLiteral("lettra-remote-text"))->setText(L::t(QStringLiteral("kit_img_blocked")));
     bar_->findChild<QPushButton*>(QStringLiteral("lettra-remote-show"))->setText(L::t(QStringLiteral("kit_img_show")));
     bar_->hide();
@@ -310,6 +508,11 @@ void MailBodyView::rebuild() {
         web_->setObjectName(QStringLiteral("lettra-body-html"));
         web_->setPage(page_);
         web_->setFixedHeight(int(height_));
+        // Hidden under a cover, the view keeps its place so the reader does not jump.
+        QSizePolicy keep = web_->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        web_->setSizePolicy(keep);
+        watchInput(web_);
         web_->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(web_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
             // Copying only: no entry that navigates, saves or inspects.
@@ -331,7 +534,7 @@ void MailBodyView::rebuild() {
         lay->addWidget(web_);
     }
     if (plain_) plain_->hide();
-    web_->show();
+    web_->setVisible(!covered_);
     reload();
 }
 
@@ -339,22 +542,29 @@ void MailBodyView::reload() {
     ready_ = false;
     const int gen = ++generation_;
     const QString html = html_;
+    const QString id = id_;
+    QStringList known;
+    for (const MailBodyPart& p : std::as_const(parts_)) known.append(p.contentId.toLower());
+    // The pictures this body may show, in the order of `known`.
+    if (MbvSchemeHandler* h = mbvHandler()) {
+        h->removeView(id_);
+        for (qsizetype i = 0; i < parts_.size(); ++i)
+            h->entries.insert(QStringLiteral("/part/") + id_ + QLatin1Char('/') + QString::number(i),
+                              {parts_.at(i).mimeType, parts_.at(i).bytes});
+    }
     auto* watcher = new QFutureWatcher<SanitizedMail>(this);
     connect(watcher, &QFutureWatcher<SanitizedMail>::finished, this, [this, watcher, gen] {
         watcher->deleteLater();
         if (gen != generation_) return;  // another body or a newer load took over
         clean_ = watcher->result();
-        // Cut at the end of a tag so the cut never splits one.
-        QByteArray utf8 = clean_.html.toUtf8();
-        if (utf8.size() > kMaxShownBytes) {
-            utf8.truncate(qMax<qsizetype>(0, utf8.lastIndexOf('>', kMaxShownBytes - 1) + 1));
-            clean_.html = QString::fromUtf8(utf8);
-            clean_.truncated = true;
-        }
         loadedDoc_.clear();
         showDocument();
     });
-    watcher->setFuture(QtConcurrent::run([html] { return MailHtmlSanitizer::clean(html); }));
+    watcher->setFuture(QtConcurrent::run([html, id, known] {
+        SanitizedMail clean = MailHtmlSanitizer::clean(html);
+        clean.html = pointInlineParts(clean.html, id, known);
+        return clean;
+    }));
 }
 
 void MailBodyView::allowRemote() {
@@ -372,7 +582,7 @@ QString MailBodyView::wrapDocument(const QString& cleanHtml) {
     const QString quoteText = t.dark ? hex(t.muted) : QStringLiteral("#5f6368");
     QString doc = QStringLiteral("<!doctype html><html><head><meta charset=\"utf-8\">"
                                  "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
-                                 "img-src data: cid: http: https:; style-src 'unsafe-inline'\">"
+                                 "img-src data: cid: lettra-body: http: https:; style-src 'unsafe-inline'\">"
                                  "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"><style>\n");
     doc += QStringLiteral("html,body{overflow:hidden;margin:0;background:transparent}\n");
     doc += QStringLiteral("body{padding:6px 2px;font-family:-apple-system,BlinkMacSystemFont,Roboto,'Segoe UI',Arial,sans-serif;\n"
@@ -391,8 +601,10 @@ QString MailBodyView::wrapDocument(const QString& cleanHtml) {
 }
 
 QString MailBodyView::fitScript() {
-    // Trims empty edges, scales wide content to the width and reports the height through the
-    // document's title (the mail's own title never comes through the sanitiser).
+    // Trims empty edges (empty elements before the first and after the last words or content;
+    // a line break between words is never an edge), scales wide content to the width and
+    // reports the height through the document's title (the mail's own title never comes
+    // through the sanitiser).
     return QStringLiteral(R"JS((function(){
 var SOLID={IMG:1,TABLE:1,HR:1,INPUT:1,BUTTON:1,SVG:1,VIDEO:1,AUDIO:1,OBJECT:1,TEXTAREA:1,SELECT:1};
 var INNER='img,table,hr,input,button,svg,video,audio,object,textarea,select';
@@ -408,17 +620,35 @@ function has(el){
  }catch(e){}
  return false;
 }
-function strip(box){
- var i;
- for(i=0;i<60&&box.firstElementChild&&!has(box.firstElementChild);i++)box.removeChild(box.firstElementChild);
- for(i=0;i<60&&box.lastElementChild&&!has(box.lastElementChild);i++)box.removeChild(box.lastElementChild);
+function words(n){return n.nodeType===3&&(n.nodeValue||'').replace(/[\s\u00a0\u3000]/g,'').length>0;}
+function edge(box,first){
+ var n=first?box.firstChild:box.lastChild,i=0;
+ while(n&&i<60){
+  var next=first?n.nextSibling:n.previousSibling;
+  if(words(n))return;
+  if(n.nodeType===1&&n.tagName.toUpperCase()!=='STYLE'){
+   if(has(n))return;
+   box.removeChild(n);i++;
+  }
+  n=next;
+ }
+}
+function strip(box){edge(box,true);edge(box,false);}
+function only(box){
+ var c=null;
+ for(var n=box.firstChild;n;n=n.nextSibling){
+  if(words(n))return null;
+  if(n.nodeType===1&&n.tagName.toUpperCase()!=='STYLE'){if(c)return null;c=n;}
+ }
+ return c;
 }
 function trim(){
  var box=document.getElementById('mgw');
  for(var d=0;box&&d<8;d++){
   strip(box);
-  if(box.children.length!==1)break;
-  var c=box.children[0],t=c.tagName.toUpperCase();
+  var c=only(box);
+  if(!c)break;
+  var t=c.tagName.toUpperCase();
   if(SOLID[t]||t==='PRE')break;
   box=c;
  }
@@ -457,13 +687,33 @@ void MailBodyView::showDocument() {
     loadedDoc_ = doc;
     ready_ = false;
     ++loads_;
+    const QString path = QStringLiteral("/doc/") + id_ + QLatin1Char('/') + QString::number(loads_);
+    docUrl_ = QUrl(QLatin1String(kScheme) + QLatin1Char(':') + path);  // path starts with "/"
     page_->expectLoad = true;
-    page_->setHtml(doc);
+    page_->expectUrl = docUrl_;
+    if (MbvSchemeHandler* h = mbvHandler()) {
+        // Only the newest document of this view is kept.
+        const QString prefix = QStringLiteral("/doc/") + id_ + QLatin1Char('/');
+        for (auto it = h->entries.begin(); it != h->entries.end();) {
+            if (it.key().startsWith(prefix)) it = h->entries.erase(it);
+            else ++it;
+        }
+        h->entries.insert(path, {QByteArrayLiteral("text/html;charset=utf-8"), doc.toUtf8()});
+        page_->load(docUrl_);
+    } else {
+        // Without the scheme (registered too late) the document goes in as a data address.
+        docUrl_ = QUrl();
+        page_->expectUrl = QUrl();
+        page_->setHtml(doc);
+    }
 }
 
 void MailBodyView::pageLoaded(bool) {
     if (!web_ || crashed_) return;
     page_->expectLoad = false;
+    // A new document starts as not scrolling itself; a tall one is told again.
+    tall_ = false;
+    applyHeight();
     ready_ = true;
     refit();
     emit ready();
@@ -494,8 +744,33 @@ void MailBodyView::reportHeight(double h) {
     if (std::isnan(h)) return;
     if (std::abs(h - height_) < 1) return;
     height_ = std::clamp(h, double(kMinHeight), double(kMaxHeight));
-    if (web_) web_->setFixedHeight(int(std::ceil(height_)));
+    applyHeight();
     emit heightChanged(int(std::ceil(height_)));
+}
+
+QAbstractScrollArea* MailBodyView::scrollArea() const {
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) return area;
+    return nullptr;
+}
+
+void MailBodyView::applyHeight() {
+    if (!web_) return;
+    // A surface this tall cannot be drawn by the engine (it stays black): a taller document
+    // scrolls inside a view as tall as the reader's visible area instead.
+    const bool tall = height_ > kMaxDrawnHeight;
+    if (tall != tall_ && page_) {
+        page_->runJavaScript(tall ? QStringLiteral("document.documentElement.style.overflow='auto';document.body.style.overflow='visible'")
+                                  : QStringLiteral("document.documentElement.style.overflow='';document.body.style.overflow=''"),
+                             QWebEngineScript::ApplicationWorld);
+    }
+    tall_ = tall;
+    int shown = int(std::ceil(height_));
+    if (tall_) {
+        const QAbstractScrollArea* area = scrollArea();
+        shown = area ? std::max(240, area->viewport()->height() - 16) : 800;
+    }
+    web_->setFixedHeight(shown);
 }
 
 void MailBodyView::resizeEvent(QResizeEvent* e) {
@@ -504,6 +779,66 @@ void MailBodyView::resizeEvent(QResizeEvent* e) {
         lastWidth_ = width();
         QTimer::singleShot(0, this, &MailBodyView::refit);
     }
+}
+
+void MailBodyView::watchInput(QObject* o) {
+    o->installEventFilter(this);
+    for (QObject* child : o->children())
+        if (child->isWidgetType()) watchInput(child);
+}
+
+bool MailBodyView::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::ChildAdded) {
+        // The engine adds its drawing widget later: it is watched too.
+        QObject* child = static_cast<QChildEvent*>(e)->child();
+        if (child && child->isWidgetType()) watchInput(child);
+        return false;
+    }
+    if (e->type() != QEvent::Wheel && e->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, e);
+    // A document taller than the engine can draw scrolls itself.
+    if (tall_) return false;
+    QAbstractScrollArea* area = scrollArea();
+    if (!area) return false;
+    if (e->type() == QEvent::Wheel) {
+        // The document never scrolls (it is as tall as its content): the wheel scrolls the reader.
+        const auto* we = static_cast<QWheelEvent*>(e);
+        QWidget* port = area->viewport();
+        QWheelEvent copy(port->mapFromGlobal(we->globalPosition()), we->globalPosition(), we->pixelDelta(), we->angleDelta(), we->buttons(),
+                         we->modifiers(), we->phase(), we->inverted());
+        QCoreApplication::sendEvent(port, &copy);
+        return true;
+    }
+    const auto* ke = static_cast<QKeyEvent*>(e);
+    const Qt::KeyboardModifiers mods = ke->modifiers() & ~Qt::KeypadModifier;
+    QAbstractSlider::SliderAction action = QAbstractSlider::SliderNoAction;
+    switch (ke->key()) {
+    case Qt::Key_Up: action = mods == Qt::NoModifier ? QAbstractSlider::SliderSingleStepSub : action; break;
+    case Qt::Key_Down: action = mods == Qt::NoModifier ? QAbstractSlider::SliderSingleStepAdd : action; break;
+    case Qt::Key_PageUp: action = mods == Qt::NoModifier ? QAbstractSlider::SliderPageStepSub : action; break;
+    case Qt::Key_PageDown: action = mods == Qt::NoModifier ? QAbstractSlider::SliderPageStepAdd : action; break;
+    case Qt::Key_Space:
+        if (mods == Qt::NoModifier) action = QAbstractSlider::SliderPageStepAdd;
+        else if (mods == Qt::ShiftModifier) action = QAbstractSlider::SliderPageStepSub;
+        break;
+    case Qt::Key_Home: action = (mods & ~Qt::ControlModifier) == Qt::NoModifier ? QAbstractSlider::SliderToMinimum : action; break;
+    case Qt::Key_End: action = (mods & ~Qt::ControlModifier) == Qt::NoModifier ? QAbstractSlider::SliderToMaximum : action; break;
+    default: break;
+    }
+    if (action == QAbstractSlider::SliderNoAction) return false;
+    area->verticalScrollBar()->triggerAction(action);
+    return true;
+}
+
+void MailBodyView::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    updateCover();
+}
+
+void MailBodyView::updateCover() {
+    const bool now = MbvCovers::I().covers(window());
+    if (now == covered_) return;
+    covered_ = now;
+    if (web_ && !plainOnly() && !crashed_) web_->setVisible(!covered_);
 }
 
 void MailBodyView::openOutside(const QString& url) {

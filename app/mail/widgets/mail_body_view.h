@@ -3,15 +3,20 @@
 // when there is none). HTML mail is first cleaned by MailHtmlSanitizer on a worker, then put in
 // a small wrapper document with the module's colours and shown by a locked-down web view: page
 // script, plugins, local files, window opening, WebGL, the PDF viewer, DNS prefetch and error
-// pages are off, every view has its own request filter that lets through only data: and cid:
-// and, after the reader pressed "kit_img_show" for this body, http(s) images (never style
-// sheets, fonts, media or frames). Only the initial document loads in place: a clicked link
+// pages are off, every view has its own request filter that lets through only data: and the
+// module's own "lettra-body:" addresses and, after the reader pressed "kit_img_show" for this
+// body, http(s) images (never style sheets, fonts, media or frames). The document and the
+// mail's inline pictures ("cid:" sources) are answered from memory by the module's scheme
+// handler, so a body of any size shows whole. Only the initial document loads in place: a clicked link
 // never navigates the view; mail addresses go to `onMailto`, web and telephone addresses to the
 // system (through a replaceable opener), anything else is dropped. A sizing script in the
 // application's own script world (which runs while page script is off) trims empty edges,
 // scales wide content down and reports the height. If the page's render process dies, the
-// plain text is shown instead.
+// plain text is shown instead. The web view never scrolls by itself: the wheel and the
+// scrolling keys over it go to the scroll area around the body, and while a page laid over the
+// mail screens covers it (see MailBodyCover) its surface is hidden.
 #include "app_export.h"
+#include "mail/widgets/mail_body_part.h"
 #include "mail/widgets/mail_html_sanitizer.h"
 
 #include <QtCore/QPointer>
@@ -21,11 +26,23 @@
 
 #include <functional>
 
+class QAbstractScrollArea;
 class QFrame;
 class QLabel;
 class QWebEngineView;
 
 namespace lettra {
+
+// A page laid over the mail screens (the attachment preview and the like). The web view's
+// surface is drawn above ordinary widgets, so while such a page is shown the bodies of its
+// window hide their web view (keeping its place in the layout).
+class QUILTA_APP_EXPORT MailBodyCover {
+public:
+    // `page` covers the bodies of its window while it is visible, until it is destroyed.
+    static void add(QWidget* page);
+    // Whether a visible cover lies over `window`.
+    static bool covers(const QWidget* window);
+};
 
 class MailHtmlBrowser;
 
@@ -38,10 +55,10 @@ public:
     static constexpr int kStartHeight = 48;
     static constexpr int kMinHeight = 24;
     static constexpr int kMaxHeight = 40000;
-    // A document is handed to the view as one data address, which the engine limits to 2 MB
-    // after encoding (1.4 MB of markup already failed here): the cleaned body is cut to this
-    // many UTF-8 bytes, at the end of a tag.
-    static constexpr qsizetype kMaxShownBytes = 1000 * 1000;
+    // The tallest view the engine draws; a taller document scrolls inside the view.
+    static constexpr int kMaxDrawnHeight = 12000;
+    // The scheme of the documents and inline pictures the view is handed.
+    static constexpr const char* kScheme = "lettra-body";
 
     MailBodyView(const QString& html, const QString& text, std::function<void(const QString&)> onMailto,
                  QWidget* parent = nullptr);
@@ -58,13 +75,20 @@ public:
     static void setExternalOpener(std::function<bool(const QUrl&)> opener);
     // Process set-up the web engine needs, before the QApplication exists: shared GL contexts,
     // and Chromium's sandbox off only when running as root (it refuses to start there).
+    // It also registers the module's scheme, which must happen before the application exists.
     static void prepareProcess();
+    static void registerScheme();
+    static bool schemeRegistered();
 
     // Another body: remote content is held back again; the same html changes nothing.
     void setBody(const QString& html, const QString& text);
     bool plainOnly() const { return html_.trimmed().isEmpty(); }
     QString html() const { return html_; }
     QString text() const { return text_; }
+
+    // The mail's inline pictures, served for its "cid:" sources; other parts reload the body.
+    void setInlineParts(const QList<MailBodyPart>& parts);
+    const QList<MailBodyPart>& inlineParts() const { return parts_; }
 
     // The bar's button: remote images may load for this body; the document is shown again.
     void allowRemote();
@@ -77,14 +101,24 @@ public:
     // The height given to the document, kept within 24…40000; a change below 1 px is ignored.
     void reportHeight(double h);
     double bodyHeight() const { return height_; }
+    // True while the document is too tall to draw whole and scrolls inside the view.
+    bool scrollsItself() const { return tall_; }
     int lastWidth() const { return lastWidth_; }
 
     // The wrapper document around `cleanHtml` in the current theme's colours.
     static QString wrapDocument(const QString& cleanHtml);
     // The sizing script run in the application's script world.
     static QString fitScript();
-    // The last document shown ("" before the first and in plain mode).
+    // The last document shown ("" before the first and in plain mode) and its address.
     QString loadedDocument() const { return loadedDoc_; }
+    QUrl documentUrl() const { return docUrl_; }
+    // The cleaned HTML with the inline pictures' sources turned into the view's own addresses
+    // (`id` names the view); `known` lists the content ids, in lower case, it may serve.
+    static QString pointInlineParts(const QString& cleanHtml, const QString& id, const QStringList& known);
+    // Whether the web view is kept hidden because a page covers it.
+    bool covered() const { return covered_; }
+    // Looks again whether a cover lies over this view's window.
+    void updateCover();
     const SanitizedMail& sanitized() const { return clean_; }
     // True once the cleaned document of the current body has loaded (or the body is plain).
     bool isReady() const { return ready_; }
@@ -102,6 +136,8 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     friend class MailBodyPage;
@@ -112,6 +148,11 @@ private:
     void showPlain(const QString& body);
     void pageLoaded(bool ok);
     void renderGone();
+    void restyle();
+    void applyHeight();
+    QAbstractScrollArea* scrollArea() const;
+    void watchInput(QObject* o);
+    QString partsSignature() const;
 
     QString html_;
     QString text_;
@@ -120,6 +161,11 @@ private:
     double height_ = kStartHeight;
     int lastWidth_ = 0;
     QString loadedDoc_;
+    QUrl docUrl_;
+    QString id_;
+    QList<MailBodyPart> parts_;
+    bool covered_ = false;
+    bool tall_ = false;
     SanitizedMail clean_;
     bool ready_ = false;
     bool crashed_ = false;

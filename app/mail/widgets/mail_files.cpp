@@ -2,6 +2,7 @@
 
 #include "core/media/attachment_files.h"
 #include "core/media/attachment_ref.h"
+#include "mail/core/mail_file_dirs.h"
 #include "mail/core/util.h"
 #include "mail/l10n/l.h"
 
@@ -23,11 +24,6 @@
 namespace lettra {
 
 namespace {
-
-QString& mfRoot() {
-    static QString root;
-    return root;
-}
 
 [[noreturn]] void mfFail(const QString& what) { throw std::runtime_error(what.toStdString()); }
 
@@ -63,23 +59,9 @@ MailDesktopHooks& mfHooks() {
 
 }  // namespace
 
-void MailFiles::setRootForTest(const QString& root) { mfRoot() = root; }
+void MailFiles::setRootForTest(const QString& root) { MailFileDirs::setBaseForTest(root); }
 
-QString MailFiles::privateDir() {
-    QString base = mfRoot();
-    if (base.isEmpty()) base = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    if (base.isEmpty()) mfFail(QStringLiteral("no cache directory"));
-    const QString dir = QDir(base).filePath(QStringLiteral("mail-files"));
-    QDir().mkpath(base);
-    const QByteArray native = QFile::encodeName(dir);
-    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) mfFail(QStringLiteral("cannot create the files directory"));
-    struct stat st {};
-    // Never a link, never someone else's, never open to others.
-    if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
-        mfFail(QStringLiteral("the files directory is not private"));
-    if ((st.st_mode & 0077) != 0 && ::chmod(native.constData(), 0700) != 0) mfFail(QStringLiteral("the files directory is not private"));
-    return dir;
-}
+QString MailFiles::privateDir() { return MailFileDirs::current(); }
 
 QString MailFiles::privatePath(const QString& name) {
     const QString path = QDir(privateDir()).filePath(name);

@@ -1,8 +1,9 @@
 #pragma once
 // Files the mail module makes for the user: attachment downloads, document previews and copies
-// of a mail. They live in one private directory of this user (0700, files 0600), are written to
-// a ".part" file created exclusively and renamed into place when complete, so no other account
-// on the machine can read them or plant a file under their names.
+// of a mail. They live in the private folder of the signed-in user and mailbox under the
+// profile's cache (MailFileDirs: 0700 folders, files 0600, removed at sign-out and after a day),
+// are written to a ".part" file created exclusively and renamed into place when complete, so no
+// other account on the machine can read them or plant a file under their names.
 //
 // MailDesktop holds the desktop facilities (open a file or address, show a file in its folder,
 // the save dialog, the clipboard); tests replace them. MailShare stands in for a share sheet,
@@ -23,10 +24,11 @@ namespace lettra {
 
 class QUILTA_APP_EXPORT MailFiles {
 public:
-    // The private directory (created 0700 on use; a directory that is not this user's own
-    // private one is refused). Throws std::runtime_error when it cannot be had.
+    // The private directory of the signed-in user and mailbox (created 0700 on use; a directory
+    // that is not this user's own private one is refused). Throws std::runtime_error when it
+    // cannot be had.
     static QString privateDir();
-    // Tests: the directory's parent (empty: the application's cache directory).
+    // Tests: the directory that holds "mail-files" (empty: the application's cache directory).
     static void setRootForTest(const QString& root);
     // Writes `bytes` as `name` in the private directory (0600, through "<name>.part" created
     // exclusively, then renamed over an older file) and returns the path. Throws on failure.

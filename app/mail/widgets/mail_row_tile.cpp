@@ -116,7 +116,7 @@ void MailRowTile::paint(QPainter& p, const QRect& box) const {
     if (row.flagged) {
         end -= 5 + 14;
         p.drawImage(QRect(end, line1.center().y() - 7, 14, 14),
-                    KIcon::image(QStringLiteral("sparkles"), 14, mailColor(0xFFF9AB00), p.device()->devicePixelRatioF()));
+                    KIcon::image(QStringLiteral("starFilled"), 14, mailColor(0xFFF9AB00), p.device()->devicePixelRatioF()));
     }
     end -= 6;
 

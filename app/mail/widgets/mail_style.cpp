@@ -31,7 +31,14 @@ QPalette lettraPalette(const LettraTheme& theme) {
 
 QString lettraStyleSheet(const LettraTheme& theme) {
     const KTokens& t = theme.tokens;
-    const auto c = [](quint32 v) { return mailColor(v).name(); };
+    const auto c = [](quint32 v) -> QString { return mailColor(v).name(); };
+    QColor washColour = mailColor(t.accent);
+    washColour.setAlpha(t.dark ? 0x33 : 0x1F);
+    const QString wash = QStringLiteral("rgba(%1,%2,%3,%4)")
+                             .arg(washColour.red())
+                             .arg(washColour.green())
+                             .arg(washColour.blue())
+                             .arg(washColour.alphaF(), 0, 'f', 3);
     QString family;
     if (!theme.fontFamily.isEmpty()) {
         QStringList names{theme.fontFamily};
@@ -45,6 +52,11 @@ QString lettraStyleSheet(const LettraTheme& theme) {
                "QPushButton:hover { background: %4; }"
                "QPushButton:disabled { background: %5; color: %6; }"
                "QPushButton[outlined=\"true\"] { background: transparent; color: %3; border: 1px solid %5; }"
+               // Text buttons: no fill, the label in the accent (a button's own sheet may give
+               // another colour, such as the danger red), a light accent wash under the pointer.
+               "QPushButton:flat { background: transparent; color: %3; border: none; padding: 8px 12px; }"
+               "QPushButton:flat:hover, QPushButton:flat:pressed { background: %12; }"
+               "QPushButton:flat:disabled { background: transparent; color: %6; }"
                "QLineEdit, QTextEdit, QPlainTextEdit { background: %7; border: 1px solid %5; border-radius: 8px; padding: 6px 10px; }"
                "QLineEdit:focus, QTextEdit:focus { border-color: %3; }"
                "QMenu { background: %7; border: 1px solid %5; padding: 4px; }"
@@ -58,7 +70,7 @@ QString lettraStyleSheet(const LettraTheme& theme) {
                "QToolTip { background: %10; color: %11; border: none; padding: 4px 8px; }")
         .arg(c(t.text), family, c(t.accent), c(t.accentInk), c(t.border), c(t.muted), c(t.surface), c(t.accentWeak),
              c(t.accentInk))
-        .arg(c(t.dark ? t.panel : 0xFF303134), c(t.dark ? t.text : 0xFFFFFFFF));
+        .arg(c(t.dark ? t.panel : 0xFF303134), c(t.dark ? t.text : 0xFFFFFFFF), wash);
 }
 
 void applyLettraStyle(QWidget* root) {

@@ -19,6 +19,9 @@ namespace {
 
 QString sdHex(quint32 argb) { return QStringLiteral("#%1").arg(argb & 0xFFFFFF, 6, 16, QLatin1Char('0')); }
 
+// The error red reads too dark on the dark panel (under 3:1): there its lighter tone is used.
+constexpr quint32 kDangerOnDark = 0xFFF28B82;
+
 // Server text shown as plain text: direction controls neutralised so a name cannot read backwards.
 QString sdPlain(const QString& s) {
     QString out;
@@ -202,7 +205,7 @@ ScanDialog::ScanDialog(const QString& filename, const AttachmentScan& scan, bool
     confirm_->setObjectName(QStringLiteral("scan-confirm"));
     confirm_->setFlat(true);
     confirm_->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: 600; } QPushButton:disabled { color: %2; }")
-                                .arg(danger ? QStringLiteral("#d93025") : sdHex(t.accent), sdHex(t.muted)));
+                                .arg(danger ? sdHex(t.dark ? kDangerOnDark : MailColors::kError) : sdHex(t.accent), sdHex(t.muted)));
     connect(confirm_, &QPushButton::clicked, this, &QDialog::accept);
     actions->addWidget(confirm_);
     lay->addLayout(actions);

@@ -1,13 +1,18 @@
 #include "screens/lettra/lettra_screen.h"
 
 #include "core/net/session.h"
+#include "desktop/desktop_notify.h"
 #include "mail/core/config.h"
+#include "mail/core/notifications.h"
+#include "mail/l10n/l.h"
 #include "mail/lettra_embed_screen.h"
 #include "mail/lettra_kit.h"
 #include "screens/lettra/quilta_lettra_host.h"
 #include "screens/shell/navigator.h"
 #include "screens/shell/routes.h"
 
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtCore/QPointer>
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QApplication>
@@ -39,6 +44,50 @@ void LettraScreen::showEvent(QShowEvent* e) {
     });
 }
 
+namespace {
+
+constexpr const char* kMailAlertKey = "lettra_mail";
+
+// A click on a new-mail notification: the mail page comes up and opens the mail.
+void openMailAlert(const QString& payload) {
+    const QJsonObject o = QJsonDocument::fromJson(payload.toUtf8()).object();
+    const QString tap = o.value(QLatin1String(kMailAlertKey)).toString();
+    if (tap.isEmpty()) return;
+    if (mailAlertPageOpener()) mailAlertPageOpener()();
+    lettra::Notifications::instance().handleTap(tap);
+}
+
+}  // namespace
+
+std::function<void()>& mailAlertPageOpener() {
+    static std::function<void()> opener = [] { Routes::openModule(QStringLiteral("lettra"), lettra::L::t(QStringLiteral("app_new_mail"))); };
+    return opener;
+}
+
+bool showMailAlert(const lettra::MailAlert& alert) {
+    NotificationService* service = DesktopNotify::I().service();
+    if (!service) return false;
+    static QPointer<NotificationService> hooked;
+    if (hooked != service) {
+        hooked = service;
+        QObject::connect(service, &NotificationService::clicked, service, &openMailAlert);
+    }
+    service->show(mailAlertNotification(alert));
+    return true;
+}
+
+LocalNotification mailAlertNotification(const lettra::MailAlert& alert) {
+    LocalNotification n;
+    // One notification per mailbox, below zero so it never meets a conversation's.
+    n.conversationId = -1 - qint64(qHash(alert.mailbox.toLower()) & 0x3FFFFFFF);
+    n.title = alert.sender.isEmpty() ? lettra::L::t(QStringLiteral("app_new_mail")) : alert.sender;
+    n.body = alert.subject.isEmpty() ? lettra::L::t(QStringLiteral("rd_no_subject")) : alert.subject;
+    n.payload = QString::fromUtf8(QJsonDocument(QJsonObject{{QLatin1String(kMailAlertKey), alert.tapPayload()},
+                                                           {QStringLiteral("mailbox"), alert.mailbox}})
+                                      .toJson(QJsonDocument::Compact));
+    return n;
+}
+
 void installLettraScreen() {
     if (!Routes::hasPageBuilder(QStringLiteral("lettra")))
         Routes::setPageBuilder(QStringLiteral("lettra"), [](const PageArgs&) -> QWidget* { return new LettraScreen(); });
@@ -46,6 +95,8 @@ void installLettraScreen() {
     if (!Session::I().signOutHookNames().contains(QStringLiteral("mail")))
         installStandardSignOutHooks({}, &lettra::LettraKit::signOut, kMailSignOutLimitMs);
     lettra::LettraKit::extendTheme(false, QApplication::font().family());
+    // New mail is told through the desktop's notification service, as new chat messages are.
+    lettra::Notifications::setAlertSink(&showMailAlert);
 }
 
 }  // namespace quilta

@@ -1,13 +1,18 @@
 #pragma once
 // The chat application's page for the mail module (route kind "lettra", "screen:lettra"): the
 // module's root view with QUILTA as its host and a Back that pops the enclosing navigator when
-// it can. installLettraScreen registers the page, the module's sign-out step and its theme.
+// it can. installLettraScreen registers the page, the module's sign-out step, its theme and the
+// desktop notifications of new mail.
 #include "app_export.h"
+#include "desktop/notification_service.h"
 
 #include <QtWidgets/QWidget>
 
+#include <functional>
+
 namespace lettra {
 class LettraEmbedScreen;
+struct MailAlert;
 }
 
 namespace quilta {
@@ -27,7 +32,16 @@ private:
     bool hasBack_ = false;
 };
 
-// The page builder for "lettra", the mail sign-out step (once) and the module's theme.
+// The page builder for "lettra", the mail sign-out step (once), the module's theme and its
+// new-mail alerts.
 QUILTA_APP_EXPORT void installLettraScreen();
+
+// New mail as a desktop notification: titled with the sender, the subject as its text, one per
+// mailbox (a newer one takes the place of the older); a click brings up the mail page and opens
+// the mail. False when the notification service is not up yet.
+QUILTA_APP_EXPORT bool showMailAlert(const lettra::MailAlert& alert);
+QUILTA_APP_EXPORT LocalNotification mailAlertNotification(const lettra::MailAlert& alert);
+// What brings up the mail page on a click (tests replace it).
+QUILTA_APP_EXPORT std::function<void()>& mailAlertPageOpener();
 
 }  // namespace quilta

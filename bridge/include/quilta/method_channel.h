@@ -149,10 +149,14 @@ private:
 
 }  // namespace quilta::bridge
 
-// The app library's one exported entry point, which the host resolves and calls after it has
-// registered its services and installed its channels.
+// The app library's exported entry points. The early one takes no arguments and is called, when
+// the library has it, before the host creates its application object (process settings that
+// must come first, such as the URL schemes of embedded web views); the main one is called after
+// the host has registered its services and installed its channels.
 class QWidget;
 extern "C" {
+using QuiltaAppEarlyFn = void (*)();
 using QuiltaAppMainFn = void (*)(QWidget* renderView, quilta::bridge::Messenger* messenger);
 }
+inline constexpr const char* kQuiltaAppEarlySymbol = "quilta_app_early";
 inline constexpr const char* kQuiltaAppMainSymbol = "quilta_app_main";

@@ -118,7 +118,7 @@ ContactEditPage::ContactEditPage(std::optional<QJsonObject> contact, QWidget* pa
     barSave->setCursor(Qt::PointingHandCursor);
     barSave->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: 600; font-size: 14px; border: none; padding: 0 12px; }"
                                           " QPushButton:disabled { color: %2; }")
-                               .arg(contactColor(t.accentInk).name(), contactColor(t.muted).name()));
+                               .arg(contactColor(t.dark ? t.accent : t.accentInk).name(), contactColor(t.muted).name()));
     actions->addWidget(barSave);
     saves_.append(barSave);
 

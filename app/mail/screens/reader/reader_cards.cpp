@@ -209,13 +209,14 @@ QWidget* ReaderScreen::buildCardBody(const MailRow& row, const QString& k) {
     if (!body_ || bodyKey_ != bodyKey) {
         if (body_) body_->deleteLater();
         QPointer<ReaderScreen> self(this);
-        body_ = new MailBodyView(state_->shownHtml(m), m.text, [self](const QString& address) {
+        body_ = new MailBodyView(m.html, m.text, [self](const QString& address) {
             if (self) self->openMailto(address);
         });
         bodyKey_ = bodyKey;
     } else {
-        body_->setBody(state_->shownHtml(m), m.text);
+        body_->setBody(m.html, m.text);
     }
+    body_->setInlineParts(state_->inlineParts(m));
     body_->setParent(box);
     col->addWidget(body_);
     body_->show();

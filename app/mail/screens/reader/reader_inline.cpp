@@ -1,7 +1,7 @@
-// Inline pictures of a mail ("cid:" sources): fetched from the mail's own parts and put into
-// its HTML as data addresses before the body is cleaned and shown, so the body view needs no
-// network and no scheme of its own. Only parts that really are pictures are used; the rest stay
-// unresolved (and show nothing).
+// Inline pictures of a mail ("cid:" sources): fetched from the mail's own parts and handed to the
+// body view, which answers the sources from memory through its own scheme (so the body view needs
+// no network, and the HTML is not grown by data addresses). Only parts that really are pictures
+// are used; the rest stay unresolved (and show nothing).
 #include "mail/core/app_state.h"
 #include "mail/core/mail_api.h"
 #include "mail/screens/reader/reader_state.h"
@@ -32,33 +32,31 @@ QString riImageType(const QByteArray& bytes) {
 
 }  // namespace
 
-QString ReaderState::shownHtml(const MailMessage& m) {
+QList<MailBodyPart> ReaderState::inlineParts(const MailMessage& m) {
     const QString k = riKey(m);
-    const auto it = inlineHtml_.constFind(k);
-    if (it != inlineHtml_.constEnd()) return *it;
+    const auto it = inlineParts_.constFind(k);
+    if (it != inlineParts_.constEnd()) return *it;
     if (m.html.contains(QLatin1String("cid:"), Qt::CaseInsensitive) && !inlinePending_.contains(k)) {
         bool any = false;
         for (const MailAttachment& a : m.attachments) any = any || !a.contentId.isEmpty();
         if (any) spawn(resolveInline(m));
     }
-    return m.html;
+    return {};
 }
 
 QCoro::Task<void> ReaderState::resolveInline(MailMessage m) {
     const QString k = riKey(m);
-    if (inlinePending_.contains(k) || inlineHtml_.contains(k)) co_return;
+    if (inlinePending_.contains(k) || inlineParts_.contains(k)) co_return;
     inlinePending_.insert(k);
     QPointer<ReaderState> self(this);
-    QString html = m.html;
-    qint64 budget = kMaxInlineBytes;
+    QList<MailBodyPart> parts;
     const QString folder = m.folder.isEmpty() ? folder_ : m.folder;
     const QString path = QStringLiteral("attachment/") + QString::number(m.uid);
     for (const MailAttachment& a : m.attachments) {
-        if (a.contentId.isEmpty()) continue;
+        if (a.contentId.isEmpty() || a.size > kMaxInlineBytes) continue;
         const QRegularExpression ref(QStringLiteral("cid:") + QRegularExpression::escape(a.contentId) + QStringLiteral("(?=[\"'\\s>)])"),
                                      QRegularExpression::CaseInsensitiveOption);
-        if (!ref.match(html).hasMatch()) continue;
-        if (a.size > budget) continue;
+        if (!ref.match(m.html).hasMatch()) continue;
         QByteArray bytes;
         try {
             const MailQuery query = MailApi::attachmentQuery(a, folder, true);
@@ -70,13 +68,11 @@ QCoro::Task<void> ReaderState::resolveInline(MailMessage m) {
         }
         if (!self) co_return;
         const QString type = riImageType(bytes);
-        const qint64 cost = (bytes.size() + 2) / 3 * 4;
-        if (type.isEmpty() || cost > budget) continue;
-        budget -= cost;
-        html.replace(ref, QStringLiteral("data:") + type + QStringLiteral(";base64,") + QString::fromLatin1(bytes.toBase64()));
+        if (type.isEmpty() || bytes.size() > kMaxInlineBytes) continue;
+        parts.append(MailBodyPart{a.contentId, type.toLatin1(), bytes});
     }
     inlinePending_.remove(k);
-    inlineHtml_.insert(k, html);
+    inlineParts_.insert(k, parts);
     emitChanged();
 }
 

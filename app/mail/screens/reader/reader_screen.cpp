@@ -49,6 +49,14 @@ ReaderScreen::ReaderScreen(Params params, QWidget* parent)
         rebuildCards();
         followBar();
     });
+    // A theme switch repaints the bar and rebuilds the cards in the new colours.
+    followLettraTheme(this, [this] {
+        const KTokens& t = lettraTheme().tokens;
+        if (auto* bar = findChild<QWidget*>(QStringLiteral("lettra-reader-bar")))
+            bar->setStyleSheet(QStringLiteral("#lettra-reader-bar { border-bottom: 1px solid %1; }").arg(mailColor(t.divider).name()));
+        loadingText_->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(mailColor(t.muted).name()));
+        follow();
+    }, false);
     follow();
     ReaderState::spawn(state_->load());
 }
@@ -104,6 +112,8 @@ void ReaderScreen::build() {
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     thread_ = new QWidget(scroll_);
     thread_->setObjectName(QStringLiteral("lettra-reader-thread"));
+    // The scroll area paints the thread with its own palette: the surface, following the theme.
+    mailSurface(thread_);
     threadLay_ = new QVBoxLayout(thread_);
     threadLay_->setContentsMargins(20, 16, 20, 40);
     threadLay_->setSpacing(0);
@@ -161,7 +171,7 @@ QWidget* ReaderScreen::buildBar() {
         if (st) ReaderState::spawn(st->unread());
     });
     add(QStringLiteral("move"), QStringLiteral("tag"), QStringLiteral("folder_move_to"), [this] { onMoveMenu(); });
-    add(QStringLiteral("star"), QStringLiteral("sparkles"), QStringLiteral("act_star"), [st] {
+    add(QStringLiteral("star"), QStringLiteral("star"), QStringLiteral("act_star"), [st] {
         if (st) ReaderState::spawn(st->star());
     });
     il->addWidget(readerSeparator(icons));
@@ -244,6 +254,7 @@ void ReaderScreen::followBar() {
     buttons_.value(QStringLiteral("ai"))->setVisible(state_->aiEnabled());
     KIconButton* star = buttons_.value(QStringLiteral("star"));
     const bool starred = state_->isStarred();
+    star->setIconName(starred ? QStringLiteral("starFilled") : QStringLiteral("star"));
     star->setColor(starred ? std::optional<QColor>(mailColor(0xFFF9AB00)) : std::nullopt);
     star->setToolTip(L::t(starred ? QStringLiteral("act_unstar") : QStringLiteral("act_star")));
     replySplit_->setVisible(!ro);

@@ -11,6 +11,7 @@
 #include "app_export.h"
 #include "mail/core/mail_api.h"
 #include "mail/core/models.h"
+#include "mail/widgets/mail_body_part.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QHash>
@@ -136,10 +137,11 @@ public:
     static void clearTranslations();
     int aiRequests() const { return aiRequests_; }
 
-    // Inline pictures: the mail's HTML with its "cid:" sources served from its own image parts
-    // (as data addresses, within kMaxInlineBytes in all); the HTML as it came until they are in.
-    static constexpr qint64 kMaxInlineBytes = 450 * 1000;
-    QString shownHtml(const MailMessage& m);
+    // Inline pictures: the mail's image parts named by its "cid:" sources, fetched once per mail
+    // (each up to kMaxInlineBytes) and handed to the body view, which serves them itself; none
+    // until they are in.
+    static constexpr qint64 kMaxInlineBytes = 64 * 1000 * 1000;
+    QList<MailBodyPart> inlineParts(const MailMessage& m);
     QCoro::Task<void> resolveInline(MailMessage m);
     int inlineFetches() const { return inlineFetches_; }
 
@@ -181,7 +183,7 @@ private:
     int cardGen_ = 0;
     int aiGen_ = 0;
     int aiRequests_ = 0;
-    QHash<QString, QString> inlineHtml_;
+    QHash<QString, QList<MailBodyPart>> inlineParts_;
     QSet<QString> inlinePending_;
     int inlineFetches_ = 0;
 };

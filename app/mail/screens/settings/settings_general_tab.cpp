@@ -167,7 +167,7 @@ QCoro::Task<void> LanguageTab::pick(QString code) {
 
 // ---- Notifications ----
 
-NotifyRow::NotifyRow(QWidget* parent) : QWidget(parent), on_(Notifications::instance().enabled()) {
+NotifyRow::NotifyRow(QWidget* parent) : QWidget(parent), on_((Notifications::instance().refresh(), Notifications::instance().enabled())) {
     setObjectName(QStringLiteral("lettra-notify-row"));
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(16, 8, 16, 4);
