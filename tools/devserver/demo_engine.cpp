@@ -50,6 +50,7 @@ DemoEngine::DemoEngine() {
         {QStringLiteral("items"),
          QJsonArray{QJsonObject{{QStringLiteral("kind"), QStringLiteral("site")},
                                 {QStringLiteral("thread_id"), 501},
+                                {QStringLiteral("conversation_id"), 9106},
                                 {QStringLiteral("name"), QStringLiteral("Website visitor (Osaka)")},
                                 {QStringLiteral("preview"), QStringLiteral("Do you deliver on Saturdays?")},
                                 {QStringLiteral("pending"), true},
@@ -58,6 +59,7 @@ DemoEngine::DemoEngine() {
                                 {QStringLiteral("last_message_at"), QStringLiteral("2024-05-01 09:12:00")}},
                     QJsonObject{{QStringLiteral("kind"), QStringLiteral("site")},
                                 {QStringLiteral("thread_id"), 502},
+                                {QStringLiteral("conversation_id"), 9107},
                                 {QStringLiteral("name"), QStringLiteral("Website visitor (Nagoya)")},
                                 {QStringLiteral("preview"), QStringLiteral("Thanks, that helps.")},
                                 {QStringLiteral("pending"), false},
@@ -103,6 +105,21 @@ qint64 DemoEngine::joinPortalThread(qint64 threadId) {
         return item.value(QStringLiteral("conversation_id")).toInteger();
     }
     return 0;
+}
+
+QJsonObject DemoEngine::joinSiteThread(qint64 threadId) {
+    QJsonArray items = queue_.value(QStringLiteral("items")).toArray();
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        QJsonObject item = items.at(i).toObject();
+        if (item.value(QStringLiteral("kind")).toString() != QLatin1String("site") ||
+            item.value(QStringLiteral("thread_id")).toInteger() != threadId)
+            continue;
+        item.insert(QStringLiteral("is_participant"), true);
+        items.replace(i, item);
+        queue_.insert(QStringLiteral("items"), items);
+        return item;
+    }
+    return {};
 }
 
 void DemoEngine::addBootstrapBlocks(QJsonObject& reply) const {

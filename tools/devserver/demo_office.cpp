@@ -56,6 +56,20 @@ struct OfficeAgent {
 const OfficeAgent kOfficeAgents[] = {{9001, "OVIK", "ovik", 10}, {9002, "Aoi", "aoi", 12}, {9003, "Ben", "ben", 8},
                                      {9004, "Chika", "chika", 3}, {9005, "Dai", "dai", 15}, {9006, "Eri", "eri", 2}};
 
+// The office's colleagues (the desks' people and the factory's workers) are people of the chat
+// workspace too, so tapping one opens the direct conversation with them.
+void registerOfficeColleagues(DemoWorkspace& w, int people) {
+    auto colleague = [&w](int id, const QString& name) {
+        w.addColleague(QJsonObject{{"id", id}, {"name", name}, {"role", "MEMBER"}, {"presence", "online"}});
+    };
+    for (int i = 0; i < people; ++i) {
+        QString name = QString::fromUtf8(kOfficeNames[i % kOfficeNameCount]);
+        if (i >= kOfficeNameCount) name += u' ' + QString::number(i / kOfficeNameCount + 1);
+        colleague(1000 + i, name);
+    }
+    for (int i = 0; i < 10; ++i) colleague(5000 + i, QString::fromUtf8(kOfficeNames[(i * 7 + 5) % kOfficeNameCount]));
+}
+
 QString officeJst(const QDateTime& t) {
     return t.toOffsetFromUtc(9 * 3600).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
@@ -288,7 +302,9 @@ struct DemoServer::OfficeState {
 };
 
 void DemoServer::setOfficePeople(int count) {
-    if (office_) office_->people = std::clamp(count, 0, 2000);
+    if (!office_) return;
+    office_->people = std::clamp(count, 0, 2000);
+    registerOfficeColleagues(workspace_, office_->people);
 }
 
 void DemoServer::installOffice() {
@@ -297,6 +313,7 @@ void DemoServer::installOffice() {
     st->layout = officeResource("office_layout.json");
     st->v3 = officeResource("office_v3.json");
     st->copy = officeResource("office_copy.json");
+    registerOfficeColleagues(workspace_, st->people);
     FakeOfficeServer& server = st->server;
     server.handlers.insert(QStringLiteral("access"), [st](const RecordedRequest& r) {
         return Reply::json(QJsonObject{{"allowed", true}, {"copy", st->copyFor(r.queryValue(QStringLiteral("screen_lang")))}});
