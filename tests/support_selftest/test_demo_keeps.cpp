@@ -296,6 +296,7 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::newRow("gif") << "g-1" << "gif";
         QTest::newRow("sticker") << "s-ok" << "sticker";
+        QTest::newRow("sticker of the built-in pack") << "s-file-wave" << "sticker";
     }
     void sentMediaKeepsItsPicture() {
         QFETCH(QString, mediaId);
@@ -351,6 +352,10 @@ private slots:
         QCOMPARE(media.value("duration_ms").toInteger(), durationMs);
         if (!wave.isEmpty()) QCOMPARE(media.value("waveform").toArray().size(), wave.count(',') + 1);
         QVERIFY(listed(chat("bootstrap", {}).body, 103).value("last_message_preview").toString().endsWith(name));
+        // the conversation's shared items file it the same way (a picture among the media)
+        const QJsonArray shared = chat("conversation_media", {{"conversation_id", "103"}}).body.value("items").toArray();
+        QCOMPARE(shared.first().toObject().value("attachment_name").toString(), name);
+        QCOMPARE(shared.first().toObject().value("attachment_kind").toString(), kind);
     }
 
     // ---- visitor chats ----

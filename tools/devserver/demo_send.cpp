@@ -2,7 +2,6 @@
 // in one request ("send_attachment") or in resumable chunks ("upload_begin", "upload_chunk",
 // "upload_finish"), the video limit ("media_policy"), and one message per client message id: a
 // send that repeats an id the workspace already holds answers with the stored copy.
-#include "demo_chat_media.h"
 #include "demo_server.h"
 
 #include <QtCore/QHash>
@@ -87,14 +86,6 @@ qint64 wavDurationMs(const QByteArray& d) {
 qint64 audioDurationMs(const QByteArray& data) {
     if (const qint64 wav = wavDurationMs(data)) return wav;
     return mp4DurationMs(data, 0, data.size());
-}
-
-// The catalogue entry of a GIF or sticker id, or an empty object.
-QJsonObject catalogueItem(const QString& id) {
-    for (const char* kind : {"gif", "sticker"})
-        for (const QJsonValue& v : demoChatMediaItems(QString::fromLatin1(kind)))
-            if (v.toObject().value(QStringLiteral("id")).toString() == id) return v.toObject();
-    return {};
 }
 
 }  // namespace
@@ -185,7 +176,7 @@ std::optional<Reply> DemoServer::sendAction(const Request& r) {
             const QString media = r.value(QStringLiteral("media_id"));
             if (media.isEmpty()) return Reply::error(422, QStringLiteral("media_required"));
             // The catalogue says what it is (a GIF or a sticker) and where its picture is.
-            const QJsonObject item = catalogueItem(media);
+            const QJsonObject item = mediaCatalogueItem(media);
             if (item.isEmpty()) return Reply::error(422, QStringLiteral("media_not_found"), QStringLiteral("This GIF or sticker is gone."));
             const QString url = servers_.chatUrl().resolved(QUrl(item.value(QStringLiteral("url")).toString())).toString();
             return store(conv, cid, r.value(QStringLiteral("body")),

@@ -131,6 +131,8 @@ private:
     void installWork();
     std::shared_ptr<quilta::test::FakeBusinessWork> work_;
     std::optional<Reply> tasksAction(const Request& r);
+    // The GIF or sticker of the media catalogue with this id (empty when there is none).
+    QJsonObject mediaCatalogueItem(const QString& id);
     std::shared_ptr<TasksState> tasks_;
     // demo_compose.cpp: the composer's mention candidates.
     std::optional<Reply> composeAction(const Request& r);
