@@ -417,9 +417,22 @@ private slots:
         QCOMPARE(opened.body.value("conversation").toObject().value("source").toString(), QString("site"));
         const QJsonArray messages = messagesOf(id);
         QCOMPARE(messages.last().toObject().value("body").toString(), QString("Do you deliver on Saturdays?"));
+        // the queue and the conversation agree on when the visitor last wrote (to the minute)
+        QCOMPARE(item.value("last_message_at").toString().left(15), messages.last().toObject().value("created_at").toString().left(15));
         QCOMPARE(listed(chat("bootstrap", {}).body, id).value("source").toString(), QString("site"));
         for (const QJsonValue& v : chat("external_queue", {}).body.value("items").toArray())
             if (v.toObject().value("thread_id").toInteger() == 501) QVERIFY(v.toObject().value("is_participant").toBool());
+    }
+
+    // A visitor who answers does so as the visitor, with the same marks as before.
+    void visitorAnswersAsTheVisitor() {
+        server->setPeersAnswer(true);
+        server->setPeerDelays(5, 5);
+        QCOMPARE(chat("send_message", {{"conversation_id", "9101"}, {"body", "Yes, in every size."}}).status, 200);
+        QVERIFY(spinUntil([&] { return messagesOf(9101).last().toObject().value("sender_id").toInteger() != 1; }));
+        const QJsonObject answer = messagesOf(9101).last().toObject();
+        QCOMPARE(answer.value("display_kind").toString(), QString("external"));
+        QCOMPARE(answer.value("external_sender").toObject().value("initials").toString(), QString("AS"));
     }
 
     // ---- languages and stamps ----

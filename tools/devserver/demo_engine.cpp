@@ -1,5 +1,7 @@
 #include "demo_engine.h"
 
+#include "demo_workspace.h"
+
 #include <QtCore/QJsonArray>
 #include <QtCore/QStringList>
 
@@ -56,7 +58,8 @@ DemoEngine::DemoEngine() {
                                 {QStringLiteral("pending"), true},
                                 {QStringLiteral("assigned_user_id"), 0},
                                 {QStringLiteral("badge"), 1},
-                                {QStringLiteral("last_message_at"), QStringLiteral("2024-05-01 09:12:00")}},
+                                // as the visitor's conversation (demo_site_history.cpp) has it
+                                {QStringLiteral("last_message_at"), DemoWorkspace::serverTime(QDateTime::currentDateTimeUtc().addSecs(-12 * 60))}},
                     QJsonObject{{QStringLiteral("kind"), QStringLiteral("site")},
                                 {QStringLiteral("thread_id"), 502},
                                 {QStringLiteral("conversation_id"), 9107},
@@ -64,7 +67,7 @@ DemoEngine::DemoEngine() {
                                 {QStringLiteral("preview"), QStringLiteral("Thanks, that helps.")},
                                 {QStringLiteral("pending"), false},
                                 {QStringLiteral("assigned_user_id"), 2},
-                                {QStringLiteral("last_message_at"), QStringLiteral("2024-05-01 08:40:00")}},
+                                {QStringLiteral("last_message_at"), DemoWorkspace::serverTime(QDateTime::currentDateTimeUtc().addSecs(-64 * 60))}},
                     // Portal threads: two wait for somebody of the team, one the demo user already
                     // answers (it still waits for an answer, so the external view opens on Pending).
                     portalThread(7201, 801, QStringLiteral("supplier_portal"), QStringLiteral("production"),
