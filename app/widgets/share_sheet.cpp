@@ -114,7 +114,8 @@ std::optional<QString> writeShareFile(const QString& name, const QByteArray& byt
     // the exclusive create then refuses anything that appeared in between.
     if (QFileInfo(path).exists() || QFileInfo(path).isSymLink()) QFile::remove(path);
     QFile out(path);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return std::nullopt;
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return std::nullopt;
     if (out.write(bytes) != bytes.size() || !out.flush()) {
         out.close();
         QFile::remove(path);

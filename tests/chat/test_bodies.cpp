@@ -360,6 +360,35 @@ private slots:
         QCOMPARE(int(bubbleBodyKind(messageFrom(shape, 1))), kind);
     }
 
+    // A GIF or sticker whose picture did not come with it says so; it never leaves an empty bubble.
+    void mediaWithoutItsPicture_data() {
+        QTest::addColumn<QString>("mediaType");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("localPath");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("sticker without an address") << "sticker" << "" << "" << "Media unavailable";
+        QTest::newRow("gif without an address") << "gif" << "" << "" << "Media unavailable";
+        QTest::newRow("sticker with its picture") << "sticker" << "https://chat.test/a/s.png" << "" << "Sticker";
+        QTest::newRow("gif being sent") << "gif" << "" << "/tmp/outbox/g.gif" << "GIF";
+    }
+    void mediaWithoutItsPicture() {
+        QFETCH(QString, mediaType);
+        QFETCH(QString, url);
+        QFETCH(QString, localPath);
+        QFETCH(QString, label);
+        MessageFields f = fieldsOf(5, 2, QString(), false, QString());
+        f.mediaType = mediaType;
+        f.mediaId = QStringLiteral("s-ok");
+        f.attachmentKind = QStringLiteral("image");
+        f.attachmentUrl = url;
+        f.localPath = localPath;
+        const Message m(f);
+        QCOMPARE(mediaWithoutSource(m), label == QLatin1String("Media unavailable"));
+        QCOMPARE(attachmentFallbackLabel(m), label);
+        AppLang::code().set(QStringLiteral("ja"));
+        QVERIFY(!attachmentFallbackLabel(m).isEmpty());
+    }
+
     void cardSizes_data() {
         QTest::addColumn<int>("w");
         QTest::addColumn<int>("h");

@@ -51,9 +51,9 @@ private slots:
         runTask(engine_->_ensureLoaded(kDemoSendConv));
 
         MediaItem sticker;
-        sticker.id = QStringLiteral("wave");
+        sticker.id = QStringLiteral("s-ok");  // one of the demo's packs: the server knows its picture
         sticker.kind = QStringLiteral("sticker");
-        sticker.url = QStringLiteral("packs/wave.webp");
+        sticker.url = QStringLiteral("/assets/chat-media/s-ok.png");
         engine_->sendMedia(kDemoSendConv, sticker);
 
         // Above the single-request size: begin, chunks of the demo's size, finish.

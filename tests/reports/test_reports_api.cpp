@@ -8,6 +8,8 @@
 #include "screens/reports/report_view_state.h"
 #include "support/test_registry.h"
 
+#include <QtCore/QFileInfo>
+
 using namespace quilta;
 using namespace quilta::test;
 
@@ -202,6 +204,16 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), bytes);
         QVERIFY(!QFile::exists(file + QStringLiteral(".part")));
+        // owner-only, as every other cached document
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                                QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        QCOMPARE(QFileInfo(file).permissions() & others, QFileDevice::Permissions());
+        QVERIFY(QFileInfo(file).permissions().testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        // a copy cached by an older version, readable by others, is narrowed when it is reused
+        QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                                QFileDevice::ReadOther));
+        QCOMPARE(runTask(ReportVideoFetch::fetch(url, QStringLiteral("v.webm"), withHeaders, {})), file);
+        QCOMPARE(QFileInfo(file).permissions() & others, QFileDevice::Permissions());
         QList<RecordedRequest> all = env.dorvex().requests(Route::get(QStringLiteral("docs/*")));
         all += env.otherHost.requests(Route::get(QStringLiteral("docs/*")));
         QVERIFY(!all.isEmpty());

@@ -19,7 +19,7 @@ void FakeNotificationTypes::install(FakeHttpServer& dorvex) {
 Reply FakeNotificationTypes::answer(const RecordedRequest& r) {
     if (authorize && !authorize(r)) return Reply::error(401, QStringLiteral("unauthorized"));
     if (failWith != 0) return Reply::error(failWith, QStringLiteral("server_error"));
-    if (r.method == "GET") return Reply::json(document);
+    if (r.method == "GET") return Reply::json(inLanguage(r.queryValue(QStringLiteral("ui_lang"))));
     if (r.method == "POST") {
         if (failSaves != 0) return Reply::error(failSaves, QStringLiteral("server_error")).after(saveDelayMs);
         return save(r).after(saveDelayMs);
@@ -54,7 +54,11 @@ Reply FakeNotificationTypes::save(const RecordedRequest& r) {
         categories.replace(i, c);
     }
     document.insert(QStringLiteral("categories"), categories);
-    return Reply::json(document);
+    return Reply::json(inLanguage(r.json.toObject().value(QStringLiteral("lang")).toString()));
+}
+
+QJsonObject FakeNotificationTypes::inLanguage(const QString& lang) const {
+    return localize ? localize(document, lang) : document;
 }
 
 QJsonObject FakeNotificationTypes::sampleDocument() {

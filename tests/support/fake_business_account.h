@@ -30,6 +30,9 @@ public:
     int failSaves = 0;  // POSTs answer this status when not 0
     int saveDelayMs = 0;
     std::function<bool(const RecordedRequest&)> authorize;
+    // The document as answered in a language ("ui_lang" of a read, "lang" of a save); unset, the
+    // document goes out as it is.
+    std::function<QJsonObject(const QJsonObject& document, const QString& lang)> localize;
 
     void install(FakeHttpServer& dorvex);
     // "messages", "mentions", "site_chat" (free) and "security" (locked), with a non-map entry.
@@ -38,6 +41,7 @@ public:
 private:
     Reply answer(const RecordedRequest& r);
     Reply save(const RecordedRequest& r);
+    QJsonObject inLanguage(const QString& lang) const;
 };
 
 class FakeAccountDeletion {

@@ -51,6 +51,8 @@ public:
 
     // Whether start replies carry the e-mailed code as "qa_code" (no mail is sent here).
     void setShowSignupCode(bool on) { showSignupCode_ = on; }
+    // The user id of the next account signed up (then counting up).
+    void setNextUserId(qint64 id) { nextUserId_ = id; }
     QString lastSignupCode() const { return lastSignupCode_; }
     QList<QByteArray> issuedTokens() const { return issued_; }
 

@@ -9,7 +9,7 @@ void FakeNotifyPrefs::install(FakeHttpServer& dorvex) {
 Reply FakeNotifyPrefs::answer(const RecordedRequest& r) {
     if (authorize && !authorize(r)) return Reply::error(401, QStringLiteral("unauthorized"));
     if (failWith != 0) return Reply::error(failWith, QStringLiteral("server_error"));
-    if (r.method == "GET") return Reply::json(document);
+    if (r.method == "GET") return Reply::json(inLanguage(r.queryValue(QStringLiteral("ui_lang"))));
     if (r.method == "POST") return save(r);
     return Reply::error(405, QStringLiteral("method_not_allowed"));
 }
@@ -44,7 +44,11 @@ Reply FakeNotifyPrefs::save(const RecordedRequest& r) {
         }
     }
     document.insert(QStringLiteral("categories"), categories);
-    return Reply::json(document);
+    return Reply::json(inLanguage(r.json.toObject().value(QStringLiteral("lang")).toString()));
+}
+
+QJsonObject FakeNotifyPrefs::inLanguage(const QString& lang) const {
+    return localize ? localize(document, lang) : document;
 }
 
 QJsonObject FakeNotifyPrefs::sampleDocument() {

@@ -25,6 +25,9 @@ public:
     int failWith = 0;
     // Who may ask (default: anyone); a refused request answers 401.
     std::function<bool(const RecordedRequest&)> authorize;
+    // The document as answered in a language ("ui_lang" of a read, "lang" of a save); unset, the
+    // document goes out as it is.
+    std::function<QJsonObject(const QJsonObject& document, const QString& lang)> localize;
 
     void install(FakeHttpServer& dorvex);
 
@@ -35,6 +38,7 @@ public:
 private:
     Reply answer(const RecordedRequest& r);
     Reply save(const RecordedRequest& r);
+    QJsonObject inLanguage(const QString& lang) const;
 };
 
 }  // namespace quilta::test

@@ -89,7 +89,8 @@ Reply FakeChatSettings::replyModeSet(const RecordedRequest& r) {
             if (!replyModeSetByName.isEmpty()) {
                 entry.insert(QStringLiteral("set_by_name"), replyModeSetByName);
                 entry.insert(QStringLiteral("set_at"),
-                             QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+                             // the servers write their stamps in Japan time
+                             QDateTime::currentDateTimeUtc().toOffsetFromUtc(9 * 3600).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
             }
             conversations.insert(id, entry);
         }

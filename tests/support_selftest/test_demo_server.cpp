@@ -288,7 +288,7 @@ private slots:
         multipart->setParent(reply);
         QVERIFY(waitFinished(reply));
         QCOMPARE(statusOf(reply), 200);
-        QCOMPARE(chat("send_media", {{"conversation_id", "103"}, {"client_msg_id", "flt-sticker"}, {"media_id", "wave"}},
+        QCOMPARE(chat("send_media", {{"conversation_id", "103"}, {"client_msg_id", "flt-sticker"}, {"media_id", "s-ok"}},
                       token).status,
                  200);
 
@@ -299,7 +299,7 @@ private slots:
         QCOMPARE(byClientId.value("flt-file").value("attachment_name").toString(), QString("plan.pdf"));
         QCOMPARE(byClientId.value("flt-file").value("attachment_mime").toString(), QString("application/pdf"));
         QCOMPARE(byClientId.value("flt-file").value("attachment_size_bytes").toInteger(), 1234);
-        QCOMPARE(byClientId.value("flt-sticker").value("media_id").toString(), QString("wave"));
+        QCOMPARE(byClientId.value("flt-sticker").value("media_id").toString(), QString("s-ok"));
     }
 
     void refusedMessages() {

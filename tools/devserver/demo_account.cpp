@@ -2,6 +2,7 @@
 // account deletion (refused with a message for the demo user, whose workspace the demo needs;
 // allowed for accounts signed up while the server runs) and the GIF and sticker credits page of
 // the chat server.
+#include "demo_labels.h"
 #include "demo_server.h"
 
 #include "support/fake_business_account.h"
@@ -55,6 +56,7 @@ void DemoServer::installAccount() {
     types_ = std::make_shared<FakeNotificationTypes>();
     types_->document = demoTypesDocument();
     types_->authorize = [this](const Request& r) { return authorized(r); };
+    types_->localize = demoLabelledDocument;  // answered in the language asked for
     types_->install(servers_.dorvex());
 
     deletion_ = std::make_shared<FakeAccountDeletion>();

@@ -18,6 +18,7 @@ void DemoServer::installAuth() {
     const QString demoEmail = workspace_.me().value(QStringLiteral("email")).toString().toLower();
     auth_->onTokenIssuedFor = [this, demoEmail](const QByteArray& token, const QJsonObject& user) {
         if (user.value(QStringLiteral("email")).toString().toLower() == demoEmail) demoUserTokens_.insert(token);
+        noteAccountToken(token, user);  // a signed-up account gets a workspace of its own
     };
     // The browser sign-in needs an account the provider knows: the demo user, with a password
     // nobody types (the workspace's own sign-in entry still works through extraCheck).
@@ -28,6 +29,8 @@ void DemoServer::installAuth() {
         auth_->setSocialAccount(email);
     }
     auth_->setShowSignupCode(true);
+    // New accounts get ids clear of the workspace's people, the office's colleagues and visitors.
+    auth_->setNextUserId(20001);
 }
 
 }  // namespace quilta::devserver

@@ -1,5 +1,7 @@
 #include "demo_engine.h"
 
+#include "demo_workspace.h"
+
 #include <QtCore/QJsonArray>
 #include <QtCore/QStringList>
 
@@ -50,19 +52,22 @@ DemoEngine::DemoEngine() {
         {QStringLiteral("items"),
          QJsonArray{QJsonObject{{QStringLiteral("kind"), QStringLiteral("site")},
                                 {QStringLiteral("thread_id"), 501},
+                                {QStringLiteral("conversation_id"), 9106},
                                 {QStringLiteral("name"), QStringLiteral("Website visitor (Osaka)")},
                                 {QStringLiteral("preview"), QStringLiteral("Do you deliver on Saturdays?")},
                                 {QStringLiteral("pending"), true},
                                 {QStringLiteral("assigned_user_id"), 0},
                                 {QStringLiteral("badge"), 1},
-                                {QStringLiteral("last_message_at"), QStringLiteral("2024-05-01 09:12:00")}},
+                                // as the visitor's conversation (demo_site_history.cpp) has it
+                                {QStringLiteral("last_message_at"), DemoWorkspace::serverTime(QDateTime::currentDateTimeUtc().addSecs(-12 * 60))}},
                     QJsonObject{{QStringLiteral("kind"), QStringLiteral("site")},
                                 {QStringLiteral("thread_id"), 502},
+                                {QStringLiteral("conversation_id"), 9107},
                                 {QStringLiteral("name"), QStringLiteral("Website visitor (Nagoya)")},
                                 {QStringLiteral("preview"), QStringLiteral("Thanks, that helps.")},
                                 {QStringLiteral("pending"), false},
                                 {QStringLiteral("assigned_user_id"), 2},
-                                {QStringLiteral("last_message_at"), QStringLiteral("2024-05-01 08:40:00")}},
+                                {QStringLiteral("last_message_at"), DemoWorkspace::serverTime(QDateTime::currentDateTimeUtc().addSecs(-64 * 60))}},
                     // Portal threads: two wait for somebody of the team, one the demo user already
                     // answers (it still waits for an answer, so the external view opens on Pending).
                     portalThread(7201, 801, QStringLiteral("supplier_portal"), QStringLiteral("production"),
@@ -103,6 +108,21 @@ qint64 DemoEngine::joinPortalThread(qint64 threadId) {
         return item.value(QStringLiteral("conversation_id")).toInteger();
     }
     return 0;
+}
+
+QJsonObject DemoEngine::joinSiteThread(qint64 threadId) {
+    QJsonArray items = queue_.value(QStringLiteral("items")).toArray();
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        QJsonObject item = items.at(i).toObject();
+        if (item.value(QStringLiteral("kind")).toString() != QLatin1String("site") ||
+            item.value(QStringLiteral("thread_id")).toInteger() != threadId)
+            continue;
+        item.insert(QStringLiteral("is_participant"), true);
+        items.replace(i, item);
+        queue_.insert(QStringLiteral("items"), items);
+        return item;
+    }
+    return {};
 }
 
 void DemoEngine::addBootstrapBlocks(QJsonObject& reply) const {

@@ -21,6 +21,9 @@ public:
     // The conversation id of a waiting portal thread (0 when `threadId` names none); the thread
     // then counts as joined by the demo user.
     qint64 joinPortalThread(qint64 threadId);
+    // A waiting website visitor's queue item, marked joined by the demo user (empty when
+    // `threadId` names none).
+    QJsonObject joinSiteThread(qint64 threadId);
 
 private:
     QJsonObject mediaSummary() const;

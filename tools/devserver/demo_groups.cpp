@@ -138,6 +138,7 @@ std::optional<Reply> DemoServer::groupsAction(const Request& r) {
     QJsonArray items;
     if (c && action == QLatin1String("conversation_media")) {
         for (auto it = c->messages.crbegin(); it != c->messages.crend(); ++it) {
+            if (it->hiddenForMe) continue;  // deleted by the user for themselves
             const QJsonObject extra = workspace_.resolveSigned(it->extra).toObject();
             if (extra.value(QStringLiteral("attachment_url")).toString().isEmpty()) continue;
             QJsonObject item = extra;
@@ -149,6 +150,7 @@ std::optional<Reply> DemoServer::groupsAction(const Request& r) {
     if (c && action == QLatin1String("conversation_links")) {
         static const QRegularExpression link(QStringLiteral("https?://[^\\s)]+"));
         for (auto it = c->messages.crbegin(); it != c->messages.crend() && items.size() < 60; ++it) {
+            if (it->hiddenForMe) continue;
             for (auto match = link.globalMatch(it->body); match.hasNext() && items.size() < 60;) {
                 items.append(QJsonObject{{"url", match.next().captured(0)}, {"created_at", it->createdAt}});
             }

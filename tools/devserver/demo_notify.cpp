@@ -2,6 +2,7 @@
 // and the update feed with the release page it points at: the feed's addresses may be written
 // relative to the feed's folder ("releases/0.2.0.html"), and are sent as absolute addresses on
 // the update server, so the app's check offers a page that this server serves.
+#include "demo_labels.h"
 #include "demo_server.h"
 
 #include "support/fake_business_notify.h"
@@ -57,6 +58,7 @@ void DemoServer::installNotifyAndUpdates() {
     notifyPrefs_ = std::make_shared<FakeNotifyPrefs>();
     notifyPrefs_->document = demoNotifyDocument();
     notifyPrefs_->authorize = [this](const Request& r) { return authorized(r); };
+    notifyPrefs_->localize = demoLabelledDocument;  // answered in the language asked for
     notifyPrefs_->install(servers_.dorvex());
 
     auto& updates = servers_.updates();

@@ -93,6 +93,20 @@ QByteArray officeBadgePng(QRgb color) {
     return png;
 }
 
+// The office's colleagues (the desks' people and the factory's workers) are people of the chat
+// workspace too, so tapping one opens the direct conversation with them.
+void registerOfficeColleagues(DemoWorkspace& w, int people) {
+    auto colleague = [&w](int id, const QString& name) {
+        w.addColleague(QJsonObject{{"id", id}, {"name", name}, {"role", "MEMBER"}, {"presence", "online"}});
+    };
+    for (int i = 0; i < people; ++i) {
+        QString name = QString::fromUtf8(kOfficeNames[i % kOfficeNameCount]);
+        if (i >= kOfficeNameCount) name += u' ' + QString::number(i / kOfficeNameCount + 1);
+        colleague(1000 + i, name);
+    }
+    for (int i = 0; i < 10; ++i) colleague(5000 + i, QString::fromUtf8(kOfficeNames[(i * 7 + 5) % kOfficeNameCount]));
+}
+
 QString officeJst(const QDateTime& t) {
     return t.toOffsetFromUtc(9 * 3600).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
@@ -325,7 +339,9 @@ struct DemoServer::OfficeState {
 };
 
 void DemoServer::setOfficePeople(int count) {
-    if (office_) office_->people = std::clamp(count, 0, 2000);
+    if (!office_) return;
+    office_->people = std::clamp(count, 0, 2000);
+    registerOfficeColleagues(workspace_, office_->people);
 }
 
 void DemoServer::installOffice() {
@@ -334,6 +350,7 @@ void DemoServer::installOffice() {
     st->layout = officeResource("office_layout.json");
     st->v3 = officeResource("office_v3.json");
     st->copy = officeResource("office_copy.json");
+    registerOfficeColleagues(workspace_, st->people);
     FakeOfficeServer& server = st->server;
     server.handlers.insert(QStringLiteral("access"), [st](const RecordedRequest& r) {
         return Reply::json(QJsonObject{{"allowed", true}, {"copy", st->copyFor(r.queryValue(QStringLiteral("screen_lang")))}});

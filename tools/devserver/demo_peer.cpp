@@ -116,7 +116,12 @@ void DemoServer::peerAnswer(qint64 conversationId, qint64 messageId, const QStri
                                  {S("user_id"), peerId},
                                  {S("emoji"), emoji}});
         }
-        const DemoMessage m = workspace_.append(conversationId, peerId, answer);
+        // a website visitor answers as the visitor its earlier messages show
+        QJsonObject extra;
+        if (const DemoConversation* c = workspace_.conversation(conversationId); c && c->listedApart)
+            for (const DemoMessage& earlier : c->messages)
+                if (earlier.senderId == peerId && earlier.extra.contains(S("external_sender"))) extra = earlier.extra;
+        const DemoMessage m = workspace_.append(conversationId, peerId, answer, {}, 0, extra);
         if (m.id == 0) return;
         announce(QJsonObject{{S("type"), S("message_created")},
                              {S("conversation_id"), conversationId},

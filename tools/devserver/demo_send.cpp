@@ -18,6 +18,76 @@ constexpr qint64 kChunkBytes = 4194304;
 constexpr qint64 kVideoLimitBytes = 524288000;
 constexpr qint64 kMaxUploadBytes = 600ll * 1024 * 1024;
 
+// The kind of a sent file, as a real server files it: by the MIME type's family.
+QString attachmentKindOf(const QString& mime) {
+    for (const char* family : {"image", "audio", "video"})
+        if (mime.startsWith(QLatin1String(family) + QLatin1Char('/'), Qt::CaseInsensitive)) return QString::fromLatin1(family);
+    return QStringLiteral("file");
+}
+
+quint32 be32(const QByteArray& d, qsizetype at) {
+    return (quint32(quint8(d[at])) << 24) | (quint32(quint8(d[at + 1])) << 16) | (quint32(quint8(d[at + 2])) << 8) |
+           quint32(quint8(d[at + 3]));
+}
+quint32 le32(const QByteArray& d, qsizetype at) {
+    return quint32(quint8(d[at])) | (quint32(quint8(d[at + 1])) << 8) | (quint32(quint8(d[at + 2])) << 16) |
+           (quint32(quint8(d[at + 3])) << 24);
+}
+
+// The length of an MP4/M4A recording from its movie header ("moov" > "mvhd"), 0 when unknown.
+qint64 mp4DurationMs(const QByteArray& d, qsizetype from, qsizetype to, int depth = 0) {
+    qsizetype at = from;
+    while (depth < 4 && at + 8 <= to) {
+        qint64 size = be32(d, at);
+        const QByteArray type = d.mid(at + 4, 4);
+        qsizetype header = 8;
+        if (size == 1 && at + 16 <= to) {
+            size = (qint64(be32(d, at + 8)) << 32) | be32(d, at + 12);
+            header = 16;
+        } else if (size == 0) {
+            size = to - at;
+        }
+        if (size < header || at + size > to) return 0;
+        if (type == "moov") return mp4DurationMs(d, at + header, at + size, depth + 1);
+        if (type == "mvhd" && size >= header + 32) {
+            const qsizetype body = at + header;
+            const int version = quint8(d[body]);
+            quint64 scale = 0;
+            quint64 length = 0;
+            if (version == 1 && size >= header + 44) {
+                scale = be32(d, body + 20);
+                length = (quint64(be32(d, body + 24)) << 32) | be32(d, body + 28);
+            } else {
+                scale = be32(d, body + 12);
+                length = be32(d, body + 16);
+            }
+            return scale > 0 ? qint64(length * 1000 / scale) : 0;
+        }
+        at += size;
+    }
+    return 0;
+}
+
+// The length of a WAV recording from its format and data chunks, 0 when unknown.
+qint64 wavDurationMs(const QByteArray& d) {
+    if (d.size() < 12 || !d.startsWith("RIFF") || d.mid(8, 4) != "WAVE") return 0;
+    quint32 byteRate = 0;
+    for (qsizetype at = 12; at + 8 <= d.size();) {
+        const QByteArray id = d.mid(at, 4);
+        const quint32 size = le32(d, at + 4);
+        if (id == "fmt " && at + 20 <= d.size()) byteRate = le32(d, at + 16);
+        if (id == "data") return byteRate > 0 ? qint64(quint64(size) * 1000 / byteRate) : 0;
+        at += 8 + qsizetype(size) + (size & 1);
+    }
+    return 0;
+}
+
+// The length of a recorded voice note, as a real server would read it from the file.
+qint64 audioDurationMs(const QByteArray& data) {
+    if (const qint64 wav = wavDurationMs(data)) return wav;
+    return mp4DurationMs(data, 0, data.size());
+}
+
 }  // namespace
 
 struct DemoServer::SendState {
@@ -78,7 +148,8 @@ std::optional<Reply> DemoServer::sendAction(const Request& r) {
             return Reply::error(404, QStringLiteral("conversation_not_found"));
         std::optional<QJsonObject> copy = heldCopy(conversationId, clientId);
         if (!copy) {
-            if (body.trimmed().isEmpty()) body = extra.value(QStringLiteral("attachment_name")).toString();
+            // A file or picture without a caption has no text: its name stays in "attachment_name".
+            if (body.trimmed().isEmpty()) body.clear();
             if (!extra.isEmpty() && !clientId.isEmpty()) send_->attachments.insert(clientId, extra);
             // The fields go with the stored message, so that "open_conversation" sends them too.
             const DemoMessage m = workspace_.append(conversationId, workspace_.meId(), body, clientId,
@@ -104,13 +175,22 @@ std::optional<Reply> DemoServer::sendAction(const Request& r) {
         if (action == QLatin1String("send_media")) {
             const QString media = r.value(QStringLiteral("media_id"));
             if (media.isEmpty()) return Reply::error(422, QStringLiteral("media_required"));
+            // The catalogue says what it is (a GIF or a sticker) and where its picture is.
+            const QJsonObject item = mediaCatalogueItem(media);
+            if (item.isEmpty()) return Reply::error(422, QStringLiteral("media_not_found"), QStringLiteral("This GIF or sticker is gone."));
+            const QString url = servers_.chatUrl().resolved(QUrl(item.value(QStringLiteral("url")).toString())).toString();
             return store(conv, cid, r.value(QStringLiteral("body")),
-                         QJsonObject{{QStringLiteral("media_id"), media}, {QStringLiteral("media_type"), QStringLiteral("sticker")}});
+                         QJsonObject{{QStringLiteral("media_id"), media},
+                                     {QStringLiteral("media_type"), item.value(QStringLiteral("kind"))},
+                                     {QStringLiteral("media_alt"), item.value(QStringLiteral("alt"))},
+                                     {QStringLiteral("attachment_url"), url},
+                                     {QStringLiteral("attachment_kind"), QStringLiteral("image")}});
         }
         const quilta::test::RecordedFile* file = r.file(QStringLiteral("file"));
         if (!r.multipartOk || !file) return Reply::error(400, QStringLiteral("file_required"));
         QJsonObject fields{{QStringLiteral("attachment_name"), file->fileName},
                            {QStringLiteral("attachment_mime"), QString::fromUtf8(file->contentType)},
+                           {QStringLiteral("attachment_kind"), attachmentKindOf(QString::fromUtf8(file->contentType))},
                            {QStringLiteral("attachment_size_bytes"), qint64(file->data.size())}};
         // small files are kept, so they play and open again as sent (voice notes among them)
         if (!cid.isEmpty() && file->data.size() <= 8 * 1024 * 1024) {
@@ -123,8 +203,9 @@ std::optional<Reply> DemoServer::sendAction(const Request& r) {
         if (!wave.isEmpty()) {
             QJsonArray levels;
             for (const QString& part : wave.split(QLatin1Char(','), Qt::SkipEmptyParts)) levels.append(part.trimmed().toInt());
-            fields.insert(QStringLiteral("attachment_media"),
-                          QJsonObject{{QStringLiteral("kind"), QStringLiteral("audio")}, {QStringLiteral("waveform"), levels}});
+            QJsonObject media{{QStringLiteral("kind"), QStringLiteral("audio")}, {QStringLiteral("waveform"), levels}};
+            if (const qint64 ms = audioDurationMs(file->data); ms > 0) media.insert(QStringLiteral("duration_ms"), ms);
+            fields.insert(QStringLiteral("attachment_media"), media);
         }
         return store(conv, cid, r.formValue(QStringLiteral("body")), fields);
     }
@@ -183,6 +264,7 @@ std::optional<Reply> DemoServer::sendAction(const Request& r) {
         return store(done.conversationId, done.clientMsgId, r.value(QStringLiteral("body")),
                      QJsonObject{{QStringLiteral("attachment_name"), done.name},
                                  {QStringLiteral("attachment_mime"), done.mime},
+                                 {QStringLiteral("attachment_kind"), attachmentKindOf(done.mime)},
                                  {QStringLiteral("attachment_size_bytes"), done.size}});
     }
     return std::nullopt;

@@ -137,6 +137,7 @@ QJsonObject DemoServer::realtimeBlock() {
 
 Reply DemoServer::chatAction(const Request& r) {
     if (!authorized(r)) return unauthorized();
+    if (std::optional<Reply> own = answerForAccount(r)) return *own;  // a signed-up account's workspace
     const QString action = r.action();
     if (std::optional<Reply> reply = contextAction(r)) return *reply;
     if (std::optional<Reply> reply = directAction(r)) return *reply;
@@ -177,9 +178,11 @@ Reply DemoServer::bootstrap(const Request& r) {
     const QJsonObject known = QJsonDocument::fromJson(r.formValue(QStringLiteral("known_revisions")).toUtf8()).object();
     QJsonObject reply{{QStringLiteral("current_user"), workspace_.me()}};
     const QList<QPair<QString, QJsonValue>> blocks = {
-        {QStringLiteral("conversations"), withSiteFlowConversations(workspace_.conversationsJson())},
+        // a signed-up account has no website visitors or personal contacts of its own yet
+        {QStringLiteral("conversations"),
+         servingAccount_ ? workspace_.conversationsJson() : withSiteFlowConversations(workspace_.conversationsJson())},
         {QStringLiteral("contacts"), workspace_.contactsJson()},
-        {QStringLiteral("personal_contacts"), personalContactsJson()},
+        {QStringLiteral("personal_contacts"), servingAccount_ ? QJsonArray() : personalContactsJson()},
         {QStringLiteral("agents"), workspace_.agentsJson()},
         {QStringLiteral("groups"), workspace_.groupsJson()},
     };
@@ -203,6 +206,7 @@ Reply DemoServer::bootstrap(const Request& r) {
     const QJsonObject assistant = workspace_.assistantAgentJson();
     if (!assistant.isEmpty()) reply.insert(QStringLiteral("assistant_agent"), assistant);
     engine_.addBootstrapBlocks(reply);
+    if (servingAccount_) reply.insert(QStringLiteral("external_queue"), QJsonObject());
     addSettingsBlocks(reply);
     reply.insert(QStringLiteral("realtime"), realtimeBlock());
     return Reply::json(reply);

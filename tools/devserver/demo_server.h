@@ -101,6 +101,8 @@ private:
     std::shared_ptr<quilta::test::FakeMailBackend> mail_;
     // demo_ops.cpp: conversation, group, deletion and website-visitor actions.
     std::optional<Reply> opsAction(const Request& r);
+    std::optional<Reply> deleteMessages(const Request& r);
+    std::optional<Reply> forwardMessage(const Request& r);
     // demo_groups.cpp: the group editor (members with an owner, an admin and a guest, addable
     // colleagues, saving, photos, invite links) and a conversation's shared media, files and links.
     std::optional<Reply> groupsAction(const Request& r);
@@ -129,6 +131,8 @@ private:
     void installWork();
     std::shared_ptr<quilta::test::FakeBusinessWork> work_;
     std::optional<Reply> tasksAction(const Request& r);
+    // The GIF or sticker of the media catalogue with this id (empty when there is none).
+    QJsonObject mediaCatalogueItem(const QString& id);
     std::shared_ptr<TasksState> tasks_;
     // demo_compose.cpp: the composer's mention candidates.
     std::optional<Reply> composeAction(const Request& r);
@@ -195,6 +199,14 @@ private:
     // PDF and viewers, marked read as they are opened.
     void installAnnouncements();
     std::shared_ptr<quilta::test::FakeBusinessAnnouncements> announcements_;
+
+    // demo_accounts.cpp: an account signed up while the server runs has a workspace of its own;
+    // its chat requests are answered with that workspace in place of the demo user's.
+    struct AccountState;
+    void noteAccountToken(const QByteArray& token, const QJsonObject& user);
+    std::optional<Reply> answerForAccount(const Request& r);
+    std::shared_ptr<AccountState> accounts_;
+    bool servingAccount_ = false;  // a signed-up account's request is being answered
 
     // demo_office.cpp: the living office of the office page.
     struct OfficeState;

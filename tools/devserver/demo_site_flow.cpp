@@ -1,9 +1,12 @@
 // The demo server's website-visitor workflow: the Site list's visitor and portal chats keep the
 // changes made to them (taking over, resolving, archiving, reopening, transferring, leaving,
 // deleting), and the website tools answer with demo data: client profiles with a lead and a
-// history, two departments, marks, team groups, tasks and e-mailed transcripts.
+// history, two departments, marks, team groups, tasks and e-mailed transcripts. Each chat is a
+// conversation of the workspace with its visitor and history (demo_site_history.cpp), and the
+// queue's waiting visitors open into theirs.
 #include "demo_lists.h"
 #include "demo_server.h"
+#include "demo_site_history.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -78,6 +81,8 @@ DemoServer::SiteFlowState& DemoServer::siteFlow() {
                                                           {demoSiteS("assigned_user_id"), c.value(demoSiteS("assigned_user_id"))}});
         s.chats.append(c);
     }
+    seedDemoSiteHistory(workspace_);
+    for (const QJsonObject& c : s.chats) applyDemoSiteChat(workspace_, c);
     const QJsonArray history{
         QJsonObject{{demoSiteS("name"), demoSiteS("Visitor from Kobe")},
                     {demoSiteS("created_at"), demoSiteS("2024-04-02")},
@@ -106,7 +111,11 @@ DemoServer::SiteFlowState& DemoServer::siteFlow() {
 
 QJsonArray DemoServer::withSiteFlowConversations(const QJsonArray& conversations) {
     QJsonArray all = conversations;
-    for (const QJsonObject& c : siteFlow().chats) all.append(c);
+    for (const QJsonObject& c : siteFlow().chats) {
+        // the conversation itself, so the preview, time and unread count follow its messages
+        const DemoConversation* held = workspace_.conversation(c.value(demoSiteS("id")).toInteger());
+        all.append(held ? workspace_.conversationJson(*held) : c);
+    }
     return all;
 }
 
@@ -116,15 +125,48 @@ std::optional<quilta::test::Reply> DemoServer::siteFlowAction(const Request& r) 
         demoSiteS("transfer_conversation"), demoSiteS("website_reopen"), demoSiteS("external_leave"),
         demoSiteS("conversation_delete"), demoSiteS("website_profile"), demoSiteS("website_lead"),
         demoSiteS("website_mark_kind"), demoSiteS("website_departments"), demoSiteS("website_handoff"),
-        demoSiteS("website_create_group"), demoSiteS("website_create_task"), demoSiteS("website_email_transcript")};
+        demoSiteS("website_create_group"), demoSiteS("website_create_task"), demoSiteS("website_email_transcript"),
+        demoSiteS("external_open")};
+    SiteFlowState& s = siteFlow();  // the chats' conversations exist before anything reads them
     const QString action = r.action();
     if (!handled.contains(action)) return std::nullopt;
-    SiteFlowState& s = siteFlow();
     const qint64 id = r.intValue(demoSiteS("conversation_id"));
     qsizetype at = -1;
     for (qsizetype i = 0; i < s.chats.size(); ++i)
         if (s.chats[i].value(demoSiteS("id")).toInteger() == id) at = i;
     const QJsonObject ok{{demoSiteS("ok"), true}};
+    const qint64 me = workspace_.meId();
+    auto leave = [this, me](qint64 conversationId) {
+        if (DemoConversation* held = workspace_.editable(conversationId)) held->members.removeAll(me);
+    };
+
+    if (action == QLatin1String("external_open")) {
+        // A waiting website visitor of the queue: the user joins the visitor's conversation, which
+        // then shows in the Site list.
+        const qint64 thread = r.intValue(demoSiteS("thread_id"));
+        const QJsonObject item = engine_.joinSiteThread(thread);
+        const qint64 conversationId = item.value(demoSiteS("conversation_id")).toInteger();
+        if (conversationId <= 0 || !workspace_.join(conversationId, me)) return std::nullopt;
+        bool listed = false;
+        for (const QJsonObject& c : s.chats) listed = listed || c.value(demoSiteS("id")).toInteger() == conversationId;
+        if (!listed) {
+            QJsonObject chat{{demoSiteS("id"), conversationId},
+                             {demoSiteS("type"), demoSiteS("direct")},
+                             {demoSiteS("source"), demoSiteS("site")},
+                             {demoSiteS("name"), item.value(demoSiteS("name"))},
+                             {demoSiteS("site_status"), demoSiteS("open")},
+                             {demoSiteS("thread_id"), thread},
+                             {demoSiteS("visitor"), QJsonObject{{demoSiteS("name"), item.value(demoSiteS("name"))}}}};
+            const qint64 assignee = item.value(demoSiteS("assigned_user_id")).toInteger();
+            if (assignee > 0) chat.insert(demoSiteS("assigned_user_id"), assignee);
+            s.chats.prepend(chat);
+            applyDemoSiteChat(workspace_, chat);
+        }
+        const QJsonObject conversation = workspace_.conversationJson(*workspace_.conversation(conversationId));
+        return Reply::json(QJsonObject{{demoSiteS("ok"), true},
+                                       {demoSiteS("conversation_id"), conversationId},
+                                       {demoSiteS("conversation"), conversation}});
+    }
 
     if (action == QLatin1String("website_departments"))
         return Reply::json(QJsonObject{{demoSiteS("departments"),
@@ -132,8 +174,11 @@ std::optional<quilta::test::Reply> DemoServer::siteFlowAction(const Request& r) 
                                                    QJsonObject{{demoSiteS("id"), 2}, {demoSiteS("name"), demoSiteS("Support")}}}}});
     if (action == QLatin1String("website_reopen")) {
         const qint64 thread = r.intValue(demoSiteS("thread_id"));
-        for (QJsonObject& c : s.chats)
-            if (c.value(demoSiteS("thread_id")).toInteger() == thread) c.insert(demoSiteS("site_status"), demoSiteS("open"));
+        for (QJsonObject& c : s.chats) {
+            if (c.value(demoSiteS("thread_id")).toInteger() != thread) continue;
+            c.insert(demoSiteS("site_status"), demoSiteS("open"));
+            applyDemoSiteChat(workspace_, c);
+        }
         return Reply::json(ok);
     }
     if (action == QLatin1String("website_create_group")) {
@@ -206,19 +251,25 @@ std::optional<quilta::test::Reply> DemoServer::siteFlowAction(const Request& r) 
         if (!r.value(demoSiteS("department_id")).isNull()) {
             // Handed to a department the demo user is not in: the chat leaves the user's lists.
             s.chats.removeAt(at);
+            leave(id);
             return Reply::json(QJsonObject{{demoSiteS("ok"), true}, {demoSiteS("still_participant"), false}});
         }
         c.insert(demoSiteS("assigned_user_id"), r.intValue(demoSiteS("target_user_id")));
         c.insert(demoSiteS("assigned_user_name"), workspace_.user(r.intValue(demoSiteS("target_user_id"))).value(demoSiteS("name")));
+        applyDemoSiteChat(workspace_, c);
         return Reply::json(ok);
     } else if (action == QLatin1String("external_leave")) {
         s.chats.removeAt(at);
+        leave(id);
         return Reply::json(ok);
     } else if (action == QLatin1String("conversation_delete")) {
         s.chats.removeAt(at);
+        workspace_.remove(id);
         return Reply::json(QJsonObject{{demoSiteS("ok"), true}, {demoSiteS("deleted_ids"), QJsonArray{id}}});
     }
-    return Reply::json(QJsonObject{{demoSiteS("ok"), true}, {demoSiteS("conversation"), c}});
+    applyDemoSiteChat(workspace_, c);
+    const DemoConversation* held = workspace_.conversation(id);
+    return Reply::json(QJsonObject{{demoSiteS("ok"), true}, {demoSiteS("conversation"), held ? workspace_.conversationJson(*held) : c}});
 }
 
 }  // namespace quilta::devserver

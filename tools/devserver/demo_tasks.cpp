@@ -123,4 +123,12 @@ std::optional<quilta::test::Reply> DemoServer::tasksAction(const Request& r) {
     return tasks_->fake.answerChat(r);
 }
 
+QJsonObject DemoServer::mediaCatalogueItem(const QString& id) {
+    if (!tasks_) tasksAction(Request());  // the catalogue is made on first use
+    for (const char* kind : {"gif", "sticker"})
+        for (const QJsonValue& v : tasks_->fake.catalog.value(QString::fromLatin1(kind)))
+            if (v.toObject().value(QStringLiteral("id")).toString() == id) return v.toObject();
+    return {};
+}
+
 }  // namespace quilta::devserver

@@ -34,6 +34,25 @@ QString preview(const QString& body) {
     return p;
 }
 
+// What the conversation lists show of a message: its text, else what it carries.
+QString previewOf(const DemoMessage& m) {
+    if (m.deleted) return DemoWorkspace::deletedPlaceholder();
+    if (!m.body.trimmed().isEmpty()) return preview(m.body);
+    const QString media = m.extra.value(QStringLiteral("media_type")).toString();
+    if (media == QLatin1String("gif")) return QStringLiteral("GIF");
+    if (media == QLatin1String("sticker")) return QStringLiteral("Sticker");
+    const QString name = m.extra.value(QStringLiteral("attachment_name")).toString();
+    if (!name.isEmpty()) return QStringLiteral("📎 ") + preview(name);
+    return preview(m.body);
+}
+
+// The newest message the signed-in user still sees, or none.
+const DemoMessage* lastShown(const DemoConversation& c) {
+    for (auto it = c.messages.crbegin(); it != c.messages.crend(); ++it)
+        if (!it->hiddenForMe) return &*it;
+    return nullptr;
+}
+
 qint64 unixOf(const QString& serverTime) {
     QDateTime t = QDateTime::fromString(serverTime, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     t.setTimeZone(kServerZone);
@@ -143,7 +162,7 @@ QJsonObject DemoWorkspace::user(qint64 id) const {
     QJsonObject u = users_.value(id);
     if (u.isEmpty() || id == me_) return u;
     for (const DemoConversation& c : conversations_) {
-        if (c.type == QLatin1String("direct") && c.members.size() == 2 && c.members.contains(id)) {
+        if (c.type == QLatin1String("direct") && !c.listedApart && c.members.size() == 2 && c.members.contains(id)) {
             u.insert(QStringLiteral("conversation_id"), c.id);
             break;
         }
@@ -260,9 +279,9 @@ QJsonObject DemoWorkspace::conversationJson(const DemoConversation& c) const {
         o.insert(QStringLiteral("group"), QJsonObject{{QStringLiteral("id"), c.id}, {QStringLiteral("name"), c.name}});
         o.insert(QStringLiteral("member_count"), c.members.size());
     }
-    if (!c.messages.isEmpty()) {
-        o.insert(QStringLiteral("last_message_at"), c.messages.last().createdAt);
-        o.insert(QStringLiteral("last_message_preview"), preview(c.messages.last().body));
+    if (const DemoMessage* last = lastShown(c)) {
+        o.insert(QStringLiteral("last_message_at"), last->createdAt);
+        o.insert(QStringLiteral("last_message_preview"), previewOf(*last));
     }
     for (auto it = c.extra.constBegin(); it != c.extra.constEnd(); ++it) o.insert(it.key(), it.value());
     if (c.extra.contains(QStringLiteral("context"))) {
@@ -293,6 +312,12 @@ QJsonObject DemoWorkspace::messageJson(const DemoConversation& c, const DemoMess
                   {QStringLiteral("read_count"), 0},
                   {QStringLiteral("reactions"), QJsonArray()},
                   {QStringLiteral("is_pinned"), c.pinned.contains(m.id)}};
+    if (m.deleted) {
+        // Only who sent it and when stay.
+        o.insert(QStringLiteral("deleted"), true);
+        if (!m.clientMsgId.isEmpty()) o.insert(QStringLiteral("client_msg_id"), m.clientMsgId);
+        return o;
+    }
     for (auto it = m.extra.constBegin(); it != m.extra.constEnd(); ++it)
         if (!o.contains(it.key())) o.insert(it.key(), resolveSigned(it.value()));
     if (!m.clientMsgId.isEmpty()) o.insert(QStringLiteral("client_msg_id"), m.clientMsgId);
@@ -316,7 +341,8 @@ QJsonObject DemoWorkspace::messageJson(const DemoConversation& c, const DemoMess
 QJsonArray DemoWorkspace::conversationsJson() const {
     QJsonArray out;
     for (const DemoConversation& c : conversations_)
-        if (c.members.contains(me_) && !c.extra.contains(QStringLiteral("context"))) out.append(conversationJson(c));
+        if (c.members.contains(me_) && !c.extra.contains(QStringLiteral("context")) && !c.listedApart)
+            out.append(conversationJson(c));
     return out;
 }
 
@@ -337,15 +363,17 @@ QJsonArray DemoWorkspace::agentsJson() const {
 QJsonArray DemoWorkspace::groupsJson() const {
     QJsonArray out;
     for (const DemoConversation& c : conversations_) {
-        if (c.type != QLatin1String("group") || c.extra.contains(QStringLiteral("context")) || !c.members.contains(me_)) continue;
+        if (c.type != QLatin1String("group") || c.extra.contains(QStringLiteral("context")) || !c.members.contains(me_) ||
+            c.listedApart)
+            continue;
         QJsonObject g{{QStringLiteral("conversation_id"), c.id},
                       {QStringLiteral("name"), c.name},
                       {QStringLiteral("muted"), false},
                       {QStringLiteral("unread_count"), c.unread},
                       {QStringLiteral("member_count"), c.members.size()}};
-        if (!c.messages.isEmpty()) {
-            g.insert(QStringLiteral("last_message_at"), c.messages.last().createdAt);
-            g.insert(QStringLiteral("last_message_preview"), preview(c.messages.last().body));
+        if (const DemoMessage* last = lastShown(c)) {
+            g.insert(QStringLiteral("last_message_at"), last->createdAt);
+            g.insert(QStringLiteral("last_message_preview"), previewOf(*last));
         }
         out.append(g);
     }
@@ -359,15 +387,75 @@ QJsonObject DemoWorkspace::assistantAgentJson() const {
 }
 
 QList<DemoMessage> DemoWorkspace::page(const DemoConversation& c, qint64 beforeId, int limit, bool* hasMore) const {
-    qsizetype end = c.messages.size();
+    QList<DemoMessage> shown;
+    shown.reserve(c.messages.size());
+    for (const DemoMessage& m : c.messages)
+        if (!m.hiddenForMe) shown.append(m);
+    qsizetype end = shown.size();
     if (beforeId > 0) {
         end = 0;
-        while (end < c.messages.size() && c.messages[end].id < beforeId) ++end;
+        while (end < shown.size() && shown[end].id < beforeId) ++end;
     }
     limit = qBound(1, limit, 200);
     const qsizetype start = qMax<qsizetype>(0, end - limit);
     *hasMore = start > 0;
-    return c.messages.mid(start, end - start);
+    return shown.mid(start, end - start);
+}
+
+QString DemoWorkspace::deletedPlaceholder() {
+    return QStringLiteral("🚫 Mensagem apagada · メッセージは削除されました · Message deleted");
+}
+
+bool DemoWorkspace::deleteMessage(qint64 messageId, bool forEveryone) {
+    for (DemoConversation& c : conversations_) {
+        for (DemoMessage& m : c.messages) {
+            if (m.id != messageId) continue;
+            if (!forEveryone) {
+                m.hiddenForMe = true;
+            } else {
+                m.deleted = true;
+                m.body.clear();
+                m.extra = QJsonObject();
+                m.reactions = QJsonArray();
+                m.replyToMessageId = 0;
+            }
+            c.pinned.removeAll(messageId);
+            return true;
+        }
+    }
+    return false;
+}
+
+DemoWorkspace DemoWorkspace::forAccount(const QJsonObject& user, qint64 firstConversationId, qint64 firstMessageId) const {
+    DemoWorkspace w;
+    w.me_ = user.value(QStringLiteral("id")).toInteger();
+    w.userOrder_ = userOrder_;
+    w.users_ = users_;
+    if (!w.users_.contains(w.me_)) {
+        QJsonObject me = user;
+        if (!me.contains(QStringLiteral("presence"))) me.insert(QStringLiteral("presence"), QStringLiteral("online"));
+        w.users_.insert(w.me_, me);
+        w.userOrder_.append(w.me_);
+    }
+    w.assistant_ = assistant_;
+    w.updateFeed_ = updateFeed_;
+    w.nextMessageId_ = firstMessageId;
+    w.signer_ = signer_;
+    qint64 id = firstConversationId;
+    DemoConversation notes;
+    notes.id = id++;
+    notes.type = QStringLiteral("self");
+    notes.members = {w.me_};
+    w.conversations_.append(notes);
+    for (const qint64 other : userOrder_) {
+        if (other == w.me_ || isAgent(other)) continue;
+        DemoConversation c;
+        c.id = id++;
+        c.type = QStringLiteral("direct");
+        c.members = {w.me_, other};
+        w.conversations_.append(c);
+    }
+    return w;
 }
 
 DemoMessage DemoWorkspace::append(qint64 conversationId, qint64 senderId, const QString& body,

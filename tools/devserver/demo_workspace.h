@@ -23,6 +23,8 @@ struct DemoMessage {
     qint64 replyToMessageId = 0;
     QJsonObject extra;       // further keys sent with the message ("tool_activity", "mentions", …)
     QJsonArray reactions;    // the reactions it starts with
+    bool deleted = false;      // deleted for everyone: the placeholder without text or attachment
+    bool hiddenForMe = false;  // deleted by the signed-in user for themselves only
 };
 
 struct DemoConversation {
@@ -37,6 +39,9 @@ struct DemoConversation {
     // with a "context" block is a supplier conversation: it stays out of the workspace lists,
     // reports "has_messages", and lists its members as participants unless the block names them.
     QJsonObject extra;
+    // Listed by a block of its own (the Site list's visitor chats), not by the workspace's lists;
+    // it opens, pages and takes messages like any other.
+    bool listedApart = false;
 };
 
 class DemoWorkspace {
@@ -103,6 +108,21 @@ public:
     std::optional<std::pair<const DemoConversation*, DemoMessage>> findMessage(qint64 messageId) const;
     // The id of a conversation with an AI agent among its members other than `userId`, or 0.
     qint64 agentIn(qint64 conversationId, qint64 userId) const;
+
+    // Deletes a message: for everyone it becomes the deleted placeholder (no text, attachment,
+    // media, location, reply, reactions or pin); for me it leaves the signed-in user's view.
+    // False when no conversation holds it.
+    bool deleteMessage(qint64 messageId, bool forEveryone);
+    // The text a deleted message leaves in the conversation's preview.
+    static QString deletedPlaceholder();
+    // A workspace of its own for another account of the company: the same people, `user` as the
+    // signed-in user, an empty direct conversation with each colleague and a notes conversation,
+    // no history, tasks or events. Conversation ids start at `firstConversationId` and message
+    // ids above `firstMessageId`, so they never meet the demo user's.
+    DemoWorkspace forAccount(const QJsonObject& user, qint64 firstConversationId, qint64 firstMessageId) const;
+    // Knows a colleague of the company without listing them in the bootstrap's contacts (the
+    // office's many colleagues); an existing entry is left as it is.
+    void addColleague(const QJsonObject& user) { addOutsider(user); }
 
     static QString serverTime(const QDateTime& at);  // UTC+9, "yyyy-MM-dd HH:mm:ss"
 

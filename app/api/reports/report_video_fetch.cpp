@@ -30,6 +30,9 @@ struct ReportVideoTransfer {
     bool cancelled = false;
 };
 
+// Every cached document is the user's alone: the video as much as the others.
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
 bool isReportVideoRedirect(int status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
 
 QString reportVideoWriteFailed() {
@@ -53,6 +56,7 @@ QCoro::Task<QString> ReportVideoFetch::fetch(QString url, QString name, bool wit
     const QString target = DocumentCache::cacheFile(url, name.isEmpty() ? QString::fromLatin1("video") : name);
     const QFileInfo cached(target);
     if (cached.exists() && cached.isFile() && cached.size() > 0) {
+        if (cached.permissions() != kOwnerOnly) QFile::setPermissions(target, kOwnerOnly);  // an older copy
         if (progress) progress(cached.size(), cached.size());
         co_return target;
     }
@@ -70,7 +74,8 @@ QCoro::Task<QString> ReportVideoFetch::fetch(QString url, QString name, bool wit
         request.setRawHeader("Accept-Encoding", "identity");
         auto t = std::make_shared<ReportVideoTransfer>();
         t->file.setFileName(partPath);
-        if (!t->file.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw ApiException(0, reportVideoWriteFailed());
+        if (!t->file.open(QIODevice::WriteOnly | QIODevice::Truncate, kOwnerOnly)) throw ApiException(0, reportVideoWriteFailed());
+        t->file.setPermissions(kOwnerOnly);  // a part file left by an older run
         QNetworkReply* raw = nam->get(request);
         std::unique_ptr<QNetworkReply> reply(raw);
         QObject::connect(raw, &QNetworkReply::readyRead, raw, [raw, t, progress] {

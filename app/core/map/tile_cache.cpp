@@ -162,7 +162,9 @@ bool TileDiskCache::write(const QString& layerId, int z, int x, int y, const QBy
     const qint64 now = Clock::I().nowMs();
     {
         QFile f(part);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(data) != data.size() || !f.flush()) {
+        // owner-only, as every file the app keeps
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate, QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+            !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) || f.write(data) != data.size() || !f.flush()) {
             f.remove();
             return false;
         }

@@ -209,6 +209,7 @@ std::optional<QString> defaultPhotoEncoder(const QString& source, const QString&
 
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly) || file.write(jpeg) != jpeg.size() || !file.commit()) return std::nullopt;
+    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);  // the user's photo, theirs alone
     return target;
 }
 

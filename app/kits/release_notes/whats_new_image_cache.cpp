@@ -135,7 +135,9 @@ void WhatsNewImageCache::writeToDisk(const QString& address, const QByteArray& b
     const QString partPath = path + QStringLiteral(".part");
     {
         QFile part(partPath);
-        if (!part.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+        // owner-only, as every file the app keeps
+        if (!part.open(QIODevice::WriteOnly | QIODevice::Truncate, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) return;
+        part.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         if (part.write(bytes) != bytes.size() || !part.flush()) {
             part.close();
             QFile::remove(partPath);

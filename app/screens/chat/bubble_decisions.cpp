@@ -50,6 +50,11 @@ namespace {
 bool bubbleHasMediaSource(const Message& m) { return !m.attachmentUrl().isEmpty() || !m.localPath().isEmpty(); }
 }  // namespace
 
+bool mediaWithoutSource(const Message& m) {
+    const bool media = m.isSticker() || m.isGif() || !m.mediaId().isEmpty();
+    return media && !m.isLocation() && !bubbleHasMediaSource(m);
+}
+
 bool metaInside(const Message& m) {
     if (m.isLocation()) return false;
     return !(m.isImage() && bubbleHasMediaSource(m));
@@ -106,6 +111,8 @@ QString attachmentFallbackLabel(const Message& m) {
         break;
     }
     if (m.isAudio()) return tr(QStringLiteral("Mensagem de voz"), QStringLiteral("ボイスメッセージ"), QStringLiteral("Voice message"));
+    // A GIF or sticker that came without its picture says so instead of leaving an empty bubble.
+    if (mediaWithoutSource(m)) return tr(QStringLiteral("Mídia indisponível"), QStringLiteral("メディアを表示できません"), QStringLiteral("Media unavailable"));
     if (!m.hasAttachment()) return {};
     return m.attachmentName().isEmpty() ? tr(QStringLiteral("Arquivo"), QStringLiteral("ファイル"), QStringLiteral("File"))
                                         : m.attachmentName();

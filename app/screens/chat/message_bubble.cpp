@@ -405,7 +405,11 @@ void BubbleRow::layoutBody(double x0, double colLeft, double colW, double& y) {
         case BubbleBody::Video: cardIcon_ = QStringLiteral("videocam"); break;
         case BubbleBody::Location: cardIcon_ = QStringLiteral("place"); break;
         case BubbleBody::Legacy: cardIcon_ = QStringLiteral("broken_image"); break;
-        default: cardIcon_ = m().isAudio() ? QStringLiteral("mic") : QStringLiteral("insert_drive_file"); break;
+        default:
+            cardIcon_ = m().isAudio()              ? QStringLiteral("mic")
+                        : mediaWithoutSource(m()) ? QStringLiteral("broken_image")
+                                                  : QStringLiteral("insert_drive_file");
+            break;
         }
         if (m().attachmentSizeBytes() > 0) cardSub_ = formatBytes(m().attachmentSizeBytes());
         if (kind_ == BubbleBody::Text && !m().isAudio() && !m().attachmentName().isEmpty()) {

@@ -63,6 +63,9 @@ QUILTA_APP_EXPORT QString bubbleExternalRole(const Message& message);
 // carry a voice note or a file card in its attachment slot.
 enum class BubbleBody { Deleted, Legacy, Location, Sticker, Picture, Video, Audio, File, Text };
 QUILTA_APP_EXPORT BubbleBody bubbleBodyKind(const Message& message);
+// A GIF or sticker with neither an address nor a local file: it shows as a "Media unavailable"
+// card, never as an empty bubble.
+QUILTA_APP_EXPORT bool mediaWithoutSource(const Message& message);
 // The one-line stand-in shown for an attachment, picture, video, location or missing file.
 QUILTA_APP_EXPORT QString attachmentFallbackLabel(const Message& message);
 

@@ -1,0 +1,555 @@
+// The demo server keeps what the app does and answers in agreement with itself: deletions and
+// forwarded copies stay, GIFs and stickers keep their pictures, sent files are filed by kind with
+// their voice length, the Site list's visitors and the queue's waiting visitors have conversations
+// with history, labels come in the language asked for, stamps are Japan time, signed-up accounts
+// get a workspace of their own and the office's colleagues can be written to.
+#include "demo_server.h"
+#include "support/test_registry.h"
+#include "support_selftest/client_helpers.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QTimeZone>
+#include <QtCore/QtEndian>
+#include <QtNetwork/QHttpMultiPart>
+#include <QtTest/QtTest>
+#include <QtWebSockets/QWebSocket>
+
+using namespace quilta::test;
+using quilta::devserver::DemoServer;
+using quilta::devserver::DemoWorkspace;
+
+namespace {
+
+struct KeptAnswer {
+    int status = 0;
+    QJsonObject body;
+};
+
+QByteArray keptBe32(quint32 v) {
+    QByteArray out(4, Qt::Uninitialized);
+    qToBigEndian(v, out.data());
+    return out;
+}
+
+// A recording's bytes as a recorder writes them: an M4A whose movie header says `ms` long (at a
+// 44.1 kHz time scale), or a WAV of 16 kHz mono 16-bit samples.
+QByteArray keptM4a(qint64 ms) {
+    QByteArray mvhd = keptBe32(0) /* version, flags */ + keptBe32(0) + keptBe32(0) + keptBe32(44100) + keptBe32(quint32(ms * 44100 / 1000));
+    mvhd += QByteArray(80, '\0');
+    mvhd = keptBe32(quint32(8 + mvhd.size())) + "mvhd" + mvhd;
+    const QByteArray moov = keptBe32(quint32(8 + mvhd.size())) + "moov" + mvhd;
+    const QByteArray ftyp = keptBe32(16) + "ftypM4A " + keptBe32(0);
+    const QByteArray mdat = keptBe32(8 + 64) + "mdat" + QByteArray(64, 'a');
+    return ftyp + mdat + moov;  // the header may come after the samples
+}
+
+QByteArray keptWav(qint64 ms) {
+    const quint32 rate = 16000;
+    const quint32 dataBytes = quint32(ms * rate * 2 / 1000);
+    auto le32 = [](quint32 v) {
+        QByteArray out(4, Qt::Uninitialized);
+        qToLittleEndian(v, out.data());
+        return out;
+    };
+    QByteArray fmt = QByteArray::fromHex("01000100") + le32(rate) + le32(rate * 2) + QByteArray::fromHex("02001000");
+    return "RIFF" + le32(4 + 8 + 16 + 8 + dataBytes) + "WAVE" + "fmt " + le32(16) + fmt + "data" + le32(dataBytes) +
+           QByteArray(int(dataBytes), '\0');
+}
+
+}  // namespace
+
+class DemoKeepsTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<DemoServer> server;
+    std::unique_ptr<QNetworkAccessManager> nam;
+    QByteArray token;
+
+    KeptAnswer finish(QNetworkReply* reply) {
+        reply->setParent(nam.get());
+        KeptAnswer a;
+        if (!waitFinished(reply)) return a;
+        a.status = statusOf(reply);
+        a.body = QJsonDocument::fromJson(reply->readAll()).object();
+        return a;
+    }
+    KeptAnswer post(const QUrl& url, const QList<QPair<QString, QString>>& form, const QByteArray& bearer) {
+        QNetworkRequest req(url);
+        req.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+        if (!bearer.isEmpty()) req.setRawHeader("Authorization", "Bearer " + bearer);
+        QByteArray body;
+        for (const auto& [k, v] : form) {
+            if (!body.isEmpty()) body += '&';
+            body += QUrl::toPercentEncoding(k) + '=' + QUrl::toPercentEncoding(v);
+        }
+        return finish(nam->post(req, body));
+    }
+    KeptAnswer postJson(const QUrl& url, const QJsonObject& body, const QByteArray& bearer = {}) {
+        QNetworkRequest req(url);
+        req.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        if (!bearer.isEmpty()) req.setRawHeader("Authorization", "Bearer " + bearer);
+        return finish(nam->post(req, QJsonDocument(body).toJson(QJsonDocument::Compact)));
+    }
+    KeptAnswer get(const QUrl& url, const QByteArray& bearer) {
+        QNetworkRequest req(url);
+        if (!bearer.isEmpty()) req.setRawHeader("Authorization", "Bearer " + bearer);
+        return finish(nam->get(req));
+    }
+    KeptAnswer chat(const QString& action, QList<QPair<QString, QString>> form, const QByteArray& bearer = {}) {
+        form.prepend({"action", action});
+        return post(server->servers().chat().url("modules/chat/api?action=" + action), form,
+                    bearer.isEmpty() ? token : bearer);
+    }
+    QByteArray signIn(const QString& email, const QString& password) {
+        const KeptAnswer a = post(server->servers().dorvex().url("system/api/mobile/login.php"),
+                              {{"email", email}, {"password", password}, {"platform", "macos"}}, {});
+        return a.body.value("token").toString().toUtf8();
+    }
+    KeptAnswer sendFile(qint64 conversationId, const QString& cid, const QString& name, const QByteArray& mime,
+                    const QByteArray& data, const QString& wave = {}) {
+        auto* multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+        auto field = [multipart](const QByteArray& key, const QByteArray& value) {
+            QHttpPart part;
+            part.setHeader(QNetworkRequest::ContentDispositionHeader, QByteArray("form-data; name=\"" + key + "\""));
+            part.setBody(value);
+            multipart->append(part);
+        };
+        field("action", "send_attachment");
+        field("conversation_id", QByteArray::number(conversationId));
+        field("client_msg_id", cid.toUtf8());
+        field("body", "");
+        if (!wave.isEmpty()) field("audio_waveform", wave.toUtf8());
+        QHttpPart file;
+        file.setHeader(QNetworkRequest::ContentDispositionHeader,
+                       QByteArray("form-data; name=\"file\"; filename=\"" + name.toUtf8() + "\""));
+        file.setHeader(QNetworkRequest::ContentTypeHeader, mime);
+        file.setBody(data);
+        multipart->append(file);
+        QNetworkRequest req(server->servers().chat().url("modules/chat/api?action=send_attachment"));
+        req.setRawHeader("Authorization", "Bearer " + token);
+        QNetworkReply* reply = nam->post(req, multipart);
+        multipart->setParent(reply);
+        return finish(reply);
+    }
+    QJsonArray messagesOf(qint64 conversationId, const QByteArray& bearer = {}) {
+        return chat("open_conversation", {{"conversation_id", QString::number(conversationId)}, {"limit", "100"}}, bearer)
+            .body.value("messages")
+            .toArray();
+    }
+    QJsonObject messageById(qint64 conversationId, qint64 id) {
+        for (const QJsonValue& v : messagesOf(conversationId))
+            if (v.toObject().value("id").toInteger() == id) return v.toObject();
+        return {};
+    }
+    QJsonObject listed(const QJsonObject& bootstrap, qint64 id) {
+        for (const QJsonValue& v : bootstrap.value("conversations").toArray())
+            if (v.toObject().value("id").toInteger() == id) return v.toObject();
+        return {};
+    }
+    // Listens on the realtime channel; the frames land in `frames`.
+    std::unique_ptr<QWebSocket> listen(QStringList& frames) {
+        const QJsonObject realtime = chat("bootstrap", {}).body.value("realtime").toObject();
+        auto socket = std::make_unique<QWebSocket>();
+        connect(socket.get(), &QWebSocket::textMessageReceived, this, [&frames](const QString& t) { frames.append(t); });
+        QUrl url(realtime.value("url").toString());
+        url.setQuery("token=" + realtime.value("token").toString());
+        const int open = server->servers().realtime().connections().size();
+        socket->open(url);
+        if (!server->servers().realtime().waitForOpenCount(open + 1)) return nullptr;
+        return socket;
+    }
+    static QJsonObject eventOf(const QStringList& frames, const QString& type) {
+        for (const QString& f : frames) {
+            const QJsonObject e = QJsonDocument::fromJson(f.toUtf8()).object();
+            if (e.value("type").toString() == type) return e;
+        }
+        return {};
+    }
+
+private slots:
+    void init() {
+        QFile file(":/demo/workspace.json");
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QString error;
+        auto workspace = DemoWorkspace::load(file.readAll(), &error);
+        QVERIFY2(workspace, qPrintable(error));
+        server = std::make_unique<DemoServer>(std::move(*workspace), 0);
+        QVERIFY(server->ok());
+        server->servers().setLogging(false);
+        server->setPeersAnswer(false);
+        nam = std::make_unique<QNetworkAccessManager>();
+        token = signIn("demo@quilta.test", "quilta-demo");
+        QVERIFY(!token.isEmpty());
+    }
+    void cleanup() {
+        nam.reset();
+        server.reset();
+    }
+
+    // ---- deletion and forwarding ----
+
+    // Deleted for everyone: the placeholder (and no pin) in every later answer, announced; for me:
+    // gone from the user's view only.
+    void deletionsAreKept() {
+        QStringList frames;
+        const auto socket = listen(frames);
+        QVERIFY(socket);
+        const QJsonObject own = chat("send_message", {{"conversation_id", "101"}, {"body", "Wrong chat, sorry"}}).body.value("message").toObject();
+        const qint64 ownId = own.value("id").toInteger();
+        QCOMPARE(chat("message_mark_set", {{"message_id", QString::number(ownId)}, {"kind", "pin"}, {"enabled", "1"}}).status, 200);
+
+        const KeptAnswer gone = chat("delete_messages", {{"conversation_id", "101"},
+                                                     {"message_ids", QString("[%1]").arg(ownId)},
+                                                     {"scope", "all"},
+                                                     {"client", "QUILTA/0.1 macOS"}});
+        QCOMPARE(gone.status, 200);
+        QCOMPARE(gone.body.value("deleted").toArray(), QJsonArray{ownId});
+        QVERIFY(gone.body.value("message_delete").toObject().value("for_everyone").toBool());
+        const QJsonObject copy = gone.body.value("messages").toArray().first().toObject();
+        QVERIFY(copy.value("deleted").toBool());
+        QVERIFY(copy.value("body").toString().isEmpty());
+        QVERIFY(spinUntil([&] { return !eventOf(frames, "message_deleted").isEmpty(); }));
+        const QJsonObject event = eventOf(frames, "message_deleted");
+        QCOMPARE(event.value("conversation_id").toInteger(), 101);
+        QCOMPARE(event.value("message_ids").toArray(), QJsonArray{ownId});
+        QCOMPARE(event.value("scope").toString(), QString("all"));
+
+        // minutes later the conversation still holds the placeholder, not the text, and no pin
+        const QJsonObject stored = messageById(101, ownId);
+        QVERIFY(stored.value("deleted").toBool());
+        QVERIFY(!stored.value("is_pinned").toBool());
+        QVERIFY(!stored.contains("delete_all_until"));
+        for (const QJsonValue& mark : chat("message_marks", {{"conversation_id", "101"}}).body.value("marks").toArray())
+            QVERIFY(mark.toObject().value("message_id").toInteger() != ownId);
+        QVERIFY(listed(chat("bootstrap", {}).body, 101).value("last_message_preview").toString().startsWith(QString::fromUtf8("🚫")));
+
+        // another's message cannot go for everyone; for me it leaves the user's view
+        const qint64 theirs = messagesOf(101).first().toObject().value("id").toInteger();
+        const KeptAnswer refused = chat("delete_messages", {{"conversation_id", "101"}, {"message_ids", QString("[%1]").arg(theirs)}, {"scope", "all"}});
+        QCOMPARE(refused.body.value("deleted").toArray().size(), 0);
+        QVERIFY(!refused.body.value("failed").toArray().first().toObject().value("message").toString().isEmpty());
+        QVERIFY(!messageById(101, theirs).value("deleted").toBool());
+        const KeptAnswer mine = chat("delete_messages", {{"conversation_id", "101"}, {"message_ids", QString("[%1]").arg(theirs)}, {"scope", "me"}});
+        QCOMPARE(mine.body.value("deleted").toArray(), QJsonArray{theirs});
+        QVERIFY(messageById(101, theirs).isEmpty());
+    }
+
+    void refusedDeletions_data() {
+        QTest::addColumn<QString>("conversation");
+        QTest::addColumn<QString>("ids");
+        QTest::addColumn<QString>("scope");
+        QTest::addColumn<int>("status");
+        QTest::newRow("unknown conversation") << "999" << "[1001]" << "all" << 404;
+        QTest::newRow("no ids") << "101" << "[]" << "all" << 422;
+        QTest::newRow("not a list") << "101" << "oops" << "me" << 422;
+        QTest::newRow("unknown scope") << "101" << "[1001]" << "everyone" << 422;
+        QTest::newRow("message of another conversation") << "102" << "[1001]" << "me" << 200;
+    }
+    void refusedDeletions() {
+        QFETCH(QString, conversation);
+        QFETCH(QString, ids);
+        QFETCH(QString, scope);
+        QFETCH(int, status);
+        const KeptAnswer a = chat("delete_messages", {{"conversation_id", conversation}, {"message_ids", ids}, {"scope", scope}});
+        QCOMPARE(a.status, status);
+        QCOMPARE(a.body.value("deleted").toArray().size(), 0);
+        QVERIFY(!messageById(101, 1001).isEmpty());  // nothing was deleted
+    }
+
+    // A forwarded message arrives in the target conversation (the notes here) as the user's own,
+    // with what it carries, and is announced there.
+    void forwardedCopiesArrive() {
+        QStringList frames;
+        const auto socket = listen(frames);
+        QVERIFY(socket);
+        const QJsonObject original = messagesOf(101).first().toObject();
+        const KeptAnswer text = chat("forward_message", {{"message_id", QString::number(original.value("id").toInteger())},
+                                                     {"conversation_id", "401"}, {"ui_lang", "en"}});
+        QCOMPARE(text.status, 200);
+        const QJsonObject last = messagesOf(401).last().toObject();
+        QCOMPARE(last.value("body").toString(), original.value("body").toString());
+        QVERIFY(last.value("is_mine").toBool());
+        QCOMPARE(last.value("id").toInteger(), text.body.value("message").toObject().value("id").toInteger());
+        QVERIFY(spinUntil([&] { return eventOf(frames, "message_created").value("conversation_id").toInteger() == 401; }));
+
+        const KeptAnswer sent = sendFile(103, "flt-plan", "plan.pdf", "application/pdf", QByteArray(300, 'p'));
+        const qint64 fileId = sent.body.value("message").toObject().value("id").toInteger();
+        QCOMPARE(chat("forward_message", {{"message_id", QString::number(fileId)}, {"conversation_id", "102"}}).status, 200);
+        const QJsonObject fileCopy = messagesOf(102).last().toObject();
+        QCOMPARE(fileCopy.value("attachment_name").toString(), QString("plan.pdf"));
+        QCOMPARE(fileCopy.value("attachment_kind").toString(), QString("file"));
+        QCOMPARE(fileCopy.value("attachment_url").toString(), sent.body.value("message").toObject().value("attachment_url").toString());
+
+        QCOMPARE(chat("forward_message", {{"message_id", "987654"}, {"conversation_id", "401"}}).status, 404);
+        QCOMPARE(chat("forward_message", {{"message_id", QString::number(fileId)}, {"conversation_id", "999"}}).status, 404);
+        QCOMPARE(chat("delete_messages", {{"conversation_id", "103"}, {"message_ids", QString("[%1]").arg(fileId)}, {"scope", "all"}}).status, 200);
+        QCOMPARE(chat("forward_message", {{"message_id", QString::number(fileId)}, {"conversation_id", "401"}}).status, 422);
+    }
+
+    // ---- what is sent ----
+
+    void sentMediaKeepsItsPicture_data() {
+        QTest::addColumn<QString>("mediaId");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("gif") << "g-1" << "gif";
+        QTest::newRow("sticker") << "s-ok" << "sticker";
+        QTest::newRow("sticker of the built-in pack") << "s-file-wave" << "sticker";
+    }
+    void sentMediaKeepsItsPicture() {
+        QFETCH(QString, mediaId);
+        QFETCH(QString, kind);
+        const KeptAnswer sent = chat("send_media", {{"conversation_id", "102"}, {"client_msg_id", "flt-" + mediaId}, {"media_id", mediaId}});
+        QCOMPARE(sent.status, 200);
+        const QJsonObject stored = messagesOf(102).last().toObject();
+        QCOMPARE(stored.value("media_type").toString(), kind);
+        QCOMPARE(stored.value("attachment_kind").toString(), QString("image"));
+        QVERIFY(!stored.value("media_alt").toString().isEmpty());
+        const QUrl picture(stored.value("attachment_url").toString());
+        QVERIFY(!picture.isRelative());
+        QNetworkReply* reply = nam->get(QNetworkRequest(picture));
+        reply->setParent(nam.get());
+        QVERIFY(waitFinished(reply));
+        QCOMPARE(statusOf(reply), 200);
+        QVERIFY(reply->header(QNetworkRequest::ContentTypeHeader).toString().startsWith("image/"));
+        QCOMPARE(listed(chat("bootstrap", {}).body, 102).value("last_message_preview").toString(),
+                 kind == "gif" ? QString("GIF") : QString("Sticker"));
+        QCOMPARE(chat("send_media", {{"conversation_id", "102"}, {"client_msg_id", "flt-x"}, {"media_id", "no-such"}}).status, 422);
+    }
+
+    // Files are filed by their kind, keep an empty text (the name stays in its own field) and
+    // voice notes their length.
+    void sentFilesAreFiledByKind_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("mime");
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QString>("wave");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<qint64>("durationMs");
+        QTest::newRow("picture") << "photo.png" << QByteArray("image/png") << QByteArray(200, 'i') << "" << "image" << qint64(0);
+        QTest::newRow("document") << "terms.pdf" << QByteArray("application/pdf") << QByteArray(200, 'd') << "" << "file" << qint64(0);
+        QTest::newRow("clip") << "clip.mp4" << QByteArray("video/mp4") << QByteArray(200, 'v') << "" << "video" << qint64(0);
+        QTest::newRow("voice note (m4a)") << "audio-1.m4a" << QByteArray("audio/mp4") << keptM4a(7250) << "10,40,80,20" << "audio" << qint64(7250);
+        QTest::newRow("voice note (wav)") << "audio-2.wav" << QByteArray("audio/wav") << keptWav(1500) << "5,9" << "audio" << qint64(1500);
+        QTest::newRow("voice note, unreadable") << "audio-3.m4a" << QByteArray("audio/mp4") << QByteArray(100, 'x') << "5" << "audio" << qint64(0);
+    }
+    void sentFilesAreFiledByKind() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, mime);
+        QFETCH(QByteArray, data);
+        QFETCH(QString, wave);
+        QFETCH(QString, kind);
+        QFETCH(qint64, durationMs);
+        const KeptAnswer sent = sendFile(103, "flt-" + name, name, mime, data, wave);
+        QCOMPARE(sent.status, 200);
+        const QJsonObject stored = messagesOf(103).last().toObject();
+        QCOMPARE(stored.value("attachment_name").toString(), name);
+        QCOMPARE(stored.value("attachment_kind").toString(), kind);
+        QCOMPARE(stored.value("body").toString(), QString());
+        const QJsonObject media = stored.value("attachment_media").toObject();
+        QCOMPARE(media.value("duration_ms").toInteger(), durationMs);
+        if (!wave.isEmpty()) QCOMPARE(media.value("waveform").toArray().size(), wave.count(',') + 1);
+        QVERIFY(listed(chat("bootstrap", {}).body, 103).value("last_message_preview").toString().endsWith(name));
+        // the conversation's shared items file it the same way (a picture among the media)
+        const QJsonArray shared = chat("conversation_media", {{"conversation_id", "103"}}).body.value("items").toArray();
+        QCOMPARE(shared.first().toObject().value("attachment_name").toString(), name);
+        QCOMPARE(shared.first().toObject().value("attachment_kind").toString(), kind);
+    }
+
+    // ---- visitor chats ----
+
+    void visitorChatsHaveHistory_data() {
+        QTest::addColumn<qint64>("id");
+        QTest::addColumn<QString>("lastText");
+        for (const auto& [id, text] : QList<QPair<qint64, QString>>{{9101, "Is the blue model still in stock?"},
+                                                                     {9102, "Great, I will wait for the quote."},
+                                                                     {9103, "Thank you, all clear now."},
+                                                                     {9104, "Could you send the catalogue?"},
+                                                                     {9105, "The invoice for lot 77 is attached."}})
+            QTest::newRow(qPrintable(QString::number(id))) << id << text;
+    }
+    void visitorChatsHaveHistory() {
+        QFETCH(qint64, id);
+        QFETCH(QString, lastText);
+        const QJsonObject boot = chat("bootstrap", {}).body;
+        QCOMPARE(listed(boot, id).value("last_message_preview").toString(), lastText);
+        const KeptAnswer open = chat("open_conversation", {{"conversation_id", QString::number(id)}, {"limit", "40"}});
+        QCOMPARE(open.status, 200);
+        const QJsonArray messages = open.body.value("messages").toArray();
+        QVERIFY(messages.size() >= 2);
+        QCOMPARE(messages.last().toObject().value("body").toString(), lastText);
+        const QJsonObject visitor = messages.last().toObject();
+        QCOMPARE(visitor.value("display_kind").toString(), QString("external"));
+        QVERIFY(!visitor.value("external_sender").toObject().value("initials").toString().isEmpty());
+        // the conversation as opened agrees with the Site list
+        const QJsonObject conversation = open.body.value("conversation").toObject();
+        QCOMPARE(conversation.value("site_status").toString(), listed(boot, id).value("site_status").toString());
+        QCOMPARE(conversation.value("name").toString(), listed(boot, id).value("name").toString());
+        QCOMPARE(chat("load_older_messages", {{"conversation_id", QString::number(id)},
+                                              {"before_message_id", QString::number(messages.last().toObject().value("id").toInteger())}})
+                     .status,
+                 200);
+
+        // an answer is kept and shows in the list
+        QCOMPARE(chat("send_message", {{"conversation_id", QString::number(id)}, {"body", "Let me check for you."}}).status, 200);
+        QCOMPARE(messagesOf(id).last().toObject().value("body").toString(), QString("Let me check for you."));
+        const QJsonObject after = listed(chat("bootstrap", {}).body, id);
+        QCOMPARE(after.value("last_message_preview").toString(), QString("Let me check for you."));
+        QCOMPARE(after.value("source").toString(), listed(boot, id).value("source").toString());
+    }
+
+    // A waiting visitor of the queue opens into a conversation with its history, which then takes
+    // part in the Site list.
+    void queuedVisitorOpensWithHistory() {
+        QJsonObject item;
+        for (const QJsonValue& v : chat("external_queue", {}).body.value("items").toArray())
+            if (v.toObject().value("thread_id").toInteger() == 501) item = v.toObject();
+        QVERIFY(!item.isEmpty());
+        QVERIFY(!item.value("is_participant").toBool());
+        QCOMPARE(chat("open_conversation", {{"conversation_id", QString::number(item.value("conversation_id").toInteger())}}).status, 404);
+
+        const KeptAnswer opened = chat("external_open", {{"thread_id", "501"}, {"ui_lang", "en"}});
+        QCOMPARE(opened.status, 200);
+        const qint64 id = opened.body.value("conversation_id").toInteger();
+        QCOMPARE(id, item.value("conversation_id").toInteger());
+        QCOMPARE(opened.body.value("conversation").toObject().value("source").toString(), QString("site"));
+        const QJsonArray messages = messagesOf(id);
+        QCOMPARE(messages.last().toObject().value("body").toString(), QString("Do you deliver on Saturdays?"));
+        // the queue and the conversation agree on when the visitor last wrote (to the minute)
+        QCOMPARE(item.value("last_message_at").toString().left(15), messages.last().toObject().value("created_at").toString().left(15));
+        QCOMPARE(listed(chat("bootstrap", {}).body, id).value("source").toString(), QString("site"));
+        for (const QJsonValue& v : chat("external_queue", {}).body.value("items").toArray())
+            if (v.toObject().value("thread_id").toInteger() == 501) QVERIFY(v.toObject().value("is_participant").toBool());
+    }
+
+    // A visitor who answers does so as the visitor, with the same marks as before.
+    void visitorAnswersAsTheVisitor() {
+        server->setPeersAnswer(true);
+        server->setPeerDelays(5, 5);
+        QCOMPARE(chat("send_message", {{"conversation_id", "9101"}, {"body", "Yes, in every size."}}).status, 200);
+        QVERIFY(spinUntil([&] { return messagesOf(9101).last().toObject().value("sender_id").toInteger() != 1; }));
+        const QJsonObject answer = messagesOf(9101).last().toObject();
+        QCOMPARE(answer.value("display_kind").toString(), QString("external"));
+        QCOMPARE(answer.value("external_sender").toObject().value("initials").toString(), QString("AS"));
+    }
+
+    // ---- languages and stamps ----
+
+    void labelsInTheAskedLanguage_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("messages");
+        const QString types = "api/mobile/notification_prefs.php?product=quilta&ui_lang=";
+        const QString notices = "api/mobile/quilta_notify_prefs.php?ui_lang=";
+        QTest::newRow("types, Japanese") << types << "jp" << QString::fromUtf8("メッセージ");
+        QTest::newRow("types, Portuguese") << types << "pt" << "Mensagens";
+        QTest::newRow("types, Spanish") << types << "es" << "Mensajes";
+        QTest::newRow("types, English") << types << "en" << "Messages";
+        QTest::newRow("types, unknown") << types << "xx" << "Messages";
+        QTest::newRow("notices, Japanese") << notices << "jp" << QString::fromUtf8("メッセージ");
+        QTest::newRow("notices, Vietnamese") << notices << "vi" << QString::fromUtf8("Tin nhắn");
+        QTest::newRow("notices, Chinese") << notices << "zh" << QString::fromUtf8("消息");
+        QTest::newRow("notices, Tagalog") << notices << "tl" << "Mga mensahe";
+    }
+    void labelsInTheAskedLanguage() {
+        QFETCH(QString, path);
+        QFETCH(QString, lang);
+        QFETCH(QString, messages);
+        const KeptAnswer a = get(server->servers().dorvex().url(path + lang), token);
+        QCOMPARE(a.status, 200);
+        QString label;
+        for (const QJsonValue& c : a.body.value("categories").toArray())
+            if (c.toObject().value("key").toString() == "messages") label = c.toObject().value("label").toString();
+        QCOMPARE(label, messages);
+        if (lang != "en" && lang != "xx") {
+            // every category is translated, not only the first
+            for (const QJsonValue& c : a.body.value("categories").toArray())
+                QVERIFY2(c.toObject().value("description").toString() != QString("When someone mentions you"), qPrintable(lang));
+        }
+    }
+
+    // A conversation's own reply mode is stamped in Japan time, as every stamp of the servers.
+    void replyModeStampIsJapanTime() {
+        const KeptAnswer set = chat("reply_mode_set", {{"scope", "conversation"}, {"conversation_id", "101"}, {"mode", "manual"}});
+        QCOMPARE(set.status, 200);
+        const QString at = set.body.value("summary").toObject().value("conversations").toObject().value("101").toObject().value("set_at").toString();
+        QDateTime stamp = QDateTime::fromString(at, "yyyy-MM-dd HH:mm:ss");
+        QVERIFY(stamp.isValid());
+        stamp.setTimeZone(QTimeZone(9 * 3600));
+        QVERIFY(qAbs(stamp.secsTo(QDateTime::currentDateTimeUtc())) < 120);
+    }
+
+    // ---- accounts and the office ----
+
+    // An account made with "Create one" has a workspace of its own: conversations with the
+    // colleagues and its notes, no history, no visitors; the demo user's stays as it was.
+    void newAccountHasItsOwnWorkspace() {
+        const QUrl signup = server->servers().chat().url("api/public/quilta_account.php?action=signup_start");
+        const KeptAnswer started = postJson(signup, {{"platform", "android"}, {"ui_lang", "en"}, {"kind", "personal"},
+                                                 {"name", "Bia Souza"}, {"email", "bia@quilta.test"},
+                                                 {"password", "12345678"}, {"terms", "1"}});
+        QCOMPARE(started.status, 200);
+        const KeptAnswer confirmed = postJson(server->servers().chat().url("api/public/quilta_account.php?action=signup_confirm"),
+                                          {{"ref", started.body.value("ref")}, {"code", started.body.value("qa_code")}});
+        QCOMPARE(confirmed.status, 200);
+        const QByteArray bia = signIn("bia@quilta.test", "12345678");
+        QVERIFY(!bia.isEmpty());
+
+        const QJsonObject boot = chat("bootstrap", {}, bia).body;
+        const qint64 me = boot.value("current_user").toObject().value("id").toInteger();
+        QVERIFY(me > 1);
+        QCOMPARE(boot.value("current_user").toObject().value("name").toString(), QString("Bia Souza"));
+        const QJsonArray conversations = boot.value("conversations").toArray();
+        QVERIFY(conversations.size() >= 5);
+        qint64 withAiko = 0;
+        for (const QJsonValue& v : conversations) {
+            const QJsonObject c = v.toObject();
+            QVERIFY2(c.value("source").toString().isEmpty(), "no website visitors");
+            QVERIFY(!c.contains("last_message_preview"));
+            if (c.value("other_user").toObject().value("id").toInteger() == 2) withAiko = c.value("id").toInteger();
+        }
+        QVERIFY(withAiko > 0);
+        QVERIFY(boot.value("external_queue").toObject().isEmpty());
+        QCOMPARE(chat("open_conversation", {{"conversation_id", "101"}}, bia).status, 404);
+        QVERIFY(chat("open_conversation", {{"conversation_id", QString::number(withAiko)}}, bia).body.value("messages").toArray().isEmpty());
+
+        // what the account does stays in its workspace
+        QCOMPARE(chat("send_message", {{"conversation_id", QString::number(withAiko)}, {"body", "Hello from Bia"}}, bia).status, 200);
+        QCOMPARE(messagesOf(withAiko, bia).last().toObject().value("body").toString(), QString("Hello from Bia"));
+        for (const QJsonValue& v : chat("bootstrap", {}).body.value("conversations").toArray())
+            QVERIFY(v.toObject().value("last_message_preview").toString() != QString("Hello from Bia"));
+        QCOMPARE(chat("bootstrap", {}).body.value("current_user").toObject().value("id").toInteger(), 1);
+        QVERIFY(!messagesOf(101).isEmpty());
+        // the demo user signed in again still has the demo workspace
+        const QByteArray again = signIn("demo@quilta.test", "quilta-demo");
+        QCOMPARE(listed(chat("bootstrap", {}, again).body, 9101).value("source").toString(), QString("site"));
+    }
+
+    // The office's colleagues are people of the chat: tapping one opens the direct conversation.
+    void officeColleaguesOpenADirectChat_data() {
+        QTest::addColumn<qint64>("userId");
+        QTest::newRow("a desk's colleague") << qint64(1000);
+        QTest::newRow("the last desk") << qint64(1059);
+        QTest::newRow("a factory worker") << qint64(5003);
+    }
+    void officeColleaguesOpenADirectChat() {
+        QFETCH(qint64, userId);
+        const QString id = QString::number(userId);
+        const KeptAnswer open = chat("open_conversation", {{"user_id", id}, {"target_user_id", id}, {"other_user_id", id},
+                                                       {"limit", "40"}, {"full_messages", "1"}});
+        QCOMPARE(open.status, 200);
+        const QJsonObject conversation = open.body.value("conversation").toObject();
+        QVERIFY(conversation.value("id").toInteger() > 0);
+        QCOMPARE(conversation.value("other_user").toObject().value("id").toInteger(), userId);
+        QVERIFY(!conversation.value("name").toString().isEmpty());
+        // the same conversation the second time
+        QCOMPARE(chat("open_conversation", {{"user_id", id}}).body.value("conversation").toObject().value("id").toInteger(),
+                 conversation.value("id").toInteger());
+        QCOMPARE(chat("open_conversation", {{"user_id", "1999"}}).status, 404);  // nobody sits there
+    }
+};
+
+QUILTA_TEST(DemoKeepsTest)
+#include "test_demo_keeps.moc"
