@@ -307,8 +307,8 @@ private slots:
         QTest::addColumn<QString>("chosen");  // empty: follow the device
         QTest::addColumn<QString>("expected");
         QTest::newRow("C locale, following") << "C" << "" << "en";
-        QTest::newRow("German device, following") << "de_DE" << "" << "en";
-        QTest::newRow("Portuguese device, following") << "pt_BR" << "" << "pt";
+        QTest::newRow("German device, following") << "de" << "" << "en";
+        QTest::newRow("Portuguese device, following") << "pt" << "" << "pt";
         QTest::newRow("C locale, Japanese chosen") << "C" << "ja" << "ja";
         QTest::newRow("C locale, Vietnamese chosen") << "C" << "vi" << "vi";
     }

@@ -313,7 +313,6 @@ QWidget* ProfileScreen::buildContent() {
     nameRow->addWidget(name);
     if (const std::optional<QString> state = shownPresence(user, saving_)) {
         auto* badge = new PresenceBadge(*state);
-        badge->setObjectName(QStringLiteral("profile-presence"));
         badge->setProperty("presence", *state);
         nameRow->addWidget(badge, 0, Qt::AlignVCenter);
     }
