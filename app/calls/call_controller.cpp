@@ -170,7 +170,7 @@ QCoro::Task<void> CallController::drainStep() {
             try {
                 co_await handleSignal(signal);
             } catch (...) {
-                if (self) callLog(QStringLiteral("sinal falhou: ") + callErrorLogText(std::current_exception()));
+                if (self) callLog(QStringLiteral("signal failed: ") + callErrorLogText(std::current_exception()));
             }
             if (!self) co_return;
         }

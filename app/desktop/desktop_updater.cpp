@@ -98,6 +98,13 @@ std::unique_ptr<DesktopUpdater>& desktopUpdaterSlot() {
     return updater;
 }
 
+// The notes in the UI language, else the English ones.
+QString notesIn(const QJsonObject& notes) {
+    QString note = asStr(notes.value(AppLang::current()));
+    if (note.isEmpty()) note = asStr(notes.value(QStringLiteral("en")));
+    return note;
+}
+
 class UpdateCheckFailure : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -140,6 +147,18 @@ DesktopUpdater& DesktopUpdater::I() {
 }
 
 void DesktopUpdater::resetForTest() { desktopUpdaterSlot().reset(new DesktopUpdater()); }
+
+DesktopUpdater::DesktopUpdater() {
+    connect(&AppLang::code(), &ObservableBase::changed, this, &DesktopUpdater::relocalizeNotes);
+}
+
+void DesktopUpdater::relocalizeNotes() {
+    const std::optional<QJsonObject>& offer = state_.value();
+    if (!offer || asStr(offer->value(QStringLiteral("state"))) != QLatin1String("download")) return;
+    QJsonObject next = *offer;
+    next.insert(QStringLiteral("notes"), notesIn(offeredNotes_));
+    publish(std::move(next));
+}
 
 desktop_update::InstalledVersion DesktopUpdater::installed() {
     return desktop_update::installedFrom(appVersionText, appBuildNumber);
@@ -203,8 +222,7 @@ QCoro::Task<void> DesktopUpdater::runCheck(bool manual) {
                                    {QStringLiteral("version"), mine.version}};
         if (!version.isEmpty() && desktop_update::compareVersions(version, build, mine.version, mine.build) > 0) {
             const QJsonObject notes = asMap(feed.value(QStringLiteral("notes")));
-            QString note = asStr(notes.value(AppLang::current()));
-            if (note.isEmpty()) note = asStr(notes.value(QStringLiteral("en")));
+            const QString note = notesIn(notes);
             const QJsonObject platform =
                 asMap(asMap(feed.value(QStringLiteral("platforms"))).value(desktop_update::platformKey()));
             const QString url = asStr(platform.value(QStringLiteral("url"))).trimmed();
@@ -214,6 +232,7 @@ QCoro::Task<void> DesktopUpdater::runCheck(bool manual) {
             }
             if (!desktop_update::addressAllowed(QUrl(url, QUrl::StrictMode), feedUrl))
                 failCheck(QStringLiteral("URL de atualização fora do domínio permitido"));
+            offeredNotes_ = notes;
             publish(QJsonObject{{QStringLiteral("state"), QStringLiteral("download")},
                                 {QStringLiteral("version"), version},
                                 {QStringLiteral("notes"), note},

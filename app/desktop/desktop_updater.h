@@ -6,7 +6,8 @@
 // browser. The client never downloads or installs anything itself: an installed package is
 // updated by the system's package tools, so the offer leads to the release page.
 //
-// State maps: {"state": "download", "version", "notes", "url"}; after a manual check also
+// State maps: {"state": "download", "version", "notes" (in the UI language, read again when it
+// changes), "url"}; after a manual check also
 // {"state": "uptodate", "version": the installed version} and {"state": "error", "message"}.
 //
 // The allowed host of addresses is the feed's own host, over https. A feed served over plain
@@ -89,12 +90,15 @@ signals:
     void checkEnded();
 
 private:
-    DesktopUpdater() = default;
+    DesktopUpdater();
     void armPeriodic();
+    // The offer's notes again in the UI language (after a change of language).
+    void relocalizeNotes();
     QCoro::Task<void> runCheck(bool manual);
     void publish(std::optional<QJsonObject> next);
 
     Observable<std::optional<QJsonObject>> state_;
+    QJsonObject offeredNotes_;  // the feed's notes of the version on offer, by language
     bool checking_ = false;
     std::vector<std::unique_ptr<ClockTimer>> firstChecks_;
     std::unique_ptr<ClockTimer> periodic_;

@@ -34,6 +34,9 @@ public:
         // Takes a reply typed into a notification that could not be sent directly into the
         // outbox, which keeps and retries it; false when no engine runs to take it.
         std::function<bool(qint64 conversationId, const QString& text)> keepUnsentReply;
+        // A conversation was marked as read from a notification: the engine clears its unread
+        // count at once (the list badge and the total follow).
+        std::function<void(qint64 conversationId)> conversationRead;
     };
 
     static EngineLink& I();

@@ -11,7 +11,7 @@ HelpWikiSettings HelpWiki::settings() {
     const QUrl base(AppConfig::dorvexBase());
     const QString origin = base.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment |
                                          QUrl::RemoveUserInfo).toString(QUrl::StripTrailingSlash);
-    return {QStringLiteral("quilta"), origin + QStringLiteral("/api/wiki/v1.php"), AppLang::chosen(), 8000, 80};
+    return {QStringLiteral("quilta"), origin + QStringLiteral("/api/wiki/v1.php"), AppLang::current(), 8000, 80};
 }
 
 const QHash<QString, QHash<QString, QString>>& HelpWiki::screenLabels() {

@@ -13,7 +13,7 @@ namespace quilta {
 struct QUILTA_APP_EXPORT HelpWikiSettings {
     QString appKey;
     QString indexUrl;
-    std::optional<QString> language;  // the explicit UI language choice; none follows the device
+    std::optional<QString> language;  // the app's resolved UI language (also when it follows the device)
     int timeoutMs = 0;
     int limit = 0;
 };

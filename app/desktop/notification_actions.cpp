@@ -127,6 +127,9 @@ QCoro::Task<void> handleNotificationAction(NotificationResponse response) {
             co_return;
         }
         cancelConversationNotification(conversationId);
+        if (action == QLatin1String("read")) {
+            if (const auto& read = EngineLink::I().ops().conversationRead) read(conversationId);
+        }
     } catch (const std::exception& e) {
         qCInfo(lcPushAction).noquote() << "quilta-push ação " + action + " falhou: " + QString::fromUtf8(e.what());
         if (action == QLatin1String("reply")) keepUnsentNotificationReply(conversationId, text);

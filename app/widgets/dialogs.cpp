@@ -80,10 +80,15 @@ bool noticeUsesDialog(double windowWidth) { return std::isnan(windowWidth) || wi
 
 namespace {
 
-// The heading's light blue circle with the location-target icon.
+// The heading's light blue circle with its glyph (the location target unless the notice names
+// another).
 class NoticeIcon : public QWidget {
 public:
-    explicit NoticeIcon(QWidget* parent = nullptr) : QWidget(parent) { setFixedSize(40, 40); }
+    explicit NoticeIcon(const QString& icon, QWidget* parent = nullptr) : QWidget(parent), icon_(icon) {
+        setObjectName(QStringLiteral("loc-notice-icon"));
+        setProperty("glyph", icon_);
+        setFixedSize(40, 40);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -92,8 +97,11 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0xE7, 0xF0, 0xFF));
         p.drawEllipse(QRectF(rect()));
-        paintIcon(p, QRectF(rect()), QStringLiteral("my_location"), Tone::accent, 22);
+        paintIcon(p, QRectF(rect()), icon_, Tone::accent, 22);
     }
+
+private:
+    QString icon_;
 };
 
 class PointIcon : public QWidget {
@@ -123,7 +131,8 @@ public:
 
         auto* heading = new QHBoxLayout;
         heading->setSpacing(12);
-        heading->addWidget(new NoticeIcon, 0, Qt::AlignVCenter);
+        heading->addWidget(new NoticeIcon(body.icon.isEmpty() ? QStringLiteral("my_location") : body.icon), 0,
+                           Qt::AlignVCenter);
         heading->addWidget(new TextBlock(body.title, [] { return uiFont(17, 600); }, Tone::ink, 1.3), 1, Qt::AlignVCenter);
         layout->addLayout(heading);
 

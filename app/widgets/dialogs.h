@@ -37,6 +37,7 @@ struct QUILTA_APP_EXPORT NoticeBody {
     QList<NoticePoint> points;
     QString footer;  // may be empty
     QString okText;
+    QString icon = QStringLiteral("my_location");  // the heading's glyph
 };
 
 // The notice's form: a dialog from 600 px wide (or when the width is not a number), a bottom

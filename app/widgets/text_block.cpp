@@ -11,6 +11,14 @@ namespace quilta {
 
 namespace {
 
+// QTextLayout draws a plain "\n" as nothing at all: a line break in the text becomes the line
+// separator it does break at (same length, so positions stay those of the text).
+QString laidOutText(const QString& text) {
+    QString out = text;
+    out.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    return out;
+}
+
 struct LaidLine {
     double y;       // top of the line box
     double height;  // line box height
@@ -21,7 +29,7 @@ struct LaidLine {
 template <class Fn>
 double layOut(const QFont& font, const QString& text, double width, double lineHeight, int maxLines, Fn each) {
     const double px = font.pointSizeF() > 0 ? font.pointSizeF() / 0.75 : QFontMetricsF(font).height();
-    QTextLayout layout(text, font);
+    QTextLayout layout(laidOutText(text), font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
@@ -61,7 +69,7 @@ void TextBlock::paint(QPainter& p, const QPointF& topLeft, const QFont& font, co
     p.setFont(font);
     p.setPen(color);
     // The layout is built again for drawing: QTextLine needs its layout alive while it draws.
-    QTextLayout layout(text, font);
+    QTextLayout layout(laidOutText(text), font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);

@@ -2,6 +2,7 @@
 
 #include "core/text/app_lang.h"
 #include "core/text/text_scale.h"
+#include "widgets/font_families.h"
 
 #include <QtGui/QPainter>
 #include <QtWidgets/QWidget>
@@ -24,10 +25,7 @@ bool& animationsSlot() {
 
 QFont makeFont(double px, int weight, double letterSpacing) {
     QFont font;
-    QStringList families{QStringLiteral("Noto Sans")};
-    families += uiTheme().fontFamilyFallback;
-    families += {QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Noto Color Emoji")};
-    font.setFamilies(families);
+    font.setFamilies(uiFontFamilies());
     // Point sizes keep fractions; at the logical 96 dpi one pixel is 0.75 pt, and a desktop
     // whose text is set larger raises the dpi, which scales these sizes with it.
     font.setPointSizeF(std::max(1.0, px * 0.75));
@@ -38,6 +36,20 @@ QFont makeFont(double px, int weight, double letterSpacing) {
 }
 
 }  // namespace
+
+QStringList uiFontFamilies() {
+    QStringList families{QStringLiteral("Noto Sans")};
+    families += uiTheme().fontFamilyFallback;
+    families += {QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Noto Color Emoji")};
+    return families;
+}
+
+void useUiFontFamilies(QWidget* widget) {
+    if (!widget) return;
+    QFont f = widget->font();
+    f.setFamilies(uiFontFamilies());
+    widget->setFont(f);
+}
 
 const Theme& uiTheme() { return themeSlot(); }
 

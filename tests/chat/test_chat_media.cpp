@@ -17,6 +17,7 @@
 #include "widgets/media/video_message_card.h"
 #include "widgets/ui_style.h"
 
+#include <QtMultimedia/QMediaPlayer>
 #include <QtTest/QtTest>
 #include <QtWidgets/QScrollBar>
 
@@ -147,11 +148,16 @@ private slots:
         const QString portraitKey = keyOfBody("And the vertical cut");
         const std::optional<QPoint> portraitPlay = pointOf(portraitKey, RowHit::Kind::VideoPlay);
         QVERIFY(portraitPlay);
+        // a painted video has its full-screen button too, top right, with its tooltip
+        const std::optional<QPoint> portraitFull = pointOf(portraitKey, RowHit::Kind::VideoFullscreen);
+        QVERIFY(portraitFull);
+        QVERIFY(portraitFull->x() > portraitPlay->x() + 100);  // at the right edge
         const QRectF bubble = view()->visualRect(model()->indexOfKey(portraitKey));
         QVERIFY(bubble.isValid());
         shoot(QStringLiteral("media-conversation-1280x800-videos"));
 
-        // the demo clips play from the server, and only the video started last is alive
+        // the demo clips play from the server; starting the second pauses the first, which keeps
+        // its card, its player and its place, and shows the play button
         const QString firstKey = keyOfBody("Clip from this morning");
         QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, *pointOf(firstKey, RowHit::Kind::VideoPlay));
         VideoMessageCard* first = nullptr;
@@ -162,7 +168,12 @@ private slots:
         QVERIFY(waitUntil([&] { return (portrait = qobject_cast<VideoMessageCard*>(view()->embedWidget(portraitKey))) != nullptr; }, 5000));
         QCOMPARE(portrait->width(), 190);
         QVERIFY(waitUntil([&] { return portrait->isPlaying(); }, 15000));
-        QVERIFY(!view()->embedWidget(firstKey));
+        QCOMPARE(view()->embedWidget(firstKey), first);
+        QVERIFY(first->player());
+        QVERIFY(first->player()->playbackState() != QMediaPlayer::PlayingState);  // paused (or at its end)
+        QVERIFY(first->findChild<QWidget*>("video-play")->isVisible());
+        QVERIFY(first->findChild<QWidget*>("video-bar")->isVisible());
+        QCOMPARE(room_->findChild<ChatMediaEmbeds*>() ? room_->findChild<ChatMediaEmbeds*>()->startedVideos().size() : 2, 2);
         portrait->start();  // pauses
         QVERIFY(waitUntil([&] { return !portrait->isPlaying(); }, 5000));
 

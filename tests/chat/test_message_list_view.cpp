@@ -277,6 +277,50 @@ private slots:
         QCOMPARE(f.view->visualRect(row).height(), closed);
     }
 
+    // The activity bubble says what the person is doing now, as the header does: after one
+    // activity ended and another began (the row left and came back under the same key) it shows
+    // the new phase, never the old text.
+    void activityBubbleFollowsThePhase() {
+        Fixture f(800, 600);
+        f.model.setMessages(longConversation(20));
+        f.settle();
+        Activity a;
+        a.userId = 2;
+        a.userName = QStringLiteral("Ana Lima");
+        a.phase = QStringLiteral("typing");
+        f.model.setActivity({a});
+        f.settle();
+        const std::shared_ptr<const MessageRowLayout> typing = f.view->rowLayout(QStringLiteral("activity"));
+        QVERIFY(typing);
+        const double typingWidth = typing->bubbleRect().width();
+
+        f.model.setActivity({});
+        f.settle();
+        QVERIFY(!f.view->rowLayout(QStringLiteral("activity")));
+        a.phase = QStringLiteral("recording");
+        f.model.setActivity({a});
+        f.settle();
+        const std::shared_ptr<const MessageRowLayout> recording = f.view->rowLayout(QStringLiteral("activity"));
+        QVERIFY(recording);
+        QVERIFY(recording != typing);
+        // "Ana Lima is recording audio…" with the microphone is wider than "Ana Lima is typing…".
+        QVERIFY(recording->bubbleRect().width() > typingWidth);
+        MessageListRow fresh;
+        fresh.kind = MessageListRow::Kind::Activity;
+        fresh.key = QStringLiteral("activity");
+        fresh.activity = {a};
+        const auto expected = MessageRowLayout::build(fresh, f.view->rowWidth(), RowViewState{}, 1.0);
+        QCOMPARE(recording->bubbleRect(), expected->bubbleRect());
+
+        // The phase changing while the row stays is followed too.
+        a.phase = QStringLiteral("thinking");
+        f.model.setActivity({a});
+        f.settle();
+        fresh.activity = {a};
+        QCOMPARE(f.view->rowLayout(QStringLiteral("activity"))->bubbleRect(),
+                 MessageRowLayout::build(fresh, f.view->rowWidth(), RowViewState{}, 1.0)->bubbleRect());
+    }
+
     void emptyStatesPaint() {
         Fixture f(400, 300);
         f.settle();

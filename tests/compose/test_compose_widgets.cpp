@@ -1,11 +1,13 @@
 // The composer helpers as widgets against the engine and the fake chat server: the reply-mode
 // button, picker sheet and banner, the suggestions bar, the translation panel, and the composer
 // sending a translation or the original. Renders the states to PNG files for a look.
+#include "../chat/fake_voice_backend.h"
 #include "compose_env.h"
 #include "core/base/fire_and_forget.h"
 #include "core/compose/auto_send_controller.h"
 #include "screens/chat/composer/composer.h"
 #include "screens/chat/composer/composer_field.h"
+#include "screens/chat/voice/composer_voice.h"
 #include "support/test_registry.h"
 #include "widgets/compose/auto_send_strip.h"
 #include "widgets/compose/compose_parts.h"
@@ -78,7 +80,10 @@ class TestComposeWidgets : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { setAnimationsEnabled(false); }
-    void cleanup() { ReplySuggestionsBar::fetch() = [](qint64 c, qint64 m) { return ReplySuggestions::fetch(c, m); }; }
+    void cleanup() {
+        ReplySuggestionsBar::fetch() = [](qint64 c, qint64 m) { return ReplySuggestions::fetch(c, m); };
+        VoiceRecorderController::backendFactory() = {};
+    }
 
     // The label and chevron show from 720 px wide; "suggest" and "agent" get a tinted background.
     void modeButtonFollowsWidth_data() {
@@ -251,6 +256,38 @@ private slots:
         env.setMessages(kConv, {{1, "o"}, {2, "t"}, {3, "t"}, {4, "o"}});
         QCOMPARE(bar->targetId(), qint64(0));
         QVERIFY(!bar->isVisibleTo(&env.window));
+    }
+
+    // While a voice note is being recorded (and listened to before sending) the bar makes way
+    // for the recording bar; it comes back with the same suggestions when the note is gone.
+    void suggestionsMakeWayForRecording() {
+        ComposeEnv env;
+        QVERIFY(startWith(env));
+        env.setReplyMode("suggest");
+        env.setMessages(kConv, {{1, "o"}, {2, "t"}});
+        VoiceRecorderController::backendFactory() = [] { return static_cast<VoiceRecorderBackend*>(new FakeVoiceBackend); };
+        ComposeScreen s(env, 600);
+        s.composer->setConversation(kConv);
+        ReplySuggestionsBar* bar = s.composer->suggestionsBar();
+        QVERIFY(bar);
+        QVERIFY(waitUntil([&] { return bar->suggestions().size() == 3; }, 5000));
+        QVERIFY(bar->isVisibleTo(&env.window));
+
+        VoiceRecorderController* rec = s.composer->voice()->recorder();
+        runTask(rec->start(true));  // locked: the recording bar replaces the input row
+        QVERIFY(rec->recording());
+        QVERIFY(bar->recording());
+        QVERIFY(!bar->isVisibleTo(&env.window));
+        composeShot(&env.window, QStringLiteral("composer_suggestions_recording_600"));
+        runTask(rec->stopToPreview());
+        QCOMPARE(rec->stage(), VoiceStage::preview);
+        QVERIFY(!bar->isVisibleTo(&env.window));
+        runTask(rec->cancel());
+        QCOMPARE(rec->stage(), VoiceStage::idle);
+        QVERIFY(bar->isVisibleTo(&env.window));
+        QCOMPARE(bar->suggestions().size(), 3);
+        QCOMPARE(env.assist.count("reply_suggestions"), 1);
+        VoiceRecorderController::backendFactory() = {};
     }
 
     void suggestionsFailure() {

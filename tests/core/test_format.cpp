@@ -217,6 +217,12 @@ private slots:
         QTest::newRow("emoji last word") << "ana 😀" << "A😀";
         QTest::newRow("padded") << "  maria  " << "M";
         QTest::newRow("tabs and newlines") << "ana\t\nlima" << "AL";
+        QTest::newRow("bracketed last word") << "Maria (Sales)" << "MS";
+        QTest::newRow("bracketed first word") << "[Ops] Rafael" << "OR";
+        QTest::newRow("number last") << "Room 4" << "R";
+        QTest::newRow("number in the middle") << "Relay 4 Norte" << "RN";
+        QTest::newRow("quoted") << "\"Ana\" Lima" << "AL";
+        QTest::newRow("punctuation only") << "( - )" << "·";
     }
     void initials() {
         QFETCH(QString, name);

@@ -11,6 +11,7 @@
 #include "widgets/overlay.h"
 #include "widgets/text_block.h"
 #include "widgets/toast.h"
+#include "widgets/ui_style.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -239,6 +240,11 @@ void AttachmentDownloadTest::savesIntoDownloadsWithoutOverwriting() {
     QVERIFY(bar);
     QCOMPARE(bar->objectName(), QString("download-saved"));
     QCOMPARE(barText(bar), "Saved: Report (1).pdf\nin " + QFileInfo(f.downloads.path()).absoluteFilePath());
+    // The folder stands on a line of its own: the bar lays the text out over two lines.
+    auto* text = bar->findChild<TextBlock*>("message-bar-text");
+    const double oneLine = TextBlock::heightFor(uiFont(14), QStringLiteral("Saved"), 2000, 0, 3);
+    QVERIFY2(TextBlock::heightFor(uiFont(14), barText(bar), 2000, 0, 3) >= 2 * oneLine - 1, "the break is kept");
+    QVERIFY(text->heightForWidth(2000) >= 2 * oneLine - 1);
     auto* open = bar->findChild<QAbstractButton*>("download-open");
     QVERIFY(open && bar->findChild<QAbstractButton*>("download-reveal"));
     open->click();

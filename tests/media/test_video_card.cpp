@@ -8,12 +8,19 @@
 #include "core/models/message.h"
 #include "widgets/media/fullscreen_video_screen.h"
 #include "widgets/media/media_parts.h"
+#include "widgets/media/video_frame_image.h"
 #include "widgets/media/video_texts.h"
 #include "widgets/overlay.h"
 
 #include <QtMultimedia/QMediaPlayer>
+#include <QtMultimedia/QVideoFrame>
+#include <QtMultimedia/QVideoFrameFormat>
+#include <QtMultimedia/QVideoSink>
 #include <QtTest/QtTest>
 #include <QtWidgets/QLabel>
+
+#include <algorithm>
+#include <cmath>
 
 using namespace quilta;
 using namespace quilta::test;
@@ -37,6 +44,34 @@ Message pendingVideo(const QString& clientId, const QString& localPath) {
     f.attachmentKind = QStringLiteral("video");
     f.attachmentName = QStringLiteral("clip.webm");
     return Message(f);
+}
+
+// The share of a picture's pixels that are not near black.
+double litShare(const QImage& image) {
+    if (image.isNull()) return 0;
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    qint64 lit = 0;
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x)
+            if (std::max({qRed(line[x]), qGreen(line[x]), qBlue(line[x])}) > 48) ++lit;
+    }
+    return double(lit) / double(qint64(rgb.width()) * rgb.height());
+}
+
+// The mean difference of two pictures of one size, per channel (0..255).
+double meanDifference(const QImage& a, const QImage& b) {
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32).scaled(x.size());
+    double sum = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto* l = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+        const auto* r = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+        for (int col = 0; col < x.width(); ++col)
+            sum += std::abs(qRed(l[col]) - qRed(r[col])) + std::abs(qGreen(l[col]) - qGreen(r[col])) +
+                   std::abs(qBlue(l[col]) - qBlue(r[col]));
+    }
+    return sum / (3.0 * x.width() * x.height());
 }
 
 bool shown(QWidget* in, const QString& name) {
@@ -114,6 +149,80 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!player);
         QVERIFY(!OnePlayer::current());
+    }
+
+    // A video played to its end plays again from the start, and its bar seeks from the end: on
+    // a local file and over HTTP (where GStreamer can neither play on nor seek after the end).
+    void replayAndSeekAfterTheEnd_data() {
+        QTest::addColumn<bool>("network");
+        QTest::newRow("local file") << false;
+        QTest::newRow("signed address") << true;
+    }
+    void replayAndSeekAfterTheEnd() {
+        QFETCH(bool, network);
+        VideoTestEnv env;
+        const QString clip = QStringLiteral("demo-clip.webm");
+        VideoMessageCard* card = env.card(VideoTestEnv::clipParams(network ? env.signedClip(clip) : VideoTestEnv::fixture(clip)));
+        VideoTestEnv::tap(card, QStringLiteral("video-play"));
+        QVERIFY(VideoTestEnv::playing(card));
+        QMediaPlayer* player = card->player();
+        auto atEnd = [player] { return player->mediaStatus() == QMediaPlayer::EndOfMedia; };
+        QVERIFY(waitUntil(atEnd, 20000));
+        QVERIFY(shown(card, "video-play"));
+
+        // Play: from the start again, with the picture and the bar following.
+        VideoTestEnv::tap(card, QStringLiteral("video-play"));
+        QVERIFY(waitUntil([card, player] {
+            return card->isPlaying() && player->position() > 0 && player->position() < 2500 && !shown(card, "video-play");
+        }, 10000));
+        QCOMPARE(card->player(), player);  // the same player, not a new one
+        QVERIFY(waitUntil(atEnd, 20000));
+
+        // A press on the bar's middle at the end goes to the middle, paused.
+        auto* bar = card->findChild<PlayerBar*>("video-bar");
+        QVERIFY(bar && bar->isVisible());
+        const QRectF track = bar->barRect();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, track.center().toPoint());
+        QVERIFY(waitUntil([player] {
+            return player->mediaStatus() != QMediaPlayer::EndOfMedia && std::abs(player->position() - player->duration() / 2) < 400;
+        }, 10000));
+        QVERIFY(!card->isPlaying());
+        // And plays on from there.
+        VideoTestEnv::tap(card, QStringLiteral("video-play"));
+        QVERIFY(waitUntil([card, player] { return card->isPlaying() && player->position() > player->duration() / 2 + 100; }, 10000));
+    }
+
+    // The frames of the demo clips turn into pictures on the processor (a machine without
+    // OpenGL has no other way), close to what Qt's own conversion gives where it has one, and
+    // the card paints them: not black.
+    void framesConvertOnTheProcessor_data() {
+        QTest::addColumn<QString>("clip");
+        QTest::addColumn<double>("lit");  // the least share of lit pixels
+        QTest::newRow("landscape: colour bars") << QStringLiteral("demo-clip.webm") << 0.3;
+        QTest::newRow("portrait: a ball on black") << QStringLiteral("demo-portrait.webm") << 0.005;
+    }
+    void framesConvertOnTheProcessor() {
+        QFETCH(QString, clip);
+        QFETCH(double, lit);
+        VideoTestEnv env;
+        VideoMessageCard* card = env.card(VideoTestEnv::clipParams(VideoTestEnv::fixture(clip)));
+        VideoTestEnv::tap(card, QStringLiteral("video-play"));
+        QVERIFY(VideoTestEnv::playing(card));
+        auto* view = card->findChild<VideoFrameView*>("video-picture");
+        QVERIFY(waitUntil([view] { return view->hasFrame(); }, 10000));
+        card->player()->pause();
+        QVERIFY(waitUntil([card] { return card->player()->playbackState() == QMediaPlayer::PausedState; }, 5000));
+        const QVideoFrame frame = card->player()->videoSink()->videoFrame();
+        QVERIFY(frame.isValid());
+        const QImage mine = softwareFrameImage(frame);
+        QVERIFY2(!mine.isNull(), qPrintable(QVideoFrameFormat::pixelFormatToString(frame.pixelFormat())));
+        QCOMPARE(mine.size(), frame.size());
+        QVERIFY2(litShare(mine) > lit, qPrintable(QString::number(litShare(mine))));
+        const QImage qts = frame.toImage();
+        if (!qts.isNull()) QVERIFY2(meanDifference(mine, qts) < 12, qPrintable(QString::number(meanDifference(mine, qts))));
+        QCOMPARE(videoFrameImage(frame).size(), frame.size());
+        // What the card shows.
+        QVERIFY(waitUntil([view, lit] { return litShare(view->grab().toImage()) > lit / 2; }, 5000));
     }
 
     // A source that never answers gives up after 25 s (on the hand-driven clock); one that fails

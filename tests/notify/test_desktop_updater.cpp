@@ -281,6 +281,19 @@ private slots:
         runTask(updater().check(false));
         QVERIFY(updater().state().value());
         QCOMPARE(updater().state().value()->value("notes").toString(), notes);
+
+        // A change of language re-reads the offer's notes at once, without another check; the
+        // rest of the offer stays.
+        const QJsonObject before = *updater().state().value();
+        const int requests = feed().requestCount(Route::get("latest.json"));
+        AppLang::code().set(QStringLiteral("pt"));
+        QCOMPARE(updater().state().value()->value("notes").toString(), QStringLiteral("Listas mais rápidas"));
+        AppLang::code().set(QStringLiteral("es"));
+        QCOMPARE(updater().state().value()->value("notes").toString(), QStringLiteral("Faster lists"));
+        QJsonObject expected = before;
+        expected.insert(QStringLiteral("notes"), QStringLiteral("Faster lists"));
+        QCOMPARE(*updater().state().value(), expected);
+        QCOMPARE(feed().requestCount(Route::get("latest.json")), requests);
     }
 
     // 20 s after start, then every four hours; a second start adds no second periodic timer.

@@ -181,6 +181,32 @@ private slots:
         QCOMPARE(toasts, toast ? QStringList{QStringLiteral("Your reply could not be sent.")} : QStringList{});
     }
 
+    // After the server took a read mark the engine clears the conversation's unread count; a
+    // refused mark or a reply leaves it.
+    void aReadMarkReachesTheEngine_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("told");
+        QTest::newRow("read taken") << "read" << 200 << true;
+        QTest::newRow("read refused") << "read" << 500 << false;
+        QTest::newRow("reply taken") << "reply" << 200 << false;
+    }
+    void aReadMarkReachesTheEngine() {
+        QFETCH(QString, action);
+        QFETCH(int, status);
+        QFETCH(bool, told);
+        env_->signIn(QStringLiteral("session-token"));
+        if (status != 200) chat().on(Route::chatAction("mark_read"), Reply::error(status, "refused"));
+        QList<qint64> read;
+        EngineLink::Ops ops;
+        ops.conversationRead = [&read](qint64 id) { read << id; };
+        ops.keepUnsentReply = [](qint64, const QString&) { return true; };
+        EngineLink::I().setOps(ops);
+        runTask(handleNotificationAction(NotificationResponse{action, payloadOf(12), QStringLiteral("ok")}));
+        EngineLink::resetForTest();
+        QCOMPARE(read, told ? QList<qint64>{12} : QList<qint64>{});
+    }
+
     // The handler's own client gives the server 12 s to answer once the request has gone out.
     void aSilentServerIsGivenUpAfterTwelveSeconds() {
         ManualClock& clock = env_->useManualClock(1'700'000'000'000LL);

@@ -10,14 +10,35 @@
 #include "support/test_registry.h"
 #include "widgets/adaptive_sheet.h"
 #include "widgets/controls.h"
+#include "widgets/media/media_parts.h"
 #include "widgets/overlay.h"
 
+#include <QtGui/QImage>
 #include <QtMultimedia/QMediaPlayer>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 
+#include <algorithm>
+
 using namespace quilta;
 using namespace quilta::test;
+
+namespace {
+
+// The share of a picture's pixels that are not near black.
+double litShare(const QImage& image) {
+    if (image.isNull()) return 0;
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    qint64 lit = 0;
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x)
+            if (std::max({qRed(line[x]), qGreen(line[x]), qBlue(line[x])}) > 48) ++lit;
+    }
+    return double(lit) / double(qint64(rgb.width()) * rgb.height());
+}
+
+}  // namespace
 
 namespace {
 
@@ -347,9 +368,22 @@ private slots:
         if (what == QLatin1String("plays")) {
             QCOMPARE(page->state(), QStringLiteral("playing"));
             QVERIFY(waitUntil([&] { return page->player()->playbackState() == QMediaPlayer::PlayingState; }, 5000));
+            // The picture shows the video, not black: the player hands its frames to the page.
+            auto* picture = page->findChild<VideoFrameView*>(QStringLiteral("report-video-picture"));
+            QVERIFY(picture);
+            QVERIFY(waitUntil([&] { return picture->hasFrame(); }, 10000));
+            QVERIFY(waitUntil([&] { return litShare(picture->grab().toImage()) > 0.2; }, 5000));
             page->togglePlayback();
             QCOMPARE(page->player()->playbackState(), QMediaPlayer::PausedState);
             reportsRender(env.window.get(), QStringLiteral("report-video-playing"));
+            // Played to its end, the video plays again from the start.
+            page->togglePlayback();
+            QVERIFY(waitUntil([&] { return page->player()->mediaStatus() == QMediaPlayer::EndOfMedia; }, 15000));
+            page->togglePlayback();
+            QVERIFY(waitUntil([&] {
+                return page->player()->playbackState() == QMediaPlayer::PlayingState && page->player()->position() > 0 &&
+                       page->player()->position() < page->player()->duration();
+            }, 10000));
         } else {
             QCOMPARE(page->state(), QStringLiteral("failed"));
             QVERIFY(page->openOutsideButton()->isVisible());

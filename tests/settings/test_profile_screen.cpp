@@ -134,6 +134,8 @@ private slots:
         // The chosen row is current at once and shows the spinner.
         QVERIFY(env_->find<QAbstractButton>("presence-busy")->isChecked());
         QVERIFY(env_->find("presence-saving"));
+        // The badge under the name shows the choice at once, not the last reported state.
+        QCOMPARE(env_->find<PresenceBadge>("presence-badge")->label(), QString("Busy"));
         env_->find<QAbstractButton>("presence-available")->click();
         env_->settle();
         QTRY_VERIFY(!page->savingValue());
@@ -144,6 +146,7 @@ private slots:
         QCOMPARE(Session::I().user()->manualPresence(), QString("busy"));
         QVERIFY(!env_->find("presence-saving"));
         QVERIFY(env_->find<QAbstractButton>("presence-busy")->isChecked());
+        QCOMPARE(env_->find<PresenceBadge>("presence-badge")->label(), QString("Busy"));
         // Every row reacts again.
         env_->find<QAbstractButton>("presence-available")->click();
         QCOMPARE(page->savingValue(), std::optional<QString>("available"));

@@ -3,6 +3,7 @@
 // row by state, the version line; and renders of the three tabs.
 #include "core/net/session.h"
 #include "desktop/desktop_updater.h"
+#include "desktop/help_wiki.h"
 #include "kits/push/vareno_notification_settings_screen.h"
 #include "kits/push/vareno_notification_types_screen.h"
 #include "kits/release_notes/vareno_whats_new.h"
@@ -11,6 +12,7 @@
 #include "screens/settings/settings_screen.h"
 #include "screens/settings/settings_wiki_entry.h"
 #include "screens/shell/closing_sequence.h"
+#include "screens/shell/quilta_whats_new.h"
 #include "settings/settings_test_env.h"
 #include "support/fake_business_account.h"
 #include "support/fake_business_notify.h"
@@ -295,6 +297,41 @@ private slots:
         QCOMPARE(opened.size(), 1);
         QVERIFY(opened.first().toString().endsWith(QLatin1String("/assets/chat-media/credits.html")));
         QCOMPARE(opened.first().host(), env_->chat().baseUrl().host());
+    }
+
+    // The wiki and the release notes take the app's language as it resolved it: following a
+    // device whose language is none of the seven ("C"), the app and both kits are in English
+    // (the kits alone would fall back to Japanese); a choice reaches them at once.
+    void kitsSpeakTheAppLanguage_data() {
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<QString>("chosen");  // empty: follow the device
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("C locale, following") << "C" << "" << "en";
+        QTest::newRow("German device, following") << "de" << "" << "en";
+        QTest::newRow("Portuguese device, following") << "pt" << "" << "pt";
+        QTest::newRow("C locale, Japanese chosen") << "C" << "ja" << "ja";
+        QTest::newRow("C locale, Vietnamese chosen") << "C" << "vi" << "vi";
+    }
+    void kitsSpeakTheAppLanguage() {
+        QFETCH(QString, device);
+        QFETCH(QString, chosen);
+        QFETCH(QString, expected);
+        AppLang::resetForTest();
+        AppLang::setDeviceLanguageSource([device] { return device; });
+        AppLang::code().set(AppLang::deviceDefault());
+        if (!chosen.isEmpty()) AppLang::set(chosen);
+        VarenoWiki::setDeviceLanguageSource([device] { return device; });
+        whatsnew::VarenoWhatsNew::setDeviceLanguageSource([device] { return device; });
+        QuiltaHelpWiki::resetForTest();
+        QuiltaWhatsNew::resetForTest();
+        QCOMPARE(AppLang::current(), expected);
+        QCOMPARE(QuiltaHelpWiki::I().resolveLanguage(), expected);
+        QCOMPARE(QuiltaWhatsNew::I().resolveLanguage(), expected);
+        QCOMPARE(HelpWiki::settings().language.value_or(QString()), expected);
+        QuiltaWhatsNew::resetForTest();
+        AppLang::resetForTest();
+        AppLang::setDeviceLanguageSource([] { return QStringLiteral("en"); });
+        AppLang::code().set(QStringLiteral("en"));
     }
 
     void renders() {

@@ -9,6 +9,7 @@
 #include "core/base/json.h"
 #include "core/media/media_auto_download.h"
 #include "core/net/api.h"
+#include "core/net/api_exception.h"
 #include "core/net/app_config.h"
 
 #include <QtCore/QJsonArray>
@@ -117,6 +118,12 @@ QCoro::Task<void> ChatController::_prefetchRecent() {
                 if (!MediaAutoDownload::I().allows(*it)) continue;
                 pictures << pictureOf(*it);
             }
+        } catch (const ApiException& e) {
+            // A conversation the server no longer has (gone since the list was stored) is simply
+            // not warmed; the next list from the server drops it.
+            if (e.status() == 404 || e.code() == QLatin1String("conversation_not_found")) continue;
+            qCInfo(lcEngine) << "warm-up of a conversation failed:" << e.what();
+            continue;
         } catch (const std::exception& e) {
             qCInfo(lcEngine) << "warm-up of a conversation failed:" << e.what();
             continue;

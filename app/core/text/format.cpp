@@ -135,13 +135,24 @@ QString initials(const QString& name) {
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty()) return QStringLiteral("·");
     static const QRegularExpression spaces(QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
-    const QStringList words = trimmed.split(spaces, Qt::SkipEmptyParts);
+    // Brackets, quotes and dashes in front of a word are no initials: "Maria (Sales)" is MS.
+    QStringList words;
+    for (const QString& word : trimmed.split(spaces, Qt::SkipEmptyParts)) {
+        qsizetype i = 0;
+        while (i < word.size() && word.at(i).isPunct()) ++i;
+        if (i < word.size()) words.append(word.mid(i));
+    }
+    if (words.isEmpty()) return QStringLiteral("·");
     if (words.size() >= 2) {
         const char16_t c = words.first().at(0).unicode();
         const bool latin = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
-        if (latin) return (firstCodePoint(words.first()) + firstCodePoint(words.last())).toUpper();
+        // The second letter comes from the last word that does not begin with a digit: "Room 4"
+        // is R, not R4.
+        for (qsizetype j = words.size() - 1; latin && j >= 1; --j) {
+            if (!words.at(j).at(0).isDigit()) return (firstCodePoint(words.first()) + firstCodePoint(words.at(j))).toUpper();
+        }
     }
-    return firstCodePoint(trimmed).toUpper();
+    return firstCodePoint(words.first()).toUpper();
 }
 
 QString pad(qint64 n) {

@@ -1,6 +1,7 @@
 #include "kits/profile/profile_picker.h"
 
 #include "core/media/photo_upload.h"
+#include "core/media/picture_folder.h"
 #include "kits/profile/profile_common.h"
 
 #include <QCoro/QCoroFuture>
@@ -27,9 +28,13 @@ std::shared_ptr<ProfileWait> profileOpenFileDialog(QWidget* context) {
     dialog->setObjectName(QStringLiteral("kp_file_dialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::ExistingFile);
+    // Photos are in the Pictures folder (or where the last one came from), never in the
+    // process's working directory.
+    dialog->setDirectory(PictureFolder::start());
     dialog->setNameFilter(QStringLiteral("Images (*.jpg *.jpeg *.png *.webp *.heic *.heif *.bmp)"));
     std::weak_ptr<ProfileWait> weak = wait;
     QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [weak](const QString& file) {
+        PictureFolder::remember(file);
         if (auto w = weak.lock()) w->finish(file);
     });
     QObject::connect(dialog, &QDialog::finished, dialog, [weak] {

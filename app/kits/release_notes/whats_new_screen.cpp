@@ -330,6 +330,10 @@ void VarenoWhatsNewScreen::appendReleases(int from, int to) {
             if (!title.isEmpty()) {
                 QLabel* t = wnText(title, WnType::titleSmall(), look.onSurface, section);
                 t->setWordWrap(true);
+                QSizePolicy fitTitle(QSizePolicy::Ignored, QSizePolicy::Preferred);
+                fitTitle.setHeightForWidth(true);
+                t->setSizePolicy(fitTitle);
+                t->setMinimumWidth(1);
                 texts->addWidget(t);
                 texts->addSpacing(2);
             }
@@ -337,6 +341,12 @@ void VarenoWhatsNewScreen::appendReleases(int from, int to) {
             body->setTextFormat(Qt::RichText);
             body->setText(whatsNewParagraph(item.text.resolve(strings_.language()), 1.4, body->font()));
             body->setWordWrap(true);
+            // The texts take the width the row leaves beside the picture (a long word or address
+            // wraps or is cut instead of pushing the picture past the right edge).
+            QSizePolicy fit(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            fit.setHeightForWidth(true);
+            body->setSizePolicy(fit);
+            body->setMinimumWidth(1);
             texts->addWidget(body);
             texts->addStretch(1);
             itemRow->addLayout(texts, 1);

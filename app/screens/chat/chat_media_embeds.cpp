@@ -20,6 +20,8 @@
 
 #include <QCoro/QCoroTask>
 
+#include <utility>
+
 namespace quilta {
 
 namespace {
@@ -111,7 +113,7 @@ std::optional<LinkPreview> ChatMediaEmbeds::previewOf(const Message& m) const {
 }
 
 ChatEmbedKind ChatMediaEmbeds::kindOf(const Message& m) const {
-    return chatEmbedKind(m, MediaAutoDownload::I().allows(m), previewOf(m), !active_.isEmpty() && m.key() == active_);
+    return chatEmbedKind(m, MediaAutoDownload::I().allows(m), previewOf(m), started_.contains(m.key()));
 }
 
 // A location message's card (its own kind of embed).
@@ -155,9 +157,10 @@ QWidget* ChatMediaEmbeds::create(const Message& m, double maxWidth, QWidget* par
         return nullptr;
     case ChatEmbedKind::Video: {
         auto* card = new VideoMessageCard(videoCardParams(m, maxWidth), parent);
-        if (startOnCreate_ && m.key() == active_) {
-            startOnCreate_ = false;
-            QMetaObject::invokeMethod(card, [card] { card->start(); }, Qt::QueuedConnection);
+        if (!startOnCreate_.isEmpty() && m.key() == startOnCreate_) {
+            startOnCreate_.clear();
+            const bool fullscreen = std::exchange(fullscreenOnCreate_, false);
+            QMetaObject::invokeMethod(card, [card, fullscreen] { card->start(fullscreen); }, Qt::QueuedConnection);
         }
         w = card;
         break;
@@ -221,10 +224,16 @@ bool ChatMediaEmbeds::update(QWidget* widget, const Message& m, double maxWidth)
     return false;
 }
 
-void ChatMediaEmbeds::activate(const Message& m) {
-    if (active_ == m.key()) return;
-    active_ = m.key();
-    startOnCreate_ = true;
+void ChatMediaEmbeds::activate(const Message& m, bool fullscreen) {
+    const QString key = m.key();
+    if (key.isEmpty()) return;
+    // The card of a video started before stays (its player paused by the one-player slot) until
+    // more than a few were started; the oldest then goes back to its painted poster.
+    started_.removeAll(key);
+    started_.append(key);
+    while (started_.size() > kLiveVideos) started_.removeFirst();
+    startOnCreate_ = key;
+    fullscreenOnCreate_ = fullscreen;
     emit slotsChanged();
 }
 

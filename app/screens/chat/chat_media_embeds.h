@@ -10,6 +10,7 @@
 
 #include <QtCore/QPointer>
 #include <QtCore/QSet>
+#include <QtCore/QStringList>
 
 namespace quilta {
 
@@ -19,7 +20,7 @@ enum class ChatEmbedKind { None, Video, VideoGate, File, Audio, LinkMedia };
 
 // What a message shows as a live widget. `allowsMedia` is the automatic download decision for the
 // message; `linkPreview` the engine's preview of the message's first link, if it has one;
-// `active` whether the user started its video. (VideoGate, File and Audio are painted by the row
+// `active` whether the user started its video (it stays live after another one starts). (VideoGate, File and Audio are painted by the row
 // now and never asked for.)
 QUILTA_APP_EXPORT ChatEmbedKind chatEmbedKind(const Message& message, bool allowsMedia,
                                               const std::optional<LinkPreview>& linkPreview, bool active = false);
@@ -37,18 +38,24 @@ public:
     bool update(QWidget* widget, const Message& message, double maxWidth) override;
     void rowShown(const Message& message) override;
     std::optional<LinkPreview> linkPreviewFor(const Message& message) const override { return previewOf(message); }
-    void activate(const Message& message) override;
+    void activate(const Message& message, bool fullscreen = false) override;
 
     ChatEmbedKind kindOf(const Message& message) const;
     // The key of the video the user started last.
-    QString activeVideo() const { return active_; }
+    QString activeVideo() const { return started_.isEmpty() ? QString() : started_.last(); }
+    // The videos the user started, the latest last: each stays a live card (a started one keeps
+    // its place and shows the play button once another video pauses it) while its row is near
+    // the view. Only the latest few keep a player.
+    const QStringList& startedVideos() const { return started_; }
+    static constexpr int kLiveVideos = 4;
 
 private:
     std::optional<LinkPreview> previewOf(const Message& message) const;
 
     QPointer<ChatController> cc_;
-    QString active_;
-    bool startOnCreate_ = false;
+    QStringList started_;
+    QString startOnCreate_;  // the video to start once its card exists
+    bool fullscreenOnCreate_ = false;
 };
 
 }  // namespace quilta

@@ -718,6 +718,7 @@ RowHit BubbleRow::hitTest(const QPointF& pos) const {
 
 QString BubbleRow::toolTipAt(const QPointF& pos) const {
     if (attach_ && QRectF(attachPos_, attach_->size()).contains(pos)) return attach_->toolTipAt(pos - attachPos_);
+    if (card_ && bubble_.contains(pos)) return card_->toolTipAt(pos - bubble_.topLeft());
     if (!tool_ || !toolExpanded_) return {};
     for (qsizetype i = 0; i < toolGeom_.rows.size() && i < tool_->items.size(); ++i) {
         if (toolGeom_.rows[i].translated(toolPos_).contains(pos)) return toolActivityRowLook(tool_->items[i]).tooltip;

@@ -77,6 +77,7 @@ struct QUILTA_APP_EXPORT RowHit {
         Gate,           // a blurred stand-in: the media may load now
         Download,       // the download button of the message (or of album file `index`)
         VideoPlay,      // a painted video poster
+        VideoFullscreen,  // a painted video's full-screen button
         FileOpen,       // a file card
         AudioPlay, AudioSeek, AudioSpeed,  // a voice note's button, waveform (`fraction`) and speed chip
         NoteToggle,     // an internal note's row

@@ -44,8 +44,12 @@ public:
         Q_UNUSED(message);
         return std::nullopt;
     }
-    // The user started the message's painted video: its live widget takes over and plays.
-    virtual void activate(const Message& message) { Q_UNUSED(message); }
+    // The user started the message's painted video: its live widget takes over and plays (and,
+    // with `fullscreen`, opens its full-screen page once playback has begun).
+    virtual void activate(const Message& message, bool fullscreen = false) {
+        Q_UNUSED(message);
+        Q_UNUSED(fullscreen);
+    }
 
 signals:
     // What messages show may have changed (a preview arrived, a download rule changed).

@@ -145,7 +145,8 @@ bool MessageListView::handleBodyHit(const RowHit& hit, const MessageListRow& row
         return true;
     }
     case RowHit::Kind::VideoPlay:
-        if (embeds_) embeds_->activate(m);
+    case RowHit::Kind::VideoFullscreen:
+        if (embeds_) embeds_->activate(m, hit.kind == RowHit::Kind::VideoFullscreen);
         return true;
     case RowHit::Kind::FileOpen:
         emit fileOpenRequested(m);

@@ -117,6 +117,12 @@ bool MessageListView::measure(int row) {
     return true;
 }
 
+std::shared_ptr<const MessageRowLayout> MessageListView::rowLayout(const QString& key) const {
+    const int row = model_ ? model_->indexOfKey(key) : -1;
+    if (row < 0) return nullptr;
+    return layoutFor(row);
+}
+
 std::shared_ptr<const MessageRowLayout> MessageListView::layoutFor(int row) const {
     const MessageListRow& r = model_->row(row);
     auto it = layouts_.constFind(r.key);
@@ -357,6 +363,9 @@ void MessageListView::onRowsInserted(int first, int last) {
     for (int i = first; i <= last; ++i) {
         heights_.insert(i, 0);
         measured_.insert(i, false);
+        // A row that comes (back) under a key laid out before is laid out afresh: the activity row
+        // leaves and returns under one key with another phase, and a moved row may have changed.
+        layouts_.remove(model_->row(i).key);
     }
     for (int i = first; i <= last; ++i) heights_[i] = estimateHeight(i);
     topsDirty_ = true;
@@ -723,7 +732,8 @@ void MessageListView::contextMenuEvent(QContextMenuEvent* event) {
     }
     switch (hit.kind) {
     case RowHit::Kind::Body: case RowHit::Kind::Link: case RowHit::Kind::Picture: case RowHit::Kind::OpenMedia:
-    case RowHit::Kind::VideoPlay: case RowHit::Kind::FileOpen: case RowHit::Kind::Gate: case RowHit::Kind::LinkCard:
+    case RowHit::Kind::VideoPlay: case RowHit::Kind::VideoFullscreen: case RowHit::Kind::FileOpen: case RowHit::Kind::Gate:
+    case RowHit::Kind::LinkCard:
         emit actionsRequested(row.message);
         break;
     default: break;

@@ -62,6 +62,9 @@ public:
     // The most live widgets held at once since the model was set.
     int peakLiveEmbeds() const { return peakLive_; }
 
+    // The laid-out row of a key as the list paints it now (none for a key not in the list).
+    std::shared_ptr<const MessageRowLayout> rowLayout(const QString& key) const;
+
     // Side padding: (width − 1120) / 2 kept within 12 … 4000 px; rows are the rest of the width.
     static double sidePadding(double viewportWidth);
     double rowWidth() const;

@@ -1,6 +1,7 @@
 #include "screens/chat_extra/group_photo.h"
 
 #include "core/media/attachment_files.h"
+#include "core/media/picture_folder.h"
 #include "core/text/i18n.h"
 
 #include <QCoro/QCoroFuture>
@@ -18,8 +19,11 @@ namespace quilta {
 namespace {
 
 QString groupPhotoDialog(QWidget* context) {
-    return QFileDialog::getOpenFileName(context, quilta::tr("Alterar foto", "写真を変更", "Change photo"), QString(),
-                                        QStringLiteral("Images (*.png *.jpg *.jpeg *.webp *.gif *.bmp *.heic)"));
+    const QString chosen = QFileDialog::getOpenFileName(context, quilta::tr("Alterar foto", "写真を変更", "Change photo"),
+                                                        PictureFolder::start(),
+                                                        QStringLiteral("Images (*.png *.jpg *.jpeg *.webp *.gif *.bmp *.heic)"));
+    PictureFolder::remember(chosen);
+    return chosen;
 }
 
 }  // namespace

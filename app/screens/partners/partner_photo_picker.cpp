@@ -1,5 +1,6 @@
 #include "screens/partners/partner_photo_picker.h"
 
+#include "core/media/picture_folder.h"
 #include "core/text/i18n.h"
 #include "widgets/toast.h"
 
@@ -17,9 +18,10 @@ CardPhotoChooser& cardPhotoChooser() {
 }
 
 QString chooseWithDialog(QWidget* context) {
-    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    return QFileDialog::getOpenFileName(context, QString(), pictures,
-                                        QStringLiteral("*.jpg *.jpeg *.png *.webp *.heic *.heif *.bmp *.gif"));
+    const QString chosen = QFileDialog::getOpenFileName(context, QString(), PictureFolder::start(),
+                                                        QStringLiteral("*.jpg *.jpeg *.png *.webp *.heic *.heif *.bmp *.gif"));
+    PictureFolder::remember(chosen);
+    return chosen;
 }
 
 QString pickerFailedText() {

@@ -31,6 +31,9 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace quilta {
 
 namespace {
@@ -51,16 +54,22 @@ QLabel* personLabel(const QString& text, const QFont& font, const QColor& color,
 }
 
 // The 96-px avatar with a white ring and a soft shadow.
-QWidget* personRingedAvatar(const AvatarSpec& look) {
+// The photo in its white frame, `size` across: the whole 104 px without stories, the square inside
+// the story ring with them (the ring is drawn around it, so the photo shrinks to fit inside).
+QWidget* personRingedAvatar(AvatarSpec look, double size) {
+    const int edge = std::max(16, int(std::floor(size)));
     auto* frame = new QWidget;
-    frame->setFixedSize(104, 104);
-    frame->setStyleSheet(QStringLiteral("background: white; border-radius: 52px;"));
+    frame->setObjectName(QStringLiteral("profile-avatar-frame"));
+    frame->setFixedSize(edge, edge);
+    frame->setStyleSheet(QStringLiteral("background: white; border-radius: %1px;").arg(edge / 2));
     auto* shadow = new QGraphicsDropShadowEffect(frame);
     shadow->setBlurRadius(16);
     shadow->setOffset(0, 4);
     shadow->setColor(QColor(15, 23, 42, 40));
     frame->setGraphicsEffect(shadow);
+    look.px = edge - 8;
     auto* avatar = new Avatar(look, frame);
+    avatar->setObjectName(QStringLiteral("profile-avatar-photo"));
     avatar->move(4, 4);
     return frame;
 }
@@ -298,7 +307,7 @@ QWidget* UserDetailScreen::buildHeader() {
     look.px = 96;
     const qint64 storyId = me || agent ? 0 : userId_;
     auto* avatar = new StoryAwareAvatar(
-        storyId, 104, [look](double) -> QWidget* { return personRingedAvatar(look); },
+        storyId, 104, [look](double size) -> QWidget* { return personRingedAvatar(look, size); },
         [self, storyId] {
             if (self && storyId > 0 && hooks().openStories) hooks().openStories(self, storyId);
         });

@@ -81,7 +81,7 @@ void ReportSeekBar::paintEvent(QPaintEvent*) {
 
 void ReportSeekBar::seekTo(double x) {
     if (!player_ || player_->duration() <= 0 || width() <= 0) return;
-    player_->setPosition(qint64(qBound(0.0, x / width(), 1.0) * double(player_->duration())));
+    seekMedia(player_, qint64(qBound(0.0, x / width(), 1.0) * double(player_->duration())));
     update();
 }
 
@@ -134,6 +134,7 @@ ReportVideoScreen::ReportVideoScreen(const QString& url, const QString& name, bo
     pl->setContentsMargins(0, 0, 0, 12);
     pl->setSpacing(0);
     video_ = new VideoFrameView(playing);
+    video_->setObjectName(QStringLiteral("report-video-picture"));
     pl->addWidget(video_, 1);
     auto* seekRow = new QHBoxLayout;
     seekRow->setContentsMargins(16, 8, 16, 8);
@@ -203,9 +204,9 @@ QCoro::Task<void> ReportVideoScreen::start() {
         co_return;
     }
     if (!self) co_return;
-    player_ = new QMediaPlayer(this);
-    audio_ = new QAudioOutput(this);
-    player_->setAudioOutput(audio_);
+    // The frames come through the player's own sink, which the picture paints.
+    player_ = createMediaPlayer(this, true);
+    audio_ = player_->audioOutput();
     video_->setPlayer(player_);
     seek_->setPlayer(player_);
     connect(player_, &QMediaPlayer::errorOccurred, this, [this] {
@@ -239,10 +240,7 @@ void ReportVideoScreen::fail() {
 
 void ReportVideoScreen::togglePlayback() {
     if (!player_ || !ready_) return;
-    if (player_->playbackState() == QMediaPlayer::PlayingState)
-        player_->pause();
-    else
-        player_->play();
+    toggleMedia(player_);
     refreshControls();
 }
 

@@ -146,6 +146,18 @@ QCoro::Task<void> profileReload(QPointer<ProfileScreen> screen) {
     if (screen) co_await screen->load();
 }
 
+// The state the badge under the name shows: the user's own choice (the one being saved first)
+// wins over the presence the server last reported, so choosing "Busy" shows "Busy" at once and
+// keeps showing it when the server echoes the plain online state.
+std::optional<QString> shownPresence(const ChatUser& user, const std::optional<QString>& saving) {
+    const QString choice = saving ? *saving : user.manualPresence();
+    if (choice == QLatin1String("available")) return QStringLiteral("online");
+    if (choice == QLatin1String("busy")) return QStringLiteral("busy");
+    if (choice == QLatin1String("away")) return QStringLiteral("away");
+    if (choice == QLatin1String("invisible")) return QStringLiteral("offline");
+    return user.presenceState();
+}
+
 QLabel* profileLabel(const QString& text, const QFont& font, const QColor& color, const QString& key) {
     auto* label = new QLabel(text);
     label->setObjectName(key);
@@ -299,7 +311,11 @@ QWidget* ProfileScreen::buildContent() {
     QLabel* name = profileLabel(displayName(), uiFont(20, 700), Tone::ink, QStringLiteral("profile-name"));
     name->setWordWrap(false);
     nameRow->addWidget(name);
-    if (const std::optional<QString> state = user.presenceState()) nameRow->addWidget(new PresenceBadge(*state), 0, Qt::AlignVCenter);
+    if (const std::optional<QString> state = shownPresence(user, saving_)) {
+        auto* badge = new PresenceBadge(*state);
+        badge->setProperty("presence", *state);
+        nameRow->addWidget(badge, 0, Qt::AlignVCenter);
+    }
     nameRow->addStretch(1);
     column->addLayout(nameRow);
     QStringList parts;

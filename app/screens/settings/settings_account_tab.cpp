@@ -38,6 +38,7 @@ QCoro::Task<void> accountDefaultNotice(QWidget* context, QString title, QString 
     body.title = title;
     body.intro = message;
     body.okText = quilta::tr("Entendi", "OK", "OK");
+    body.icon = QStringLiteral("info_outline");  // an account notice, not a location one
     co_await showNoticeDialog(context, body);
 }
 

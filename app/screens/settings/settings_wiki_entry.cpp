@@ -28,7 +28,10 @@ VarenoWiki& QuiltaHelpWiki::I() {
     std::unique_ptr<VarenoWiki>& slot = helpWikiSlot();
     if (!slot) {
         const HelpWikiSettings settings = HelpWiki::settings();
-        slot = std::make_unique<VarenoWiki>(settings.appKey, settings.indexUrl, [] { return AppLang::chosen(); },
+        // The kit takes the app's language as resolved, so a device language outside the seven
+        // gives the wiki the language of the rest of the app.
+        slot = std::make_unique<VarenoWiki>(settings.appKey, settings.indexUrl,
+                                            []() -> std::optional<QString> { return AppLang::current(); },
                                             HelpWiki::screenLabels(), settings.timeoutMs, settings.limit);
         VarenoWikiNav::setPusher([](QWidget* context, QWidget* page) { push(context, page); });
     }

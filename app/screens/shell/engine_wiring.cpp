@@ -1,6 +1,7 @@
 #include "screens/shell/engine_wiring.h"
 
 #include "chat/engine/chat_controller.h"
+#include "core/base/fire_and_forget.h"
 #include "core/media/media_auto_download.h"
 #include "core/media/photo_upload.h"
 #include "desktop/desktop_notify.h"
@@ -50,6 +51,11 @@ void connectEngine() {
         if (!ChatController::I().started()) return false;
         ChatController::I().queueNotificationReply(conversationId, text);
         return true;
+    };
+    // Read from a notification: the conversation is synchronised as read, so its badge and the
+    // total drop at once (and the list takes the server's copy).
+    ops.conversationRead = [](qint64 conversationId) {
+        if (ChatController::I().started()) fireAndForget(ChatController::I().syncConversation(conversationId, true));
     };
     link.setOps(std::move(ops));
     // Large photos are re-encoded before they are sent.

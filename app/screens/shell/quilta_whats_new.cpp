@@ -68,7 +68,7 @@ VarenoWhatsNew& QuiltaWhatsNew::I() {
     auto& slot = whatsNewSlot();
     if (!slot) {
         slot = std::make_unique<VarenoWhatsNew>(
-            QStringLiteral("quilta"), [] { return AppLang::chosen(); }, AppConfig::dorvexUrl(QStringLiteral("/api/whats_new")),
+            QStringLiteral("quilta"), []() -> std::optional<QString> { return AppLang::current(); }, AppConfig::dorvexUrl(QStringLiteral("/api/whats_new")),
             QStringLiteral("assets/whats_new/whats_new.json"), QStringLiteral("assets/whats_new/"), 3, 4000);
     }
     return *slot;

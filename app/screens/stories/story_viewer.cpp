@@ -8,6 +8,7 @@
 #include "screens/shell/navigator.h"
 #include "widgets/image_cache.h"
 #include "widgets/media/media_parts.h"
+#include "widgets/media/video_frame_image.h"
 
 #include <QtCore/QTimer>
 #include <QtMultimedia/QMediaPlayer>
@@ -258,7 +259,7 @@ void StoryViewerScreen::showVideo(const StoryItemPtr& story, int generation) {
     const bool fromNetwork = !file;
     connect(player->videoSink(), &QVideoSink::videoFrameChanged, this, [this, player](const QVideoFrame& f) {
         if (player != video_ || !f.isValid()) return;
-        frame_ = f.toImage();
+        frame_ = videoFrameImage(f);
         update();
     });
     QPointer<StoryViewerScreen> self(this);

@@ -4,6 +4,7 @@
 #include "widgets/compose/compose_parts.h"
 #include "widgets/compose/compose_texts.h"
 #include "widgets/controls.h"
+#include "widgets/font_families.h"
 
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -40,6 +41,7 @@ void AutoSendStrip::render() {
     setVisible(!state.isIdle());
     if (state.isIdle()) return;
     body_ = new QWidget(this);
+    useUiFontFamilies(body_);  // the draft's emoji in colour, as in the list
     layout_->addWidget(body_);
     auto* v = new QVBoxLayout(body_);
     v->setContentsMargins(0, 0, 0, 0);

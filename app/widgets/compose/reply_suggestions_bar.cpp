@@ -118,8 +118,14 @@ QCoro::Task<void> ReplySuggestionsBar::runFetch(QString key, qint64 messageId) {
     }
 }
 
+void ReplySuggestionsBar::setRecording(bool recording) {
+    if (recording == recording_) return;
+    recording_ = recording;
+    setVisible(targetId_ != 0 && !recording_);
+}
+
 void ReplySuggestionsBar::render() {
-    setVisible(targetId_ != 0);
+    setVisible(targetId_ != 0 && !recording_);
     while (QLayoutItem* item = stripLayout_->takeAt(0)) {
         if (QWidget* w = item->widget()) w->deleteLater();
         delete item;

@@ -43,6 +43,10 @@ public:
     void check();
     // The refresh button: a new request for the current message (nothing while loading).
     void refresh();
+    // While a voice note is being recorded the bar stays hidden; its suggestions are kept and
+    // show again when the recording ends.
+    void setRecording(bool recording);
+    bool recording() const { return recording_; }
 
 private:
     void load(qint64 messageId, bool force);
@@ -56,6 +60,7 @@ private:
     bool loading_ = false;
     QString error_;
     QStringList suggestions_;
+    bool recording_ = false;
 
     QWidget* strip_ = nullptr;
     QHBoxLayout* stripLayout_ = nullptr;

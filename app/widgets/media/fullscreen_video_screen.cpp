@@ -188,10 +188,7 @@ void FullscreenVideoScreen::finish() {
 }
 
 void FullscreenVideoScreen::togglePlayback() {
-    if (player_) {
-        if (player_->playbackState() == QMediaPlayer::PlayingState) player_->pause();
-        else player_->play();
-    }
+    toggleMedia(player_);
     armHideTimer();
 }
 

@@ -71,7 +71,7 @@ public:
                 player->pause();
             } else {
                 OnePlayer::claim(player);
-                player->play();
+                playMedia(player);
             }
         });
         // the first frame as a poster

@@ -2,6 +2,7 @@
 
 #include "core/media/video_facts.h"
 #include "widgets/icons.h"
+#include "widgets/media/video_frame_image.h"
 #include "widgets/net_image.h"
 #include "widgets/ui_style.h"
 
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 namespace quilta {
@@ -77,6 +79,63 @@ void releaseMediaPlayer(QMediaPlayer* player, const QObject* listener) {
     // can then block the pipeline's teardown for good. Deleting takes the pipeline down at once.
     player->pause();
     player->deleteLater();
+}
+
+namespace {
+
+// Opens the player's source afresh (at its start, stopped). A seek that waits for the reopened
+// source is dropped by a later reopen or by any other seek.
+void reopenSource(QMediaPlayer* player) {
+    const QUrl source = player->source();
+    player->setProperty("quiltaPendingSeek", QVariant());
+    player->setSource(QUrl());
+    player->setSource(source);
+}
+
+bool atEnd(const QMediaPlayer* player) { return player->mediaStatus() == QMediaPlayer::EndOfMedia; }
+
+}  // namespace
+
+void playMedia(QMediaPlayer* player) {
+    if (!player) return;
+    if (atEnd(player)) reopenSource(player);
+    player->play();
+}
+
+void seekMedia(QMediaPlayer* player, qint64 ms) {
+    if (!player) return;
+    ms = std::max<qint64>(0, ms);
+    if (!atEnd(player) && !player->property("quiltaPendingSeek").isValid()) {
+        player->setPosition(ms);
+        return;
+    }
+    if (atEnd(player)) {
+        reopenSource(player);
+        player->pause();  // loads the picture at the new place without playing on
+    }
+    // Taken once the reopened source is loaded (a later seek replaces the target).
+    const bool waiting = player->property("quiltaPendingSeek").isValid();
+    player->setProperty("quiltaPendingSeek", ms);
+    if (waiting) return;
+    QPointer<QMediaPlayer> guard(player);
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    auto apply = [guard, connection] {
+        if (!guard) return;
+        const QMediaPlayer::MediaStatus status = guard->mediaStatus();
+        if (guard->duration() <= 0 || (status != QMediaPlayer::LoadedMedia && status != QMediaPlayer::BufferedMedia))
+            return;
+        QObject::disconnect(*connection);
+        const QVariant target = guard->property("quiltaPendingSeek");
+        guard->setProperty("quiltaPendingSeek", QVariant());
+        if (target.isValid()) guard->setPosition(target.toLongLong());
+    };
+    *connection = QObject::connect(player, &QMediaPlayer::mediaStatusChanged, player, apply, Qt::QueuedConnection);
+}
+
+void toggleMedia(QMediaPlayer* player) {
+    if (!player) return;
+    if (player->playbackState() == QMediaPlayer::PlayingState) player->pause();
+    else playMedia(player);
 }
 
 QUrl mediaSourceUrl(const QString& source) {
@@ -376,6 +435,8 @@ void VideoFrameView::setPlayer(QMediaPlayer* player) {
     frame_ = QVideoFrame();
     image_ = QImage();
     imageStale_ = false;
+    // A player made without a sink would play its sound over a black picture.
+    if (player_ && !player_->videoSink()) player_->setVideoSink(new QVideoSink(player_));
     if (player_ && player_->videoSink()) {
         frameConnection_ = connect(player_->videoSink(), &QVideoSink::videoFrameChanged, this, &VideoFrameView::takeFrame);
         takeFrame(player_->videoSink()->videoFrame());
@@ -403,7 +464,7 @@ void VideoFrameView::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), Qt::black);
     if (imageStale_) {
         // Converted only when drawn: frames that arrive while nobody looks cost nothing.
-        image_ = frame_.toImage();
+        image_ = videoFrameImage(frame_);
         imageStale_ = false;
     }
     if (image_.isNull()) return;
@@ -514,7 +575,7 @@ void PlayerBar::seekTo(double x) {
     const QRectF bar = barRect();
     if (bar.width() <= 0) return;
     const double f = std::clamp((x - bar.left()) / bar.width(), 0.0, 1.0);
-    player_->setPosition(qint64(std::round(f * double(player_->duration()))));
+    seekMedia(player_, qint64(std::round(f * double(player_->duration()))));
 }
 
 void PlayerBar::mousePressEvent(QMouseEvent* e) {

@@ -38,6 +38,15 @@ QUILTA_APP_EXPORT QMediaPlayer* createMediaPlayer(QObject* parent, bool video);
 // released from inside one of its own signals). Its signals and its sink's no longer reach
 // `listener`.
 QUILTA_APP_EXPORT void releaseMediaPlayer(QMediaPlayer* player, const QObject* listener = nullptr);
+// Plays from where the player stands. A player that reached the end of its media starts again
+// from the beginning: after the end GStreamer can neither play on nor seek a stream read over
+// HTTP, so the source is opened afresh first.
+QUILTA_APP_EXPORT void playMedia(QMediaPlayer* player);
+// Moves the player to `ms` in any state. At the end of the media the source is opened afresh
+// (paused) and the position is taken once it is loaded again.
+QUILTA_APP_EXPORT void seekMedia(QMediaPlayer* player, qint64 ms);
+// Play when paused or stopped, pause when playing (with playMedia's restart after the end).
+QUILTA_APP_EXPORT void toggleMedia(QMediaPlayer* player);
 // A source text as a player address: one beginning with "http" is a network address, anything
 // else a local file path.
 QUILTA_APP_EXPORT QUrl mediaSourceUrl(const QString& source);

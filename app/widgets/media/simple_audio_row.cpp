@@ -71,8 +71,7 @@ void SimpleAudioRow::toggle() {
         return;
     }
     OnePlayer::claim(player_);
-    if (isPlaying()) player_->pause();
-    else player_->play();
+    toggleMedia(player_);
 }
 
 void SimpleAudioRow::fail() {

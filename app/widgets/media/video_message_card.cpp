@@ -377,8 +377,7 @@ void VideoMessageCard::start(bool fullscreen) {
         return;
     }
     OnePlayer::claim(player_);
-    if (isPlaying()) player_->pause();
-    else player_->play();
+    toggleMedia(player_);
 }
 
 void VideoMessageCard::watchPlayer() {

@@ -147,6 +147,7 @@ FileCardLook FileCardLook::of(const Message& m, bool previews) {
                                                   m.attachmentMime(), m.attachmentSizeBytes(), scan, previews);
     l.name = facts.fileName;
     l.meta = facts.meta;
+    l.ext = facts.ext.toUpper();
     l.icon = facts.icon.icon;
     l.iconColor = facts.icon.color;
     if (scan && !scan->isSafe()) {
@@ -173,8 +174,8 @@ void FileCardLook::paint(QPainter& p, const QPointF& o) const {
     p.setBrush(own ? QColor(255, 255, 255, 38) : QColor(0xF8, 0xFA, 0xFC));
     p.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
     if (!thumbUrl.isEmpty()) paintThumb(p, QRectF(1, 1, kWidth - 2, kThumbHeight - 1));
-    p.translate(0, height() - kRowHeight);
-    const QRectF tile(9, (kRowHeight - 40) / 2, 40, 40);
+    p.translate(0, height() - rowHeight());
+    const QRectF tile(9, (rowHeight() - 40) / 2, 40, 40);
     p.setPen(Qt::NoPen);
     p.setBrush(own ? QColor(255, 255, 255, 235) : QColor(Qt::white));
     p.drawRoundedRect(tile, 10, 10);
@@ -185,24 +186,24 @@ void FileCardLook::paint(QPainter& p, const QPointF& o) const {
     p.setFont(nf);
     p.setPen(own ? QColor(Qt::white) : QColor(0x1E, 0x29, 0x3B));
     p.drawText(QRectF(tx, 9, tw, 19), Qt::AlignVCenter | Qt::AlignLeft, elide(nf, name, tw));
-    double mx = tx;
+    // The meta line has the width of the name; the safety chip, when there is one, sits on a
+    // line of its own below it, so neither cuts the other.
+    p.setFont(mf);
+    p.setPen(own ? QColor(255, 255, 255, 200) : QColor(0x64, 0x74, 0x8B));
+    if (tw > 10) p.drawText(QRectF(tx, 30, tw, 18), Qt::AlignVCenter | Qt::AlignLeft, elide(mf, meta, tw));
     if (!scanLabel.isEmpty()) {
         const QFont cf = uiFont(10, 600);
         const double cw = textWidth(cf, scanLabel) + 10;
-        const QRectF chip(mx, 31, qMin(cw, tw), 16);
+        const QRectF chip(tx, 30 + kChipLine, qMin(cw, tw), 16);
+        p.setPen(Qt::NoPen);
         p.setBrush(scanDanger ? QColor(0xFE, 0xE2, 0xE2) : QColor(0xFE, 0xF3, 0xC7));
         p.drawRoundedRect(chip, 8, 8);
         p.setFont(cf);
         p.setPen(scanDanger ? QColor(0xB9, 0x1C, 0x1C) : QColor(0xB4, 0x53, 0x09));
         p.drawText(chip, Qt::AlignCenter, elide(cf, scanLabel, chip.width() - 6));
-        mx = chip.right() + 6;
     }
-    p.setFont(mf);
-    p.setPen(own ? QColor(255, 255, 255, 200) : QColor(0x64, 0x74, 0x8B));
-    const double mw = tx + tw - mx;
-    if (mw > 10) p.drawText(QRectF(mx, 30, mw, 18), Qt::AlignVCenter | Qt::AlignLeft, elide(mf, meta, mw));
     if (canDownload)
-        paintDownloadButton(p, downloadRect().translated(0, kRowHeight - height()), own,
+        paintDownloadButton(p, downloadRect().translated(0, rowHeight() - height()), own,
                             DownloadsInFlight::I().progressOf(downloadUrl));
     p.restore();
 }
@@ -216,6 +217,7 @@ void FileCardLook::paintThumb(QPainter& p, const QRectF& box) const {
     // the first page is rendered once per address, off the paint; the cache's notice repaints
     static QSet<QString> asked;
     const std::optional<QString> file = AttachmentFiles::thumbIfReady(thumbUrl);
+    bool drawn = false;
     if (file) {
         const ImageCache::Result r = ImageCache::I().get(*file, bodyDecodeWidth(p, box.width()));
         if (r.state == ImageCache::State::Ready) {
@@ -223,10 +225,23 @@ void FileCardLook::paintThumb(QPainter& p, const QRectF& box) const {
             const QSizeF src = r.image.size() / std::max(1.0, r.image.devicePixelRatio());
             const double h = box.width() * src.height() / qMax(1.0, src.width());
             p.drawImage(QRectF(box.left(), box.top(), box.width(), h), r.image);
+            drawn = true;
         }
     } else if (!asked.contains(thumbUrl)) {
         asked.insert(thumbUrl);
         fireAndForget(renderFileThumb(thumbUrl, thumbName, sizeBytes));
+    }
+    if (!drawn) {
+        // While the page is not there (still rendering, failed, or not a picture) the area keeps
+        // the type icon and the extension, never a blank box.
+        const QRectF glyph(box.left(), box.center().y() - 27, box.width(), 38);
+        paintIcon(p, glyph, icon, iconColor, 38);
+        if (!ext.isEmpty()) {
+            const QFont ef = uiFont(10, 700, 0.6);
+            p.setFont(ef);
+            p.setPen(iconColor);
+            p.drawText(QRectF(box.left(), glyph.bottom() + 4, box.width(), 16), Qt::AlignHCenter | Qt::AlignTop, ext);
+        }
     }
     p.setPen(QPen(QColor(0xE2, 0xE8, 0xF0), 1));
     p.drawLine(box.bottomLeft(), box.bottomRight());

@@ -47,8 +47,10 @@ struct QUILTA_APP_EXPORT FileCardLook {
     static constexpr double kWidth = 240;
     static constexpr double kRowHeight = 58;
     static constexpr double kThumbHeight = 132;  // a PDF's first page above the row
+    static constexpr double kChipLine = 20;      // the safety chip's own line under the meta line
     QString name;
     QString meta;
+    QString ext;  // shown in capitals under the icon while the first page is not there
     QString icon;
     QColor iconColor;
     QString scanLabel;   // empty for no chip
@@ -63,8 +65,10 @@ struct QUILTA_APP_EXPORT FileCardLook {
     QString downloadUrl;  // the address a download of this card runs under
     // `previews`: the automatic download rules allow the message's media.
     static FileCardLook of(const Message& message, bool previews);
-    double height() const { return kRowHeight + (thumbUrl.isEmpty() ? 0 : kThumbHeight); }
-    QRectF downloadRect() const { return QRectF(kWidth - 40, height() - kRowHeight + (kRowHeight - 30) / 2, 30, 30); }
+    // The information row: the name, the meta line and, with a verdict to show, the chip below.
+    double rowHeight() const { return kRowHeight + (scanLabel.isEmpty() ? 0 : kChipLine); }
+    double height() const { return rowHeight() + (thumbUrl.isEmpty() ? 0 : kThumbHeight); }
+    QRectF downloadRect() const { return QRectF(kWidth - 40, height() - rowHeight() + (rowHeight() - 30) / 2, 30, 30); }
     void paint(QPainter& painter, const QPointF& origin) const;
 
 private:

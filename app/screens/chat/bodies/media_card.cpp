@@ -13,6 +13,7 @@
 #include "screens/chat/rich_text.h"
 #include "widgets/icons.h"
 #include "widgets/image_cache.h"
+#include "widgets/media/video_texts.h"
 #include "widgets/net_image.h"
 #include "widgets/ui_style.h"
 
@@ -94,6 +95,10 @@ MediaCardPart::MediaCardPart(const Message& m, BubbleBody kind, const RowViewSta
     }
     media_ = QRectF(kind == BubbleBody::Sticker && own && chip_.width() > w ? chip_.width() - w : 0, y, w, mh);
     y += mh;
+    if (kind == BubbleBody::Video && !gated_ && !embedded_ && !videoUploading(m)) {
+        // the card's full-screen button, 6 px from the top and right edges
+        fullscreen_ = QRectF(media_.right() - 6 - 30, media_.top() + 6, 30, 30);
+    }
     if (bodyCanDownload(m) && kind != BubbleBody::Sticker) {
         const double right = kind == BubbleBody::Video ? 44 : 6;
         download_ = QRectF(media_.right() - right - 30, media_.top() + 6, 30, 30);
@@ -182,10 +187,18 @@ void MediaCardPart::paint(QPainter& p, const QPointF& o) const {
             paintPicture(p, media_, r, ImageFit::Cover);
         }
         paintPlayBadge(p, media_.center(), 48);
+        if (!fullscreen_.isEmpty()) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(0, 0, 0, 128));
+            p.drawEllipse(fullscreen_);
+            paintIcon(p, fullscreen_, QStringLiteral("fullscreen"), Qt::white, 14);
+        }
         if (am && am->durationMs >= 1) {
+            // where the live card shows it: 8 px from the right and bottom edges
             const QString d = formatMediaDuration(am->durationMs);
             const QFont f = uiFont(11, 600);
-            const QRectF badge(media_.left() + 8, media_.bottom() - 26, textWidth(f, d) + 12, 18);
+            const double bw = textWidth(f, d) + 12;
+            const QRectF badge(media_.right() - 8 - bw, media_.bottom() - 26, bw, 18);
             p.setBrush(QColor(0, 0, 0, 158));
             p.drawRoundedRect(badge, 6, 6);
             p.setFont(f);
@@ -212,6 +225,7 @@ void MediaCardPart::paint(QPainter& p, const QPointF& o) const {
 
 RowHit MediaCardPart::hitTest(const QPointF& pos) const {
     if (!download_.isEmpty() && download_.contains(pos)) return {RowHit::Kind::Download, {}};
+    if (!fullscreen_.isEmpty() && fullscreen_.contains(pos)) return {RowHit::Kind::VideoFullscreen, {}};
     if (doc_) {
         const QString anchor = doc_->documentLayout()->anchorAt(pos - docPos_);
         if (anchor.startsWith(QLatin1String(kRichImageAnchor))) {
@@ -229,6 +243,11 @@ RowHit MediaCardPart::hitTest(const QPointF& pos) const {
         return h;
     }
     if (QRectF(QPointF(0, 0), size_).contains(pos)) return {RowHit::Kind::Body, {}};
+    return {};
+}
+
+QString MediaCardPart::toolTipAt(const QPointF& pos) const {
+    if (!fullscreen_.isEmpty() && fullscreen_.contains(pos)) return videoText(QStringLiteral("full_screen"));
     return {};
 }
 

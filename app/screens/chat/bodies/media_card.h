@@ -33,6 +33,10 @@ public:
     bool hasPictures() const { return hasPictures_; }
     void paint(QPainter& painter, const QPointF& origin) const;
     RowHit hitTest(const QPointF& local) const;
+    // "Full screen" over a painted video's full-screen button.
+    QString toolTipAt(const QPointF& local) const;
+    // A painted video's full-screen button (empty for other cards).
+    QRectF fullscreenRect() const { return fullscreen_; }
 
 private:
     Message m_;
@@ -43,6 +47,7 @@ private:
     QString chipSender_, chipText_;
     QRectF media_;
     QRectF download_;
+    QRectF fullscreen_;
     bool gated_ = false;
     bool embedded_ = false;
     bool hasPictures_ = false;

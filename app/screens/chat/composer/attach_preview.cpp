@@ -9,6 +9,7 @@
 #include "widgets/media/local_attachment_preview.h"
 #include "widgets/controls.h"
 #include "widgets/icons.h"
+#include "widgets/font_families.h"
 #include "widgets/overlay.h"
 
 #include <QtCore/QFile>
@@ -245,13 +246,25 @@ AttachPreviewDialog::AttachPreviewDialog(QList<PendingAttachment> items, const Q
     caption_->moveCursor(QTextCursor::End);
     caption_->setTabChangesFocus(true);
     caption_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #F8FAFC; border: 1px solid #E2E8F0;"
-                                           " border-radius: 10px; padding: 4px 6px; font-size: 14px; }"));
+                                           " border-radius: 10px; padding: 4px 6px; }"));
+    // The font is set here rather than in the style sheet, so the height below is measured with
+    // the font the field draws (and emoji come in colour).
+    QFont captionFont = caption_->font();
+    captionFont.setFamilies(uiFontFamilies());
+    captionFont.setPixelSize(14);
+    caption_->setFont(captionFont);
+    // The field grows with its text up to four lines; only then may it scroll. No scroll bar (and
+    // its arrows) beside a line that fits.
+    caption_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    caption_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     const int line = caption_->fontMetrics().lineSpacing();
     caption_->setMinimumHeight(line + 18);
     caption_->setMaximumHeight(4 * line + 18);
     caption_->setFixedHeight(line + 18);
     connect(caption_, &QPlainTextEdit::textChanged, this, [this] {
-        const int lines = std::clamp(int(caption_->document()->size().height()), 1, 4);
+        const int wanted = std::max(1, int(caption_->document()->size().height()));
+        const int lines = std::clamp(wanted, 1, 4);
+        caption_->setVerticalScrollBarPolicy(wanted > 4 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
         caption_->setFixedHeight(lines * caption_->fontMetrics().lineSpacing() + 18);
     });
     caption_->installEventFilter(this);

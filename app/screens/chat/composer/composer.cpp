@@ -137,6 +137,7 @@ Composer::Composer(ChatController& engine, QWidget* parent) : QWidget(parent), e
     layout->addWidget(count_);
     // voice notes: the microphone in place of the send button, the recording bar by the row
     voice_ = new ComposerVoice(engine_, inputRow_, row, sendBtn_, layout, count_, this);
+    connect(voice_->recorder(), &VoiceRecorderController::changed, this, &Composer::syncSuggestionsWithRecorder);
 
     connect(&TranslationPrefs::I(), &TranslationPrefs::changed, this, &Composer::onPrefs);
     connect(&ReplyModePrefs::I(), &ReplyModePrefs::changed, this, &Composer::onPrefs);
@@ -431,10 +432,17 @@ void Composer::syncReplyMode() {
         suggestionsBar_->setProperty("barKey", QString(QStringLiteral("sugg-") + QString::number(conversationId_)));
         if (auto* layout = qobject_cast<QVBoxLayout*>(column_->layout()))
             layout->insertWidget(layout->indexOf(replyChip_), suggestionsBar_);
+        syncSuggestionsWithRecorder();
     } else if (!suggest && suggestionsBar_) {
         suggestionsBar_->deleteLater();
         suggestionsBar_ = nullptr;
     }
+}
+
+void Composer::syncSuggestionsWithRecorder() {
+    // The suggestions make way for the recording bar while a voice note is being recorded (or
+    // listened to before sending).
+    if (suggestionsBar_ && voice_) suggestionsBar_->setRecording(voice_->recorder()->busy());
 }
 
 void Composer::rebuild() {
@@ -448,9 +456,9 @@ void Composer::rebuild() {
     field_->setEnabled(canWrite_);
     const std::optional<Conversation> conversation =
         engine_ && conversationId_ != 0 ? engine_->conversation(conversationId_) : std::nullopt;
-    if (!canWrite_) field_->setPlaceholderText(w(QStringLiteral("composer_disabled")));
-    else if (conversation && conversation->isSelf()) field_->setPlaceholderText(w(QStringLiteral("composer_placeholder")));
-    else field_->setPlaceholderText(ComposerTexts::messageHint());
+    if (!canWrite_) field_->setHint(w(QStringLiteral("composer_disabled")));
+    else if (conversation && conversation->isSelf()) field_->setHint(w(QStringLiteral("composer_placeholder")));
+    else field_->setHint(ComposerTexts::messageHint());
     const bool hasText = !text().trimmed().isEmpty();
     const bool active = canWrite_ && hasText;
     sendBtn_->setEnabled(active);

@@ -151,6 +151,7 @@ private:
     void rebuild();
     void onPrefs();
     void syncReplyMode();
+    void syncSuggestionsWithRecorder();
     void resetMentions();
     void setFieldText(const QString& text, int caret);
     void dropFiles(const QStringList& paths);

@@ -7,6 +7,7 @@
 #include "composer_field.h"
 #include "composer_texts.h"
 #include "core/media/clipboard_attachments.h"
+#include "core/media/picture_folder.h"
 #include "core/text/i18n.h"
 #include "widgets/adaptive_menu.h"
 #include "widgets/adaptive_sheet.h"
@@ -14,6 +15,7 @@
 #include "widgets/icons.h"
 #include "widgets/toast.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
@@ -94,7 +96,13 @@ QStringList defaultPickFiles(QWidget* parent, const QString& kind) {
                                 "*.m4v *.webm *.mkv *.avi)");
     else if (kind == QLatin1String("audio"))
         filter = QStringLiteral("Audio (*.mp3 *.m4a *.aac *.wav *.ogg *.oga *.opus *.flac *.weba)");
-    return QFileDialog::getOpenFileNames(parent, QString(), QString(), filter);
+    // Photos and videos open in the Pictures folder (or where the user took the last ones); other
+    // files in the home folder, never the process's working directory.
+    const bool gallery = kind == QLatin1String("gallery");
+    const QStringList chosen =
+        QFileDialog::getOpenFileNames(parent, QString(), gallery ? PictureFolder::start() : QDir::homePath(), filter);
+    if (gallery) PictureFolder::remember(chosen);
+    return chosen;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "core/text/i18n.h"
 #include "widgets/avatar.h"
 #include "widgets/controls.h"
+#include "widgets/font_families.h"
 #include "widgets/icons.h"
 #include "widgets/pill.h"
 
@@ -53,6 +54,8 @@ ComposerField::ComposerField(QWidget* parent) : QPlainTextEdit(parent) {
     setFrameShape(QFrame::NoFrame);
     QFont f = font();
     f.setPixelSize(14);
+    // The list's families, so typed and picked emoji are drawn in colour here too.
+    f.setFamilies(uiFontFamilies());
     setFont(f);
     document()->setDocumentMargin(2);
     setAcceptDrops(true);
@@ -78,6 +81,18 @@ void ComposerField::fitHeight() {
 void ComposerField::resizeEvent(QResizeEvent* event) {
     QPlainTextEdit::resizeEvent(event);
     fitHeight();
+    fitHint();
+}
+
+void ComposerField::setHint(const QString& hint) {
+    hint_ = hint;
+    fitHint();
+}
+
+void ComposerField::fitHint() {
+    const int room = viewport()->width() - 2 * int(document()->documentMargin()) - 4;
+    const QString shown = room > 20 ? fontMetrics().elidedText(hint_, Qt::ElideRight, room) : QString();
+    if (shown != placeholderText()) setPlaceholderText(shown);
 }
 
 void ComposerField::keyPressEvent(QKeyEvent* event) {

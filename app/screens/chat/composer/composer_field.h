@@ -35,6 +35,10 @@ public:
     bool isComposing() const { return !preedit_.isEmpty(); }
     // One to six lines high.
     void fitHeight();
+    // The hint shown while the field is empty. It stays on one line: in a narrow field it is cut
+    // with an ellipsis instead of wrapping onto a second line the field has no room for.
+    void setHint(const QString& hint);
+    QString hint() const { return hint_; }
     // The context menu with the composer's paste (for tests).
     QMenu* buildContextMenu();
 
@@ -50,7 +54,9 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    void fitHint();
     QString preedit_;
+    QString hint_;
 };
 
 // The round send button: blue while it can send, light grey otherwise.

@@ -10,6 +10,7 @@
 #include "screens/stories/compose/story_text_composer.h"
 #include "widgets/controls.h"
 #include "widgets/icons.h"
+#include "widgets/media/video_frame_image.h"
 #include "widgets/toast.h"
 #include "widgets/ui_style.h"
 
@@ -243,7 +244,7 @@ void StoryEditorScreen::onCurrent() {
         QMediaPlayer* player = video_;
         connect(sink, &QVideoSink::videoFrameChanged, this, [this, player](const QVideoFrame& f) {
             if (player != video_) return;
-            videoFrame_ = f.toImage();
+            videoFrame_ = videoFrameImage(f);
             if (videoView_) videoView_->update();
         });
         connect(player, &QMediaPlayer::mediaStatusChanged, this, [this, player](QMediaPlayer::MediaStatus status) {

@@ -1,6 +1,7 @@
 #include "screens/stories/compose/story_pick.h"
 
 #include "api/stories/stories_store.h"
+#include "core/media/picture_folder.h"
 #include "core/text/i18n.h"
 #include "widgets/toast.h"
 
@@ -51,7 +52,8 @@ QCoro::Task<StoryPickerAnswer> storyDialogPicker(QWidget* parent) {
                            u" (*.jpg *.jpeg *.png *.webp *.gif *.bmp *.heic *.heif *.avif *.tif *.tiff "
                            "*.mp4 *.mov *.m4v *.webm *.3gp *.mkv *.avi *.JPG *.JPEG *.PNG *.HEIC *.MP4 *.MOV)"_s;
     const QList<QUrl> urls = QFileDialog::getOpenFileUrls(parent, quilta::tr("Novo status", "新しいストーリー", "New status"),
-                                                          QUrl(), filter);
+                                                          QUrl::fromLocalFile(PictureFolder::start()), filter);
+    if (!urls.isEmpty() && urls.first().isLocalFile()) PictureFolder::remember(urls.first().toLocalFile());
     StoryPickerAnswer answer;
     for (const QUrl& u : urls) answer.urls.append(u.toString());
     co_return answer;
