@@ -30,4 +30,10 @@ void DemoServer::installAuth() {
     auth_->setShowSignupCode(true);
 }
 
+void DemoServer::forgetSessions() {
+    tokens_.clear();
+    realtimeTokens_.clear();
+    demoUserTokens_.clear();
+}
+
 }  // namespace quilta::devserver
