@@ -73,7 +73,7 @@ QCoro::Task<void> sheetWithField(QWidget* context) {
     });
 }
 
-MenuEntry entry(const QString& id, const QString& label) {
+MenuEntry escapeMenuEntry(const QString& id, const QString& label) {
     MenuEntry e;
     e.id = id;
     e.label = label;
@@ -179,7 +179,7 @@ private slots:
     // A menu opened from the page closes on the window's Escape, the page stays as it was.
     void menuTakesEscapeFromTheWindow() {
         ShellWindow w;
-        auto task = showAdaptiveMenu(w.window.get(), {entry(QStringLiteral("a"), QStringLiteral("First"))});
+        auto task = showAdaptiveMenu(w.window.get(), {escapeMenuEntry(QStringLiteral("a"), QStringLiteral("First"))});
         QVERIFY(QTest::qWaitFor([&w] { return Overlay::topmost(w.window.get()) != nullptr; }, 3000));
         w.escape();
         QVERIFY(test::settle(task));
