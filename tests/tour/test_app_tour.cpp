@@ -61,6 +61,13 @@ QList<Destination> destinations() {
     d << Destination{"quotes", "screen:quotes", {}, Item::FirstRow};
     d << Destination{"tickets", "screen:tickets", {}, Item::FirstRow};
     d << Destination{"reports", "screen:reports", {}, Item::FirstRow};
+    d << Destination{"ai_agents", "screen:ai", {}, Item::None, laidOut, false};
+    d << Destination{"office", "screen:office", {}, Item::None, laidOut, false};
+    d << Destination{"operations", "screen:screen:tickets", {}, Item::None, laidOut, false};
+    d << Destination{"budgets", "screen:screen:quotes", {}, Item::None, laidOut, false};
+    d << Destination{"my_reports", "screen:screen:reports", {}, Item::None, laidOut, false};
+    d << Destination{"settings", "screen:settings", {}, Item::None, laidOut, false};
+    d << Destination{"profile", "screen:profile", {}, Item::None, laidOut, false};
     d << Destination{"workspace", "screen:workspace", {}, Item::None, {}, false};
     return d;
 }
