@@ -1,5 +1,6 @@
 #include "widgets/overlay.h"
 
+#include "widgets/escape_layers.h"
 #include "widgets/ui_style.h"
 
 #include <QtCore/QScopedValueRollback>
@@ -219,13 +220,11 @@ void Overlay::fade(double from, double to, int ms, std::function<void()> done) {
     anim->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-QWidget* Overlay::initialFocus() const {
-    QWidget* w = panel_->nextInFocusChain();
-    while (w && w != panel_ && panel_->isAncestorOf(w)) {
-        if (w->isVisibleTo(panel_) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) return w;
-        w = w->nextInFocusChain();
-    }
-    return nullptr;
+QWidget* Overlay::initialFocus() const { return firstField(panel_); }
+
+void Overlay::requestEscape() {
+    if (closing_ || !options_.escapeDismisses) return;
+    dismiss();
 }
 
 void Overlay::dismiss() {
@@ -260,7 +259,11 @@ bool Overlay::eventFilter(QObject* watched, QEvent* event) {
         QObject* o = watched;
         while (o && !o->isWidgetType()) o = o->parent();
         auto* w = static_cast<QWidget*>(o);
-        if (w && w->window() == window_ && w != this && !isAncestorOf(w)) return true;
+        if (w && w->window() == window_ && w != this && !isAncestorOf(w)) {
+            // Escape of the window below (the shell's) belongs to the innermost open layer.
+            if (static_cast<QShortcutEvent*>(event)->key() == QKeySequence(Qt::Key_Escape)) EscapeLayers::dispatch(window_);
+            return true;
+        }
     }
     return false;
 }
@@ -283,8 +286,9 @@ void Overlay::mousePressEvent(QMouseEvent* e) {
 }
 
 void Overlay::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape && options_.escapeDismisses) {
-        dismiss();
+    if (e->key() == Qt::Key_Escape) {
+        // A popover inside the layer closes first.
+        if (!window_ || !EscapeLayers::dispatch(window_)) requestEscape();
         return;
     }
     e->accept();  // keys never leak to the window below

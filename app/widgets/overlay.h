@@ -94,6 +94,9 @@ public:
     // Closes the layer (fading out when animations are on) and deletes it.
     void close();
     bool isClosing() const { return closing_; }
+    // Escape reached the layer: it is dismissed when Escape may dismiss it (else Escape is
+    // simply taken, so it never reaches the window below).
+    void requestEscape();
     // The topmost open layer of a window, if any.
     static Overlay* topmost(const QWidget* window);
 
@@ -106,7 +109,8 @@ signals:
 protected:
     // Places the panel for the layer's current size.
     virtual void layoutPanel() = 0;
-    // The widget that takes the focus on opening (default: the panel's first focusable child).
+    // The widget that takes the focus on opening (default: the panel's first text field, else
+    // its first focusable child).
     virtual QWidget* initialFocus() const;
     virtual void dismiss();
 

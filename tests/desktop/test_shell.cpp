@@ -3,6 +3,7 @@
 #include "screens/shell/desktop_shell.h"
 #include "support/test_registry.h"
 #include "widgets/adaptive_menu.h"
+#include "widgets/escape_layers.h"
 
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QPushButton>
@@ -128,6 +129,40 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&f.window));
         f.root->push(new QWidget(), QStringLiteral("page"));
         QTest::keyClick(&f.window, Qt::Key_Escape);
+        QCOMPARE(f.root->depth(), 1);
+    }
+
+    // The shell's Escape goes to the innermost open layer first: a menu over a pushed page closes
+    // and the page stays; a popover registered by a page closes before the page is popped.
+    void escapeClosesTheInnermostLayerFirst() {
+        DesktopTestEnv env;
+        ShellFixture f;
+        f.window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        auto* page = new QWidget();
+        f.root->push(page, QStringLiteral("page"));
+        MenuEntry first;
+        first.id = QStringLiteral("a");
+        first.label = QStringLiteral("First");
+        auto menu = showAdaptiveMenu(page, {first});
+        QVERIFY(QTest::qWaitFor([&f] { return Overlay::topmost(&f.window) != nullptr; }, 3000));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(QTest::qWaitFor([&menu] { return menu.isReady(); }, 3000));
+        QCOMPARE(f.root->depth(), 2);
+
+        auto* popover = new QWidget(page);
+        popover->show();
+        int closed = 0;
+        EscapeLayers::install(popover, [popover, &closed] {
+            popover->hide();
+            ++closed;
+            return true;
+        });
+        QTest::keyClick(&f.window, Qt::Key_Escape);
+        QCOMPARE(closed, 1);
+        QCOMPARE(f.root->depth(), 2);
+        QTest::keyClick(&f.window, Qt::Key_Escape);
+        QCOMPARE(closed, 1);
         QCOMPARE(f.root->depth(), 1);
     }
 

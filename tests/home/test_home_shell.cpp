@@ -11,6 +11,8 @@
 #include "screens/home/app_drawer.h"
 #include "screens/home/desktop_rail.h"
 #include "screens/home/home_pages.h"
+#include "screens/home/lists/home_header.h"
+#include "screens/home/lists/home_lists_hub.h"
 #include "screens/home/nav_entry.h"
 #include "screens/home/shell_pane_divider.h"
 #include "screens/home/shell_panes.h"
@@ -21,6 +23,7 @@
 #include "screens/shell/navigator.h"
 #include "support/test_registry.h"
 #include "support/wait_until.h"
+#include "widgets/escape_layers.h"
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QLabel>
@@ -170,6 +173,39 @@ private slots:
         QVERIFY(!shell->isDrawerOpen());
         QVERIFY(!area->hasBackRow());
         QVERIFY(!shown(shell->findChild<QAbstractButton*>("home-menu-button"), shell.get()));
+    }
+
+    // Escape closes an open drawer first; the next one is the shell's again.
+    void escapeClosesTheDrawer() {
+        ShellWorld world;
+        world.loadMenu(shellMenu());
+        auto shell = shownShell(700, 700);
+        shell->openDrawer();
+        QVERIFY(shell->isDrawerOpen());
+        QVERIFY(EscapeLayers::dispatch(shell->window()));
+        QVERIFY(!shell->isDrawerOpen());
+        QVERIFY(!EscapeLayers::dispatch(shell->window()));
+    }
+
+    // The real header: its menu button shows only in the narrow layout and opens the drawer.
+    void headerMenuButtonOpensTheDrawer() {
+        ShellWorld world;
+        world.loadMenu(shellMenu());
+        HomeShell::plugins().header = [] { return new HomeHeader(ChatController::I(), HomeListsHub::I()); };
+        auto shell = shownShell(1200, 700);
+        auto* header = shell->findChild<HomeHeader*>();
+        QVERIFY(header);
+        QVERIFY(!shown(header->menuButton(), shell.get()));
+        shell->resize(700, 700);
+        pumpEvents();
+        QVERIFY(shown(header->menuButton(), shell.get()));
+        QTest::mouseClick(header->menuButton(), Qt::LeftButton);
+        QVERIFY(shell->isDrawerOpen());
+        QVERIFY(shell->drawer()->entry("drawer-tasks"));
+        shell->resize(1200, 700);
+        pumpEvents();
+        QVERIFY(!shell->isDrawerOpen());
+        QVERIFY(!shown(header->menuButton(), shell.get()));
     }
 };
 QUILTA_TEST(HomeShellLayoutTest)
@@ -556,6 +592,30 @@ private slots:
         QVERIFY(shell->rail()->entry("rail-settings")->look().active);
     }
 
+    // Pages of the rail take no text from their key: the partners page opens on the directory,
+    // not on a company named "partners"; the generic record list still reads its module key.
+    void pagesGetTheirOwnArguments() {
+        ShellWorld world;
+        world.loadMenu(jMenu({jSection("work", {jItem("partners", "screen:partners", {{"icon", "fa-handshake"}}),
+                                                jItem("ops", "screen:screen:tickets", {{"icon", "fa-wrench"}})})}));
+        QMap<QString, PageArgs> built;
+        for (const char* kind : {"partners", "module_list"}) {
+            const QString k = QString::fromLatin1(kind);
+            Routes::setPageBuilder(k, [&built, k](const PageArgs& args) {
+                built.insert(k, args);
+                return new QLabel(k);
+            });
+        }
+        auto shell = shownShell(1280, 800);
+        shell->rail()->entry("rail-partners")->click();
+        QVERIFY(built.contains("partners"));
+        QCOMPARE(built.value("partners").text, QString());
+        QCOMPARE(shell->pages()->shownPageKey(), std::optional<QString>("screen:partners"));
+        shell->rail()->entry("rail-ops")->click();
+        QVERIFY(built.contains("module_list"));
+        QCOMPARE(built.value("module_list").text, QStringLiteral("screen:tickets"));
+    }
+
     void reportsArePushedOnceTheirScreenExists() {
         ShellWorld world;
         Navigator nav;
@@ -680,6 +740,40 @@ private slots:
         auto shell = shownShell(1280, 800);
         QVERIFY(waitUntil([] { return !PushService::I().openRequest().value(); }, 2000));
         QCOMPARE(DesktopPane::I().selectedId().value(), std::optional<qint64>(21));
+    }
+
+    // A conversation that leaves the lists (left, deleted, handed on) closes where it shows: the
+    // chat pane goes back to its placeholder with the side panel about it, a conversation pushed
+    // on the application's navigator is popped; another conversation stays.
+    void aRemovedConversationCloses() {
+        ShellWorld world;
+        ChatController& engine = ChatController::I();
+        engine.conversations.set(convs({conv(5, "chats", 0), conv(6, "chats", 0), conv(7, "chats", 0)}));
+        Navigator nav;
+        auto* shell = new HomeShell(HomeContext{7, "en", "home-7-en"}, false);
+        nav.setFirst(shell, "/");
+        nav.resize(1400, 800);
+        nav.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&nav));
+        navigatorKey().attachNavigator(&nav);
+        pumpEvents();
+        shell->openConversation(5);
+        DesktopPane::I().openSide("chat_info/5", new QLabel());
+        engine.removeConversationLocally(6);
+        QCOMPARE(DesktopPane::I().selectedId().value(), std::optional<qint64>(5));
+        QVERIFY(DesktopPane::I().side().value());
+        engine.removeConversationLocally(5);
+        QVERIFY(!DesktopPane::I().selectedId().value());
+        QVERIFY(!DesktopPane::I().side().value());
+        QVERIFY(shown(shell->chatPane()->findChild<DesktopEmptyPane*>(), shell));
+
+        nav.push(new QLabel("other"), "user/3");
+        nav.push(new QLabel("room"), "chat_room/7");
+        engine.removeConversationLocally(5);  // not shown any more: nothing else closes
+        QCOMPARE(nav.depth(), 3);
+        engine.removeConversationLocally(7);
+        QCOMPARE(nav.routeNames(), (QStringList{"/", "user/3"}));
+        navigatorKey().attachNavigator(nullptr);
     }
 };
 QUILTA_TEST(HomeShellNavigationTest)

@@ -1,6 +1,7 @@
 // The server menu: reading it, the calls entry, the two splits, loading with its fall-back,
 // identities and the forgetting at sign-out.
 #include "core/api_test_env.h"
+#include "core/base/fire_and_forget.h"
 #include "core/text/app_lang.h"
 #include "home/menu_fixtures.h"
 #include "screens/home/menu/menu_badges.h"
@@ -348,6 +349,34 @@ private slots:
         f.name = QStringLiteral("Renamed");
         runTask(Session::I().setUser(ChatUser(f)));
         QVERIFY(MenuStore::I().menu().value().has_value());
+    }
+
+    // Signing in again inside a running app: the new shell asks for its menu while the sign-in is
+    // still being delivered, before the store hears of the new user. The menu still arrives, for
+    // the same user as before and for another one.
+    void signInAgainWhileTheShellLoads_data() {
+        QTest::addColumn<qint64>("user");
+        QTest::newRow("same user") << qint64(7);
+        QTest::newRow("another user") << qint64(8);
+    }
+    void signInAgainWhileTheShellLoads() {
+        QFETCH(qint64, user);
+        MenuWorld world;
+        world.dorvex().on(kRail, Reply::json(jMenu({jSection("a", items({"tab:1"}))})).after(30));
+        runTask(MenuStore::I().load());
+        runTask(Session::I().logout());
+        QVERIFY(!MenuStore::I().menu().value().has_value());
+        // The root view hears of the session before the store does (it listened first).
+        QObject early;
+        connect(&Session::I(), &Session::changed, &early, [] {
+            if (Session::I().isLoggedIn()) fireAndForget(MenuStore::I().load());
+        });
+        MenuStore::resetForTest();
+        world.env.signIn(QStringLiteral("tok-again"), user);
+        QVERIFY(waitUntil([] { return MenuStore::I().menu().value().has_value(); }, 5000));
+        QCOMPARE(targetsOf(MenuStore::I().menu().value()->sections().first().items()), QStringList{"tab:1"});
+        QVERIFY(waitUntil([] { return !MenuStore::I().loading().value(); }, 5000));
+        QCOMPARE(world.dorvex().lastRequest().bearerToken(), QByteArray("tok-again"));
     }
 };
 QUILTA_TEST(MenuLoadTest)

@@ -33,4 +33,10 @@ void DemoServer::installAuth() {
     auth_->setNextUserId(20001);
 }
 
+void DemoServer::forgetSessions() {
+    tokens_.clear();
+    realtimeTokens_.clear();
+    demoUserTokens_.clear();
+}
+
 }  // namespace quilta::devserver

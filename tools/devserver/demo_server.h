@@ -69,6 +69,9 @@ public:
     DemoCalls& calls() { return *calls_; }
     // The number of colleagues of the demo office (demo_office.cpp; default 60).
     void setOfficePeople(int count);
+    // Forgets every session handed out, as a restart of the server does: the next request of a
+    // signed-in app is refused (401) and the app asks its user to sign in again.
+    void forgetSessions();
 
 private:
     using Request = quilta::test::RecordedRequest;

@@ -469,6 +469,9 @@ public:
 signals:
     // The toast stream: each text said through _say.
     void toast(const QString& text);
+    // A conversation left the user's lists (left, deleted, handed on, or deleted by others):
+    // screens showing it close.
+    void conversationRemoved(qint64 conversationId);
 
 private:
     void startPresenceTimer();

@@ -169,6 +169,7 @@ void ChatController::removeConversationLocally(qint64 conversationId) {
         groups.set(groupList);
     _recountUnread();
     fireAndForget(_persistWorkspace());
+    emit conversationRemoved(conversationId);
 }
 
 QCoro::Task<std::optional<qint64>> ChatController::openDirectWith(qint64 userId) {
@@ -233,7 +234,10 @@ QCoro::Task<void> ChatController::deleteGroup(qint64 conversationId) {
     QPointer<ChatController> self(this);
     const QJsonObject reply = co_await sendChatAction(QStringLiteral("delete_group"), params);
     requireOk(reply);  // "ok" false: refused, nothing is refreshed
-    if (self) co_await refreshWorkspace(true);
+    if (!self) co_return;
+    // Gone for this user at once (the refresh confirms it): screens showing it close.
+    removeConversationLocally(conversationId);
+    co_await refreshWorkspace(true);
 }
 
 QCoro::Task<void> ChatController::leaveGroup(qint64 conversationId) {
@@ -242,7 +246,10 @@ QCoro::Task<void> ChatController::leaveGroup(qint64 conversationId) {
     QPointer<ChatController> self(this);
     const QJsonObject reply = co_await sendChatAction(QStringLiteral("leave_group"), params);
     requireOk(reply);  // "ok" false: refused, nothing is refreshed
-    if (self) co_await refreshWorkspace(true);
+    if (!self) co_return;
+    // Gone for this user at once (the refresh confirms it): screens showing it close.
+    removeConversationLocally(conversationId);
+    co_await refreshWorkspace(true);
 }
 
 }  // namespace quilta

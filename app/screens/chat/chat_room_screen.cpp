@@ -11,6 +11,7 @@
 #include "core/net/error_report.h"
 #include "core/text/i18n.h"
 #include "screens/chat/chat_media_embeds.h"
+#include "screens/chat/composer/composer.h"
 #include "screens/chat/message_list_model.h"
 #include "screens/chat/message_list_view.h"
 #include "screens/shell/retained_stack.h"
@@ -21,6 +22,7 @@
 #include "widgets/compose/compose_texts.h"
 #include "widgets/compose/conversation_translation.h"
 #include "widgets/controls.h"
+#include "widgets/escape_layers.h"
 #include "widgets/icons.h"
 #include "widgets/ui_style.h"
 
@@ -348,7 +350,9 @@ void ChatRoomScreen::reply(const Message& message) {
     if (!cc_) return;
     cc_->replyDrafts.insert(conversationId_, message);
     emit replyTargetChosen(message);
-    if (composer_) composer_->setFocus(Qt::OtherFocusReason);
+    // The composer's field, ready for the answer (the composer frame itself takes no focus).
+    if (auto* composer = qobject_cast<Composer*>(composer_.data())) composer->focusField();
+    else if (composer_) focusFirstField(composer_);
 }
 
 // ---- dropping files ----

@@ -157,7 +157,9 @@ QWidget* HomePages::buildPage(const QString& key, const QString& title, bool* ow
     if (!kind.isEmpty() && Routes::hasPageBuilder(kind)) {
         PageArgs args;
         args.label = pendingTitle_;
-        if (key.startsWith(QLatin1String("screen:"))) args.text = key.mid(7);
+        // Only the generic record list reads its module key; the other pages take no text (the
+        // partners page would read it as the company to show).
+        if (kind == QLatin1String("module_list")) args.text = key.mid(7);
         if (QWidget* page = Routes::build(kind, args)) {
             *ownHeader = own;
             return page;

@@ -114,6 +114,7 @@ HomeShell::HomeShell(const HomeContext& context, bool startServices, QWidget* pa
                                                                    &engine.contextConversations, &engine.externalQueue})
         connect(o, &ObservableBase::changed, this, &HomeShell::refreshCounts);
     connect(&engine.unreadTotal, &ObservableBase::changed, this, &HomeShell::refreshRail);
+    removedHook_ = connect(&engine, &ChatController::conversationRemoved, this, &HomeShell::onConversationRemoved);
     connect(&Session::I(), &Session::changed, this, [this] {
         refreshAllowed();
         refreshRail();
@@ -354,6 +355,22 @@ void HomeShell::onStoriesChanged() {
     if (on != storiesOn_) refreshAllowed();
     refreshCounts();
     refreshRail();
+}
+
+void HomeShell::onConversationRemoved(qint64 id) {
+    // A conversation the user left, deleted or handed on closes where it is shown: the chat pane
+    // goes back to its placeholder (with the side panel about it), and a conversation pushed on
+    // top of the application's pages is popped.
+    DesktopPane& pane = DesktopPane::I();
+    recentRooms_.removeAll(id);
+    if (pane.selectedId().value() == std::optional<qint64>(id)) {
+        pane.closeSide();
+        pane.selectedId().set(std::nullopt);
+    }
+    Navigator* root = Navigator::root();
+    if (!root || !root->canPop()) return;
+    const QString route = QStringLiteral("chat_room/") + QString::number(id);
+    if (root->routeNames().constLast() == route) root->pop();
 }
 
 void HomeShell::onMenuChanged() {

@@ -13,6 +13,7 @@
 // stand-ins show.
 #include "app_export.h"
 #include "core/base/observable.h"
+#include "core/base/scoped_connection.h"
 #include "screens/home/menu/menu_store.h"
 #include "screens/home/menu/nav_targets.h"
 #include "screens/shell/quilta_app.h"
@@ -147,6 +148,7 @@ private:
     void refreshRail();
     void refreshCounts();
     void onMenuChanged();
+    void onConversationRemoved(qint64 conversationId);
     void onDeepLink();
     void onPushRoute();
 
@@ -162,6 +164,7 @@ private:
     QList<qint64> listedIds_;
     std::function<void()> focusSearch_;
 
+    ScopedConnection removedHook_;  // the engine's removed conversations, ended before the widget base
     DesktopRail* rail_ = nullptr;
     QWidget* railLine_ = nullptr;
     HomePages* pages_ = nullptr;

@@ -6,6 +6,7 @@
 #include "l10n/home_strings.h"
 #include "screens/home/app_drawer.h"
 #include "screens/home/home_shell.h"
+#include "screens/home/lists/home_header.h"
 #include "screens/home/menu/menu_badges.h"
 #include "screens/home/menu/menu_store.h"
 #include "screens/home/shell_pane_divider.h"
@@ -14,6 +15,7 @@
 #include "screens/shell/desktop_pane_views.h"
 #include "screens/shell/retained_stack.h"
 #include "screens/shell/routes.h"
+#include "widgets/escape_layers.h"
 #include "widgets/ui_style.h"
 
 #include <QtCore/QEvent>
@@ -78,10 +80,19 @@ ShellListColumn::ShellListColumn(HomeShell* shell, QWidget* parent) : QWidget(pa
         closeDrawer();
         if (s) s->openTarget(item);
     });
+    // Escape closes an open drawer before anything else of the shell.
+    EscapeLayers::install(this, [this] {
+        if (!isDrawerOpen()) return false;
+        closeDrawer();
+        return true;
+    });
+    // The header's menu button (narrow layout only) opens the drawer.
+    if (auto* header = qobject_cast<HomeHeader*>(header_)) connect(header, &HomeHeader::drawerRequested, this, &ShellListColumn::openDrawer);
 }
 
 void ShellListColumn::syncTabs() {
     const QList<HomeTab> allowed = shell_->allowedTabs();
+    if (auto* header = qobject_cast<HomeHeader*>(header_)) header->setNarrow(!shell_->isWide());
     strip_->setTabs(stripHomeTabs(allowed, shell_->isWide()));
     strip_->setCurrent(shell_->tab());
     QHash<QString, RetainedStack::Builder> builders;

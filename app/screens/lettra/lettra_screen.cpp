@@ -6,10 +6,12 @@
 #include "mail/core/notifications.h"
 #include "mail/l10n/l.h"
 #include "mail/lettra_embed_screen.h"
+#include "mail/screens/compose/compose_screen.h"
 #include "mail/lettra_kit.h"
 #include "screens/lettra/quilta_lettra_host.h"
 #include "screens/shell/navigator.h"
 #include "screens/shell/routes.h"
+#include "widgets/escape_layers.h"
 
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -26,6 +28,33 @@ LettraScreen::LettraScreen(QWidget* parent) : QWidget(parent) {
     lay->setContentsMargins(0, 0, 0, 0);
     embed_ = new lettra::LettraEmbedScreen(&QuiltaLettraHost::I(), {}, lettra::AppConfig::baseUrl(), this);
     lay->addWidget(embed_);
+    // Escape inside the mailbox closes the mailbox's own layers before the shell closes the page:
+    // a page pushed over it, the folder drawer, the selection, the message in the reader pane.
+    QPointer<lettra::LettraEmbedScreen> embed(embed_);
+    EscapeLayers::install(this, [embed] {
+        lettra::HomeScreen* home = embed ? embed->home() : nullptr;
+        if (!home || !home->isVisible()) return false;
+        if (home->pageDepth() > 1) {
+            // The composer closes through Close, which asks first when there is something to lose.
+            if (auto* compose = qobject_cast<lettra::ComposeScreen*>(home->topPage())) compose->requestClose();
+            else home->popPage();
+            return true;
+        }
+        if (home->slideDrawer()) {
+            home->closeDrawer();
+            return true;
+        }
+        lettra::HomeState& state = home->state();
+        if (state.selecting()) {
+            state.clearSelection();
+            return true;
+        }
+        if (state.wide() && state.paneRow()) {
+            state.closePane(false);
+            return true;
+        }
+        return false;
+    });
 }
 
 void LettraScreen::showEvent(QShowEvent* e) {

@@ -1,5 +1,7 @@
 #include "screens/office/office_screen.h"
 
+#include "widgets/escape_layers.h"
+
 #include "chat/engine/chat_controller.h"
 #include "core/base/fire_and_forget.h"
 #include "core/net/app_config.h"
@@ -70,6 +72,12 @@ OfficeScreen::OfficeScreen(QWidget* parent) : QWidget(parent) {
     lay->setContentsMargins(0, 0, 0, 0);
     connect(&AppLang::code(), &ObservableBase::changed, this, [this] {
         if (built_ && AppLang::apiLang() != builtLang_) rebuild();
+    });
+    // Escape closes the card of the chosen colleague or room before it leaves the office.
+    EscapeLayers::install(this, [this] {
+        if (!view_ || !view_->_v3Card().shown) return false;
+        view_->_v3CloseCard();
+        return true;
     });
 }
 

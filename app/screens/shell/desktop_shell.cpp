@@ -12,6 +12,7 @@
 #include "screens/shell/quilta_whats_new.h"
 #include "screens/shell/routes.h"
 #include "widgets/adaptive_menu.h"
+#include "widgets/escape_layers.h"
 #include "widgets/toast.h"
 
 #include <QtGui/QMouseEvent>
@@ -179,6 +180,8 @@ void DesktopShell::settings() {
 }
 
 bool DesktopShell::escape() {
+    // The innermost open layer first: a menu, sheet, popover or card, a module's own page or pane.
+    if (EscapeLayers::dispatch(window())) return true;
     if (Navigator* nav = Navigator::root(); nav && nav->canPop()) {
         nav->maybePop();
         return true;

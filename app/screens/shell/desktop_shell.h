@@ -33,8 +33,9 @@ public:
     void settings();
     // "Check for updates": opens an offer already found, else checks now and tells the outcome.
     void checkForUpdates();
-    // Closes what is on top: a pushed page, then a page over the chat area (or its own pushed
-    // page), then, in the wide layout, the panes. False when there was nothing to close.
+    // Closes what is on top: the innermost open layer (EscapeLayers), else a pushed page, then a
+    // page over the chat area (or its own pushed page), then, in the wide layout, the panes.
+    // False when there was nothing to close.
     bool escape();
     void moveSelection(int step);
 

@@ -21,7 +21,11 @@ ChatController& siteEngine(ChatController* engine) { return engine ? *engine : C
 
 void closeSitePage(QWidget* widget) {
     if (!widget) return;
-    if (Navigator* nav = Navigator::of(widget)) nav->maybePop();
+    // Only the page that holds the widget, and only while it is the top one: a page already
+    // closed (the shell closes a conversation that left the lists) takes nothing else with it.
+    Navigator* nav = Navigator::of(widget);
+    QWidget* top = nav ? nav->top() : nullptr;
+    if (top && nav->depth() > 1 && (top == widget || top->isAncestorOf(widget))) nav->maybePop();
 }
 
 }  // namespace quilta

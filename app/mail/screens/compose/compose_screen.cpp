@@ -17,6 +17,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QUrl>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QShortcut>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QFileDialog>
@@ -320,14 +321,24 @@ void ComposeScreen::buildComposer() {
     foot->addWidget(status_);
     col->addWidget(footer);
 
-    // Back (Escape) goes through Close, which asks first when there is something to lose.
-    auto* back = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    back->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(back, &QShortcut::activated, this, &ComposeScreen::requestClose);
+    // Back (Escape) goes through Close, which asks first when there is something to lose (event()).
 
     connect(st, &ComposeState::changed, this, &ComposeScreen::refresh);
     connect(&st->body(), &RichBodyController::valueChanged, this, &ComposeScreen::refresh);
     refresh();
+}
+
+bool ComposeScreen::event(QEvent* e) {
+    if (e->type() == QEvent::ShortcutOverride || e->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(e);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            // Claimed before the window's shortcuts see it, then acted on as the key arrives.
+            key->accept();
+            if (e->type() == QEvent::KeyPress) requestClose();
+            return true;
+        }
+    }
+    return QWidget::event(e);
 }
 
 QString ComposeScreen::quoteShown() const {

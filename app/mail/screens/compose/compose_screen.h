@@ -59,6 +59,11 @@ public:
 signals:
     void closed(bool result);
 
+protected:
+    // Escape pressed inside the composer is the composer's (Back through Close), before any
+    // Escape of the window around it.
+    bool event(QEvent* event) override;
+
 private:
     void buildReadOnly();
     void buildComposer();

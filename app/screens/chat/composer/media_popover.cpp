@@ -1,5 +1,7 @@
 #include "media_popover.h"
 
+#include "widgets/escape_layers.h"
+
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
@@ -37,6 +39,11 @@ MediaPopover::MediaPopover(QWidget* anchor, QWidget* button, QWidget* content)
     anchor->installEventFilter(this);
     if (window_) window_->installEventFilter(this);
     qApp->installEventFilter(this);
+    // Escape closes the popover first, wherever the focus is (the composer's field, its search).
+    EscapeLayers::install(this, [this] {
+        emit closeRequested();
+        return true;
+    });
     place();
 }
 

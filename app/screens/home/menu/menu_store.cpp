@@ -1,5 +1,6 @@
 #include "screens/home/menu/menu_store.h"
 
+#include "core/base/fire_and_forget.h"
 #include "core/base/json.h"
 #include "core/net/api.h"
 #include "core/net/session.h"
@@ -244,7 +245,12 @@ void MenuStore::onSessionChanged() {
     if (now == watchedUserId_) return;
     watchedUserId_ = now;
     qCInfo(lcMenu) << "the signed-in user changed; forgetting the menu and its counters";
+    // The new user's shell may already have asked for its menu before this change reached the
+    // store (it is built while the same change is delivered): that load is asked again, so the
+    // rail and the drawer fill for the new user instead of staying empty.
+    const bool wantedForNow = now != 0 && !inFlightIdentity_.isEmpty() && inFlightIdentity_ == currentIdentity();
     clear();
+    if (wantedForNow) fireAndForget(load());
 }
 
 QCoro::Task<void> MenuStore::load(bool force) {

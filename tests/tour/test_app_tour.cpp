@@ -1,0 +1,412 @@
+// The tour: the assembled application against the demo server, driven through the widgets a
+// person uses. It signs in through the sign-in page, then opens every entry of the rail (wide
+// window) and of the drawer (narrow window), checks that each page shows its content, opens one
+// item of each list, and checks that Escape closes only the innermost layer; it signs out and in
+// again, and lets the server forget the session (as a restart does), each time checking that the
+// rail and the drawer fill again and the tour still passes.
+//
+// The destinations are one table (destinations()): a new module is one row.
+#include "tour/tour_world.h"
+
+#include "kits/settings/vareno_settings_tabs.h"
+#include "screens/home/shell_panes.h"
+#include "screens/shell/navigator.h"
+#include "core/base/fire_and_forget.h"
+#include "support/test_registry.h"
+#include "widgets/controls.h"
+#include "widgets/adaptive_menu.h"
+
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QLabel>
+
+using namespace quilta;
+using namespace quilta::test;
+
+namespace {
+
+// How a destination's one item is opened and recognised.
+enum class Item { None, FirstRow };
+
+struct Destination {
+    QString key;            // the menu entry's key
+    QString page;           // the page key shown over the chat area; empty for a home tab
+    std::optional<HomeTab> tab;  // the home tab a tab target makes current
+    Item item = Item::None;
+    // What else the page must show to count as loaded (none: a list with rows, or nothing failed
+    // and the page is laid out).
+    std::function<bool(QWidget* view)> ready;
+    bool needsList = true;  // the page lists something: at least one filled list
+};
+
+bool laidOut(QWidget* view) { return view && view->isVisible() && view->width() > 100 && view->height() > 100; }
+
+QList<Destination> destinations() {
+    // Pages whose rows are widgets of their own (no item view) count as loaded once they show
+    // text and no spinner; pages with an item view need rows in it.
+    QList<Destination> d;
+    d << Destination{"chats", {}, HomeTab::chats, Item::FirstRow};
+    d << Destination{"groups", {}, HomeTab::groups, Item::FirstRow};
+    d << Destination{"people", {}, HomeTab::people, Item::None};
+    d << Destination{"calls", "screen:calls", {}, Item::None};
+    d << Destination{"clients", {}, HomeTab::site, Item::None, {}, false};
+    d << Destination{"suppliers", {}, HomeTab::context, Item::None, {}, false};
+    d << Destination{"tasks", "tab:1", {}, Item::None};
+    d << Destination{"calendar", "tab:2", {}, Item::None, laidOut, false};  // it paints its own days
+    d << Destination{"announcements", "screen:announcements", {}, Item::None, {}, false};
+    d << Destination{"mail", "screen:lettra", {}, Item::None};
+    d << Destination{"team_location", "screen:team_location", {}, Item::None, {}, false};
+    d << Destination{"location_settings", "screen:location_settings", {}, Item::None, {}, false};
+    d << Destination{"purchases", "screen:my_purchases", {}, Item::None, {}, false};
+    d << Destination{"partners", "screen:partners", {}, Item::FirstRow};
+    d << Destination{"quotes", "screen:quotes", {}, Item::FirstRow};
+    d << Destination{"tickets", "screen:tickets", {}, Item::FirstRow};
+    d << Destination{"reports", "screen:reports", {}, Item::FirstRow};
+    d << Destination{"ai_agents", "screen:ai", {}, Item::None, laidOut, false};
+    d << Destination{"office", "screen:office", {}, Item::None, laidOut, false};
+    d << Destination{"operations", "screen:screen:tickets", {}, Item::None, laidOut, false};
+    d << Destination{"budgets", "screen:screen:quotes", {}, Item::None, laidOut, false};
+    d << Destination{"my_reports", "screen:screen:reports", {}, Item::None, laidOut, false};
+    d << Destination{"settings", "screen:settings", {}, Item::None, laidOut, false};
+    d << Destination{"profile", "screen:profile", {}, Item::None, laidOut, false};
+    d << Destination{"workspace", "screen:workspace", {}, Item::None, {}, false};
+    return d;
+}
+
+std::optional<Destination> destination(const QString& key) {
+    for (const Destination& d : destinations())
+        if (d.key == key) return d;
+    return std::nullopt;
+}
+
+QString railIdentity(const QString& key, const QString& page) {
+    if (page == QLatin1String("screen:calls")) return QStringLiteral("calls-rail");
+    if (key.startsWith(QLatin1String("ai"))) return QStringLiteral("agents-rail");
+    return QStringLiteral("rail-") + key;
+}
+
+QString drawerIdentity(const QString& key, const QString& page) {
+    if (page == QLatin1String("screen:calls")) return QStringLiteral("calls-rail");
+    if (key.startsWith(QLatin1String("ai"))) return QStringLiteral("agents-rail");
+    return QStringLiteral("drawer-") + key;
+}
+
+// A menu opened over a page, as its buttons open theirs (the answer is not needed).
+QCoro::Task<void> openMenuOver(QPointer<QWidget> context) {
+    if (!context) co_return;
+    QList<MenuEntry> entries;
+    for (const char* label : {"First", "Second"}) {
+        MenuEntry e;
+        e.id = QString::fromLatin1(label).toLower();
+        e.label = QString::fromLatin1(label);
+        entries << e;
+    }
+    co_await showAdaptiveMenu(context, entries);
+}
+
+}  // namespace
+
+class AppTourTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TourWorld> world_;
+    QElapsedTimer started_;
+
+    TourWorld& w() { return *world_; }
+
+    // The rail and the drawer hold the server's menu.
+    bool navigationFull() {
+        HomeShell* shell = w().shell();
+        if (!shell) return false;
+        return waitFor([shell] {
+            return shell->rail()->entry(QStringLiteral("rail-partners")) && shell->drawer()->entry(QStringLiteral("drawer-partners")) &&
+                   shell->drawer()->mainState() == QLatin1String("sections");
+        });
+    }
+
+    // Opens a destination through the rail (wide) or the drawer (narrow) and checks its page.
+    void visit(const Destination& d, bool wide) {
+        HomeShell* shell = w().shell();
+        QVERIFY(shell);
+        QVERIFY2(w().settle(), qPrintable(w().openThings()));
+        QCOMPARE(shell->isWide(), wide);
+        NavEntry* entry = nullptr;
+        if (wide) {
+            QVERIFY(shell->rail()->isVisible());
+            entry = shell->rail()->entry(railIdentity(d.key, d.page));
+        } else {
+            QVERIFY(!shell->rail()->isVisible());
+            auto* header = shell->findChild<HomeHeader*>();
+            QVERIFY(header);
+            QVERIFY2(header->menuButton()->isVisible(), "no menu button in the narrow layout");
+            TourWorld::click(header->menuButton());
+            QVERIFY(waitFor([shell] { return shell->isDrawerOpen() && shell->drawer()->mainState() == QLatin1String("sections"); }));
+            entry = shell->drawer()->entry(drawerIdentity(d.key, d.page));
+        }
+        QVERIFY2(entry, qPrintable(QStringLiteral("no entry for %1").arg(d.key)));
+        TourWorld::click(entry);
+        if (!wide) QVERIFY(waitFor([shell] { return !shell->isDrawerOpen(); }));
+
+        if (d.tab) {
+            QVERIFY(waitFor([shell, &d] { return shell->tab() == *d.tab; }));
+            QVERIFY(!w().shownPage());
+            QWidget* list = shell->listFor(*d.tab);
+            QVERIFY(list);
+            QVERIFY(waitFor([list] { return list->isVisible(); }));
+            QCOMPARE(TourWorld::failures(list), QStringList());
+            if (d.needsList) QVERIFY2(waitFor([list] { return !TourWorld::filledLists(list).isEmpty(); }), "the list stayed empty");
+        } else {
+            QVERIFY2(waitFor([this, &d] { return w().shownPage() == d.page; }), qPrintable(QStringLiteral("%1 did not open").arg(d.page)));
+            QWidget* view = w().shownView();
+            QVERIFY(view);
+            const bool loaded = waitFor([view, &d] {
+                if (!laidOut(view) || !TourWorld::failures(view).isEmpty() || TourWorld::busy(view)) return false;
+                if (d.needsList && TourWorld::filledLists(view).isEmpty()) return false;
+                if (!d.needsList && !d.ready && TourWorld::filledLists(view).isEmpty() && TourWorld::texts(view) < 3) return false;
+                return !d.ready || d.ready(view);
+            });
+            w().shot(QStringLiteral("%1-%2").arg(wide ? "wide" : "narrow", d.key));
+            QVERIFY2(loaded, qPrintable(QStringLiteral("%1: %2").arg(d.page, TourWorld::failures(view).join(QStringLiteral("; ")))));
+            if (!wide) {
+                // The narrow page has a way back: its own bar or the page area's row.
+                DesktopPageArea* area = shell->pages()->areaFor(d.page);
+                QVERIFY(area);
+            }
+        }
+        QCOMPARE(w().overlay(), nullptr);
+
+        // A menu over the page: Escape closes it and nothing else.
+        QWidget* context = d.tab ? shell->listFor(*d.tab) : w().shownView();
+        fireAndForget(openMenuOver(context));
+        QVERIFY(waitFor([this] { return w().overlay() != nullptr; }));
+        const int root = w().rootDepth();
+        const int own = w().pageDepth();
+        w().pressEscape();
+        QVERIFY2(waitFor([this] { return !w().overlay(); }, 3000), "Escape left the menu open");
+        QCOMPARE(w().shownPage(), d.tab ? std::nullopt : std::optional<QString>(d.page));
+        QCOMPARE(w().rootDepth(), root);
+        QCOMPARE(w().pageDepth(), own);
+
+        if (d.item == Item::FirstRow) openFirstItem(d, wide);
+        if (QTest::currentTestFailed()) return;
+        if (d.key == QLatin1String("tasks")) taskViews();
+        else if (d.key == QLatin1String("partners")) myCard();
+        else if (d.key == QLatin1String("mail")) mailSettings();
+        else if (d.key == QLatin1String("settings")) settingsPages();
+    }
+
+    // The task board's other views: kanban and timeline, then the list again.
+    void taskViews() {
+        QWidget* view = w().shownView();
+        for (const char* name : {"view_kanban", "view_cronograma", "view_list"}) {
+            auto* button = view->findChild<QAbstractButton*>(QString::fromLatin1(name));
+            if (!button && QLatin1String(name) == QLatin1String("view_kanban")) continue;  // a board without columns
+            QVERIFY2(button, name);
+            QVERIFY(waitFor([button] { return button->isVisible(); }));
+            TourWorld::click(button);
+            QVERIFY(waitFor([view, name] {
+                const QString n = QString::fromLatin1(name);
+                const char* cls = n == QLatin1String("view_kanban") ? "quilta::KanbanBoardView"
+                                  : n == QLatin1String("view_cronograma") ? "quilta::TimelineView" : nullptr;
+                if (!cls) return !TourWorld::filledLists(view).isEmpty();
+                for (QWidget* c : view->findChildren<QWidget*>())
+                    if (c->isVisible() && QLatin1String(c->metaObject()->className()) == QLatin1String(cls)) return true;
+                return false;
+            }));
+            QCOMPARE(TourWorld::failures(view), QStringList());
+            w().shot(QStringLiteral("tasks-") + QString::fromLatin1(name));
+        }
+    }
+
+    // My card, from the partners page's bar.
+    void myCard() {
+        QWidget* view = w().shownView();
+        QAbstractButton* button = nullptr;
+        for (QAbstractButton* b : view->findChildren<QAbstractButton*>())
+            if (b->isVisible() && b->toolTip() == QStringLiteral("My card")) button = b;
+        QVERIFY2(button, "no My card button on the partners page");
+        TourWorld::click(button);
+        QVERIFY(waitFor([this] { return w().shownPage() == QStringLiteral("screen:my_card"); }));
+        QWidget* card = w().shownView();
+        QVERIFY(waitFor([card] { return laidOut(card) && TourWorld::failures(card).isEmpty(); }));
+        w().shot(QStringLiteral("my-card"));
+    }
+
+    // The mailbox's settings: pushed over the mailbox, Escape takes them away and leaves the mail.
+    void mailSettings() {
+        QWidget* view = w().shownView();
+        auto* button = view->findChild<QAbstractButton*>(QStringLiteral("lettra-settings"));
+        QVERIFY(button);
+        QVERIFY(waitFor([button] { return button->isVisible(); }));
+        TourWorld::click(button);
+        QVERIFY(waitFor([view] {
+            for (QWidget* c : view->findChildren<QWidget*>())
+                if (c->isVisible() && QLatin1String(c->metaObject()->className()) == QLatin1String("lettra::SettingsScreen")) return true;
+            return false;
+        }));
+        QCOMPARE(TourWorld::failures(view), QStringList());
+        w().shot(QStringLiteral("mail-settings"));
+        w().pressEscape();
+        QVERIFY(waitFor([view] {
+            for (QWidget* c : view->findChildren<QWidget*>())
+                if (c->isVisible() && QLatin1String(c->metaObject()->className()) == QLatin1String("lettra::SettingsScreen")) return false;
+            return true;
+        }, 3000));
+        QCOMPARE(w().shownPage(), std::optional<QString>(QStringLiteral("screen:lettra")));
+    }
+
+    // Every page of the settings.
+    void settingsPages() {
+        QWidget* view = w().shownView();
+        auto* tabs = view->findChild<VarenoSettingsTabs*>();
+        QVERIFY(tabs);
+        for (int i = 0; i < tabs->tabs().size(); ++i) {
+            tabs->select(i);
+            QVERIFY(waitFor([tabs, i] { return tabs->index() == i && tabs->page() && tabs->page()->isVisible(); }));
+            QCOMPARE(TourWorld::failures(tabs->page()), QStringList());
+            w().shot(QStringLiteral("settings-%1").arg(i));
+        }
+        tabs->select(0);
+    }
+
+    // Opens the first row of the page's list and checks that Escape closes only what it opened.
+    void openFirstItem(const Destination& d, bool wide) {
+        HomeShell* shell = w().shell();
+        QWidget* scope = d.tab ? shell->listFor(*d.tab) : w().shownView();
+        const QList<QAbstractItemView*> lists = TourWorld::filledLists(scope);
+        QVERIFY2(!lists.isEmpty(), "nothing to open");
+        QAbstractItemView* list = lists.first();
+        const QModelIndex first = list->model()->index(0, 0);
+        list->scrollTo(first);
+        const QRect r = list->visualRect(first);
+        const int root = w().rootDepth();
+        const int own = w().pageDepth();
+        const std::optional<qint64> selected = DesktopPane::I().selectedId().value();
+        const auto side = DesktopPane::I().side().value();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+        const auto opened = [&] {
+            return w().rootDepth() > root || w().pageDepth() > own || w().overlay() ||
+                   DesktopPane::I().selectedId().value() != selected || DesktopPane::I().side().value() != side;
+        };
+        QVERIFY2(waitFor(opened, 8000), qPrintable(QStringLiteral("the first row of %1 opened nothing").arg(d.key)));
+        pumpEvents();
+        w().shot(QStringLiteral("%1-%2-item").arg(wide ? "wide" : "narrow", d.key));
+        QCOMPARE(TourWorld::failures(w().window()), QStringList());
+        // A conversation chosen in the wide layout is the chat pane's, not a layer: the shell's
+        // rule clears it. Anything else opened (a pushed page, a sheet) closes on its own.
+        if (DesktopPane::I().selectedId().value() != selected) return;
+        const bool overlay = w().overlay() != nullptr;
+        w().pressEscape();
+        if (overlay) QVERIFY2(waitFor([this] { return !w().overlay(); }, 3000), "Escape left the item's sheet open");
+        else QVERIFY2(waitFor([&] { return w().rootDepth() == root && w().pageDepth() == own; }, 3000), "Escape did not close the item");
+        QCOMPARE(w().shownPage(), d.tab ? std::nullopt : std::optional<QString>(d.page));
+    }
+
+    void table() {
+        QTest::addColumn<QString>("key");
+        for (const Destination& d : destinations()) QTest::newRow(qPrintable(d.key)) << d.key;
+    }
+
+private slots:
+    void initTestCase() {
+        started_.start();
+        world_ = std::make_unique<TourWorld>();
+        QVERIFY(w().ok());
+        QVERIFY2(w().signIn(), "signing in through the sign-in page did not reach the home");
+        QVERIFY2(navigationFull(), "the rail and the drawer did not fill");
+    }
+
+    void cleanupTestCase() {
+        world_.reset();
+        qInfo("the tour took %lld ms", qint64(started_.elapsed()));
+    }
+
+    void wide_data() { table(); }
+    void wide() {
+        QFETCH(QString, key);
+        w().resize(1280, 800);
+        visit(*destination(key), true);
+    }
+
+
+    // Stories: the rail's entry in the wide layout (the chat pane shows them), the tab strip's in
+    // the narrow one.
+    void narrow_data() { table(); }
+    void narrow() {
+        QFETCH(QString, key);
+        w().resize(700, 800);
+        visit(*destination(key), false);
+    }
+
+    void stories() {
+        w().resize(1280, 800);
+        QVERIFY2(w().settle(), qPrintable(w().openThings()));
+        HomeShell* shell = w().shell();
+        NavEntry* entry = shell->rail()->entry(QStringLiteral("stories-rail"));
+        QVERIFY(entry);
+        TourWorld::click(entry);
+        QVERIFY(waitFor([shell] { return shell->tab() == HomeTab::status; }));
+        QWidget* pane = shell->findChild<QWidget*>(QStringLiteral("status-pane"));
+        QVERIFY(pane);
+        QVERIFY(waitFor([pane] { return pane->isVisible() && TourWorld::failures(pane).isEmpty(); }));
+        w().shot(QStringLiteral("wide-stories"));
+        w().resize(700, 800);
+        QCOMPARE(TourWorld::failures(shell->listFor(HomeTab::status)), QStringList());
+        w().shot(QStringLiteral("narrow-stories"));
+        auto* chats = shell->findChild<QWidget*>(QStringLiteral("tab-chats"));
+        QVERIFY(chats);
+        TourWorld::click(chats);
+        QVERIFY(waitFor([shell] { return shell->tab() == HomeTab::chats; }));
+    }
+
+    // Signing out from the drawer and in again: the rail and the drawer fill again.
+    void signOutAndIn() {
+        w().resize(700, 800);
+        QVERIFY2(w().settle(), qPrintable(w().openThings()));
+        HomeShell* shell = w().shell();
+        auto* header = shell->findChild<HomeHeader*>();
+        TourWorld::click(header->menuButton());
+        QVERIFY(waitFor([shell] { return shell->isDrawerOpen(); }));
+        auto* signOut = shell->drawer()->findChild<QWidget*>(QStringLiteral("drawer-signout"));
+        QVERIFY(signOut);
+        TourWorld::click(signOut);
+        QVERIFY(waitFor([this] { return w().overlay() != nullptr; }));
+        auto* confirm = w().overlay()->findChild<QWidget*>(QStringLiteral("confirm-ok"));
+        QVERIFY(confirm);
+        TourWorld::click(confirm);
+        QVERIFY(waitFor([this] { return w().loginScreen() != nullptr; }));
+        QVERIFY(w().signIn());
+        QVERIFY2(navigationFull(), "the rail and the drawer stayed empty after signing in again");
+        w().resize(1280, 800);
+        QVERIFY2(navigationFull(), "the rail stayed empty after signing in again");
+    }
+
+    void afterSignIn_data() { table(); }
+    void afterSignIn() {
+        QFETCH(QString, key);
+        w().resize(1280, 800);
+        visit(*destination(key), true);
+    }
+
+    // The server forgets the session (as a restart does): the app asks to sign in again, and
+    // after that the rail and the drawer fill again.
+    void sessionRefused() {
+        w().resize(1280, 800);
+        QVERIFY2(w().settle(), qPrintable(w().openThings()));
+        w().server().forgetSessions();
+        // The next request of the app (a refresh of the lists) is refused.
+        fireAndForget(ChatController::I().refreshWorkspace(true));
+        QVERIFY(waitFor([this] { return w().loginScreen() != nullptr; }));
+        QVERIFY(w().signIn());
+        QVERIFY2(navigationFull(), "the rail and the drawer stayed empty after the session was refused");
+    }
+
+    void afterRefusal_data() { table(); }
+    void afterRefusal() {
+        QFETCH(QString, key);
+        w().resize(1280, 800);
+        visit(*destination(key), true);
+    }
+};
+
+QUILTA_TEST(AppTourTest)
+#include "test_app_tour.moc"
