@@ -4,6 +4,7 @@
 #include "core/text/app_lang.h"
 #include "engine/engine_test_env.h"
 #include "support/fake_chat_ops.h"
+#include "support/wait_until.h"
 
 #include <QtTest/QSignalSpy>
 
@@ -25,6 +26,9 @@ struct OpsTestEnv {
         env.signIn(7);
         env.backend.setBlock(QStringLiteral("conversations"), conversations);
         if (!env.startAndSync()) return false;
+        // The warm-up after the bootstrap opens the newest conversations through the open path;
+        // a test's own changes come after it.
+        if (!waitUntil([this] { return !e().isWarmingUp(); }, 5000)) return false;
         chat().clearRequests();
         return true;
     }

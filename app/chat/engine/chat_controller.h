@@ -405,6 +405,8 @@ public:
     // Media warm-up (chat_controller_warmup.cpp)
     // ---------------------------------------------------------------------------------------
     QCoro::Task<void> _prefetchRecent();
+    // True while the warm-up after a bootstrap is opening the newest conversations.
+    bool isWarmingUp() const { return warmingUp_ > 0; }
     QCoro::Task<void> _prefetchAvatars();
     // ---- tasks: media warm-up ----
     static constexpr int kWarmAvatarContacts = 12;
@@ -474,6 +476,7 @@ signals:
     void conversationRemoved(qint64 conversationId);
 
 private:
+    int warmingUp_ = 0;
     void startPresenceTimer();
     void presenceTick();
     QCoro::Task<void> timedPresenceRefresh();

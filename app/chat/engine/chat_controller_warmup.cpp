@@ -13,6 +13,7 @@
 #include "core/net/app_config.h"
 
 #include <QtCore/QJsonArray>
+#include <QtCore/QScopeGuard>
 #include <QtNetwork/QNetworkReply>
 
 #include <QCoro/QCoroNetworkReply>
@@ -88,6 +89,11 @@ QCoro::Task<void> ChatController::_prefetchAvatars() {
 QCoro::Task<void> ChatController::_prefetchRecent() {
     const qint64 g = sessionGeneration_;
     QPointer<ChatController> self(this);
+    // Counted while it runs, whichever way it ends.
+    ++warmingUp_;
+    const auto done = qScopeGuard([self] {
+        if (self) --self->warmingUp_;
+    });
     QList<qint64> ids;
     for (const Conversation& c : conversations.value()) {
         if (ids.size() >= kWarmLoadedConversations) break;

@@ -37,10 +37,10 @@ KCalPickerDialog::KCalPickerDialog(QWidget* parent, const QString& title, const 
     col->addLayout(body_);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    auto* cancel = new KButton(cancelText.isEmpty() ? tr("Cancel") : cancelText, KButton::Kind::Text, this);
+    auto* cancel = new KButton(cancelText.isEmpty() ? QStringLiteral("Cancel") : cancelText, KButton::Kind::Text, this);  // callers pass their words
     cancel->setObjectName(QStringLiteral("kcal-picker-cancel"));
     connect(cancel, &QAbstractButton::clicked, this, &QDialog::reject);
-    ok_ = new KButton(okText.isEmpty() ? tr("OK") : okText, KButton::Kind::Filled, this);
+    ok_ = new KButton(okText.isEmpty() ? QStringLiteral("OK") : okText, KButton::Kind::Filled, this);
     ok_->setObjectName(QStringLiteral("kcal-picker-ok"));
     connect(ok_, &QAbstractButton::clicked, this, &QDialog::accept);
     buttons->addWidget(cancel);
