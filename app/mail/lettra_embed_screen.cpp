@@ -172,24 +172,32 @@ QWidget* LettraEmbedScreen::buildStarting() {
     return box;
 }
 
-QWidget* LettraEmbedScreen::buildSignedOut() {
+// The mail picture and a headline over a centred column; the caller adds what follows.
+QVBoxLayout* LettraEmbedScreen::messageColumn(QWidget* box, const QString& headline, const QString& headlineName) {
     const KTokens& t = lettraTheme().tokens;
-    auto* box = new QWidget;
-    box->setObjectName(QStringLiteral("lettra-embed-signed-out"));
     auto* col = new QVBoxLayout(box);
     col->addStretch();
     auto* pic = new QLabel(box);
     pic->setPixmap(QPixmap::fromImage(KIcon::image(QStringLiteral("mail"), 44, mailColor(t.muted), devicePixelRatioF())));
     pic->setAlignment(Qt::AlignCenter);
     col->addWidget(pic);
-    auto* head = new QLabel(quilta::tr("Você saiu da sua caixa de e-mail neste computador.", "このコンピューターでメールボックスからサインアウトしました。",
-                                       "You are signed out of your mailbox on this computer."),
-                            box);
-    head->setObjectName(QStringLiteral("lettra-embed-signed-out-text"));
+    auto* head = new QLabel(headline, box);
+    if (!headlineName.isEmpty()) head->setObjectName(headlineName);
     head->setAlignment(Qt::AlignCenter);
     head->setWordWrap(true);
     head->setStyleSheet(QStringLiteral("font-size: 15px; color: %1;").arg(mailColor(t.text).name()));
     col->addWidget(head);
+    return col;
+}
+
+QWidget* LettraEmbedScreen::buildSignedOut() {
+    auto* box = new QWidget;
+    box->setObjectName(QStringLiteral("lettra-embed-signed-out"));
+    QVBoxLayout* col = messageColumn(box,
+                                     quilta::tr("Você saiu da sua caixa de e-mail neste computador.",
+                                                "このコンピューターでメールボックスからサインアウトしました。",
+                                                "You are signed out of your mailbox on this computer."),
+                                     QStringLiteral("lettra-embed-signed-out-text"));
     col->addSpacing(12);
     auto* signIn = new QPushButton(L::t(QStringLiteral("auth_signin")), box);
     signIn->setObjectName(QStringLiteral("lettra-embed-sign-in"));
@@ -203,17 +211,7 @@ QWidget* LettraEmbedScreen::buildFailed() {
     const KTokens& t = lettraTheme().tokens;
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("lettra-embed-failed"));
-    auto* col = new QVBoxLayout(box);
-    col->addStretch();
-    auto* pic = new QLabel(box);
-    pic->setPixmap(QPixmap::fromImage(KIcon::image(QStringLiteral("mail"), 44, mailColor(t.muted), devicePixelRatioF())));
-    pic->setAlignment(Qt::AlignCenter);
-    col->addWidget(pic);
-    auto* head = new QLabel(L::t(QStringLiteral("kit_embed_fail")), box);
-    head->setAlignment(Qt::AlignCenter);
-    head->setWordWrap(true);
-    head->setStyleSheet(QStringLiteral("font-size: 15px; color: %1;").arg(mailColor(t.text).name()));
-    col->addWidget(head);
+    QVBoxLayout* col = messageColumn(box, L::t(QStringLiteral("kit_embed_fail")), QString());
     auto* why = new QLabel(errText(AppState::instance().embedError()), box);
     why->setObjectName(QStringLiteral("lettra-embed-why"));
     why->setTextFormat(Qt::PlainText);

@@ -14,6 +14,8 @@
 
 class QStackedWidget;
 
+class QVBoxLayout;
+
 namespace lettra {
 
 
@@ -37,6 +39,7 @@ private:
     QWidget* buildStarting();
     QWidget* buildFailed();
     QWidget* buildSignedOut();
+    QVBoxLayout* messageColumn(QWidget* box, const QString& headline, const QString& headlineName);
 
     LettraHost* host_;
     std::function<void()> onBack_;
