@@ -45,11 +45,14 @@ struct CachedRead {
 };
 
 QCoro::Task<void> readInto(QString path, std::shared_ptr<CachedRead> out) {
+    // Named, not a temporary: GCC 12 destroys a temporary passed to a coroutine inside a
+    // co_await expression twice.
+    std::function<void(const QJsonObject&)> onCached = [out](const QJsonObject&) {
+        ++out->cachedCalls;
+        if (out->starting) out->cachedInsideStart = true;
+    };
     try {
-        out->reply = co_await Api::I().dorvexGetCached(path, [out](const QJsonObject&) {
-            ++out->cachedCalls;
-            if (out->starting) out->cachedInsideStart = true;
-        });
+        out->reply = co_await Api::I().dorvexGetCached(path, std::move(onCached));
     } catch (const ApiException& e) {
         out->error = e.message();
     }

@@ -48,6 +48,9 @@ WhatsNewLayer::~WhatsNewLayer() {
         closing_ = true;
         emit closed();
     }
+    // The content goes while this is still a layer: a dialog that reports its end from its own
+    // destructor reaches handlers that call back into the layer (close(), which does nothing now).
+    delete content_.data();
 }
 
 WhatsNewLayer* WhatsNewLayer::topmost(const QWidget* window) {
