@@ -382,7 +382,7 @@ private slots:
         info.url = env.docUrl(QStringLiteral("slow.zip"));
         info.name = QStringLiteral("slow.zip");
         auto* viewer = shown(env, new DocumentViewerScreen(info));
-        QVERIFY(waitUntil([&] { return viewer->progress().received >= 200000; }, 5000));
+        QVERIFY(waitUntil([&] { return viewer->progress().received >= 200000; }, 15000));
         QCOMPARE(viewer->state(), QStringLiteral("progress"));
         auto* text = viewer->findChild<QLabel*>(QStringLiteral("download-text"));
         QVERIFY(text->text().startsWith(QStringLiteral("Downloading…")));

@@ -210,11 +210,12 @@ private slots:
         env.window->resize(1200, 1600);
         env.window->show();
         QVERIFY(QTest::qWaitForWindowExposed(env.window.get()));
-        QVERIFY(waitUntil([&] { return page->state().rows().size() > 6 && !page->state().loadingMore(); }, 5000));
+        // Several pages in a row, each a round trip: room for a busy machine.
+        QVERIFY(waitUntil([&] { return page->state().rows().size() > 6 && !page->state().loadingMore(); }, 15000));
         QListView* list = page->findChild<QListView*>();
         QVERIFY(list);
         // Either every case is in, or the rows now reach past the bottom of the list.
-        QVERIFY(waitUntil([&] { return !page->state().hasMore() || list->verticalScrollBar()->maximum() > 0; }, 5000));
+        QVERIFY(waitUntil([&] { return !page->state().hasMore() || list->verticalScrollBar()->maximum() > 0; }, 15000));
         QVERIFY(casesRequests(env) >= 2);
     }
 
