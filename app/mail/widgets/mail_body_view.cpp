@@ -175,46 +175,6 @@ MbvSchemeHandler* mbvHandler() {
     return mbvHandlerSlot();
 }
 
-// Covers laid over the mail screens, by their window.
-class MbvCovers : public QObject {
-public:
-    static MbvCovers& I() {
-        static MbvCovers* covers = new MbvCovers(qApp);
-        return *covers;
-    }
-    void add(QWidget* page) {
-        pages_.append(Cover{page, page});
-        page->installEventFilter(this);
-        // A widget says it is destroyed while it still looks alive: it is taken out by its key.
-        connect(page, &QObject::destroyed, this, [this](QObject* gone) {
-            pages_.removeIf([gone](const Cover& c) { return c.key == gone || !c.page; });
-            changed();
-        });
-        changed();
-    }
-    bool covers(const QWidget* window) const {
-        for (const Cover& c : pages_)
-            if (c.page && c.page->isVisible() && c.page->window() == window) return true;
-        return false;
-    }
-    QList<QPointer<MailBodyView>> views;
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Show || e->type() == QEvent::Hide) QTimer::singleShot(0, this, [this] { changed(); });
-        return false;
-    }
-
-private:
-    using QObject::QObject;
-    void changed();
-    struct Cover {
-        const QObject* key;
-        QPointer<QWidget> page;
-    };
-    QList<Cover> pages_;
-};
-
 // A window the page asked for (Ctrl or middle click): its first address goes to the same link
 // handler and the page is thrown away.
 class MbvWindowCatcher : public QWebEnginePage {
@@ -288,19 +248,6 @@ private:
     QPointer<MailBodyView> owner_;
 };
 
-void MbvCovers::changed() {
-    for (qsizetype i = views.size() - 1; i >= 0; --i) {
-        if (views.at(i)) views.at(i)->updateCover();
-        else views.removeAt(i);
-    }
-}
-
-void MailBodyCover::add(QWidget* page) {
-    if (page) MbvCovers::I().add(page);
-}
-
-bool MailBodyCover::covers(const QWidget* window) { return window && MbvCovers::I().covers(window); }
-
 void MailBodyView::prepareProcess() {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
@@ -325,7 +272,7 @@ MailBodyView::MailBodyView(const QString& html, const QString& text, std::functi
     : QWidget(parent), html_(html), text_(text), onMailto_(std::move(onMailto)) {
     setObjectName(QStringLiteral("lettra-body"));
     id_ = QUuid::createUuid().toString(QUuid::Id128);
-    MbvCovers::I().views.append(this);
+    MailBodyCover::watch(this);
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(8);
@@ -600,85 +547,6 @@ QString MailBodyView::wrapDocument(const QString& cleanHtml) {
     return doc;
 }
 
-QString MailBodyView::fitScript() {
-    // Trims empty edges (empty elements before the first and after the last words or content;
-    // a line break between words is never an edge), scales wide content to the width and
-    // reports the height through the document's title (the mail's own title never comes
-    // through the sanitiser).
-    return QStringLiteral(R"JS((function(){
-var SOLID={IMG:1,TABLE:1,HR:1,INPUT:1,BUTTON:1,SVG:1,VIDEO:1,AUDIO:1,OBJECT:1,TEXTAREA:1,SELECT:1};
-var INNER='img,table,hr,input,button,svg,video,audio,object,textarea,select';
-function has(el){
- if(!el||el.nodeType!==1)return true;
- if(SOLID[el.tagName.toUpperCase()])return true;
- try{
-  if(el.querySelector(INNER))return true;
-  if((el.textContent||'').replace(/[\s\u00a0\u3000]/g,'').length)return true;
-  var cs=getComputedStyle(el);
-  if(cs.backgroundImage&&cs.backgroundImage!=='none')return true;
-  if(parseFloat(cs.borderTopWidth)>0)return true;
- }catch(e){}
- return false;
-}
-function words(n){return n.nodeType===3&&(n.nodeValue||'').replace(/[\s\u00a0\u3000]/g,'').length>0;}
-function edge(box,first){
- var n=first?box.firstChild:box.lastChild,i=0;
- while(n&&i<60){
-  var next=first?n.nextSibling:n.previousSibling;
-  if(words(n))return;
-  if(n.nodeType===1&&n.tagName.toUpperCase()!=='STYLE'){
-   if(has(n))return;
-   box.removeChild(n);i++;
-  }
-  n=next;
- }
-}
-function strip(box){edge(box,true);edge(box,false);}
-function only(box){
- var c=null;
- for(var n=box.firstChild;n;n=n.nextSibling){
-  if(words(n))return null;
-  if(n.nodeType===1&&n.tagName.toUpperCase()!=='STYLE'){if(c)return null;c=n;}
- }
- return c;
-}
-function trim(){
- var box=document.getElementById('mgw');
- for(var d=0;box&&d<8;d++){
-  strip(box);
-  var c=only(box);
-  if(!c)break;
-  var t=c.tagName.toUpperCase();
-  if(SOLID[t]||t==='PRE')break;
-  box=c;
- }
-}
-var busy=false,last=-1;
-function fit(){
- var h=0;
- if(busy)return last;
- busy=true;setTimeout(function(){busy=false;},0);
- try{
-  var w=document.getElementById('mgw'),b=document.body,de=document.documentElement;
-  w.style.transform='';w.style.width='';w.style.minWidth='';b.style.height='';
-  var vw=Math.max(de.clientWidth,200);
-  if(w.querySelector('table'))w.style.minWidth='600px';
-  var n=Math.max(w.scrollWidth,b.scrollWidth,vw);
-  if(n>vw+1){var s=vw/n;w.style.width=n+'px';w.style.transform='scale('+s+')';h=Math.ceil(w.scrollHeight*s)+2;}
-  else h=Math.max(b.scrollHeight,w.scrollHeight)+2;
-  b.style.height=h+'px';
-  if(Math.abs(h-last)>1){last=h;document.title=String(h);}
- }catch(e){}
- return last;
-}
-window.__kfit=fit;
-window.addEventListener('resize',fit);
-var imgs=document.images;
-for(var i=0;i<imgs.length;i++){imgs[i].addEventListener('load',fit);imgs[i].addEventListener('error',fit);}
-trim();fit();setTimeout(fit,250);setTimeout(fit,900);
-})();)JS");
-}
-
 void MailBodyView::showDocument() {
     if (!web_ || plainOnly() || crashed_) return;
     bar_->setVisible(!showRemote_ && (clean_.remoteRefs > 0 || remoteSrc().match(html_).hasMatch() || remoteCss().match(html_).hasMatch()));
@@ -835,7 +703,7 @@ void MailBodyView::showEvent(QShowEvent* e) {
 }
 
 void MailBodyView::updateCover() {
-    const bool now = MbvCovers::I().covers(window());
+    const bool now = MailBodyCover::covers(window());
     if (now == covered_) return;
     covered_ = now;
     if (web_ && !plainOnly() && !crashed_) web_->setVisible(!covered_);

@@ -36,12 +36,16 @@ namespace lettra {
 // A page laid over the mail screens (the attachment preview and the like). The web view's
 // surface is drawn above ordinary widgets, so while such a page is shown the bodies of its
 // window hide their web view (keeping its place in the layout).
+class MailBodyView;
+
 class QUILTA_APP_EXPORT MailBodyCover {
 public:
     // `page` covers the bodies of its window while it is visible, until it is destroyed.
     static void add(QWidget* page);
     // Whether a visible cover lies over `window`.
     static bool covers(const QWidget* window);
+    // `view` is told (updateCover) whenever a cover shows, hides or goes.
+    static void watch(MailBodyView* view);
 };
 
 class MailHtmlBrowser;
