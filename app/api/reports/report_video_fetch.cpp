@@ -22,6 +22,15 @@ namespace quilta {
 
 namespace {
 
+// The reply and its manager go from the event loop: the coroutine resumes inside the reply's own
+// "finished" (an abort on cancel emits it at once), and deleting them there pulls the reply out
+// from under the code that is still emitting.
+struct VideoDeleteLater {
+    void operator()(QObject* o) const {
+        if (o) o->deleteLater();
+    }
+};
+
 struct ReportVideoTransfer {
     QFile file;
     qint64 received = 0;
@@ -62,7 +71,7 @@ QCoro::Task<QString> ReportVideoFetch::fetch(QString url, QString name, bool wit
     }
     const QString partPath = target + QString::fromLatin1(".part");
     // A manager of its own: no shared cookie jar, redirects decided here.
-    auto nam = std::make_unique<QNetworkAccessManager>();
+    std::unique_ptr<QNetworkAccessManager, VideoDeleteLater> nam(new QNetworkAccessManager);
     QUrl address(url);
     for (int hop = 0;; ++hop) {
         QNetworkRequest request(address);
@@ -77,7 +86,7 @@ QCoro::Task<QString> ReportVideoFetch::fetch(QString url, QString name, bool wit
         if (!t->file.open(QIODevice::WriteOnly | QIODevice::Truncate, kOwnerOnly)) throw ApiException(0, reportVideoWriteFailed());
         t->file.setPermissions(kOwnerOnly);  // a part file left by an older run
         QNetworkReply* raw = nam->get(request);
-        std::unique_ptr<QNetworkReply> reply(raw);
+        std::unique_ptr<QNetworkReply, VideoDeleteLater> reply(raw);
         QObject::connect(raw, &QNetworkReply::readyRead, raw, [raw, t, progress] {
             const int status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
             if (status != 200 || t->writeFailed) {
