@@ -1,5 +1,6 @@
 // The UI language and the look-ups over tables of the test's own, so every fall-back step is
 // exercised whatever the built-in tables hold.
+#include <list>
 #include "core/text/i18n.h"
 #include "core/text/pref_access.h"
 #include "core/text/text_catalog.h"
@@ -65,7 +66,9 @@ const TextRow moldZhRows[] = {{"{0} of {1} ({2}%)", "{1} 中 {0}（{2}%）"}};
 
 template <std::size_t N>
 const TextTable* table(const TextRow (&rows)[N]) {
-    return new TextTable{rows, N};  // lives for the test process, like the built-in tables
+    // Live for the test process, like the built-in tables, and are freed at its end.
+    static std::list<TextTable> tables;
+    return &tables.emplace_back(TextTable{rows, N});
 }
 
 QHash<QString, TextSources> fixtureSources() {
