@@ -45,8 +45,8 @@ QCoro::Task<void> moreTabsNotice(QWidget*, QString title, QString message) {
     co_return;
 }
 
-// Runs the deletion to its end, then sets the flag.
-QCoro::Task<void> deleteAndMark(QPointer<SettingsScreen> screen, bool* done) {
+// Runs the deletion to its end, then sets the flag (shared: the run may outlive a failed test).
+QCoro::Task<void> deleteAndMark(QPointer<SettingsScreen> screen, std::shared_ptr<bool> done) {
     co_await settingsDeleteAccount(screen);
     *done = true;
 }
@@ -266,8 +266,8 @@ private slots:
         deletion_.canDelete = QJsonValue(false);
         deletion_.refusal = QStringLiteral("Transfer the company first.");
         SettingsScreen* screen = openTab(QStringLiteral("account"));
-        bool done = false;
-        fireAndForget(deleteAndMark(QPointer<SettingsScreen>(screen), &done));
+        const auto done = std::make_shared<bool>(false);
+        fireAndForget(deleteAndMark(QPointer<SettingsScreen>(screen), done));
         QAbstractButton* ok = nullptr;
         QVERIFY(waitUntil([&] { return (ok = env_->window->findChild<QAbstractButton*>(QStringLiteral("loc-notice-ok"))) != nullptr; }, 3000));
         QCOMPARE(ok->text(), button);
@@ -279,7 +279,7 @@ private slots:
         for (TextBlock* t : env_->window->findChildren<TextBlock*>()) titled |= t->text() == title;
         QVERIFY(titled);
         ok->click();
-        QVERIFY(waitUntil([&] { return done; }, 3000));
+        QVERIFY(waitUntil([&] { return *done; }, 3000));
         QVERIFY(!Session::I().token().isEmpty());
     }
 
