@@ -16,11 +16,14 @@
 #include "core/text/app_lang.h"
 #include "screens/shell/navigator.h"
 #include "support/test_registry.h"
+#include "widgets/escape_layers.h"
 #include "widgets/gallery.h"
 #include "widgets/overlay.h"
 #include "widgets/ui_style.h"
 
+#include <QtGui/QShortcut>
 #include <QtTest/QtTest>
+#include <QtWidgets/QApplication>
 
 using namespace quilta;
 using namespace quilta::test;
@@ -175,27 +178,59 @@ private slots:
         navigatorKey().attach(nullptr);
     }
 
-    // The audio sheet closed with Escape: the very next click on End hangs up (through the
-    // window, as a pointer's click is routed).
-    void afterEscapeOnTheAudioSheetEndHangsUpAtOnce() {
+    // The audio sheet closed with Escape: the very next click on End hangs up, or on Microphone
+    // mutes (through the window, as a pointer's click is routed). With a window-wide Escape
+    // shortcut, as the desktop shell has, Escape still reaches the sheet rather than dying on the
+    // way, so the click never lands on a sheet left open.
+    void afterEscapeOnTheAudioSheetTheFirstClickActs_data() {
+        QTest::addColumn<bool>("windowEscape");
+        QTest::addColumn<bool>("end");
+        QTest::newRow("End") << false << true;
+        QTest::newRow("Microphone") << false << false;
+        QTest::newRow("End, window Escape shortcut") << true << true;
+        QTest::newRow("Microphone, window Escape shortcut") << true << false;
+    }
+    void afterEscapeOnTheAudioSheetTheFirstClickActs() {
+        QFETCH(bool, windowEscape);
+        QFETCH(bool, end);
         CallScreenWorld world;
         QWidget window;
         window.resize(800, 600);
         navigatorKey().attach(&window);
+        int shellEscapes = 0;
+        if (windowEscape) {
+            auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), &window);
+            connect(escape, &QShortcut::activated, &window, [&window, &shellEscapes] {
+                ++shellEscapes;
+                EscapeLayers::dispatch(&window);
+            });
+        }
         world.placed(false);
         world.controller->engine.set(CallEngineState{});
         auto* screen = new CallSessionScreen(*world.controller, &world.desktop, &window);
         screen->setGeometry(window.rect());
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
         QWindow* handle = window.windowHandle();
         const auto centre = [&window](QWidget* w) { return w->mapTo(&window, w->rect().center()); };
         QTest::mouseClick(handle, Qt::LeftButton, {}, centre(screen->audioButton()));
         QTRY_VERIFY(Overlay::topmost(&window));
+        QTRY_VERIFY(QApplication::focusWidget() && Overlay::topmost(&window)->isAncestorOf(QApplication::focusWidget()));
         QTest::keyClick(handle, Qt::Key_Escape);
         QTRY_VERIFY(!Overlay::topmost(&window));
-        QTest::mouseClick(handle, Qt::LeftButton, {}, centre(screen->endButton()));
-        QTRY_VERIFY_WITH_TIMEOUT(!world.controller->active.value(), 2000);
+        QVERIFY(!QApplication::activePopupWidget());
+        QVERIFY(!QWidget::mouseGrabber());
+        if (end) {
+            QTest::mouseClick(handle, Qt::LeftButton, {}, centre(screen->endButton()));
+            QTRY_VERIFY_WITH_TIMEOUT(!world.controller->active.value(), 2000);
+        } else {
+            QVERIFY(!world.controller->muted.value());
+            QTest::mouseClick(handle, Qt::LeftButton, {}, centre(screen->micButton()));
+            QTRY_VERIFY_WITH_TIMEOUT(world.controller->muted.value(), 2000);
+            QVERIFY(world.controller->active.value());
+        }
+        if (windowEscape) QCOMPARE(shellEscapes, 0);  // the sheet took it first
         navigatorKey().attach(nullptr);
     }
 

@@ -37,6 +37,30 @@ QString mediaRenderDir() {
     return dir;
 }
 
+// The painter warnings written while it lives (other lines go on to the previous handler).
+struct PainterWarnings {
+    static QStringList& lines() {
+        static QStringList l;
+        return l;
+    }
+    static QtMessageHandler& previous() {
+        static QtMessageHandler h = nullptr;
+        return h;
+    }
+    static void handler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (message.contains(QLatin1String("QPainter")) || message.contains(QLatin1String("save/restore")) ||
+            message.contains(QLatin1String("Painter not active")))
+            lines() << message;
+        else if (previous())
+            previous()(type, context, message);
+    }
+    PainterWarnings() {
+        lines().clear();
+        previous() = qInstallMessageHandler(&PainterWarnings::handler);
+    }
+    ~PainterWarnings() { qInstallMessageHandler(previous()); }
+};
+
 }  // namespace
 
 class ChatMediaTest : public QObject {
@@ -187,6 +211,37 @@ private slots:
         shoot(QStringLiteral("media-conversation-800x600-links"));
         view()->scrollToKey(keyOfBody("Clip from this morning"));
         shoot(QStringLiteral("media-conversation-800x600-videos"));
+    }
+
+    // Scrolling through pictures, albums, videos (one of them playing in its live card), files and
+    // link media, down and up again and at two window sizes: every frame is painted by one
+    // painter at a time, with its saves and restores paired.
+    void scrollingMediaPaintsWithOnePainter() {
+        MediaAutoDownload::I().apply(QJsonObject{{"conversations", QJsonObject{{"204", "on"}}}});
+        QVERIFY(openRoom(kLibrary, 1280, 800));
+        QVERIFY(waitUntil([this] { return e().linkPreviews.value().size() >= 4; }, 8000));
+        const QString clip = keyOfBody("Clip from this morning");
+        QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, *pointOf(clip, RowHit::Kind::VideoPlay));
+        VideoMessageCard* card = nullptr;
+        QVERIFY(waitUntil([&] { return (card = qobject_cast<VideoMessageCard*>(view()->embedWidget(clip))) != nullptr; }, 5000));
+        QVERIFY(waitUntil([&] { return card->isPlaying() || card->player(); }, 15000));
+        PainterWarnings warnings;
+        for (const QSize size : {QSize(1280, 800), QSize(800, 600)}) {
+            room_->resize(size);
+            settle();
+            QScrollBar* bar = view()->verticalScrollBar();
+            const int step = std::max(1, view()->viewport()->height() / 3);
+            for (int pass = 0; pass < 2; ++pass) {
+                bar->setValue(pass == 0 ? bar->minimum() : bar->maximum());
+                for (int guard = 0; guard < 400; ++guard) {
+                    room_->repaint();  // paints now, the live cards with the rows
+                    settle();
+                    if (pass == 0 ? bar->value() >= bar->maximum() : bar->value() <= bar->minimum()) break;
+                    bar->setValue(bar->value() + (pass == 0 ? step : -step));
+                }
+            }
+        }
+        QVERIFY2(warnings.lines().isEmpty(), qPrintable(warnings.lines().mid(0, 5).join(QLatin1Char('\n'))));
     }
 
     void gatedVideoWaitsForTheUser() {

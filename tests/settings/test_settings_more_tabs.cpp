@@ -1,6 +1,7 @@
 // The Notifications, Account & privacy and About tabs: the notification-types requests, the
 // account notices page on this desktop, sign-out (also offline), the deletion table, the update
 // row by state, the version line; and renders of the three tabs.
+#include "core/base/fire_and_forget.h"
 #include "core/net/session.h"
 #include "desktop/desktop_updater.h"
 #include "desktop/help_wiki.h"
@@ -42,6 +43,12 @@ QCoro::Task<bool> moreTabsConfirm(QWidget*, QString title, QString message, QStr
 QCoro::Task<void> moreTabsNotice(QWidget*, QString title, QString message) {
     gDialogs->notices.append(title + QStringLiteral(" | ") + message);
     co_return;
+}
+
+// Runs the deletion to its end, then sets the flag (shared: the run may outlive a failed test).
+QCoro::Task<void> deleteAndMark(QPointer<SettingsScreen> screen, std::shared_ptr<bool> done) {
+    co_await settingsDeleteAccount(screen);
+    *done = true;
 }
 
 ChatUser moreTabsUser(const QString& email) {
@@ -237,6 +244,43 @@ private slots:
             QCOMPARE(posts.first().queryValue(QStringLiteral("ui_lang")), QStringLiteral("en"));
         }
         if (!signedOut) QVERIFY(!screen->busy());
+    }
+
+    // The refusal is the account notice itself (not the location one): the information glyph and
+    // a button in the app's language.
+    void refusalNoticeInTheAppLanguage_data() {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("en") << "en" << "OK" << "Delete account";
+        QTest::newRow("pt") << "pt" << "Entendi" << "Excluir conta";
+        QTest::newRow("ja") << "ja" << "OK" << "アカウントの削除";
+        QTest::newRow("es") << "es" << "Aceptar" << "Eliminar cuenta";
+    }
+    void refusalNoticeInTheAppLanguage() {
+        QFETCH(QString, lang);
+        QFETCH(QString, button);
+        QFETCH(QString, title);
+        AppLang::set(lang);
+        resetSettingsAccountDialogs();
+        deletion_.canDelete = QJsonValue(false);
+        deletion_.refusal = QStringLiteral("Transfer the company first.");
+        SettingsScreen* screen = openTab(QStringLiteral("account"));
+        const auto done = std::make_shared<bool>(false);
+        fireAndForget(deleteAndMark(QPointer<SettingsScreen>(screen), done));
+        QAbstractButton* ok = nullptr;
+        QVERIFY(waitUntil([&] { return (ok = env_->window->findChild<QAbstractButton*>(QStringLiteral("loc-notice-ok"))) != nullptr; }, 3000));
+        QCOMPARE(ok->text(), button);
+        QWidget* glyph = env_->window->findChild<QWidget*>(QStringLiteral("loc-notice-icon"));
+        QVERIFY(glyph);
+        QCOMPARE(glyph->property("glyph").toString(), QStringLiteral("info_outline"));
+        QVERIFY(env_->window->findChild<QWidget*>(QStringLiteral("loc-notice"))->findChildren<TextBlock*>().size() >= 2);
+        bool titled = false;
+        for (TextBlock* t : env_->window->findChildren<TextBlock*>()) titled |= t->text() == title;
+        QVERIFY(titled);
+        ok->click();
+        QVERIFY(waitUntil([&] { return *done; }, 3000));
+        QVERIFY(!Session::I().token().isEmpty());
     }
 
     void deletionCheckFails() {

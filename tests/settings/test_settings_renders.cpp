@@ -87,6 +87,19 @@ private slots:
         QVERIFY(env_->window->grab().save(settingsShot(QStringLiteral("settings-general-ja-large"))));
     }
 
+    // Portuguese at the large text size: the side list's long labels wrap between words.
+    void sideListInPortugueseLarge() {
+        AppLang::set(QStringLiteral("pt"));
+        TextScale::set(1.15);
+        auto* screen = env_->show(new SettingsScreen(env_->engine()), QSize(1280, 800));
+        screen->tabs()->select(2);
+        env_->settle();
+        auto* item = env_->find<QWidget>(QStringLiteral("vareno-settings-side-storage"));
+        QVERIFY(item);
+        QVERIFY(env_->window->grab().save(settingsShot(QStringLiteral("settings-storage-pt-large"))));
+        QVERIFY(item->grab().save(settingsShot(QStringLiteral("settings-side-storage-pt-large"))));
+    }
+
     void pickerMenuOpen() {
         env_->show(new SettingsScreen(env_->engine()), QSize(1280, 800));
         auto* picker = env_->find<VarenoLangPicker>(QStringLiteral("global-translate-target"));

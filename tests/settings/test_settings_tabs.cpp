@@ -2,6 +2,7 @@
 // first selection, the selection carried across a layout switch, pages kept alive in the narrow
 // layout and built afresh in the side layout, the clamp when the host drops tabs, and the tab
 // controller kept or replaced.
+#include "kits/settings/settings_kit_look.h"
 #include "kits/settings/vareno_settings_tabs.h"
 #include "support/test_registry.h"
 
@@ -213,6 +214,32 @@ private slots:
         f.setTabs({});
         QCOMPARE(f.index(), 0);
         QCOMPARE(f.layoutMode(), VarenoSettingsTabs::Layout::None);
+    }
+
+    // A side item's label breaks between words (a larger text size or a longer language must not
+    // cut "Armazenamento e dados" into "Armazenamento e d" / "ados"); only a word longer than the
+    // line is cut.
+    void sideLabelsBreakBetweenWords_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("fitting");  // the text just fitting the line
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("between words") << "Armazenamento e dados" << "Armazenamento e d" << QStringList{"Armazenamento e", "dados"};
+        QTest::newRow("fits") << "Sobre" << "Sobre" << QStringList{"Sobre"};
+        QTest::newRow("one long word") << "Armazenamento" << "Armazen" << QStringList{};
+    }
+    void sideLabelsBreakBetweenWords() {
+        QFETCH(QString, text);
+        QFETCH(QString, fitting);
+        QFETCH(QStringList, lines);
+        const QFont font = settingskit::font(14 * 1.15, 700);
+        const double width = QFontMetricsF(font).horizontalAdvance(fitting) + 1;
+        const QStringList got = settingsKitWrappedLines(font, text, width);
+        if (!lines.isEmpty()) {
+            QCOMPARE(got, lines);
+        } else {
+            QVERIFY2(got.size() >= 2, qPrintable(got.join('|')));
+            QCOMPARE(got.join(QString()), text);
+        }
     }
 };
 

@@ -17,6 +17,23 @@ namespace quilta {
 
 using settingskit::SettingsKitLook;
 
+QStringList settingsKitWrappedLines(const QFont& font, const QString& text, double width) {
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QStringList lines;
+    while (true) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) break;
+        line.setLineWidth(std::max(1.0, width));
+        lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    return lines;
+}
+
 namespace {
 
 constexpr int kTabBarHeight = 46;
@@ -51,21 +68,7 @@ void settingsKitScrollLook(QScrollArea* area) {
 
 // Wrapped height of a text in a width.
 double settingsKitWrappedHeight(const QFont& font, const QString& text, double width) {
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    double h = 0;
-    while (true) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid()) break;
-        line.setLineWidth(std::max(1.0, width));
-        line.setPosition(QPointF(0, h));
-        h += line.height();
-    }
-    layout.endLayout();
-    return h;
+    return settingsKitWrappedLines(font, text, width).size() * QFontMetricsF(font).height();
 }
 
 // One tab of the narrow layout's bar: icon, a gap of 6, the label; the indicator under the label.
@@ -222,9 +225,17 @@ protected:
                                 iconColor, kSideIcon);
         const double x = kSideItemPadX + kSideIcon + kSideIconGap;
         const QRectF textBox(x, kSideItemPadY, width() - x - kSideItemPadX, height() - 2 * kSideItemPadY);
-        p.setFont(sideLabelFont(on));
+        // The lines the height was measured with, centred as a block.
+        const QFont font = sideLabelFont(on);
+        const QStringList lines = settingsKitWrappedLines(font, text(), textBox.width());
+        const double lineH = QFontMetricsF(font).height();
+        double y = textBox.top() + (textBox.height() - lines.size() * lineH) / 2;
+        p.setFont(font);
         p.setPen(labelColor);
-        p.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWrapAnywhere | Qt::TextWordWrap, text());
+        for (const QString& line : lines) {
+            p.drawText(QRectF(textBox.left(), y, textBox.width(), lineH), Qt::AlignLeft | Qt::AlignVCenter, line);
+            y += lineH;
+        }
     }
     void enterEvent(QEnterEvent* e) override {
         update();

@@ -69,6 +69,10 @@ private:
     QWidget* body_;
 };
 
+// The lines of a side item's label in a width: broken between words, a word longer than the line
+// cut where it must be.
+QUILTA_APP_EXPORT QStringList settingsKitWrappedLines(const QFont& font, const QString& text, double width);
+
 // The frame's sizes and first tab.
 struct QUILTA_APP_EXPORT VarenoSettingsTabsOptions {
     std::optional<QString> initialId;
