@@ -48,8 +48,13 @@ public:
     LoginScreen* loginScreen() const;
     HomeShell* shell() const;
 
+    // Keys go to the active window, as they do on a desktop: the window is made active again when
+    // something took that away (a window of the system over it).
+    void activate();
     // Escape as typed on the keyboard, to the widget holding the focus (the window otherwise).
-    void pressEscape();
+    void pressEscape() { pressKey(Qt::Key_Escape); }
+    // A key as typed on the keyboard, likewise.
+    void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = {});
     // Presses Escape until nothing is open over the panes (at most `times`); whether it settled.
     bool settle(int times = 8);
     // What is open over the panes, for a failure message.
@@ -74,6 +79,9 @@ public:
     static bool busy(QWidget* root);
     // The number of visible labels with text (a page that shows something).
     static int texts(QWidget* root);
+    // Whether a view shows something: a few texts, a filled list, or a conversation with its
+    // messages (the conversation paints them itself).
+    static bool hasContent(QWidget* root);
     // What a page shows that says it failed or is not there (the texts, empty when fine).
     static QStringList failures(QWidget* root);
     // Saves a picture of the window for a look (QUILTA_RENDER_DIR, default /tmp/quilta-tour).
