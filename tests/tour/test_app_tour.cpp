@@ -2,7 +2,8 @@
 // person uses. It signs in through the sign-in page, then opens every entry of the rail (wide
 // window) and of the drawer (narrow window), checks that each page shows its content, opens one
 // item of each list and checks that the item shows its content, and checks that Escape closes
-// only the innermost layer (a menu over the page, the item, the emoji popover of a conversation);
+// only the innermost layer (a menu over the page, the item, the emoji popover of a conversation, a
+// video in full screen, where Space toggles playback);
 // in the narrow layout each opened item is left once by each way back (back arrow, Alt+Left,
 // Escape) to the list it came from. It signs out and in again, and lets the server forget the
 // session (as a restart does), each time checking that the rail and the drawer fill again and the
@@ -14,7 +15,12 @@
 
 #include "kits/settings/vareno_settings_tabs.h"
 #include "screens/home/shell_panes.h"
+#include "screens/chat/chat_room_screen.h"
+#include "screens/chat/message_list_model.h"
+#include "screens/chat/message_list_view.h"
+#include "screens/home/lists/home_list_models.h"
 #include "screens/shell/navigator.h"
+#include "widgets/media/fullscreen_video_screen.h"
 #include "core/base/fire_and_forget.h"
 #include "support/test_registry.h"
 #include "widgets/controls.h"
@@ -24,6 +30,7 @@
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QScrollBar>
 
 using namespace quilta;
 using namespace quilta::test;
@@ -543,6 +550,73 @@ private slots:
         QVERIFY(chats);
         TourWorld::click(chats);
         QVERIFY(waitFor([shell] { return shell->tab() == HomeTab::chats; }));
+    }
+
+    // A video of a conversation in full screen: Space toggles playback, Escape goes back to the
+    // conversation and nothing else closes.
+    void fullscreenVideo() {
+        w().resize(1280, 800);
+        QVERIFY2(w().settle(), qPrintable(w().openThings()));
+        HomeShell* shell = w().shell();
+        TourWorld::click(shell->rail()->entry(QStringLiteral("rail-chats")));
+        QVERIFY(waitFor([shell] { return shell->tab() == HomeTab::chats; }));
+        constexpr qint64 kMediaLibrary = 204;  // the demo's group with videos
+        QWidget* lists = shell->listFor(HomeTab::chats);
+        QAbstractItemView* list = nullptr;
+        QModelIndex row;
+        QVERIFY(waitFor([&] {
+            for (QAbstractItemView* v : TourWorld::filledLists(lists))
+                for (int i = 0; i < v->model()->rowCount(); ++i)
+                    if (v->model()->index(i, 0).data(HomeIdRole).toLongLong() == kMediaLibrary) {
+                        list = v;
+                        row = v->model()->index(i, 0);
+                        return true;
+                    }
+            return false;
+        }));
+        list->scrollTo(row);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
+        ChatRoomScreen* room = nullptr;
+        QVERIFY(waitFor([&] {
+            for (ChatRoomScreen* r : w().window()->findChildren<ChatRoomScreen*>())
+                if (r->isVisible() && r->conversationId() == kMediaLibrary && r->listModel()->rowCount() > 0) room = r;
+            return room != nullptr;
+        }));
+        // Up through the conversation to a video with its full-screen button.
+        QAbstractButton* full = nullptr;
+        QScrollBar* bar = room->listView()->verticalScrollBar();
+        for (int step = 0; step < 40 && !full; ++step) {
+            pumpEvents(3);
+            for (QWidget* card : shownMatches(room, QStringLiteral("VideoMessageCard"))) {
+                auto* b = card->findChild<QAbstractButton*>(QStringLiteral("video-fullscreen"));
+                if (b && b->isVisible() && room->listView()->viewport()->rect().contains(
+                                               b->mapTo(room->listView()->viewport(), b->rect().center())))
+                    full = b;
+            }
+            if (!full) bar->setValue(bar->value() - bar->pageStep() / 2);
+        }
+        QVERIFY2(full, "no video in the conversation");
+        const int root = w().rootDepth();
+        w().activate();
+        TourWorld::click(full);
+        FullscreenVideoScreen* page = nullptr;
+        QVERIFY2(waitFor([&] {
+            page = w().window()->findChild<FullscreenVideoScreen*>();
+            return page && page->isVisible() && page->player() && page->player()->playbackState() == QMediaPlayer::PlayingState;
+        }, 30000), "the video did not play in full screen");
+        QPointer<FullscreenVideoScreen> shown(page);
+        QPointer<QMediaPlayer> player = page->player();
+        w().shot(QStringLiteral("video-fullscreen"));
+        w().pressKey(Qt::Key_Space);
+        QVERIFY2(waitFor([&] { return player && player->playbackState() != QMediaPlayer::PlayingState; }, 5000), "Space did not pause");
+        w().pressKey(Qt::Key_Space);
+        QVERIFY2(waitFor([&] { return player && player->playbackState() == QMediaPlayer::PlayingState; }, 5000), "Space did not play again");
+        w().pressEscape();
+        QVERIFY2(waitFor([&] { return !shown; }, 5000), "Escape left the full-screen video open");
+        QVERIFY(room->isVisible());
+        QCOMPARE(DesktopPane::I().selectedId().value(), std::optional<qint64>(kMediaLibrary));
+        QCOMPARE(w().rootDepth(), root);
+        if (player) player->pause();
     }
 
     // Signing out from the drawer and in again: the rail and the drawer fill again.
