@@ -21,6 +21,7 @@
 #include "screens/shell/engine_wiring.h"
 #include "screens/shell/quilta_whats_new.h"
 #include "screens/sign_in/login_screen.h"
+#include "support/wait_until.h"
 #include "widgets/overlay.h"
 
 #include <QtWidgets/QAbstractItemView>
@@ -29,9 +30,9 @@
 
 namespace quilta::test {
 
-// Waits until `done` holds, processing events (the app's own network, timers and paints);
-// whether it held within `ms`.
-inline bool waitFor(const std::function<bool()>& done, int ms = 15000) { return spin(done, ms); }
+// Waits until `done` holds, running the event loop (the app's own network, timers and paints);
+// whether it held within `ms` (more on a slower build, through QUILTA_TEST_WAIT_SCALE).
+inline bool waitFor(const std::function<bool()>& done, int ms = 15000) { return waitUntil(done, ms); }
 
 class TourWorld {
 public:
