@@ -2,12 +2,11 @@
 // person uses. It signs in through the sign-in page, then opens every entry of the rail (wide
 // window) and of the drawer (narrow window), checks that each page shows its content, opens one
 // item of each list and checks that the item shows its content, and checks that Escape closes
-// only the innermost layer (a menu over the page, the item, the emoji popover of a conversation, a
-// video in full screen, where Space toggles playback);
-// in the narrow layout each opened item is left once by each way back (back arrow, Alt+Left,
-// Escape) to the list it came from. It signs out and in again, and lets the server forget the
-// session (as a restart does), each time checking that the rail and the drawer fill again and the
-// tour still passes.
+// only the innermost layer: a menu over the page, the item, the emoji popover of a conversation,
+// a video in full screen (where Space toggles playback). In the narrow layout each opened item is
+// left once by each way back (back arrow, Alt+Left, Escape) to the list it came from. It signs
+// out and in again, and lets the server forget the session (as a restart does), each time
+// checking that the rail and the drawer fill again and the tour still passes.
 //
 // The destinations are one table (destinations()): a new module is one row, its item and the way
 // it is recognised are columns of that row.
