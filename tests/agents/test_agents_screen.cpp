@@ -13,6 +13,7 @@
 #include "support/wait_until.h"
 #include "widgets/app_bar.h"
 #include "widgets/controls.h"
+#include "widgets/escape_layers.h"
 
 #include <QtCore/QDir>
 #include <QtTest/QtTest>
@@ -161,6 +162,21 @@ private slots:
         QCOMPARE(s.room()->objectName(), QString("agent-room-301"));
         QVERIFY(row("agent-row-9")->highlighted());
         QCOMPARE(s.listColumn()->width(), AgentsScreen::kListWidth);
+    }
+
+    // Escape closes the conversation shown beside the list before anything else (the page stays);
+    // with none shown it is not the page's.
+    void escapeClosesTheRoomFirst() {
+        AgentsScreen& s = build(1000);
+        emit row("agent-row-9")->tapped();
+        QCoreApplication::processEvents();
+        QVERIFY(s.room());
+        QVERIFY(EscapeLayers::dispatch(s.window()));
+        QVERIFY(!s.selectedId());
+        QVERIFY(!s.room());
+        QVERIFY(!row("agent-row-9")->highlighted());
+        QCOMPARE(nav_->depth(), 1);
+        QVERIFY(!EscapeLayers::dispatch(s.window()));
     }
 
     // The choice survives a narrowing and shows again when the page widens.

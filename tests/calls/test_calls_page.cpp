@@ -14,6 +14,7 @@
 #include "screens/shell/navigator.h"
 #include "support/fake_call_history.h"
 #include "support/test_registry.h"
+#include "widgets/escape_layers.h"
 #include "support/wait_until.h"
 #include "widgets/controls.h"
 #include "widgets/gallery.h"
@@ -332,6 +333,26 @@ private slots:
             QCOMPARE(r.queryValue(QStringLiteral("conversation_id")), QStringLiteral("101"));
             QCOMPARE(r.queryValue(QStringLiteral("limit")), QStringLiteral("50"));
         }
+    }
+
+    // Escape in the wide page closes the detail beside the list first (the page stays, nothing
+    // is selected, the placeholder is back); with nothing selected it is not the page's.
+    void escapeClosesTheDetailFirst() {
+        CallsPageWorld w;
+        w.seedDemo();
+        auto page = shownPage();
+        QVERIFY(waitUntil([&] { return w.history.seenWrites() == 1 && page->model()->rowCount() == 3; }, 5000));
+        QVERIFY(!EscapeLayers::dispatch(page.get()));
+        page->selectRow(0);
+        QVERIFY(waitUntil([&] { return page->detail() && page->detail()->isVisible(); }, 5000));
+        QVERIFY(EscapeLayers::dispatch(page.get()));
+        QVERIFY(!page->state()->selected());
+        QVERIFY(!page->detail());
+        QVERIFY(page->detailPlaceholder()->isVisible());
+        QVERIFY(!page->model()->index(0).data(CallsListModel::SelectedRole).toBool());
+        QVERIFY(!EscapeLayers::dispatch(page.get()));
+        page->selectRow(1);  // a detail again after it was closed
+        QVERIFY(waitUntil([&] { return page->detail() && page->detail()->isVisible(); }, 5000));
     }
 
     // Narrow: selecting pushes "Call details"; its contact history pages on while it is shown.

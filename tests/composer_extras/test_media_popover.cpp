@@ -6,7 +6,9 @@
 #include "screens/chat/composer/emoji_picker.h"
 #include "support/test_registry.h"
 #include "widgets/controls.h"
+#include "widgets/escape_layers.h"
 
+#include <QtGui/QShortcut>
 #include <QtWidgets/QLabel>
 
 using namespace quilta;
@@ -129,6 +131,64 @@ private slots:
         QCOMPARE(env.composer->text(), QString("😸"));
         QVERIFY(picker->searchField()->hasFocus());
         QVERIFY(env.composer->panelOpen());
+    }
+
+    // Opened by the mouse, the popover takes the keyboard: typing goes into its search and an
+    // emoji picked from the results lands at the composer's caret while the focus stays in the
+    // search. An emoji picked from the grid without a search hands the focus back to the field,
+    // its caret just after the emoji. Escape typed in the search closes the popover and nothing
+    // else (the window's own Escape is not used), and the field gets the focus with its caret.
+    void keyboardFocus_data() {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QString>("emoji");
+        QTest::newRow("picked from the grid") << QString() << QStringLiteral("😀");
+        QTest::newRow("picked from a search") << QStringLiteral("cat") << QStringLiteral("😸");
+    }
+    void keyboardFocus() {
+        QFETCH(QString, search);
+        QFETCH(QString, emoji);
+        ExtrasEnv env;
+        QVERIFY(env.open());
+        int windowEscapes = 0;
+        auto* shellEscape = new QShortcut(QKeySequence(Qt::Key_Escape), &env.base.window);
+        shellEscape->setContext(Qt::WindowShortcut);
+        QObject::connect(shellEscape, &QShortcut::activated, &env.base.window, [&env, &windowEscapes] {
+            if (!EscapeLayers::dispatch(&env.base.window)) ++windowEscapes;
+        });
+        ComposerField* field = env.composer->field();
+        field->setFocus();
+        QTest::keyClicks(field, "Hello world");
+        QTextCursor caret = field->textCursor();
+        caret.setPosition(5);
+        field->setTextCursor(caret);
+
+        QVERIFY(env.openPanel());
+        EmojiPickerView* picker = env.panel()->emojiPicker();
+        QCOMPARE(QApplication::focusWidget(), picker->searchField());
+        const auto typed = [](const QString& text) { QTest::keyClicks(QApplication::focusWidget(), text); };
+        typed(search);
+        QCOMPARE(picker->searchField()->text(), search);
+        QCOMPARE(env.composer->text(), QString("Hello world"));
+
+        EmojiGrid* grid = search.isEmpty() ? picker->grid() : picker->results();
+        QVERIFY(waitUntil([&] { return grid->cellRect(emoji).isValid(); }, 3000));
+        QTest::mouseClick(grid, Qt::LeftButton, {}, grid->cellRect(emoji).center());
+        QCOMPARE(env.composer->text(), "Hello" + emoji + " world");
+        QVERIFY(env.composer->panelOpen());
+        const int after = int(5 + emoji.size());
+        if (search.isEmpty()) {
+            QVERIFY(field->hasFocus());
+        } else {
+            QVERIFY(picker->searchField()->hasFocus());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QVERIFY(!env.composer->panelOpen());
+            QVERIFY(!env.composer->popover());
+            QVERIFY(field->hasFocus());
+            QCOMPARE(windowEscapes, 0);
+        }
+        QCOMPARE(field->textCursor().position(), after);
+        typed("!");
+        QCOMPARE(env.composer->text(), "Hello" + emoji + "! world");
     }
 
     // A fresh panel each opening: emoji page, category "", empty search.

@@ -5,6 +5,8 @@
 #include "widgets/adaptive_menu.h"
 #include "widgets/escape_layers.h"
 
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
@@ -164,6 +166,66 @@ private slots:
         QTest::keyClick(&f.window, Qt::Key_Escape);
         QCOMPARE(closed, 1);
         QCOMPARE(f.root->depth(), 1);
+    }
+
+    // Alt+Left, typed wherever the focus is in the window, goes back one step: a pushed page of
+    // the application, then a page pushed inside the page over the chat area, then (narrow) that
+    // page itself, back to the list; in the wide layout the page stays. It does nothing while a
+    // menu is open.
+    void altLeftGoesBack_data() {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<bool>("wide");
+        QTest::newRow("a text field, narrow") << "field" << false;
+        QTest::newRow("a list, narrow") << "list" << false;
+        QTest::newRow("nothing in particular, narrow") << "" << false;
+        QTest::newRow("a text field, wide") << "field" << true;
+    }
+    void altLeftGoesBack() {
+        QFETCH(QString, focus);
+        QFETCH(bool, wide);
+        DesktopTestEnv env;
+        ShellFixture f;
+        auto* base = f.root->first();
+        auto* field = new QLineEdit(base);
+        auto* list = new QListWidget(base);
+        list->addItems({QStringLiteral("one"), QStringLiteral("two")});
+        list->move(0, 60);
+        f.window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        DesktopPane& pane = DesktopPane::I();
+        pane.wide = wide;
+        Routes::openSettings();
+        const PanePageRef page = pane.page().value();
+        QVERIFY(page);
+        DesktopPageArea area(page, wide);
+        push(page->view, new QWidget(), QStringLiteral("settings/notifications"));
+        f.root->push(new QWidget(), QStringLiteral("pushed"));
+        const auto altLeft = [&] {
+            QWidget* target = focus == QLatin1String("field") ? static_cast<QWidget*>(field)
+                              : focus == QLatin1String("list") ? static_cast<QWidget*>(list)
+                                                               : f.shell->findChild<QWidget*>(QStringLiteral("focus-holder"));
+            target->setFocus();
+            QTest::keyClick(target, Qt::Key_Left, Qt::AltModifier);
+        };
+        MenuEntry first;
+        first.id = QStringLiteral("a");
+        first.label = QStringLiteral("First");
+        auto menu = showAdaptiveMenu(f.root->top(), {first});
+        QVERIFY(QTest::qWaitFor([&f] { return Overlay::topmost(&f.window) != nullptr; }, 3000));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left, Qt::AltModifier);
+        QCOMPARE(f.root->depth(), 2);  // the menu holds the keys
+        Overlay::topmost(&f.window)->close();
+        QVERIFY(QTest::qWaitFor([&menu] { return menu.isReady(); }, 3000));
+
+        altLeft();
+        QCOMPARE(f.root->depth(), 1);
+        QCOMPARE(area.navigator()->depth(), 2);
+        altLeft();
+        QCOMPARE(area.navigator()->depth(), 1);
+        QCOMPARE(pane.page().value(), page);
+        altLeft();
+        QCOMPARE(pane.page().value(), wide ? page : PanePageRef());
+        if (wide) QVERIFY(!f.shell->back());
     }
 
     void textSizeKeys_data() {

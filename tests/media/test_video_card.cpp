@@ -10,12 +10,14 @@
 #include "widgets/media/media_parts.h"
 #include "widgets/media/video_frame_image.h"
 #include "widgets/media/video_texts.h"
+#include "widgets/escape_layers.h"
 #include "widgets/overlay.h"
 
 #include <QtMultimedia/QMediaPlayer>
 #include <QtMultimedia/QVideoFrame>
 #include <QtMultimedia/QVideoFrameFormat>
 #include <QtMultimedia/QVideoSink>
+#include <QtGui/QShortcut>
 #include <QtTest/QtTest>
 #include <QtWidgets/QLabel>
 
@@ -372,6 +374,62 @@ private slots:
         QVERIFY(card->isPlaying());
         const qint64 at = card->player()->position();
         QVERIFY(waitUntil([card, at] { return card->player()->position() > at; }, 5000));
+    }
+
+    // The keys as a person types them in the assembled window: they go to whatever holds the
+    // focus after a click on the page's parts, and the window has the shell's Escape (a window
+    // shortcut that asks the open layers first). Space toggles playback, Escape goes back to the
+    // card, and the window's own Escape is not used.
+    void fullscreenKeysAsTyped_data() {
+        QTest::addColumn<QString>("clicked");
+        QTest::newRow("nothing clicked") << QString();
+        QTest::newRow("after the play button") << QStringLiteral("video-fullscreen-toggle");
+        QTest::newRow("after the picture") << QStringLiteral("video-fullscreen-picture");
+        QTest::newRow("after the seek bar") << QStringLiteral("video-fullscreen-bar");
+    }
+    void fullscreenKeysAsTyped() {
+        QFETCH(QString, clicked);
+        VideoTestEnv env;
+        int windowEscapes = 0;
+        auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), env.window.get());
+        escape->setContext(Qt::WindowShortcut);
+        QObject::connect(escape, &QShortcut::activated, env.window.get(), [&env, &windowEscapes] {
+            if (!EscapeLayers::dispatch(env.window.get())) ++windowEscapes;
+        });
+        VideoMessageCard* card = env.card(VideoTestEnv::clipParams(VideoTestEnv::fixture("demo-clip.webm")));
+        VideoTestEnv::tap(card, QStringLiteral("video-play"));
+        QVERIFY(VideoTestEnv::playing(card));
+        VideoTestEnv::tap(card, QStringLiteral("video-fullscreen"));
+        QVERIFY(card->inFullscreen());
+        QPointer<FullscreenVideoScreen> page = card->fullscreenScreen();
+        QVERIFY(page && page->isVisible());
+        if (!clicked.isEmpty()) {
+            QWidget* part = page->findChild<QWidget*>(clicked);
+            QVERIFY(part && part->isVisible());
+            QTest::mouseClick(part, Qt::LeftButton, {}, part->rect().center());
+            pump();
+        }
+        const auto typed = [](Qt::Key key) {
+            QWidget* target = QApplication::focusWidget();
+            QVERIFY(target);
+            QTest::keyClick(target, key);
+            pump();
+        };
+        QPointer<QMediaPlayer> player = card->player();
+        for (int i = 0; i < 2; ++i) {
+            const bool wasPlaying = player->playbackState() == QMediaPlayer::PlayingState;
+            typed(Qt::Key_Space);
+            QVERIFY2(waitUntil([&] { return (player->playbackState() == QMediaPlayer::PlayingState) != wasPlaying; }, 5000),
+                     "Space did not toggle playback");
+        }
+        QVERIFY(page);
+        typed(Qt::Key_Escape);
+        QVERIFY2(waitUntil([&page] { return !page; }, 5000), "Escape left the full-screen page open");
+        QVERIFY(!card->inFullscreen());
+        QVERIFY(!Overlay::topmost(env.window.get()));
+        QVERIFY(!(env.window->windowState() & Qt::WindowFullScreen));
+        QCOMPARE(windowEscapes, 0);
+        QVERIFY(card->isVisible() && card->player() == player);
     }
 
     // A card removed while its page is open leaves the player to the page, which releases it

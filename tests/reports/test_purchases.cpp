@@ -7,6 +7,7 @@
 #include "screens/purchases/purchases_state.h"
 #include "support/test_registry.h"
 #include "widgets/controls.h"
+#include "widgets/escape_layers.h"
 
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -204,6 +205,30 @@ private slots:
         QVERIFY(!screen.state().selected());
         QVERIFY(screen.findChild<QLabel*>(QStringLiteral("purchases-sub")));
         QVERIFY(screen.findChild<QComboBox*>(QStringLiteral("purchases-stage-ordered")));
+    }
+
+    // Escape in the wide page closes the detail in the pane first (a detail on its way is
+    // dropped too); with none shown it is not the page's.
+    void escapeClosesTheDetailFirst() {
+        ReportsTestEnv env;
+        MyPurchasesScreen screen;
+        screen.resize(1100, 700);
+        screen.show();
+        QVERIFY(waitUntil([&] { return pbSettled(screen.state()) && !screen.state().reply().isEmpty(); }, 5000));
+        QVERIFY(!EscapeLayers::dispatch(&screen));
+        runTask(screen.state().open(QJsonObject{{"id", 501}}));
+        QVERIFY(screen.state().selected());
+        QVERIFY(waitUntil([&] { return screen.findChild<PurchaseDetailView*>() != nullptr; }, 3000));
+        QVERIFY(EscapeLayers::dispatch(&screen));
+        QVERIFY(!screen.state().selected());
+        QVERIFY(waitUntil([&] { return !screen.findChild<PurchaseDetailView*>(); }, 3000));
+        QVERIFY(!screen.findChild<QWidget*>(QStringLiteral("purchase-row-501"))->property("selected").toBool());
+        QVERIFY(!EscapeLayers::dispatch(&screen));
+        // A detail asked for and not yet there stays away after Escape.
+        auto late = screen.state().open(QJsonObject{{"id", 502}});
+        QVERIFY(!EscapeLayers::dispatch(&screen));
+        runTask(std::move(late));
+        QVERIFY(!screen.state().selected());
     }
 
     void narrowOpensAPage() {

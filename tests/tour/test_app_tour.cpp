@@ -1,31 +1,47 @@
 // The tour: the assembled application against the demo server, driven through the widgets a
 // person uses. It signs in through the sign-in page, then opens every entry of the rail (wide
 // window) and of the drawer (narrow window), checks that each page shows its content, opens one
-// item of each list, and checks that Escape closes only the innermost layer; it signs out and in
-// again, and lets the server forget the session (as a restart does), each time checking that the
-// rail and the drawer fill again and the tour still passes.
+// item of each list and checks that the item shows its content, and checks that Escape closes
+// only the innermost layer: a menu over the page, the item, the emoji popover of a conversation,
+// a video in full screen (where Space toggles playback). In the narrow layout each opened item is
+// left once by each way back (back arrow, Alt+Left, Escape) to the list it came from. It signs
+// out and in again, and lets the server forget the session (as a restart does), each time
+// checking that the rail and the drawer fill again and the tour still passes.
 //
-// The destinations are one table (destinations()): a new module is one row.
+// The destinations are one table (destinations()): a new module is one row, its item and the way
+// it is recognised are columns of that row.
 #include "tour/tour_world.h"
 
 #include "kits/settings/vareno_settings_tabs.h"
 #include "screens/home/shell_panes.h"
+#include "screens/chat/chat_room_screen.h"
+#include "screens/chat/message_list_model.h"
+#include "screens/chat/message_list_view.h"
+#include "screens/home/lists/home_list_models.h"
 #include "screens/shell/navigator.h"
+#include "widgets/media/fullscreen_video_screen.h"
 #include "core/base/fire_and_forget.h"
 #include "support/test_registry.h"
 #include "widgets/controls.h"
 #include "widgets/adaptive_menu.h"
 
+#include <QtCore/QRegularExpression>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QScrollBar>
 
 using namespace quilta;
 using namespace quilta::test;
 
 namespace {
 
-// How a destination's one item is opened and recognised.
-enum class Item { None, FirstRow };
+// How a destination's one item is opened: the first row of the page's list (an item view), or
+// the first of its rows that are widgets of their own.
+enum class Item { None, FirstRow, RowWidget };
+
+// The ways back from an item opened in the narrow layout: each is a row of the narrow table.
+enum class Back { Escape, Arrow, AltLeft };
 
 struct Destination {
     QString key;            // the menu entry's key
@@ -36,7 +52,61 @@ struct Destination {
     // and the page is laid out).
     std::function<bool(QWidget* view)> ready;
     bool needsList = true;  // the page lists something: at least one filled list
+    // Item::RowWidget: the rows (a widget spec, see matches()).
+    QString row;
+    // What the item shows (a widget spec): its view must come up with content. Empty: a pushed
+    // page, a sheet or the chosen conversation.
+    QString shows;
+    // The item opens a sheet over the page rather than a page of its own: Escape is its way back.
+    bool sheet = false;
 };
+
+// A widget spec: a class name (with or without its namespaces), an object name, or, starting
+// with '^', a pattern for the object name.
+bool matches(const QWidget* w, const QString& spec) {
+    if (spec.startsWith(QLatin1Char('^'))) return QRegularExpression(spec).match(w->objectName()).hasMatch();
+    if (w->objectName() == spec) return true;
+    const QString cls = QString::fromLatin1(w->metaObject()->className());
+    return cls == spec || cls.endsWith(QStringLiteral("::") + spec);
+}
+
+// The visible widgets under `root` that match `spec`, the highest (then leftmost) first.
+QList<QWidget*> shownMatches(QWidget* root, const QString& spec) {
+    QList<QWidget*> out;
+    if (!root || spec.isEmpty()) return out;
+    for (QWidget* w : root->findChildren<QWidget*>())
+        if (w->isVisible() && w->width() > 0 && w->height() > 0 && matches(w, spec)) out << w;
+    std::stable_sort(out.begin(), out.end(), [root](QWidget* a, QWidget* b) {
+        const QPoint pa = a->mapTo(root->window(), QPoint(0, 0)), pb = b->mapTo(root->window(), QPoint(0, 0));
+        return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+    });
+    return out;
+}
+
+// The back arrow of an opened page: its topmost button that goes back.
+QAbstractButton* backArrow(QWidget* scope) {
+    if (!scope) return nullptr;
+    static const QStringList icons{QStringLiteral("arrow_back"), QStringLiteral("arrow_back_ios"), QStringLiteral("arrow_back_ios_new"),
+                                   QStringLiteral("chevron_left"), QStringLiteral("back")};
+    static const QStringList tips{QStringLiteral("Back"), QStringLiteral("Voltar"), QStringLiteral("戻る")};
+    QAbstractButton* best = nullptr;
+    QPoint bestAt;
+    for (QAbstractButton* b : scope->findChildren<QAbstractButton*>()) {
+        if (!b->isVisible() || !b->isEnabled()) continue;
+        QString icon;
+        if (auto* i = qobject_cast<IconBtn*>(b)) icon = i->iconName();
+        else icon = b->property("iconName").toString();
+        const bool back = icons.contains(icon) || tips.contains(b->toolTip()) || b->objectName().contains(QLatin1String("back"), Qt::CaseInsensitive) ||
+                          b->objectName() == QLatin1String("app-bar-leading");
+        if (!back) continue;
+        const QPoint at = b->mapTo(b->window(), QPoint(0, 0));
+        if (!best || at.y() < bestAt.y() || (at.y() == bestAt.y() && at.x() < bestAt.x())) {
+            best = b;
+            bestAt = at;
+        }
+    }
+    return best;
+}
 
 bool laidOut(QWidget* view) { return view && view->isVisible() && view->width() > 100 && view->height() > 100; }
 
@@ -47,25 +117,25 @@ QList<Destination> destinations() {
     d << Destination{"chats", {}, HomeTab::chats, Item::FirstRow};
     d << Destination{"groups", {}, HomeTab::groups, Item::FirstRow};
     d << Destination{"people", {}, HomeTab::people, Item::None};
-    d << Destination{"calls", "screen:calls", {}, Item::None};
+    d << Destination{"calls", "screen:calls", {}, Item::FirstRow, {}, true, {}, "CallDetailView"};
     d << Destination{"clients", {}, HomeTab::site, Item::None, {}, false};
     d << Destination{"suppliers", {}, HomeTab::context, Item::None, {}, false};
-    d << Destination{"tasks", "tab:1", {}, Item::None};
+    d << Destination{"tasks", "tab:1", {}, Item::FirstRow, {}, true, {}, "TaskDetailScreen"};
     d << Destination{"calendar", "tab:2", {}, Item::None, laidOut, false};  // it paints its own days
-    d << Destination{"announcements", "screen:announcements", {}, Item::None, {}, false};
-    d << Destination{"mail", "screen:lettra", {}, Item::None};
+    d << Destination{"announcements", "screen:announcements", {}, Item::RowWidget, {}, false, "AnnCard", "AnnouncementDetailSheet", true};
+    d << Destination{"mail", "screen:lettra", {}, Item::FirstRow, {}, true, {}, "ReaderScreen"};
     d << Destination{"team_location", "screen:team_location", {}, Item::None, {}, false};
     d << Destination{"location_settings", "screen:location_settings", {}, Item::None, {}, false};
-    d << Destination{"purchases", "screen:my_purchases", {}, Item::None, {}, false};
+    d << Destination{"purchases", "screen:my_purchases", {}, Item::RowWidget, {}, false, "^purchase-row-", "purchase-detail"};
     d << Destination{"partners", "screen:partners", {}, Item::FirstRow};
     d << Destination{"quotes", "screen:quotes", {}, Item::FirstRow};
     d << Destination{"tickets", "screen:tickets", {}, Item::FirstRow};
     d << Destination{"reports", "screen:reports", {}, Item::FirstRow};
-    d << Destination{"ai_agents", "screen:ai", {}, Item::None, laidOut, false};
+    d << Destination{"ai_agents", "screen:ai", {}, Item::RowWidget, laidOut, false, "AgentRowWidget", "ChatRoomScreen"};
     d << Destination{"office", "screen:office", {}, Item::None, laidOut, false};
-    d << Destination{"operations", "screen:screen:tickets", {}, Item::None, laidOut, false};
-    d << Destination{"budgets", "screen:screen:quotes", {}, Item::None, laidOut, false};
-    d << Destination{"my_reports", "screen:screen:reports", {}, Item::None, laidOut, false};
+    d << Destination{"operations", "screen:screen:tickets", {}, Item::RowWidget, laidOut, false, "module-row", "ModuleDetailScreen"};
+    d << Destination{"budgets", "screen:screen:quotes", {}, Item::RowWidget, laidOut, false, "module-row", "ModuleDetailScreen"};
+    d << Destination{"my_reports", "screen:screen:reports", {}, Item::RowWidget, laidOut, false, "module-row", "ModuleDetailScreen"};
     d << Destination{"settings", "screen:settings", {}, Item::None, laidOut, false};
     d << Destination{"profile", "screen:profile", {}, Item::None, laidOut, false};
     d << Destination{"workspace", "screen:workspace", {}, Item::None, {}, false};
@@ -124,7 +194,7 @@ class AppTourTest : public QObject {
     }
 
     // Opens a destination through the rail (wide) or the drawer (narrow) and checks its page.
-    void visit(const Destination& d, bool wide) {
+    void visit(const Destination& d, bool wide, Back way = Back::Escape) {
         HomeShell* shell = w().shell();
         QVERIFY(shell);
         QVERIFY2(w().settle(), qPrintable(w().openThings()));
@@ -186,7 +256,7 @@ class AppTourTest : public QObject {
         QCOMPARE(w().rootDepth(), root);
         QCOMPARE(w().pageDepth(), own);
 
-        if (d.item == Item::FirstRow) openFirstItem(d, wide);
+        if (d.item != Item::None) openFirstItem(d, wide, way);
         if (QTest::currentTestFailed()) return;
         if (d.key == QLatin1String("tasks")) taskViews();
         else if (d.key == QLatin1String("partners")) myCard();
@@ -268,42 +338,160 @@ class AppTourTest : public QObject {
         tabs->select(0);
     }
 
-    // Opens the first row of the page's list and checks that Escape closes only what it opened.
-    void openFirstItem(const Destination& d, bool wide) {
+    // The emoji popover of an open conversation, opened by the mouse: its search takes what is
+    // typed, and Escape closes the popover and nothing else.
+    void emojiPopover(QWidget* room) {
+        QWidget* scope = room ? room : w().window();
+        const QList<QWidget*> buttons = shownMatches(scope, QStringLiteral("emoji-button"));
+        QVERIFY2(!buttons.isEmpty(), "the conversation has no emoji button");
+        const QList<QWidget*> fields = shownMatches(scope, QStringLiteral("composer-field"));
+        const int root = w().rootDepth();
+        const std::optional<qint64> selected = DesktopPane::I().selectedId().value();
+        w().activate();
+        TourWorld::click(buttons.first());
+        QVERIFY(waitFor([this] { return !shownMatches(w().window(), QStringLiteral("emoji-popover")).isEmpty(); }, 3000));
+        QWidget* popover = shownMatches(w().window(), QStringLiteral("emoji-popover")).first();
+        // The window's focus (kept while the window is not the active one).
+        QWidget* focus = w().window()->focusWidget();
+        auto* search = qobject_cast<QLineEdit*>(focus);
+        QVERIFY2(search && popover->isAncestorOf(search),
+                 qPrintable(QStringLiteral("the popover's search did not take the focus (it is with %1 %2)")
+                                .arg(focus ? QLatin1String(focus->metaObject()->className()) : QLatin1String("nothing"), focus ? focus->objectName() : QString())));
+        QTest::keyClicks(search, QStringLiteral("smile"));
+        QCOMPARE(search->text(), QStringLiteral("smile"));
+        w().shot(QStringLiteral("emoji-popover"));
+        w().pressEscape();
+        QVERIFY2(waitFor([this] { return shownMatches(w().window(), QStringLiteral("emoji-popover")).isEmpty(); }, 3000),
+                 "Escape left the emoji popover open");
+        QCOMPARE(w().rootDepth(), root);
+        QCOMPARE(DesktopPane::I().selectedId().value(), selected);
+        QVERIFY2(!shownMatches(scope, QStringLiteral("emoji-button")).isEmpty(), "Escape closed the conversation with the popover");
+        if (!fields.isEmpty()) QCOMPARE(w().window()->focusWidget(), fields.first());
+    }
+
+    // Opens the first row of the page's list, checks that what it shows has content, and goes
+    // back the given way: only what the row opened closes and the list it came from is shown.
+    void openFirstItem(const Destination& d, bool wide, Back way) {
         HomeShell* shell = w().shell();
         QWidget* scope = d.tab ? shell->listFor(*d.tab) : w().shownView();
-        const QList<QAbstractItemView*> lists = TourWorld::filledLists(scope);
-        QVERIFY2(!lists.isEmpty(), "nothing to open");
-        QAbstractItemView* list = lists.first();
-        const QModelIndex first = list->model()->index(0, 0);
-        list->scrollTo(first);
-        const QRect r = list->visualRect(first);
+        QWidget* target = nullptr;
+        QPoint at;
+        if (d.item == Item::RowWidget) {
+            QVERIFY2(waitFor([&] { return !shownMatches(scope, d.row).isEmpty(); }), "no rows to open");
+            target = shownMatches(scope, d.row).first();
+            at = target->rect().center();
+        } else {
+            const QList<QAbstractItemView*> lists = TourWorld::filledLists(scope);
+            QVERIFY2(!lists.isEmpty(), "nothing to open");
+            QAbstractItemView* list = lists.first();
+            const QModelIndex first = list->model()->index(0, 0);
+            list->scrollTo(first);
+            target = list->viewport();
+            at = list->visualRect(first).center();
+        }
         const int root = w().rootDepth();
         const int own = w().pageDepth();
         const std::optional<qint64> selected = DesktopPane::I().selectedId().value();
         const auto side = DesktopPane::I().side().value();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+        QList<QPointer<QWidget>> before;
+        for (QWidget* v : shownMatches(w().window(), d.shows)) before << v;
+        const auto fresh = [&]() -> QWidget* {
+            for (QWidget* v : shownMatches(w().window(), d.shows))
+                if (!before.contains(v)) return v;
+            return nullptr;
+        };
+        QTest::mouseClick(target, Qt::LeftButton, {}, at);
         const auto opened = [&] {
+            if (!d.shows.isEmpty()) return fresh() != nullptr;
             return w().rootDepth() > root || w().pageDepth() > own || w().overlay() ||
                    DesktopPane::I().selectedId().value() != selected || DesktopPane::I().side().value() != side;
         };
         QVERIFY2(waitFor(opened, 8000), qPrintable(QStringLiteral("the first row of %1 opened nothing").arg(d.key)));
-        pumpEvents();
-        w().shot(QStringLiteral("%1-%2-item").arg(wide ? "wide" : "narrow", d.key));
+        // What the item shows: its own view, else the page pushed for it, else its sheet; the
+        // page pushed for it holds its way back.
+        QPointer<QWidget> pushed;
+        if (w().rootDepth() > root) pushed = Navigator::root()->top();
+        else if (w().pageDepth() > own) pushed = qobject_cast<Navigator*>(DesktopPane::I().page().value()->navigator.data())->top();
+        QPointer<QWidget> item = fresh();
+        if (!item) item = pushed;
+        if (!item && w().overlay()) item = w().overlay();
+        if (item) {
+            const bool shows = waitFor([&item] {
+                return item && laidOut(item) && !TourWorld::busy(item) && TourWorld::failures(item).isEmpty() && TourWorld::hasContent(item);
+            });
+            w().shot(QStringLiteral("%1-%2-item").arg(wide ? "wide" : "narrow", d.key));
+            QVERIFY2(item, "the item closed by itself");
+            QVERIFY2(shows, qPrintable(QStringLiteral("%1's item shows no content: %2 texts; %3")
+                                           .arg(d.key).arg(TourWorld::texts(item)).arg(TourWorld::failures(item).join(QStringLiteral("; ")))));
+        } else {
+            pumpEvents();
+            w().shot(QStringLiteral("%1-%2-item").arg(wide ? "wide" : "narrow", d.key));
+        }
         QCOMPARE(TourWorld::failures(w().window()), QStringList());
+        if (d.key == QLatin1String("chats")) emojiPopover(item);
+        if (QTest::currentTestFailed()) return;
+
         // A conversation chosen in the wide layout is the chat pane's, not a layer: the shell's
-        // rule clears it. Anything else opened (a pushed page, a sheet) closes on its own.
-        if (DesktopPane::I().selectedId().value() != selected) return;
+        // rule clears it. Anything else opened (a pushed page, a pane, a sheet) closes on its own.
+        if (DesktopPane::I().selectedId().value() != selected && wide) return;
         const bool overlay = w().overlay() != nullptr;
-        w().pressEscape();
-        if (overlay) QVERIFY2(waitFor([this] { return !w().overlay(); }, 3000), "Escape left the item's sheet open");
-        else QVERIFY2(waitFor([&] { return w().rootDepth() == root && w().pageDepth() == own; }, 3000), "Escape did not close the item");
+        switch (way) {
+        case Back::Escape: w().pressEscape(); break;
+        case Back::Arrow: {
+            QAbstractButton* arrow = backArrow(pushed ? pushed.data() : item ? item.data() : w().window());
+            QVERIFY2(arrow, qPrintable(QStringLiteral("%1's item has no back arrow").arg(d.key)));
+            TourWorld::click(arrow);
+            break;
+        }
+        case Back::AltLeft: w().pressKey(Qt::Key_Left, Qt::AltModifier); break;
+        }
+        const auto back = [&] {
+            if (overlay ? w().overlay() != nullptr : (w().rootDepth() != root || w().pageDepth() != own)) return false;
+            if (item && item->isVisible()) return false;
+            return scope && scope->isVisible();
+        };
+        QVERIFY2(waitFor(back, 3000), qPrintable(QStringLiteral("the way back did not return to the list (%1)").arg(w().openThings())));
         QCOMPARE(w().shownPage(), d.tab ? std::nullopt : std::optional<QString>(d.page));
     }
 
-    void table() {
+    // One row per destination; in the narrow layout an item that opens a page of its own is
+    // left once by each way back.
+    void table(bool narrow = false) {
         QTest::addColumn<QString>("key");
-        for (const Destination& d : destinations()) QTest::newRow(qPrintable(d.key)) << d.key;
+        QTest::addColumn<int>("way");
+        for (const Destination& d : destinations()) {
+            if (!narrow || d.item == Item::None || d.sheet) {
+                QTest::newRow(qPrintable(d.key)) << d.key << int(Back::Escape);
+                continue;
+            }
+            QTest::newRow(qPrintable(d.key + QStringLiteral(", back arrow"))) << d.key << int(Back::Arrow);
+            QTest::newRow(qPrintable(d.key + QStringLiteral(", Alt+Left"))) << d.key << int(Back::AltLeft);
+            QTest::newRow(qPrintable(d.key + QStringLiteral(", Escape"))) << d.key << int(Back::Escape);
+        }
+    }
+
+    // A colleague's story from the stories list: the viewer shows it, and Escape leaves it for
+    // the list again.
+    void openStory(bool wide) {
+        QWidget* list = w().shell()->listFor(HomeTab::status);
+        QVERIFY(waitFor([list] { return !shownMatches(list, QStringLiteral("^story-\\d+$")).isEmpty(); }));
+        QWidget* row = shownMatches(list, QStringLiteral("^story-\\d+$")).first();
+        const QList<QWidget*> before = shownMatches(w().window(), QStringLiteral("StoryViewerScreen"));
+        const int root = w().rootDepth();
+        TourWorld::click(row);
+        const auto viewer = [&]() -> QWidget* {
+            for (QWidget* v : shownMatches(w().window(), QStringLiteral("StoryViewerScreen")))
+                if (!before.contains(v)) return v;
+            return nullptr;
+        };
+        QVERIFY2(waitFor([&] { return viewer() != nullptr; }), "the story did not open");
+        QPointer<QWidget> shown = viewer();
+        const bool content = waitFor([&shown] { return shown && laidOut(shown) && TourWorld::failures(shown).isEmpty() && !TourWorld::busy(shown); });
+        w().shot(QStringLiteral("%1-story").arg(wide ? "wide" : "narrow"));
+        QVERIFY2(content, "the story shows nothing");
+        w().pressEscape();
+        QVERIFY2(waitFor([&] { return (!shown || !shown->isVisible()) && w().rootDepth() == root; }, 5000), "Escape left the story open");
+        QVERIFY(list->isVisible());
     }
 
 private slots:
@@ -330,11 +518,12 @@ private slots:
 
     // Stories: the rail's entry in the wide layout (the chat pane shows them), the tab strip's in
     // the narrow one.
-    void narrow_data() { table(); }
+    void narrow_data() { table(true); }
     void narrow() {
         QFETCH(QString, key);
+        QFETCH(int, way);
         w().resize(700, 800);
-        visit(*destination(key), false);
+        visit(*destination(key), false, Back(way));
     }
 
     void stories() {
@@ -349,13 +538,84 @@ private slots:
         QVERIFY(pane);
         QVERIFY(waitFor([pane] { return pane->isVisible() && TourWorld::failures(pane).isEmpty(); }));
         w().shot(QStringLiteral("wide-stories"));
+        openStory(true);
+        if (QTest::currentTestFailed()) return;
         w().resize(700, 800);
         QCOMPARE(TourWorld::failures(shell->listFor(HomeTab::status)), QStringList());
         w().shot(QStringLiteral("narrow-stories"));
+        openStory(false);
+        if (QTest::currentTestFailed()) return;
         auto* chats = shell->findChild<QWidget*>(QStringLiteral("tab-chats"));
         QVERIFY(chats);
         TourWorld::click(chats);
         QVERIFY(waitFor([shell] { return shell->tab() == HomeTab::chats; }));
+    }
+
+    // A video of a conversation in full screen: Space toggles playback, Escape goes back to the
+    // conversation and nothing else closes.
+    void fullscreenVideo() {
+        w().resize(1280, 800);
+        QVERIFY2(w().settle(), qPrintable(w().openThings()));
+        HomeShell* shell = w().shell();
+        TourWorld::click(shell->rail()->entry(QStringLiteral("rail-chats")));
+        QVERIFY(waitFor([shell] { return shell->tab() == HomeTab::chats; }));
+        constexpr qint64 kMediaLibrary = 204;  // the demo's group with videos
+        QWidget* lists = shell->listFor(HomeTab::chats);
+        QAbstractItemView* list = nullptr;
+        QModelIndex row;
+        QVERIFY(waitFor([&] {
+            for (QAbstractItemView* v : TourWorld::filledLists(lists))
+                for (int i = 0; i < v->model()->rowCount(); ++i)
+                    if (v->model()->index(i, 0).data(HomeIdRole).toLongLong() == kMediaLibrary) {
+                        list = v;
+                        row = v->model()->index(i, 0);
+                        return true;
+                    }
+            return false;
+        }));
+        list->scrollTo(row);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
+        ChatRoomScreen* room = nullptr;
+        QVERIFY(waitFor([&] {
+            for (ChatRoomScreen* r : w().window()->findChildren<ChatRoomScreen*>())
+                if (r->isVisible() && r->conversationId() == kMediaLibrary && r->listModel()->rowCount() > 0) room = r;
+            return room != nullptr;
+        }));
+        // Up through the conversation to a video with its full-screen button.
+        QAbstractButton* full = nullptr;
+        QScrollBar* bar = room->listView()->verticalScrollBar();
+        for (int step = 0; step < 40 && !full; ++step) {
+            pumpEvents(3);
+            for (QWidget* card : shownMatches(room, QStringLiteral("VideoMessageCard"))) {
+                auto* b = card->findChild<QAbstractButton*>(QStringLiteral("video-fullscreen"));
+                if (b && b->isVisible() && room->listView()->viewport()->rect().contains(
+                                               b->mapTo(room->listView()->viewport(), b->rect().center())))
+                    full = b;
+            }
+            if (!full) bar->setValue(bar->value() - bar->pageStep() / 2);
+        }
+        QVERIFY2(full, "no video in the conversation");
+        const int root = w().rootDepth();
+        w().activate();
+        TourWorld::click(full);
+        FullscreenVideoScreen* page = nullptr;
+        QVERIFY2(waitFor([&] {
+            page = w().window()->findChild<FullscreenVideoScreen*>();
+            return page && page->isVisible() && page->player() && page->player()->playbackState() == QMediaPlayer::PlayingState;
+        }, 30000), "the video did not play in full screen");
+        QPointer<FullscreenVideoScreen> shown(page);
+        QPointer<QMediaPlayer> player = page->player();
+        w().shot(QStringLiteral("video-fullscreen"));
+        w().pressKey(Qt::Key_Space);
+        QVERIFY2(waitFor([&] { return player && player->playbackState() != QMediaPlayer::PlayingState; }, 5000), "Space did not pause");
+        w().pressKey(Qt::Key_Space);
+        QVERIFY2(waitFor([&] { return player && player->playbackState() == QMediaPlayer::PlayingState; }, 5000), "Space did not play again");
+        w().pressEscape();
+        QVERIFY2(waitFor([&] { return !shown; }, 5000), "Escape left the full-screen video open");
+        QVERIFY(room->isVisible());
+        QCOMPARE(DesktopPane::I().selectedId().value(), std::optional<qint64>(kMediaLibrary));
+        QCOMPARE(w().rootDepth(), root);
+        if (player) player->pause();
     }
 
     // Signing out from the drawer and in again: the rail and the drawer fill again.

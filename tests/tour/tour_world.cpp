@@ -1,6 +1,8 @@
 #include "tour/tour_world.h"
 
 #include "kits/release_notes/vareno_whats_new.h"
+#include "screens/chat/chat_room_screen.h"
+#include "screens/chat/message_list_model.h"
 #include "widgets/controls.h"
 #include "widgets/escape_layers.h"
 
@@ -94,16 +96,18 @@ bool TourWorld::signIn() {
     return true;
 }
 
-void TourWorld::pressEscape() {
-    // Keys go to the active window, as they do on a desktop.
-    if (!app_->isActiveWindow()) {
-        app_->activateWindow();
-        (void)QTest::qWaitForWindowActive(app_.get(), 1000);
-    }
+void TourWorld::pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    activate();
     QWidget* target = QApplication::focusWidget();
     if (!target || target->window() != app_.get()) target = overlay() ? static_cast<QWidget*>(overlay()) : app_.get();
-    QTest::keyClick(target, Qt::Key_Escape);
+    QTest::keyClick(target, key, modifiers);
     pumpEvents(3);
+}
+
+void TourWorld::activate() {
+    if (app_->isActiveWindow()) return;
+    app_->activateWindow();
+    (void)QTest::qWaitForWindowActive(app_.get(), 1000);
 }
 
 Overlay* TourWorld::overlay() const { return Overlay::topmost(app_.get()); }
@@ -190,6 +194,12 @@ bool TourWorld::busy(QWidget* root) {
         const QLatin1String cls(w->metaObject()->className());
         if (cls == QLatin1String("quilta::Spinner") || cls == QLatin1String("quilta::MediaSpinner")) return true;
     }
+    // A page that says in words that it is still on its way.
+    for (QLabel* l : root->findChildren<QLabel*>()) {
+        if (!l->isVisible()) continue;
+        const QString t = l->text().trimmed().toLower();
+        if ((t.startsWith(QLatin1String("opening")) || t.startsWith(QLatin1String("loading"))) && t.size() < 40) return true;
+    }
     return false;
 }
 
@@ -199,6 +209,16 @@ int TourWorld::texts(QWidget* root) {
     for (QLabel* l : root->findChildren<QLabel*>())
         if (l->isVisible() && !l->text().trimmed().isEmpty()) ++n;
     return n;
+}
+
+bool TourWorld::hasContent(QWidget* root) {
+    if (!root) return false;
+    if (texts(root) >= 2 || !filledLists(root).isEmpty()) return true;
+    QList<ChatRoomScreen*> rooms = root->findChildren<ChatRoomScreen*>();
+    if (auto* self = qobject_cast<ChatRoomScreen*>(root)) rooms << self;
+    for (ChatRoomScreen* room : rooms)
+        if (room->isVisible() && room->listModel() && room->listModel()->rowCount() > 0 && !room->headerText().title.isEmpty()) return true;
+    return false;
 }
 
 QStringList TourWorld::failures(QWidget* root) {

@@ -21,6 +21,7 @@
 #include "screens/shell/engine_wiring.h"
 #include "screens/shell/quilta_whats_new.h"
 #include "screens/sign_in/login_screen.h"
+#include "support/wait_until.h"
 #include "widgets/overlay.h"
 
 #include <QtWidgets/QAbstractItemView>
@@ -29,9 +30,9 @@
 
 namespace quilta::test {
 
-// Waits until `done` holds, processing events (the app's own network, timers and paints);
-// whether it held within `ms`.
-inline bool waitFor(const std::function<bool()>& done, int ms = 15000) { return spin(done, ms); }
+// Waits until `done` holds, running the event loop (the app's own network, timers and paints);
+// whether it held within `ms` (more on a slower build, through QUILTA_TEST_WAIT_SCALE).
+inline bool waitFor(const std::function<bool()>& done, int ms = 15000) { return waitUntil(done, ms); }
 
 class TourWorld {
 public:
@@ -48,8 +49,13 @@ public:
     LoginScreen* loginScreen() const;
     HomeShell* shell() const;
 
+    // Keys go to the active window, as they do on a desktop: the window is made active again when
+    // something took that away (a window of the system over it).
+    void activate();
     // Escape as typed on the keyboard, to the widget holding the focus (the window otherwise).
-    void pressEscape();
+    void pressEscape() { pressKey(Qt::Key_Escape); }
+    // A key as typed on the keyboard, likewise.
+    void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = {});
     // Presses Escape until nothing is open over the panes (at most `times`); whether it settled.
     bool settle(int times = 8);
     // What is open over the panes, for a failure message.
@@ -74,6 +80,9 @@ public:
     static bool busy(QWidget* root);
     // The number of visible labels with text (a page that shows something).
     static int texts(QWidget* root);
+    // Whether a view shows something: a few texts, a filled list, or a conversation with its
+    // messages (the conversation paints them itself).
+    static bool hasContent(QWidget* root);
     // What a page shows that says it failed or is not there (the texts, empty when fine).
     static QStringList failures(QWidget* root);
     // Saves a picture of the window for a look (QUILTA_RENDER_DIR, default /tmp/quilta-tour).

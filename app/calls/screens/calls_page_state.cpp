@@ -187,6 +187,15 @@ QCoro::Task<void> CallsPageState::load(bool more) {
 
 // ---- Selection -------------------------------------------------------------------------------
 
+bool CallsPageState::clearSelection() {
+    ++selectGen_;
+    if (!selected_) return false;
+    selected_.reset();
+    bumpDetail();
+    emit changed();
+    return true;
+}
+
 QCoro::Task<bool> CallsPageState::select(CallRecord entry) {
     QPointer<CallsPageState> self(this);
     const int gen = ++selectGen_;

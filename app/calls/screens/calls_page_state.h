@@ -76,6 +76,8 @@ public:
     // Asks for the entry ("detail" by id, else "contact" by conversation) and selects the reply's
     // item; true when it was selected (a failure toasts).
     QCoro::Task<bool> select(CallRecord entry);
+    // Nothing selected any more (a selection on its way is dropped); false when nothing was.
+    bool clearSelection();
     QCoro::Task<void> loadContactHistory(CallRecord entry, bool more = false);
     // Reloads the list and then the selected entry.
     QCoro::Task<void> refreshVisible();

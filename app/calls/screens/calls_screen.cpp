@@ -17,6 +17,7 @@
 #include "screens/shell/routes.h"
 #include "widgets/app_bar.h"
 #include "widgets/controls.h"
+#include "widgets/escape_layers.h"
 #include "widgets/refresh_area.h"
 #include "widgets/toast.h"
 #include "widgets/ui_style.h"
@@ -74,6 +75,8 @@ CallsScreen::CallsScreen(QWidget* parent) : QWidget(parent) {
     connect(state_, &CallsPageState::changed, this, &CallsScreen::sync);
     connect(state_, &CallsPageState::toastRequested, this, [](const QString& text) { toast(text); });
     connect(&state_->detailRevision, &ObservableBase::changed, this, &CallsScreen::sync);
+    // Escape closes the detail shown beside the list before it closes the page.
+    EscapeLayers::install(this, [this] { return wide_ && state_->clearSelection(); });
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -332,7 +335,11 @@ void CallsScreen::syncDetailPane() {
     const bool any = state_->selected().has_value();
     placeholder_->setVisible(!any);
     if (!any) {
-        if (detail_) detail_->deleteLater();
+        if (detail_) {
+            detail_->hide();
+            detail_->deleteLater();
+            detail_ = nullptr;
+        }
         return;
     }
     if (!detail_) {

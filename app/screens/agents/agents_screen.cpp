@@ -11,6 +11,7 @@
 #include "widgets/app_bar.h"
 #include "widgets/avatar.h"
 #include "widgets/controls.h"
+#include "widgets/escape_layers.h"
 #include "widgets/image_cache.h"
 #include "widgets/rows.h"
 #include "widgets/ui_style.h"
@@ -145,6 +146,13 @@ void AgentRowWidget::leaveEvent(QEvent* event) {
 
 AgentsScreen::AgentsScreen(ChatController& engine, QWidget* parent) : QWidget(parent), engine_(&engine) {
     setObjectName(QStringLiteral("agents-screen"));
+    // Escape closes the conversation shown beside the list before it closes the page.
+    EscapeLayers::install(this, [this] {
+        if (!wide_ || !selected_) return false;
+        selected_.reset();
+        syncDetail();
+        return true;
+    });
     // The page sits in the calls section's theme.
     const Theme theme = callSectionTheme(uiTheme());
     setAutoFillBackground(true);

@@ -8,6 +8,7 @@
 #include "screens/shell/routes.h"
 #include "widgets/app_bar.h"
 #include "widgets/controls.h"
+#include "widgets/escape_layers.h"
 #include "widgets/icons.h"
 #include "widgets/net_image.h"
 #include "widgets/refresh_area.h"
@@ -306,6 +307,8 @@ MyPurchasesScreen::MyPurchasesScreen(QWidget* parent) : QWidget(parent), state_(
     layout->addWidget(body_, 1);
 
     connect(state_, &PurchaseBoardState::changed, this, [this] { rebuild(); });
+    // Escape closes the detail shown in the pane before it closes the page.
+    EscapeLayers::install(this, [this] { return state_->wide() && state_->clearSelection(); });
     connect(state_, &PurchaseBoardState::detailPage, this, [this](const QJsonObject& item, const QJsonObject& labels) {
         auto* page = new QWidget;
         page->setObjectName(QStringLiteral("purchase-detail-page"));

@@ -289,6 +289,14 @@ void PurchaseBoardState::nextPage() {
     reload(false);
 }
 
+bool PurchaseBoardState::clearSelection() {
+    ++detailGen_;
+    if (!selected_) return false;
+    selected_.reset();
+    emit changed();
+    return true;
+}
+
 QCoro::Task<void> PurchaseBoardState::open(QJsonObject row) {
     QPointer<PurchaseBoardState> self(this);
     const int gen = ++detailGen_;

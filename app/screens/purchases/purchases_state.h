@@ -93,6 +93,8 @@ public:
 
     // Opens a row's detail: in the pane when wide (selected), else `detailPage` is emitted.
     QCoro::Task<void> open(QJsonObject row);
+    // Closes the pane's detail (a detail on its way is dropped); false when none was shown.
+    bool clearSelection();
 
 signals:
     void changed();

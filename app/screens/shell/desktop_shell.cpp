@@ -13,8 +13,10 @@
 #include "screens/shell/routes.h"
 #include "widgets/adaptive_menu.h"
 #include "widgets/escape_layers.h"
+#include "widgets/overlay.h"
 #include "widgets/toast.h"
 
+#include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenuBar>
@@ -199,6 +201,33 @@ bool DesktopShell::escape() {
         return anything;
     }
     return false;
+}
+
+bool DesktopShell::back() {
+    if (Overlay::topmost(window())) return false;
+    if (Navigator* nav = Navigator::root(); nav && nav->canPop()) {
+        nav->maybePop();
+        return true;
+    }
+    DesktopPane& pane = DesktopPane::I();
+    const PanePageRef page = pane.page().value();
+    if (!page) return false;
+    if (auto* own = qobject_cast<Navigator*>(page->navigator.data()); own && own->canPop()) {
+        own->maybePop();
+        return true;
+    }
+    if (pane.wide) return false;  // the page stands beside the rail there, not over a list
+    pane.closePage();
+    return true;
+}
+
+void DesktopShell::keyPressEvent(QKeyEvent* e) {
+    const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+    if (e->key() == Qt::Key_Left && mods == Qt::AltModifier && back()) {
+        e->accept();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 void DesktopShell::moveSelection(int step) {

@@ -37,10 +37,17 @@ public:
     // page over the chat area (or its own pushed page), then, in the wide layout, the panes.
     // False when there was nothing to close.
     bool escape();
+    // Alt+Left, the desktop's Back: pops a pushed page (the application's, else the one inside
+    // the page over the chat area) and, in the narrow layout, closes that page, back to the list
+    // it was opened from. Nothing while a menu, sheet or dialog is open; false when nothing went
+    // back. A module with its own Back key (the mailbox) takes the key first.
+    bool back();
     void moveSelection(int step);
 
 protected:
     bool event(QEvent* event) override;
+    // Alt+Left that no widget in the focus chain took.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildMenu();

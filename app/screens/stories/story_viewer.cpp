@@ -6,6 +6,7 @@
 #include "api/stories/story_media_cache.h"
 #include "core/base/fire_and_forget.h"
 #include "screens/shell/navigator.h"
+#include "widgets/escape_layers.h"
 #include "widgets/image_cache.h"
 #include "widgets/media/media_parts.h"
 #include "widgets/media/video_frame_image.h"
@@ -63,6 +64,17 @@ StoryViewerScreen::StoryViewerScreen(QList<StoryAuthorPtr> authors, int startInd
     connect(&ImageCache::I(), &ImageCache::updated, this, [this](const QString& key) {
         if (const StoryItemPtr story = current(); story && !story->posterUrl().isEmpty() && ImageCache::keyFor(story->posterUrl()) == key)
             update();
+    });
+    // The window's Escape (the shell's) comes here before the shell's own rule, as the key does:
+    // out of the reply field first, else the viewer closes (also where it fills the chat pane).
+    EscapeLayers::install(this, [this] {
+        if (reply_ && reply_->hasFocus()) {
+            reply_->clearFocus();
+            setFocus();
+            return true;
+        }
+        close();
+        return true;
     });
     QPointer<StoryViewerScreen> self(this);
     QTimer::singleShot(0, this, [self] {

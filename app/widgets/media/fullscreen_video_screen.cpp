@@ -1,5 +1,6 @@
 #include "widgets/media/fullscreen_video_screen.h"
 
+#include "widgets/escape_layers.h"
 #include "widgets/media/media_download_button.h"
 #include "widgets/media/media_parts.h"
 #include "widgets/media/video_texts.h"
@@ -136,6 +137,12 @@ FullscreenVideoScreen::FullscreenVideoScreen(QMediaPlayer* player, std::optional
     }
     refresh();
     armHideTimer();
+    // The window's Escape (the shell's) reaches the layer first: it goes back like the close
+    // button, wherever the focus is.
+    EscapeLayers::install(this, [this] {
+        goBack();
+        return true;
+    });
 }
 
 FullscreenVideoScreen::~FullscreenVideoScreen() { finish(); }

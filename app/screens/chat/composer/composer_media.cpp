@@ -9,6 +9,7 @@
 #include "media_popover.h"
 #include "media_texts.h"
 #include "widgets/controls.h"
+#include "widgets/escape_layers.h"
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
@@ -77,6 +78,9 @@ void Composer::togglePanel() {
     popover_->raise();
     panelOpen_ = true;
     emojiBtn_->setActive(true);
+    // Typing goes to the panel's search at once; the composer's field keeps its caret for the
+    // emoji picked from the grid.
+    focusFirstField(popover_);
 }
 
 void Composer::closePanel() {
@@ -94,9 +98,15 @@ void Composer::closePanel() {
 void Composer::insertEmoji(const QString& emoji) {
     insertText(emoji);
     if (field_->hasFocus()) return;
-    // Typing in another text field (the panel's search): the focus stays there.
+    // Typing in another text field (a search of the panel with a query in it): the focus stays
+    // there. The panel's search only holds the focus it got when the popover opened: the emoji
+    // picked from the grid hands it back to the composer's field, at its caret.
     QWidget* focus = QApplication::focusWidget();
-    if (qobject_cast<QLineEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus) || qobject_cast<QTextEdit*>(focus)) return;
+    if (auto* line = qobject_cast<QLineEdit*>(focus)) {
+        if (!line->text().isEmpty() || !popover_ || !popover_->isAncestorOf(line)) return;
+    } else if (qobject_cast<QPlainTextEdit*>(focus) || qobject_cast<QTextEdit*>(focus)) {
+        return;
+    }
     field_->setFocus(Qt::OtherFocusReason);
 }
 
