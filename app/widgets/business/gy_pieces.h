@@ -145,18 +145,5 @@ struct GyCell2Style {
 QUILTA_APP_EXPORT QString gyCell2Main(const QString& main);
 QUILTA_APP_EXPORT void paintGyCell2(QPainter& p, const QRectF& cell, const QString& main, const QString& second,
                                     std::optional<GyCell2Style> style = {});
-    GyCell2(const QString& main, const QString& second, std::optional<Style> style = {}, QWidget* parent = nullptr);
-    // The main text as shown ("—" when empty) and whether the second line shows.
-    QString shownMain() const;
-    bool hasSecond() const { return !second_.isEmpty(); }
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QString main_, second_;
-    std::optional<Style> style_;
-};
 
 }  // namespace quilta
