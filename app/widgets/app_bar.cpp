@@ -93,14 +93,9 @@ void KAppBar::setOnBack(std::function<void()> onBack) {
     refreshLeading();
 }
 
-void KAppBar::setImplyLeading(bool on) {
-    implyLeading_ = on;
-    refreshLeading();
-}
-
 void KAppBar::refreshLeading() {
     BarNavigation nav;
-    if (!leading_ && implyLeading_ && resolverSlot()) nav = resolverSlot()(this);
+    if (!leading_ && resolverSlot()) nav = resolverSlot()(this);
     leadingKind_ = barLeadingFor(leading_ != nullptr, nav.canPop, nav.inSide, nav.inPage);
     if (derived_) {
         // It may be the button whose click got us here: detach it now, delete it later.

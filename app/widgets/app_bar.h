@@ -51,9 +51,6 @@ public:
     void setLeading(QWidget* leading);
     void setBottom(QWidget* bottom);
     void setOnBack(std::function<void()> onBack);
-    // Off for a bar whose page is embedded in another page: that page owns the way back, so the
-    // bar works out no back or close control of its own (a given leading widget still shows).
-    void setImplyLeading(bool on);
 
     // Works out the leading control again (the shell calls this when the bar's place changes;
     // it also runs when the bar is shown).
@@ -81,7 +78,6 @@ private:
     QPointer<IconBtn> derived_;        // worked out
     QPointer<QWidget> bottom_;
     std::function<void()> onBack_;
-    bool implyLeading_ = true;
     BarLeading leadingKind_ = BarLeading::None;
 };
 

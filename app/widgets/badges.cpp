@@ -198,7 +198,7 @@ SiteStatusPill::SiteStatusPill(const QString& status, QWidget* parent) : Pill(si
     setObjectName(QStringLiteral("site-status-pill"));
 }
 
-// ---- TypingDots -------------------------------------------------------------------------------
+// ---- typing dots -------------------------------------------------------------------------------
 
 namespace {
 
@@ -269,36 +269,5 @@ double typingClock() {
 }
 
 void setTypingClockOverride(std::optional<double> t) { clockOverride() = t; }
-
-TypingDots::TypingDots(const QString& phase, QWidget* parent) : QWidget(parent), phase_(phase) {
-    setObjectName(QStringLiteral("typing-dots"));
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    timer_.setInterval(33);
-    connect(&timer_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
-}
-
-void TypingDots::setPhase(const QString& phase) {
-    phase_ = phase;
-    updateGeometry();
-    update();
-}
-
-QSize TypingDots::sizeHint() const { return typingDotsSize(phase_).toSize(); }
-
-void TypingDots::showEvent(QShowEvent* event) {
-    if (animationsEnabled()) timer_.start();
-    QWidget::showEvent(event);
-}
-
-void TypingDots::hideEvent(QHideEvent* event) {
-    timer_.stop();
-    QWidget::hideEvent(event);
-}
-
-void TypingDots::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    const QSizeF s = typingDotsSize(phase_);
-    paintTypingDots(p, QPointF(0, (height() - s.height()) / 2), phase_, typingClock());
-}
 
 }  // namespace quilta

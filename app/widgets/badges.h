@@ -80,7 +80,9 @@ public:
     explicit SiteStatusPill(const QString& status, QWidget* parent = nullptr);
 };
 
-// ---- TypingDots ----
+// ---- typing dots ----
+// The lists and the activity bubble paint the dots with these; each drives its own repaints
+// while an activity is on screen.
 struct TypingDot {
     double diameter;
     double opacity;
@@ -95,25 +97,5 @@ QUILTA_APP_EXPORT void paintTypingDots(QPainter& painter, const QPointF& topLeft
 // The shared clock of every typing animation: runs from 0 to 1 every 1,050 ms. Tests fix it.
 QUILTA_APP_EXPORT double typingClock();
 QUILTA_APP_EXPORT void setTypingClockOverride(std::optional<double> t);
-
-class QUILTA_APP_EXPORT TypingDots : public QWidget {
-    Q_OBJECT
-public:
-    explicit TypingDots(const QString& phase = QStringLiteral("typing"), QWidget* parent = nullptr);
-    void setPhase(const QString& phase);
-    QString phase() const { return phase_; }
-    // Whether the animation clock runs (only while shown).
-    bool isAnimating() const { return timer_.isActive(); }
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-
-private:
-    QString phase_;
-    QTimer timer_;
-};
 
 }  // namespace quilta

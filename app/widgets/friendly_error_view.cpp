@@ -314,6 +314,21 @@ ErrorBoundary::ErrorBoundary(QString screen, Builder build, QWidget* parent)
     tryBuild();
 }
 
+ErrorBoundary::ErrorBoundary(QString screen, Builder build, std::exception_ptr failure, QWidget* parent)
+    : QWidget(parent), screen_(std::move(screen)), build_(std::move(build)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    showFailure(ErrorInfo::fromException(failure), captureStack());
+}
+
+void ErrorBoundary::showFailure(const ErrorInfo& failure, const QString& stack) {
+    ErrorReport::reportFramework(failure, stack, screen_);
+    if (panel_) return;  // a failed retry: the same panel goes on counting
+    panel_ = new FriendlyErrorView(failure, stack, this);
+    panel_->state().rebuild = [this] { return tryBuild(); };
+    layout()->addWidget(panel_);
+}
+
 bool ErrorBoundary::tryBuild() {
     QWidget* built = nullptr;
     ErrorInfo failure;
@@ -326,12 +341,7 @@ bool ErrorBoundary::tryBuild() {
         stack = captureStack();
     }
     if (!built) {
-        ErrorReport::reportFramework(failure, stack, screen_);
-        if (!panel_) {
-            panel_ = new FriendlyErrorView(failure, stack, this);
-            panel_->state().rebuild = [this] { return tryBuild(); };
-            layout()->addWidget(panel_);
-        }
+        showFailure(failure, stack);
         return false;
     }
     content_ = built;

@@ -10,6 +10,7 @@
 
 #include <QtWidgets/QWidget>
 
+#include <exception>
 #include <functional>
 
 class QLabel;
@@ -72,6 +73,9 @@ public:
     using Builder = std::function<QWidget*(QWidget* parent)>;
 
     ErrorBoundary(QString screen, Builder build, QWidget* parent = nullptr);
+    // For a build that has already failed (`failure`, caught by the caller): reports it and
+    // starts with the panel; a retry builds with `build`.
+    ErrorBoundary(QString screen, Builder build, std::exception_ptr failure, QWidget* parent = nullptr);
 
     // The built view, or none while the panel stands in for it.
     QWidget* content() const { return content_; }
@@ -79,6 +83,7 @@ public:
 
 private:
     bool tryBuild();
+    void showFailure(const ErrorInfo& failure, const QString& stack);
 
     QString screen_;
     Builder build_;

@@ -77,11 +77,6 @@ void KCard::setColor(const QColor& color) {
     update();
 }
 
-void KCard::setBackdrop(const QColor& color) {
-    backdrop_ = color;
-    if (frame_) frame_->update();
-}
-
 QRectF KCard::surfaceRect() const { return QRectF(rect().marginsRemoved(margin_)); }
 
 void KCard::resizeEvent(QResizeEvent*) {

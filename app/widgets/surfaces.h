@@ -22,8 +22,6 @@ public:
     QWidget* child() const { return child_; }
     void setColor(const QColor& color);
     QColor color() const { return color_; }
-    // The colour around the card, used to round off a child that reaches into the corners.
-    void setBackdrop(const QColor& color);
     QRectF surfaceRect() const;
 
 protected:

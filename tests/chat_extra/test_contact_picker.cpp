@@ -13,6 +13,7 @@
 #include "widgets/surfaces.h"
 
 #include <QCoro/QCoroTask>
+#include <QtWidgets/QLineEdit>
 
 using namespace quilta;
 using namespace quilta::test;
@@ -93,7 +94,7 @@ private slots:
         auto* editor = qobject_cast<GroupEditor*>(env_->nav->top());
         QVERIFY(editor);
         QVERIFY(!editor->editMode());
-        editor->setNameText("Sales trio");
+        editor->findChild<QLineEdit*>(QStringLiteral("group-name"))->setText(QStringLiteral("Sales trio"));
         editor->toggle(3);
         editor->toggle(4);
         fireAndForget(editor->save());

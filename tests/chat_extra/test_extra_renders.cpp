@@ -11,6 +11,7 @@
 #include "support/wait_until.h"
 #include "widgets/gallery.h"
 
+#include <QtWidgets/QLineEdit>
 #include <QtTest/QtTest>
 
 using namespace quilta;
@@ -74,7 +75,7 @@ private slots:
                 shown = info;
             } else if (page == "editor-create") {
                 auto* editor = env.show(new CreateGroupScreen(env.engine()), size);
-                editor->setNameText("Launch crew");
+                editor->findChild<QLineEdit*>(QStringLiteral("group-name"))->setText(QStringLiteral("Launch crew"));
                 editor->toggle(3);
                 shown = editor;
             } else if (page == "editor-edit") {

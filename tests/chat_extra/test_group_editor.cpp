@@ -74,10 +74,10 @@ private slots:
         QVERIFY(env_->find("group-row-3") && env_->find("group-row-4"));
         QCOMPARE(page->memberCount(), 1);
 
-        page->setNameText("   ");
+        page->findChild<QLineEdit*>(QStringLiteral("group-name"))->setText(QStringLiteral("   "));
         runSave(page);
         QCOMPARE(errorText(), QString("Enter a group name."));
-        page->setNameText("Launch");
+        page->findChild<QLineEdit*>(QStringLiteral("group-name"))->setText(QStringLiteral("Launch"));
         runSave(page);
         QCOMPARE(errorText(), QString("Select at least one member besides yourself."));
         QCOMPARE(env_->count("save_group"), 0);
@@ -89,7 +89,7 @@ private slots:
         qint64 created = 0;
         auto* page = env_->pushOver(new CreateGroupScreen(env_->engine(), [&created](qint64 id) { created = id; }));
         QPointer<GroupEditor> guard(page);
-        page->setNameText("  Launch  ");
+        page->findChild<QLineEdit*>(QStringLiteral("group-name"))->setText(QStringLiteral("  Launch  "));
         env_->settle();
         auto* row = env_->find<SlimRow>("group-row-3");
         QVERIFY(row);

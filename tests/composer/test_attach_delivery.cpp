@@ -4,6 +4,8 @@
 #include "composer_env.h"
 #include "screens/chat/composer/attach_preview.h"
 #include "screens/chat/composer/attachment_host.h"
+#include "screens/chat/chat_room_screen.h"
+#include "screens/chat/composer/composer.h"
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>
@@ -313,6 +315,39 @@ private slots:
         QVERIFY(!result);
         QVERIFY(!QFile::exists(dir.filePath("shot.png")));
         QVERIFY(QFile::exists(dir.filePath("keep.txt")));
+    }
+
+    // The conversation page stands in its own host: a preview opened from its composer covers
+    // the page (the conversation pane beside the list) and leaves the rest of the window alone.
+    void theConversationPageHostsItsPreviews() {
+        ComposerEnv env;
+        QVERIFY(env.start());
+        QWidget window;
+        window.resize(1000, 700);
+        auto* room = new ChatRoomScreen(kConv, true, &window, &env.e());
+        room->setGeometry(360, 0, 640, 700);
+        auto* composer = new Composer(env.e());
+        composer->setConversation(kConv);
+        room->setComposer(composer);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        AttachmentHost* host = AttachmentHost::of(composer);
+        QVERIFY(host);
+        QVERIFY(room->isAncestorOf(host));
+        QCOMPARE(host->size(), room->size());
+
+        std::optional<AttachPreviewResult> result;
+        bool done = false;
+        awaitPreview(composer, {*PendingAttachment::fromPath(env.makeFile("plan.pdf"))}, &result, &done);
+        QVERIFY(host->isShowing());
+        auto* dialog = qobject_cast<AttachPreviewDialog*>(host->overlay());
+        QVERIFY(dialog);
+        QVERIFY(room->isAncestorOf(dialog));
+        const QRect onWindow(dialog->mapTo(&window, QPoint(0, 0)), dialog->size());
+        QVERIFY2(QRect(360, 0, 640, 700).contains(onWindow), "the preview stays over the conversation page");
+        dialog->cancel();
+        QVERIFY(waitUntil([&] { return done; }, 2000));
+        QVERIFY(!host->isShowing());
     }
 };
 

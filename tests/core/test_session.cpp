@@ -170,7 +170,7 @@ private slots:
         runTask(Session::I().setDorvexCookie(QStringLiteral("c")));
         runTask(SecureStore::I().write(QStringLiteral("ios_verified_access"), QStringLiteral("1")));
         Session::I().setLastSuccessfulSyncAt(123456);
-        Session::I().setMutedConversationIds({3, 4});
+        Session::I().setMutedConversationIdList({3, 4});
         Session::I().setPinnedConversationIds({9});
         Prefs::I().setBool(QStringLiteral("legacy_migrated"), true);
         QSignalSpy changed(&Session::I(), &Session::changed);

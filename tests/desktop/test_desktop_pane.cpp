@@ -1,6 +1,12 @@
 #include "desktop_test_env.h"
 #include "screens/shell/desktop_pane_views.h"
 #include "support/test_registry.h"
+#include "support/wait_until.h"
+#include "widgets/friendly_error_view.h"
+#include "widgets/gallery.h"
+
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QLabel>
 
 using namespace quilta;
 using namespace quilta::test;
@@ -186,6 +192,52 @@ private slots:
             QVERIFY(!pane.side().value());
             QCOMPARE(root.routeNames().last(), QStringLiteral("user/12"));
         }
+    }
+
+    // A page whose build throws is replaced by the friendly panel: Back pops it off the navigator
+    // that holds it, and a retry builds the page in the panel's place.
+    void aFailedPageShowsTheFriendlyPanel() {
+        DesktopTestEnv env;
+        Navigator root;
+        root.setFirst(new QWidget(), QStringLiteral("/"));
+        navigatorKey().attachNavigator(&root);
+        root.resize(700, 600);
+        root.show();
+        int builds = 0;
+        Routes::setPageBuilder(QStringLiteral("user"), [&builds](const PageArgs& args) -> QWidget* {
+            if (builds++ == 0) throw std::runtime_error("profile failed");
+            return new QLabel(QStringLiteral("Profile %1").arg(args.id));
+        });
+
+        Routes::openUser(root.first(), 12);
+        QCOMPARE(root.depth(), 2);
+        auto* boundary = qobject_cast<ErrorBoundary*>(root.top());
+        QVERIFY(boundary);
+        QVERIFY(boundary->panel() && !boundary->content());
+        QVERIFY(waitUntil([&] { return boundary->panel()->isVisible(); }, 2000));
+        auto* back = boundary->panel()->findChild<QWidget*>(QStringLiteral("back"));
+        QVERIFY(back && back->isVisible());
+
+        auto* retry = boundary->panel()->findChild<QAbstractButton*>(QStringLiteral("retry"));
+        QVERIFY(retry);
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return boundary->content() != nullptr; }, 3000));
+        QCOMPARE(qobject_cast<QLabel*>(boundary->content())->text(), QStringLiteral("Profile 12"));
+        QCOMPARE(builds, 2);
+
+        // Failing again from the start: the Back link leaves the page.
+        builds = 0;
+        Routes::openUser(root.first(), 13);
+        auto* again = qobject_cast<ErrorBoundary*>(root.top());
+        QVERIFY(again && again->panel());
+        QVERIFY(waitUntil([&] { return again->panel()->isVisible(); }, 2000));
+        auto* backAgain = again->panel()->findChild<QAbstractButton*>(QStringLiteral("back"));
+        QVERIFY(backAgain && backAgain->isVisible());
+        Gallery gallery;
+        QVERIFY(!gallery.save(&root, QStringLiteral("failed-page-panel")).isEmpty());
+        QTest::mouseClick(backAgain, Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return root.top() != again; }, 2000));
+        QCOMPARE(root.routeNames().last(), QStringLiteral("user/12"));
     }
 
     void conversationPlacement() {

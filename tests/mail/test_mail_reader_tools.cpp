@@ -173,7 +173,8 @@ private slots:
         QCOMPARE(dialog.generateButton()->text(), L::t(QStringLiteral("sh_regen")));
         QVERIFY(dialog.copyButton()->isVisibleTo(&dialog) && dialog.shareButton()->isVisibleTo(&dialog));
         // A password, trimmed, and another lifetime.
-        dialog.setHours(24);
+        dialog.lifetimeBox()->setCurrentIndex(dialog.lifetimeBox()->findData(24));
+        QCOMPARE(dialog.hours(), 24);
         dialog.passwordField()->setText(QStringLiteral("  s3cret "));
         runTask(dialog.generate());
         QCOMPARE(env.backend.shareRequests.at(1).value(QStringLiteral("password")).toString(), QStringLiteral("s3cret"));

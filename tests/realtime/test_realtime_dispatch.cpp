@@ -417,6 +417,16 @@ private slots:
         QVERIFY(!refreshStarted());
     }
 
+    // The server echoes the user's own typing and agent streams back; the engine never shows them.
+    void ownActivityIsNotShown() {
+        afterRefreshPause();
+        QVERIFY(push(ev("typing", QJsonObject{{"conversation_id", kConv}, {"user_id", kMe}, {"user_name", "Me"}})));
+        QVERIFY(push(ev("agent_stream", QJsonObject{{"conversation_id", kConv}, {"user_id", kMe}, {"text", "Hello"}})));
+        QVERIFY(push(ev("typing", QJsonObject{{"conversation_id", kConv}, {"user_id", 40}, {"user_name", "B"}})));
+        QVERIFY(typingShown(kConv, 40));
+        QVERIFY(!typingShown(kConv, kMe));
+    }
+
     void callSignalsOnlyReachTheCallsHook_data() {
         QTest::addColumn<QJsonObject>("event");
         QTest::addColumn<int>("calls");

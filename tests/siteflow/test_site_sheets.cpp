@@ -313,7 +313,12 @@ private slots:
         QVERIFY(!idsOf(sheet.assignees()).contains(5));
         sheet.titleField()->setText(title);
         if (due.isValid()) sheet.setDue(due);
-        if (assignee > 0) sheet.setAssignee(assignee);
+        if (assignee > 0) {
+            auto* box = sheet.findChild<QComboBox*>(QStringLiteral("site-task-assignee"));
+            QVERIFY(box);
+            box->setCurrentIndex(box->findData(assignee));
+            QCOMPARE(sheet.assignee(), std::optional<qint64>(assignee));
+        }
         auto task = sheet.send();
         QVERIFY(settle(task));
         QCOMPARE(w_->count("website_create_task"), sent ? 1 : 0);

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The unwired sweep on a small made-up tree: it reports a hook, setter, signal, component and
-install function that only the tests use, stays quiet about those the app uses, ignores what
+install function that only the tests use (a base class counts as used through a class derived from it
+in its own header, which is then judged on its own), stays quiet about those the app uses, ignores what
 comments and strings say, and fails on an entry outside the allowlist or one without a reason."""
 
 import os
@@ -42,6 +43,15 @@ public:
 class QUILTA_APP_EXPORT Used : public QWidget {
     Q_OBJECT
 };
+class QUILTA_APP_EXPORT Face : public QWidget {
+    Q_OBJECT
+};
+class QUILTA_APP_EXPORT FrontFace : public Face {
+    Q_OBJECT
+};
+class QUILTA_APP_EXPORT SpareFace final : public Face {
+    Q_OBJECT
+};
 std::function<QWidget*()>& storiesCard();
 void installPrompts();
 void installWired();
@@ -71,6 +81,7 @@ void build(QWidget* w) {
     connect(h, &Header::titleClicked, w, [] {});
     const char* text = "setNarrow(true); &Header::drawerRequested";
     auto* u = new Used;
+    auto* f = new FrontFace;
     installWired();
 }
 }
@@ -103,7 +114,8 @@ class UnwiredSweepTest(unittest.TestCase):
 
     def test_reports_what_only_the_tests_use(self):
         self.assertEqual(self.keys(), {"setter setNarrow", "signal drawerRequested", "hook onTestOnly", "hook prefetcher",
-                                       "hook storiesCard()", "component Placeholder", "install installPrompts"})
+                                       "hook storiesCard()", "component Placeholder", "component SpareFace",
+                                       "install installPrompts"})
 
     def run_script(self, allowlist):
         path = os.path.join(self.root, "allow.txt")

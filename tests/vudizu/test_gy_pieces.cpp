@@ -121,12 +121,8 @@ private slots:
     }
 
     void cellFallback() {
-        GyCell2 empty{QString(), QString()};
-        QCOMPARE(empty.shownMain(), QStringLiteral("—"));
-        QVERIFY(!empty.hasSecond());
-        GyCell2 two(QStringLiteral("Aoba"), QStringLiteral("CL101"));
-        QCOMPARE(two.shownMain(), QStringLiteral("Aoba"));
-        QVERIFY(two.hasSecond());
+        QCOMPARE(gyCell2Main(QString()), QStringLiteral("—"));
+        QCOMPARE(gyCell2Main(QStringLiteral("Aoba")), QStringLiteral("Aoba"));
     }
 
     void serverLabels() {

@@ -23,6 +23,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QLinearGradient>
 #include <QtTest/QtTest>
+#include <QtWidgets/QLabel>
 
 using namespace quilta;
 using test::Gallery;
@@ -39,6 +40,20 @@ AvatarSpec person(const QString& name, qint64 seed, AvatarSize size, std::option
     look.presence = std::move(presence);
     look.avatarUrl = url;
     return look;
+}
+
+// The typing dots as the lists paint them, at one still frame.
+QLabel* typingDotsStill(const QString& phase) {
+    const QSizeF size = typingDotsSize(phase);
+    QImage img((size * 2).toSize(), QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(2);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    paintTypingDots(p, QPointF(0, 0), phase, typingClock());
+    p.end();
+    auto* label = new QLabel;
+    label->setPixmap(QPixmap::fromImage(img));
+    return label;
 }
 
 // A small portrait-like picture for photo avatars.
@@ -252,10 +267,10 @@ private slots:
         dl->addWidget(new UnreadBadge({120, true, true}));
         sheet.row({new UnreadBadge({1}), new UnreadBadge({42}), new UnreadBadge({99}), new UnreadBadge({100}),
                    new UnreadBadge({7, true}), new UnreadBadge({250, true}), new UnreadBadge({0}), dark});
-        sheet.caption(QStringLiteral("TypingDots typing · thinking · searching · recording · model3d (still frame)"));
-        sheet.row({new TypingDots(QStringLiteral("typing")), new TypingDots(QStringLiteral("thinking")),
-                   new TypingDots(QStringLiteral("searching")), new TypingDots(QStringLiteral("recording")),
-                   new TypingDots(QStringLiteral("model3d"))});
+        sheet.caption(QStringLiteral("Typing dots typing · thinking · searching · recording · model3d (still frame)"));
+        sheet.row({typingDotsStill(QStringLiteral("typing")), typingDotsStill(QStringLiteral("thinking")),
+                   typingDotsStill(QStringLiteral("searching")), typingDotsStill(QStringLiteral("recording")),
+                   typingDotsStill(QStringLiteral("model3d"))});
         sheet.caption(QStringLiteral("IconBtn normal · active · coloured · 28 px box · disabled; Spinner 16 · 24 · 32"));
         auto* active = new IconBtn(QStringLiteral("push_pin"));
         active->setActive(true);

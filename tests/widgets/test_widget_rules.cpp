@@ -313,18 +313,6 @@ private slots:
         QCOMPARE(typingDotsSize(QStringLiteral("recording")), QSizeF(51, 20));
     }
 
-    void typingDotsAnimateOnlyWhileShown() {
-        setAnimationsEnabled(true);
-        QWidget host;
-        auto* dots = new TypingDots(QStringLiteral("thinking"), &host);
-        QVERIFY(!dots->isAnimating());
-        host.show();
-        QVERIFY(dots->isAnimating());
-        dots->hide();
-        QVERIFY(!dots->isAnimating());
-        setAnimationsEnabled(false);
-    }
-
     void phaseLabels_data() {
         QTest::addColumn<QString>("phase");
         QTest::addColumn<QString>("label");
@@ -457,9 +445,6 @@ private slots:
         bar.resize(400, 56);
         bar.show();
         QCOMPARE(bar.leadingKind(), BarLeading::BackToChats);
-        bar.setImplyLeading(false);
-        QCOMPARE(bar.leadingKind(), BarLeading::None);
-        QVERIFY(!bar.findChild<QAbstractButton*>(QStringLiteral("app-bar-leading")));
         auto* given = new QWidget;
         bar.setLeading(given);
         QCOMPARE(bar.leadingKind(), BarLeading::Given);

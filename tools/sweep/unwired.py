@@ -299,6 +299,12 @@ def constructed(name, files, index, decl_path):
         r"\b" + re.escape(name) + r"\s*\([^)]*\)\s*\.",
     ]
     pattern = re.compile("|".join("(?:%s)" % f for f in forms), re.M)
+    # A class derived from it in its own header (a base with its concrete kinds beside it) uses
+    # it as well; the derived class is then swept on its own.
+    derived = re.compile(r"\bclass\s+(?:\w+_EXPORT\s+)?\w+\s*(?:final\s*)?:[^{;]*\b(?:public|protected|private)\s+(?:[\w:]+::)?"
+                         + re.escape(name) + r"\b")
+    if derived.search(files.get(decl_path, "")):
+        return True
     for path, text in files.items():
         if path == decl_path:
             continue

@@ -12,9 +12,9 @@ namespace quilta {
 ChatActivity& ChatController::activityStore() {
     if (!activityStore_) {
         activityStore_ = std::make_unique<ChatActivity>(ChatActivity::Hooks{
-            [this] { return activity.value(); },
-            [this](ActivityMap next) { activity.set(std::move(next)); },
-            [this] { return me().id(); }});
+            .read = [this] { return activity.value(); },
+            .publish = [this](ActivityMap next) { activity.set(std::move(next)); },
+            .meId = [this] { return me().id(); }});
     }
     return *activityStore_;
 }
@@ -22,12 +22,15 @@ ChatActivity& ChatController::activityStore() {
 TypingAnnouncer& ChatController::typingAnnouncer() {
     if (!typingAnnouncer_) {
         typingAnnouncer_ = std::make_unique<TypingAnnouncer>(TypingAnnouncer::Hooks{
-            [] { return Session::I().isLoggedIn(); },
-            [this](qint64 id) {
-                const std::optional<Conversation> c = conversation(id);
-                return c && c->isSelf();
-            },
-            [this](qint64 id, const QString& state, bool recording) { fireAndForget(_postTyping(id, state, recording)); }});
+            .signedIn = [] { return Session::I().isLoggedIn(); },
+            .isSelfConversation =
+                [this](qint64 id) {
+                    const std::optional<Conversation> c = conversation(id);
+                    return c && c->isSelf();
+                },
+            .send = [this](qint64 id, const QString& state, bool recording) {
+                fireAndForget(_postTyping(id, state, recording));
+            }});
     }
     return *typingAnnouncer_;
 }

@@ -39,11 +39,6 @@ void TileMemoryCache::clear() {
     bytes_ = 0;
 }
 
-void TileMemoryCache::setMaxBytes(qint64 bytes) {
-    maxBytes_ = bytes;
-    trim();
-}
-
 void TileMemoryCache::trim() {
     while (bytes_ > maxBytes_ && lru_.size() > 1) {
         bytes_ -= lru_.back().image.sizeInBytes();

@@ -26,7 +26,6 @@ public:
     bool contains(const QString& key) const { return index_.contains(key); }
     void put(const QString& key, const QImage& image);
     void clear();
-    void setMaxBytes(qint64 bytes);
     qint64 bytes() const { return bytes_; }
     int count() const { return int(index_.size()); }
 

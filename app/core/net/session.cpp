@@ -273,7 +273,6 @@ QStringList idTexts(const QSet<qint64>& ids) {
 }  // namespace
 
 QSet<qint64> Session::mutedConversationIds() const { return parseIdList(Prefs::I().getStringList(key(kMutedKey))); }
-void Session::setMutedConversationIds(const QSet<qint64>& ids) { Prefs::I().setStringList(key(kMutedKey), idTexts(ids)); }
 QList<qint64> Session::mutedConversationIdList() const {
     return parseOrderedIdList(Prefs::I().getStringList(key(kMutedKey)));
 }

@@ -78,8 +78,8 @@ public:
     qint64 lastSuccessfulSyncAt() const;
     void setLastSuccessfulSyncAt(qint64 msSinceEpoch);
     QSet<qint64> mutedConversationIds() const;
-    void setMutedConversationIds(const QSet<qint64>& ids);
-    // The muted ids in the order they were muted (the stored order, repeats dropped).
+    // The muted ids in the order they were muted (the stored order, repeats dropped); the engine
+    // writes the muted set only through the ordered list.
     QList<qint64> mutedConversationIdList() const;
     void setMutedConversationIdList(const QList<qint64>& ids);
     QSet<qint64> pinnedConversationIds() const;

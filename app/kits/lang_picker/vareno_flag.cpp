@@ -84,23 +84,6 @@ VarenoFlag::VarenoFlag(const QString& code, double size, QWidget* parent) : QWid
     setFocusPolicy(Qt::NoFocus);
 }
 
-void VarenoFlag::setCode(const QString& code) {
-    // Only a changed id repaints.
-    if (code.toLower() == code_.toLower()) {
-        code_ = code;
-        return;
-    }
-    code_ = code;
-    update();
-}
-
-void VarenoFlag::setFlagSize(double size) {
-    if (size == size_) return;
-    size_ = size;
-    updateGeometry();
-    update();
-}
-
 QSizeF VarenoFlag::boxSizeFor(double width) {
     return QSizeF(width, double(std::lround(width * 0.72)));
 }

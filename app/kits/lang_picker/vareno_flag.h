@@ -23,11 +23,9 @@ public:
 
     VarenoFlag(const QString& code, double size, QWidget* parent = nullptr);
 
-    void setCode(const QString& code);
     QString code() const { return code_; }
     // The lower-case id the flag is drawn for.
     QString flagId() const { return code_.toLower(); }
-    void setFlagSize(double size);
     double flagSize() const { return size_; }
     // The box, without the ring.
     QSizeF boxSize() const { return boxSizeFor(size_); }

@@ -56,7 +56,7 @@ void putOnClipboard(const QString& text) {
 // ---- set-up and state ----
 
 void ChatRoomScreen::setupActions() {
-    auto* column = qobject_cast<QVBoxLayout*>(layout());
+    QVBoxLayout* column = column_;
     selectionHeader_ = new SelectionHeader(this);
     selectionHeader_->hide();
     searchBar_ = new ChatSearchBar(this);

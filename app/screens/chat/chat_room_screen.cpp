@@ -11,6 +11,7 @@
 #include "core/net/error_report.h"
 #include "core/text/i18n.h"
 #include "screens/chat/chat_media_embeds.h"
+#include "screens/chat/composer/attachment_host.h"
 #include "screens/chat/composer/composer.h"
 #include "screens/chat/message_list_model.h"
 #include "screens/chat/message_list_view.h"
@@ -74,9 +75,18 @@ protected:
 ChatRoomScreen::ChatRoomScreen(qint64 conversationId, bool embedded, QWidget* parent, ChatController* engine)
     : QWidget(parent), cc_(engine ? engine : &ChatController::I()), conversationId_(conversationId), embedded_(embedded) {
     setObjectName(QStringLiteral("chat-room-%1").arg(conversationId));
-    auto* column = new QVBoxLayout(this);
+    // The whole page stands in its attachment host, so a preview opened from the composer covers
+    // this page (the conversation pane of the split view) and not the whole window.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    attachmentHost_ = new AttachmentHost(nullptr, this);
+    outer->addWidget(attachmentHost_);
+    auto* content = new QWidget(attachmentHost_);
+    auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    column_ = column;
 
     header_ = new ChatRoomHeader(conversationId_, embedded_, this);
     column->addWidget(header_);
@@ -144,6 +154,7 @@ ChatRoomScreen::ChatRoomScreen(qint64 conversationId, bool embedded, QWidget* pa
     setupActions();
     // website-visitor and portal chats: the workflow's bar right under the header
     column->insertWidget(column->indexOf(header_) + 1, new SiteActionsBar(conversationId_, this, cc_));
+    attachmentHost_->setChild(content);
 }
 
 QCoro::Task<void> ChatRoomScreen::openFileFlow(QPointer<ChatRoomScreen> self, Message m) {

@@ -33,6 +33,7 @@ class MessageListView;
 class RetainedPageScope;
 class SelectionHeader;
 class AlbumViewerScreen;
+class AttachmentHost;
 
 class QUILTA_APP_EXPORT ChatRoomScreen : public QWidget, public PopGuard {
     Q_OBJECT
@@ -155,6 +156,8 @@ private:
     const qint64 conversationId_;
     const bool embedded_;
 
+    AttachmentHost* attachmentHost_ = nullptr;
+    QVBoxLayout* column_ = nullptr;  // the page's column inside the host
     ChatRoomHeader* header_ = nullptr;
     QWidget* body_ = nullptr;
     QVBoxLayout* bodyLayout_ = nullptr;

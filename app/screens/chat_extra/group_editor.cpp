@@ -215,8 +215,6 @@ qint64 GroupEditor::myId() const { return engine_ ? engine_->me().id() : 0; }
 
 QString GroupEditor::nameText() const { return name_->text(); }
 
-void GroupEditor::setNameText(const QString& text) { name_->setText(text); }
-
 void GroupEditor::setSearchText(const QString& text) {
     if (search_->text() != text) search_->setText(text);  // comes back through textChanged
     if (searchText_ == text) return;

@@ -61,7 +61,6 @@ public:
     bool photoChanged() const { return photoChanged_; }
     const QString& inviteUrl() const { return inviteUrl_; }
     QString nameText() const;
-    void setNameText(const QString& text);
     void setSearchText(const QString& text);
     // The listed rows: candidates other than me matching the search, by name.
     QList<QJsonObject> filtered() const;

@@ -250,7 +250,6 @@ void HomePages::openExternal(const QString& address) {
     const QUrl url(address.trimmed(), QUrl::StrictMode);
     if (!isOpenableAddress(url)) {
         qCInfo(lcHomePages) << "an address with another scheme is not opened";
-        emit externalRefused(address);
         return;
     }
     if (opener_) opener_(url);

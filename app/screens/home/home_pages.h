@@ -104,7 +104,6 @@ signals:
     void storiesOfUserRequested(qint64 authorId);
     void addByCodeRequested(const QString& code);
     void directRequested(qint64 userId);
-    void externalRefused(const QString& address);
     void rebuildRequested();
 
 private:

@@ -168,10 +168,6 @@ void QuoteItemEditor::setUnits(const QStringList& units) {
     unitMenu_->setVisible(!units_.isEmpty());
 }
 
-void QuoteItemEditor::setEnabledAll(bool on) {
-    for (QLineEdit* f : {name_, qty_, unit_, price_, minutes_}) f->setEnabled(on);
-}
-
 void QuoteItemEditor::changed(const QuoteDraftItem& next) {
     item_ = next;
     if (onChanged_) onChanged_(next);

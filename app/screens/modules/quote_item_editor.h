@@ -27,7 +27,6 @@ public:
     void setUnits(const QStringList& units);
     void setOnChanged(std::function<void(const QuoteDraftItem&)> onChanged) { onChanged_ = std::move(onChanged); }
     void setOnRemove(std::function<void()> onRemove) { onRemove_ = std::move(onRemove); }
-    void setEnabledAll(bool on);
 
     QLineEdit* nameField() const { return name_; }
     QLineEdit* quantityField() const { return qty_; }

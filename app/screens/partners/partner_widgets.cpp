@@ -231,20 +231,6 @@ void paintPartnerSlimRow(QPainter& p, const QRectF& rect, const PartnerRow& row,
 
 // ---- Widgets ----------------------------------------------------------------------------------
 
-PartnerCardFace::PartnerCardFace(const PartnerRow& row, double initialPx, int decodeWidth, QWidget* parent)
-    : QWidget(parent), row_(row), initialPx_(initialPx), decodeWidth_(decodeWidth) {
-    const QString key = ImageCache::keyFor(row.frontUrl());
-    connect(&ImageCache::I(), &ImageCache::updated, this, [this, key](const QString& k) {
-        if (k == key) update();
-    });
-}
-
-void PartnerCardFace::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    smooth(p);
-    paintPartnerCardFace(p, QRectF(rect()), row_, initialPx_, int(std::lround(decodeWidth_ * devicePixelRatioF())), 8);
-}
-
 PartnerSlimHeader::PartnerSlimHeader(bool showCategory, QWidget* parent) : QWidget(parent), showCategory_(showCategory) {
     setFixedHeight(32);
     followTextScale(this);

@@ -55,21 +55,6 @@ QUILTA_APP_EXPORT void paintPartnerSlimRow(QPainter& p, const QRectF& rect, cons
 QUILTA_APP_EXPORT QString partnerDraftsLabel();
 QUILTA_APP_EXPORT QStringList partnerSlimHeadings(bool showCategory);
 
-// A card face as a widget (for single cards outside the lists).
-class QUILTA_APP_EXPORT PartnerCardFace : public QWidget {
-    Q_OBJECT
-public:
-    PartnerCardFace(const PartnerRow& row, double initialPx, int decodeWidth, QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    PartnerRow row_;
-    double initialPx_;
-    int decodeWidth_;
-};
-
 // The column headings of the table layout.
 class QUILTA_APP_EXPORT PartnerSlimHeader : public QWidget {
     Q_OBJECT

@@ -7,12 +7,14 @@
 #include "screens/shell/desktop_pane_views.h"
 #include "screens/shell/navigator.h"
 #include "widgets/app_bar.h"
+#include "widgets/friendly_error_view.h"
 #include "widgets/toast.h"
 #include "widgets/ui_style.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QJsonObject>
 #include <QtCore/QLoggingCategory>
+#include <QtCore/QPointer>
 #include <QtGui/QDesktopServices>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
@@ -78,6 +80,29 @@ PageArgs argsWith(qint64 id, QWidget* context) {
     a.id = id;
     a.onOpenConversation = openConvCallback(context);
     return a;
+}
+
+// A page whose build threw: the friendly error panel in its place, which builds the page again
+// on retry and offers Back while the navigator holding it can go back.
+QWidget* failedPage(const QString& kind, const PageBuilder& builder, const PageArgs& args, std::exception_ptr failure) {
+    const ErrorBoundary::Builder rebuild = [builder, args](QWidget* parent) -> QWidget* {
+        QWidget* page = builder(args);
+        if (page) page->setParent(parent);
+        return page;
+    };
+    auto* boundary = new ErrorBoundary(kind, rebuild, std::move(failure));
+    boundary->setObjectName(QStringLiteral("failed-page"));
+    boundary->setProperty("routeKind", kind);
+    QPointer<ErrorBoundary> page(boundary);
+    boundary->panel()->setNavigator(
+        [page] {
+            const Navigator* nav = page ? Navigator::of(page) : nullptr;
+            return nav && nav->canPop();
+        },
+        [page] {
+            if (Navigator* nav = page ? Navigator::of(page) : nullptr) nav->maybePop();
+        });
+    return boundary;
 }
 
 }  // namespace
@@ -147,7 +172,12 @@ void Routes::setPageBuilder(const QString& kind, PageBuilder builder) {
 QWidget* Routes::build(const QString& kind, const PageArgs& args) {
     const auto it = hooks().builders.constFind(kind);
     if (it != hooks().builders.constEnd()) {
-        if (QWidget* page = (*it)(args)) return page;
+        const PageBuilder builder = *it;
+        try {
+            if (QWidget* page = builder(args)) return page;
+        } catch (...) {
+            return failedPage(kind, builder, args, std::current_exception());
+        }
     }
     QWidget* page = placeholderPage(titleFor(kind, args));
     page->setProperty("routeKind", kind);

@@ -24,7 +24,6 @@ public:
     // The heading; empty: "WAITING FOR THE TEAM".
     void setTitle(const QString& title);
     QString title() const;
-    void setOnOpen(OpenCallback onOpen) { onOpen_ = std::move(onOpen); }
 
     // The badge's number (pending items when any, else all); hidden at 0.
     qint64 shownCount() const;

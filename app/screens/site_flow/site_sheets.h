@@ -133,7 +133,6 @@ public:
     QString dueButtonText() const;
     // The assignee list (the user included); none: the user.
     const QList<ChatUser>& assignees() const { return assignees_; }
-    void setAssignee(std::optional<qint64> userId);
     std::optional<qint64> assignee() const { return assignee_; }
     bool busy() const { return busy_; }
     QCoro::Task<void> send();

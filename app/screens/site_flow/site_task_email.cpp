@@ -116,12 +116,6 @@ void SiteTaskSheet::setDue(std::optional<QDate> date) {
 
 QString SiteTaskSheet::dueButtonText() const { return due_ ? siteDueText(*due_) : siteDueWord(); }
 
-void SiteTaskSheet::setAssignee(std::optional<qint64> userId) {
-    const int index = userId ? assigneeBox_->findData(*userId) : 0;
-    assigneeBox_->setCurrentIndex(std::max(0, index));
-    assignee_ = index > 0 ? userId : std::nullopt;
-}
-
 void SiteTaskSheet::pickDate() {
     const QDateTime now = siteNow();
     const std::optional<QDate> picked =

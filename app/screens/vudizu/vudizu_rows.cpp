@@ -253,16 +253,9 @@ void VudizuCaseDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         if (noW + 26 < cols[1].second) vrSecTag(p, colRect(1).left() + noW + 4, cy, row);
         const QJsonValue product = row.value(QStringLiteral("product_no"));
         vrText(p, colRect(2), product.isUndefined() ? QStringLiteral("—") : asStr(product), vrTabular(12, 500), gy::darkText);
-        const auto cell2 = [&](const QRectF& c, const QString& main, const QString& second, const QFont& mf, const QColor& mc) {
-            const double h1 = lineHeight(mf), h2 = second.isEmpty() ? 0 : lineHeight(uiFont(11));
-            const double top = c.top() + (c.height() - h1 - h2) / 2;
-            vrText(p, QRectF(c.left(), top, c.width(), h1), main.isEmpty() ? QStringLiteral("—") : main, mf,
-                   main.isEmpty() ? gy::emptyGrey : mc);
-            if (!second.isEmpty()) vrText(p, QRectF(c.left(), top + h1, c.width(), h2), second, uiFont(11), gy::grey);
-        };
-        cell2(colRect(3), vrStr(row, "title"), vrStr(row, "responsible"), uiFont(14, 600), K::ink);
-        cell2(colRect(4), vrStr(row, "client"), vrStr(row, "client_no"), uiFont(12.5), gy::darkText);
-        cell2(colRect(5), vrStr(row, "end_user"), QString(), uiFont(12.5), gy::darkText);
+        paintGyCell2(p, colRect(3), vrStr(row, "title"), vrStr(row, "responsible"), GyCell2Style{14, 600});
+        paintGyCell2(p, colRect(4), vrStr(row, "client"), vrStr(row, "client_no"));
+        paintGyCell2(p, colRect(5), vrStr(row, "end_user"), QString());
         const bool overdue = asBool(row.value(QStringLiteral("overdue")));
         vrText(p, colRect(6), vudizuDueText(row), vrTabular(12, overdue ? 700 : 500), vudizuDueColor(row));
     } else {
@@ -365,15 +358,8 @@ void VudizuQuoteDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         vrText(p, QRectF(t.left(), top, titleW, 20), vrStr(row, "title"), titleFont, K::ink);
         paintDraft(t.left() + titleW + 4, top + 10);
         if (!sub.isEmpty()) vrText(p, QRectF(t.left(), top + 21, t.width(), 16), sub, uiFont(11), gy::grey);
-        const auto cell2 = [&](const QRectF& c, const QString& main, const QString& second) {
-            const double h1 = 18, h2 = second.isEmpty() ? 0 : 15;
-            const double y = c.top() + (c.height() - h1 - h2) / 2;
-            vrText(p, QRectF(c.left(), y, c.width(), h1), main.isEmpty() ? QStringLiteral("—") : main, uiFont(12.5),
-                   main.isEmpty() ? gy::emptyGrey : gy::darkText);
-            if (!second.isEmpty()) vrText(p, QRectF(c.left(), y + h1, c.width(), h2), second, uiFont(11), gy::grey);
-        };
-        cell2(colRect(3), vrStr(row, "client"), vrStr(row, "client_no"));
-        cell2(colRect(4), vrStr(row, "end_user"), vrStr(row, "end_user_no"));
+        paintGyCell2(p, colRect(3), vrStr(row, "client"), vrStr(row, "client_no"));
+        paintGyCell2(p, colRect(4), vrStr(row, "end_user"), vrStr(row, "end_user_no"));
         const auto plain = [&](int i, const QString& text, Qt::Alignment a) {
             vrText(p, colRect(i), text.isEmpty() ? QStringLiteral("—") : text, vrTabular(12, 500),
                    text.isEmpty() ? gy::lightGrey : gy::darkText, a);

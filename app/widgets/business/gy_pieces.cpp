@@ -280,35 +280,28 @@ void GyHead::paintEvent(QPaintEvent*) {
 
 // ---- GyCell2 --------------------------------------------------------------------------------
 
-GyCell2::GyCell2(const QString& main, const QString& second, std::optional<Style> style, QWidget* parent)
-    : QWidget(parent), main_(main), second_(second), style_(style) {
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    followTextScale(this);
-}
+QString gyCell2Main(const QString& main) { return main.isEmpty() ? QStringLiteral("—") : main; }
 
-QString GyCell2::shownMain() const { return main_.isEmpty() ? QStringLiteral("—") : main_; }
-
-QSize GyCell2::sizeHint() const {
-    const Style st = style_.value_or(Style{});
-    double h = lineHeight(uiFont(st.px, st.weight));
-    if (hasSecond()) h += lineHeight(uiFont(11));
-    return QSize(80, int(std::ceil(h)));
-}
-
-void GyCell2::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    const Style st = style_.value_or(Style{});
+void paintGyCell2(QPainter& p, const QRectF& cell, const QString& main, const QString& second,
+                  std::optional<GyCell2Style> style) {
+    const GyCell2Style st = style.value_or(GyCell2Style{});
     const QFont mainFont = uiFont(st.px, st.weight);
-    p.setFont(mainFont);
-    p.setPen(main_.isEmpty() ? gy::emptyGrey : (style_ ? QColor(K::ink) : gy::darkText));
+    const QFont small = uiFont(11);
     const double h1 = lineHeight(mainFont);
-    p.drawText(QRectF(0, 0, width(), h1), Qt::AlignLeft | Qt::AlignVCenter, elide(mainFont, shownMain(), width()));
-    if (hasSecond()) {
-        const QFont small = uiFont(11);
+    const double h2 = second.isEmpty() ? 0 : lineHeight(small);
+    const double top = cell.top() + (cell.height() - h1 - h2) / 2;
+    p.save();
+    p.setFont(mainFont);
+    p.setPen(main.isEmpty() ? gy::emptyGrey : (style ? QColor(K::ink) : gy::darkText));
+    p.drawText(QRectF(cell.left(), top, cell.width(), h1), Qt::AlignLeft | Qt::AlignVCenter,
+               elide(mainFont, gyCell2Main(main), cell.width()));
+    if (!second.isEmpty()) {
         p.setFont(small);
         p.setPen(gy::grey);
-        p.drawText(QRectF(0, h1, width(), lineHeight(small)), Qt::AlignLeft | Qt::AlignVCenter, elide(small, second_, width()));
+        p.drawText(QRectF(cell.left(), top + h1, cell.width(), h2), Qt::AlignLeft | Qt::AlignVCenter,
+                   elide(small, second, cell.width()));
     }
+    p.restore();
 }
 
 QStackedWidget* gyBodyStack(QWidget* parent, QWidget** errorPage) {

@@ -20,6 +20,8 @@
 
 #include <optional>
 
+class QPainter;
+
 class QHBoxLayout;
 
 namespace quilta {
@@ -133,25 +135,15 @@ private:
     Qt::Alignment alignment_;
 };
 
-class QUILTA_APP_EXPORT GyCell2 : public QWidget {
-    Q_OBJECT
-public:
-    struct Style {
-        double px = 12.5;
-        int weight = 400;
-    };
-    GyCell2(const QString& main, const QString& second, std::optional<Style> style = {}, QWidget* parent = nullptr);
-    // The main text as shown ("—" when empty) and whether the second line shows.
-    QString shownMain() const;
-    bool hasSecond() const { return !second_.isEmpty(); }
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QString main_, second_;
-    std::optional<Style> style_;
+// Two stacked texts of a table cell, painted by the list rows: the main text ("—" in light grey
+// when empty) over the second text in 11 px grey (left out when empty), centred in `cell`.
+// Without a style the main text is 12.5 px regular in dark text; with one, its size and weight in ink.
+struct GyCell2Style {
+    double px = 12.5;
+    int weight = 400;
 };
+QUILTA_APP_EXPORT QString gyCell2Main(const QString& main);
+QUILTA_APP_EXPORT void paintGyCell2(QPainter& p, const QRectF& cell, const QString& main, const QString& second,
+                                    std::optional<GyCell2Style> style = {});
 
 }  // namespace quilta

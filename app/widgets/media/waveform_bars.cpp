@@ -83,13 +83,6 @@ void WaveformBars::setPlayed(double played) {
     repaintIfPlayedBarsChanged(before);
 }
 
-void WaveformBars::setColors(QColor playedColor, QColor restColor) {
-    if (playedColor == playedColor_ && restColor == restColor_) return;
-    playedColor_ = playedColor;
-    restColor_ = restColor;
-    update();
-}
-
 QColor WaveformBars::barColor(int index) const {
     refreshBars();
     return waveBarPlayed(index, int(bars_.size()), fraction()) ? playedColor_ : restColor_;

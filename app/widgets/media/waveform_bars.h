@@ -32,7 +32,6 @@ public:
 
     void setLevels(QList<int> levels);
     void setPlayed(double played);
-    void setColors(QColor playedColor, QColor restColor);
     void setOnSeek(std::function<void(double)> onSeek);
 
     const QList<int>& levels() const { return levels_; }

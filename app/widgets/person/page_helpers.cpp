@@ -91,8 +91,6 @@ void QuickActionTile::setIconName(const QString& icon) {
     update();
 }
 
-void QuickActionTile::setAction(std::function<void()> action) { action_ = std::move(action); }
-
 QColor QuickActionTile::foreground() const {
     if (danger_) return kHelperRed;
     if (filled_) return Qt::white;

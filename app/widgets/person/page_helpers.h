@@ -58,7 +58,6 @@ public:
 
     void setIconName(const QString& icon);
     QString iconName() const { return icon_; }
-    void setAction(std::function<void()> action);
     bool hasAction() const { return bool(action_); }
     QColor foreground() const;
     QColor ground() const;

@@ -119,11 +119,6 @@ void SettingsRow::setIconName(const QString& icon) {
     update();
 }
 
-void SettingsRow::setIconColor(const QColor& color) {
-    iconColor_ = color;
-    update();
-}
-
 void SettingsRow::setTrailing(Trailing trailing) {
     trailing_ = trailing;
     syncSpinner();

@@ -46,7 +46,6 @@ public:
     // Shows the subtitle as a child label with this object name, so it can be found by its key.
     void setSubtitleKey(const QString& key);
     void setIconName(const QString& icon);
-    void setIconColor(const QColor& color);
     void setTrailing(Trailing trailing);
     Trailing trailing() const { return trailing_; }
     // Choice rows: the accent title and the check mark.

@@ -248,11 +248,6 @@ void StoryRing::setAuthor(StoryAuthorPtr author, const QString& name, const QStr
     update();
 }
 
-void StoryRing::setShowAdd(bool on) {
-    showAdd_ = on;
-    update();
-}
-
 void StoryRing::setProgress(std::optional<double> progress) {
     progress_ = progress;
     update();

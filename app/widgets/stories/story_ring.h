@@ -71,7 +71,6 @@ class QUILTA_APP_EXPORT StoryRing : public QWidget {
 public:
     StoryRing(double size, bool showAdd, QWidget* parent = nullptr);
     void setAuthor(StoryAuthorPtr author, const QString& name, const QString& avatarUrl, qint64 userId);
-    void setShowAdd(bool on);
     // Upload progress laid over the ring (none: no indicator).
     void setProgress(std::optional<double> progress);
     QList<bool> flags() const;

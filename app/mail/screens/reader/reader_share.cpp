@@ -205,11 +205,6 @@ ShareLinkDialog::ShareLinkDialog(qint64 uid, QString folder, QString subject, QW
     follow();
 }
 
-void ShareLinkDialog::setHours(int hours) {
-    const int i = lifetime_->findData(hours);
-    if (i >= 0) lifetime_->setCurrentIndex(i);
-}
-
 void ShareLinkDialog::follow() {
     const bool has = !url_.isEmpty();
     link_->setVisible(has);

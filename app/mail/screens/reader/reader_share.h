@@ -41,7 +41,6 @@ public:
     ShareLinkDialog(qint64 uid, QString folder, QString subject, QWidget* parent = nullptr);
 
     int hours() const { return hours_; }
-    void setHours(int hours);
     QLineEdit* passwordField() const { return password_; }
     QComboBox* lifetimeBox() const { return lifetime_; }
     QPushButton* generateButton() const { return generate_; }

@@ -65,11 +65,6 @@ void IaPage::setProvider(const QString& p) {
     prov_ = p;
     redraw();
 }
-void IaPage::setApiProvider(const QString& p) {
-    apiProv_ = p;
-    redraw();
-}
-
 void IaPage::redraw() {
     const Settings s = ctl_ && ctl_->settings() ? *ctl_->settings() : Settings{};
     clearRows();

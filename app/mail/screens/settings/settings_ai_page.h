@@ -27,7 +27,6 @@ public:
     QString apiProvider() const { return apiProv_; }
     void setAutoTranslate(bool on);
     void setProvider(const QString& p);
-    void setApiProvider(const QString& p);
     QLineEdit* keyField() const { return key_; }
     QList<RadioRow*> radios() const;
 
