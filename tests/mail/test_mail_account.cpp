@@ -713,12 +713,21 @@ private slots:
         QCOMPARE(opened, QStringList{QStringLiteral("plan")});
         QCOMPARE(s.stack.depth(), 3);
         s.stack.pop(s.stack.widget(2));
+        // A row whose page nobody provides opens nothing; once provided, it opens it.
         tab->findChild<NavRow*>(QStringLiteral("delete_account"))->click();
+        QCOMPARE(s.stack.depth(), 2);
+        SettingsPages::deleteAccountPage() = [&opened](Ctl*) -> QWidget* {
+            opened << QStringLiteral("delete");
+            return new QWidget;
+        };
+        tab->findChild<NavRow*>(QStringLiteral("delete_account"))->click();
+        QCOMPARE(opened, (QStringList{QStringLiteral("plan"), QStringLiteral("delete")}));
         QCOMPARE(s.stack.depth(), 3);
         s.stack.pop(s.stack.widget(2));
         tab->findChild<NavRow*>(QStringLiteral("lettra-privacy-devices"))->click();
         QVERIFY(qobject_cast<DevicesScreen*>(s.stack.top()));
         SettingsPages::planPage() = {};
+        SettingsPages::deleteAccountPage() = {};
     }
 
     void signOut() {
