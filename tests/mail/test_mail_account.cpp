@@ -8,6 +8,7 @@
 #include "mail/core/theme.h"
 #include "mail/screens/account/about_tab.h"
 #include "mail/screens/account/account_pages.h"
+#include "mail/screens/accounts/accounts_tab.h"
 #include "mail/screens/account/appearance_page.h"
 #include "mail/screens/account/color_dialog.h"
 #include "mail/screens/account/devices_screen.h"
@@ -756,6 +757,7 @@ private slots:
         env.startWith();
         env.becomeHostless();
         installAccountPages([] { return &whatsNew(); });
+        installLinkedAccountPages();  // as the module's root view does: all six tabs
         SettingsScreen screen;
         screen.resize(1280, 800);
         screen.show();
@@ -775,6 +777,8 @@ private slots:
         SettingsPages::privacyTab() = {};
         SettingsPages::aboutTab() = {};
         SettingsPages::appearancePage() = {};
+        SettingsPages::accountsTab() = {};
+        SettingsPages::deleteAccountPage() = {};
     }
 };
 
