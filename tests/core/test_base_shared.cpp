@@ -9,6 +9,9 @@
 #include <QtNetwork/QHostAddress>
 #include <QtTest/QtTest>
 
+#include <cmath>
+#include <limits>
+
 using namespace quilta;
 
 namespace {
@@ -80,6 +83,24 @@ private slots:
             // A reader that gives no text gives a null one, as each always has.
             QCOMPARE(text.isNull(), expected.at(i).isNull());
         }
+    }
+
+    void shortestReals_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("whole") << 2.0 << QStringLiteral("2.0");
+        QTest::newRow("tenth") << 0.1 << QStringLiteral("0.1");
+        QTest::newRow("negative zero") << -0.0 << QStringLiteral("0.0");
+        QTest::newRow("below 1e21") << 1e20 << QStringLiteral("100000000000000000000.0");
+        QTest::newRow("1e21") << 1e21 << QStringLiteral("1e+21");
+        QTest::newRow("tiny") << 1.5e-7 << QStringLiteral("1.5e-7");
+        QTest::newRow("NaN") << std::nan("") << QStringLiteral("NaN");
+        QTest::newRow("-inf") << -std::numeric_limits<double>::infinity() << QStringLiteral("-Infinity");
+    }
+    void shortestReals() {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(shortestRealText(value), text);
     }
 
     void noneAndTrue() {

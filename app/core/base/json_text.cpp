@@ -11,8 +11,20 @@
 namespace quilta {
 namespace {
 
-// The shortest text that reads back as the same double, always with a point or an exponent.
-QString shortestDoubleText(double d) {
+QString numberText(const QJsonValue& v, int digits) {
+    if (digits <= 0) {
+        // Qt keeps whole numbers written without a point or exponent as 64-bit integers.
+        if (v.toVariant().metaType().id() == QMetaType::LongLong) return QString::number(v.toInteger());
+        return shortestRealText(v.toDouble());
+    }
+    const double d = v.toDouble();
+    if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.0e15) return QString::number(qint64(d));
+    return QString::number(d, 'g', digits);
+}
+
+}  // namespace
+
+QString shortestRealText(double d) {
     if (std::isnan(d)) return QStringLiteral("NaN");
     if (std::isinf(d)) return d > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
     const double a = std::fabs(d);
@@ -28,19 +40,6 @@ QString shortestDoubleText(double d) {
     if (s == QLatin1String("-0.0") && !std::signbit(d)) s = QStringLiteral("0.0");
     return s;
 }
-
-QString numberText(const QJsonValue& v, int digits) {
-    if (digits <= 0) {
-        // Qt keeps whole numbers written without a point or exponent as 64-bit integers.
-        if (v.toVariant().metaType().id() == QMetaType::LongLong) return QString::number(v.toInteger());
-        return shortestDoubleText(v.toDouble());
-    }
-    const double d = v.toDouble();
-    if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.0e15) return QString::number(qint64(d));
-    return QString::number(d, 'g', digits);
-}
-
-}  // namespace
 
 QString jsonText(const QJsonValue& v, const JsonTextRules& rules) {
     switch (v.type()) {

@@ -25,6 +25,10 @@ struct JsonTextRules {
 // The text of `v` under `rules`. A text reads as it is; true and false as "true" and "false".
 QUILTA_APP_EXPORT QString jsonText(const QJsonValue& v, const JsonTextRules& rules = {});
 
+// The shortest text that reads back as the same double, always with a point or an exponent
+// ("2.0", "0.1", "1e+21", "1.5e-7", "NaN", "-Infinity").
+QUILTA_APP_EXPORT QString shortestRealText(double d);
+
 // Whether the value is missing or null.
 inline bool jsonIsNone(const QJsonValue& v) { return v.isUndefined() || v.isNull(); }
 // Whether the value is exactly the boolean true (not the text "true", not 1).
