@@ -3,6 +3,7 @@
 #include "core/base/app_info.h"
 #include "core/base/fire_and_forget.h"
 #include "core/base/json.h"
+#include "core/base/loopback_host.h"
 #include "core/base/reply_wait.h"
 #include "core/net/api.h"
 #include "core/net/api_client.h"
@@ -15,7 +16,6 @@
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QPointer>
 #include <QtCore/QSysInfo>
-#include <QtNetwork/QHostAddress>
 #include <QtNetwork/QNetworkReply>
 
 #include <stdexcept>
@@ -36,12 +36,6 @@ qint64 versionPart(const QStringList& parts, int index) {
     bool ok = false;
     const qint64 v = digits.toLongLong(&ok);
     return ok ? v : 0;
-}
-
-bool isLoopbackHost(const QString& host) {
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
 }
 
 }  // namespace

@@ -1,8 +1,7 @@
-// The HTTP client core: common headers, the reply envelope, redirects, time-outs, the expiry and
-// access-revocation signals, and the address builders. Real HTTP against the fake servers.
+// The HTTP client core: common headers, the reply envelope, redirects, time-outs, the session expiry
+// signal, and the address builders. Real HTTP against the fake servers.
 #include "api_test_env.h"
 #include "core/base/reply_wait.h"
-#include "core/net/ios_access_revocation.h"
 #include "support/test_registry.h"
 
 #include <QtCore/QJsonArray>
@@ -299,7 +298,6 @@ private slots:
         env.servers.dorvex().on(Route::get(QStringLiteral("api/late.php")),
                                 Reply::error(403, QStringLiteral("ios_organization_required")).after(300));
         QSignalSpy expired(&SessionExpiryBus::I(), &SessionExpiryBus::expired);
-        QSignalSpy revoked(&IosAccessRevocation::I(), &IosAccessRevocation::revoked);
 
         auto chat = Api::I().chat(QStringLiteral("late"));
         auto dorvex = Api::I().dorvexGet(QStringLiteral("api/late.php"));
@@ -310,24 +308,8 @@ private slots:
         QCOMPARE(failureOf(std::move(dorvex)).status(), 403);
         QCoreApplication::processEvents();
         QCOMPARE(expired.size(), 0);
-        QCOMPARE(revoked.size(), 0);
     }
 
-    void revokedOrganisationAccessIsReported() {
-        ApiTestEnv env;
-        env.signIn(QStringLiteral("tok-I"));
-        QSignalSpy revoked(&IosAccessRevocation::I(), &IosAccessRevocation::revoked);
-        env.servers.dorvex().on(Route::get(QStringLiteral("api/r.php")), Reply::error(403, QStringLiteral("ios_organization_required")));
-        const ApiException e = failureOf(Api::I().dorvexGet(QStringLiteral("api/r.php")));
-        QCOMPARE(e.status(), 403);
-        QCOMPARE(e.code(), QStringLiteral("ios_organization_required"));
-        QCOMPARE(revoked.size(), 1);  // synchronous, before the call failed
-        QCOMPARE(revoked.at(0).at(0).toString(), QStringLiteral("tok-I"));
-
-        env.servers.dorvex().on(Route::get(QStringLiteral("api/f.php")), Reply::error(403, QStringLiteral("forbidden")));
-        failureOf(Api::I().dorvexGet(QStringLiteral("api/f.php")));
-        QCOMPARE(revoked.size(), 1);
-    }
 
     void addressesAreJoinedWithOneSlash_data() {
         QTest::addColumn<QString>("path");

@@ -1,11 +1,20 @@
-# Fails when a source of the office's plain layers (world, art, simulation, bake) includes a Qt
-# module with pixels or widgets: they run headless on QtCore. Run with -DDIRS=<dir>|<dir>|…
+# Fails when a source of the given folders or files includes a Qt module it must not use. Run with
+# -DDIRS=<dir or file>|<dir or file>|… and optionally -DMODULES=<module>|<module>|… (default: the
+# modules with pixels or widgets, which the office's plain layers must not include: they run
+# headless on QtCore).
 string(REPLACE "|" ";" dirs "${DIRS}")
+if(NOT DEFINED MODULES)
+  set(MODULES "QtGui|QtWidgets|QtOpenGL|QtSvg|QtQuick|QtMultimedia")
+endif()
 set(found "")
 foreach(dir IN LISTS dirs)
-  file(GLOB_RECURSE files ${dir}/*.h ${dir}/*.cpp)
+  if(IS_DIRECTORY ${dir})
+    file(GLOB_RECURSE files ${dir}/*.h ${dir}/*.cpp)
+  else()
+    set(files ${dir})
+  endif()
   foreach(f IN LISTS files)
-    file(STRINGS ${f} hits REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](QtGui|QtWidgets|QtOpenGL|QtSvg|QtQuick|QtMultimedia)/")
+    file(STRINGS ${f} hits REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](${MODULES})/")
     foreach(hit IN LISTS hits)
       list(APPEND found "${f}: ${hit}")
     endforeach()
@@ -13,6 +22,6 @@ foreach(dir IN LISTS dirs)
 endforeach()
 if(found)
   string(REPLACE ";" "\n" found "${found}")
-  message(FATAL_ERROR "office plain layers include Qt GUI modules:\n${found}")
+  message(FATAL_ERROR "sources include Qt modules they must not use (${MODULES}):\n${found}")
 endif()
-message(STATUS "office plain layers include QtCore only")
+message(STATUS "no includes of ${MODULES}")

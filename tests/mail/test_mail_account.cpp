@@ -8,6 +8,7 @@
 #include "mail/core/theme.h"
 #include "mail/screens/account/about_tab.h"
 #include "mail/screens/account/account_pages.h"
+#include "mail/screens/accounts/accounts_tab.h"
 #include "mail/screens/account/appearance_page.h"
 #include "mail/screens/account/color_dialog.h"
 #include "mail/screens/account/devices_screen.h"
@@ -713,12 +714,21 @@ private slots:
         QCOMPARE(opened, QStringList{QStringLiteral("plan")});
         QCOMPARE(s.stack.depth(), 3);
         s.stack.pop(s.stack.widget(2));
+        // A row whose page nobody provides opens nothing; once provided, it opens it.
         tab->findChild<NavRow*>(QStringLiteral("delete_account"))->click();
+        QCOMPARE(s.stack.depth(), 2);
+        SettingsPages::deleteAccountPage() = [&opened](Ctl*) -> QWidget* {
+            opened << QStringLiteral("delete");
+            return new QWidget;
+        };
+        tab->findChild<NavRow*>(QStringLiteral("delete_account"))->click();
+        QCOMPARE(opened, (QStringList{QStringLiteral("plan"), QStringLiteral("delete")}));
         QCOMPARE(s.stack.depth(), 3);
         s.stack.pop(s.stack.widget(2));
         tab->findChild<NavRow*>(QStringLiteral("lettra-privacy-devices"))->click();
         QVERIFY(qobject_cast<DevicesScreen*>(s.stack.top()));
         SettingsPages::planPage() = {};
+        SettingsPages::deleteAccountPage() = {};
     }
 
     void signOut() {
@@ -747,6 +757,7 @@ private slots:
         env.startWith();
         env.becomeHostless();
         installAccountPages([] { return &whatsNew(); });
+        installLinkedAccountPages();  // as the module's root view does: all six tabs
         SettingsScreen screen;
         screen.resize(1280, 800);
         screen.show();
@@ -766,6 +777,8 @@ private slots:
         SettingsPages::privacyTab() = {};
         SettingsPages::aboutTab() = {};
         SettingsPages::appearancePage() = {};
+        SettingsPages::accountsTab() = {};
+        SettingsPages::deleteAccountPage() = {};
     }
 };
 

@@ -4,6 +4,7 @@
 // devices and the appearance page with the colour dialog, at 1280 × 800 and at a narrow width.
 #include "mail/lettra_kit.h"
 #include "mail/screens/account/account_pages.h"
+#include "mail/screens/accounts/accounts_tab.h"
 #include "mail/screens/account/appearance_page.h"
 #include "mail/screens/account/color_dialog.h"
 #include "mail/screens/account/devices_screen.h"
@@ -137,6 +138,7 @@ private slots:
                                demoDevice("d3", "", "Android", "4.11.2", "", 0)};
         env.becomeHostless();
         installAccountPages([] { return &whatsNew(); });
+        installLinkedAccountPages();  // as the module's root view does: all six tabs
 
         SettingsScreen screen;
         screen.resize(width, height);
@@ -188,6 +190,8 @@ private slots:
         SettingsPages::privacyTab() = {};
         SettingsPages::aboutTab() = {};
         SettingsPages::appearancePage() = {};
+        SettingsPages::accountsTab() = {};
+        SettingsPages::deleteAccountPage() = {};
     }
 };
 

@@ -3,7 +3,6 @@
 #include "mail/lettra_embed_screen.h"
 #include "mail/screens/home_screen.h"
 #include "mail/screens/mail_list_model.h"
-#include "mail/screens/stand_in_page.h"
 #include "mail/widgets/folder_drawer.h"
 #include "mail/widgets/mail_row_tile.h"
 #include "mail/widgets/message_bar_view.h"

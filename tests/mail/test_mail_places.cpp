@@ -123,7 +123,7 @@ private slots:
             if (page == QLatin1String("settings")) QVERIFY(openSettings(home));
             else if (page == QLatin1String("compose")) home.findChild<QAbstractButton*>(QStringLiteral("lettra-compose-fab"))->click();
             else if (page == QLatin1String("reader")) home.state().openThread(home.state().threads().first());
-            else home.openStandIn(page);
+            else home.openPlace(page);
             QVERIFY(waitUntil([&] { return home.pageDepth() == 2; }, 5000));
         };
         for (const bool byKey : {false, true}) {

@@ -4,7 +4,6 @@
 #include "mail/screens/home_screen.h"
 #include "mail/screens/reader/reader_screen.h"
 #include "mail/screens/compose/compose_screen.h"
-#include "mail/screens/stand_in_page.h"
 #include "mail/widgets/common.h"
 #include "mail/widgets/folder_drawer.h"
 #include "mail/widgets/mail_style.h"

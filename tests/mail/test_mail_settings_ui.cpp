@@ -6,6 +6,8 @@
 #include "core/net/app_config.h"
 #include "core/text/text_scale.h"
 #include "kits/settings/vareno_settings_tabs.h"
+#include "mail/screens/account/account_pages.h"
+#include "mail/screens/accounts/accounts_tab.h"
 #include "mail/screens/home_screen.h"
 #include "mail/screens/settings/settings_agenda_page.h"
 #include "mail/screens/settings/settings_ai_page.h"
@@ -35,6 +37,21 @@ QString settingsGalleryDir() {
     const QString env = qEnvironmentVariable("QUILTA_GALLERY_DIR");
     return env.isEmpty() ? QDir::tempPath() : env;
 }
+
+// Fills the hub's entries as the module's start-up does, and empties them again when it goes.
+struct HubPages {
+    HubPages() {
+        installLinkedAccountPages();
+        installAccountPages();
+    }
+    ~HubPages() {
+        SettingsPages::accountsTab() = {};
+        SettingsPages::deleteAccountPage() = {};
+        SettingsPages::privacyTab() = {};
+        SettingsPages::aboutTab() = {};
+        SettingsPages::appearancePage() = {};
+    }
+};
 
 bool hubShown(SettingsScreen& s) {
     return waitUntil([&s] { return s.bodyState() == QLatin1String("hub"); }, 10000);
@@ -72,6 +89,13 @@ private slots:
     void tabsByHost() {
         MailSettingsEnv env;
         env.startWith();
+        {
+            // A tab whose page no part of the module provides is left out.
+            SettingsScreen bare;
+            QVERIFY(hubShown(bare));
+            QCOMPARE(hubIds(bare), QStringList{QStringLiteral("general")});
+        }
+        HubPages pages;
         {
             SettingsScreen screen;
             screen.resize(1280, 800);
@@ -159,6 +183,7 @@ private slots:
     void tabKeptAcrossSave() {
         MailSettingsEnv env;
         env.startWith();
+        HubPages pages;
         SettingsScreen screen;
         screen.resize(1280, 800);
         screen.show();
@@ -169,7 +194,7 @@ private slots:
         QVERIFY(runTask(screen.ctl()->save(quilta::OrderedJsonObject{{QStringLiteral("displayName"), QStringLiteral("Ana R")}}, true)).ok());
         QCOMPARE(screen.hub(), hub);
         QCOMPARE(hub->tabs()->index(), 1);
-        QVERIFY(screen.findChild<QWidget*>(QStringLiteral("lettra-settings-not-yet")));
+        QVERIFY(screen.findChild<AccountsTab*>());
     }
 
     void openedFromTheMailbox() {

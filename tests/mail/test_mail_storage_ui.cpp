@@ -283,7 +283,7 @@ private Q_SLOTS:
         QVERIFY(qobject_cast<BackupPage*>(screen.stack()->top()));
         screen.stack()->top()->findChild<QAbstractButton*>(QStringLiteral("lettra-page-back"))->click();
         QVERIFY(waitUntil([&] { return screen.stack()->depth() == 1; }, 3000));
-        SettingsPages::open(screen.hub(), SettingsPages::planPage(), screen.ctl(), QString());
+        SettingsPages::open(screen.hub(), SettingsPages::planPage(), screen.ctl());
         auto* plan = qobject_cast<MailboxPlanScreen*>(screen.stack()->top());
         QVERIFY(plan);
         QVERIFY(planSettled(*plan));

@@ -1,6 +1,7 @@
 #include "core/base/json.h"
 
-#include <QtCore/QJsonDocument>
+#include "core/base/json_text.h"
+
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTimeZone>
 #include <QtCore/QUrl>
@@ -15,40 +16,6 @@ namespace {
 bool isIntegerNumber(const QJsonValue& v) {
     // Qt keeps whole numbers written without a point or exponent as 64-bit integers.
     return v.isDouble() && v.toVariant().metaType().id() == QMetaType::LongLong;
-}
-
-// The shortest text that reads back as the same double, always with a point or an exponent.
-QString doubleText(double d) {
-    if (std::isnan(d)) return QStringLiteral("NaN");
-    if (std::isinf(d)) return d > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
-    const double a = std::fabs(d);
-    if (a != 0 && (a >= 1e21 || a < 1e-6)) {
-        QString s = QString::number(d, 'e', QLocale::FloatingPointShortest);  // "1e+21", "1.5e-07"
-        // Exponents without leading zeros: "1.5e-7".
-        static const QRegularExpression zeros(QStringLiteral("e([+-])0+(\\d)"));
-        s.replace(zeros, QStringLiteral("e\\1\\2"));
-        return s;
-    }
-    QString s = QString::number(d, 'f', QLocale::FloatingPointShortest);
-    if (!s.contains(QLatin1Char('.'))) s += QStringLiteral(".0");
-    if (s == QLatin1String("-0.0") && !std::signbit(d)) s = QStringLiteral("0.0");
-    return s;
-}
-
-// The text form of any value (step 2 of asStr); none gives a null QString.
-QString textForm(const QJsonValue& v) {
-    switch (v.type()) {
-    case QJsonValue::Null:
-    case QJsonValue::Undefined: return {};
-    case QJsonValue::String: return v.toString();
-    case QJsonValue::Bool: return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Double:
-        if (isIntegerNumber(v)) return QString::number(v.toInteger());
-        return doubleText(v.toDouble());
-    case QJsonValue::Array: return QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Object: return QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
-    }
-    return {};
 }
 
 // An integer literal: optional sign, then decimal digits or "0x" and hexadecimal digits;
@@ -150,7 +117,7 @@ QString formDecode(QString s) {
 
 QString asStr(const QJsonValue& v, const QString& fallback) {
     if (v.isNull() || v.isUndefined()) return fallback;
-    QString text = textForm(v);
+    QString text = jsonText(v);
     if (text == QLatin1String("null")) return fallback;
     if (text.isNull()) text = QString(QLatin1String(""));
     return text;
@@ -175,7 +142,7 @@ bool asBool(const QJsonValue& v, bool fallback) {
     if (v.isNull() || v.isUndefined()) return fallback;
     if (v.isBool()) return v.toBool();
     if (v.isDouble()) return isIntegerNumber(v) ? v.toInteger() != 0 : v.toDouble() != 0.0;
-    const QString t = textForm(v).toLower();
+    const QString t = jsonText(v).toLower();
     if (t == QLatin1String("true") || t == QLatin1String("1")) return true;
     if (t == QLatin1String("false") || t == QLatin1String("0") || t.isEmpty()) return false;
     return fallback;

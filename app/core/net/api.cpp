@@ -5,7 +5,6 @@
 #include "core/base/reply_wait.h"
 #include "core/net/api_log.h"
 #include "core/net/app_config.h"
-#include "core/net/ios_access_revocation.h"
 #include "core/net/session.h"
 #include "core/store/offline_snapshots.h"
 #include "core/text/app_lang.h"
@@ -212,10 +211,6 @@ QCoro::Task<QJsonObject> Api::handle(std::function<QNetworkReply*()> send) {
     const int status = statusAttr.isValid() ? statusAttr.toInt() : 0;
     const QJsonObject body = decodeBody(reply->readAll());
 
-    if (status == 403 && body.value(QStringLiteral("error")).toString() == QLatin1String("ios_organization_required")
-        && !token.isEmpty() && token == Session::I().token()) {
-        IosAccessRevocation::report(token);
-    }
     if (status == 401) {
         qCInfo(lcApi).noquote() << path << "-> 401";
         SessionExpiryBus::reportUnauthorized(token);

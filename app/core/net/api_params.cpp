@@ -1,5 +1,7 @@
 #include "core/net/api_params.h"
 
+#include "core/base/json_text.h"
+
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonValue>
@@ -10,26 +12,6 @@
 namespace quilta {
 
 namespace {
-
-// The shortest text that reads back as the same real number, always with a point or exponent.
-QString realText(double d) {
-    if (std::isnan(d)) return QStringLiteral("NaN");
-    if (std::isinf(d)) return d > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
-    const double a = std::fabs(d);
-    if (a != 0 && (a >= 1e21 || a < 1e-6)) {
-        QString s = QString::number(d, 'e', QLocale::FloatingPointShortest);
-        // "1e+21", "1.5e-7": no leading zeros in the exponent.
-        const qsizetype e = s.indexOf(QLatin1Char('e'));
-        if (e >= 0 && e + 2 < s.size()) {
-            qsizetype digits = e + 2;
-            while (digits + 1 < s.size() && s.at(digits) == QLatin1Char('0')) s.remove(digits, 1);
-        }
-        return s;
-    }
-    QString s = QString::number(d, 'f', QLocale::FloatingPointShortest);
-    if (!s.contains(QLatin1Char('.'))) s += QStringLiteral(".0");
-    return s;
-}
 
 bool isRealType(int id) { return id == QMetaType::Double || id == QMetaType::Float; }
 
@@ -140,7 +122,7 @@ QString formValueText(const QVariant& value) {
         if (j.isDouble()) {
             // Qt keeps a number written without point or exponent as an integer.
             if (j.toVariant().metaType().id() == QMetaType::LongLong) return QString::number(j.toInteger());
-            return realText(j.toDouble());
+            return shortestRealText(j.toDouble());
         }
         return {};
     }
@@ -151,7 +133,7 @@ QString formValueText(const QVariant& value) {
         if (id == QMetaType::ULongLong || id == QMetaType::ULong) return QString::number(value.toULongLong());
         return QString::number(value.toLongLong());
     }
-    if (isRealType(id)) return realText(value.toDouble());
+    if (isRealType(id)) return shortestRealText(value.toDouble());
     return value.toString();
 }
 

@@ -1,10 +1,9 @@
 #include "kits/profile/profile_model.h"
 
-#include <QtCore/QJsonArray>
-#include <QtCore/QJsonDocument>
-#include <QtCore/QRegularExpression>
+#include "core/base/json_text.h"
 
-#include <cmath>
+#include <QtCore/QJsonArray>
+#include <QtCore/QRegularExpression>
 
 namespace quilta {
 
@@ -37,7 +36,7 @@ std::optional<QString> profileOptionalText(const QJsonValue& v) {
     return text;
 }
 
-bool profileIsTrue(const QJsonValue& v) { return v.isBool() && v.toBool(); }
+bool profileIsTrue(const QJsonValue& v) { return jsonIsTrue(v); }
 
 }  // namespace
 
@@ -75,20 +74,10 @@ bool profileMapHas(const ProfileTextMap& map, const QString& key) {
 }
 
 QString profileTextOf(const QJsonValue& value) {
-    switch (value.type()) {
-    case QJsonValue::String: return value.toString();
-    case QJsonValue::Bool: return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Double: {
-        const double d = value.toDouble();
-        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.0e15) return QString::number(qint64(d));
-        return QString::number(d, 'g', 17);
-    }
-    case QJsonValue::Array: return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Object: return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Null:
-    case QJsonValue::Undefined: break;
-    }
-    return QStringLiteral("null");
+    // Whole numbers below 9e15 in decimal, other numbers with 17 digits, "null" for a missing or
+    // null value, lists and objects as compact JSON.
+    static const JsonTextRules rules{17, QStringLiteral("null"), true};
+    return jsonText(value, rules);
 }
 
 ProfileTextMap profileTextMap(const QJsonValue& value) {

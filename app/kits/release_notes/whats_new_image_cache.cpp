@@ -1,6 +1,7 @@
 #include "kits/release_notes/whats_new_image_cache.h"
 
 #include "core/base/fire_and_forget.h"
+#include "core/base/stable_hash.h"
 #include "kits/release_notes/vareno_whats_new.h"
 #include "kits/release_notes/whats_new_http.h"
 #include "platform/app_paths.h"
@@ -48,14 +49,9 @@ WhatsNewImageCache::WhatsNewImageCache(QString supportDir, QObject* parent)
     : QObject(parent), supportDir_(std::move(supportDir)), memory_(kMemoryLimit), network_(makeWhatsNewNetwork(this)) {}
 
 QString WhatsNewImageCache::keyOf(const QString& address) {
-    quint32 fnv = 2166136261u;
+    const quint32 fnv = fnv1a32(QStringView(address));
     quint32 djb = 5381u;
-    for (const QChar c : address) {
-        const quint32 unit = c.unicode();
-        fnv ^= unit;
-        fnv *= 16777619u;
-        djb = djb * 33u + unit;
-    }
+    for (const QChar c : address) djb = djb * 33u + c.unicode();
     static const QRegularExpression ext(QStringLiteral("\\.(webp|png|jpe?g)(\\?|$)"), QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = ext.match(address);
     const QString extension = m.hasMatch() ? m.captured(1).toLower() : QStringLiteral("img");

@@ -1,5 +1,7 @@
 #include "kits/wiki/wiki_model.h"
 
+#include "core/base/stable_hash.h"
+
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QUrl>
@@ -223,13 +225,10 @@ QList<WikiTopicCard> localSearch(const QList<WikiTopicCard>& cards, const QStrin
 
 QString wikiHash(const QString& text) {
     const QByteArray bytes = text.toUtf8();
-    quint32 a = 0x811C9DC5u;
+    // FNV-1a, and beside it a variant with another start and a constant added at each step.
+    const quint32 a = fnv1a32(QByteArrayView(bytes));
     quint32 b = 0x050C5D1Fu;
-    for (const char c : bytes) {
-        const quint8 byte = quint8(c);
-        a = (a ^ byte) * 16777619u;
-        b = (b ^ byte) * 16777619u + 0x9E37u;
-    }
+    for (const char c : bytes) b = (b ^ quint8(c)) * 16777619u + 0x9E37u;
     return QStringLiteral("%1%2").arg(a, 8, 16, QLatin1Char('0')).arg(b, 8, 16, QLatin1Char('0'));
 }
 

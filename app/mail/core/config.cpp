@@ -1,7 +1,9 @@
 #include "mail/core/config.h"
 
+#include "core/base/loopback_host.h"
+
 #include <QtCore/QLoggingCategory>
-#include <QtNetwork/QHostAddress>
+#include <QtCore/QUrl>
 
 #include <optional>
 
@@ -20,12 +22,6 @@ std::optional<QString>& mailBaseCache() {
     return base;
 }
 
-bool mailLoopbackHost(const QString& host) {
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
-}
-
 QString mailStripSlash(QString base) {
     while (base.endsWith(QLatin1Char('/'))) base.chop(1);
     return base;
@@ -38,7 +34,7 @@ QString mailResolveBase() {
     const QString candidate = mailStripSlash(QString::fromUtf8(env));
     const QUrl url(candidate);
     const bool https = url.scheme() == QLatin1String("https");
-    const bool loopHttp = url.scheme() == QLatin1String("http") && mailLoopbackHost(url.host());
+    const bool loopHttp = url.scheme() == QLatin1String("http") && quilta::isLoopbackHost(url.host());
     if (!url.isValid() || url.host().isEmpty() || !(https || loopHttp)) {
         qCWarning(lcMailConfig) << "QUILTA_MAIL_URL ignored: https, or http to a loopback host, only";
         return builtIn;

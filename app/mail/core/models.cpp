@@ -1,5 +1,7 @@
 #include "mail/core/models.h"
 
+#include "core/base/json_text.h"
+
 #include <QtCore/QJsonArray>
 
 #include <cmath>
@@ -9,19 +11,13 @@ namespace lettra {
 namespace rd {
 
 QString text(const QJsonValue& v) {
-    switch (v.type()) {
-    case QJsonValue::String: return v.toString();
-    case QJsonValue::Bool: return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Double: {
-        const double d = v.toDouble();
-        if (std::isfinite(d) && d == std::floor(d) && std::abs(d) < 9.0e15) return QString::number(qint64(d));
-        return QString::number(d, 'g', 17);
-    }
-    default: return {};
-    }
+    // Whole numbers below 9e15 in decimal, other numbers with 17 digits; null, lists and objects
+    // read as an empty text.
+    static const quilta::JsonTextRules rules{17, QString(), false};
+    return quilta::jsonText(v, rules);
 }
 
-bool boolean(const QJsonValue& v) { return v.isBool() && v.toBool(); }
+bool boolean(const QJsonValue& v) { return quilta::jsonIsTrue(v); }
 
 qint64 integer(const QJsonValue& v) {
     if (v.isDouble()) {

@@ -12,7 +12,6 @@
 #include "mail/screens/contacts/sync_page.h"
 #include "mail/screens/mail_list_model.h"
 #include "mail/screens/reader/reader_screen.h"
-#include "mail/screens/stand_in_page.h"
 #include "mail/screens/storage/saas_screens.h"
 #include "mail/screens/storage/storage_pages.h"
 #include "mail/widgets/common.h"
@@ -269,7 +268,7 @@ void HomeScreen::followLayout() {
             HomeState::spawn(st->load());
             HomeState::spawn(st->loadCounts());
         };
-        p.openPage = [this](const QString& what) { openStandIn(what); };
+        p.openPage = [this](const QString& what) { openPlace(what); };
         docked_ = new FolderDrawer(std::move(p), dockColumn_);
         static_cast<QVBoxLayout*>(dockColumn_->layout())->addWidget(docked_, 1);
         docked_->show();
@@ -463,40 +462,21 @@ void HomeScreen::openCompose(const ComposeParams& params) {
     slide->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-void HomeScreen::openStandIn(const QString& what) {
+void HomeScreen::openPlace(const QString& what) {
     if (openManagePage(what)) return;
     if (what == QLatin1String("calendar")) {
         auto* calendar = new CalendarScreen(AppState::instance());
         connect(calendar, &CalendarScreen::closed, this, &HomeScreen::popPage);
         pushPage(calendar, {});
-        return;
-    }
-    if (what == QLatin1String("assistant")) {
+    } else if (what == QLatin1String("assistant")) {
         auto* assistant = new AssistantScreen(AppState::instance());
         connect(assistant, &AssistantScreen::closed, this, &HomeScreen::popPage);
         pushPage(assistant, {});
-        return;
-    }
-    if (what == QLatin1String("contacts")) {
+    } else if (what == QLatin1String("contacts")) {
         auto* contacts = new ContactsScreen;
         connect(contacts, &ContactsScreen::closed, this, &HomeScreen::popPage);
         pushPage(contacts, {});
-        return;
     }
-    QString title;
-    if (what == QLatin1String("scheduled")) title = L::t(QStringLiteral("folder_scheduled"));
-    else if (what == QLatin1String("folders")) title = L::t(QStringLiteral("tags_head"));
-    else if (what == QLatin1String("contacts")) title = L::t(QStringLiteral("ct_title"));
-    else if (what == QLatin1String("calendar")) title = L::t(QStringLiteral("cal_title"));
-    else if (what == QLatin1String("assistant")) title = AppState::instance().me() ? AppState::instance().me()->assistantName : QString();
-    else if (what == QLatin1String("search")) title = L::t(QStringLiteral("search"));
-    else if (what == QLatin1String("settings")) title = L::t(QStringLiteral("set_title"));
-    else title = what;
-    QPointer<HomeState> st(state_);
-    const bool reloads = what != QLatin1String("contacts") && what != QLatin1String("calendar") && what != QLatin1String("assistant");
-    pushPage(StandInPage::notYet(title), [st, reloads] {
-        if (st && reloads) HomeState::spawn(st->load(false, true));
-    });
 }
 
 QWidget* HomeScreen::topPage() const { return pages_->currentWidget(); }
@@ -515,7 +495,6 @@ void HomeScreen::pushPage(QWidget* page, std::function<void()> onClosed) {
     pages_->addWidget(page);
     pages_->setCurrentWidget(page);
     pageClosers_.append(std::move(onClosed));
-    if (auto* standIn = qobject_cast<StandInPage*>(page)) connect(standIn, &StandInPage::closed, this, &HomeScreen::popPage);
     homeFocusInto(page);
 }
 
@@ -593,7 +572,7 @@ void HomeScreen::openDrawer() {
         HomeState::spawn(st->loadCounts());
     };
     p.closeDrawer = [this] { closeDrawer(); };
-    p.openPage = [this](const QString& what) { openStandIn(what); };
+    p.openPage = [this](const QString& what) { openPlace(what); };
     slide_ = new FolderDrawer(std::move(p), mailbox_);
     placeOverlays();
     scrim_->show();

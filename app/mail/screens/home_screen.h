@@ -61,8 +61,8 @@ public:
     void openCompose(const ComposeParams& params);
 
     // A page the folder column opens by name: "search", "folders", "scheduled", "calendar",
-    // "assistant", "contacts" (others: a stand-in page).
-    void openStandIn(const QString& what);
+    // "assistant", "contacts" (any other name opens nothing).
+    void openPlace(const QString& what);
     // Another mailbox became active: the mailbox starts again at its inbox; the pages over it
     // (the settings the switch was made in) stay open.
     void mailboxSwitched();

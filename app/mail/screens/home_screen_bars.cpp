@@ -106,7 +106,7 @@ QWidget* HomeScreen::buildMainBar() {
         return b;
     };
     connect(action(QStringLiteral("search"), QStringLiteral("search"), QStringLiteral("lettra-search")), &QAbstractButton::clicked,
-            this, [this] { openStandIn(QStringLiteral("search")); });
+            this, [this] { openPlace(QStringLiteral("search")); });
     connect(action(QStringLiteral("refresh"), QStringLiteral("list_refresh"), QStringLiteral("lettra-refresh")),
             &QAbstractButton::clicked, this, [this] { HomeState::spawn(state_->load(true, false)); });
     connect(action(QStringLiteral("settings"), QStringLiteral("set_title"), QStringLiteral("lettra-settings")),

@@ -2,6 +2,8 @@
 
 #include "office/art/office_errors.h"
 
+#include "core/base/stable_hash.h"
+
 #include <cmath>
 #include <optional>
 #include <unordered_map>
@@ -61,18 +63,6 @@ quint32 parseRgbColor(QStringView whole, QStringView inner) {
     }
     if (count < 3) throw OFormatError(QStringLiteral("colour text needs three numbers: ") + whole.toString());
     return quint32(_cl(v[3] * 255)) << 24 | quint32(_cl(v[0])) << 16 | quint32(_cl(v[1])) << 8 | quint32(_cl(v[2]));
-}
-
-// FNV-1a over UTF-16 units; Latin-1 bytes are their own code units, so both forms of one text
-// hash alike (the colour cache looks texts up in either form).
-template <class Units>
-quint32 fnv1a(const Units& units, qsizetype n) {
-    quint32 h = 0x811C9DC5u;
-    for (qsizetype i = 0; i < n; ++i) {
-        h ^= quint32(units(i));
-        h *= 16777619u;
-    }
-    return h;
 }
 
 struct ColorKeyHash {
@@ -168,29 +158,23 @@ QString mix(QStringView a, QStringView b, double t) {
     return _hex(ra + (rb - ra) * t, ga + (gb - ga) * t, ba + (bb - ba) * t);
 }
 
-quint32 ahash(QStringView text) {
-    return fnv1a([&](qsizetype i) { return text[i].unicode(); }, text.size());
-}
+// Latin-1 bytes are their own UTF-16 units, so both forms of one text hash alike (the colour
+// cache looks texts up in either form).
+quint32 ahash(QStringView text) { return fnv1a32(text); }
 
-quint32 ahash(QLatin1StringView text) {
-    return fnv1a([&](qsizetype i) { return uchar(text[i].toLatin1()); }, text.size());
-}
+quint32 ahash(QLatin1StringView text) { return fnv1a32(text); }
 
 quint32 ahash(qint64 number) {
+    // The decimal text of the number, written from the end.
     char buf[24];
-    int n = 0;
+    int at = int(sizeof buf);
     quint64 m = number < 0 ? quint64(0) - quint64(number) : quint64(number);
     do {
-        buf[n++] = char('0' + m % 10);
+        buf[--at] = char('0' + m % 10);
         m /= 10;
     } while (m);
-    if (number < 0) buf[n++] = '-';
-    quint32 h = 0x811C9DC5u;
-    while (n > 0) {
-        h ^= quint32(uchar(buf[--n]));
-        h *= 16777619u;
-    }
-    return h;
+    if (number < 0) buf[--at] = '-';
+    return fnv1a32(QByteArrayView(buf + at, qsizetype(sizeof buf) - at));
 }
 
 }  // namespace quilta::office

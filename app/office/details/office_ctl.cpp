@@ -1,6 +1,7 @@
 #include "office/details/office_ctl.h"
 
 #include "core/base/fire_and_forget.h"
+#include "core/base/json_text.h"
 #include "core/net/api_exception.h"
 #include "office/details/office_details_hooks.h"
 #include "office/overlay/ai_label_cache.h"
@@ -139,19 +140,10 @@ std::optional<int> argumentFor(const QString& action) {
 }
 
 QString valueText(const QJsonValue& value) {
-    switch (value.type()) {
-    case QJsonValue::String:
-        return value.toString();
-    case QJsonValue::Double: {
-        const double d = value.toDouble();
-        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9e15) return QString::number(qint64(d));
-        return QString::number(d, 'g', 15);
-    }
-    case QJsonValue::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    default:
-        return QString();
-    }
+    // Whole numbers below 9e15 in decimal, other numbers with 15 digits; anything else but a text
+    // or a boolean reads as an empty text.
+    static const JsonTextRules rules{15, QString(), false};
+    return jsonText(value, rules);
 }
 
 OrderedJsonObject requestBody(const QString& action, const QString& task, std::optional<int> arg) {

@@ -1,5 +1,6 @@
 #include "office/live/office_presence.h"
 
+#include "core/base/stable_hash.h"
 #include "office/world/office_json.h"
 
 #include <QtCore/QJsonArray>
@@ -25,15 +26,7 @@ double presNum(const QJsonValue& v) { return v.isDouble() && std::isfinite(v.toD
 
 }  // namespace
 
-quint32 presenceHash(const QString& text) {
-    quint32 h = 2166136261u;
-    const QByteArray bytes = text.toUtf8();
-    for (const char c : bytes) {
-        h ^= quint8(c);
-        h *= 16777619u;
-    }
-    return h;
-}
+quint32 presenceHash(const QString& text) { return fnv1a32Utf8(text); }
 
 std::vector<OPresencePlanEntry> presencePlan(const std::vector<QJsonObject>& people, const std::vector<QJsonObject>& rooms,
                                              qint64 now) {

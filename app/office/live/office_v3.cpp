@@ -4,6 +4,8 @@
 
 #include "office/live/v3_text_p.h"
 
+#include "core/base/stable_hash.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -122,15 +124,7 @@ void v3CleanReception(QJsonObject& r, QStringList& p) {
 
 }  // namespace
 
-quint32 ov3Fnv(const QString& text) {
-    quint32 h = 2166136261u;
-    const QByteArray bytes = text.toUtf8();
-    for (const char c : bytes) {
-        h ^= quint8(c);
-        h *= 16777619u;
-    }
-    return h;
-}
+quint32 ov3Fnv(const QString& text) { return fnv1a32Utf8(text); }
 
 OV3Layer::OV3Layer(OSim& s, OTr t, OV3Confetti c, OV3Feed f, OWallNow n)
     : sim(s),

@@ -5,6 +5,7 @@
 
 #include "core/base/clock.h"
 #include "core/base/fire_and_forget.h"
+#include "core/base/json_text.h"
 #include "office/live/office_v3.h"
 #include "office/sim/office_sim.h"
 #include "office/world/office_world.h"
@@ -63,15 +64,11 @@ const QStringList& officeFloorKeys() {
     return keys;
 }
 
+// A revision as text: whole numbers below 9e15 in decimal, other numbers with 6 digits; anything
+// else but a text or a boolean reads as an empty text.
 QString officeRevText(const QJsonValue& v) {
-    if (v.isString()) return v.toString();
-    if (v.isDouble()) {
-        const double d = v.toDouble();
-        if (d == std::floor(d) && std::abs(d) < 9e15) return QString::number(qint64(d));
-        return QString::number(d);
-    }
-    if (v.isBool()) return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    return {};
+    static const JsonTextRules rules{6, QString(), false};
+    return jsonText(v, rules);
 }
 
 }  // namespace

@@ -36,7 +36,6 @@ struct PavoHost {
     QString baseUrl;                          // business server, no trailing "/"
     std::function<void(qint64)> openChat;     // direct chat with a user id
     std::function<void()> onBack;             // empty when the page cannot be left
-    bool flag = false;
 };
 
 // The text of a failure thrown by a data source (std::exception::what, else "error").

@@ -1,34 +1,10 @@
 #include "office/world/office_json.h"
 
-#include <QtCore/QJsonDocument>
-#include <QtCore/QLocale>
-#include <QtCore/QVariant>
-
 #include <algorithm>
 #include <cmath>
 
 namespace quilta::office {
 namespace {
-
-QString officeDoubleText(double d) {
-    if (std::isnan(d)) return QStringLiteral("NaN");
-    if (std::isinf(d)) return d > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
-    const double a = std::fabs(d);
-    if (a != 0 && (a >= 1e21 || a < 1e-6)) {
-        QString s = QString::number(d, 'e', QLocale::FloatingPointShortest);  // "1e+21", "1.5e-07"
-        // Exponents without leading zeros: "1.5e-7".
-        const qsizetype e = s.indexOf(QLatin1Char('e'));
-        if (e >= 0 && e + 2 < s.size()) {
-            qsizetype z = e + 2;
-            while (z + 1 < s.size() && s[z] == QLatin1Char('0')) s.remove(z, 1);
-        }
-        return s;
-    }
-    QString s = QString::number(d, 'f', QLocale::FloatingPointShortest);
-    if (!s.contains(QLatin1Char('.'))) s += QStringLiteral(".0");
-    if (s == QLatin1String("-0.0") && !std::signbit(d)) s = QStringLiteral("0.0");
-    return s;
-}
 
 QString kindName(const QJsonValue& v) {
     switch (v.type()) {
@@ -50,18 +26,8 @@ QString kindName(const QJsonValue& v) {
 }  // namespace
 
 QString oText(const QJsonValue& v) {
-    switch (v.type()) {
-    case QJsonValue::Null:
-    case QJsonValue::Undefined: return QStringLiteral("null");
-    case QJsonValue::String: return v.toString();
-    case QJsonValue::Bool: return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Double:
-        if (v.toVariant().metaType().id() == QMetaType::LongLong) return QString::number(v.toInteger());
-        return officeDoubleText(v.toDouble());
-    case QJsonValue::Array: return QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Object: return QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
-    }
-    return QStringLiteral("null");
+    static const JsonTextRules rules{0, QStringLiteral("null"), true};
+    return jsonText(v, rules);
 }
 
 QJsonArray oList(const QJsonObject& doc, QLatin1StringView key) {

@@ -3,6 +3,7 @@
 // takes its default, texts are taken through their text form, and a value of the wrong kind where
 // a list, object or number is required throws OTypeError, which ends the application of that
 // document.
+#include "core/base/json_text.h"
 #include "office/art/office_errors.h"
 
 #include <QtCore/QJsonArray>
@@ -20,10 +21,10 @@ namespace quilta::office {
 QString oText(const QJsonValue& v);
 
 // Whether the value is exactly the boolean true (not the text "true", not 1).
-inline bool oIsTrue(const QJsonValue& v) { return v.isBool() && v.toBool(); }
+inline bool oIsTrue(const QJsonValue& v) { return jsonIsTrue(v); }
 
 // Whether the value is missing or null.
-inline bool oIsNone(const QJsonValue& v) { return v.isUndefined() || v.isNull(); }
+inline bool oIsNone(const QJsonValue& v) { return jsonIsNone(v); }
 
 // A list: empty when missing or null, else it must be a list.
 QJsonArray oList(const QJsonObject& doc, QLatin1StringView key);

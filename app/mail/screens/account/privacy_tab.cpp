@@ -57,7 +57,7 @@ PrivacyTab::PrivacyTab(Ctl* ctl, bool freeAccount, QWidget* parent)
         quota_ = new QuotaBox(holder);
         hl->addWidget(quota_);
         connect(quota_, &QAbstractButton::clicked, this, [self, c] {
-            if (self) SettingsPages::open(self, SettingsPages::planPage(), c, L::t(QStringLiteral("quota_title")));
+            if (self) SettingsPages::open(self, SettingsPages::planPage(), c);
         });
         add(holder);
     }
@@ -68,7 +68,7 @@ PrivacyTab::PrivacyTab(Ctl* ctl, bool freeAccount, QWidget* parent)
     add(devices);
     auto* del = new NavRow(QStringLiteral("trash"), L::t(QStringLiteral("app_delete_account")),
                            L::t(freeAccount ? QStringLiteral("free_del_sub") : QStringLiteral("app_delete_account_sub")), [self, c] {
-                               if (self) SettingsPages::open(self, SettingsPages::deleteAccountPage(), c, L::t(QStringLiteral("app_delete_account")));
+                               if (self) SettingsPages::open(self, SettingsPages::deleteAccountPage(), c);
                            }, true);
     del->setObjectName(QStringLiteral("delete_account"));
     add(del);

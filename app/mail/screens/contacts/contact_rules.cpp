@@ -1,5 +1,6 @@
 #include "mail/screens/contacts/contact_rules.h"
 
+#include "core/base/json_text.h"
 #include "mail/l10n/l.h"
 
 #include <QtCore/QJsonArray>
@@ -44,16 +45,11 @@ bool chipKeeps(const Contact& c, ChipKeep keep) {
     return true;
 }
 
+// Whole numbers below 9e15 in decimal, other numbers with 6 digits, null as an empty text, lists
+// and objects as compact JSON.
 QString ruleJsonText(const QJsonValue& v) {
-    if (v.isUndefined() || v.isNull()) return {};
-    if (v.isString()) return v.toString();
-    if (v.isBool()) return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    if (v.isDouble()) {
-        const double d = v.toDouble();
-        if (std::floor(d) == d && std::abs(d) < 9.0e15) return QString::number(qint64(d));
-        return QString::number(d);
-    }
-    return QString::fromUtf8(quilta::compactJson(v));
+    static const quilta::JsonTextRules rules{6, QString(), true};
+    return quilta::jsonText(v, rules);
 }
 
 }  // namespace

@@ -83,17 +83,17 @@ GeneralTab::GeneralTab(Ctl* ctl, QWidget* parent) : quilta::VarenoSettingsPage({
         if (self && c) openPage(self, new IaPage(c));
     }));
     generalAdd(this, new NavRow(QStringLiteral("refresh"), L::t(QStringLiteral("set_tab_sync")), generalHint("set_gc_hint"), [self, c] {
-        if (self) SettingsPages::open(self, SettingsPages::syncPage(), c, L::t(QStringLiteral("set_tab_sync")));
+        if (self) SettingsPages::open(self, SettingsPages::syncPage(), c);
     }));
     generalAdd(this, new NavRow(QStringLiteral("download"), L::t(QStringLiteral("set_tab_backup")), generalHint("set_backup_hint"), [self, c] {
-        if (self) SettingsPages::open(self, SettingsPages::backupPage(), c, L::t(QStringLiteral("set_tab_backup")));
+        if (self) SettingsPages::open(self, SettingsPages::backupPage(), c);
     }));
     generalAdd(this, new NavRow(QStringLiteral("calendar"), L::t(QStringLiteral("set_tab_calendario")), generalHint("set_cal_hint"), [self, c] {
         if (self && c) openPage(self, new AgendaPage(c));
     }));
     if (!AppState::instance().hasHost())
         generalAdd(this, new NavRow(QStringLiteral("eye"), L::t(QStringLiteral("set_tab_aparencia")), generalHint("set_accent_hint"), [self, c] {
-            if (self) SettingsPages::open(self, SettingsPages::appearancePage(), c, L::t(QStringLiteral("set_tab_aparencia")));
+            if (self) SettingsPages::open(self, SettingsPages::appearancePage(), c);
         }));
 }
 

@@ -8,7 +8,6 @@
 #include "mail/l10n/l.h"
 #include "mail/screens/settings/settings_blocks.h"
 #include "mail/screens/settings/settings_general_tab.h"
-#include "mail/screens/stand_in_page.h"
 #include "mail/widgets/common.h"
 #include "mail/widgets/mail_style.h"
 #include "widgets/controls.h"
@@ -56,21 +55,10 @@ SettingsPages::PageBuilder& SettingsPages::planPage() {
     return b;
 }
 
-QWidget* SettingsPages::notYetTab() {
-    auto* line = mutedLine(L::t(QStringLiteral("auth_soon")), 14);
-    line->setObjectName(QStringLiteral("lettra-settings-not-yet"));
-    line->setContentsMargins(16, 16, 16, 0);
-    return new quilta::VarenoSettingsPage({line});
-}
-
-void SettingsPages::open(QWidget* context, const PageBuilder& builder, Ctl* ctl, const QString& title) {
-    if (builder) {
-        openPage(context, builder(ctl));
-        return;
-    }
-    StandInPage* page = StandInPage::notYet(title);
-    QObject::connect(page, &StandInPage::closed, page, [page] { closePage(page); });
-    openPage(context, page);
+bool SettingsPages::open(QWidget* context, const PageBuilder& builder, Ctl* ctl) {
+    if (!builder) return false;
+    openPage(context, builder(ctl));
+    return true;
 }
 
 // ---- Hub ----
@@ -111,10 +99,9 @@ QList<quilta::VarenoSettingsTab> Hub::buildTabs() const {
         } else if (id == QLatin1String("accounts")) {
             tab.label = L::t(QStringLiteral("set_tab_contas"));
             tab.icon = hubIcon(QStringLiteral("alternate_email"));
-            tab.builder = [ctl, freeAccount]() -> QWidget* {
-                if (SettingsPages::accountsTab()) return SettingsPages::accountsTab()(ctl, freeAccount);
-                return SettingsPages::notYetTab();
-            };
+            const SettingsPages::TabBuilder& build = SettingsPages::accountsTab();
+            if (!build) continue;
+            tab.builder = [ctl, freeAccount, build]() -> QWidget* { return build(ctl, freeAccount); };
         } else if (id == QLatin1String("language")) {
             tab.label = L::t(QStringLiteral("set_language"));
             tab.icon = hubIcon(QStringLiteral("translate"));
@@ -126,17 +113,15 @@ QList<quilta::VarenoSettingsTab> Hub::buildTabs() const {
         } else if (id == QLatin1String("account")) {
             tab.label = L::t(QStringLiteral("app_tab_account"));
             tab.icon = hubIcon(QStringLiteral("shield"));
-            tab.builder = [ctl, freeAccount]() -> QWidget* {
-                if (SettingsPages::privacyTab()) return SettingsPages::privacyTab()(ctl, freeAccount);
-                return SettingsPages::notYetTab();
-            };
+            const SettingsPages::TabBuilder& build = SettingsPages::privacyTab();
+            if (!build) continue;
+            tab.builder = [ctl, freeAccount, build]() -> QWidget* { return build(ctl, freeAccount); };
         } else {
             tab.label = L::t(QStringLiteral("app_tab_about"));
             tab.icon = hubIcon(QStringLiteral("info_outline"));
-            tab.builder = [ctl]() -> QWidget* {
-                if (SettingsPages::aboutTab()) return SettingsPages::aboutTab()(ctl);
-                return SettingsPages::notYetTab();
-            };
+            const SettingsPages::PageBuilder& build = SettingsPages::aboutTab();
+            if (!build) continue;
+            tab.builder = [ctl, build]() -> QWidget* { return build(ctl); };
         }
         out.append(tab);
     }

@@ -5,8 +5,8 @@
 // does in QUILTA), all six tabs when it runs on its own. Pages opened from the tabs are pushed on
 // the screen's own page stack and get the same controller.
 //
-// Later pages plug in through SettingsPages: each entry, while empty, opens (or shows) a
-// "not available yet" stand-in.
+// Pages from other parts of the module plug in through SettingsPages; the module's start-up fills
+// every entry, and a tab whose entry is empty is left out.
 #include "app_export.h"
 #include "mail/screens/settings/settings_ctl.h"
 
@@ -33,10 +33,8 @@ struct QUILTA_APP_EXPORT SettingsPages {
     static PageBuilder& appearancePage();  // appearance (host-less)
     static PageBuilder& deleteAccountPage();  // account deletion (the privacy tab opens it)
     static PageBuilder& planPage();        // the mailbox's storage plan (the quota box opens it)
-    // A tab body that says "not available yet".
-    static QWidget* notYetTab();
-    // Opens `builder`'s page, or the "not available yet" page titled `title` without one.
-    static void open(QWidget* context, const PageBuilder& builder, Ctl* ctl, const QString& title);
+    // Opens `builder`'s page over `context`; false (nothing opens) when the entry is empty.
+    static bool open(QWidget* context, const PageBuilder& builder, Ctl* ctl);
 };
 
 // The tab hub over the controller.
