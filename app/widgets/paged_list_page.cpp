@@ -142,6 +142,8 @@ QString PagedListPage::bodyKind() const {
     }
 }
 
+int PagedListPage::bodyWidth() const { return body_->width(); }
+
 bool PagedListPage::showsRows() const { return body_->currentIndex() == kRows; }
 
 bool PagedListPage::eventFilter(QObject* watched, QEvent* event) {

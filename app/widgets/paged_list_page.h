@@ -60,6 +60,8 @@ protected:
     virtual QList<QJsonObject> shownRows() const { return state_->rows(); }
     bool showsRows() const;
     PagedListState& pagedState() const { return *state_; }
+    // The width of the body (the rows page is laid out only while it shows).
+    int bodyWidth() const;
 
     // Hands the rows to the model when they changed; rows appended keep the scroll position.
     template <class Model>
