@@ -15,17 +15,12 @@
 #include "widgets/toast.h"
 #include "widgets/ui_style.h"
 
-#include <QtGui/QKeySequence>
 #include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QListView>
-#include <QtWidgets/QScrollBar>
-#include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QVBoxLayout>
 
 #include <QtCore/QJsonArray>
-#include <QtCore/QPointer>
-#include <QtCore/QTimer>
 #include <QtCore/QJsonDocument>
 
 namespace quilta {
