@@ -25,47 +25,6 @@
 
 namespace quilta {
 
-namespace {
-
-QWidget* vcWhite(QWidget* w) {
-    w->setAutoFillBackground(true);
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    w->setPalette(pal);
-    return w;
-}
-
-// The table head of the case list, laid out on the same columns as the rows.
-class VudizuCasesHead : public QWidget {
-public:
-    explicit VudizuCasesHead(QWidget* parent) : QWidget(parent) {
-        setFixedHeight(32);
-        vcWhite(this);
-    }
-    void setTitles(const QStringList& titles) {
-        titles_ = titles;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.fillRect(rect(), QColor(0xF8, 0xFA, 0xFC));
-        p.fillRect(QRect(0, height() - 1, width(), 1), gy::line);
-        const auto cols = vudizuColumnRanges(vudizuCaseColumns(), width());
-        p.setFont(GyHead::font());
-        p.setPen(gy::grey);
-        for (int i = 0; i < cols.size() && i < titles_.size(); ++i)
-            p.drawText(QRect(cols[i].first, 0, cols[i].second, height()), Qt::AlignLeft | Qt::AlignVCenter,
-                       elide(GyHead::font(), titles_[i], cols[i].second));
-    }
-
-private:
-    QStringList titles_;
-};
-
-}  // namespace
-
 VudizuCasesScreen::VudizuCasesScreen(const QString& label, QWidget* parent)
     : PagedListPage(new VudizuCasesState,
                     Look{QStringLiteral("cases"), label.trimmed().isEmpty() ? s(QStringLiteral("nav_cases")) : label,
@@ -80,7 +39,7 @@ VudizuCasesScreen::VudizuCasesScreen(const QString& label, QWidget* parent)
     headerLayout()->addWidget(chips_);
     headerLayout()->addWidget(gyRule(header));
 
-    head_ = new VudizuCasesHead(list()->parentWidget());
+    head_ = new VudizuTableHead(vudizuCaseColumns(), -1, list()->parentWidget());
     rowsLayout()->insertWidget(0, head_);
     list()->setUniformItemSizes(false);
     model_ = new VudizuRowsModel(true, this);
@@ -121,7 +80,7 @@ void VudizuCasesScreen::refreshView() {
     bar()->setSubtitle(st.countText());
     searchField()->setHint(gyLabel(labels, QStringLiteral("search"), quilta::tr("Buscar", "検索", "Search")));
     rebuildHeader();
-    static_cast<VudizuCasesHead*>(head_)->setTitles(
+    head_->setTitles(
         {gyLabel(labels, QStringLiteral("col_state"), quilta::tr("Status", "状態", "Status")), quilta::tr("Nº do caso", "案件番号", "Case no."),
          quilta::tr("Produto", "製品番号", "Product"), quilta::tr("Nome do caso", "案件名", "Case name"), gyLabel(labels, QStringLiteral("client"), {}),
          gyLabel(labels, QStringLiteral("end_user"), {}), gyLabel(labels, QStringLiteral("due"), {})});

@@ -11,6 +11,7 @@ namespace quilta {
 
 class GyChipRow;
 class VudizuRowsModel;
+class VudizuTableHead;
 class VudizuCaseDelegate;
 
 class QUILTA_APP_EXPORT VudizuCasesScreen : public PagedListPage {
@@ -39,7 +40,7 @@ private:
     VudizuCasesState* state_;
     GyChipRow* kpis_;
     GyChipRow* chips_;
-    QWidget* head_;
+    VudizuTableHead* head_;
     VudizuRowsModel* model_;
     VudizuCaseDelegate* delegate_;
     QString headerSig_;

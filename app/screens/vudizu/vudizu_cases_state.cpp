@@ -1,7 +1,7 @@
 #include "screens/vudizu/vudizu_cases_state.h"
 
 #include "api/vudizu/vudizu_api.h"
-#include "core/text/i18n.h"
+#include "screens/vudizu/vudizu_rows.h"
 #include "widgets/remembered_filter.h"
 
 namespace quilta {
@@ -40,11 +40,7 @@ void VudizuCasesState::toggleInternal() {
 }
 
 QString VudizuCasesState::countText() const {
-    if (!pageData()) return {};
-    const QString loaded = QString::number(rows().size());
-    const QString all = QString::number(total());
-    return quilta::tr(loaded + QStringLiteral(" de ") + all, all + QStringLiteral("件中 ") + loaded + QStringLiteral("件"),
-              loaded + QStringLiteral(" of ") + all);
+    return pageData() ? vudizuCountText(rows().size(), total()) : QString();
 }
 
 }  // namespace quilta

@@ -35,11 +35,7 @@ QList<QJsonObject> VudizuQuotesState::shownRows() const {
 }
 
 QString VudizuQuotesState::countText() const {
-    if (!pageData()) return {};
-    const QString shown = QString::number(shownRows().size());
-    const QString all = QString::number(allRows().size());
-    return quilta::tr(shown + QStringLiteral(" de ") + all, all + QStringLiteral("件中 ") + shown + QStringLiteral("件"),
-              shown + QStringLiteral(" of ") + all);
+    return pageData() ? vudizuCountText(shownRows().size(), allRows().size()) : QString();
 }
 
 bool VudizuQuotesState::showsNewButton() const {
@@ -53,43 +49,6 @@ void VudizuQuotesState::chooseStatus(const QString& key) {
 
 // ---- screen ---------------------------------------------------------------------------------
 
-namespace {
-
-QWidget* vqWhite(QWidget* w) {
-    w->setAutoFillBackground(true);
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    w->setPalette(pal);
-    return w;
-}
-
-class VudizuQuotesHead : public QWidget {
-public:
-    explicit VudizuQuotesHead(QWidget* parent) : QWidget(parent) { setFixedHeight(32); }
-    void setTitles(const QStringList& titles) {
-        titles_ = titles;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.fillRect(rect(), QColor(0xF8, 0xFA, 0xFC));
-        p.fillRect(QRect(0, height() - 1, width(), 1), gy::line);
-        const auto cols = vudizuColumnRanges(vudizuQuoteColumns(), width());
-        p.setFont(GyHead::font());
-        p.setPen(gy::grey);
-        for (int i = 0; i < cols.size() && i < titles_.size(); ++i)
-            p.drawText(QRect(cols[i].first, 0, cols[i].second, height()),
-                       (i >= 6 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, elide(GyHead::font(), titles_[i], cols[i].second));
-    }
-
-private:
-    QStringList titles_;
-};
-
-}  // namespace
-
 VudizuQuotesScreen::VudizuQuotesScreen(const QString& label, QWidget* parent)
     : PagedListPage(new VudizuQuotesState,
                     Look{QStringLiteral("quotes"), label.trimmed().isEmpty() ? s(QStringLiteral("nav_vudizu_quotes")) : label, 0, {}, false},
@@ -99,7 +58,7 @@ VudizuQuotesScreen::VudizuQuotesScreen(const QString& label, QWidget* parent)
     chips_ = new GyChipRow(QMargins(12, 8, 12, 8), headerLayout()->parentWidget());
     headerLayout()->addWidget(chips_);
 
-    head_ = new VudizuQuotesHead(list()->parentWidget());
+    head_ = new VudizuTableHead(vudizuQuoteColumns(), 6, list()->parentWidget());
     rowsLayout()->insertWidget(0, head_);
     model_ = new VudizuRowsModel(true, this);
     delegate_ = new VudizuQuoteDelegate(this);
@@ -158,7 +117,7 @@ void VudizuQuotesScreen::refreshView() {
     fab_->setVisible(st.showsNewButton());
     placeFab();
     delegate_->setLabels(labels);
-    static_cast<VudizuQuotesHead*>(head_)->setTitles(
+    head_->setTitles(
         {quilta::tr("Status", "ステータス", "Status"), quilta::tr("Nº do caso", "案件番号", "Case no."), quilta::tr("Nome do caso", "案件名", "Case name"),
          gyLabel(labels, QStringLiteral("client"), {}), gyLabel(labels, QStringLiteral("end_user"), {}),
          gyLabel(labels, QStringLiteral("due"), {}), gyLabel(labels, QStringLiteral("amount"), {}),

@@ -16,6 +16,7 @@ namespace quilta {
 class KButton;
 class GyChipRow;
 class VudizuRowsModel;
+class VudizuTableHead;
 class VudizuQuoteDelegate;
 
 // The quotes' state: a one-page list for the search, narrowed on the loaded rows by status.
@@ -67,7 +68,7 @@ private:
 
     VudizuQuotesState* state_;
     GyChipRow* chips_;
-    QWidget* head_;
+    VudizuTableHead* head_;
     VudizuRowsModel* model_;
     VudizuQuoteDelegate* delegate_;
     KButton* fab_;
