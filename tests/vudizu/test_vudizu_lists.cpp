@@ -330,6 +330,29 @@ private slots:
         QCOMPARE(page->bar()->title(), QStringLiteral("Quotes"));
     }
 
+    // The quotes are one page: a reply that speaks of further pages, in a window the rows do not
+    // fill, still brings no second request; a refresh asks for the same page again.
+    void quotesNeverAskForAnotherPage() {
+        VudizuTestEnv env;
+        env.dorvex().once(kQuotesRoute, [](const RecordedRequest&) {
+            return Reply::json(QJsonObject{{"page", 1}, {"total_pages", 3}, {"total", 60},
+                                           {"items", QJsonArray{QJsonObject{{"id", 5}, {"title", "Only row"}, {"status", "won"}}}}});
+        });
+        auto* page = new VudizuQuotesScreen(QStringLiteral("Quotes"));
+        env.nav->setFirst(page);
+        env.window->resize(1000, 1600);
+        env.window->show();
+        QVERIFY(waitUntil([&] { return page->bodyKind() == QLatin1String("rows"); }, 5000));
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        QCOMPARE(env.dorvex().requestCount(kQuotesRoute), 1);
+        QVERIFY(!page->state().loadingMore());
+        page->findChild<QAbstractButton*>(QStringLiteral("quotes-refresh"))->click();
+        QVERIFY(env.dorvex().waitForRequests(kQuotesRoute, 2));
+        QVERIFY(waitUntil([&] { return !page->state().reloading(); }, 5000));
+        QCOMPARE(env.dorvex().requests(kQuotesRoute).last().queryValue(QStringLiteral("page")), QString());
+        QCOMPARE(page->state().allRows().size(), 20);
+    }
+
     void renders() {
         VudizuTestEnv env;
         auto* cases = new VudizuCasesScreen(QStringLiteral("Cases"));

@@ -5,7 +5,7 @@
 // when it is shown again and every 60 s while on screen. Refresh: its button or F5.
 #include "app_export.h"
 #include "screens/reports/report_center_state.h"
-#include "widgets/paged_list_page.h"
+#include "widgets/business/paged_list_page.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QJsonArray>

@@ -3,7 +3,7 @@
 // type and status filters and the search. The cached first page paints only while no reply is
 // held; losing access (401, 403) drops the rows held.
 #include "app_export.h"
-#include "widgets/paged_list_state.h"
+#include "widgets/business/paged_list_state.h"
 
 #include <QtCore/QStringList>
 

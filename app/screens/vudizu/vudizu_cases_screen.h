@@ -4,7 +4,7 @@
 // opens the case page. Refresh: its button or F5.
 #include "app_export.h"
 #include "screens/vudizu/vudizu_cases_state.h"
-#include "widgets/paged_list_page.h"
+#include "widgets/business/paged_list_page.h"
 
 
 namespace quilta {

@@ -2,7 +2,7 @@
 // The state of the case list: a paged list narrowed by the flow stage (remembered per user), the
 // section, the internal cases and the search. The error page shows only while no rows are held.
 #include "app_export.h"
-#include "widgets/paged_list_state.h"
+#include "widgets/business/paged_list_state.h"
 
 #include <QtCore/QStringList>
 

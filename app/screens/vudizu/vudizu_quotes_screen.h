@@ -4,7 +4,7 @@
 // 1000 px, else slim rows. A tap opens the quote's page; the new-quote button (only with the
 // right to create and an address) opens the server's own page outside.
 #include "app_export.h"
-#include "widgets/paged_list_page.h"
+#include "widgets/business/paged_list_page.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QJsonObject>

@@ -1,4 +1,4 @@
-#include "widgets/paged_list_state.h"
+#include "widgets/business/paged_list_state.h"
 
 #include "api/vudizu/vudizu_api.h"
 #include "core/base/fire_and_forget.h"

@@ -1,4 +1,4 @@
-#include "widgets/paged_list_page.h"
+#include "widgets/business/paged_list_page.h"
 
 #include "core/base/json.h"
 #include "core/text/i18n.h"
@@ -114,8 +114,9 @@ PagedListPage::PagedListPage(PagedListState* state, const Look& look, QWidget* p
     body_->addWidget(rows);
     layout->addWidget(body_, 1);
     if (look.nextPageDistance > 0) {
-        connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { maybeNextPage(); });
-        connect(list_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { maybeNextPage(); });
+        // Looked at from the event loop, never inside the layout or redraw that moved the bar.
+        connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { checkFilled(); });
+        connect(list_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { checkFilled(); });
         list_->viewport()->installEventFilter(this);
     }
 

@@ -5,7 +5,7 @@
 // page, and so does a first page that does not fill the view (a tall window). F5 refreshes.
 // Each list subclasses it with its state, its row model and its header (`refreshView`).
 #include "app_export.h"
-#include "widgets/paged_list_state.h"
+#include "widgets/business/paged_list_state.h"
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QList>
@@ -85,7 +85,8 @@ protected:
 private:
     void rebuild();
     void maybeNextPage();
-    // Checked after the event loop has laid the rows out.
+    // Whether the end is near (or the rows do not fill the view), checked once the event loop
+    // has laid the rows out.
     void checkFilled();
 
     PagedListState* state_;
