@@ -194,8 +194,8 @@ void PagedListPage::rebuild() {
         emptyPage_->layout()->setContentsMargins(0, 60, 0, 0);
         emptyPage_->layout()->setAlignment(Qt::AlignTop);
     }
-    body_->setCurrentIndex(kind);
     refreshView();
+    body_->setCurrentIndex(kind);
     if (kind == kRows) checkFilled();
 }
 
