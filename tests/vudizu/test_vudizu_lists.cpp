@@ -12,6 +12,7 @@
 #include "vudizu/vudizu_test_env.h"
 #include "widgets/app_bar.h"
 #include "widgets/business/gy_pieces.h"
+#include "widgets/business/module_widgets.h"
 #include "widgets/controls.h"
 #include "widgets/gy_chip.h"
 #include "widgets/remembered_filter.h"
@@ -217,6 +218,30 @@ private slots:
         // Either every case is in, or the rows now reach past the bottom of the list.
         QVERIFY(waitUntil([&] { return !page->state().hasMore() || list->verticalScrollBar()->maximum() > 0; }, 15000));
         QVERIFY(casesRequests(env) >= 2);
+    }
+
+    // The case list shows the error page whenever no rows are held (also over an empty page),
+    // keeps its rows through a failed refresh, and its retry brings the rows back.
+    void casesErrorPageOnlyWithoutRows() {
+        VudizuTestEnv env;
+        env.dorvex().once(kCasesRoute, Reply::json(QJsonObject{{"total", 0}, {"items", QJsonArray{}}}));
+        VudizuCasesScreen page;
+        QVERIFY(waitUntil([&] { return settled(page.state()) && page.state().pageData(); }, 5000));
+        QCOMPARE(page.bodyKind(), QStringLiteral("empty"));
+        env.dorvex().once(kCasesRoute, Reply::error(500, QStringLiteral("boom"), QStringLiteral("Boom")));
+        runTask(page.state().load());
+        QCOMPARE(page.bodyKind(), QStringLiteral("error"));
+        KButton* retry = nullptr;
+        for (StatusBlock* b : page.findChildren<StatusBlock*>())
+            if (b->actionButton() && b->isVisibleTo(&page)) retry = b->actionButton();
+        QVERIFY(retry);
+        retry->click();
+        QVERIFY(waitUntil([&] { return settled(page.state()) && page.bodyKind() == QLatin1String("rows"); }, 5000));
+        env.dorvex().once(kCasesRoute, Reply::error(500, QStringLiteral("boom"), QStringLiteral("Boom")));
+        runTask(page.state().load());
+        QVERIFY(page.state().error());
+        QCOMPARE(page.bodyKind(), QStringLiteral("rows"));
+        QCOMPARE(page.state().rows().size(), 20);
     }
 
     void overdueFigureOnTrack_data() {
