@@ -12,6 +12,7 @@
 #include "vudizu/vudizu_test_env.h"
 #include "widgets/app_bar.h"
 #include "widgets/business/gy_pieces.h"
+#include "widgets/business/module_widgets.h"
 #include "widgets/controls.h"
 #include "widgets/gy_chip.h"
 #include "widgets/remembered_filter.h"
@@ -219,6 +220,30 @@ private slots:
         QVERIFY(casesRequests(env) >= 2);
     }
 
+    // The case list shows the error page whenever no rows are held (also over an empty page),
+    // keeps its rows through a failed refresh, and its retry brings the rows back.
+    void casesErrorPageOnlyWithoutRows() {
+        VudizuTestEnv env;
+        env.dorvex().once(kCasesRoute, Reply::json(QJsonObject{{"total", 0}, {"items", QJsonArray{}}}));
+        VudizuCasesScreen page;
+        QVERIFY(waitUntil([&] { return settled(page.state()) && page.state().pageData(); }, 5000));
+        QCOMPARE(page.bodyKind(), QStringLiteral("empty"));
+        env.dorvex().once(kCasesRoute, Reply::error(500, QStringLiteral("boom"), QStringLiteral("Boom")));
+        runTask(page.state().load());
+        QCOMPARE(page.bodyKind(), QStringLiteral("error"));
+        KButton* retry = nullptr;
+        for (StatusBlock* b : page.findChildren<StatusBlock*>())
+            if (b->actionButton() && b->isVisibleTo(&page)) retry = b->actionButton();
+        QVERIFY(retry);
+        retry->click();
+        QVERIFY(waitUntil([&] { return settled(page.state()) && page.bodyKind() == QLatin1String("rows"); }, 5000));
+        env.dorvex().once(kCasesRoute, Reply::error(500, QStringLiteral("boom"), QStringLiteral("Boom")));
+        runTask(page.state().load());
+        QVERIFY(page.state().error());
+        QCOMPARE(page.bodyKind(), QStringLiteral("rows"));
+        QCOMPARE(page.state().rows().size(), 20);
+    }
+
     void overdueFigureOnTrack_data() {
         QTest::addColumn<QJsonValue>("value");
         QTest::addColumn<QString>("label");
@@ -328,6 +353,29 @@ private slots:
         QCOMPARE(page->isTable(), table);
         QCOMPARE(page->newButton()->isVisible(), button);
         QCOMPARE(page->bar()->title(), QStringLiteral("Quotes"));
+    }
+
+    // The quotes are one page: a reply that speaks of further pages, in a window the rows do not
+    // fill, still brings no second request; a refresh asks for the same page again.
+    void quotesNeverAskForAnotherPage() {
+        VudizuTestEnv env;
+        env.dorvex().once(kQuotesRoute, [](const RecordedRequest&) {
+            return Reply::json(QJsonObject{{"page", 1}, {"total_pages", 3}, {"total", 60},
+                                           {"items", QJsonArray{QJsonObject{{"id", 5}, {"title", "Only row"}, {"status", "won"}}}}});
+        });
+        auto* page = new VudizuQuotesScreen(QStringLiteral("Quotes"));
+        env.nav->setFirst(page);
+        env.window->resize(1000, 1600);
+        env.window->show();
+        QVERIFY(waitUntil([&] { return page->bodyKind() == QLatin1String("rows"); }, 5000));
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        QCOMPARE(env.dorvex().requestCount(kQuotesRoute), 1);
+        QVERIFY(!page->state().loadingMore());
+        page->findChild<QAbstractButton*>(QStringLiteral("quotes-refresh"))->click();
+        QVERIFY(env.dorvex().waitForRequests(kQuotesRoute, 2));
+        QVERIFY(waitUntil([&] { return !page->state().reloading(); }, 5000));
+        QCOMPARE(env.dorvex().requests(kQuotesRoute).last().queryValue(QStringLiteral("page")), QString());
+        QCOMPARE(page->state().allRows().size(), 20);
     }
 
     void renders() {

@@ -1,5 +1,6 @@
 #include "screens/reports/report_center_screen.h"
 
+#include "api/vudizu/vudizu_api.h"
 #include "core/base/fire_and_forget.h"
 #include "core/base/json.h"
 #include "core/text/i18n.h"
@@ -34,21 +35,6 @@
 namespace quilta {
 
 namespace {
-
-QWidget* rcWhite(QWidget* w) {
-    w->setAutoFillBackground(true);
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    w->setPalette(pal);
-    return w;
-}
-
-void rcClearLayout(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (item->widget()) item->widget()->deleteLater();
-        delete item;
-    }
-}
 
 const QColor kRcActiveBg{0xEF, 0xF6, 0xFF};
 const QColor kRcActive{0x0A, 0x58, 0xCA};
@@ -124,78 +110,21 @@ void ReportFilterButton::paintEvent(QPaintEvent*) {
 // ---- screen ---------------------------------------------------------------------------------
 
 ReportCenterScreen::ReportCenterScreen(const QString& label, QWidget* parent)
-    : QWidget(parent), label_(label), state_(new ReportCenterState(this)) {
+    : PagedListPage(new ReportCenterState, Look{QStringLiteral("reports"), QString(), kNextPageDistance, &openExternal, true}, parent),
+      label_(label),
+      state_(static_cast<ReportCenterState*>(&pagedState())) {
     setObjectName(QStringLiteral("report-center"));
-    rcWhite(this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    bar_ = new KAppBar(QString(), this);
-    searchBtn_ = new IconBtn(QStringLiteral("search"), bar_);
-    searchBtn_->setObjectName(QStringLiteral("reports-search-toggle"));
-    connect(searchBtn_, &QAbstractButton::clicked, this, [this] {
-        state_->toggleSearch();
-        if (state_->searchOpen()) search_->setFocus();
-    });
-    auto* refresh = new IconBtn(QStringLiteral("refresh"), bar_);
-    refresh->setObjectName(QStringLiteral("reports-refresh"));
-    refresh->setToolTip(quilta::tr("Atualizar", "更新", "Refresh"));
-    connect(refresh, &QAbstractButton::clicked, this, [this] { state_->reload(); });
-    webBtn_ = new IconBtn(QStringLiteral("open_in_new"), bar_);
-    webBtn_->setToolTip(quilta::tr("Abrir no web", "Webで開く", "Open on the web"));
-    connect(webBtn_, &QAbstractButton::clicked, this, [this] {
-        if (state_->pageData()) openExternal(asStr(state_->pageData()->value(QStringLiteral("web_url"))));
-    });
-    bar_->addAction(searchBtn_);
-    bar_->addAction(refresh);
-    bar_->addAction(webBtn_);
-    layout->addWidget(bar_);
-
-    warning_ = new SavedDataWarning(this);
-    connect(warning_, &SavedDataWarning::tapped, this, [this] { state_->reload(); });
-    layout->addWidget(warning_);
-
-    auto* header = rcWhite(new QWidget(this));
-    auto* hl = new QVBoxLayout(header);
-    hl->setContentsMargins(0, 0, 0, 0);
-    hl->setSpacing(0);
-    searchRow_ = new QWidget(header);
-    auto* sl = new QHBoxLayout(searchRow_);
-    sl->setContentsMargins(12, 6, 12, 4);
-    search_ = new SearchField(quilta::tr("Buscar", "検索", "Search"), searchRow_);
-    search_->setObjectName(QStringLiteral("reports-search"));
-    sl->addWidget(search_);
-    connect(search_, &QLineEdit::textEdited, this, [this](const QString& t) { state_->typeSearch(t); });
-    connect(search_, &QLineEdit::returnPressed, this, [this] { state_->submitSearch(search_->text()); });
-    searchRow_->setVisible(false);
-    hl->addWidget(searchRow_);
+    QWidget* header = headerLayout()->parentWidget();
     chips_ = new GyChipRow(QMargins(12, 6, 12, 8), header);
-    hl->addWidget(chips_);
-    hl->addWidget(gyRule(header));
-    layout->addWidget(header);
+    headerLayout()->addWidget(chips_);
+    headerLayout()->addWidget(gyRule(header));
 
-    body_ = gyBodyStack(this, &errorPage_);
-    emptyPage_ = new QWidget(body_);
-    new QVBoxLayout(emptyPage_);
-    body_->addWidget(emptyPage_);
-    auto* rows = new QWidget(body_);
-    auto* rl = new QVBoxLayout(rows);
-    rl->setContentsMargins(0, 0, 0, 0);
-    rl->setSpacing(0);
-    list_ = new QListView(rows);
-    list_->setObjectName(QStringLiteral("reports-list"));
-    list_->setFrameShape(QFrame::NoFrame);
-    list_->setMouseTracking(true);
-    list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    list_->setSelectionMode(QAbstractItemView::NoSelection);
-    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     model_ = new ReportRowsModel(this);
     delegate_ = new ReportRowDelegate(this);
-    list_->setModel(model_);
-    list_->setItemDelegate(delegate_);
-    rl->addWidget(list_, 1);
-    auto* foot = new QWidget(rows);
+    list()->setModel(model_);
+    list()->setItemDelegate(delegate_);
+    auto* foot = new QWidget();
     auto* fl = new QHBoxLayout(foot);
     fl->setContentsMargins(0, 6, 0, 6);
     footer_ = new QLabel(foot);
@@ -206,32 +135,14 @@ ReportCenterScreen::ReportCenterScreen(const QString& label, QWidget* parent)
     fl->addWidget(footerSpin_);
     fl->addWidget(footer_);
     fl->addStretch(1);
-    rl->addWidget(foot);
-    body_->addWidget(rows);
-    layout->addWidget(body_, 1);
-    connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) {
+    rowsLayout()->addWidget(foot);
+    connect(list(), &QListView::clicked, this, [this](const QModelIndex& index) {
         const QJsonObject row = index.data(ReportRowsModel::RowRole).value<QJsonObject>();
         open(asInt(row.value(QStringLiteral("id"))));
     });
-    connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { maybeNextPage(); });
-    connect(list_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { maybeNextPage(); });
-    list_->viewport()->installEventFilter(this);
 
-    addRefreshKey(this, [this] { state_->reload(); });
-
-    connect(state_, &ReportCenterState::changed, this, [this] { rebuild(); });
     retained_ = new RetainedRefresh(this, [this] { state_->reload(); });
-    rebuild();
-    state_->reload();
-}
-
-QString ReportCenterScreen::bodyKind() const {
-    switch (body_->currentIndex()) {
-    case 0: return QStringLiteral("loading");
-    case 1: return QStringLiteral("error");
-    case 2: return QStringLiteral("empty");
-    default: return QStringLiteral("rows");
-    }
+    start();
 }
 
 QString ReportCenterScreen::titleText() const {
@@ -252,76 +163,24 @@ QCoro::Task<void> ReportCenterScreen::runOpen(qint64 id) {
     if (self) self->state_->reload();
 }
 
-bool ReportCenterScreen::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == list_->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) checkFilled();
-    return QWidget::eventFilter(watched, event);
+QString ReportCenterScreen::emptyHint() const {
+    return state_->pageData() ? asStr(state_->pageData()->value(QStringLiteral("folders_hint"))) : QString();
 }
 
-void ReportCenterScreen::checkFilled() {
-    if (fillCheckQueued_) return;
-    fillCheckQueued_ = true;
-    QPointer<ReportCenterScreen> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (!self) return;
-        self->fillCheckQueued_ = false;
-        self->maybeNextPage();
-    });
-}
-
-void ReportCenterScreen::maybeNextPage() {
-    if (body_->currentIndex() != 3 || !list_->isVisible() || list_->viewport()->height() <= 0) return;
-    QScrollBar* bar = list_->verticalScrollBar();
-    if (bar->maximum() - bar->value() < kNextPageDistance) state_->loadMoreIfNeeded();
-}
-
-void ReportCenterScreen::rebuild() {
+void ReportCenterScreen::refreshView() {
     const ReportCenterState& st = *state_;
     const QJsonObject page = st.pageData().value_or(QJsonObject());
-    const QJsonObject labels = asMap(page.value(QStringLiteral("labels")));
     const QJsonObject filterLabels = asMap(asMap(page.value(QStringLiteral("filters"))).value(QStringLiteral("labels")));
-    bar_->setTitle(titleText());
-    bar_->setSubtitle(st.pageData() ? asStr(page.value(QStringLiteral("intro"))) : QString());
-    searchBtn_->setToolTip(gyLabel(filterLabels, QStringLiteral("search"), quilta::tr("Buscar", "検索", "Search")));
-    searchBtn_->setActive(st.searchOpen() || !st.searchText().isEmpty());
-    searchRow_->setVisible(st.searchOpen());
-    if (!st.searchOpen() && st.searchText().isEmpty() && !search_->text().isEmpty()) search_->clear();
-    search_->setHint(gyLabel(filterLabels, QStringLiteral("search_placeholder"), quilta::tr("Buscar", "検索", "Search")));
-    webBtn_->setVisible(!asStr(page.value(QStringLiteral("web_url"))).isEmpty());
-    warning_->setVisible(st.showsSavedWarning());
-    delegate_->setConfirmText(gyLabel(labels, QStringLiteral("confirm"), quilta::tr("Confirmar resolução", "解決を確認", "Confirm resolution")));
+    bar()->setTitle(titleText());
+    bar()->setSubtitle(st.pageData() ? asStr(page.value(QStringLiteral("intro"))) : QString());
+    searchButton()->setToolTip(gyLabel(filterLabels, QStringLiteral("search"), quilta::tr("Buscar", "検索", "Search")));
+    searchField()->setHint(gyLabel(filterLabels, QStringLiteral("search_placeholder"), quilta::tr("Buscar", "検索", "Search")));
+    delegate_->setConfirmText(gyLabel(st.labels(), QStringLiteral("confirm"), quilta::tr("Confirmar resolução", "解決を確認", "Confirm resolution")));
     rebuildHeader();
-
-    int kind = 3;
-    if (st.loading()) {
-        kind = 0;
-    } else if (st.error() && !st.pageData()) {
-        kind = 1;
-        rcClearLayout(errorPage_->layout());
-        errorPage_->layout()->addWidget(new StatusBlock(
-            QStringLiteral("error_outline"), s(QStringLiteral("module_error_title")), apiErrorText(st.error()),
-            s(QStringLiteral("common_retry")),
-            [this] { QMetaObject::invokeMethod(this, [this] { state_->reload(); }, Qt::QueuedConnection); }, errorPage_));
-    } else if (st.rows().isEmpty()) {
-        kind = 2;
-        QLayout* el = emptyPage_->layout();
-        rcClearLayout(el);
-        el->setContentsMargins(0, 60, 0, 0);
-        el->setAlignment(Qt::AlignTop);
-        el->addWidget(new StatusBlock(QStringLiteral("inbox"), gyLabel(labels, QStringLiteral("empty"), s(QStringLiteral("module_empty"))),
-                                      asStr(page.value(QStringLiteral("folders_hint"))), {}, {}, emptyPage_));
-    }
-    body_->setCurrentIndex(kind);
-    if (model_->rows() != st.rows()) {
-        const int keep = list_->verticalScrollBar()->value();
-        const bool appended =
-            st.rows().size() > model_->rows().size() && st.rows().mid(0, model_->rows().size()) == model_->rows();
-        model_->setRows(st.rows());
-        if (appended) list_->verticalScrollBar()->setValue(keep);
-    }
+    syncRows(model_, st.rows());
     footerSpin_->setVisible(st.loadingMore());
     footer_->setVisible(!st.loadingMore());
     footer_->setText(QString::number(st.rows().size()) + QStringLiteral(" / ") + QString::number(st.total()));
-    checkFilled();
 }
 
 void ReportCenterScreen::rebuildHeader() {

@@ -5,6 +5,7 @@
 // when it is shown again and every 60 s while on screen. Refresh: its button or F5.
 #include "app_export.h"
 #include "screens/reports/report_center_state.h"
+#include "widgets/business/paged_list_page.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QJsonArray>
@@ -14,19 +15,13 @@
 #include <functional>
 
 class QLabel;
-class QListView;
 class QMenu;
-class QStackedWidget;
 
 namespace quilta {
 
-class KAppBar;
 class KButton;
-class IconBtn;
 class GyChipRow;
 class RetainedRefresh;
-class SavedDataWarning;
-class SearchField;
 class Spinner;
 class ReportRowsModel;
 class ReportRowDelegate;
@@ -56,7 +51,7 @@ private:
     std::function<void(const QString&)> choose_;
 };
 
-class QUILTA_APP_EXPORT ReportCenterScreen : public QWidget {
+class QUILTA_APP_EXPORT ReportCenterScreen : public PagedListPage {
     Q_OBJECT
 public:
     static constexpr int kNextPageDistance = 300;
@@ -64,50 +59,29 @@ public:
     explicit ReportCenterScreen(const QString& label = {}, QWidget* parent = nullptr);
 
     ReportCenterState& state() { return *state_; }
-    KAppBar* bar() const { return bar_; }
     GyChipRow* chipRow() const { return chips_; }
-    SearchField* searchField() const { return search_; }
-    QListView* list() const { return list_; }
-    SavedDataWarning* savedWarning() const { return warning_; }
     ReportFilterButton* typeMenu() const { return typeMenu_; }
     ReportFilterButton* statusMenu() const { return statusMenu_; }
     KButton* clearButton() const { return clear_; }
     QLabel* footer() const { return footer_; }
-    // Which body shows: "loading", "error", "empty" or "rows".
-    QString bodyKind() const;
     QString titleText() const;
     // Opens a report (a row's tap and its confirm button); reloads when it closes.
     void open(qint64 id);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void refreshView() override;
+    QString emptyHint() const override;
 
 private:
     QCoro::Task<void> runOpen(qint64 id);
-    void rebuild();
     void rebuildHeader();
-    void maybeNextPage();
-    // A page that does not fill the list (a tall window) brings the next one at once: checked
-    // after the event loop has laid the rows out.
-    void checkFilled();
-    bool fillCheckQueued_ = false;
 
     QString label_;
     ReportCenterState* state_;
-    KAppBar* bar_;
-    IconBtn* searchBtn_;
-    IconBtn* webBtn_;
-    SavedDataWarning* warning_;
-    QWidget* searchRow_;
-    SearchField* search_;
     GyChipRow* chips_;
     ReportFilterButton* typeMenu_ = nullptr;
     ReportFilterButton* statusMenu_ = nullptr;
     KButton* clear_ = nullptr;
-    QStackedWidget* body_;
-    QWidget* errorPage_;
-    QWidget* emptyPage_;
-    QListView* list_;
     QLabel* footer_;
     Spinner* footerSpin_;
     ReportRowsModel* model_;

@@ -1,6 +1,7 @@
 #include "screens/vudizu/vudizu_rows.h"
 
 #include "core/base/json.h"
+#include "core/text/i18n.h"
 #include "core/text/theme.h"
 #include "widgets/business/gy_pieces.h"
 #include "widgets/icons.h"
@@ -417,6 +418,36 @@ void VudizuQuoteDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         }
     }
     p.restore();
+}
+
+VudizuTableHead::VudizuTableHead(const QList<VudizuColumn>& columns, int rightFrom, QWidget* parent)
+    : QWidget(parent), columns_(columns), rightFrom_(rightFrom) {
+    setFixedHeight(32);
+}
+
+void VudizuTableHead::setTitles(const QStringList& titles) {
+    titles_ = titles;
+    update();
+}
+
+void VudizuTableHead::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0xF8, 0xFA, 0xFC));
+    p.fillRect(QRect(0, height() - 1, width(), 1), gy::line);
+    const auto cols = vudizuColumnRanges(columns_, width());
+    p.setFont(GyHead::font());
+    p.setPen(gy::grey);
+    for (int i = 0; i < cols.size() && i < titles_.size(); ++i) {
+        const Qt::Alignment side = rightFrom_ >= 0 && i >= rightFrom_ ? Qt::AlignRight : Qt::AlignLeft;
+        p.drawText(QRect(cols[i].first, 0, cols[i].second, height()), side | Qt::AlignVCenter,
+                   elide(GyHead::font(), titles_[i], cols[i].second));
+    }
+}
+
+QString vudizuCountText(qint64 shown, qint64 all) {
+    const QString a = QString::number(shown);
+    const QString b = QString::number(all);
+    return quilta::tr(a + QStringLiteral(" de ") + b, b + QStringLiteral("件中 ") + a + QStringLiteral("件"), a + QStringLiteral(" of ") + b);
 }
 
 }  // namespace quilta

@@ -4,6 +4,9 @@
 // slim two-line form. The cell rules (fallbacks and colours) are plain functions tests can read.
 #include "app_export.h"
 
+#include <QtCore/QStringList>
+#include <QtWidgets/QWidget>
+
 #include <QtCore/QAbstractListModel>
 #include <QtCore/QJsonObject>
 #include <QtCore/QList>
@@ -63,6 +66,25 @@ struct VudizuColumn {
 QUILTA_APP_EXPORT QList<QPair<int, int>> vudizuColumnRanges(const QList<VudizuColumn>& cols, int width);
 QUILTA_APP_EXPORT const QList<VudizuColumn>& vudizuCaseColumns();
 QUILTA_APP_EXPORT const QList<VudizuColumn>& vudizuQuoteColumns();
+
+// The head of a table of cases or quotes, laid out on the same columns as the rows; the titles
+// from `rightFrom` on (the amounts) stand at the right.
+class QUILTA_APP_EXPORT VudizuTableHead : public QWidget {
+public:
+    VudizuTableHead(const QList<VudizuColumn>& columns, int rightFrom, QWidget* parent = nullptr);
+    void setTitles(const QStringList& titles);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QList<VudizuColumn> columns_;
+    int rightFrom_;
+    QStringList titles_;
+};
+
+// "shown of all" in the UI language.
+QUILTA_APP_EXPORT QString vudizuCountText(qint64 shown, qint64 all);
 
 class QUILTA_APP_EXPORT VudizuCaseDelegate : public QStyledItemDelegate {
     Q_OBJECT

@@ -1,0 +1,116 @@
+#include "widgets/business/paged_list_state.h"
+
+#include "api/vudizu/vudizu_api.h"
+#include "core/base/fire_and_forget.h"
+#include "core/base/json.h"
+
+#include <QtCore/QPointer>
+
+namespace quilta {
+
+PagedListState::PagedListState(QObject* parent)
+    : QObject(parent), search_(this, kDebounceMs, [this] { reload(); }, [this] { emit changed(); }) {}
+
+PagedListState::~PagedListState() = default;
+
+qint64 PagedListState::total() const { return pageData_ ? asInt(pageData_->value(QStringLiteral("total"))) : 0; }
+
+QJsonObject PagedListState::labels() const {
+    return pageData_ ? asMap(pageData_->value(QStringLiteral("labels"))) : QJsonObject();
+}
+
+bool PagedListState::dropsHeldPage(std::exception_ptr) const { return false; }
+
+QCoro::Task<void> PagedListState::load(bool more) {
+    if (more) {
+        co_await runMore();
+    } else {
+        co_await runFirst();
+    }
+}
+
+void PagedListState::applyPage(const QJsonObject& reply, bool append) {
+    pageData_ = reply;
+    page_ = asInt(reply.value(QString::fromLatin1("page")), 1);
+    totalPages_ = asInt(reply.value(QString::fromLatin1("total_pages")), 1);
+    const QList<QJsonObject> items = gyList(reply.value(QString::fromLatin1("items")));
+    if (append) {
+        rows_.append(items);
+    } else {
+        rows_ = items;
+    }
+    loading_ = false;
+}
+
+QCoro::Task<void> PagedListState::runFirst() {
+    const int gen = ++generation_;
+    QPointer<PagedListState> self(this);
+    // Paging starts over at once: a running next page no longer counts and none starts meanwhile.
+    reloading_ = true;
+    loadingMore_ = false;
+    page_ = 1;
+    totalPages_ = 1;
+    if (!pageData_) loading_ = true;
+    error_ = nullptr;
+    emit changed();
+    CachedCopy onCached = [self, gen](const QJsonObject& copy) {
+        if (!self || gen != self->generation_ || self->pageData_) return;
+        self->applyPage(copy, false);
+        emit self->changed();
+    };
+    try {
+        const QJsonObject reply = co_await fetch(1, std::move(onCached));
+        if (!self || gen != generation_) co_return;
+        applyPage(reply, false);
+    } catch (...) {
+        if (!self || gen != generation_) co_return;
+        error_ = std::current_exception();
+        if (dropsHeldPage(error_)) {
+            pageData_.reset();
+            rows_.clear();
+        }
+    }
+    loading_ = false;
+    reloading_ = false;
+    emit changed();
+}
+
+QCoro::Task<void> PagedListState::runMore() {
+    if (reloading_ || loadingMore_ || !hasMore()) co_return;
+    const int gen = generation_;  // a next page never supersedes; a newer first page drops it
+    QPointer<PagedListState> self(this);
+    loadingMore_ = true;
+    emit changed();
+    try {
+        const QJsonObject reply = co_await fetch(page_ + 1, {});
+        if (!self || gen != generation_) co_return;
+        applyPage(reply, true);
+    } catch (...) {
+        if (!self || gen != generation_) co_return;
+        // A failed next page changes nothing visible, unless the failure drops what is held.
+        if (dropsHeldPage(std::current_exception())) {
+            pageData_.reset();
+            rows_.clear();
+        }
+    }
+    loadingMore_ = false;
+    emit changed();
+}
+
+void PagedListState::reload() {
+    search_.stop();
+    fireAndForget(load(false));
+}
+
+void PagedListState::loadMoreIfNeeded() {
+    if (reloading_ || loadingMore_ || !hasMore()) return;
+    fireAndForget(load(true));
+}
+
+void PagedListState::typeSearch(const QString& text) { search_.type(text); }
+
+void PagedListState::submitSearch(const QString& text) { search_.submit(text); }
+
+void PagedListState::toggleSearch() { search_.toggle(); }
+
+}  // namespace quilta

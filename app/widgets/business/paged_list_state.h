@@ -1,0 +1,98 @@
+#pragma once
+// The state of a paged back-office list (reports, cases, quotes): the server's last page, the
+// rows of every page loaded since the last first page, the search and the loads. Each list is a
+// small subclass that names its query (`fetch`) and its filters.
+//
+// Every first-page load (opening, refresh, a filter, a search) is numbered and supersedes the
+// earlier ones; it resets paging at once and no next page starts while it runs, so the rows of
+// two different queries never mix. A next page only appends when no first-page load came after
+// it, and its failure is silent (reaching the end again retries it). A failed first page keeps
+// what is held and records the error; a stored copy of the first page paints only while no
+// reply is held. A list without paging simply gets no "total_pages" and never asks for more.
+#include "app_export.h"
+#include "widgets/list_search.h"
+
+#include <QCoro/QCoroTask>
+#include <QtCore/QJsonObject>
+#include <QtCore/QList>
+#include <QtCore/QObject>
+
+#include <exception>
+#include <functional>
+#include <optional>
+
+namespace quilta {
+
+class QUILTA_APP_EXPORT PagedListState : public QObject {
+    Q_OBJECT
+public:
+    // A stored copy of the first page, handed over before the live reply.
+    using CachedCopy = std::function<void(const QJsonObject&)>;
+    static constexpr int kDebounceMs = 450;
+
+    // Loads nothing yet.
+    explicit PagedListState(QObject* parent = nullptr);
+    ~PagedListState() override;
+
+    const std::optional<QJsonObject>& pageData() const { return pageData_; }
+    const QList<QJsonObject>& rows() const { return rows_; }
+    std::exception_ptr error() const { return error_; }
+    bool loading() const { return loading_; }
+    bool loadingMore() const { return loadingMore_; }
+    bool reloading() const { return reloading_; }
+    qint64 page() const { return page_; }
+    qint64 totalPages() const { return totalPages_; }
+    // The server's "total" (0 before any page).
+    qint64 total() const;
+    int generation() const { return generation_; }
+    const QString& searchText() const { return search_.text(); }
+    bool searchOpen() const { return search_.isOpen(); }
+    bool hasMore() const { return page_ < totalPages_; }
+    // The server's "labels" of the last page.
+    QJsonObject labels() const;
+    // Whether the saved-data warning shows: an error while a page is still held.
+    bool showsSavedWarning() const { return error_ && pageData_.has_value(); }
+    // Whether the error page shows instead of the rows.
+    virtual bool showsErrorBody() const { return error_ && !pageData_; }
+
+    // The first page (with `more` the next one); returns when the request has finished.
+    QCoro::Task<void> load(bool more = false);
+    // A first-page load nobody waits for (errors end up in the state).
+    void reload();
+    // The next page when one is left and nothing blocks it.
+    void loadMoreIfNeeded();
+    // Typing: a search after the pause.
+    void typeSearch(const QString& text);
+    // The keyboard's search action: at once.
+    void submitSearch(const QString& text);
+    // Opens or closes the search; closing it while it holds text empties it and reloads.
+    void toggleSearch();
+
+signals:
+    void changed();
+
+protected:
+    // One page of the list's current query. Runs to the end even when the state is gone, so it
+    // takes its query by value.
+    virtual QCoro::Task<QJsonObject> fetch(qint64 page, CachedCopy cached) = 0;
+    // Whether a failure also drops the page and rows held (access lost, for instance).
+    virtual bool dropsHeldPage(std::exception_ptr error) const;
+
+private:
+    QCoro::Task<void> runFirst();
+    QCoro::Task<void> runMore();
+    void applyPage(const QJsonObject& reply, bool append);
+
+    std::optional<QJsonObject> pageData_;
+    QList<QJsonObject> rows_;
+    std::exception_ptr error_;
+    bool loading_ = true;
+    bool loadingMore_ = false;
+    bool reloading_ = false;
+    qint64 page_ = 1;
+    qint64 totalPages_ = 1;
+    ListSearch search_;
+    int generation_ = 0;
+};
+
+}  // namespace quilta
