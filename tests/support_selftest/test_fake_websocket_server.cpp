@@ -2,6 +2,7 @@
 // can be scripted (push, close with a code, refuse, drop, token check).
 #include "support/fake_websocket_server.h"
 #include "support/test_registry.h"
+#include "support/wait_until.h"
 
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -158,6 +159,9 @@ private slots:
         server->setAnswerPing(true);
         QStringList received;
         auto client = open(server->url(), &received);
+        // The server counts a connection open before the client has read the handshake's answer,
+        // and a client that is not connected yet drops what it is asked to send.
+        QVERIFY(waitUntil([&] { return client->state() == QAbstractSocket::ConnectedState; }, 5000));
         QVERIFY(server->waitForOpenCount(1));
         client->sendTextMessage(" PING ");
         QVERIFY(QTest::qWaitFor([&] { return received == QStringList{"pong"}; }, 5000));
