@@ -81,7 +81,9 @@ OfficeScreen::OfficeScreen(QWidget* parent) : QWidget(parent) {
     });
 }
 
-OfficeScreen::~OfficeScreen() = default;
+OfficeScreen::~OfficeScreen() {
+    if (window_) window_->removeEventFilter(this);
+}
 
 QString OfficeScreen::baseAddress() {
     QString base = AppConfig::dorvex(QString());
@@ -135,10 +137,10 @@ void OfficeScreen::rebuild() {
 void OfficeScreen::watchScope() {
     RetainedPageScope* scope = RetainedPageScope::nearest(this);
     if (scope == scope_) return;
-    if (scope_) disconnect(scope_, nullptr, this, nullptr);
+    scopeActive_.reset();
     scope_ = scope;
     if (!scope_) return;
-    connect(scope_, &RetainedPageScope::activeChanged, this, [this](bool active) {
+    scopeActive_ = connect(scope_, &RetainedPageScope::activeChanged, this, [this](bool active) {
         if (view_) view_->setActive(active);
     });
     if (view_) view_->setActive(scope_->active());
@@ -151,7 +153,7 @@ void OfficeScreen::watchWindow() {
     if (!handle) return;
     windowWatched_ = true;
     window_ = handle;
-    connect(handle, &QWindow::visibilityChanged, this, [this] { followWindow(); });
+    windowVisibility_ = connect(handle, &QWindow::visibilityChanged, this, [this] { followWindow(); });
     // A window covered by other windows (or on another workspace) is told by expose events only.
     handle->installEventFilter(this);
 }

@@ -5,6 +5,7 @@
 // the view's frames pause while the page is kept hidden or the window is hidden, minimised or
 // covered altogether.
 #include "app_export.h"
+#include "core/base/scoped_connection.h"
 #include "office/view/ai_office_view.h"
 #include "office/view/office_source.h"
 
@@ -58,6 +59,10 @@ private:
     QPointer<RetainedPageScope> scope_;
     bool windowWatched_ = false;
     QPointer<QWindow> window_;
+    // Both end with this page's own members: a window closed with the page in it (or the page
+    // scope's teardown) signals while ~QWidget runs, after this page's part is gone.
+    ScopedConnection scopeActive_;
+    ScopedConnection windowVisibility_;
     bool built_ = false;
 };
 
