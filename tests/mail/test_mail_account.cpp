@@ -644,7 +644,9 @@ private slots:
         QVERIFY(answerConfirm(true));
         QVERIFY(waitUntil([&] { return screen.busyIds().size() == 2; }, 3000));
         QCOMPARE(screen.busyIds(), (QSet<QString>{QStringLiteral("o1"), QStringLiteral("o2")}));
-        QCOMPARE(screen.findChildren<quilta::Spinner*>(QStringLiteral("lettra-device-busy")).size(), 2);
+        // A body replaced a moment ago is hidden and waits for its deletion: count what shows.
+        const auto rings = screen.findChildren<quilta::Spinner*>(QStringLiteral("lettra-device-busy"));
+        QCOMPARE(std::count_if(rings.begin(), rings.end(), [&](QWidget* w) { return w->isVisibleTo(&screen); }), 2);
         QVERIFY(waitUntil([&] { return screen.busyIds().isEmpty() && screen.devices()->size() == 1; }, 10000));
         QCOMPARE(env.backend.revoked, (QStringList{QStringLiteral("o1"), QStringLiteral("o2")}));
     }

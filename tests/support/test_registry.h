@@ -1,7 +1,10 @@
 #pragma once
 // Registers QtTest classes so one executable can hold a whole area's tests. Declare a class in
 // its .cpp with QUILTA_TEST(ClassName) at the start of a line; CTest runs each class separately.
+#include "wait_until.h"
+
 #include <QtCore/QObject>
+#include <QtTest/qtestcase.h>
 
 #include <functional>
 #include <memory>
@@ -29,3 +32,14 @@ struct Registrar {
 
 #define QUILTA_TEST(Class) \
     static const ::quilta::test::Registrar quiltaTestRegistrar_##Class(#Class, [] { return std::unique_ptr<QObject>(new Class); });
+
+// QtTest's QTRY_ waits get the same extra room as waitUntil in slower builds (the sanitizer run):
+// a wait that is met still returns at once. Same steps as QtTest's own definition.
+#ifdef QTRY_IMPL
+#undef QTRY_IMPL
+#define QTRY_IMPL(expr, timeout) \
+    const int qt_test_step = (timeout) < 350 ? (timeout) / 7 + 1 : 50; \
+    const int qt_test_timeoutValue = ::quilta::test::scaledWaitMs(timeout); \
+    { QTRY_LOOP_IMPL(expr, qt_test_timeoutValue, qt_test_step) } \
+    QTRY_TIMEOUT_DEBUG_IMPL(expr, qt_test_timeoutValue, qt_test_step)
+#endif

@@ -22,6 +22,8 @@ int waitScale() {
 
 }  // namespace
 
+int scaledWaitMs(int timeoutMs) { return timeoutMs * waitScale(); }
+
 bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
     if (done()) return true;
     QDeadlineTimer deadline(qint64(timeoutMs) * waitScale());

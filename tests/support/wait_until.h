@@ -7,4 +7,7 @@ namespace quilta::test {
 // when set: the sanitizer run is slower); returns `done()`.
 bool waitUntil(const std::function<bool()>& done, int timeoutMs);
 
+// `timeoutMs` times QUILTA_TEST_WAIT_SCALE (1 when unset).
+int scaledWaitMs(int timeoutMs);
+
 }  // namespace quilta::test

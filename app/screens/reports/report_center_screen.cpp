@@ -110,7 +110,12 @@ void ReportFilterButton::paintEvent(QPaintEvent*) {
 // ---- screen ---------------------------------------------------------------------------------
 
 ReportCenterScreen::ReportCenterScreen(const QString& label, QWidget* parent)
-    : PagedListPage(new ReportCenterState, Look{QStringLiteral("reports"), QString(), kNextPageDistance, &openExternal, true}, parent),
+    : PagedListPage(new ReportCenterState,
+                    Look{.name = QStringLiteral("reports"),
+                         .nextPageDistance = kNextPageDistance,
+                         .openWeb = &openExternal,
+                         .savedWarning = true},
+                    parent),
       label_(label),
       state_(static_cast<ReportCenterState*>(&pagedState())) {
     setObjectName(QStringLiteral("report-center"));
