@@ -644,9 +644,14 @@ private slots:
         QVERIFY(answerConfirm(true));
         QVERIFY(waitUntil([&] { return screen.busyIds().size() == 2; }, 3000));
         QCOMPARE(screen.busyIds(), (QSet<QString>{QStringLiteral("o1"), QStringLiteral("o2")}));
-        // A body replaced a moment ago is hidden and waits for its deletion: count what shows.
-        const auto rings = screen.findChildren<quilta::Spinner*>(QStringLiteral("lettra-device-busy"));
-        QCOMPARE(std::count_if(rings.begin(), rings.end(), [&](QWidget* w) { return w->isVisibleTo(&screen); }), 2);
+        // A body replaced a moment ago is hidden and waits for its deletion, and the new one shows
+        // at the event loop's next turn: count the rings that show once it has come round.
+        const auto shownRings = [&] {
+            const auto rings = screen.findChildren<quilta::Spinner*>(QStringLiteral("lettra-device-busy"));
+            return std::count_if(rings.begin(), rings.end(), [&](QWidget* w) { return w->isVisibleTo(&screen); });
+        };
+        QVERIFY(waitUntil([&] { return shownRings() == 2; }, 1000));
+        QCOMPARE(screen.busyIds().size(), 2);
         QVERIFY(waitUntil([&] { return screen.busyIds().isEmpty() && screen.devices()->size() == 1; }, 10000));
         QCOMPARE(env.backend.revoked, (QStringList{QStringLiteral("o1"), QStringLiteral("o2")}));
     }
