@@ -219,7 +219,9 @@ private slots:
         else env_->groups.drop("upload_group_photo");
         auto* page = openSettings(40, FakeChatGroups::sampleGroup());
         fireAndForget(page->pickPhoto());
-        QVERIFY(waitUntil([this] { return env_->count("upload_group_photo") == 1; }, 10000));
+        // A connection dropped without any answer may be sent once more by Qt's HTTP client on a
+        // fresh connection, so the upload is seen once or twice.
+        QVERIFY(waitUntil([this] { return env_->count("upload_group_photo") >= 1; }, 10000));
         QVERIFY(waitUntil([page] { return !page->isUploading(); }, 10000));
         env_->settle();
         QCOMPARE(errorText(), text);
