@@ -52,30 +52,30 @@ struct Destination {
     // and the page is laid out).
     std::function<bool(QWidget* view)> ready;
     bool needsList = true;  // the page lists something: at least one filled list
-    // Item::RowWidget: the rows (a widget spec, see matches()).
+    // Item::RowWidget: the rows (a widget selector, see matches()).
     QString row;
-    // What the item shows (a widget spec): its view must come up with content. Empty: a pushed
+    // What the item shows (a widget selector): its view must come up with content. Empty: a pushed
     // page, a sheet or the chosen conversation.
     QString shows;
     // The item opens a sheet over the page rather than a page of its own: Escape is its way back.
     bool sheet = false;
 };
 
-// A widget spec: a class name (with or without its namespaces), an object name, or, starting
+// A widget selector: a class name (with or without its namespaces), an object name, or, starting
 // with '^', a pattern for the object name.
-bool matches(const QWidget* w, const QString& spec) {
-    if (spec.startsWith(QLatin1Char('^'))) return QRegularExpression(spec).match(w->objectName()).hasMatch();
-    if (w->objectName() == spec) return true;
+bool matches(const QWidget* w, const QString& selector) {
+    if (selector.startsWith(QLatin1Char('^'))) return QRegularExpression(selector).match(w->objectName()).hasMatch();
+    if (w->objectName() == selector) return true;
     const QString cls = QString::fromLatin1(w->metaObject()->className());
-    return cls == spec || cls.endsWith(QStringLiteral("::") + spec);
+    return cls == selector || cls.endsWith(QStringLiteral("::") + selector);
 }
 
-// The visible widgets under `root` that match `spec`, the highest (then leftmost) first.
-QList<QWidget*> shownMatches(QWidget* root, const QString& spec) {
+// The visible widgets under `root` that match `selector`, the highest (then leftmost) first.
+QList<QWidget*> shownMatches(QWidget* root, const QString& selector) {
     QList<QWidget*> out;
-    if (!root || spec.isEmpty()) return out;
+    if (!root || selector.isEmpty()) return out;
     for (QWidget* w : root->findChildren<QWidget*>())
-        if (w->isVisible() && w->width() > 0 && w->height() > 0 && matches(w, spec)) out << w;
+        if (w->isVisible() && w->width() > 0 && w->height() > 0 && matches(w, selector)) out << w;
     std::stable_sort(out.begin(), out.end(), [root](QWidget* a, QWidget* b) {
         const QPoint pa = a->mapTo(root->window(), QPoint(0, 0)), pb = b->mapTo(root->window(), QPoint(0, 0));
         return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
