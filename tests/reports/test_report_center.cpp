@@ -10,10 +10,12 @@
 #include "support/test_registry.h"
 #include "widgets/app_bar.h"
 #include "widgets/controls.h"
+#include "widgets/escape_layers.h"
 #include "widgets/gy_chip.h"
 #include "widgets/business/gy_pieces.h"
 #include "widgets/surfaces.h"
 
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListView>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QScrollBar>
@@ -112,6 +114,31 @@ private slots:
         QVERIFY(!screen.state().hasMore());
         QCOMPARE(screen.footer()->text(), QStringLiteral("13 / 13"));
         QCOMPARE(env.dorvex().requests(kReportsListRoute).last().queryValue(QStringLiteral("page")), QStringLiteral("2"));
+    }
+
+    // Escape with the search open closes the search (emptying it and listing everything again)
+    // and stays on the page; only the next Escape is the shell's.
+    void escapeClosesTheSearchFirst() {
+        ReportsTestEnv env;
+        ReportCenterScreen screen(QStringLiteral("Reports"));
+        screen.resize(900, 700);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QVERIFY(waitUntil([&] { return rcSettled(screen.state()) && !screen.state().rows().isEmpty(); }, 5000));
+        screen.state().toggleSearch();
+        QVERIFY(waitUntil([&] { return screen.searchField()->isVisible(); }, 2000));
+        screen.searchField()->setText(QStringLiteral("dark"));
+        screen.state().submitSearch(QStringLiteral("dark"));
+        QVERIFY(waitUntil([&] { return rcSettled(screen.state()); }, 5000));
+        QCOMPARE(env.dorvex().requests(kReportsListRoute).last().queryValue(QStringLiteral("q")), QStringLiteral("dark"));
+
+        QVERIFY(EscapeLayers::dispatch(screen.window()));
+        QVERIFY(!screen.state().searchOpen());
+        QVERIFY(screen.state().searchText().isEmpty());
+        QVERIFY(waitUntil([&] { return rcSettled(screen.state()) && !screen.searchField()->isVisible(); }, 5000));
+        QVERIFY(screen.searchField()->text().isEmpty());
+        QVERIFY(env.dorvex().requests(kReportsListRoute).last().queryValue(QStringLiteral("q")).isEmpty());
+        QVERIFY(!EscapeLayers::dispatch(screen.window()));
     }
 
     void failures_data() {

@@ -6,6 +6,7 @@
 #include "widgets/business/gy_pieces.h"
 #include "widgets/business/module_widgets.h"
 #include "widgets/controls.h"
+#include "widgets/escape_layers.h"
 #include "widgets/refresh_area.h"
 #include "widgets/surfaces.h"
 #include "widgets/toast.h"
@@ -94,6 +95,12 @@ PagedListPage::PagedListPage(PagedListState* state, const Look& look, QWidget* p
     connect(search_, &QLineEdit::returnPressed, this, [this] { state_->submitSearch(search_->text()); });
     searchRow_->setVisible(false);
     headerLayout_->addWidget(searchRow_);
+    // Escape closes an open search row (emptying it) before it may leave the page.
+    EscapeLayers::install(searchRow_, [this] {
+        if (!state_->searchOpen()) return false;
+        state_->toggleSearch();
+        return true;
+    });
     layout->addWidget(header);
 
     body_ = gyBodyStack(this, &errorPage_);
