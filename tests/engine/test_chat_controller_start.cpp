@@ -199,7 +199,7 @@ private slots:
     }
 
     void conversationOrder() {
-        const QList<Conversation> sorted = ChatController::_sortConvs(
+        const QList<Conversation> sorted = ConversationListStore::sorted(
             {Conversation::fromJson(convJson(1, "2024-05-01 10:00:00")), Conversation::fromJson(convJson(2, "")),
              Conversation::fromJson(convJson(3, "2024-05-03 09:00:00")), Conversation::fromJson(convJson(4, "2024-05-01 10:00:01"))});
         QCOMPARE(idsOf(sorted), (QList<qint64>{3, 4, 1, 2}));
@@ -263,7 +263,7 @@ private slots:
         const Message pending = textMessage(5, 0, "2024-05-01 10:00:01", "flt-a");
         e().messagesFor(5).set({Message(edited), pending});
 
-        runTask(e()._ensureLoaded(5));
+        e().messageStore(5).load();
         const QList<Message> list = e().messagesFor(5).value();
         QCOMPARE(list.size(), 3);
         QCOMPARE(list[0].key(), QString("m:1"));
@@ -272,18 +272,18 @@ private slots:
 
         // A second call reads nothing again: a row added meanwhile is not merged.
         LocalDb::I().replaceMessages(5, {MessageRow{5, "m:3", "2024-05-01 10:00:03", false, "", textMessage(5, 3, "2024-05-01 10:00:03").encode()}});
-        runTask(e()._ensureLoaded(5));
+        e().messageStore(5).load();
         QCOMPARE(e().messagesFor(5).value().size(), 3);
     }
 
     void burstOfChangesIsWrittenOnce400msAfterTheLast() {
         ManualClock& clock = env_->api.useManualClock(1'700'000'000'000);
-        runTask(e()._ensureLoaded(6));
+        e().messageStore(6).load();
         for (int i = 1; i <= 3; ++i) {
             QList<Message> list = e().messagesFor(6).value();
             list.append(textMessage(6, i, QStringLiteral("2024-05-01 10:00:0%1").arg(i)));
             e().messagesFor(6).set(list);
-            e()._schedulePersist(6);
+            e().messageStore(6).schedulePersist();
             clock.advance(200);
         }
         QVERIFY(storedKeys(6).isEmpty());
@@ -299,7 +299,7 @@ private slots:
         const Message stored = textMessage(9, 1, "2024-05-01 10:00:00");
         LocalDb::I().replaceMessages(9, {MessageRow{9, "m:1", stored.createdAt(), false, "", stored.encode()}});
         e().messagesFor(9).set({textMessage(9, 2, "2024-05-01 10:00:05")});
-        e()._schedulePersist(9);
+        e().messageStore(9).schedulePersist();
         QVERIFY(waitUntil([this] { return e().hasPendingWrite(9); }, 2000));
         clock.advance(400);
         QCOMPARE(storedKeys(9), (QStringList{"m:1", "m:2"}));
@@ -316,9 +316,9 @@ private slots:
         env_->api.useManualClock(1'700'000'000'000);
         env_->signIn();
         QVERIFY(env_->startAndSync());
-        runTask(e()._ensureLoaded(11));
+        e().messageStore(11).load();
         e().messagesFor(11).set({textMessage(11, 0, "2024-05-01 10:00:00", "flt-last")});
-        e()._schedulePersist(11);
+        e().messageStore(11).schedulePersist();
         QVERIFY(e().hasPendingWrite(11));
         if (quit) QVERIFY(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
         else runTask(e().stop());

@@ -202,7 +202,7 @@ private slots:
     void realtimeMessageMovesTheRowWithoutReset() {
         ChatController engine;
         HomeListsHub hub;
-        engine.conversations.set(ChatController::_sortConvs(generated(60)));
+        engine.conversations.set(ConversationListStore::sorted(generated(60)));
         HomeListPane pane(HomeTab::chats, engine, nullptr, &hub);
         pane.resize(380, 700);
         pane.show();
@@ -486,7 +486,7 @@ private slots:
         for (int variant = 0; variant < 2; ++variant) {
             ChatController engine;
             HomeListsHub hub;
-            engine.conversations.set(variant == 0 ? demoWorkspace() : ChatController::_sortConvs(generated(5000)));
+            engine.conversations.set(variant == 0 ? demoWorkspace() : ConversationListStore::sorted(generated(5000)));
             engine.pinnedIds.set({6});
             engine.outboxCount.set(variant == 0 ? 2 : 0);
             engine.unreadTotal.set(3);

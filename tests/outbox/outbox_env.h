@@ -1,8 +1,8 @@
 #pragma once
 // A world for outbox tests: the fake servers with the stateful sending side, a signed-in session,
 // the local database on a real file, a hand-driven clock, a connectivity source the test switches,
-// and a small stand-in for the chat engine's conversation lists.
-#include "chat/engine/message_merge.h"
+// and the message stores the outbox works on.
+#include "chat/engine/message_store.h"
 #include "chat/engine/outbox.h"
 #include "core/api_test_env.h"
 #include "core/net/net.h"
@@ -10,7 +10,6 @@
 #include "support/wait_until.h"
 
 #include <QtCore/QHash>
-#include <QtCore/QMap>
 
 #include <algorithm>
 
@@ -28,84 +27,48 @@ public:
     }
 };
 
-// The engine's lists, reduced to what the outbox uses. A list reaches the database at once on
-// every change except an append (the engine persists appends a moment later; the outbox must not
-// depend on it).
-class ListsHost : public OutboxHost {
+// The conversations' message stores the outbox works on, and what the outbox published: its
+// count, upload stages and progress, and the entries the server took.
+class ListsHost : public QObject {
 public:
-    QHash<qint64, QList<Message>> lists;
-    QSet<qint64> loaded;
-    QList<QJsonObject> upserted;
+    MessageStores stores;
+    QList<QJsonObject> upserted;  // the conversation records of send answers
     QList<qint64> sentIn;
     int outboxCount = -1;
-    QMap<QString, QString> stage;
-    QMap<QString, double> progress;
+    QHash<QString, QString> stage;
+    QHash<QString, double> progress;
     QList<double> progressSeen;  // every published value, in order
 
-    void appendLocal(const Message& m) override {
-        loaded.insert(m.conversationId());
-        lists[m.conversationId()].append(m);
-    }
-    QList<Message> loadedOutboxEntries() const override {
-        QList<Message> out;
-        for (const auto& list : lists)
-            for (const Message& m : list)
-                if (m.inOutbox()) out.append(m);
-        return out;
-    }
-    QCoro::Task<void> ensureLoaded(qint64 conv) override {
-        if (!loaded.contains(conv)) {
-            loaded.insert(conv);
-            QList<Message> list;
-            for (const MessageRow& row : LocalDb::I().messages(conv)) list.append(Message::decode(row.json, conv));
-            lists[conv] = list;
-        }
-        co_return;
-    }
-    void replaceLocal(qint64 conv, const QString& cid, const std::function<Message(const Message&)>& change) override {
-        QList<Message>& list = lists[conv];
-        for (Message& m : list)
-            if (m.clientMsgId() == cid && m.id() < 1) m = change(m);
-        persist(conv);
-    }
-    void applyServerCopies(qint64 conv, const QString& cid, const QList<Message>& copies) override {
-        QList<Message>& list = lists[conv];
-        list.erase(std::remove_if(list.begin(), list.end(),
-                                  [&cid](const Message& m) { return m.clientMsgId() == cid && m.id() < 1; }),
-                   list.end());
-        ChatMerge::MergeOptions options;
-        options.completedClientId = cid;
-        list = ChatMerge::mergeMessages(list, copies, options);
-        persist(conv);
-    }
-    void removeLocal(qint64 conv, const QString& key) override {
-        QList<Message>& list = lists[conv];
-        list.erase(std::remove_if(list.begin(), list.end(), [&key](const Message& m) { return m.key() == key; }), list.end());
-        persist(conv);
-    }
-    void upsertConversation(const QJsonObject& c) override { upserted.append(c); }
-    void afterSent(qint64 conv) override { sentIn.append(conv); }
-    void setOutboxCount(int n) override { outboxCount = n; }
-    void setUploadStage(const QMap<QString, QString>& s) override { stage = s; }
-    void setUploadProgress(const QMap<QString, double>& p) override {
-        progress = p;
-        for (double v : p) progressSeen.append(v);
+    // Follows what `outbox` publishes.
+    void watch(Outbox& outbox) {
+        Outbox* o = &outbox;
+        outboxCount = outbox.count.value();
+        stage = outbox.uploadStage.value();
+        progress = outbox.uploadProgress.value();
+        connect(&outbox.count, &ObservableBase::changed, this, [this, o] { outboxCount = o->count.value(); });
+        connect(&outbox.uploadStage, &ObservableBase::changed, this, [this, o] { stage = o->uploadStage.value(); });
+        connect(&outbox.uploadProgress, &ObservableBase::changed, this, [this, o] {
+            progress = o->uploadProgress.value();
+            for (double v : progress) progressSeen.append(v);
+        });
+        connect(&outbox, &Outbox::sent, this, [this](qint64 conv, const QString&, const QJsonObject& c) {
+            sentIn.append(conv);
+            if (!c.isEmpty()) upserted.append(c);
+        });
     }
 
-    void persist(qint64 conv) {
-        QList<MessageRow> rows;
-        for (const Message& m : lists[conv]) rows.append(messageRowOf(m));
-        std::stable_sort(rows.begin(), rows.end(), [](const MessageRow& a, const MessageRow& b) { return a.ts < b.ts; });
-        LocalDb::I().replaceMessages(conv, rows);
+    QList<Message> list(qint64 conv) const {
+        const MessageStore* store = stores.find(conv);
+        return store ? store->list.value() : QList<Message>();
     }
-    const Message* find(qint64 conv, const QString& cid) const {
-        for (const Message& m : lists.value(conv))
-            if (m.clientMsgId() == cid) return &lists[conv][lists[conv].indexOf(m)];
-        return nullptr;
+    std::optional<Message> find(qint64 conv, const QString& cid) const {
+        for (const Message& m : list(conv))
+            if (m.clientMsgId() == cid) return m;
+        return std::nullopt;
     }
     QStringList keys(qint64 conv) const {
         QStringList out;
-        for (const Message& m : lists.value(conv)) out.append(m.key());
+        for (const Message& m : list(conv)) out.append(m.key());
         return out;
     }
 };

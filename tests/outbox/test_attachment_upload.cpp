@@ -79,7 +79,8 @@ private slots:
         QFETCH(bool, chunked);
         OutboxEnv env;
         ListsHost host;
-        Outbox outbox(&host);
+        Outbox outbox(&host.stores);
+        host.watch(outbox);
         const QByteArray data = pattern(size);
         const Message entry = fileEntry(5, QStringLiteral("flt-big%1").arg(size), data);
         outbox.enqueue(entry);
@@ -187,7 +188,8 @@ private slots:
     void doneAtBeginSendsNothingMore() {
         OutboxEnv env;
         ListsHost host;
-        Outbox outbox(&host);
+        Outbox outbox(&host.stores);
+        host.watch(outbox);
         const QByteArray data = pattern(9 * kMiB);
         const Message entry = fileEntry(5, QStringLiteral("flt-done"), data);
         // The server already finished this upload (the reply to the finish was lost).
@@ -201,7 +203,7 @@ private slots:
         QCOMPARE(env.chat().requestCount(kChunk), 0);
         QCOMPARE(env.chat().requestCount(kFinish), 0);
         QCOMPARE(env.send->stored().size(), 1);
-        QCOMPARE(host.lists[5].first().id(), env.send->stored().first().id);
+        QCOMPARE(host.list(5).first().id(), env.send->stored().first().id);
         QVERIFY(LocalDb::I().outbox().isEmpty());
     }
 
@@ -251,7 +253,8 @@ private slots:
     void discardDuringChunkedUpload() {
         OutboxEnv env;
         ListsHost host;
-        Outbox outbox(&host);
+        Outbox outbox(&host.stores);
+        host.watch(outbox);
         const QByteArray data = pattern(20 * kMiB);
         const Message entry = fileEntry(5, QStringLiteral("flt-discard"), data);
         outbox.enqueue(entry);
@@ -282,7 +285,8 @@ private slots:
         QFETCH(bool, outside);
         OutboxEnv env;
         ListsHost host;
-        Outbox outbox(&host);
+        Outbox outbox(&host.stores);
+        host.watch(outbox);
         const QByteArray secret("not for upload");
         const QString victim = writeFile(env.api.dir.filePath(QStringLiteral("flt-gone-victim")), secret);
         MessageFields f = fileEntry(5, QStringLiteral("flt-gone"), QByteArray("x")).fields();
@@ -293,7 +297,7 @@ private slots:
         AppLang::set(QStringLiteral("en"));
         runTask(outbox.flush());
         AppLang::resetForTest();
-        const Message* failed = host.find(5, QStringLiteral("flt-gone"));
+        const std::optional<Message> failed = host.find(5, QStringLiteral("flt-gone"));
         QVERIFY(failed);
         QCOMPARE(failed->sendState(), QString("failed"));
         QCOMPARE(failed->lastSendError(), QString("The attachment file is no longer available on this device"));
@@ -421,7 +425,8 @@ private slots:
 
         // The voice-note levels travel with the send.
         ListsHost host;
-        Outbox outbox(&host);
+        Outbox outbox(&host.stores);
+        host.watch(outbox);
         MessageFields f = m.fields();
         f.localPath = writeFile(QDir(outboxDir()).filePath(m.clientMsgId() + QStringLiteral("-v.m4a")), QByteArray("aud"));
         outbox.enqueue(Message(f));

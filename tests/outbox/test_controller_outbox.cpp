@@ -3,10 +3,12 @@
 #include "chat/engine/attachment_upload.h"
 #include "chat/engine/outbox.h"
 #include "engine/engine_test_env.h"
+#include "message_write_log.h"
 #include "support/fake_chat_send.h"
 #include "support/test_registry.h"
 #include "support/wait_until.h"
 
+#include <QtCore/QDateTime>
 #include <QtCore/QFile>
 #include <QtSql/QSqlDatabase>
 #include <QtSql/QSqlError>
@@ -162,6 +164,56 @@ private slots:
         runTask(env.e().flushOutbox(true));
         QCOMPARE(env.send.stored().size(), 1);
         QCOMPARE(env.keys().size(), 2);
+    }
+
+    // A send writes its one row, however many the conversation has stored: the other rows are
+    // neither rewritten when the message is queued, nor by the list write that follows, nor when
+    // the server's copy takes the pending one's place.
+    void sendWritesOneRow_data() {
+        QTest::addColumn<int>("stored");
+        QTest::newRow("one stored message") << 1;
+        QTest::newRow("200 stored messages") << 200;
+    }
+    void sendWritesOneRow() {
+        QFETCH(int, stored);
+        Env env;
+        QList<MessageRow> rows;
+        const QDateTime first = QDateTime::fromString(kOld, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        for (int id = 1; id <= stored; ++id) {
+            MessageFields f;
+            f.id = id;
+            f.conversationId = kConv;
+            f.senderId = 8;
+            f.body = QStringLiteral("earlier %1").arg(id);
+            f.createdAt = first.addSecs(id).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            rows.append(messageRowOf(Message(std::move(f))));
+        }
+        LocalDb::I().replaceMessages(kConv, rows);
+        QVERIFY(env.start());
+        env.e().messageStore(kConv).load();
+        QCOMPARE(env.keys().size(), stored);
+        env.writeLists();
+        QCOMPARE(logMessageWrites(), QString());
+
+        env.setOnline(false);
+        env.e().sendText(kConv, QStringLiteral("one more"));
+        const QString cid = onlyPendingId(env.e());
+        QVERIFY(!cid.isEmpty());
+        QCOMPARE(loggedWrites(), QStringList{"insert c:" + cid});
+        env.writeLists();
+        QCOMPARE(loggedWrites(), QStringList{"insert c:" + cid});
+        QCOMPARE(env.storedKeys().size(), stored + 1);
+
+        env.setOnline(true);
+        QVERIFY(waitUntil([&] { return env.send.stored().size() == 1 && env.e().outboxCount.value() == 0; }, 10000));
+        env.writeLists();
+        const QString sentKey = QStringLiteral("m:%1").arg(env.send.stored().first().id);
+        const QStringList writes = loggedWrites();
+        QCOMPARE(writes.mid(0, 2), (QStringList{"insert c:" + cid, "delete c:" + cid}));
+        QVERIFY(writes.contains("insert " + sentKey));
+        for (const QString& w : writes) QVERIFY2(w.endsWith(" c:" + cid) || w.endsWith(" " + sentKey), qPrintable(w));
+        QCOMPARE(env.storedKeys().size(), stored + 1);
+        QCOMPARE(env.storedKeys().last(), sentKey);
     }
 
     // A reply from a notification that could not go out directly: sent through the outbox as a

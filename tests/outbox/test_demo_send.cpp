@@ -48,7 +48,7 @@ private slots:
     void stickerFileAndTextComeBackAsServerCopies() {
         runTask(engine_->start());
         QVERIFY(waitUntil([this] { return !engine_->syncing.value(); }, 5000));
-        runTask(engine_->_ensureLoaded(kDemoSendConv));
+        engine_->messageStore(kDemoSendConv).load();
 
         MediaItem sticker;
         sticker.id = QStringLiteral("s-ok");  // one of the demo's packs: the server knows its picture

@@ -21,7 +21,8 @@ private slots:
     void sendsInOrderAndServerCopyReplacesPending() {
         OutboxEnv env;
         ListsHost host;
-        Outbox outbox(&host);
+        Outbox outbox(&host.stores);
+        host.watch(outbox);
         // Equal stamps: the client id decides, so split parts go out in part order.
         outbox.enqueue(OutboxEnv::text(5, QStringLiteral("second"), cid(2), QStringLiteral("2024-01-01 10:00:00")));
         outbox.enqueue(OutboxEnv::text(5, QStringLiteral("first"), cid(1), QStringLiteral("2024-01-01 10:00:00")));
@@ -59,13 +60,14 @@ private slots:
         QFETCH(QString, state);
         OutboxEnv env;
         ListsHost host;
-        Outbox outbox(&host);
+        Outbox outbox(&host.stores);
+        host.watch(outbox);
         env.send->setReplyShape(FakeChatSend::ReplyShape(shape));
         env.send->setConversation(QJsonObject{{"id", 5}, {"name", "Team"}});
         outbox.enqueue(OutboxEnv::text(5, QStringLiteral("hi"), cid(1), QStringLiteral("2024-01-01 10:00:00")));
         runTask(outbox.flush());
-        QCOMPARE(host.lists[5].size(), 1);
-        const Message m = host.lists[5].first();
+        QCOMPARE(host.list(5).size(), 1);
+        const Message m = host.list(5).first();
         if (state.isEmpty()) {
             QVERIFY(m.id() > 1000);
             QCOMPARE(m.clientMsgId(), cid(1));
@@ -101,7 +103,8 @@ private slots:
         QFETCH(bool, stopsRun);
         OutboxEnv env;
         ListsHost host;
-        Outbox outbox(&host);
+        Outbox outbox(&host.stores);
+        host.watch(outbox);
         outbox.enqueue(OutboxEnv::text(5, QStringLiteral("a"), cid(1), QStringLiteral("2024-01-01 10:00:00")));
         outbox.enqueue(OutboxEnv::text(5, QStringLiteral("b"), cid(2), QStringLiteral("2024-01-01 10:00:01")));
         if (status == 0) env.send->setDown(true);
@@ -109,7 +112,7 @@ private slots:
         runTask(outbox.flush());
         env.send->setDown(false);
 
-        const Message* first = host.find(5, cid(1));
+        const std::optional<Message> first = host.find(5, cid(1));
         QVERIFY(first);
         QCOMPARE(first->sendState(), QString("failed"));
         QCOMPARE(first->sendAttempts(), 1);
@@ -135,7 +138,8 @@ private slots:
     void refusalLogLine() {
         OutboxEnv env;
         ListsHost host;
-        Outbox outbox(&host);
+        Outbox outbox(&host.stores);
+        host.watch(outbox);
         outbox.enqueue(OutboxEnv::text(5, QStringLiteral("secret words"), cid(1), QStringLiteral("2024-01-01 10:00:00")));
         env.send->failNext(413, 1, QStringLiteral("too long"));
         QTest::ignoreMessage(QtWarningMsg,
@@ -150,7 +154,8 @@ private slots:
     void sameSecondEntriesGoOutInQueueOrder() {
         OutboxEnv env;
         ListsHost host;
-        Outbox outbox(&host);
+        Outbox outbox(&host.stores);
+        host.watch(outbox);
         QStringList ids;
         for (int i = 0; i < 20; ++i) {
             ids.append(newClientMsgId());
@@ -163,7 +168,8 @@ private slots:
     void serverDownThenBackSendsOnceInOrder() {
         OutboxEnv env;
         ListsHost host;
-        Outbox outbox(&host);
+        Outbox outbox(&host.stores);
+        host.watch(outbox);
         env.send->setDown(true);
         outbox.enqueue(OutboxEnv::text(5, QStringLiteral("one"), cid(1), QStringLiteral("2024-01-01 10:00:00")));
         outbox.enqueue(OutboxEnv::text(5, QStringLiteral("two"), cid(2), QStringLiteral("2024-01-01 10:00:01")));
@@ -177,6 +183,7 @@ private slots:
         env.clock->advance(Outbox::kRetryMs);
         QVERIFY(settle([&] { return !outbox.isFlushing() && outbox.retryPending(); }));
         QCOMPARE(host.find(5, cid(1))->sendAttempts(), 2);
+        env.clock->advance(MessageStore::kPersistDelayMs);  // the stored state of the entry is written
         QCOMPARE(env.clock->pendingTimers(), 1);
 
         env.send->setDown(false);
@@ -190,7 +197,8 @@ private slots:
     void offlineArmsRetryAndForceSendsAnyway() {
         OutboxEnv env;
         ListsHost host;
-        Outbox outbox(&host);
+        Outbox outbox(&host.stores);
+        host.watch(outbox);
         env.net->set(false);
         outbox.enqueue(OutboxEnv::text(5, QStringLiteral("x"), cid(1), QStringLiteral("2024-01-01 10:00:00")));
         runTask(outbox.flush());
@@ -204,7 +212,8 @@ private slots:
     void withoutTokenNothingHappens() {
         OutboxEnv env;
         ListsHost host;
-        Outbox outbox(&host);
+        Outbox outbox(&host.stores);
+        host.watch(outbox);
         outbox.enqueue(OutboxEnv::text(5, QStringLiteral("x"), cid(1), QStringLiteral("2024-01-01 10:00:00")));
         runTask(Session::I().logout());
         runTask(outbox.flush(true));
@@ -220,7 +229,8 @@ private slots:
         env.net->set(false);
         {
             ListsHost host;
-            Outbox outbox(&host);
+            Outbox outbox(&host.stores);
+            host.watch(outbox);
             const QList<Message> parts = pendingTextMessages(5, QStringLiteral("  survive me  "), {}, OutboxEnv::me(),
                                                              std::nullopt, cid(1), QStringLiteral("2024-01-01 10:00:00"));
             for (const Message& m : parts) outbox.enqueue(m);
@@ -233,14 +243,15 @@ private slots:
 
         env.net->set(true);
         ListsHost host;  // nothing loaded yet, as after a restart
-        Outbox outbox(&host);
+        Outbox outbox(&host.stores);
+        host.watch(outbox);
         runTask(outbox.flush());
         QCOMPARE(env.chat().requestCount(kSendMessage), 1);
         QCOMPARE(env.send->storedClientIds(), (QStringList{cid(1)}));
         QCOMPARE(env.send->stored().first().body, QString("survive me"));
-        QVERIFY(host.loaded.contains(5));
-        QCOMPARE(host.lists[5].size(), 1);
-        QVERIFY(host.lists[5].first().id() > 0);
+        QVERIFY(host.stores.loadedIds().contains(5));
+        QCOMPARE(host.list(5).size(), 1);
+        QVERIFY(host.list(5).first().id() > 0);
         runTask(outbox.flush());
         QCOMPARE(env.chat().requestCount(kSendMessage), 1);
     }
@@ -252,22 +263,24 @@ private slots:
         env.send->loseReplies(1);
         {
             ListsHost host;
-            Outbox outbox(&host);
+            Outbox outbox(&host.stores);
+            host.watch(outbox);
             outbox.enqueue(OutboxEnv::text(5, QStringLiteral("once"), cid(1), QStringLiteral("2024-01-01 10:00:00")));
             outbox.startFlush();
             QVERIFY(env.chat().waitForRequests(kSendMessage, 1));
         }
         QCOMPARE(env.send->stored().size(), 1);
         ListsHost host;
-        Outbox outbox(&host);
+        Outbox outbox(&host.stores);
+        host.watch(outbox);
         runTask(outbox.flush());
         const QList<RecordedRequest> sent = env.chat().requests(kSendMessage);
         QCOMPARE(sent.size(), 2);
         QCOMPARE(sent[1].formValue("client_msg_id"), sent[0].formValue("client_msg_id"));
         QCOMPARE(env.send->stored().size(), 1);
         QVERIFY(LocalDb::I().outbox().isEmpty());
-        QCOMPARE(host.lists[5].size(), 1);
-        QCOMPARE(host.lists[5].first().id(), env.send->stored().first().id);
+        QCOMPARE(host.list(5).size(), 1);
+        QCOMPARE(host.list(5).first().id(), env.send->stored().first().id);
     }
 
     // The server accepts but its reply never arrives: the request times out, the run stops, and
@@ -275,7 +288,8 @@ private slots:
     void lostReplyRetriesWithSameId() {
         OutboxEnv env;
         ListsHost host;
-        Outbox outbox(&host);
+        Outbox outbox(&host.stores);
+        host.watch(outbox);
         env.send->loseReplies(1);
         outbox.enqueue(OutboxEnv::text(5, QStringLiteral("once"), cid(1), QStringLiteral("2024-01-01 10:00:00")));
         outbox.startFlush();
@@ -293,14 +307,15 @@ private slots:
         QCOMPARE(sent[0].formValue("client_msg_id"), cid(1));
         QCOMPARE(sent[1].formValue("client_msg_id"), cid(1));
         QCOMPARE(env.send->stored().size(), 1);
-        QCOMPARE(host.lists[5].size(), 1);
-        QVERIFY(host.lists[5].first().id() > 0);
+        QCOMPARE(host.list(5).size(), 1);
+        QVERIFY(host.list(5).first().id() > 0);
     }
 
     void callsDuringRunCollapseIntoOne() {
         OutboxEnv env;
         ListsHost host;
-        Outbox outbox(&host);
+        Outbox outbox(&host.stores);
+        host.watch(outbox);
         outbox.enqueue(OutboxEnv::text(5, QStringLiteral("x"), cid(1), QStringLiteral("2024-01-01 10:00:00")));
         env.chat().once(kSendMessage, Reply::json(QJsonObject{{"ok", true}}).after(50));
         int runs = 0;
@@ -318,7 +333,7 @@ private slots:
         QCOMPARE(runs, 2);
         QCOMPARE(env.send->storedClientIds(), (QStringList{cid(2)}));
         // x left the outbox as "sent" (the later merge of y's copy may drop that local line).
-        const Message* x = host.find(5, cid(1));
+        const std::optional<Message> x = host.find(5, cid(1));
         QVERIFY(!x || x->sendState() == QLatin1String("sent"));
     }
 
@@ -327,14 +342,15 @@ private slots:
     void entriesWithServerIdAreNotCollected() {
         OutboxEnv env;
         ListsHost host;
-        Outbox outbox(&host);
+        Outbox outbox(&host.stores);
+        host.watch(outbox);
         MessageFields f = OutboxEnv::text(5, QStringLiteral("already"), cid(1), QStringLiteral("2024-01-01 10:00:00")).fields();
         f.id = 77;
         f.sendState = QStringLiteral("failed");
         const Message sentOne(f);
         QVERIFY(sentOne.inOutbox());
         LocalDb::I().replaceMessages(5, {messageRowOf(sentOne)});
-        host.lists[6] = {Message([&] { MessageFields g = f; g.conversationId = 6; g.clientMsgId = cid(2); g.id = 78; return g; }())};
+        host.stores.at(6).list.set({Message([&] { MessageFields g = f; g.conversationId = 6; g.clientMsgId = cid(2); g.id = 78; return g; }())});
         runTask(outbox.flush(true));
         QCOMPARE(env.chat().requestCount(kSendMessage), 0);
         QCOMPARE(host.outboxCount, 0);  // nothing to send
@@ -343,7 +359,8 @@ private slots:
     void discardDuringRequestLeavesNothing() {
         OutboxEnv env;
         ListsHost host;
-        Outbox outbox(&host);
+        Outbox outbox(&host.stores);
+        host.watch(outbox);
         env.send->loseReplies(1);
         const Message doomed = OutboxEnv::text(5, QStringLiteral("doomed"), cid(1), QStringLiteral("2024-01-01 10:00:00"));
         outbox.enqueue(doomed);
@@ -353,15 +370,15 @@ private slots:
         outbox.discard(doomed);
         QVERIFY(settle([&] { return !outbox.isFlushing(); }));
         QVERIFY(!host.find(5, cid(1)));
-        QVERIFY(!outbox.uploadProgress().contains(cid(1)));
-        QVERIFY(!outbox.uploadStage().contains(cid(1)));
+        QVERIFY(!outbox.uploadProgress.value().contains(cid(1)));
+        QVERIFY(!outbox.uploadStage.value().contains(cid(1)));
         // The run went on with the next entry; only its row went, and the discarded one has none.
         QCOMPARE(env.chat().requests(kSendMessage).last().formValue("client_msg_id"), cid(2));
         QVERIFY(LocalDb::I().outbox().isEmpty());
         QVERIFY(!outbox.retryPending());
         for (const MessageRow& row : LocalDb::I().messages(5)) QVERIFY(row.clientId != cid(1));
         // Never sent again by this outbox, even if an old copy shows up.
-        host.lists[5].append(doomed);
+        host.stores.at(5).list.set(host.list(5) + QList<Message>{doomed});
         runTask(outbox.flush());
         QCOMPARE(env.chat().requestCount(kSendMessage), 2);
     }
@@ -369,7 +386,8 @@ private slots:
     void stopEndsRetryAndIgnoresLateResults() {
         OutboxEnv env;
         ListsHost host;
-        Outbox outbox(&host);
+        Outbox outbox(&host.stores);
+        host.watch(outbox);
         env.send->setDown(true);
         outbox.enqueue(OutboxEnv::text(5, QStringLiteral("x"), cid(1), QStringLiteral("2024-01-01 10:00:00")));
         runTask(outbox.flush());

@@ -333,13 +333,13 @@ private slots:
         loadConversation();
         e().applyMessagePin(*message(3), true);
         QVERIFY(message(3)->isPinned());
-        QCOMPARE(e().pinnedMessageIds.value(kConv), QSet<qint64>{3});
+        QCOMPARE(e().messageStore(kConv).pinnedIds().value_or(QSet<qint64>()), QSet<qint64>{3});
         chat().once(Route::chatAction("message_marks"), Reply::error(500));  // marks unknown this time
         runTask(e().syncConversation(kConv));
         QVERIFY(message(3)->isPinned());
         e().applyMessagePin(*message(3), false);
         QVERIFY(!message(3)->isPinned());
-        QVERIFY(e().pinnedMessageIds.value(kConv).isEmpty());
+        QVERIFY(e().messageStore(kConv).pinnedIds().value_or(QSet<qint64>()).isEmpty());
     }
 
     // ---- reactions ----
@@ -386,7 +386,7 @@ private slots:
         m.insert("body", "edited");
         m.remove("reactions");
         const QList<Message> incoming{Message::fromJson(m, kConv)};
-        e()._mergeMessages(kConv, incoming);
+        e().messageStore(kConv).merge(incoming);
         QCOMPARE(reactionsOf(*message(2)), QString());
         runTask(std::move(run));
         QCOMPARE(message(2)->body(), QString("edited"));

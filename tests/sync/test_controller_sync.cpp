@@ -249,7 +249,7 @@ private slots:
         for (const Message& m : list())
             if (m.isPinned()) pinned << m.id();
         QCOMPARE(pinned, QList<qint64>{2});  // a deleted message is never pinned
-        QCOMPARE(e().pinnedMessageIds.value(kControllerSyncConv), (QSet<qint64>{2, 6}));
+        QCOMPARE(e().messageStore(kControllerSyncConv).pinnedIds().value_or(QSet<qint64>()), (QSet<qint64>{2, 6}));
         QCOMPARE(sync_->requests("message_marks").first().formValue("conversation_id"), QString::number(kControllerSyncConv));
 
         sync_->setPins(kControllerSyncConv, {});

@@ -26,21 +26,6 @@ namespace quilta {
 
 Q_LOGGING_CATEGORY(lcEngine, "quilta-engine")
 
-// ---- EngineTicker ----
-
-EngineTicker::EngineTicker(qint64 periodMs, std::function<void()> tick) : periodMs_(periodMs), tick_(std::move(tick)) {
-    arm();
-}
-
-EngineTicker::~EngineTicker() = default;
-
-void EngineTicker::arm() {
-    timer_ = Clock::I().startTimer(periodMs_, [this] {
-        arm();  // the next tick is due one period after this one, whatever the tick does
-        tick_();
-    });
-}
-
 // ---- instance ----
 
 namespace {
@@ -57,7 +42,45 @@ void ChatController::resetForTest() {
     g_instance = nullptr;
 }
 
-ChatController::ChatController(QObject* parent) : QObject(parent) {
+ChatController::ChatController(QObject* parent)
+    : QObject(parent),
+      conversationList_(std::make_unique<ConversationListStore>()),
+      stores_(std::make_unique<MessageStores>()),
+      outbox_(std::make_unique<Outbox>(stores_.get())),
+      media_(std::make_unique<MediaCatalogStore>()),
+      context_(std::make_unique<ContextStore>()),
+      conversations(conversationList_->conversations),
+      outboxCount(outbox_->count),
+      pinnedIds(conversationList_->pinnedIds),
+      mutedIds(conversationList_->mutedIds),
+      linkPreviews(media_->linkPreviews),
+      uploadStage(outbox_->uploadStage),
+      uploadProgress(outbox_->uploadProgress),
+      mediaCatalog(media_->catalog),
+      contextConversations(context_->conversations),
+      contextLoading(context_->loading),
+      contextLoaded(context_->loaded),
+      contextError(context_->error),
+      unreadTotal(conversationList_->unreadTotal),
+      requestedPreviewUrls(media_->requestedPreviewUrls),
+      mediaCategories(media_->categories),
+      mediaCreditsUrl(media_->creditsUrl) {
+    // A sent entry's answer carries its conversation, which the user has now read.
+    connect(outbox_.get(), &Outbox::sent, this,
+            [this](qint64, const QString&, const QJsonObject& conversation) {
+                if (!conversation.isEmpty()) _upsertConversation(Conversation::fromJson(conversation), true);
+            });
+    // A delayed list write that added or removed outbox rows changes the count.
+    connect(stores_.get(), &MessageStores::outboxRowsWritten, this, [this] {
+        try {
+            outbox_->recount();
+        } catch (const LocalDbError& e) {
+            qCWarning(lcEngine) << "outbox not counted:" << e.message();
+        }
+    });
+    presence_ = std::make_unique<PresenceStore>(&contacts, conversationList_.get());
+    connect(presence_.get(), &PresenceStore::said, this, &ChatController::_say);
+    connect(presence_.get(), &PresenceStore::pendingRecorded, this, &ChatController::watchPending);
     // Message lists changed just before the application quits are written all the same.
     if (auto* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &ChatController::flushPendingWrites);
@@ -86,10 +109,10 @@ std::optional<Conversation> ChatController::conversation(qint64 id) const {
     return std::nullopt;
 }
 
+MessageStore& ChatController::messageStore(qint64 conversationId) { return stores_->at(conversationId); }
+
 Observable<QList<Message>>& ChatController::messagesFor(qint64 conversationId) {
-    auto it = messageLists_.find(conversationId);
-    if (it == messageLists_.end()) it = messageLists_.insert(conversationId, new Observable<QList<Message>>({}, this));
-    return **it;
+    return stores_->at(conversationId).list;
 }
 
 bool ChatController::isMuted(qint64 conversationId) const {
@@ -98,20 +121,9 @@ bool ChatController::isMuted(qint64 conversationId) const {
     return c && c->muted();
 }
 
-QList<Conversation> ChatController::_sortConvs(const QList<Conversation>& list) {
-    QList<Conversation> sorted = list;
-    std::stable_sort(sorted.begin(), sorted.end(), [](const Conversation& a, const Conversation& b) {
-        return QString::compare(a.lastMessageAt(), b.lastMessageAt(), Qt::CaseSensitive) > 0;
-    });
-    return sorted;
-}
-
 void ChatController::_recountUnread() {
-    qint64 total = 0;
-    for (const Conversation& c : conversations.value())
-        if (c.unreadCount() > 0) total += c.unreadCount();
-    if (const auto& q = externalQueue.value()) total += std::max<qint64>(0, q->pendingExtra());
-    unreadTotal.set(int(std::min<qint64>(total, std::numeric_limits<int>::max())));
+    const auto& q = externalQueue.value();
+    conversationList_->recountUnread(q ? std::max<qint64>(0, q->pendingExtra()) : 0);
 }
 
 void ChatController::_say(const QString& text) {
@@ -141,8 +153,9 @@ QCoro::Task<void> ChatController::start() {
     if (started_) co_return;
     started_ = true;
     Api::setClientState(inForeground_ ? QStringLiteral("visible") : QStringLiteral("hidden"));
-    startPresenceTimer();
     const qint64 gen = ++sessionGeneration_;
+    presence_->start(gen);
+    context_->setGeneration(gen);
     QPointer<ChatController> self(this);
     qCInfo(lcEngine) << "start, session" << gen;
 
@@ -152,6 +165,7 @@ QCoro::Task<void> ChatController::start() {
     if (uid > 0 && owner != 0 && owner != uid) {
         try {
             LocalDb::I().clearAll();
+            stores_->clear();
             qCInfo(lcEngine) << "cache of another user cleared";
         } catch (const LocalDbError& e) {
             qCWarning(lcEngine) << "cache clear failed:" << e.message();
@@ -160,8 +174,7 @@ QCoro::Task<void> ChatController::start() {
     if (uid > 0) Prefs::I().setInt(QString::fromLatin1(kCacheOwnerKey), uid);
 
     pinnedIds.set(Session::I().pinnedConversationIds());
-    mutedOrder_ = Session::I().mutedConversationIdList();
-    mutedIds.set(QSet<qint64>(mutedOrder_.begin(), mutedOrder_.end()));
+    conversationList_->setMuted(Session::I().mutedConversationIdList());
 
     co_await _loadCache();
     if (!self || gen != sessionGeneration_) co_return;
@@ -194,12 +207,8 @@ QCoro::Task<void> ChatController::stop() {
     ConnectionLocation::I().stop();
     fireAndForget(LiveShareService::I().stopAll());
     if (realtime_) realtime_->stop();
-    if (outbox_) {
-        outbox_->stop();
-        uploadStage.set({});
-        uploadProgress.set({});
-    }
-    presenceTimer_.reset();
+    outbox_->stop();
+    presence_->stop(sessionGeneration_);
     queuePollTimer_.reset();
     externalQueue.set(std::nullopt);
     canDeleteConversations = false;
@@ -221,29 +230,22 @@ QCoro::Task<void> ChatController::stop() {
     if (typingAnnouncer_) typingAnnouncer_->reset();
     activity.set({});
     syncStale.set(std::nullopt);
-    contextConversations.set({});
-    contextLoaded.set(false);
+    context_->reset(sessionGeneration_);
     clearSessionLists();
     if (onSessionEnded) onSessionEnded();
     co_return;
 }
 
 void ChatController::clearSessionLists() {
-    const auto lists = messageLists_;
-    messageLists_.clear();
-    for (Observable<QList<Message>>* list : lists) {
-        list->set({});
-        list->deleteLater();  // listeners still connected are let go with the object
-    }
-    pinnedMessageIds.clear();
+    stores_->clear();
     replyDrafts.clear();
     textDrafts.clear();
     scrollOffsets.clear();
-    cacheLoadedIds_.clear();
 }
 
 void ChatController::onForeground() {
     inForeground_ = true;
+    presence_->setForeground(true);
     Api::setClientState(QStringLiteral("visible"));
     realtime().setClientState(QStringLiteral("visible"));
     realtime().ensureConnected();
@@ -257,6 +259,7 @@ void ChatController::onForeground() {
 
 void ChatController::onBackground() {
     inForeground_ = false;
+    presence_->setForeground(false);
     Api::setClientState(QStringLiteral("hidden"));
     realtime().setClientState(QStringLiteral("hidden"));
     fireAndForget(refreshMyPresence());

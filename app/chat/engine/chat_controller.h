@@ -3,11 +3,14 @@
 // state and owns the session's timers, subscriptions and realtime connection. Screens read its
 // observable fields and call its operations; other subsystems plug in through its hooks.
 //
+// The conversation list, each conversation's messages and presence have stores of their own
+// (ConversationListStore, MessageStore, PresenceStore), owned here and reachable through their
+// accessors; the outbox sends through the message stores.
+//
 // Its operations are spread over several sources by concern:
-//   chat_controller.cpp            state, hooks, look-ups, lifecycle, toasts
-//   chat_controller_cache.cpp      the cached workspace and delayed message-list writes
+//   chat_controller.cpp            state, hooks, look-ups, lifecycle, toasts, presence
+//   chat_controller_cache.cpp      the cached workspace; the message stores' reads and writes
 //   chat_controller_bootstrap.cpp  the workspace bootstrap, visitor queue, personal contacts
-//   chat_controller_presence.cpp   presence refresh and the manual presence
 //   chat_controller_sync.cpp       conversation synchronisation and the message order
 //   chat_controller_outbox.cpp     the outbox and sending
 //   chat_controller_events.cpp     realtime event dispatch
@@ -17,6 +20,12 @@
 //   chat_controller_delete.cpp     message deletion and forwarding
 //   chat_controller_site.cpp       website-visitor and portal conversations
 #include "app_export.h"
+#include "chat/engine/context_store.h"
+#include "chat/engine/conversation_list_store.h"
+#include "chat/engine/engine_ticker.h"
+#include "chat/engine/media_catalog_store.h"
+#include "chat/engine/message_store.h"
+#include "chat/engine/presence_store.h"
 #include "core/base/clock.h"
 #include "core/base/observable.h"
 #include "core/models/chat_user.h"
@@ -53,32 +62,24 @@ class ChatActivity;
 class EventFields;
 class TypingAnnouncer;
 class Outbox;
-class OutboxHost;
 struct PendingSender;
-
-// A repeating timer on the process-wide clock (Clock::I()). Destroying it stops it.
-class QUILTA_APP_EXPORT EngineTicker {
-public:
-    EngineTicker(qint64 periodMs, std::function<void()> tick);
-    ~EngineTicker();
-    EngineTicker(const EngineTicker&) = delete;
-    EngineTicker& operator=(const EngineTicker&) = delete;
-    qint64 periodMs() const { return periodMs_; }
-
-private:
-    void arm();
-    qint64 periodMs_;
-    std::function<void()> tick_;
-    std::unique_ptr<ClockTimer> timer_;
-};
 
 class QUILTA_APP_EXPORT ChatController : public QObject {
     Q_OBJECT
+    // First, so that they exist before the fields below that are theirs: the conversation list,
+    // each conversation's message store, the outbox that sends through them, the media catalogue,
+    // the context conversations.
+    std::unique_ptr<ConversationListStore> conversationList_;
+    std::unique_ptr<MessageStores> stores_;
+    std::unique_ptr<Outbox> outbox_;
+    std::unique_ptr<MediaCatalogStore> media_;
+    std::unique_ptr<ContextStore> context_;
+
 public:
     // Periods and limits.
-    static constexpr qint64 kPresencePeriodMs = 7'000;
+    static constexpr qint64 kPresencePeriodMs = PresenceStore::kPeriodMs;
     static constexpr qint64 kQueuePollPeriodMs = 45'000;
-    static constexpr qint64 kPersistDelayMs = 400;
+    static constexpr qint64 kPersistDelayMs = MessageStore::kPersistDelayMs;
     static constexpr qint64 kWorkspaceThrottleMs = 20'000;
     static constexpr qint64 kDefaultVideoOriginalLimitBytes = 524'288'000;
     static constexpr int kWarmLoadedConversations = 3;
@@ -100,7 +101,7 @@ public:
     // State: the observable fields, in their order. Each notifies only when a different value
     // is assigned; values are replaced, never changed in place.
     // ---------------------------------------------------------------------------------------
-    Observable<QList<Conversation>> conversations;          // newest activity first
+    Observable<QList<Conversation>>& conversations;         // the list store's: newest activity first
     Observable<QList<ChatUser>> contacts;                   // the company directory
     Observable<QList<ChatUser>> personalContacts;
     Observable<QList<ChatUser>> agents;                     // AI agents of the workspace
@@ -111,20 +112,20 @@ public:
     Observable<QHash<qint64, QList<Activity>>> activity;   // typing, recording, AI activity
     Observable<bool> syncing;                               // a bootstrap request runs
     Observable<std::optional<SyncStale>> syncStale;         // the last workspace sync failed
-    Observable<int> outboxCount;
-    Observable<QSet<qint64>> pinnedIds;
-    Observable<QSet<qint64>> mutedIds;
-    Observable<QHash<QString, LinkPreview>> linkPreviews;
-    Observable<QHash<QString, QString>> uploadStage;        // client message id -> stage
+    Observable<int>& outboxCount;  // the outbox's
+    Observable<QSet<qint64>>& pinnedIds;                    // the list store's
+    Observable<QSet<qint64>>& mutedIds;                     // the list store's
+    Observable<QHash<QString, LinkPreview>>& linkPreviews;  // the catalogue store's
+    Observable<QHash<QString, QString>>& uploadStage;       // the outbox's: client message id -> stage
     Observable<QHash<QString, QString>> uploadStatusText;   // client message id -> status line
     qint64 videoOriginalLimitBytes = kDefaultVideoOriginalLimitBytes;
-    Observable<QHash<QString, double>> uploadProgress;      // client message id -> 0..1
-    Observable<MediaCatalogState> mediaCatalog;
-    Observable<QList<Conversation>> contextConversations;
-    Observable<bool> contextLoading;
-    Observable<bool> contextLoaded;
-    Observable<std::optional<QString>> contextError;
-    Observable<int> unreadTotal;
+    Observable<QHash<QString, double>>& uploadProgress;     // the outbox's: client message id -> 0..1
+    Observable<MediaCatalogState>& mediaCatalog;            // the catalogue store's
+    Observable<QList<Conversation>>& contextConversations;  // the context store's
+    Observable<bool>& contextLoading;                       // the context store's
+    Observable<bool>& contextLoaded;                        // the context store's
+    Observable<std::optional<QString>>& contextError;       // the context store's
+    Observable<int>& unreadTotal;                           // the list store's
     Observable<std::optional<ExternalQueue>> externalQueue;
     bool canDeleteConversations = false;
     // (queuePollTimer: private below)
@@ -135,12 +136,11 @@ public:
     QHash<qint64, std::optional<Message>> replyDrafts;
     QHash<qint64, QString> textDrafts;
     QHash<qint64, double> scrollOffsets;
-    QSet<QString> requestedPreviewUrls;
+    QSet<QString>& requestedPreviewUrls;                    // the catalogue store's
     std::optional<qint64> openConversationId;
     Observable<std::optional<QJsonObject>> appUpdateOffer;
-    QHash<qint64, QSet<qint64>> pinnedMessageIds;
-    Observable<QList<MediaCategory>> mediaCategories;
-    QString mediaCreditsUrl;
+    Observable<QList<MediaCategory>>& mediaCategories;      // the catalogue store's
+    QString& mediaCreditsUrl;                               // the catalogue store's
 
     // ---------------------------------------------------------------------------------------
     // Hooks: set once from outside (desktop notifications, calls); an unset hook is skipped.
@@ -157,12 +157,14 @@ public:
     ChatUser me() const;
     // From the conversation list, then the context conversations, then the groups.
     std::optional<Conversation> conversation(qint64 id) const;
-    // The conversation's message list, created empty on first request; the same object for the
+    // The conversation's message store, created empty on first request; the same object for the
     // rest of the session.
+    MessageStore& messageStore(qint64 conversationId);
+    ConversationListStore& conversationList() { return *conversationList_; }
+    MessageStores& messageStores() { return *stores_; }
+    // The conversation's message list (its store's list).
     Observable<QList<Message>>& messagesFor(qint64 conversationId);
     bool isMuted(qint64 conversationId) const;
-    // Newest activity first ("last_message_at" compared as text, descending); stable.
-    static QList<Conversation> _sortConvs(const QList<Conversation>& list);
     void _recountUnread();
     // A short message for the user (shown by the root view as a message bar).
     void _say(const QString& text);
@@ -185,14 +187,11 @@ public:
     // Workspace cache
     // ---------------------------------------------------------------------------------------
     QCoro::Task<void> _loadCache();
-    QCoro::Task<void> _persistWorkspace();
-    QCoro::Task<void> _ensureLoaded(qint64 conversationId);
-    void _schedulePersist(qint64 conversationId);
     // Writes every message list whose delayed write is still pending, now (sign-out, quit).
     void flushPendingWrites();
 
     const QJsonObject& workspacePayload() const { return workspacePayload_; }
-    const QSet<qint64>& cacheLoadedIds() const { return cacheLoadedIds_; }
+    QSet<qint64> cacheLoadedIds() const;
     bool hasPendingWrite(qint64 conversationId) const;
 
     // ---------------------------------------------------------------------------------------
@@ -201,30 +200,28 @@ public:
     // Single flight: a call during a running refresh waits for it (a forced one makes it run
     // one more forced pass).
     QCoro::Task<void> refreshWorkspace(bool force = false);
-    QCoro::Task<void> _refreshWorkspace(bool force);
     void _applyBootstrap(const QJsonObject& reply);
     QCoro::Task<void> refreshExternalQueue(bool fresh = false);
-    void _ensureQueuePoll();
     QCoro::Task<void> refreshPersonalContacts();
 
     qint64 lastWorkspaceRefreshAt() const { return lastWorkspaceRefreshAt_; }
     bool queuePollRunning() const { return queuePollTimer_ != nullptr; }
 
     // ---------------------------------------------------------------------------------------
-    // Presence
+    // Presence (the presence store's)
     // ---------------------------------------------------------------------------------------
-    QCoro::Task<void> refreshMyPresence();
-    QCoro::Task<void> updatePresence(QString manualPresence);
-    void applyUserPresence(qint64 userId, const QString& manualPresence, const QString& presence);
-
-    bool presenceTimerRunning() const { return presenceTimer_ != nullptr; }
-    bool presenceRefreshing() const { return presenceRefreshing_; }
+    PresenceStore& presenceStore() { return *presence_; }
+    QCoro::Task<void> refreshMyPresence() { return presence_->refreshMine(); }
+    QCoro::Task<void> updatePresence(QString manualPresence) { return presence_->update(std::move(manualPresence)); }
+    void applyUserPresence(qint64 userId, const QString& manualPresence, const QString& presence) {
+        presence_->apply(userId, manualPresence, presence);
+    }
+    bool presenceTimerRunning() const { return presence_->timerRunning(); }
+    bool presenceRefreshing() const { return presence_->refreshing(); }
 
     // ---------------------------------------------------------------------------------------
     // Conversation synchronisation (chat_controller_sync.cpp)
     // ---------------------------------------------------------------------------------------
-    // The one message order: "created_at" text, then server ids, then client ids.
-    static int _cmpMsg(const Message& a, const Message& b);
     QCoro::Task<void> syncConversation(qint64 conversationId, bool markRead = false);
     // The conversation screen opened: it becomes the open one, its cached messages are loaded and
     // it is synchronised, marking it read. Completes after that first synchronisation.
@@ -236,22 +233,12 @@ public:
     bool hasMoreHistory(qint64 conversationId) const;
     // A synchronisation of the conversation is running.
     bool isSyncing(qint64 conversationId) const;
-    static bool _sameList(const QList<Message>& a, const QList<Message>& b);
-    // Merges server messages into the list and publishes it when it looks different.
-    void _mergeMessages(qint64 conversationId, const QList<Message>& incoming, const QString& completedClientId = {},
-                        bool replaceWindow = false);
     void _upsertConversation(const Conversation& conversation, bool markRead = false);
-    QCoro::Task<void> _syncConversationOnce(qint64 conversationId, bool markRead);
-    void _applyOpen(qint64 conversationId, const QJsonObject& reply, bool markRead);
-    QCoro::Task<void> _syncMessageMarks(qint64 conversationId);
 
     // ---------------------------------------------------------------------------------------
     // Typing, recording and AI activity (chat_controller_activity.cpp)
     // ---------------------------------------------------------------------------------------
-    void _applyActivity(qint64 conversationId, const QJsonObject& event, const QJsonObject& data);
-    void _applyStream(qint64 conversationId, const QJsonObject& event, const QJsonObject& data);
     void _endActivity(qint64 conversationId, qint64 userId);
-    void _clearActivity(qint64 conversationId, qint64 userId);
     // The signed-in user's typing (or recording) in a conversation, throttled, with an automatic stop.
     void sendTyping(qint64 conversationId, bool active, bool recording = false);
     // The store of others' activity and the announcer of the user's own typing, created on first use.
@@ -261,20 +248,13 @@ public:
     // ---------------------------------------------------------------------------------------
     // Single-message edits: deletions, pins, reactions, media (chat_controller_edits.cpp)
     // ---------------------------------------------------------------------------------------
-    void _applyDeletedEvent(qint64 conversationId, const QJsonObject& event, const QJsonObject& data);
     void _markDeletedLocally(qint64 conversationId, const QSet<qint64>& ids);
-    void _removeLocally(qint64 conversationId, const QSet<qint64>& ids);
-    QCoro::Task<void> _refreshConversationMeta(qint64 conversationId);
     void applyAttachmentMedia(qint64 conversationId, qint64 messageId, const QJsonObject& media);
     // After the server confirmed a pin change (the request itself belongs to the caller).
     void applyMessagePin(const Message& message, bool pinned);
-    void _setMessage(const Message& message);
     // Toggles the user's reaction at once; the server's answer (or, on failure, the reactions as
     // they were) follows.
     QCoro::Task<void> react(Message message, QString emoji);
-    // The realtime events about single conversations' messages and activity (deletions, media
-    // updates, typing, AI streams); true when the event was one of them.
-    bool _applyConversationEvent(const QString& type, const EventFields& fields);
 
     // ---------------------------------------------------------------------------------------
     // Outbox and sending (chat_controller_outbox.cpp)
@@ -310,14 +290,8 @@ public:
     static QString _nowStamp();
 
 private:
-    friend class EngineOutboxHost;
     PendingSender pendingSender() const;
     void queueOutgoing(const Message& message);
-    void _appendLocal(const Message& message);
-    void _replaceLocal(qint64 conversationId, const QString& clientId,
-                       const std::function<Message(const Message&)>& change);
-    std::unique_ptr<OutboxHost> outboxHost_;
-    std::unique_ptr<Outbox> outbox_;  // after its host: destroyed first
 
 public:
 
@@ -369,37 +343,36 @@ public:
     void ensureEvent(const QJsonObject& json);
     // Creates the event on every day, one request per day; the number created.
     QCoro::Task<int> addEventSeries(EventSeries series);
-    // Now, at UTC+9, as "yyyy-MM-dd HH:mm:ss".
-    static QString _nowStampJst();
     // ---- end tasks ----
 
-    // ---- tasks: context conversations (chat_controller_context.cpp) ----
+    // ---- context conversations (the context store's) ----
     // Reloads the context list with these filters; a saved copy is shown first while the list is
     // empty. Does nothing while signed out.
-    QCoro::Task<void> refreshContext(QString audience, QString filter, QString query, QString scope, QString sector);
+    ContextStore& contextStore() { return *context_; }
+    QCoro::Task<void> refreshContext(QString audience, QString filter, QString query, QString scope, QString sector) {
+        return context_->refresh(std::move(audience), std::move(filter), std::move(query), std::move(scope),
+                                 std::move(sector));
+    }
     // Business items matching `q`, for the creation dialog. Failures reach the caller.
-    QCoro::Task<QList<QJsonObject>> contextSearch(QString q, QString sector);
+    QCoro::Task<QList<QJsonObject>> contextSearch(QString q, QString sector) {
+        return context_->search(std::move(q), std::move(sector));
+    }
     // Creates (or joins) the conversation of one item; its id, or none. Failures reach the caller.
     QCoro::Task<std::optional<qint64>> contextCreate(QString contextType, QString contextId,
-                                                     QList<qint64> memberUserIds = {});
+                                                     QList<qint64> memberUserIds = {}) {
+        return context_->create(std::move(contextType), std::move(contextId), std::move(memberUserIds));
+    }
     // ---- end tasks ----
 
-    // ---- tasks: media catalogue and link previews (chat_controller_catalog.cpp) ----
-    static constexpr qint64 kCatalogSearchDelayMs = 280;
-    static constexpr int kCatalogQueryMax = 50;
-    struct CatalogLoad {
-        bool append = false;
-        std::optional<QString> category = {};
-        QString query = {};
-    };
-    // Loads a page of the catalogue in the background (a new search waits 280 ms for more typing).
-    void loadMediaCatalog(QString kind, CatalogLoad options);
-    void loadMediaCatalog(QString kind) { loadMediaCatalog(std::move(kind), CatalogLoad()); }
-    // Flips the item's favourite flag at once and undoes it when the server refuses.
-    QCoro::Task<void> toggleMediaFavorite(MediaItem item);
-    // Asks for the preview of an address once per process, in the background.
-    void requestLinkPreview(const QString& url);
-    // ---- end tasks ----
+    // ---- the media catalogue and link previews (the catalogue store's) ----
+    static constexpr qint64 kCatalogSearchDelayMs = MediaCatalogStore::kSearchDelayMs;
+    static constexpr int kCatalogQueryMax = MediaCatalogStore::kQueryMax;
+    using CatalogLoad = MediaCatalogStore::Load;
+    MediaCatalogStore& mediaCatalogStore() { return *media_; }
+    void loadMediaCatalog(QString kind, CatalogLoad options) { media_->load(std::move(kind), std::move(options)); }
+    void loadMediaCatalog(QString kind) { media_->load(std::move(kind), CatalogLoad()); }
+    QCoro::Task<void> toggleMediaFavorite(MediaItem item) { return media_->toggleFavorite(std::move(item)); }
+    void requestLinkPreview(const QString& url) { media_->requestLinkPreview(url); }
 
     // ---------------------------------------------------------------------------------------
     // Media warm-up (chat_controller_warmup.cpp)
@@ -422,7 +395,6 @@ public:
     // Fetches one picture for the cache; the user's token goes only to the own servers over https
     // on port 443. Fails when the download fails.
     QCoro::Task<void> _prefetchImage(QString address);
-    static bool _sendsCredentialsTo(const QUrl& url);
     // ---- end tasks ----
 
     // ---------------------------------------------------------------------------------------
@@ -462,7 +434,7 @@ public:
     // the foreground and after each workspace refresh, until the server accepts it or refuses it
     // (a refusal rolls the local change back and says why).
     QCoro::Task<void> resendPendingChanges();
-    bool hasPendingPresence() const { return pendingPresence_.has_value(); }
+    bool hasPendingPresence() const { return presence_->hasPending(); }
     // Pending website-visitor actions as "<conversation id>:<action>", oldest first.
     QStringList pendingSiteActions() const;
     // An Api failure that no later attempt can change (the server refused the request).
@@ -477,37 +449,25 @@ signals:
 
 private:
     int warmingUp_ = 0;
-    void startPresenceTimer();
-    void presenceTick();
-    QCoro::Task<void> timedPresenceRefresh();
     void installRealtimeWatch();
     void onRealtimeState(const QString& state);
-    QCoro::Task<void> persistAfterLoad(qint64 conversationId);
-    void writeMessages(qint64 conversationId);
     void clearSessionLists();
 
     // Session bookkeeping.
     std::unique_ptr<EngineTicker> queuePollTimer_;
-    QHash<qint64, Observable<QList<Message>>*> messageLists_;
-    std::map<qint64, std::unique_ptr<ClockTimer>> persistTimers_;
     Realtime* realtime_ = nullptr;
     bool inForeground_ = true;
     qint64 lastWorkspaceRefreshAt_ = 0;
-    std::unique_ptr<EngineTicker> presenceTimer_;
-    bool presenceRefreshing_ = false;
-    std::unique_ptr<ClockTimer> catalogSearchTimer_;
     QMetaObject::Connection onBackSubscription_;
     QMetaObject::Connection onChangeSubscription_;
     bool started_ = false;
     qint64 sessionGeneration_ = 0;
-    QList<qint64> mutedOrder_;  // see mutedIdsInOrder
     QJsonObject workspacePayload_;
     bool realtimeWatchInstalled_ = false;
     QString realtimePrevState_;
     bool realtimeGap_ = false;  // the channel was lost since it was last connected
     QPointer<QObject> workspaceFlight_;  // a WorkspaceFlight while a refresh runs
     bool workspaceForceAgain_ = false;
-    QSet<qint64> cacheLoadedIds_;
     QHash<qint64, bool> syncRuns_;
     QSet<qint64> syncMarkRead_;
     // Synchronisation, activity and single-message edits.
@@ -518,12 +478,6 @@ private:
     std::unique_ptr<TypingAnnouncer> typingAnnouncer_;
 
     // ---- conversation and website-visitor operations: pending changes ----
-    struct PendingPresence {
-        QString manualPresence;
-        QString previousPresence;        // as before the first unconfirmed choice
-        QString previousManualPresence;
-        qint64 generation = 0;
-    };
     struct PendingSite {
         qint64 conversationId = 0;
         QString action;
@@ -533,22 +487,37 @@ private:
     };
     void upsertLocal(const Conversation& conversation, bool serverCopy);
     void watchPending();
-    void recordPendingPresence(const QString& manualPresence, const ChatUser& before);
     void recordPendingSite(const PendingSite& change);
     void dropPendingSite(qint64 conversationId, const QString& action);
-    void rollBackPresence(const PendingPresence& pending, const QString& serverText);
     void rollBackSite(const PendingSite& pending, const QString& serverText);
     QCoro::Task<void> resendPass();
-    std::optional<PendingPresence> pendingPresence_;
     QList<PendingSite> pendingSite_;  // oldest first; one per conversation and target
     bool pendingResending_ = false;
     bool pendingResendAgain_ = false;
     bool pendingWatched_ = false;
-    // ---- tasks: private ----
-    void onContextCached(const QJsonObject& cached, qint64 generation);
-    QCoro::Task<void> runCatalogLoad(QString kind, QString query, QString category, bool append);
-    QCoro::Task<void> fetchLinkPreview(QString url);
-    // ---- end tasks ----
+    std::unique_ptr<PresenceStore> presence_;  // after the directory it patches
+
+    // Steps of the operations above that only the engine itself takes.
+    QCoro::Task<void> _persistWorkspace();
+    QCoro::Task<void> _refreshWorkspace(bool force);
+    void _ensureQueuePoll();
+    QCoro::Task<void> _syncConversationOnce(qint64 conversationId, bool markRead);
+    void _applyOpen(qint64 conversationId, const QJsonObject& reply, bool markRead);
+    QCoro::Task<void> _syncMessageMarks(qint64 conversationId);
+    void _applyActivity(qint64 conversationId, const QJsonObject& event, const QJsonObject& data);
+    void _applyStream(qint64 conversationId, const QJsonObject& event, const QJsonObject& data);
+    void _clearActivity(qint64 conversationId, qint64 userId);
+    void _applyDeletedEvent(qint64 conversationId, const QJsonObject& event, const QJsonObject& data);
+    void _removeLocally(qint64 conversationId, const QSet<qint64>& ids);
+    QCoro::Task<void> _refreshConversationMeta(qint64 conversationId);
+    void _setMessage(const Message& message);
+    // The realtime events about single conversations' messages and activity (deletions, media
+    // updates, typing, AI streams); true when the event was one of them.
+    bool _applyConversationEvent(const QString& type, const EventFields& fields);
+    // Now, at UTC+9, as "yyyy-MM-dd HH:mm:ss".
+    static QString _nowStampJst();
+    // Whether the user's token may go with a picture request to this address.
+    static bool _sendsCredentialsTo(const QUrl& url);
 };
 
 }  // namespace quilta

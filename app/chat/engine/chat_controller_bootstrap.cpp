@@ -172,7 +172,7 @@ void ChatController::_applyBootstrap(const QJsonObject& reply) {
         fireAndForget(Session::I().setUser(ChatUser::fromJson(json.toJsonObject())));
     }
 
-    conversations.set(_sortConvs(listBlock<Conversation>(reply, QStringLiteral("conversations"),
+    conversations.set(ConversationListStore::sorted(listBlock<Conversation>(reply, QStringLiteral("conversations"),
                                                          [](const QJsonValue& v) { return Conversation::fromJson(v); })));
     contacts.set(usersBlock(reply, QStringLiteral("contacts")));
     personalContacts.set(usersBlock(reply, QStringLiteral("personal_contacts")));

@@ -1,6 +1,5 @@
-// The cached workspace: the start-up load from the local database, the workspace lists written
-// after each change, and each conversation's stored messages merged once and written 400 ms after
-// the last change.
+// The cached workspace: the start-up load from the local database and the workspace lists written
+// after each change. Each conversation's stored messages belong to its MessageStore.
 #include "chat/engine/chat_controller.h"
 
 #include "chat/engine/chat_controller_log.h"
@@ -42,17 +41,6 @@ QJsonArray usersJson(const QList<ChatUser>& users) {
     QJsonArray out;
     for (const ChatUser& u : users) out.append(u.toJson().toJsonObject());
     return out;
-}
-
-MessageRow rowOf(qint64 conversationId, const Message& m) {
-    MessageRow r;
-    r.conv = conversationId;
-    r.mkey = m.key();
-    r.ts = m.createdAt().isEmpty() ? QStringLiteral("9999") : m.createdAt();
-    r.outbox = m.inOutbox();
-    r.clientId = m.clientMsgId();
-    r.json = m.encode();
-    return r;
 }
 
 }  // namespace
@@ -109,7 +97,7 @@ QCoro::Task<void> ChatController::_loadCache() {
         outboxCount.set(int(LocalDb::I().outbox().size()));
 
         const QList<Conversation> first = conversations.value().mid(0, kWarmLoadedConversations);
-        for (const Conversation& c : first) fireAndForget(_ensureLoaded(c.id()));
+        for (const Conversation& c : first) stores_->at(c.id()).load();
     } catch (const std::exception& e) {
         qCWarning(lcEngine) << "cache load stopped:" << e.what();
     }
@@ -133,83 +121,13 @@ QCoro::Task<void> ChatController::_persistWorkspace() {
     co_return;
 }
 
-QCoro::Task<void> ChatController::_ensureLoaded(qint64 conversationId) {
-    if (cacheLoadedIds_.contains(conversationId)) co_return;
-    try {
-        const QList<MessageRow> rows = LocalDb::I().messages(conversationId);
-        Observable<QList<Message>>& list = messagesFor(conversationId);
-        if (!rows.isEmpty()) {
-            // Stored first, then the ones in memory; one in memory takes a stored one's place.
-            QList<Message> merged;
-            QHash<QString, qsizetype> at;
-            merged.reserve(rows.size() + list.value().size());
-            const auto put = [&merged, &at](const Message& m) {
-                const auto it = at.constFind(m.key());
-                if (it != at.constEnd()) {
-                    merged[*it] = m;
-                } else {
-                    at.insert(m.key(), merged.size());
-                    merged.append(m);
-                }
-            };
-            for (const MessageRow& row : rows) put(Message::decode(row.json, conversationId));
-            for (const Message& m : list.value()) put(m);
-            std::stable_sort(merged.begin(), merged.end(),
-                             [](const Message& a, const Message& b) { return _cmpMsg(a, b) < 0; });
-            list.set(merged);
-        }
-    } catch (const std::exception& e) {
-        qCWarning(lcEngine) << "stored messages not merged for conversation" << conversationId << e.what();
-    }
-    cacheLoadedIds_.insert(conversationId);
-    co_return;
-}
-
-void ChatController::_schedulePersist(qint64 conversationId) {
-    if (!cacheLoadedIds_.contains(conversationId)) {
-        fireAndForget(persistAfterLoad(conversationId));
-        return;
-    }
-    QPointer<ChatController> self(this);
-    persistTimers_[conversationId] = Clock::I().startTimer(kPersistDelayMs, [self, conversationId] {
-        if (!self) return;
-        auto node = self->persistTimers_.extract(conversationId);  // the timer ends with this call
-        self->writeMessages(conversationId);
-    });
-}
-
-QCoro::Task<void> ChatController::persistAfterLoad(qint64 conversationId) {
-    QPointer<ChatController> self(this);
-    const qint64 gen = sessionGeneration_;
-    co_await _ensureLoaded(conversationId);
-    if (!self || gen != sessionGeneration_) co_return;
-    _schedulePersist(conversationId);
-}
+QSet<qint64> ChatController::cacheLoadedIds() const { return stores_->loadedIds(); }
 
 bool ChatController::hasPendingWrite(qint64 conversationId) const {
-    return persistTimers_.count(conversationId) > 0;
+    const MessageStore* store = stores_->find(conversationId);
+    return store && store->hasPendingWrite();
 }
 
-void ChatController::flushPendingWrites() {
-    auto pending = std::move(persistTimers_);
-    persistTimers_.clear();
-    for (auto& [conversationId, timer] : pending) {
-        timer.reset();
-        writeMessages(conversationId);
-    }
-}
-
-void ChatController::writeMessages(qint64 conversationId) {
-    try {
-        QList<MessageRow> rows;
-        const QList<Message> list = messagesFor(conversationId).value();
-        rows.reserve(list.size());
-        for (const Message& m : list) rows.append(rowOf(conversationId, m));
-        LocalDb::I().replaceMessages(conversationId, rows);
-        outboxCount.set(int(LocalDb::I().outbox().size()));
-    } catch (const std::exception& e) {
-        qCWarning(lcEngine) << "messages not written for conversation" << conversationId << e.what();
-    }
-}
+void ChatController::flushPendingWrites() { stores_->writePending(); }
 
 }  // namespace quilta

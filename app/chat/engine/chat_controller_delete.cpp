@@ -5,6 +5,7 @@
 #include "chat/engine/chat_action.h"
 #include "chat/engine/chat_controller_log.h"
 #include "chat/engine/message_delete.h"
+#include "chat/engine/message_merge.h"
 #include "core/base/app_info.h"
 #include "core/base/json.h"
 #include "core/net/api.h"
@@ -64,9 +65,9 @@ QCoro::Task<int> ChatController::deleteMessages(qint64 conversationId, QList<Mes
         }
         for (const qint64 id : restoreIds)
             if (!present.contains(id) && saved.contains(id)) next.append(saved.value(id));
-        std::stable_sort(next.begin(), next.end(), [](const Message& a, const Message& b) { return _cmpMsg(a, b) < 0; });
+        std::stable_sort(next.begin(), next.end(), [](const Message& a, const Message& b) { return ChatMerge::cmpMsg(a, b) < 0; });
         current.set(next);
-        _schedulePersist(conversationId);
+        stores_->at(conversationId).schedulePersist();
     };
 
     try {
@@ -111,7 +112,7 @@ QCoro::Task<int> ChatController::deleteMessages(qint64 conversationId, QList<Mes
             for (Message& m : next)
                 if (copies.contains(m.id())) m = copies.value(m.id());
             list.set(next);
-            _schedulePersist(conversationId);
+            stores_->at(conversationId).schedulePersist();
         }
         for (const QJsonValue& v : asList(reply.value(QStringLiteral("conversations"))))
             if (v.isObject()) upsertLocal(Conversation::fromJson(v), true);

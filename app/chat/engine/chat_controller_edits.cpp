@@ -12,8 +12,8 @@
 namespace quilta {
 
 Observable<QList<Message>>* ChatController::loadedList(qint64 conversationId) {
-    const auto it = messageLists_.constFind(conversationId);
-    return it == messageLists_.constEnd() ? nullptr : *it;
+    MessageStore* store = stores_->find(conversationId);
+    return store ? &store->list : nullptr;
 }
 
 void ChatController::_applyDeletedEvent(qint64 conversationId, const QJsonObject& event, const QJsonObject& data) {
@@ -38,7 +38,7 @@ void ChatController::_markDeletedLocally(qint64 conversationId, const QSet<qint6
     if (!list) return;
     if (std::optional<QList<Message>> next = MessageListEdits::markDeleted(list->value(), ids)) {
         list->set(std::move(*next));
-        _schedulePersist(conversationId);
+        stores_->at(conversationId).schedulePersist();
     }
 }
 
@@ -47,7 +47,7 @@ void ChatController::_removeLocally(qint64 conversationId, const QSet<qint64>& i
     if (!list) return;
     if (std::optional<QList<Message>> next = MessageListEdits::remove(list->value(), ids)) {
         list->set(std::move(*next));
-        _schedulePersist(conversationId);
+        stores_->at(conversationId).schedulePersist();
     }
 }
 
@@ -72,14 +72,16 @@ void ChatController::applyAttachmentMedia(qint64 conversationId, qint64 messageI
     if (!list) return;
     if (std::optional<QList<Message>> next = MessageListEdits::replaceAttachmentMedia(list->value(), messageId, media)) {
         list->set(std::move(*next));
-        _schedulePersist(conversationId);
+        stores_->at(conversationId).schedulePersist();
     }
 }
 
 void ChatController::applyMessagePin(const Message& message, bool pinned) {
-    QSet<qint64>& set = pinnedMessageIds[message.conversationId()];
+    MessageStore& store = stores_->at(message.conversationId());
+    QSet<qint64> set = store.pinnedIds().value_or(QSet<qint64>());
     if (pinned) set.insert(message.id());
     else set.remove(message.id());
+    store.setPinnedIds(std::move(set));
     _setMessage(ChatMerge::withPinned(message, pinned));
 }
 
@@ -88,7 +90,7 @@ void ChatController::_setMessage(const Message& message) {
     if (!list) return;
     if (std::optional<QList<Message>> next = MessageListEdits::setMessage(list->value(), message)) {
         list->set(std::move(*next));
-        _schedulePersist(message.conversationId());
+        stores_->at(message.conversationId()).schedulePersist();
     }
 }
 

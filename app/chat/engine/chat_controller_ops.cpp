@@ -36,24 +36,8 @@ void ChatController::upsertLocal(const Conversation& next, bool serverCopy) {
         return;
     }
     // A change made here: the whole record replaces the stored one.
-    QList<Conversation> list = conversations.value();
-    bool found = false;
-    for (Conversation& c : list) {
-        if (c.id() != next.id()) continue;
-        c = next;
-        found = true;
-    }
-    // A business-context conversation lives in its own list only.
-    if (!found && !(next.isContext() && !next.isExternal())) list.append(next);
-    conversations.set(_sortConvs(list));
-    QList<Conversation> context = contextConversations.value();
-    bool inContext = false;
-    for (Conversation& c : context) {
-        if (c.id() != next.id()) continue;
-        c = next;
-        inContext = true;
-    }
-    if (inContext) contextConversations.set(context);
+    conversationList_->replace(next);
+    context_->replace(next);
     _recountUnread();
     fireAndForget(_persistWorkspace());
 }
@@ -99,9 +83,7 @@ QCoro::Task<void> ChatController::archiveForMe(qint64 conversationId) {
         params.set(QStringLiteral("conversation_id"), conversationId);
         co_await sendChatAction(QStringLiteral("archive_for_me"), params);
         if (!self || gen != sessionGeneration_) co_return;
-        QList<Conversation> list = conversations.value();
-        list.removeIf([conversationId](const Conversation& c) { return c.id() == conversationId; });
-        conversations.set(list);
+        conversationList_->remove(conversationId);
         _recountUnread();
         fireAndForget(_persistWorkspace());
     } catch (const std::exception& e) {
@@ -109,26 +91,13 @@ QCoro::Task<void> ChatController::archiveForMe(qint64 conversationId) {
     }
 }
 
-QList<qint64> ChatController::mutedIdsInOrder() const {
-    const QSet<qint64>& ids = mutedIds.value();
-    QList<qint64> out;
-    out.reserve(ids.size());
-    for (qint64 id : mutedOrder_)
-        if (ids.contains(id) && !out.contains(id)) out.append(id);
-    QList<qint64> rest;
-    for (qint64 id : ids)
-        if (!out.contains(id)) rest.append(id);
-    std::sort(rest.begin(), rest.end());
-    return out + rest;
-}
+QList<qint64> ChatController::mutedIdsInOrder() const { return conversationList_->mutedInOrder(); }
 
 QCoro::Task<void> ChatController::setMuted(qint64 conversationId, bool muted) {
-    // The order first, so listeners of mutedIds read the new one.
     QList<qint64> order = mutedIdsInOrder();
     order.removeAll(conversationId);
     if (muted) order.append(conversationId);
-    mutedOrder_ = order;
-    mutedIds.set(QSet<qint64>(order.begin(), order.end()));
+    conversationList_->setMuted(order);
     Session::I().setMutedConversationIdList(order);
     if (const auto c = conversation(conversationId)) {
         Conversation::Changes changes;
@@ -147,23 +116,13 @@ QCoro::Task<void> ChatController::setMuted(qint64 conversationId, bool muted) {
 }
 
 void ChatController::togglePinnedConversation(qint64 conversationId) {
-    QSet<qint64> ids = pinnedIds.value();
-    const bool pinned = !ids.contains(conversationId);
-    if (pinned) ids.insert(conversationId);
-    else ids.remove(conversationId);
-    pinnedIds.set(ids);
-    Session::I().setPinnedConversationIds(ids);
+    const bool pinned = conversationList_->togglePinned(conversationId);
     _say(quilta::s(pinned ? QStringLiteral("toast_conversation_pinned") : QStringLiteral("toast_conversation_unpinned")));
 }
 
 void ChatController::removeConversationLocally(qint64 conversationId) {
-    const auto drop = [conversationId](Observable<QList<Conversation>>& target) {
-        QList<Conversation> list = target.value();
-        if (list.removeIf([conversationId](const Conversation& c) { return c.id() == conversationId; }) > 0)
-            target.set(list);
-    };
-    drop(conversations);
-    drop(contextConversations);
+    conversationList_->remove(conversationId);
+    context_->remove(conversationId);
     QList<GroupItem> groupList = groups.value();
     if (groupList.removeIf([conversationId](const GroupItem& g) { return g.id() == conversationId; }) > 0)
         groups.set(groupList);

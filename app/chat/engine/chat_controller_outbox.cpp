@@ -1,6 +1,6 @@
-// The outbox and sending: texts, stickers and files become pending messages shown at once and
-// stored with the outbox flag; the Outbox sends them in order and the server's copies take their
-// places in the conversation lists held here.
+// Sending: texts, stickers and files become pending messages that the Outbox appends to their
+// conversation's message store (shown at once, stored with the outbox flag) and sends in order;
+// the server's copies take their places in the store.
 #include "chat/engine/chat_controller.h"
 
 #include "chat/engine/attachment_upload.h"
@@ -17,76 +17,6 @@
 #include <algorithm>
 
 namespace quilta {
-
-namespace {
-
-template <typename V>
-QHash<QString, V> hashOf(const QMap<QString, V>& map) {
-    QHash<QString, V> out;
-    out.reserve(map.size());
-    for (auto it = map.cbegin(); it != map.cend(); ++it) out.insert(it.key(), it.value());
-    return out;
-}
-
-}  // namespace
-
-// The engine's side of the outbox: its conversation lists and observable fields.
-class EngineOutboxHost : public OutboxHost {
-public:
-    explicit EngineOutboxHost(ChatController* engine) : e_(engine) {}
-
-    void appendLocal(const Message& message) override { e_->_appendLocal(message); }
-
-    QList<Message> loadedOutboxEntries() const override {
-        QList<Message> out;
-        for (const Observable<QList<Message>>* list : std::as_const(e_->messageLists_))
-            for (const Message& m : list->value())
-                if (m.inOutbox()) out.append(m);
-        return out;
-    }
-
-    QCoro::Task<void> ensureLoaded(qint64 conversationId) override { return e_->_ensureLoaded(conversationId); }
-
-    void replaceLocal(qint64 conversationId, const QString& clientId,
-                      const std::function<Message(const Message&)>& change) override {
-        e_->_replaceLocal(conversationId, clientId, change);
-    }
-
-    void applyServerCopies(qint64 conversationId, const QString& clientId, const QList<Message>& copies) override {
-        // The merge drops the pending copy of a completed client id.
-        e_->_mergeMessages(conversationId, copies, clientId);
-    }
-
-    void removeLocal(qint64 conversationId, const QString& key) override {
-        Observable<QList<Message>>& list = e_->messagesFor(conversationId);
-        QList<Message> next = list.value();
-        next.erase(std::remove_if(next.begin(), next.end(), [&key](const Message& m) { return m.key() == key; }),
-                   next.end());
-        list.set(next);
-        e_->_schedulePersist(conversationId);
-    }
-
-    void upsertConversation(const QJsonObject& conversation) override {
-        e_->_upsertConversation(Conversation::fromJson(conversation), true);
-    }
-
-    void setOutboxCount(int count) override { e_->outboxCount.set(count); }
-    void setUploadStage(const QMap<QString, QString>& stages) override { e_->uploadStage.set(hashOf(stages)); }
-    void setUploadProgress(const QMap<QString, double>& progress) override {
-        e_->uploadProgress.set(hashOf(progress));
-    }
-
-private:
-    ChatController* e_;
-};
-
-Outbox& ChatController::outbox() {
-    if (!outbox_) {
-        outboxHost_ = std::make_unique<EngineOutboxHost>(this);
-        outbox_ = std::make_unique<Outbox>(outboxHost_.get());
-    }
-    return *outbox_;
-}
 
 QString ChatController::_nowStamp() {
     return outboxStamp(Clock::I().nowMs());
@@ -105,12 +35,21 @@ void ChatController::retryNow() {
     fireAndForget(flushOutbox(true));
 }
 
+Outbox& ChatController::outbox() { return *outbox_; }
+
 void ChatController::queueOutgoing(const Message& message) {
     try {
-        outbox().enqueue(message);
+        outbox_->enqueue(message);
     } catch (const LocalDbError& e) {
         // Shown and sent in this session, but not kept across a restart.
         qCWarning(lcEngine) << "outbox row not stored:" << e.message();
+    }
+    // The conversation moves up with the new message as its preview.
+    if (const auto known = conversation(message.conversationId())) {
+        Conversation::Changes changes;
+        changes.lastMessageAt = message.createdAt();
+        changes.lastMessagePreview = messagePreview(message);
+        _upsertConversation(known->copyWith(changes), false);
     }
 }
 
@@ -189,36 +128,9 @@ void ChatController::discardPending(const Message& message) {
 void ChatController::cancelUpload(const QString& clientMsgId) {
     if (clientMsgId.isEmpty()) return;
     std::optional<Message> found;
-    for (const Observable<QList<Message>>* list : std::as_const(messageLists_))
-        for (const Message& m : list->value())
-            if (m.isMine() && m.clientMsgId() == clientMsgId && m.inOutbox()) found = m;
+    for (const Message& m : stores_->pendingEntries())
+        if (m.isMine() && m.clientMsgId() == clientMsgId) found = m;
     if (found) discardPending(*found);
-}
-
-void ChatController::_appendLocal(const Message& message) {
-    const qint64 conversationId = message.conversationId();
-    Observable<QList<Message>>& list = messagesFor(conversationId);
-    QList<Message> next = list.value();
-    next.append(message);
-    list.set(next);
-    _schedulePersist(conversationId);
-    if (const auto known = conversation(conversationId)) {
-        Conversation::Changes changes;
-        changes.lastMessageAt = message.createdAt();
-        changes.lastMessagePreview = messagePreview(message);
-        _upsertConversation(known->copyWith(changes), false);
-    }
-    outboxCount.set(outboxCount.value() + 1);
-}
-
-void ChatController::_replaceLocal(qint64 conversationId, const QString& clientId,
-                                   const std::function<Message(const Message&)>& change) {
-    Observable<QList<Message>>& list = messagesFor(conversationId);
-    QList<Message> next = list.value();
-    for (Message& m : next)
-        if (m.clientMsgId() == clientId && m.id() < 1) m = change(m);
-    list.set(next);
-    _schedulePersist(conversationId);
 }
 
 }  // namespace quilta

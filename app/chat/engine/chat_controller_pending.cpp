@@ -1,8 +1,8 @@
-// Changes the server has not confirmed yet: the manual presence and the website-visitor actions
-// that were made while the server could not be reached. The newest change per target is kept and
-// sent again when the connection comes back, when the window comes to the foreground and after
-// each workspace refresh, until the server accepts it or refuses it. A refusal undoes the local
-// change and says why.
+// Changes the server has not confirmed yet: the manual presence (kept by the presence store) and
+// the website-visitor actions that were made while the server could not be reached. The newest
+// change per target is kept and sent again when the connection comes back, when the window comes
+// to the foreground and after each workspace refresh, until the server accepts it or refuses it.
+// A refusal undoes the local change and says why.
 #include "chat/engine/chat_controller.h"
 
 #include "chat/engine/chat_action.h"
@@ -28,22 +28,9 @@ QString siteTarget(const QString& action) {
     return action;
 }
 
-QString serverTextOf(const std::exception& e) {
-    if (const auto* api = dynamic_cast<const ApiException*>(&e)) {
-        const QString message = asStr(api->body().value(QStringLiteral("message")));
-        return message.isEmpty() ? api->message() : message;
-    }
-    return QString::fromUtf8(e.what());
-}
-
 }  // namespace
 
-bool ChatController::isRefusal(const std::exception& error) {
-    const auto* api = dynamic_cast<const ApiException*>(&error);
-    if (!api) return false;
-    const int status = api->status();
-    return status >= 400 && status <= 499 && status != 401 && status != 408 && status != 429;
-}
+bool ChatController::isRefusal(const std::exception& error) { return isRefusalError(error); }
 
 QStringList ChatController::pendingSiteActions() const {
     QStringList out;
@@ -59,15 +46,6 @@ void ChatController::watchPending() {
     connect(&syncing, &ObservableBase::changed, this, [this] {
         if (!syncing.value()) fireAndForget(resendPendingChanges());
     });
-}
-
-void ChatController::recordPendingPresence(const QString& manualPresence, const ChatUser& before) {
-    if (pendingPresence_ && pendingPresence_->generation == sessionGeneration_) {
-        pendingPresence_->manualPresence = manualPresence;  // the first "before" stays
-    } else {
-        pendingPresence_ = PendingPresence{manualPresence, before.presence(), before.manualPresence(), sessionGeneration_};
-    }
-    watchPending();
 }
 
 void ChatController::recordPendingSite(const PendingSite& change) {
@@ -89,21 +67,6 @@ void ChatController::dropPendingSite(qint64 conversationId, const QString& actio
     pendingSite_.removeIf([&](const PendingSite& p) {
         return p.conversationId == conversationId && siteTarget(p.action) == target;
     });
-}
-
-void ChatController::rollBackPresence(const PendingPresence& pending, const QString& serverText) {
-    const ChatUser u = me();
-    if (u.id() > 0) {
-        ChatUser::Changes back;
-        back.presence = pending.previousPresence;
-        back.manualPresence = pending.previousManualPresence;
-        fireAndForget(Session::I().setUser(u.copyWith(back)));
-        applyUserPresence(u.id(), pending.previousManualPresence, pending.previousPresence);
-    }
-    _say(!serverText.isEmpty() ? serverText
-                               : quilta::tr(QStringLiteral("Não foi possível salvar o status."),
-                                    QStringLiteral("ステータスを保存できませんでした。"),
-                                    QStringLiteral("Could not save your status.")));
 }
 
 void ChatController::rollBackSite(const PendingSite& pending, const QString& serverText) {
@@ -156,37 +119,12 @@ QCoro::Task<void> ChatController::resendPass() {
     QPointer<ChatController> self(this);
     const qint64 gen = sessionGeneration_;
     // Changes of an ended session are dropped.
-    if (pendingPresence_ && pendingPresence_->generation != gen) pendingPresence_.reset();
+    presence_->dropStale();
     pendingSite_.removeIf([gen](const PendingSite& p) { return p.generation != gen; });
     if (!started_ || Session::I().token().isEmpty()) co_return;
 
-    if (pendingPresence_) {
-        const PendingPresence sent = *pendingPresence_;
-        try {
-            ApiParams params;
-            params.set(QStringLiteral("manual_presence"), sent.manualPresence);
-            const QJsonObject reply = co_await sendChatAction(QStringLiteral("presence"), params);
-            if (!self || gen != sessionGeneration_) co_return;
-            const bool same = pendingPresence_ && pendingPresence_->manualPresence == sent.manualPresence;
-            if (same) {
-                pendingPresence_.reset();
-                const QJsonObject current = asMap(reply.value(QStringLiteral("current_user")));
-                if (!current.isEmpty()) {
-                    const ChatUser s = ChatUser::fromJson(current);
-                    applyUserPresence(s.id(), s.manualPresence().isEmpty() ? QStringLiteral("auto") : s.manualPresence(),
-                                      s.presence());
-                }
-            }
-            qCInfo(lcEngine) << "manual presence confirmed";
-        } catch (const std::exception& e) {
-            if (!self || gen != sessionGeneration_) co_return;
-            if (!isRefusal(e)) co_return;  // still unreachable: the next trigger tries again
-            if (pendingPresence_ && pendingPresence_->manualPresence == sent.manualPresence) {
-                pendingPresence_.reset();
-                rollBackPresence(sent, serverTextOf(e));
-            }
-        }
-    }
+    const bool goOn = co_await presence_->resendPending();
+    if (!self || gen != sessionGeneration_ || !goOn) co_return;
 
     bool accepted = false;
     const QList<PendingSite> batch = pendingSite_;

@@ -25,15 +25,6 @@ QString toastKeyOf(const QString& action) {
     return {};
 }
 
-// The error body's "message", else the exception's own text.
-QString errorText(const std::exception& e) {
-    if (const auto* api = dynamic_cast<const ApiException*>(&e)) {
-        const QString message = asStr(api->body().value(QStringLiteral("message")));
-        return message.isEmpty() ? api->message() : message;
-    }
-    return QString::fromUtf8(e.what());
-}
-
 // The conversation with the given assignee (none: no assignee at all).
 Conversation withAssignee(const Conversation& c, std::optional<qint64> id, const QString& name, const QString& avatar) {
     OrderedJsonObject map = c.toJson();
@@ -87,7 +78,7 @@ QCoro::Task<void> ChatController::siteAction(qint64 conversationId, QString acti
             // Sending again cannot change the answer: undo the local change at once.
             const PendingSite refused{conversationId, action, before, gen, silent};
             dropPendingSite(conversationId, action);
-            rollBackSite(refused, errorText(e));
+            rollBackSite(refused, serverTextOf(e));
             co_return;
         }
         recordPendingSite(PendingSite{conversationId, action, before, gen, silent});
@@ -136,7 +127,7 @@ QCoro::Task<std::optional<qint64>> ChatController::openExternal(ExternalQueueIte
         fireAndForget(refreshExternalQueue(true));
         if (id >= 1) co_return id;
     } catch (const std::exception& e) {
-        if (self && gen == sessionGeneration_) _say(errorText(e));
+        if (self && gen == sessionGeneration_) _say(serverTextOf(e));
     }
     co_return std::nullopt;
 }
@@ -154,7 +145,7 @@ QCoro::Task<bool> ChatController::leaveExternal(qint64 conversationId) {
         fireAndForget(refreshExternalQueue(true));
         co_return true;
     } catch (const std::exception& e) {
-        if (self && gen == sessionGeneration_) _say(errorText(e));
+        if (self && gen == sessionGeneration_) _say(serverTextOf(e));
     }
     co_return false;
 }

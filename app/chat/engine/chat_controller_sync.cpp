@@ -31,10 +31,6 @@ QList<Message> readMessages(const QJsonValue& value, qint64 conversationId) {
 
 }  // namespace
 
-int ChatController::_cmpMsg(const Message& a, const Message& b) { return ChatMerge::cmpMsg(a, b); }
-
-bool ChatController::_sameList(const QList<Message>& a, const QList<Message>& b) { return ChatMerge::sameList(a, b); }
-
 bool ChatController::hasMoreHistory(qint64 conversationId) const { return moreHistory.value(conversationId, false); }
 
 bool ChatController::isSyncing(qint64 conversationId) const { return syncRuns_.contains(conversationId); }
@@ -43,10 +39,7 @@ QCoro::Task<void> ChatController::openConversation(qint64 conversationId) {
     openConversationId = conversationId;
     // The user is looking at it now: its desktop notification goes.
     cancelConversationNotification(conversationId);
-    QPointer<ChatController> self(this);
-    const qint64 generation = sessionGeneration_;
-    co_await _ensureLoaded(conversationId);
-    if (!self || generation != sessionGeneration_) co_return;
+    stores_->at(conversationId).load();
     co_await syncConversation(conversationId, true);
 }
 
@@ -87,8 +80,7 @@ QCoro::Task<void> ChatController::syncConversation(qint64 conversationId, bool m
 QCoro::Task<void> ChatController::_syncConversationOnce(qint64 conversationId, bool markRead) {
     QPointer<ChatController> self(this);
     const qint64 generation = sessionGeneration_;
-    co_await _ensureLoaded(conversationId);  // a failure here reaches syncConversation's caller
-    if (!self || generation != sessionGeneration_) co_return;
+    stores_->at(conversationId).load();
     try {
         const QString action = QStringLiteral("open_conversation");
         const ApiParams params{{QStringLiteral("conversation_id"), conversationId},
@@ -121,7 +113,7 @@ void ChatController::_applyOpen(qint64 conversationId, const QJsonObject& reply,
     moreHistory.insert(conversationId, asBool(reply.value(QLatin1String("has_more_history"))));
     const QJsonValue phase = reply.value(QLatin1String("active_phase"));
     if (phase.isObject()) _applyActivity(conversationId, phase.toObject(), phase.toObject());
-    _mergeMessages(conversationId, incoming, QString(), true);
+    stores_->at(conversationId).merge(incoming, QString(), true);
 }
 
 QCoro::Task<void> ChatController::_syncMessageMarks(qint64 conversationId) {
@@ -143,12 +135,10 @@ QCoro::Task<void> ChatController::_syncMessageMarks(qint64 conversationId) {
             const qint64 id = asInt(mark.value(QLatin1String("message_id")));
             if (id > 0) pinned.insert(id);
         }
-        pinnedMessageIds.insert(conversationId, pinned);
-        Observable<QList<Message>>& list = messagesFor(conversationId);
-        if (std::optional<QList<Message>> next = ChatMerge::applyPinnedSet(list.value(), pinned)) {
-            list.set(std::move(*next));
-            _schedulePersist(conversationId);
-        }
+        MessageStore& store = stores_->at(conversationId);
+        store.setPinnedIds(pinned);
+        if (std::optional<QList<Message>> next = ChatMerge::applyPinnedSet(store.list.value(), pinned))
+            store.publish(std::move(*next));
     } catch (const std::exception&) {
         // A failed marks request keeps the pins shown; the next sync asks again.
     }
@@ -178,7 +168,7 @@ QCoro::Task<void> ChatController::loadOlder(qint64 conversationId) {
         if (self && generation == sessionGeneration_) {
             const QList<Message> incoming = readMessages(reply.value(QLatin1String("messages")), conversationId);
             moreHistory.insert(conversationId, asBool(reply.value(QLatin1String("has_more_history"))));
-            if (!incoming.isEmpty()) _mergeMessages(conversationId, incoming, QString(), false);
+            if (!incoming.isEmpty()) stores_->at(conversationId).merge(incoming, QString(), false);
         }
     } catch (const std::exception&) {
         // Scrolling up again retries.
@@ -186,26 +176,10 @@ QCoro::Task<void> ChatController::loadOlder(qint64 conversationId) {
     if (self) loadingOlder.remove(conversationId);
 }
 
-void ChatController::_mergeMessages(qint64 conversationId, const QList<Message>& incoming, const QString& completedClientId,
-                                    bool replaceWindow) {
-    Observable<QList<Message>>& list = messagesFor(conversationId);
-    ChatMerge::MergeOptions options;
-    const auto pins = pinnedMessageIds.constFind(conversationId);
-    if (pins != pinnedMessageIds.constEnd()) options.pinnedIds = &*pins;
-    options.completedClientId = completedClientId;
-    options.replaceWindow = replaceWindow;
-    QList<Message> next = ChatMerge::mergeMessages(list.value(), incoming, options);
-    if (ChatMerge::sameList(list.value(), next)) return;
-    list.set(std::move(next));
-    _schedulePersist(conversationId);
-}
-
 void ChatController::_upsertConversation(const Conversation& conversation, bool markRead) {
     const Conversation update = markRead ? conversation.copyWith({.unreadCount = 0}) : conversation;
-    if (std::optional<QList<Conversation>> next = ConversationUpsert::upsert(conversations.value(), update, false))
-        conversations.set(_sortConvs(*next));
-    if (std::optional<QList<Conversation>> next = ConversationUpsert::mergeInto(contextConversations.value(), update))
-        contextConversations.set(std::move(*next));
+    conversationList_->upsert(update);
+    context_->merge(update);
     _recountUnread();
     fireAndForget(_persistWorkspace());
 }

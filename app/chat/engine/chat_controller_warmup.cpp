@@ -105,7 +105,7 @@ QCoro::Task<void> ChatController::_prefetchRecent() {
         if (!self || self->sessionGeneration_ != g) co_return;
         QList<QString> pictures;
         try {
-            co_await _ensureLoaded(d);
+            stores_->at(d).load();
             if (!self || self->sessionGeneration_ != g) co_return;
             const ApiParams params{{QStringLiteral("conversation_id"), d},
                                    {QStringLiteral("limit"), kWarmMessages},

@@ -104,17 +104,6 @@ QString removeOutboxCopy(const QString& path) {
     return failure;
 }
 
-MessageRow messageRowOf(const Message& message) {
-    MessageRow row;
-    row.conv = message.conversationId();
-    row.mkey = message.key();
-    row.ts = message.createdAt();
-    row.outbox = message.inOutbox();
-    row.clientId = message.clientMsgId();
-    row.json = message.encode();
-    return row;
-}
-
 bool outboxOrderLess(const Message& a, const Message& b) { return ChatMerge::lessMsg(a, b); }
 
 Message pendingMessage(qint64 conversationId, const QString& body, const PendingSender& sender,
@@ -157,9 +146,7 @@ QList<Message> pendingTextMessages(qint64 conversationId, const QString& text, c
     return out;
 }
 
-OutboxHost::~OutboxHost() = default;
-
-Outbox::Outbox(OutboxHost* host, QObject* parent) : QObject(parent), host_(host) {}
+Outbox::Outbox(MessageStores* stores, QObject* parent) : QObject(parent), stores_(stores) {}
 
 Outbox::~Outbox() {
     ++generation_;
@@ -170,20 +157,9 @@ Outbox::~Outbox() {
 bool Outbox::retryPending() const { return retryTimer_ && retryTimer_->isActive(); }
 
 void Outbox::enqueue(const Message& message) {
-    host_->appendLocal(message);
-    // The row is written now rather than with the list's delayed persistence: the user has
-    // pressed send, and an engine that ends before that persistence must not lose the message.
-    LocalDb& db = LocalDb::I();
-    const qint64 conv = message.conversationId();
-    QList<MessageRow> rows = db.messages(conv);
-    const MessageRow row = messageRowOf(message);
-    rows.erase(std::remove_if(rows.begin(), rows.end(), [&row](const MessageRow& r) { return r.mkey == row.mkey; }),
-               rows.end());
-    const auto at = std::upper_bound(rows.begin(), rows.end(), row,
-                                     [](const MessageRow& a, const MessageRow& b) { return a.ts < b.ts; });
-    rows.insert(at, row);
-    db.replaceMessages(conv, rows);
-    refreshCountFromDb();
+    count.set(count.value() + 1);
+    stores_->at(message.conversationId()).appendQueued(message);
+    recount();
 }
 
 void Outbox::startFlush(bool force) { fireAndForget(flush(force)); }
@@ -224,7 +200,7 @@ QList<Message> Outbox::collect() const {
         seen.insert(m.clientMsgId());
         entries.append(m);
     }
-    for (const Message& m : host_->loadedOutboxEntries()) {
+    for (const Message& m : stores_->pendingEntries()) {
         if (!m.inOutbox() || m.clientMsgId().isEmpty() || m.id() >= 1 || seen.contains(m.clientMsgId())) continue;
         if (m.conversationId() <= 0) continue;
         seen.insert(m.clientMsgId());
@@ -238,15 +214,14 @@ QCoro::Task<void> Outbox::run(bool force) {
     QPointer<Outbox> self(this);
     const int gen = generation_;
     const QList<Message> entries = collect();
-    host_->setOutboxCount(int(entries.size()));
+    count.set(int(entries.size()));
     if (entries.isEmpty()) co_return;
     if (!force && !Net::I().isOnline()) {
         scheduleRetry();
         co_return;
     }
     for (const Message& entry : entries) {
-        co_await host_->ensureLoaded(entry.conversationId());
-        if (!self || gen != generation_) co_return;
+        stores_->at(entry.conversationId()).load();
         const bool goOn = co_await upload(entry);
         if (!self || gen != generation_) co_return;
         if (!goOn) {
@@ -254,7 +229,7 @@ QCoro::Task<void> Outbox::run(bool force) {
             break;
         }
     }
-    refreshCountFromDb();
+    recount();
 }
 
 void Outbox::scheduleRetry() {
@@ -273,26 +248,35 @@ void Outbox::stop() {
     flushAgain_ = false;
     stage_.clear();
     progress_.clear();
+    publishStage();
+    uploadProgress.set({});
 }
 
-void Outbox::refreshCountFromDb() {
-    host_->setOutboxCount(int(LocalDb::I().outbox().size()));
+void Outbox::recount() { count.set(int(LocalDb::I().outbox().size())); }
+
+void Outbox::publishStage() {
+    QHash<QString, QString> stages;
+    for (auto it = stage_.cbegin(); it != stage_.cend(); ++it) stages.insert(it.key(), it.value());
+    uploadStage.set(std::move(stages));
 }
 
 void Outbox::setUploadProgress(const QString& clientId, std::optional<double> fraction) {
-    if (applyUploadProgress(progress_, clientId, fraction)) host_->setUploadProgress(progress_);
+    if (!applyUploadProgress(progress_, clientId, fraction)) return;
+    QHash<QString, double> progress;
+    for (auto it = progress_.cbegin(); it != progress_.cend(); ++it) progress.insert(it.key(), it.value());
+    uploadProgress.set(std::move(progress));
 }
 
 void Outbox::markFailed(const Message& entry, const QString& error) {
     const qint64 attempts = entry.sendAttempts() + 1;
-    host_->replaceLocal(entry.conversationId(), entry.clientMsgId(), [attempts, error](const Message& m) {
+    stores_->at(entry.conversationId()).changePending(entry.clientMsgId(), [attempts, error](const Message& m) {
         return m.copyWith(MessageChanges{.sendState = kFailed, .sendAttempts = attempts, .lastSendError = error});
     });
 }
 
 void Outbox::endAttempt(const QString& clientId) {
     cancelTokens_.remove(clientId);
-    if (stage_.remove(clientId) > 0) host_->setUploadStage(stage_);
+    if (stage_.remove(clientId) > 0) publishStage();
     setUploadProgress(clientId, std::nullopt);
 }
 
@@ -303,7 +287,7 @@ QCoro::Task<bool> Outbox::upload(Message entry) {
     if (!cancelTokens_.contains(cid)) cancelTokens_.insert(cid, ApiCancel());
     const ApiCancel cancel = cancelTokens_.value(cid);
     const qint64 attempts = entry.sendAttempts() + 1;
-    host_->replaceLocal(conv, cid, [attempts](const Message& m) {
+    stores_->at(conv).changePending(cid, [attempts](const Message& m) {
         return m.copyWith(MessageChanges{.sendState = kPending, .sendAttempts = attempts});
     });
 
@@ -354,19 +338,19 @@ QCoro::Task<bool> Outbox::upload(Message entry) {
 
         const QList<Message> copies = serverCopies(reply, conv);
         const QJsonObject conversation = asMap(reply.value(QStringLiteral("conversation")));
-        if (!conversation.isEmpty()) host_->upsertConversation(conversation);
+        MessageStore& store = stores_->at(conv);
         if (!copies.isEmpty()) {
-            host_->applyServerCopies(conv, cid, copies);
+            store.completePending(cid, copies);
         } else {
-            host_->replaceLocal(conv, cid, [](const Message& m) { return m.copyWith(MessageChanges{.sendState = kSent}); });
+            store.changePending(cid, [](const Message& m) { return m.copyWith(MessageChanges{.sendState = kSent}); });
         }
         // The row goes before the copy. An engine that ends between the two (killed, or a write
         // that fails) must not keep a row whose file is gone: such a row could never be sent
         // again and would stay "failed" for good. A copy left without its row only takes space.
-        LocalDb::I().deleteByClientId(cid);
+        store.dropQueuedRow(cid);
         if (!entry.localPath().isEmpty()) removeOutboxCopy(entry.localPath());
-        host_->afterSent(conv);
         endAttempt(cid);
+        emit sent(conv, cid, conversation);
         co_return true;
     } catch (const ApiException& e) {
         if (!self || gen != generation_) co_return false;
@@ -399,7 +383,7 @@ QCoro::Task<QJsonObject> Outbox::sendFile(Message entry, ApiParams common, ApiCa
     const QString cid = entry.clientMsgId();
     if (cancelled_.contains(cid)) co_return QJsonObject();
     stage_.insert(cid, QStringLiteral("uploading"));
-    host_->setUploadStage(stage_);
+    publishStage();
     // Only a copy inside the outbox folder is ever read: anything else counts as gone.
     if (!isOutboxFile(entry.localPath())) {
         *missing = true;
@@ -426,15 +410,16 @@ void Outbox::discard(const Message& message) {
         cancelled_.insert(cid);
         if (cancelTokens_.contains(cid)) cancelTokens_.value(cid).cancel();
     }
-    host_->removeLocal(conv, message.key());
-    if (!cid.isEmpty()) LocalDb::I().deleteByClientId(cid);
+    MessageStore& store = stores_->at(conv);
+    store.removeKey(message.key());
+    if (!cid.isEmpty()) store.dropQueuedRow(cid);
     const QString path = message.localPath();
     if (!cid.isEmpty() && !path.isEmpty() && QFileInfo(path).fileName().startsWith(cid)) {
         const QString failure = removeOutboxCopy(path);
         if (!failure.isEmpty()) qCWarning(lcOutbox).noquote() << "quilta-outbox: cancelled file cleanup failed:" << failure;
     }
     endAttempt(cid);
-    refreshCountFromDb();
+    recount();
 }
 
 }  // namespace quilta

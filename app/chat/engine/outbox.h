@@ -13,8 +13,11 @@
 // when the server has answered for it, and every attempt carries the same client message id, so a
 // server that already holds that id answers with its copy instead of storing a second one.
 //
-// The conversation lists belong to the chat engine; the outbox reaches them through OutboxHost.
+// The outbox works on the conversations' message stores: it appends its entries there, changes
+// their state there, and hands the server's copies to them; it owns only its observable state.
 #include "app_export.h"
+#include "chat/engine/message_store.h"
+#include "core/base/observable.h"
 #include "core/models/message.h"
 #include "core/net/api_cancel.h"
 #include "core/net/api_params.h"
@@ -55,8 +58,6 @@ QUILTA_APP_EXPORT bool isOutboxFile(const QString& path);
 // they exist inside the outbox folder; returns the first failure text, empty when none.
 QUILTA_APP_EXPORT QString removeOutboxCopy(const QString& path);
 
-// The database row of a message (its list key, stamp, outbox flag, client id and stored JSON).
-QUILTA_APP_EXPORT MessageRow messageRowOf(const Message& message);
 // The message order (ChatMerge::cmpMsg): for outbox entries, creation stamp text, then client id.
 QUILTA_APP_EXPORT bool outboxOrderLess(const Message& a, const Message& b);
 
@@ -81,49 +82,24 @@ QUILTA_APP_EXPORT QList<Message> pendingTextMessages(qint64 conversationId, cons
                                                      const std::optional<Message>& reply, const QString& baseId,
                                                      const QString& stamp);
 
-// What the outbox needs of the chat engine's state.
-class QUILTA_APP_EXPORT OutboxHost {
-public:
-    virtual ~OutboxHost();
-
-    // Appends a new pending message to its conversation's list (and schedules its persistence).
-    virtual void appendLocal(const Message& message) = 0;
-    // Own messages in state "pending" or "failed" in every loaded conversation list.
-    virtual QList<Message> loadedOutboxEntries() const = 0;
-    // Makes sure the conversation's list has been read from the local database.
-    virtual QCoro::Task<void> ensureLoaded(qint64 conversationId) = 0;
-    // Replaces each message of the conversation whose client id is `clientId` and whose id is
-    // below 1 by `change(message)`; publishes and schedules persistence.
-    virtual void replaceLocal(qint64 conversationId, const QString& clientId,
-                              const std::function<Message(const Message&)>& change) = 0;
-    // The server's copies of a sent entry: drop the pending copies (client id, id below 1) and
-    // merge the copies into the conversation's list.
-    virtual void applyServerCopies(qint64 conversationId, const QString& clientId, const QList<Message>& copies) = 0;
-    // Removes the messages with this list key from the conversation's list; publishes.
-    virtual void removeLocal(qint64 conversationId, const QString& key) = 0;
-    // The reply's "conversation" record, to be upserted as read.
-    virtual void upsertConversation(const QJsonObject& conversation) = 0;
-    // An entry of the conversation was sent (for follow-up work such as taking over a visitor chat).
-    virtual void afterSent(qint64 conversationId) { Q_UNUSED(conversationId); }
-
-    // The observable outbox state.
-    virtual void setOutboxCount(int count) = 0;
-    virtual void setUploadStage(const QMap<QString, QString>& stages) = 0;
-    virtual void setUploadProgress(const QMap<QString, double>& progress) = 0;
-};
-
 class QUILTA_APP_EXPORT Outbox : public QObject {
     Q_OBJECT
 public:
     static constexpr qint64 kRetryMs = 15000;
 
-    // `host` must outlive the outbox.
-    explicit Outbox(OutboxHost* host, QObject* parent = nullptr);
+    // `stores` must outlive the outbox.
+    explicit Outbox(MessageStores* stores, QObject* parent = nullptr);
     // Cancels the running request and the retry timer; nothing more is sent or changed.
     ~Outbox() override;
 
-    // Queues a pending message: shown at once, its row stored before this returns, the outbox
-    // count raised. Throws LocalDbError when the row cannot be stored (the message is then
+    // The observable state: the number of entries, and per client message id the upload stage
+    // and progress (0..1) of a running file upload.
+    Observable<int> count;
+    Observable<QHash<QString, QString>> uploadStage;
+    Observable<QHash<QString, double>> uploadProgress;
+
+    // Queues a pending message: shown at once at the end of its conversation, its one row stored
+    // before this returns, the outbox count raised. Throws LocalDbError when the row cannot be stored (the message is then
     // shown but not kept across a restart). Does not start the flusher.
     void enqueue(const Message& message);
 
@@ -140,15 +116,21 @@ public:
     // The session ended: the retry timer stops, results still on their way are ignored.
     void stop();
 
+    // Counts the stored entries again.
+    void recount();
+
     bool isFlushing() const { return flushing_; }
     bool retryPending() const;
-    const QMap<QString, QString>& uploadStage() const { return stage_; }
-    const QMap<QString, double>& uploadProgress() const { return progress_; }
     bool isDiscarded(const QString& clientId) const { return cancelled_.contains(clientId); }
 
-    // Hands the progress of one upload to the host (changes below 0.01 are dropped, except to 1);
-    // none removes the entry.
+    // Publishes the progress of one upload (changes below 0.01 are dropped, except to 1); none
+    // removes the entry.
     void setUploadProgress(const QString& clientId, std::optional<double> fraction);
+
+signals:
+    // The server took an entry; `conversation` is the conversation record of its answer (empty
+    // when it sent none).
+    void sent(qint64 conversationId, const QString& clientId, const QJsonObject& conversation);
 
 private:
     QCoro::Task<void> run(bool force);
@@ -158,9 +140,9 @@ private:
     void scheduleRetry();
     void markFailed(const Message& entry, const QString& error);
     void endAttempt(const QString& clientId);
-    void refreshCountFromDb();
+    void publishStage();
 
-    OutboxHost* host_;
+    MessageStores* stores_;
     bool flushing_ = false;
     bool flushAgain_ = false;
     int generation_ = 0;

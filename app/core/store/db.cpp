@@ -78,9 +78,7 @@ MessageRow readRow(const QSqlQuery& q) {
     return row;
 }
 
-// The rows that replaceMessages keeps: the last `window` of the list, and every outbox row before
-// them (an unsent message is never dropped by the trim).
-QList<MessageRow> windowOf(const QList<MessageRow>& rows, int window) {
+QList<MessageRow> windowRows(const QList<MessageRow>& rows, int window) {
     if (rows.size() <= window) return rows;
     const qsizetype cut = rows.size() - window;
     QList<MessageRow> kept;
@@ -230,28 +228,50 @@ QList<MessageRow> LocalDb::outbox() {
 
 void LocalDb::replaceMessages(qint64 conversationId, const QList<MessageRow>& rows) {
     Impl& d = db();
-    const QList<MessageRow> kept = windowOf(rows, kMessageWindow);
+    const QList<MessageRow> kept = windowOf(rows);
     d.transaction("replace messages", [&] {
         QSqlQuery del = d.prepare(QStringLiteral("DELETE FROM messages WHERE conv = ?"), "replace messages");
         del.addBindValue(conversationId);
         d.exec(del, "replace messages");
         if (kept.isEmpty()) return;
 
-        QVariantList conv, mkey, ts, outbox, clientId, json;
-        for (const MessageRow& r : kept) {
-            conv << r.conv;
-            mkey << r.mkey;
-            ts << (r.ts.isEmpty() ? kUndatedTs : r.ts);
-            outbox << (r.outbox ? 1 : 0);
-            clientId << r.clientId;
-            json << QString::fromUtf8(r.json);
-        }
-        QSqlQuery ins = d.prepare(
-            QStringLiteral("INSERT OR REPLACE INTO messages (conv, mkey, ts, outbox, client_id, json) VALUES (?, ?, ?, ?, ?, ?)"),
-            "replace messages");
-        for (const QVariantList* column : {&conv, &mkey, &ts, &outbox, &clientId, &json}) ins.addBindValue(*column);
-        if (!ins.execBatch()) fail(QStringLiteral("replace messages"), ins.lastError());
+        insertRows(d, kept, "replace messages");
     });
+}
+
+void LocalDb::writeMessages(qint64 conversationId, const QList<MessageRow>& rows, const QStringList& removedKeys) {
+    if (rows.isEmpty() && removedKeys.isEmpty()) return;
+    Impl& d = db();
+    d.transaction("write messages", [&] {
+        if (!removedKeys.isEmpty()) {
+            QSqlQuery del = d.prepare(QStringLiteral("DELETE FROM messages WHERE conv = ? AND mkey = ?"), "write messages");
+            for (const QString& key : removedKeys) {
+                del.bindValue(0, conversationId);
+                del.bindValue(1, key);
+                d.exec(del, "write messages");
+            }
+        }
+        if (!rows.isEmpty()) insertRows(d, rows, "write messages");
+    });
+}
+
+QList<MessageRow> LocalDb::windowOf(const QList<MessageRow>& rows) { return windowRows(rows, kMessageWindow); }
+
+void LocalDb::insertRows(Impl& d, const QList<MessageRow>& rows, const char* what) {
+    QVariantList conv, mkey, ts, outbox, clientId, json;
+    for (const MessageRow& r : rows) {
+        conv << r.conv;
+        mkey << r.mkey;
+        ts << (r.ts.isEmpty() ? kUndatedTs : r.ts);
+        outbox << (r.outbox ? 1 : 0);
+        clientId << r.clientId;
+        json << QString::fromUtf8(r.json);
+    }
+    QSqlQuery ins = d.prepare(
+        QStringLiteral("INSERT OR REPLACE INTO messages (conv, mkey, ts, outbox, client_id, json) VALUES (?, ?, ?, ?, ?, ?)"),
+        what);
+    for (const QVariantList* column : {&conv, &mkey, &ts, &outbox, &clientId, &json}) ins.addBindValue(*column);
+    if (!ins.execBatch()) fail(QString::fromLatin1(what), ins.lastError());
 }
 
 void LocalDb::deleteByClientId(const QString& clientMsgId) {

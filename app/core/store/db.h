@@ -73,6 +73,12 @@ public:
     // Replaces the conversation's stored rows with `rows` (in message order, oldest first) in one
     // transaction: the newest kMessageWindow rows stay, plus every older outbox row.
     void replaceMessages(qint64 conversationId, const QList<MessageRow>& rows);
+    // Writes `rows` (inserted, or replacing the row with the same key) and deletes the rows of the
+    // conversation with the `removedKeys`, in one transaction; no other row is touched.
+    void writeMessages(qint64 conversationId, const QList<MessageRow>& rows, const QStringList& removedKeys = {});
+    // The rows replaceMessages would keep of `rows`: the newest kMessageWindow, plus every older
+    // outbox row (an unsent message is never dropped by the trim).
+    static QList<MessageRow> windowOf(const QList<MessageRow>& rows);
     // Deletes the outbox rows with this client message id; sent rows with the same id stay.
     void deleteByClientId(const QString& clientMsgId);
 
@@ -91,6 +97,7 @@ public:
 private:
     class Impl;
     Impl& db();
+    static void insertRows(Impl& d, const QList<MessageRow>& rows, const char* what);
 
     QString filePath_;
     std::unique_ptr<Impl> impl_;
