@@ -310,7 +310,7 @@ BENCHMARK(BM_Frame)
     ->Args({50, 0, 0, 1})->Args({50, 14, 0, 1})
     ->Args({200, 0, 0, 1})->Args({200, 1, 0, 1})->Args({200, 14, 0, 1})->Args({200, 3, 0, 1})
     ->Args({200, 0, 1, 1})->Args({200, 14, 1, 1})->Args({200, 0, 2, 1})->Args({200, 14, 2, 1})
-    ->Args({200, 0, 0, 2})->Args({200, 14, 2, 2})->Args({200, 3, 2, 2})
+    ->Args({200, 0, 0, 2})->Args({200, 14, 1, 2})->Args({200, 14, 2, 2})->Args({200, 3, 2, 2})
     ->Args({500, 0, 0, 1})->Args({500, 14, 2, 1})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameOverlay)
