@@ -929,7 +929,7 @@ private slots:
     }
 
     // The pixel-perfect picture's enlargement: each device pixel takes the picture's pixel under
-    // its centre, inside the part asked for only (large ones are written past the cache).
+    // its centre, inside the part asked for only.
     void enlargeTakesThePixelUnderEachCentre_data() {
         QTest::addColumn<double>("scale");
         QTest::addColumn<QPointF>("origin");
