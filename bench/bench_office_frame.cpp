@@ -200,6 +200,7 @@ void frameBenchRun(benchmark::State& state, bool withOverlay, bool panning = fal
         frame();
     }
     s.images.kept.wholeFrames = s.images.kept.partFrames = s.images.kept.shiftFrames = 0;
+    s.images.kept.viewRoom.moves = s.images.kept.frameRoom.moves = 0;
     double redrawn = 0;
     const double processCpu0 = frameBenchProcessCpuMs();
     for (auto _ : state) {
@@ -253,6 +254,8 @@ void frameBenchRun(benchmark::State& state, bool withOverlay, bool panning = fal
         state.counters["moved_share"] = double(kept.shiftFrames) / n;
         state.counters["kept_ms"] = panChoice.keptMs();
         state.counters["whole_ms"] = panChoice.wholeMs();
+        // Pan frames where the kept pictures' pixels were moved back to the middle of their room.
+        state.counters["room_moves"] = double(kept.viewRoom.moves + kept.frameRoom.moves) / n;
     }
     state.counters["parts_ms"] = split.parts / n;
     state.counters["show_ms"] = split.show / n;
@@ -310,7 +313,7 @@ BENCHMARK(BM_Frame)
     ->Args({50, 0, 0, 1})->Args({50, 14, 0, 1})
     ->Args({200, 0, 0, 1})->Args({200, 1, 0, 1})->Args({200, 14, 0, 1})->Args({200, 3, 0, 1})
     ->Args({200, 0, 1, 1})->Args({200, 14, 1, 1})->Args({200, 0, 2, 1})->Args({200, 14, 2, 1})
-    ->Args({200, 0, 0, 2})->Args({200, 14, 2, 2})->Args({200, 3, 2, 2})
+    ->Args({200, 0, 0, 2})->Args({200, 14, 1, 2})->Args({200, 14, 2, 2})->Args({200, 3, 2, 2})
     ->Args({500, 0, 0, 1})->Args({500, 14, 2, 1})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameOverlay)

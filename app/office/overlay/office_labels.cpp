@@ -109,12 +109,13 @@ void OfficeOverlayPainter::tags(QPainter& p, const OfficeOverlayFrame& f, double
     sprites.fitFor(int(f.sim->actors.size()));
     const OTagSizes z = officeTagSizes(s, f.zoom);
     const double T = z.T;
+    const QString tagHeight = QString::number(T, 'f', 1);
     for (const OTagPlan& t : drawn.tags) {
         const OActor& a = *t.actor;
         const QString label = t.labelShown ? t.label : QString();
         const double w = t.rect.width();
         const QString key = QStringLiteral("T|") + label + u'|' + t.initial + u'|' + a.tagColor + u'|' + t.tagColor + u'|' +
-                            a.kind + u'|' + QString::number(w, 'f', 1) + u'|' + QString::number(T, 'f', 1);
+                            a.kind + u'|' + QString::number(w, 'f', 1) + u'|' + tagHeight;
         const AiLabel* layout = t.layout;
         const QString initial = t.initial;
         const QColor status = ov3Hex(a.tagColor), inner = ov3Hex(t.tagColor);

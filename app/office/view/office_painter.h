@@ -148,14 +148,45 @@ private:
     quint64 frame_ = 0;
 };
 
+// A picture with room around it for a moving camera. `window` is the part in use: a picture of
+// its own over the same pixels. A pan moves the window over the room instead of moving the
+// pixels; only when the window would leave the room are its pixels moved back to the middle
+// (one copy every `margin` pixels of movement rather than one every frame).
+class OfficeScrollPicture {
+public:
+    // Makes `window` a picture of `size` in the room, with `margin` pixels of room on every side:
+    // true when it already was that window (its pixels are kept), false when it is new (its
+    // pixels are unset).
+    bool fit(QImage& window, QSize size, int margin, double dpr);
+    // The window's pixels moved by `by`; those that come into it are left unset. `window` must
+    // be the one `fit` made.
+    void shift(QImage& window, QPoint by);
+    // The window's corner in the room (pixels) and the times the pixels were moved back.
+    QPoint at() const { return at_; }
+    int moves = 0;
+    void clear() {
+        all_ = {};
+        at_ = {};
+        margin_ = 0;
+    }
+
+private:
+    void wrap(QImage& window, QSize size, double dpr);
+    QImage all_;
+    QPoint at_;
+    int margin_ = 0;
+};
+
 // The view kept between frames over an opaque backdrop: the world at the device's pixels, drawn
 // again only where something changed since the last frame (see painter_kept.cpp).
 struct OfficeKeptView {
     // The view's pixels (with the device's pixel ratio). At the pixel-perfect zoom it holds the
-    // enlarged picture of the world; the picture itself is OfficeFrameImages::frameImg.
+    // enlarged picture of the world; the picture itself is OfficeFrameImages::frameImg. Both are
+    // windows of pictures with room around them, so a pan rarely moves their pixels.
     QImage view;
-    // The picture a move of the camera copies the kept pixels into (then the two change places).
-    QImage spare;
+    OfficeScrollPicture viewRoom, frameRoom;
+    // The room around them, in logical pixels of the view.
+    double room = 160;
     // What paints the whole view: when any of it changes, the whole view is drawn again.
     struct Whole {
         QSize pixels;
@@ -268,7 +299,8 @@ struct OfficeFrameImages {
         frameImg = {};
         kept.clear();
         kept.view = {};
-        kept.spare = {};
+        kept.viewRoom.clear();
+        kept.frameRoom.clear();
         tinted.clear();
     }
 };
@@ -359,6 +391,15 @@ private:
     quint64 frames_ = 0;
     int probe_ = 0;
 };
+
+// The picture to hand to a painter: itself for one that draws it at once, a copy of its own for
+// one that keeps what it is given (a recording), as the kept pictures are windows over pixels
+// that change from frame to frame.
+QImage officeImageFor(const QPainter& p, const QImage& img);
+
+// Puts a picture of the overlay (a plate, a name tag) on the painter's device: straight into its
+// pixels when it lands there unscaled on whole pixels, else by the painter (the same pixels).
+void officeDrawBlit(QPainter& p, const OfficeScreenBlit& blit);
 
 // Puts the region (logical pixels) of a kept screen on the painter's device: straight into its
 // pixels where they can be reached (inside the part being repainted), else through the painter.
@@ -491,9 +532,9 @@ void officeBlitScaledCopy(QImage& target, const QPainter& p, const OScaledCopy& 
 // `source` of `from` copied onto `to` at `at` (same pixel size; rows shared among the tint
 // threads when large); kept inside `to`, and `source` must lie inside `from`.
 void officeCopyPixels(QImage& to, QPoint at, const QImage& from, const QRect& source);
-// The picture's pixels moved by `by` (through `spare`, which then holds the old picture); the
-// pixels that came into view are left as they were in `spare`, to be drawn.
-void officeShiftPixels(QImage& img, QImage& spare, QPoint by);
+// The pixels of `source` in `img` moved so that its corner lands at `to`, inside the same picture
+// (overlapping rows and columns are handled).
+void officeMovePixels(QImage& img, const QRect& source, QPoint to);
 // The opaque picture `frame` enlarged without smoothing onto `part` of `target` (device pixels),
 // its top left corner at ox, oy and `s` device pixels per pixel: each device pixel takes the
 // frame's pixel under its centre.

@@ -453,7 +453,7 @@ void _OfficePainter::enlarge(QPainter& p, const QImage& frame, double z, const Q
     p.save();
     if (part) officeClipToDevice(p, *part);
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    p.drawImage(to, frame);
+    p.drawImage(to, officeImageFor(p, frame));
     p.restore();
 }
 
@@ -480,8 +480,13 @@ void _OfficePainter::paint(QPainter& p, const OfficePaintInput& in) {
         }
     }
     if (in.overlay && !overlayDeferred_) {
+        // Plates and name tags are listed, then put straight on the device where it allows.
         const OfficeOverlayFrame f = overlayFrame(in);
+        std::vector<OfficeScreenBlit> blits;
+        in.overlay->recordTo = &blits;
         in.overlay->overlayLabels(p, f);
+        in.overlay->recordTo = nullptr;
+        for (const OfficeScreenBlit& b : blits) officeDrawBlit(p, b);
         in.overlay->screenOverlay(p, f);
     }
     rasterMs = double(timer.nsecsElapsed()) / 1e6;

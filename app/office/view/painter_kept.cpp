@@ -162,9 +162,10 @@ void showOnDevice(QPainter& p, const QImage& view, const std::vector<QRect>* par
     }
     p.save();
     p.setCompositionMode(QPainter::CompositionMode_Source);
+    const QImage shown = officeImageFor(p, view);
     for (const QRect& r : rects) {
         if (parts) officeClipToDevice(p, r);
-        p.drawImage(QPointF(0, 0), view);
+        p.drawImage(QPointF(0, 0), shown);
     }
     p.restore();
 }
@@ -259,17 +260,11 @@ bool _OfficePainter::paintKept(QPainter& p, const OfficePaintInput& in) {
         for (const ORoom& r : in.world->rooms)
             if (r.dark) darkRooms.push_back(QRect(r.x, r.y, r.w, r.h));
 
-    if (k.view.size() != pixels || k.view.format() != QImage::Format_ARGB32_Premultiplied) {
-        k.view = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        k.valid = false;
-    }
-    k.view.setDevicePixelRatio(dpr);
+    // Both pictures have room around them for the camera to pan over (see OfficeScrollPicture).
+    if (!k.viewRoom.fit(k.view, pixels, int(std::ceil(k.room * dpr)), dpr)) k.valid = false;
     if (pixelPerfect) {
         const QSize frameSize(int(std::ceil(right - left + 2)), int(std::ceil(bottom - top + 2)));
-        if (im.frameImg.size() != frameSize || im.frameImg.format() != QImage::Format_ARGB32_Premultiplied) {
-            im.frameImg = QImage(frameSize, QImage::Format_ARGB32_Premultiplied);
-            k.valid = false;
-        }
+        if (!k.frameRoom.fit(im.frameImg, frameSize, int(std::ceil(k.room / z)), 1)) k.valid = false;
     }
     // Parts are drawn from the fourth frame at rest: by then every sprite in view that stays at
     // its place is drawn from its copy (which may differ by a shade from its first draws).
@@ -355,9 +350,9 @@ bool _OfficePainter::paintKept(QPainter& p, const OfficePaintInput& in) {
     if (part && moved) {
         // The kept picture, and where its items, lights and marker were, move with the camera.
         if (!shift.isNull()) {
-            // The painter lets go of the picture while its pixels change places.
+            // The painter lets go of the picture while it moves over its room.
             tp.reset();
-            officeShiftPixels(target, k.spare, shift);
+            (pixelPerfect ? k.frameRoom : k.viewRoom).shift(target, shift);
             begin();
         }
         for (QRect& r : k.boxes) r.translate(shift);
@@ -771,7 +766,7 @@ QRegion _OfficePainter::paintScreen(OfficeKeptScreen& screen, const OfficePaintI
         changed = {all};
     }
     for (size_t i = 0; i < overlayEnd; ++i)
-        if (redraw[i]) blits[i].draw(sp);
+        if (redraw[i]) officeDrawBlit(sp, blits[i]);
     if (in.overlay && drawable) in.overlay->screenOverlay(sp, f);
     for (size_t i = overlayEnd; i < blits.size(); ++i)
         if (redraw[i]) blits[i].draw(sp);
