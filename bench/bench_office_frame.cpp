@@ -6,7 +6,7 @@
 // (milliseconds per frame). Also the UI thread's share of a bake: turning the decoded
 // pictures into pixmaps when the worker hands them over.
 #include "office/bake/office_bake.h"
-#include "office/live/office_v3.h"
+#include "office/live/live_layer.h"
 #include "office/sim/office_sim.h"
 #include "office/view/office_env.h"
 #include "office/overlay/office_labels.h"
@@ -71,7 +71,7 @@ struct FrameBenchScene {
 
     explicit FrameBenchScene(int n) {
         sim = std::make_unique<OSim>(*world, OSimRng(5), [] { return QDateTime(QDate(2024, 5, 1), QTime(10, 0), QTimeZone(9 * 3600)); });
-        sim->v3Elevators = true;
+        sim->upperElevators = true;
         const QJsonObject live = frameBenchLive(n);
         std::vector<OCharReq> reqs;
         for (const QJsonValue& a : live.value("agents").toArray())

@@ -35,7 +35,7 @@ std::vector<OCharReq> demoRequests(int n) {
         if (i % 3 == 0) out.push_back(charReq("agent", i, QJsonObject{{"agent_key", QStringLiteral("ag%1").arg(i)}}));
         else out.push_back(charReq("person", i, QJsonObject{{"department_id", i % 16}}));
     }
-    for (auto& r : ov3CharReqs()) out.push_back(r);
+    for (auto& r : liveCharReqs()) out.push_back(r);
     return out;
 }
 
@@ -151,7 +151,7 @@ private slots:
     }
 
     void defaultLayoutBake() {
-        const auto reqs = ov3CharReqs();
+        const auto reqs = liveCharReqs();
         const OBaked b = bakeOffice(QJsonObject(), reqs);
         QCOMPARE(b.bgW, 3072);
         QCOMPARE(b.skyW, 3072);

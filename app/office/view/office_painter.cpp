@@ -3,7 +3,7 @@
 #include "office/art/char_art.h"
 #include "office/art/office_color.h"
 #include "office/art/pixel_text.h"
-#include "office/live/office_v3.h"
+#include "office/live/live_layer.h"
 #include "office/sim/office_sim.h"
 #include "office/world/office_world.h"
 
@@ -148,7 +148,7 @@ void _OfficePainter::_actor(const OActor& a) {
 
 void _OfficePainter::_benchPlate(const OObj& rack) {
     if (!in_ || !in_->layer) return;
-    for (const OV3Bench& b : in_->layer->benches) {
+    for (const OLiveBench& b : in_->layer->benches) {
         if (!b.machine || b.racks.empty() || b.racks.front() != &rack) continue;
         const QJsonObject& m = *b.machine;
         // Long labels would run over the neighbouring racks: at most 32 characters.

@@ -28,7 +28,7 @@ namespace quilta::office {
 
 class OWorld;
 class OSim;
-class OV3Layer;
+class OLiveLayer;
 struct OObj;
 struct ODoor;
 struct ORoom;
@@ -309,7 +309,7 @@ struct OfficeFrameImages {
 struct OfficePaintInput {
     OWorld* world = nullptr;
     OSim* sim = nullptr;
-    OV3Layer* layer = nullptr;
+    OLiveLayer* layer = nullptr;
     const QHash<QString, OFrame>* frames = nullptr;
     const std::vector<QPixmap>* atlas = nullptr;
     const QPixmap* bg = nullptr;
@@ -457,7 +457,7 @@ public:
     void _screen(const OWallDecor& item, const OSim& sim, const OfficeEnv& env, double t);
     // One desk monitor by its screen state; the frame is drawn over the picture.
     void _monitor(const OObj& obj, double t);
-    void _sign(const OWallDecor& item, const OSim& sim, const OV3Layer* layer);
+    void _sign(const OWallDecor& item, const OSim& sim, const OLiveLayer* layer);
     void _elevator(const OElevator& car, const OSim& sim);
     // Pixel text cut to the characters that fit on a screen of width `screenW` ((W − 8) / 4).
     void _printCapped(const QString& text, double x, double y, double screenW, quint32 argb);

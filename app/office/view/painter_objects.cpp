@@ -2,7 +2,7 @@
 #include "office/view/office_painter.h"
 
 #include "office/art/office_color.h"
-#include "office/live/office_v3.h"
+#include "office/live/live_layer.h"
 #include "office/sim/office_sim.h"
 #include "office/world/office_world.h"
 

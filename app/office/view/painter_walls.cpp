@@ -5,7 +5,7 @@
 
 #include "office/art/char_art.h"
 #include "office/art/office_color.h"
-#include "office/live/office_v3.h"
+#include "office/live/live_layer.h"
 #include "office/sim/office_sim.h"
 #include "office/world/office_world.h"
 
@@ -228,7 +228,7 @@ void _OfficePainter::_walls(const OfficePaintInput& in) {
     }
 }
 
-void _OfficePainter::_sign(const OWallDecor& d, const OSim& sim, const OV3Layer* layer) {
+void _OfficePainter::_sign(const OWallDecor& d, const OSim& sim, const OLiveLayer* layer) {
     const QString key = QStringLiteral("sign:") + (d.ww ? QString::number(*d.ww) : QStringLiteral("null")) + u':' +
                         d.color.value_or(QStringLiteral("null"));
     _spr(key, d.x, d.y);

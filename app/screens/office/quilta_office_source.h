@@ -14,7 +14,7 @@ public:
     OfficeForbidden() : std::runtime_error("403 forbidden") {}
 };
 
-class QUILTA_APP_EXPORT QuiltaOfficeSource : public office::OfficeV3Source {
+class QUILTA_APP_EXPORT QuiltaOfficeSource : public office::OfficeSource {
 public:
     static constexpr const char* kPath = "api/mobile/dorvex/v1/office_v3.php";
     static constexpr const char* kPrefPrefix = "quilta.";
