@@ -127,10 +127,10 @@ void frameBenchRun(benchmark::State& state, bool withOverlay, bool panning = fal
     ORoom* hub = s.world->roomOf(QStringLiteral("hub"));
     double camX = zoomArg == 0 ? s.world->W * 8.0 : (hub->x + hub->w / 2.0) * 16;
     const double camY = zoomArg == 0 ? 576 : (hub->y + hub->h / 2.0) * 16;
-    _OfficePainter painter;
+    OfficePainter painter;
     OfficeOverlayPainter overlay;
     double simNs = 0, buildMs = 0, rasterMs = 0;
-    _OfficePainter::Split split;
+    OfficePainter::Split split;
     QElapsedTimer timer;
     const auto input = [&] {
         OfficePaintInput in;

@@ -58,7 +58,7 @@ struct PaintRig {
     }
 };
 
-qsizetype indexOf(const std::vector<_Item>& items, const std::function<bool(const _Item&)>& f) {
+qsizetype indexOf(const std::vector<OfficePaintItem>& items, const std::function<bool(const OfficePaintItem&)>& f) {
     for (size_t i = 0; i < items.size(); ++i)
         if (f(items[i])) return qsizetype(i);
     return -1;
@@ -82,7 +82,7 @@ private slots:
         QFETCH(double, w);
         QFETCH(double, h);
         QFETCH(QList<double>, widths);
-        _OfficePainter p;
+        OfficePainter p;
         p._rect(3, 4, w, h, 0xFF112233u);
         QCOMPARE(qsizetype(p.items.size()), widths.size());
         for (qsizetype i = 0; i < widths.size(); ++i) {
@@ -93,7 +93,7 @@ private slots:
     }
 
     void pixelTextAndBadColours() {
-        _OfficePainter p;
+        OfficePainter p;
         p._text(QStringLiteral("ab?"), 0, 0, 0xFFFFFFFFu);
         const size_t abq = p.items.size();
         p.items.clear();
@@ -133,10 +133,10 @@ private slots:
         a->visible = true;
         a->x = desk->x + 10;
         a->y = desk->depth;
-        _OfficePainter p;
+        OfficePainter p;
         p.buildItems(rig.input(desk->x, desk->y, 2));
-        const qsizetype ch = indexOf(p.items, [](const _Item& i) { return i.key.startsWith(QLatin1String("ch:a77:")); });
-        const qsizetype dk = indexOf(p.items, [desk](const _Item& i) {
+        const qsizetype ch = indexOf(p.items, [](const OfficePaintItem& i) { return i.key.startsWith(QLatin1String("ch:a77:")); });
+        const qsizetype dk = indexOf(p.items, [desk](const OfficePaintItem& i) {
             return (i.key == u"desk" || i.key == u"deskDark") && i.x == desk->x && i.y == desk->y;
         });
         QVERIFY(ch >= 0 && dk >= 0);
@@ -144,11 +144,11 @@ private slots:
         // One pixel lower, the character stands in front of the desk.
         a->y = desk->depth + 1;
         p.buildItems(rig.input(desk->x, desk->y, 2));
-        const qsizetype ch2 = indexOf(p.items, [](const _Item& i) { return i.key.startsWith(QLatin1String("ch:a77:")); });
-        const qsizetype dk2 = indexOf(p.items, [desk](const _Item& i) { return (i.key == u"desk" || i.key == u"deskDark") && i.x == desk->x; });
+        const qsizetype ch2 = indexOf(p.items, [](const OfficePaintItem& i) { return i.key.startsWith(QLatin1String("ch:a77:")); });
+        const qsizetype dk2 = indexOf(p.items, [desk](const OfficePaintItem& i) { return (i.key == u"desk" || i.key == u"deskDark") && i.x == desk->x; });
         QVERIFY(ch2 > dk2);
         // The shadow lies under everything.
-        const qsizetype sh = indexOf(p.items, [](const _Item& i) { return i.key == u"shadow"; });
+        const qsizetype sh = indexOf(p.items, [](const OfficePaintItem& i) { return i.key == u"shadow"; });
         QVERIFY(sh >= 0 && sh < dk2);
         QCOMPARE(p.items[size_t(sh)].argb, 0x47140F1Eu);
     }
@@ -164,15 +164,15 @@ private slots:
         a->seated = true;
         a->chair = chair;
         chair->hidden = true;
-        _OfficePainter p;
+        OfficePainter p;
         p.buildItems(rig.input(chair->x, chair->y, 2));
-        const qsizetype ch = indexOf(p.items, [](const _Item& i) { return i.key.startsWith(QLatin1String("ch:p88:")); });
+        const qsizetype ch = indexOf(p.items, [](const OfficePaintItem& i) { return i.key.startsWith(QLatin1String("ch:p88:")); });
         QVERIFY(ch >= 0);
-        const _Item& next = p.items[size_t(ch + 1)];
+        const OfficePaintItem& next = p.items[size_t(ch + 1)];
         QCOMPARE(next.key, QStringLiteral("chair:") + chair->color.value_or(QStringLiteral("#3b4a6b")) + QStringLiteral(":4"));
         QCOMPARE(next.x, chair->x);
         // The chair in use is not drawn by the static pass.
-        const auto count = std::count_if(p.items.begin(), p.items.end(), [chair](const _Item& i) {
+        const auto count = std::count_if(p.items.begin(), p.items.end(), [chair](const OfficePaintItem& i) {
             return i.key.startsWith(QLatin1String("chair:")) && i.x == chair->x && i.y == chair->y;
         });
         QCOMPARE(count, 1);
@@ -190,7 +190,7 @@ private slots:
         PaintRig rig;
         QImage target(640, 400, QImage::Format_ARGB32_Premultiplied);
         QPainter painter(&target);
-        _OfficePainter p;
+        OfficePainter p;
         // The frames map names nothing but "white" and "glow": every other item is skipped.
         p.paint(painter, rig.input(rig.scene.world->W * 8, 576, 0.5, darkness));
         QCOMPARE(!rig.images.veilImg.isNull(), veil);
@@ -359,7 +359,7 @@ private slots:
             QImage target(640, 400, QImage::Format_ARGB32_Premultiplied);
             target.fill(Qt::black);
             QPainter painter(&target);
-            _OfficePainter p;
+            OfficePainter p;
             p.paint(painter, rig.input(rig.scene.world->W * 8 + 0.37, 576.61, z, darkness));
             return target;
         };
@@ -407,7 +407,7 @@ private slots:
         onImage.fill(QColor::fromRgba(0xFF14111Fu));
         {
             QPainter painter(&onImage);
-            _OfficePainter p;
+            OfficePainter p;
             p.paint(painter, input());
         }
         rig.images.dispose();  // every picture from a first frame (no copies yet)
@@ -415,7 +415,7 @@ private slots:
         onPixmap.fill(QColor::fromRgba(0xFF14111Fu));
         {
             QPainter painter(&onPixmap);
-            _OfficePainter p;
+            OfficePainter p;
             p.paint(painter, input());
         }
         QCOMPARE(onPixmap.toImage().convertToFormat(QImage::Format_RGB32), onImage.convertToFormat(QImage::Format_RGB32));
@@ -425,7 +425,7 @@ private slots:
         {
             QPainter painter(&recording);
             painter.fillRect(QRect(0, 0, 640, 400), QColor::fromRgba(0xFF14111Fu));
-            _OfficePainter p;
+            OfficePainter p;
             p.paint(painter, input());
         }
         QVERIFY(rig.images.kept.valid);
@@ -486,7 +486,7 @@ private slots:
             target.fill(QColor::fromRgba(0xFF14111Fu));
             {
                 QPainter painter(&target);
-                _OfficePainter p;
+                OfficePainter p;
                 p.paint(painter, in);
             }
             beside[i] = target.pixelColor(10, 200);  // left of the world's edge at both zooms
@@ -500,14 +500,14 @@ private slots:
     void newAtlasDropsTheCopies() {
         PaintRig rig;
         const double zoom = 0.63;
-        _OfficePainter builder;
+        OfficePainter builder;
         builder.buildItems(rig.input(1200, 600, zoom));
-        for (const _Item& it : builder.items)
+        for (const OfficePaintItem& it : builder.items)
             if (!rig.frames.contains(it.key)) rig.frames.insert(it.key, OFrame{0, 0, 0, 16, 24});
         const auto paint = [&](QImage& target) {
             target.fill(QColor::fromRgba(0xFF14111Fu));
             QPainter painter(&target);
-            _OfficePainter p;
+            OfficePainter p;
             p.paint(painter, rig.input(1200, 600, zoom));
         };
         QImage target(640, 400, QImage::Format_ARGB32_Premultiplied);
@@ -586,23 +586,23 @@ private slots:
         QFETCH(QStringList, after);
         QFETCH(QStringList, changed);
         // Every key has a box of its own (its letter's place); equal keys share one.
-        const auto boxOf = [](const _Item& it) { return QRect(10 * it.key.at(0).unicode(), 0, 8, 8); };
+        const auto boxOf = [](const OfficePaintItem& it) { return QRect(10 * it.key.at(0).unicode(), 0, 8, 8); };
         const auto list = [](const QStringList& keys) {
-            std::vector<_Item> items;
-            for (const QString& k : keys) items.push_back(_Item{0, 0, k, 0xFFFFFFFFu, 0, 0});
+            std::vector<OfficePaintItem> items;
+            for (const QString& k : keys) items.push_back(OfficePaintItem{0, 0, k, 0xFFFFFFFFu, 0, 0});
             return items;
         };
-        const std::vector<_Item> was = list(before), now = list(after);
+        const std::vector<OfficePaintItem> was = list(before), now = list(after);
         std::vector<size_t> wasHashes, nowHashes;
         std::vector<QRect> wasBoxes;
-        for (const _Item& it : was) {
+        for (const OfficePaintItem& it : was) {
             wasHashes.push_back(officeItemHash(it));
             wasBoxes.push_back(boxOf(it));
         }
-        for (const _Item& it : now) nowHashes.push_back(officeItemHash(it));
+        for (const OfficePaintItem& it : now) nowHashes.push_back(officeItemHash(it));
         std::vector<QRect> nowBoxes;
         int asked = 0;
-        const std::vector<QRect> dirty = officeItemChanges(was, wasHashes, wasBoxes, now, nowHashes, nowBoxes, [&](const _Item& it) {
+        const std::vector<QRect> dirty = officeItemChanges(was, wasHashes, wasBoxes, now, nowHashes, nowBoxes, [&](const OfficePaintItem& it) {
             ++asked;
             return boxOf(it);
         });
@@ -693,7 +693,7 @@ private slots:
             in.images = &images;
             return in;
         };
-        _OfficePainter kept, every;
+        OfficePainter kept, every;
         QImage a(640 * dpr, 400 * dpr, QImage::Format_ARGB32_Premultiplied), b = a;
         a.setDevicePixelRatio(dpr);
         b.setDevicePixelRatio(dpr);
@@ -742,7 +742,7 @@ private slots:
             }
             // Every item gets a frame of its own size on the pattern page.
             kept.buildItems(input(rig.images));
-            for (const _Item& it : kept.items)
+            for (const OfficePaintItem& it : kept.items)
                 if (!rig.frames.contains(it.key)) {
                     int n = 0;
                     for (QChar c : it.key) n += c.unicode();
@@ -829,13 +829,13 @@ private slots:
             return out;
         };
         OfficeKeptScreen screen;
-        _OfficePainter kept, every;
+        OfficePainter kept, every;
         QImage before;
         for (frame = 0; frame < 16; ++frame) {
             rig.scene.t += 1.0 / 20;
             rig.scene.sim->update(1.0 / 20, rig.scene.t, 0);
             kept.buildItems(input(rig.images, overlay));
-            for (const _Item& it : kept.items)
+            for (const OfficePaintItem& it : kept.items)
                 if (!rig.frames.contains(it.key)) rig.frames.insert(it.key, OFrame{0, 0, 0, 12, 18});
             const QRegion changed = kept.paintScreen(screen, input(rig.images, overlay), chrome);
             QImage reference(640 * dpr, 400 * dpr, QImage::Format_ARGB32_Premultiplied);
@@ -1008,7 +1008,7 @@ private slots:
         PaintRig rig;
         QImage target(640, 400, QImage::Format_ARGB32_Premultiplied);
         QPainter painter(&target);
-        _OfficePainter p;
+        OfficePainter p;
         p.paint(painter, rig.input(1200, 600, 1.39));
         QVERIFY(rig.images.frameImg.isNull());
         p.paint(painter, rig.input(1200, 600, 1.4));

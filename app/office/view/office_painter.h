@@ -37,7 +37,7 @@ struct OWallDecor;
 struct OElevator;
 
 // One sprite of the atlas at a position; for "white" `w`, `h` give the size and `argb` the fill.
-struct _Item {
+struct OfficePaintItem {
     double x = 0, y = 0;
     QString key;
     quint32 argb = 0xFFFFFFFFu;
@@ -219,7 +219,7 @@ struct OfficeKeptView {
     // Frames in a row with the same whole-view state.
     int resting = 0;
     // The last frame's items and their pixels in the picture they were drawn on.
-    std::vector<_Item> items;
+    std::vector<OfficePaintItem> items;
     std::vector<size_t> hashes;
     std::vector<QRect> boxes;
     // The moving lights and the selection marker of the last frame (pixels).
@@ -253,15 +253,15 @@ struct OfficeKeptView {
 };
 
 // A quick hash of an item (equal items are still compared field by field).
-size_t officeItemHash(const _Item& it);
+size_t officeItemHash(const OfficePaintItem& it);
 // What changed between the last frame's items and this frame's: the pixels of items that are new
 // or gone, and of items drawn in another order than before (where two overlap, the later one
 // covers the other). `nowBoxes` gets every item's pixels: carried over for an unchanged item,
 // from `boxOf` for the others.
-std::vector<QRect> officeItemChanges(const std::vector<_Item>& was, const std::vector<size_t>& wasHashes,
-                                     const std::vector<QRect>& wasBoxes, const std::vector<_Item>& now,
+std::vector<QRect> officeItemChanges(const std::vector<OfficePaintItem>& was, const std::vector<size_t>& wasHashes,
+                                     const std::vector<QRect>& wasBoxes, const std::vector<OfficePaintItem>& now,
                                      const std::vector<size_t>& nowHashes, std::vector<QRect>& nowBoxes,
-                                     const std::function<QRect(const _Item&)>& boxOf);
+                                     const std::function<QRect(const OfficePaintItem&)>& boxOf);
 
 // Pictures kept between frames (light map, veil, the previous pixel-perfect frame, scaled copies
 // of the background, the light map and the veil).
@@ -333,7 +333,7 @@ struct OfficePaintInput {
 };
 
 // The screen a view keeps between frames: the kept view with the overlay and the view's own
-// controls over it, brought up to date by _OfficePainter::paintScreen.
+// controls over it, brought up to date by OfficePainter::paintScreen.
 struct OfficeKeptScreen {
     QImage img;
     // The last frame's plates, name tags and controls (device pixels and what was put there),
@@ -405,12 +405,12 @@ void officeDrawBlit(QPainter& p, const OfficeScreenBlit& blit);
 // pixels where they can be reached (inside the part being repainted), else through the painter.
 void officeShowScreen(QPainter& p, const QImage& screen, const QRegion& region);
 
-class _OfficePainter {
+class OfficePainter {
 public:
     static constexpr double kPixelPerfectZoom = 1.4;
 
     // The draw items of the frame (steps shadows … status marks), in drawing order.
-    std::vector<_Item> items;
+    std::vector<OfficePaintItem> items;
     // Filled by buildItems: the frame's view rectangle in world pixels.
     double left = 0, top = 0, right = 0, bottom = 0;
     // Milliseconds the last paint spent building the items and rasterising.
@@ -469,7 +469,7 @@ private:
     // Starts the atlas draw of a frame: the sprite pictures follow the atlas, the fast path begins.
     void beginAtlas(QPainter& p, const OfficePaintInput& in, bool smooth);
     // One item; `clip` (device pixels) limits what a painter draw touches.
-    void drawItem(QPainter& p, const OfficePaintInput& in, const _Item& it, bool smooth, const QRect* clip);
+    void drawItem(QPainter& p, const OfficePaintInput& in, const OfficePaintItem& it, bool smooth, const QRect* clip);
     // The light map (redrawn at most once a second of scene time; kept when the new one is equal).
     void updateLightMap(const OfficePaintInput& in);
     // The moving lights (a glow each), drawn additively.

@@ -221,7 +221,7 @@ private:
 
     // The screen kept between frames: each frame tick brings it up to date and asks for a
     // repaint of only what changed; a repaint puts the kept pixels on screen.
-    _OfficePainter painter_;
+    OfficePainter painter_;
     OfficeKeptScreen screen_;
     QRegion pending_;
     bool screenFresh_ = false;

@@ -33,7 +33,7 @@ constexpr int kTile = 16;
 
 }  // namespace
 
-size_t officeItemHash(const _Item& it) {
+size_t officeItemHash(const OfficePaintItem& it) {
     quint64 h = 1469598103934665603ull;
     for (QChar c : it.key) h = (h ^ c.unicode()) * 1099511628211ull;
     // Coordinates are mostly whole numbers, whose low bits are all zero: every field is spread
@@ -57,7 +57,7 @@ size_t officeItemHash(const _Item& it) {
 
 namespace {
 
-bool sameItem(const _Item& a, const _Item& b) {
+bool sameItem(const OfficePaintItem& a, const OfficePaintItem& b) {
     return a.x == b.x && a.y == b.y && a.argb == b.argb && a.w == b.w && a.h == b.h && a.key == b.key;
 }
 
@@ -172,10 +172,10 @@ void showOnDevice(QPainter& p, const QImage& view, const std::vector<QRect>* par
 
 }  // namespace
 
-std::vector<QRect> officeItemChanges(const std::vector<_Item>& was, const std::vector<size_t>& wasHashes,
-                                     const std::vector<QRect>& wasBoxes, const std::vector<_Item>& now,
+std::vector<QRect> officeItemChanges(const std::vector<OfficePaintItem>& was, const std::vector<size_t>& wasHashes,
+                                     const std::vector<QRect>& wasBoxes, const std::vector<OfficePaintItem>& now,
                                      const std::vector<size_t>& nowHashes, std::vector<QRect>& nowBoxes,
-                                     const std::function<QRect(const _Item&)>& boxOf) {
+                                     const std::function<QRect(const OfficePaintItem&)>& boxOf) {
     // Items that are new or gone, and items drawn in another order than before (where two
     // overlap, the later one covers the other: of a pair that swapped, the one now later is
     // marked). The last frame's items are found by hash, equal ones in their order.
@@ -218,7 +218,7 @@ std::vector<QRect> officeItemChanges(const std::vector<_Item>& was, const std::v
     return dirty;
 }
 
-bool _OfficePainter::paintKept(QPainter& p, const OfficePaintInput& in) {
+bool OfficePainter::paintKept(QPainter& p, const OfficePaintInput& in) {
     OfficeFrameImages& im = *in.images;
     OfficeKeptView& k = im.kept;
     if (!im.keepView || !in.backdrop || (*in.backdrop >> 24) != 255 || !p.device() || p.hasClipping() ||
@@ -328,7 +328,7 @@ bool _OfficePainter::paintKept(QPainter& p, const OfficePaintInput& in) {
     std::vector<QRect> boxes(items.size());
     if (!tp) begin();
     const QTransform dt = tp->deviceTransform();
-    const auto boxOf = [&](const _Item& it) -> QRect {
+    const auto boxOf = [&](const OfficePaintItem& it) -> QRect {
         if (it.w > 0) return deviceBox(dt, it.x, it.y, it.w, it.h);
         const auto f = in.frames->constFind(it.key);
         return f == in.frames->constEnd() ? QRect() : deviceBox(dt, it.x, it.y, f->w, f->h);
@@ -508,7 +508,7 @@ bool _OfficePainter::paintKept(QPainter& p, const OfficePaintInput& in) {
     return true;
 }
 
-void _OfficePainter::drawParts(QPainter& p, const OfficePaintInput& in, const std::vector<QRect>& parts,
+void OfficePainter::drawParts(QPainter& p, const OfficePaintInput& in, const std::vector<QRect>& parts,
                                const std::vector<QRect>& boxes) {
     OfficeFrameImages& im = *in.images;
     QImage* target = officeRasterImage(p, nullptr);
@@ -675,7 +675,7 @@ void officeShowScreen(QPainter& p, const QImage& screen, const QRegion& region) 
     }
 }
 
-QRegion _OfficePainter::paintScreen(OfficeKeptScreen& screen, const OfficePaintInput& in,
+QRegion OfficePainter::paintScreen(OfficeKeptScreen& screen, const OfficePaintInput& in,
                                     const std::function<std::vector<OfficeScreenBlit>()>& chrome) {
     const double dpr = in.dpr > 0 ? in.dpr : 1;
     const QSize pixels(int(std::ceil(in.size.width() * dpr)), int(std::ceil(in.size.height() * dpr)));
