@@ -20,7 +20,7 @@
 // scrolling keys over it go to the scroll area around the body, and while a page laid over the
 // mail screens covers it (see MailBodyCover) its surface is hidden.
 #include "app_export.h"
-#include "mail/widgets/mail_body_part.h"
+#include "mail/core/mail_body_part.h"
 #include "mail/widgets/mail_html_sanitizer.h"
 
 #include <QtCore/QPointer>
