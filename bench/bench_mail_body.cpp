@@ -1,32 +1,44 @@
 // Mail bodies: cleaning a newsletter-like HTML body of 50 KB, 500 KB and 5 MB, and the first
-// paint of the body view (cleaning on a worker, then the document served, laid out and painted
+// paint of the body view (cleaning on a worker, then the body shown, laid out and painted
 // offscreen), cold (a view made each time) and warm (the reader's view reused), with the longest
-// stretch the UI thread spent without turning its event loop. The memory cases report the
-// resident set with one body shown and after the view is gone.
+// stretch the UI thread spent without turning its event loop. A body's first line is a band of
+// its own colour: the paint counts once the view's picture shows that band. The memory cases
+// report the resident set with one body shown and after the view is gone.
 #include "mail/widgets/mail_body_view.h"
 #include "mail/widgets/mail_html_sanitizer.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QEventLoop>
 #include <QtCore/QFile>
 #include <QtCore/QTimer>
+#include <QtGui/QColor>
+#include <QtGui/QImage>
+#include <QtWebEngineWidgets/QWebEngineView>
 #include <QtWidgets/QApplication>
 
 namespace {
 
-// Table-laid-out newsletter blocks with styles, links, remote images and some hostile bits.
-QString benchBodyHtml(qsizetype bytes) {
+// The band colours that tell two bodies apart in the view's picture.
+constexpr QRgb kBandA = 0xffc00000;
+constexpr QRgb kBandB = 0xff0000c0;
+
+// Table-laid-out newsletter blocks with styles, links, remote images and some hostile bits,
+// under a band of `band`'s colour.
+QString benchBodyHtml(qsizetype bytes, QRgb band = kBandA) {
     const QString block = QStringLiteral(
         "<table width=\"600\" cellpadding=\"8\" style=\"border:1px solid #ddd\"><tr><td style=\"background:url('https://cdn.example/bg.png')\">"
         "<h2 style=\"color:#0b3d5c;font-family:Arial\">Weekly update</h2><img src=\"https://cdn.example/p.png\" width=\"240\" height=\"120\">"
         "<p>Our new <b>cold-chain lane</b> opens soon. <a href=\"https://harbourline.example/x?y=1&amp;z=2\">Read more</a> or "
         "<a href=\"javascript:alert(1)\">claim</a>.</p><p onclick=\"x()\">Lorem ipsum dolor sit amet, consectetur adipiscing elit, sed do "
         "eiusmod tempor incididunt ut labore et dolore magna aliqua.</p><script>track()</script></td></tr></table>\n");
-    QString out = QStringLiteral("<html><head><style>p{margin:0 0 8px} .x{color:red}</style></head><body>");
+    QString out = QStringLiteral("<html><head><style>p{margin:0 0 8px} .x{color:red}</style></head><body>"
+                                 "<div style=\"background:%1;color:#ffffff;padding:14px;font-size:18px\">Harbourline weekly</div>")
+                      .arg(QColor(band).name());
     while (out.size() < bytes) out += block;
     out += QStringLiteral("</body></html>");
     return out;
@@ -52,9 +64,20 @@ void BM_SanitiseBody(benchmark::State& state) {
 }
 BENCHMARK(BM_SanitiseBody)->Arg(50 * 1024)->Arg(500 * 1024)->Arg(5 * 1024 * 1024)->Unit(benchmark::kMillisecond);
 
-// Waits for the view's document and paints it; returns the longest time the UI thread was busy
-// without turning the event loop (a 2 ms timer's largest gap), in milliseconds.
-double benchShowAndPaint(lettra::MailBodyView& view) {
+// Whether the view's picture shows the band of `band`'s colour at its top.
+bool benchBandShown(lettra::MailBodyView& view, QRgb band) {
+    QWidget* web = view.webView();
+    if (!web || !web->isVisible() || web->height() < 30) return false;
+    const QImage img = web->grab(QRect(web->width() / 2, 18, 1, 1)).toImage();
+    if (img.isNull()) return false;
+    const QRgb c = img.pixel(0, 0);
+    return std::abs(qRed(c) - qRed(band)) < 24 && std::abs(qGreen(c) - qGreen(band)) < 24 && std::abs(qBlue(c) - qBlue(band)) < 24;
+}
+
+// Waits until the view says its body is shown and its picture shows the body's band; returns
+// the longest time the UI thread was busy without turning the event loop (a 2 ms timer's largest
+// gap), in milliseconds. -1 when the band never showed.
+double benchShowAndPaint(lettra::MailBodyView& view, QRgb band) {
     QElapsedTimer gap;
     gap.start();
     qint64 longest = 0;
@@ -68,10 +91,25 @@ double benchShowAndPaint(lettra::MailBodyView& view) {
     QEventLoop loop;
     QObject::connect(&view, &lettra::MailBodyView::ready, &loop, &QEventLoop::quit);
     if (!view.isReady()) loop.exec();
+    // The picture: looked at every 4 ms (a 1-pixel grab) until it shows the new body.
+    QElapsedTimer waited;
+    waited.start();
+    QEventLoop paint;
+    QTimer look;
+    look.setInterval(4);
+    bool shown = benchBandShown(view, band);
+    QObject::connect(&look, &QTimer::timeout, [&view, band, &shown, &paint, &waited] {
+        shown = benchBandShown(view, band);
+        if (shown || waited.elapsed() > 60000) paint.quit();
+    });
+    if (!shown) {
+        look.start();
+        paint.exec();
+        look.stop();
+    }
     tick.stop();
     longest = std::max(longest, gap.nsecsElapsed());
-    benchmark::DoNotOptimize(view.grab(QRect(0, 0, 800, 600)));
-    return double(longest) / 1e6;
+    return shown ? double(longest) / 1e6 : -1;
 }
 
 // Cold: from the view's creation to its first painted picture (a web view made each time).
@@ -82,7 +120,9 @@ void BM_FirstPaint(benchmark::State& state) {
         lettra::MailBodyView view(html, QString(), {});
         view.resize(800, 600);
         view.show();
-        block = std::max(block, benchShowAndPaint(view));
+        const double b = benchShowAndPaint(view, kBandA);
+        if (b < 0) state.SkipWithError("the body never showed");
+        block = std::max(block, b);
     }
     state.counters["max_ui_block_ms"] = block;
 }
@@ -91,17 +131,22 @@ BENCHMARK(BM_FirstPaint)->Arg(50 * 1024)->Arg(500 * 1024)->Arg(5 * 1024 * 1024)-
 // Warm: the reader's view (and its profile) already made and showing another mail; from
 // "open this mail" (setBody) to the first painted picture of the new body.
 void BM_FirstPaintWarm(benchmark::State& state) {
-    const QString a = benchBodyHtml(state.range(0));
-    const QString b = a + QStringLiteral("<p>another mail</p>");
+    const QString a = benchBodyHtml(state.range(0), kBandA);
+    const QString b = benchBodyHtml(state.range(0), kBandB) + QStringLiteral("<p>another mail</p>");
     lettra::MailBodyView view(QStringLiteral("<p>first</p>"), QString(), {});
     view.resize(800, 600);
     view.show();
-    benchShowAndPaint(view);
+    QEventLoop loop;
+    QObject::connect(&view, &lettra::MailBodyView::ready, &loop, &QEventLoop::quit);
+    if (!view.isReady()) loop.exec();
     double block = 0;
     int i = 0;
     for (auto _ : state) {
-        view.setBody((i++ % 2) ? b : a, QString());
-        block = std::max(block, benchShowAndPaint(view));
+        const bool second = (i++ % 2) != 0;
+        view.setBody(second ? b : a, QString());
+        const double gap = benchShowAndPaint(view, second ? kBandB : kBandA);
+        if (gap < 0) state.SkipWithError("the body never showed");
+        block = std::max(block, gap);
     }
     state.counters["max_ui_block_ms"] = block;
 }
@@ -118,7 +163,7 @@ void BM_MemoryBodyShown(benchmark::State& state) {
             auto* view = new lettra::MailBodyView(html, QString(), {});
             view->resize(800, 600);
             view->show();
-            benchShowAndPaint(*view);
+            benchShowAndPaint(*view, kBandA);
             shown = benchRssKb();
             delete view;
         }

@@ -92,7 +92,7 @@ BENCHMARK(BM_BakeBackground)->Unit(benchmark::kMillisecond);
 void BM_BakeProps(benchmark::State& state) {
     const auto w = buildWorld(QJsonObject());
     for (auto _ : state) {
-        _Atlas a;
+        OfficeAtlas a;
         _registerProps(a, *w);
         benchmark::DoNotOptimize(a.build());
     }

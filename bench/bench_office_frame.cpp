@@ -6,7 +6,7 @@
 // (milliseconds per frame). Also the UI thread's share of a bake: turning the decoded
 // pictures into pixmaps when the worker hands them over.
 #include "office/bake/office_bake.h"
-#include "office/live/office_v3.h"
+#include "office/live/live_layer.h"
 #include "office/sim/office_sim.h"
 #include "office/view/office_env.h"
 #include "office/overlay/office_labels.h"
@@ -71,7 +71,7 @@ struct FrameBenchScene {
 
     explicit FrameBenchScene(int n) {
         sim = std::make_unique<OSim>(*world, OSimRng(5), [] { return QDateTime(QDate(2024, 5, 1), QTime(10, 0), QTimeZone(9 * 3600)); });
-        sim->v3Elevators = true;
+        sim->upperElevators = true;
         const QJsonObject live = frameBenchLive(n);
         std::vector<OCharReq> reqs;
         for (const QJsonValue& a : live.value("agents").toArray())
@@ -127,10 +127,10 @@ void frameBenchRun(benchmark::State& state, bool withOverlay, bool panning = fal
     ORoom* hub = s.world->roomOf(QStringLiteral("hub"));
     double camX = zoomArg == 0 ? s.world->W * 8.0 : (hub->x + hub->w / 2.0) * 16;
     const double camY = zoomArg == 0 ? 576 : (hub->y + hub->h / 2.0) * 16;
-    _OfficePainter painter;
+    OfficePainter painter;
     OfficeOverlayPainter overlay;
     double simNs = 0, buildMs = 0, rasterMs = 0;
-    _OfficePainter::Split split;
+    OfficePainter::Split split;
     QElapsedTimer timer;
     const auto input = [&] {
         OfficePaintInput in;
@@ -200,6 +200,7 @@ void frameBenchRun(benchmark::State& state, bool withOverlay, bool panning = fal
         frame();
     }
     s.images.kept.wholeFrames = s.images.kept.partFrames = s.images.kept.shiftFrames = 0;
+    s.images.kept.viewRoom.moves = s.images.kept.frameRoom.moves = 0;
     double redrawn = 0;
     const double processCpu0 = frameBenchProcessCpuMs();
     for (auto _ : state) {
@@ -253,6 +254,8 @@ void frameBenchRun(benchmark::State& state, bool withOverlay, bool panning = fal
         state.counters["moved_share"] = double(kept.shiftFrames) / n;
         state.counters["kept_ms"] = panChoice.keptMs();
         state.counters["whole_ms"] = panChoice.wholeMs();
+        // Pan frames where the kept pictures' pixels were moved back to the middle of their room.
+        state.counters["room_moves"] = double(kept.viewRoom.moves + kept.frameRoom.moves) / n;
     }
     state.counters["parts_ms"] = split.parts / n;
     state.counters["show_ms"] = split.show / n;
@@ -310,7 +313,7 @@ BENCHMARK(BM_Frame)
     ->Args({50, 0, 0, 1})->Args({50, 14, 0, 1})
     ->Args({200, 0, 0, 1})->Args({200, 1, 0, 1})->Args({200, 14, 0, 1})->Args({200, 3, 0, 1})
     ->Args({200, 0, 1, 1})->Args({200, 14, 1, 1})->Args({200, 0, 2, 1})->Args({200, 14, 2, 1})
-    ->Args({200, 0, 0, 2})->Args({200, 14, 2, 2})->Args({200, 3, 2, 2})
+    ->Args({200, 0, 0, 2})->Args({200, 14, 1, 2})->Args({200, 14, 2, 2})->Args({200, 3, 2, 2})
     ->Args({500, 0, 0, 1})->Args({500, 14, 2, 1})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameOverlay)

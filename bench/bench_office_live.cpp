@@ -1,7 +1,7 @@
 // The office live layers on the demo office: a work-queue document of 50 tasks, 20 builds, 21
 // reception clients and 160 present colleagues applied to a fresh layer and again to a layer that
 // already shows it; the layer's per-frame hook with 200 actors in the simulation.
-#include "office/live/office_v3.h"
+#include "office/live/live_layer.h"
 #include "office/world/world_builder.h"
 
 #include <QtCore/QFile>
@@ -73,7 +73,7 @@ QString liveBenchTr(const QString& key, const OTrParams&) { return key; }
 struct LiveBenchScene {
     std::unique_ptr<OWorld> world = buildWorld(liveBenchLayout());
     std::unique_ptr<OSim> sim = std::make_unique<OSim>(*world, OSimRng(11), [] { return liveBenchNow(); });
-    OV3Layer layer{*sim, liveBenchTr, {}, {}, [] { return double(liveBenchNow().toSecsSinceEpoch()); }};
+    OLiveLayer layer{*sim, liveBenchTr, {}, {}, [] { return double(liveBenchNow().toSecsSinceEpoch()); }};
     double t = 0;
 };
 

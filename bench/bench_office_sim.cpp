@@ -60,7 +60,7 @@ struct SimBenchScene {
 
 void BM_Update(benchmark::State& state) {
     SimBenchScene s;
-    s.sim->v3Elevators = true;
+    s.sim->upperElevators = true;
     s.sim->applyData(simBenchLive(int(state.range(0))));
     s.run(60);  // settled: most characters arrived, routines and talks under way
     qint64 scan = 0;

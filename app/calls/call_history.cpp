@@ -1,5 +1,6 @@
 #include "calls/call_history.h"
 
+#include "api/calls/call_history_api.h"
 #include "core/base/fire_and_forget.h"
 #include "core/base/json.h"
 #include "core/net/api.h"
@@ -89,9 +90,7 @@ void mergeCallRecords(QList<CallRecord>& into, const QList<CallRecord>& incoming
 
 namespace {
 // Kept out of the coroutine: GCC 12 cannot build a coroutine frame around QStringLiteral.
-QCoro::Task<QJsonObject> callBadgeRequest() {
-    return Api::I().callHistory(QStringLiteral("list"), ApiParams{{QStringLiteral("limit"), 1}});
-}
+QCoro::Task<QJsonObject> callBadgeRequest() { return CallHistoryApi::latest(1); }
 
 CallHistoryBadge*& callBadgeInstance() {
     static CallHistoryBadge* instance = nullptr;

@@ -1,20 +1,13 @@
 #include "desktop/account_notify_backend.h"
 
-#include "core/net/api.h"
+#include "api/account/account_api.h"
 
 namespace quilta {
 
-QCoro::Task<QJsonObject> QuiltaAccountNotifyBackend::prefs() {
-    const QString path = QString::fromLatin1(kPath);
-    const ApiParams query = Api::langQuery();
-    co_return co_await Api::I().dorvexGet(path, query);
-}
+QCoro::Task<QJsonObject> QuiltaAccountNotifyBackend::prefs() { co_return co_await AccountApi::accountNotices(); }
 
 QCoro::Task<QJsonObject> QuiltaAccountNotifyBackend::savePrefs(QJsonObject changes, QString lang) {
-    const QString path = QString::fromLatin1(kPath);
-    DorvexPostOptions options;
-    options.json = JsonBody(QJsonObject{{QStringLiteral("changes"), changes}, {QStringLiteral("lang"), lang}});
-    co_return co_await Api::I().dorvexPost(path, options);
+    co_return co_await AccountApi::saveAccountNotices(changes, lang);
 }
 
 QCoro::Task<std::optional<QString>> quiltaPushPermission() { co_return std::nullopt; }

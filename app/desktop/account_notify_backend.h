@@ -15,8 +15,6 @@ namespace quilta {
 
 class QUILTA_APP_EXPORT QuiltaAccountNotifyBackend : public VarenoPushBackend {
 public:
-    static constexpr const char* kPath = "api/mobile/quilta_notify_prefs.php";
-
     // GET with "ui_lang".
     QCoro::Task<QJsonObject> prefs() override;
     // POST of {"changes": changes, "lang": lang}.

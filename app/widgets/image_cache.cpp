@@ -1,5 +1,6 @@
 #include "widgets/image_cache.h"
 
+#include "core/base/cache_files.h"
 #include "core/base/json.h"
 #include "core/base/reply_wait.h"
 #include "platform/app_paths.h"
@@ -248,7 +249,7 @@ QCoro::Task<void> ImageCache::download(QString key, QUrl url, bool auth, std::op
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     }
     const QString path = cacheFileFor(url.toString());
-    const QString part = path + QStringLiteral(".part");
+    const QString part = partFileOf(path);
     QDir().mkpath(dir_);
     auto file = std::make_shared<QFile>(part);
     if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -298,9 +299,7 @@ QCoro::Task<void> ImageCache::download(QString key, QUrl url, bool auth, std::op
         fail(key);
         co_return;
     }
-    QFile::remove(path);
-    if (!QFile::rename(part, path)) {
-        QFile::remove(part);
+    if (!commitPartFile(path)) {
         fail(key);
         co_return;
     }
@@ -343,23 +342,14 @@ QCoro::Task<void> ImageCache::decode(QString memKey, QString key, QString path, 
 }
 
 void ImageCache::trimDisk(qint64 maxBytes) {
-    QDir dir(dir_);
-    if (!dir.exists()) return;
-    QSet<QString> active;
+    CacheFolderTrim rule;
+    rule.maxBytes = maxBytes;
+    // Leftovers of interrupted downloads go; those of downloads still running stay.
+    rule.removeStaleParts = true;
     for (const QString& key : std::as_const(downloading_)) {
-        active.insert(QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex()) +
-                      QStringLiteral(".part"));
+        rule.activeParts.insert(partFileOf(QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex())));
     }
-    QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Time);  // newest first
-    qint64 total = 0;
-    for (const QFileInfo& info : files) {
-        if (info.fileName().endsWith(QLatin1String(".part"))) {
-            if (!active.contains(info.fileName())) QFile::remove(info.absoluteFilePath());
-            continue;
-        }
-        total += info.size();
-        if (total > maxBytes) QFile::remove(info.absoluteFilePath());
-    }
+    trimCacheFolder(dir_, rule);
     onDisk_.clear();
 }
 

@@ -3,6 +3,7 @@
 #include "chat_test_util.h"
 #include "support/test_registry.h"
 
+#include "core/base/json.h"
 #include "core/text/app_lang.h"
 #include "core/text/format.h"
 #include "screens/chat/message_list_items.h"
@@ -155,6 +156,75 @@ private slots:
         QCOMPARE(messageDayKey(createdAt), expected);
         qputenv("TZ", "UTC");
         tzset();
+    }
+
+    void usualFormsReadAsTheGeneralReader_data() {
+        QTest::addColumn<QByteArray>("tz");
+        const QList<QByteArray> zones{"UTC", "Asia/Tokyo", "America/Sao_Paulo", "Europe/Berlin", "America/New_York",
+                                      "Australia/Lord_Howe", "Pacific/Apia"};
+        for (const QByteArray& tz : zones) QTest::newRow(tz.constData()) << tz;
+    }
+    void usualFormsReadAsTheGeneralReader() {
+        // The usual server forms are read without the general reader; every form, usual or not,
+        // gives the local day of the instant the general reader finds.
+        QFETCH(QByteArray, tz);
+        qputenv("TZ", tz);
+        tzset();
+        const QStringList texts{
+            "2025-03-30 01:30:00", "2025-03-29 23:59:59", "2025-03-30T00:00:00", "2025-03-30T01:30:00Z",
+            "2025-03-30T01:30:00.5Z", "2025-03-29T23:59:59.999+09:00", "2025-03-30T00:00:00-03:00",
+            "2025-03-30T00:30:00.123456", "2025-10-26 02:30:00", "2025-10-25T22:59:59Z", "2024-02-29 23:00:00",
+            "2011-12-29T10:00:00Z", "2011-12-30T12:00:00+14:00", "2025-04-05T15:30:00Z", "2025-04-06T02:00:00+11:00",
+            // other forms, left to the general reader
+            "2025-03-30", "2025-03-30T01:30Z", " 2025-03-30 01:30:00", "2025-13-01 00:00:00", "2025-02-30 10:00:00",
+            "2025-03-30T01:30:00z", "2025-03-30T01:30:00+0900", "2025-03-30 01:30:00 ", "1711760000"};
+        QStringList wrong;
+        for (const QString& text : texts) {
+            const std::optional<QDateTime> ts = parseTs(QJsonValue(text));
+            const QString expected = ts && ts->isValid() ? ts->toLocalTime().date().toString(Qt::ISODate)
+                                                         : (text.size() < 10 ? QString() : text.left(10));
+            if (messageDayKey(text) != expected) wrong << text + QStringLiteral(" → ") + messageDayKey(text);
+        }
+        qputenv("TZ", "UTC");
+        tzset();
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
+    }
+
+    void separatorsFollowClockChanges_data() {
+        QTest::addColumn<QByteArray>("tz");
+        QTest::addColumn<QString>("start");
+        QTest::newRow("Berlin, spring") << QByteArray("Europe/Berlin") << "2025-03-29T18:00:00Z";
+        QTest::newRow("Berlin, autumn") << QByteArray("Europe/Berlin") << "2025-10-25T18:00:00Z";
+        QTest::newRow("Lord Howe, half an hour") << QByteArray("Australia/Lord_Howe") << "2025-04-04T10:00:00Z";
+        QTest::newRow("Sao Paulo, change at midnight") << QByteArray("America/Sao_Paulo") << "2018-11-03T20:00:00Z";
+        QTest::newRow("Apia, a day left out") << QByteArray("Pacific/Apia") << "2011-12-29T00:00:00Z";
+    }
+    void separatorsFollowClockChanges() {
+        // Messages every 17 minutes for three days around a change of the clock: each one sits
+        // under the separator of its own local day.
+        QFETCH(QByteArray, tz);
+        QFETCH(QString, start);
+        qputenv("TZ", tz);
+        tzset();
+        const QDateTime from = QDateTime::fromString(start, Qt::ISODate);
+        MessageListInput in;
+        for (int i = 0; i < 3 * 24 * 60 / 17; ++i) {
+            const QString at = i % 3 == 0 ? from.addSecs(i * 17 * 60).toUTC().toString(Qt::ISODate)
+                                          : from.addSecs(i * 17 * 60 + 9 * 3600).toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            in.messages.append(msg(i + 1, 2, at));
+        }
+        const QList<MessageListRow> rows = assembleRows(in);
+        QStringList wrong;
+        QString day;
+        for (const MessageListRow& r : rows) {
+            if (r.kind == MessageListRow::Kind::Day) day = r.key.mid(4);
+            if (r.kind != MessageListRow::Kind::Message) continue;
+            const QString expected = parseTs(QJsonValue(r.message.createdAt()))->toLocalTime().date().toString(Qt::ISODate);
+            if (day != expected) wrong << r.message.createdAt() + QStringLiteral(" under ") + day;
+        }
+        qputenv("TZ", "UTC");
+        tzset();
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
     }
 
     void separatorsFollowTheReadersDay() {

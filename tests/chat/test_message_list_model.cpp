@@ -43,6 +43,27 @@ struct Spies {
 class ModelTest : public QObject {
     Q_OBJECT
 private slots:
+    void openingIsOneInsertion() {
+        MessageListModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        Spies spy(model);
+        const QList<Message> list = longConversation(300);
+        model.setMessages(list);
+        QCOMPARE(spy.inserted.size(), 1);
+        QCOMPARE(spy.inserted.first().at(1).toInt(), 0);
+        QCOMPARE(spy.inserted.first().at(2).toInt(), model.rowCount() - 1);
+        QCOMPARE(spy.reset.size() + spy.removed.size() + spy.changed.size(), 0);
+        QCOMPARE(keysOf(model.rows()), keysOf(assembleRows(model.input())));
+        // the same when a loading row stands there already
+        MessageListModel loading;
+        loading.setLoadingOlder(true);
+        Spies spy2(loading);
+        loading.setMessages(list);
+        QCOMPARE(spy2.inserted.size(), 1);
+        QCOMPARE(spy2.inserted.first().at(1).toInt(), 1);
+        QCOMPARE(keysOf(loading.rows()), keysOf(assembleRows(loading.input())));
+    }
+
     void appendInsertsAtTheBottom() {
         MessageListModel model;
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);

@@ -67,6 +67,15 @@ QList<HomeConversationRow> rowsFor(const QList<qint64>& ids) {
     return rows;
 }
 
+// The row signals of a model, recorded.
+struct Spies {
+    explicit Spies(QAbstractItemModel& m)
+        : inserted(&m, &QAbstractItemModel::rowsInserted), removed(&m, &QAbstractItemModel::rowsRemoved),
+          changed(&m, &QAbstractItemModel::dataChanged), reset(&m, &QAbstractItemModel::modelReset),
+          moved(&m, &QAbstractItemModel::rowsMoved), layout(&m, &QAbstractItemModel::layoutChanged) {}
+    QSignalSpy inserted, removed, changed, reset, moved, layout;
+};
+
 // Reports a choice of the pane's first filter group as the panel does (the callback is copied
 // first: the owner replaces the groups while it runs).
 void choose(HomeListPane& pane, const QString& value) {
@@ -108,6 +117,9 @@ private slots:
         QTest::newRow("to empty") << QList<qint64>{1, 2} << QList<qint64>{};
         QTest::newRow("from empty") << QList<qint64>{} << QList<qint64>{7, 8};
         QTest::newRow("repeated id keeps its first row") << QList<qint64>{1} << QList<qint64>{2, 1, 2};
+        QTest::newRow("repeated id, as many rows as before") << QList<qint64>{1, 2, 3} << QList<qint64>{2, 1, 2};
+        QTest::newRow("one goes to the bottom") << QList<qint64>{1, 2, 3, 4, 5} << QList<qint64>{1, 3, 4, 5, 2};
+        QTest::newRow("two swap") << QList<qint64>{1, 2, 3, 4} << QList<qint64>{1, 3, 2, 4};
     }
     void diffsNeverReset() {
         QFETCH(QList<qint64>, from);
@@ -163,6 +175,39 @@ private slots:
         model.setRows(rowsFor(ids));
         QCOMPARE(model.ids(), ids);
         QVERIFY(moves.count() <= 4);
+    }
+
+    void aNewMessageIsOneMoveAndOneChange_data() {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::newRow("far down to the top") << 3000 << 0;
+        QTest::newRow("below the pinned rows") << 2500 << 4;
+        QTest::newRow("the last to the top") << 4999 << 0;
+        QTest::newRow("down, as when unpinned") << 3 << 4000;
+    }
+    void aNewMessageIsOneMoveAndOneChange() {
+        // A new message brings one conversation to another place with a new preview: one row
+        // move and one change, nothing inserted, removed or reset.
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QList<qint64> ids;
+        for (qint64 i = 1; i <= 5000; ++i) ids.append(i);
+        HomeConversationModel model;
+        QList<HomeConversationRow> rows = rowsFor(ids);
+        model.setRows(rows);
+        Spies spy(model);
+        HomeConversationRow moved = rows.takeAt(from);
+        moved.conversation = moved.conversation.copyWith({.lastMessagePreview = QStringLiteral("new"), .unreadCount = 1});
+        rows.insert(to, moved);
+        const QPersistentModelIndex watched = model.index(from);
+        model.setRows(rows);
+        QCOMPARE(spy.moved.count(), 1);
+        QCOMPARE(spy.inserted.count() + spy.removed.count() + spy.reset.count() + spy.layout.count(), 0);
+        QCOMPARE(spy.changed.count(), 1);
+        QCOMPARE(spy.changed.first().at(0).value<QModelIndex>().row(), to);
+        QCOMPARE(spy.changed.first().at(1).value<QModelIndex>().row(), to);
+        QCOMPARE(watched.row(), to);
+        QVERIFY(model.rows() == rows);
     }
 
     void changedRowsOnlyReportChanges() {

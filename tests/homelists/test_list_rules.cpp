@@ -4,6 +4,7 @@
 #include "screens/home/lists/home_list_rules.h"
 #include "support/test_registry.h"
 
+#include <QtCore/QRandomGenerator>
 #include <QtTest/QtTest>
 
 using namespace quilta;
@@ -82,6 +83,40 @@ private slots:
         const ChatsListResult r = buildChatsList(in);
         QCOMPARE(r.ids(), expected);
         QVERIFY(r.queue.isEmpty());
+    }
+
+    void chatsOrderEqualsAFullSortOfAnyInput() {
+        // The order is checked part by part and sorted only where the input is out of time
+        // order: any input, with ties, pins and memos, comes out as a full stable sort puts it.
+        QRandomGenerator rng(93);
+        for (int round = 0; round < 200; ++round) {
+            QList<Conversation> list;
+            const int n = int(rng.bounded(1, 40));
+            QSet<qint64> pinned;
+            for (int i = 0; i < n; ++i) {
+                // few distinct times, so that ties are common; runs in time order more often than not
+                const int minute = round % 2 ? int(rng.bounded(8)) : n - i + int(rng.bounded(3));
+                const QString at = QStringLiteral("2026-03-01 10:%1:00").arg(minute, 2, 10, QLatin1Char('0'));
+                const qint64 id = 10 + i;
+                list.append(rng.bounded(12) == 0 ? selfMemo(id, at)
+                            : rng.bounded(5) == 0 ? groupChat(id, QStringLiteral("G%1").arg(id), at)
+                                                  : directChat(id, QStringLiteral("P%1").arg(id), at));
+                if (rng.bounded(4) == 0) pinned.insert(id);
+            }
+            QList<Conversation> expected = list;
+            std::stable_sort(expected.begin(), expected.end(), [&pinned](const Conversation& a, const Conversation& b) {
+                if (a.isSelf() != b.isSelf()) return a.isSelf();
+                const bool pa = pinned.contains(a.id()), pb = pinned.contains(b.id());
+                if (pa != pb) return pa;
+                return a.lastMessageAt() > b.lastMessageAt();
+            });
+            QList<qint64> expectedIds;
+            for (const Conversation& c : expected) expectedIds.append(c.id());
+            ChatsListInput in;
+            in.conversations = list;
+            in.pinnedIds = pinned;
+            QCOMPARE(buildChatsList(in).ids(), expectedIds);
+        }
     }
 
     void siteStageQueueAndCounts_data() {

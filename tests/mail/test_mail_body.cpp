@@ -1,7 +1,10 @@
 // Hostile mail: the sanitiser's output invariants over a table of attacks, and the same mails
 // loaded in the real body view offscreen against a loopback "tracker" that counts connections:
-// none before "Show images", only image requests after it. Also the height clamp, the link
-// routing and the plain-only cases.
+// none before "Show images", only image requests after it, both as the first document of a view
+// and put in place into a view that already shows a harmless mail. Also the in-place body swap
+// and when it falls back to loading a document, the script string literal, the height clamp,
+// the link routing and the plain-only cases.
+#include "mail/core/theme.h"
 #include "mail/l10n/l.h"
 #include "mail/widgets/mail_body_view.h"
 #include "mail/widgets/mail_html_sanitizer.h"
@@ -9,6 +12,9 @@
 #include "support/wait_until.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QRandomGenerator>
 #include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
 #include <QtTest/QtTest>
@@ -21,7 +27,10 @@
 #include <QtWebEngineCore/QWebEngineScript>
 #include <QtWebEngineWidgets/QWebEngineView>
 
+#include <algorithm>
+#include <cmath>
 #include <csignal>
+#include <iterator>
 
 using namespace lettra;
 using namespace quilta::test;
@@ -94,6 +103,9 @@ const QList<HostileCase>& hostileCases() {
         {"css expression", "<p style=\"width:expression(fetch('http://T/js/w'))\">x</p>", false, false},
         {"table background", "<table background=\"http://T/img/x.png\"><tr><td>x</td></tr></table>", true, true},
         {"local file", "<img src=\"file:///etc/hostname\"><img src=\"hostname\"><div style=\"background:url(/etc/hostname)\">x</div>", false, false},
+        // Text that would end the string literal a body is handed to the live document in.
+        {"string breakout", "<p>a\");document.title='owned';new Image().src='http://T/js/x';(\"</p><p>\\\");document.title='owned2';//</p>"
+                            "<p>\xe2\x80\xa8\");document.title='owned3';//\xe2\x80\xa9</p><p title=\"\\u0022);x(\">q</p>", false, false},
     };
     return cases;
 }
@@ -152,6 +164,51 @@ QVariant bodyEval(MailBodyView& view, const QString& js) {
     });
     waitUntil([&done] { return done; }, 10000);
     return out;
+}
+
+// Where the string literal that starts at `lit`'s first character ends (-1: it never does).
+qsizetype bodyLiteralEnd(const QString& lit) {
+    if (!lit.startsWith(QLatin1Char('"'))) return -1;
+    for (qsizetype i = 1; i < lit.size(); ++i) {
+        if (lit.at(i) == QLatin1Char('\\')) ++i;
+        else if (lit.at(i) == QLatin1Char('"')) return i;
+    }
+    return -1;
+}
+
+// What a script literal may never hold raw: control characters, line terminators, a surrogate
+// without its pair. Empty when it holds none.
+QString bodyLiteralFault(const QString& lit) {
+    for (qsizetype i = 0; i < lit.size(); ++i) {
+        const char16_t c = lit.at(i).unicode();
+        if (c < 0x20 || c == 0x7f || c == 0x2028 || c == 0x2029) return QStringLiteral("raw character %1 at %2").arg(int(c)).arg(i);
+        if (QChar::isHighSurrogate(c)) {
+            if (i + 1 >= lit.size() || !lit.at(i + 1).isLowSurrogate()) return QStringLiteral("unpaired surrogate at %1").arg(i);
+            ++i;
+        } else if (QChar::isLowSurrogate(c)) {
+            return QStringLiteral("unpaired surrogate at %1").arg(i);
+        }
+    }
+    return {};
+}
+
+bool bodyHasLoneSurrogate(const QString& s) {
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s.at(i).isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) ++i;
+        else if (s.at(i).isSurrogate()) return true;
+    }
+    return false;
+}
+
+// The string a literal stands for, read as JSON.
+QString bodyLiteralValue(const QString& lit, bool* ok) {
+    QJsonParseError error{};
+    QByteArray json = lit.toUtf8();
+    json.prepend('[');
+    json.append(']');
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
+    *ok = error.error == QJsonParseError::NoError && doc.isArray() && doc.array().size() == 1 && doc.array().at(0).isString();
+    return *ok ? doc.array().at(0).toString() : QString();
 }
 
 }  // namespace
@@ -246,19 +303,35 @@ private slots:
     }
     void cleanup() { MailBodyView::setExternalOpener({}); opened.clear(); }
 
+    // Each hostile mail as the first document of a view ("cold"), and put into a view that
+    // already shows a harmless mail ("warm": the body replaces the live document's in place).
     void nothingLoadsUntilShown_data() {
         QTest::addColumn<int>("index");
-        for (int i = 0; i < hostileCases().size(); ++i) QTest::newRow(hostileCases().at(i).name) << i;
+        QTest::addColumn<bool>("warm");
+        for (int i = 0; i < hostileCases().size(); ++i) {
+            QTest::newRow(hostileCases().at(i).name) << i << false;
+            const QString warmTag = QString::fromLatin1(hostileCases().at(i).name) + QStringLiteral(" warm");
+            QTest::newRow(qPrintable(warmTag)) << i << true;
+        }
     }
     void nothingLoadsUntilShown() {
         QFETCH(int, index);
+        QFETCH(bool, warm);
         const HostileCase& c = hostileCases().at(index);
         BodyTracker tracker;
         const QString html = bodyHostile(c, tracker.host());
-        MailBodyView view(html, QStringLiteral("plain"), {});
+        MailBodyView view(warm ? QStringLiteral("<p>Harmless first mail</p><p>See you <b>soon</b>.</p>") : html, QStringLiteral("plain"), {});
         view.resize(640, 480);
         view.show();
         QVERIFY(waitUntil([&view] { return view.isReady(); }, 10000));
+        if (warm) {
+            QVERIFY(waitUntil([&view] { return bodyEval(view, QStringLiteral("document.readyState")).toString() == QStringLiteral("complete"); }, 10000));
+            view.setBody(html, QStringLiteral("plain"));
+            QVERIFY(waitUntil([&view] { return view.isReady(); }, 10000));
+            QCOMPARE(view.swaps(), 1);
+            QCOMPARE(view.loads(), 1);
+            QVERIFY(!bodyPageText(view).contains(QStringLiteral("Harmless")));
+        }
         QTest::qWait(250);
         QCOMPARE(tracker.connections, 0);
         QCOMPARE(view.remoteBarShown(), c.remote);
@@ -272,8 +345,12 @@ private slots:
         bodyEval(view, QStringLiteral("document.title")).toString().toDouble(&numeric);
         QVERIFY(numeric);
 
+        QVERIFY(!bodyEval(view, QStringLiteral("document.title")).toString().contains(QStringLiteral("owned")));
+
         view.allowRemote();
         QVERIFY(!view.remoteBarShown());
+        // Images come only through a new document, whose requests all pass the filter afresh.
+        QVERIFY(waitUntil([&view] { return view.isReady() && view.loads() == 2; }, 10000));
         if (c.imagesAfter) {
             QVERIFY(waitUntil([&tracker] { return tracker.connections > 0; }, 10000));
         } else {
@@ -460,15 +537,17 @@ private slots:
         view.show();
         QVERIFY(waitUntil([&view] { return view.isReady(); }, 10000));
         QCOMPARE(view.loads(), 1);
+        // The pictures came after the body: the body is put into the shown document again.
         view.setInlineParts({MailBodyPart{QStringLiteral("logo@x"), QByteArrayLiteral("image/png"), png}});
-        QVERIFY(waitUntil([&view] { return view.isReady() && view.loads() == 2; }, 10000));
+        QVERIFY(waitUntil([&view] { return view.isReady() && view.swaps() == 1; }, 10000));
+        QCOMPARE(view.loads(), 1);
         QVERIFY(waitUntil([&view] { return bodyEval(view, QStringLiteral("document.images[0].naturalWidth")).toInt() == 8; }, 10000));
         QVERIFY(bodyEval(view, QStringLiteral("document.images[0].src")).toString().startsWith(QStringLiteral("lettra-body:/part/")));
         QCOMPARE(bodyEval(view, QStringLiteral("document.images[1].naturalWidth")).toInt(), 0);
         // The same parts again change nothing.
         view.setInlineParts({MailBodyPart{QStringLiteral("logo@x"), QByteArrayLiteral("image/png"), png}});
         QTest::qWait(100);
-        QCOMPARE(view.loads(), 2);
+        QCOMPARE(view.loads() + view.swaps(), 2);
     }
 
     // The wheel and the scrolling keys over the body scroll the reader around it.
@@ -566,6 +645,233 @@ private slots:
         QVERIFY(waitUntil([&view] { return bodyEval(view, QStringLiteral("document.getElementById('mgw').style.transform")).toString().startsWith(QStringLiteral("scale(")); }, 10000));
         // The empty edges were trimmed: only the table is left in the wrapper.
         QCOMPARE(bodyEval(view, QStringLiteral("document.getElementById('mgw').children.length")).toInt(), 1);
+    }
+
+    // A view showing a loaded document takes the next body in place: no new document, the empty
+    // edges trimmed, the fit, the height and the scroll position starting afresh.
+    void swapsInPlace_data() {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("scaled");
+        QTest::addColumn<int>("children");
+        QString tall;
+        for (int i = 0; i < 800; ++i) tall += QStringLiteral("<p>line %1</p>").arg(i);
+        const QString wide = QStringLiteral("<p></p><table width=\"1200\"><tr><td>wide</td></tr></table><div><br></div>");
+        QTest::newRow("text after a wide table") << wide << "<p></p><p>Second mail</p><div><br></div>" << "Second mail" << false << 1;
+        QTest::newRow("wide table after text") << "<p>First</p>" << wide << "wide" << true << 1;
+        QTest::newRow("short after a tall mail scrolled down") << tall << "<p>short</p>" << "short" << false << 1;
+        QTest::newRow("line breaks kept") << "<p>First</p>" << "Hello!<br><br>Invitation: Team sync<br>When: Thursday 10:00"
+                                          << "Hello!\n\nInvitation: Team sync\nWhen: Thursday 10:00" << false << 3;
+    }
+    void swapsInPlace() {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(QString, text);
+        QFETCH(bool, scaled);
+        QFETCH(int, children);
+        MailBodyView view(first, {}, {});
+        view.resize(500, 400);
+        view.show();
+        QVERIFY(waitUntil([&view] { return view.isReady(); }, 10000));
+        QVERIFY(waitUntil([&view] { return bodyEval(view, QStringLiteral("document.readyState")).toString() == QStringLiteral("complete"); }, 10000));
+        if (first.size() > 5000) {
+            // Taller than the engine draws: the document scrolls itself; it is scrolled down.
+            QVERIFY(waitUntil([&view] { return view.scrollsItself(); }, 10000));
+            QVERIFY(waitUntil([&view] { return bodyEval(view, QStringLiteral("window.scrollTo(0, 4000); document.documentElement.scrollTop")).toInt() > 0; }, 10000));
+        }
+        const QUrl url = view.documentUrl();
+        view.setBody(second, {});
+        QVERIFY(!view.isReady());
+        QVERIFY(waitUntil([&view] { return view.isReady(); }, 10000));
+        QCOMPARE(view.loads(), 1);
+        QCOMPARE(view.swaps(), 1);
+        QCOMPARE(view.webView()->page()->url(), url);
+        QCOMPARE(view.loadedDocument(), MailBodyView::wrapDocument(view.sanitized().html));
+        QCOMPARE(bodyEval(view, QStringLiteral("document.getElementById('mgw').innerText")).toString().trimmed(), text);
+        QCOMPARE(bodyEval(view, QStringLiteral("document.getElementById('mgw').children.length")).toInt(), children);
+        QCOMPARE(bodyEval(view, QStringLiteral("document.getElementById('mgw').style.transform")).toString().startsWith(QStringLiteral("scale(")), scaled);
+        QCOMPARE(bodyEval(view, QStringLiteral("document.documentElement.scrollTop + document.body.scrollTop")).toInt(), 0);
+        QVERIFY(!view.scrollsItself());
+        QCOMPARE(bodyEval(view, QStringLiteral("document.documentElement.style.overflow")).toString(), QString());
+        // The height given to the view is the new body's.
+        const double fitted = bodyEval(view, QStringLiteral("parseFloat(document.body.style.height)")).toDouble();
+        QVERIFY2(std::abs(view.bodyHeight() - std::clamp(fitted, double(MailBodyView::kMinHeight), double(MailBodyView::kMaxHeight))) < 2,
+                 qPrintable(QStringLiteral("%1 / %2").arg(view.bodyHeight()).arg(fitted)));
+        QCOMPARE(view.webView()->height(), int(std::ceil(view.bodyHeight())));
+    }
+
+    // The pictures of a body put in place are listened to: the height follows them as they load.
+    void swappedPicturesRefit() {
+        QImage img(8, 900, QImage::Format_RGB32);
+        img.fill(Qt::darkGreen);
+        QByteArray png;
+        QBuffer buf(&png);
+        buf.open(QIODevice::WriteOnly);
+        img.save(&buf, "PNG");
+        MailBodyView view(QStringLiteral("<p>first</p>"), {}, {});
+        view.resize(400, 300);
+        view.show();
+        QVERIFY(waitUntil([&view] { return view.isReady(); }, 10000));
+        QVERIFY(waitUntil([&view] { return bodyEval(view, QStringLiteral("document.readyState")).toString() == QStringLiteral("complete"); }, 10000));
+        QVERIFY(view.bodyHeight() < 200);
+        view.setBody(QStringLiteral("<p>Logo</p><img src=\"cid:tall@x\"><p>after</p>"), {});
+        view.setInlineParts({MailBodyPart{QStringLiteral("tall@x"), QByteArrayLiteral("image/png"), png}});
+        QVERIFY(waitUntil([&view] { return view.isReady(); }, 10000));
+        QCOMPARE(view.swaps(), 1);
+        QCOMPARE(view.loads(), 1);
+        QVERIFY(waitUntil([&view] { return view.bodyHeight() > 900; }, 10000));
+    }
+
+    // When the body goes in as a new document instead: another theme (the colours are in the
+    // document's head), "Show images" (every picture request passes the filter afresh) and the
+    // body after it, a render process that died, and a live document that did not answer.
+    void fallsBackToLoading_data() {
+        QTest::addColumn<QString>("step");
+        QTest::newRow("theme") << "theme";
+        QTest::newRow("show images, then another body") << "images";
+        QTest::newRow("swap not answered") << "refused";
+        QTest::newRow("render process died") << "crash";
+        QTest::newRow("plain mail between") << "plain";
+    }
+    void fallsBackToLoading() {
+        QFETCH(QString, step);
+        struct ThemeBack {
+            LettraTheme theme = lettraTheme();
+            ~ThemeBack() { lettraThemeState().set(theme); }
+        } themeBack;
+        MailBodyView view(QStringLiteral("<p>first mail</p>"), QStringLiteral("first words"), {});
+        view.resize(400, 300);
+        view.show();
+        QVERIFY(waitUntil([&view] { return view.isReady(); }, 10000));
+        QVERIFY(waitUntil([&view] { return bodyEval(view, QStringLiteral("document.readyState")).toString() == QStringLiteral("complete"); }, 10000));
+        QCOMPARE(view.loads(), 1);
+        const QString second = QStringLiteral("<p>second mail</p>");
+        int loads = 1, swaps = 0;
+        if (step == QLatin1String("theme")) {
+            lettraThemeState().set(buildLettraTheme(embeddedBrand(), !lettraTheme().tokens.dark));
+            QVERIFY(waitUntil([&view] { return view.isReady() && view.loads() == 2; }, 10000));
+            QVERIFY(view.loadedDocument().startsWith(MailBodyView::wrapHead()));
+            QVERIFY(bodyPageText(view).contains(QStringLiteral("first mail")));
+            // In the new colours the next body goes in place again.
+            loads = 2;
+            swaps = 1;
+        } else if (step == QLatin1String("images")) {
+            view.allowRemote();
+            QVERIFY(waitUntil([&view] { return view.isReady() && view.loads() == 2; }, 10000));
+            QCOMPARE(view.swaps(), 0);
+            // The next body holds images back again: a new document, not the one that showed them.
+            loads = 3;
+        } else if (step == QLatin1String("refused")) {
+            QVERIFY(bodyEval(view, QStringLiteral("delete window.__kswap; typeof window.__kswap === 'undefined'")).toBool());
+            loads = 2;
+            swaps = 1;
+        } else if (step == QLatin1String("crash")) {
+            const qint64 pid = view.webView()->page()->renderProcessPid();
+            if (pid <= 0 || pid == QCoreApplication::applicationPid()) QSKIP("the page renders in this process");
+            ::kill(pid_t(pid), SIGKILL);
+            QVERIFY(waitUntil([&view] { return view.crashed(); }, 10000));
+            loads = 2;
+        } else if (step == QLatin1String("plain")) {
+            view.setBody(QString(), QStringLiteral("just words"));
+            QVERIFY(view.isReady());
+            QVERIFY(!view.webView()->isVisibleTo(&view));
+            swaps = 1;
+        }
+        view.setBody(second, QStringLiteral("second words"));
+        QVERIFY(waitUntil([&view] { return view.isReady(); }, 10000));
+        QCOMPARE(view.loads(), loads);
+        QCOMPARE(view.swaps(), swaps);
+        QVERIFY(!view.crashed());
+        QVERIFY(view.webView()->isVisibleTo(&view));
+        QVERIFY(!view.remoteAllowed());
+        const QString shown = bodyPageText(view);
+        QVERIFY2(shown.contains(QStringLiteral("second mail")) && !shown.contains(QStringLiteral("first mail")), qPrintable(shown));
+        // A document loaded this way takes the body after it in place.
+        view.setBody(QStringLiteral("<p>third mail</p>"), {});
+        QVERIFY(waitUntil([&view] { return view.isReady(); }, 10000));
+        QCOMPARE(view.loads(), loads);
+        QCOMPARE(view.swaps(), swaps + 1);
+        QVERIFY(bodyPageText(view).contains(QStringLiteral("third mail")));
+    }
+
+    // The cleaned body is handed to the live document as one string literal, whatever it holds.
+    void scriptStringLiteral_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("quotes") << QStringLiteral("a\"b'c`d");
+        QTest::newRow("backslashes") << QStringLiteral("\\\\\" \\u0022 \\");
+        QTest::newRow("ends the call") << QStringLiteral("\");document.title='owned';(\"");
+        QTest::newRow("line terminators") << (QStringLiteral("a") + QChar(0x2028) + QStringLiteral("b") + QChar(0x2029) + QStringLiteral("c\nd\re\tf"));
+        QTest::newRow("control characters") << (QString(QChar(0)) + QChar(1) + QChar(0x1f) + QChar(0x7f) + QStringLiteral("x"));
+        QTest::newRow("script end") << QStringLiteral("</script><script>x()</script><!--");
+        QTest::newRow("emoji and CJK") << QStringLiteral("\U0001F600 \u4e2d\u6587 \u00e9");
+    }
+    void scriptStringLiteral() {
+        QFETCH(QString, text);
+        const QString lit = MailBodyView::jsString(text);
+        QCOMPARE(bodyLiteralEnd(lit), lit.size() - 1);
+        QCOMPARE(bodyLiteralFault(lit), QString());
+        bool ok = false;
+        QCOMPARE(bodyLiteralValue(lit, &ok), text);
+        QVERIFY(ok);
+        const QString call = MailBodyView::swapCall(text);
+        QVERIFY(call.startsWith(QStringLiteral("window.__kswap?window.__kswap(\"")));
+        QVERIFY(call.endsWith(QStringLiteral("\"):-1")));
+    }
+
+    // Random strings of the characters that matter, unpaired surrogates among them.
+    void scriptStringLiteralFuzz() {
+        static const char16_t alphabet[] = {u'"',   u'\\', u'\'', u'\n', u'\r', u'\t', 0,      1,      0x1f,   0x7f,  0x2028,
+                                            0x2029, 0xd83d, 0xde00, u'<', u'/',  u'a',  u'u', u'0', 0xe9, 0x4e2d, u' '};
+        QRandomGenerator rng(91);
+        for (int round = 0; round < 3000; ++round) {
+            QString s;
+            const int length = int(rng.bounded(48));
+            for (int i = 0; i < length; ++i) s += QChar(alphabet[rng.bounded(int(std::size(alphabet)))]);
+            const QString lit = MailBodyView::jsString(s);
+            QCOMPARE(bodyLiteralEnd(lit), lit.size() - 1);
+            QCOMPARE(bodyLiteralFault(lit), QString());
+            if (bodyHasLoneSurrogate(s)) continue;
+            bool ok = false;
+            QCOMPARE(bodyLiteralValue(lit, &ok), s);
+            QVERIFY(ok);
+        }
+    }
+
+    // Random mixes of the hostile mails and of text that would end the literal, put one after
+    // another into the same view: nothing remote is asked for and nothing of the mail runs.
+    void hostileSwapsFuzz() {
+        BodyTracker tracker;
+        MailBodyView view(QStringLiteral("<p>start</p>"), {}, {});
+        view.resize(500, 400);
+        view.show();
+        QVERIFY(waitUntil([&view] { return view.isReady(); }, 10000));
+        QVERIFY(waitUntil([&view] { return bodyEval(view, QStringLiteral("document.readyState")).toString() == QStringLiteral("complete"); }, 10000));
+        const QStringList endings{QStringLiteral("\");document.title='owned';(\""),
+                                  QStringLiteral("\\\\\");document.title='owned';//"),
+                                  QString(QChar(0x2028)) + QStringLiteral("\");document.title='owned';//"),
+                                  QString(QChar(0xd800)) + QStringLiteral("\");document.title='owned';//"),
+                                  QStringLiteral("<p>words</p>"), QStringLiteral("<br>"), QStringLiteral("</div></body></html>"),
+                                  QStringLiteral("<!--"), QStringLiteral("<div id=\"mgw\">")};
+        QRandomGenerator rng(9191);
+        for (int round = 0; round < 12; ++round) {
+            QString html = QStringLiteral("<p>round %1</p>").arg(round);
+            const int parts = 2 + int(rng.bounded(5));
+            for (int i = 0; i < parts; ++i)
+                html += rng.bounded(2) ? bodyHostile(hostileCases().at(int(rng.bounded(int(hostileCases().size())))), tracker.host())
+                                       : endings.at(int(rng.bounded(int(endings.size()))));
+            view.setBody(html, {});
+            QVERIFY(waitUntil([&view] { return view.isReady(); }, 10000));
+            QCOMPARE(view.loads(), 1);
+            QCOMPARE(view.swaps(), round + 1);
+            QCOMPARE(bodyEval(view, QStringLiteral("document.querySelectorAll('script,iframe,object,embed,form,input,button,meta[http-equiv=refresh],link,base,svg,video').length")).toInt(), 0);
+            bool numeric = false;
+            bodyEval(view, QStringLiteral("document.title")).toString().toDouble(&numeric);
+            QVERIFY2(numeric, qPrintable(html));
+        }
+        QTest::qWait(250);
+        QCOMPARE(tracker.connections, 0);
     }
 
 private:

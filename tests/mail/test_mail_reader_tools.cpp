@@ -2,6 +2,7 @@
 // its file name, printing to PDF, the share-link dialog, the AI menu, panel and automatic
 // translation switch; pictures of the share dialog and the AI panel.
 #include "core/text/app_lang.h"
+#include "mail/core/inline_pictures.h"
 #include "mail/core/util.h"
 #include "mail/l10n/l.h"
 #include "mail/widgets/common.h"
@@ -419,6 +420,58 @@ private slots:
         s.inlineParts(*s.msg());
         QTest::qWait(50);
         QCOMPARE(s.inlineFetches(), 2);
+    }
+
+    // The mail core's fetch on its own: a part announced above the limit is never asked for, and
+    // once the asker is gone (`wanted` says no) the fetch ends after the request in flight.
+    void inlinePicturesStopAndLimit() {
+        MailHomeEnv env;
+        env.loadMailbox(MailHomeEnv::inboxRows(1));
+        env.start();
+        QImage img(4, 4, QImage::Format_RGB32);
+        img.fill(Qt::blue);
+        QByteArray png;
+        QBuffer buf(&png);
+        buf.open(QIODevice::WriteOnly);
+        img.save(&buf, "PNG");
+        env.backend.attachmentBytes.insert(QStringLiteral("9|2"), png);
+        env.backend.attachmentBytes.insert(QStringLiteral("9|3"), png);
+        MailMessage m;
+        m.uid = 9;
+        m.folder = QStringLiteral("INBOX");
+        m.html = QStringLiteral("<img src=\"cid:a@x\"><img src=\"cid:huge@x\"><img src=\"cid:b@x\">");
+        const auto part = [](const char* number, const char* cid, qint64 size) {
+            MailAttachment a;
+            a.part = QString::fromLatin1(number);
+            a.contentId = QString::fromLatin1(cid);
+            a.size = size;
+            return a;
+        };
+        m.attachments = {part("2", "a@x", 100), part("4", "huge@x", InlinePictures::kMaxBytes + 1), part("3", "b@x", 100)};
+        QVERIFY(InlinePictures::named(m));
+
+        const std::function<bool()> always;
+        const InlineFetch all = runTask(InlinePictures::fetch(env.state(), m, QStringLiteral("INBOX"), always));
+        QVERIFY(!all.stopped);
+        QCOMPARE(all.requests, 2);
+        QCOMPARE(all.parts.size(), 2);
+        QCOMPARE(all.parts.at(1).contentId, QStringLiteral("b@x"));
+
+        const int before = int(env.mailCalls(QStringLiteral("attachment/9")).size());
+        const std::function<bool()> gone = [] { return false; };
+        const InlineFetch stopped = runTask(InlinePictures::fetch(env.state(), m, QStringLiteral("INBOX"), gone));
+        QVERIFY(stopped.stopped);
+        QCOMPARE(stopped.requests, 1);
+        QVERIFY(stopped.parts.isEmpty());
+        QCOMPARE(int(env.mailCalls(QStringLiteral("attachment/9")).size()), before + 1);
+
+        // No "cid:" source, or no part with a content id: nothing to fetch.
+        MailMessage plain = m;
+        plain.html = QStringLiteral("<p>no pictures</p>");
+        QVERIFY(!InlinePictures::named(plain));
+        MailMessage unnamed = m;
+        for (MailAttachment& a : unnamed.attachments) a.contentId.clear();
+        QVERIFY(!InlinePictures::named(unnamed));
     }
 
     // The switch: saved as {"ai": {"autoTranslate": true}}, the user re-read, a toast, and the

@@ -101,7 +101,7 @@ private slots:
         env.dorvex().once(kTickets, Reply::json(QJsonObject{{"items", QJsonArray{}}}).after(300));
         ModuleListController c(ModuleKind::tickets);
         int notes = 0;
-        connect(&c, &SafeNotifier::updated, &c, [&] { ++notes; });
+        connect(&c, &PagedListState::changed, &c, [&] { ++notes; });
         c.open(QStringLiteral("open"));
         const int before = notes;
         c.dispose();

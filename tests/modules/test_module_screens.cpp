@@ -11,6 +11,7 @@
 #include "screens/modules/zoomable_image.h"
 #include "screens/home/home_pages.h"
 #include "support/test_registry.h"
+#include "widgets/escape_layers.h"
 #include "widgets/app_bar.h"
 #include "widgets/business/module_widgets.h"
 #include "widgets/controls.h"
@@ -183,6 +184,25 @@ private slots:
         QVERIFY(!tickets.newQuoteButton());
     }
 
+    // A tall window: twenty one-line rows leave the page unfilled, so the next page comes at
+    // once without the button, and only that one (forty rows fill it).
+    void tallWindowLoadsTheNextPageAtOnce() {
+        ModulesTestEnv env;
+        QJsonArray many;
+        for (int i = 1; i <= 57; ++i) many.append(QJsonObject{{"id", i}, {"title", QStringLiteral("Ticket %1").arg(i)}});
+        env.modules.records[QStringLiteral("tickets")] = many;
+        env.window->resize(1400, 1600);
+        auto* page = shown(env, new ModuleListScreen(QStringLiteral("screen:tickets"), QString()));
+        QVERIFY(waitUntil([&] { return page->footerText() == QLatin1String("40 of 57"); }, 5000));
+        QCOMPARE(env.dorvex().requestCount(kTicketList), 2);
+        QCOMPARE(env.dorvex().requests(kTicketList).last().queryValue(QStringLiteral("page")), QStringLiteral("2"));
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        QCOMPARE(env.dorvex().requestCount(kTicketList), 2);
+        QVERIFY(!page->controller()->loadingMore());
+        QVERIFY(page->loadMoreButton());
+        saveRender(env.window.get(), QStringLiteral("module_list_tall"));
+    }
+
     void searchWaitsForTheLastKeystroke() {
         ModulesTestEnv env;
         auto* page = shown(env, new ModuleListScreen(QStringLiteral("tickets"), QString()));
@@ -205,6 +225,25 @@ private slots:
         QVERIFY(waitUntil([&] { return env.dorvex().requestCount(kTicketList) == 4; }, 3000));
         QTest::qWait(600);
         QCOMPARE(env.dorvex().requestCount(kTicketList), 4);
+    }
+
+    // Escape closes an open search row first, emptying it and showing the whole list again;
+    // with the row closed Escape is not the list's.
+    void escapeClosesTheSearchFirst() {
+        ModulesTestEnv env;
+        auto* page = shown(env, new ModuleListScreen(QStringLiteral("tickets"), QString()));
+        QVERIFY(waitUntil([&] { return page->controller()->loaded(); }, 5000));
+        page->toggleSearch();
+        QTest::keyClicks(page->searchField(), QStringLiteral("press"));
+        QTest::keyClick(page->searchField(), Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return env.dorvex().requestCount(kTicketList) == 2 && !page->controller()->loading(); }, 5000));
+        QVERIFY(EscapeLayers::dispatch(env.window.get()));
+        QVERIFY(!page->searchOpen());
+        QCOMPARE(page->controller()->query(), QString());
+        QVERIFY(page->searchField()->text().isEmpty());
+        QVERIFY(waitUntil([&] { return env.dorvex().requestCount(kTicketList) == 3 && !page->controller()->loading(); }, 5000));
+        QCOMPARE(env.dorvex().requests(kTicketList).last().queryValue(QStringLiteral("q")), QString());
+        QVERIFY(!EscapeLayers::dispatch(env.window.get()));
     }
 
     void reportActionsFollowTheStatus_data() {

@@ -1,7 +1,7 @@
 #pragma once
 // A simulation of the demo office with its live work layer: an echoing text look-up, recorded
 // feed lines, confetti and sales, and a wall clock that follows the scene.
-#include "office/live/office_v3.h"
+#include "office/live/live_layer.h"
 #include "office_sim_util.h"
 
 #include <QtCore/QStringList>
@@ -16,7 +16,7 @@ inline QString echoTr(const QString& key, const OTrParams& params) {
 }
 
 struct LiveScene : SimScene {
-    std::unique_ptr<OV3Layer> layer;
+    std::unique_ptr<OLiveLayer> layer;
     QStringList feedLines;           // "text @colour"
     QList<std::tuple<double, double, int>> confettiThrown;
     QStringList sales;               // "room product amount"
@@ -25,7 +25,7 @@ struct LiveScene : SimScene {
     explicit LiveScene(quint64 seed = 7, const QJsonObject& layout = demoLayout(), const std::function<void(OWorld&)>& edit = {})
         : SimScene(seed, layout) {
         if (edit) edit(*world);
-        layer = std::make_unique<OV3Layer>(
+        layer = std::make_unique<OLiveLayer>(
             *sim, echoTr, [this](double x, double y, int n) { confettiThrown.append({x, y, n}); },
             [this](const QString& text, const QString& color) { feedLines << text + QStringLiteral(" @") + color; },
             [this] { return double(now.toSecsSinceEpoch()) + wallOffset; });
@@ -34,7 +34,7 @@ struct LiveScene : SimScene {
         };
     }
     OActorP fig(const QString& key) const { return layer->figureOf(key); }
-    OV3Actor& v3(const QString& key) const { return *layer->figureOf(key)->v3; }
+    OLiveFigure& record(const QString& key) const { return *layer->figureData(*layer->figureOf(key)); }
     // Runs until `done` holds or the scene time runs out; true when it held.
     bool runUntil(const std::function<bool()>& done, double seconds, double dt = 0.05) {
         const int n = int(seconds / dt + 0.5);

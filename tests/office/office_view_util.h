@@ -3,7 +3,7 @@
 // and preferences), the scriptable office server, a hand-driven clock for the view's timers, a
 // stopwatch and a vsync source the test drives, and a fixed office instant.
 #include "../core/api_test_env.h"
-#include "office/view/ai_office_view.h"
+#include "office/view/office_view.h"
 #include "office_sim_util.h"
 #include "screens/office/quilta_office_source.h"
 #include "support/fake_office.h"
@@ -62,8 +62,8 @@ struct OfficeViewEnv : ApiTestEnv {
         office.seedMinimal(layout, liveDoc({agentRec(1, "Aoi")}, {personRec(101, "Haru")}));
     }
 
-    AiOfficeV2View::Options options() {
-        AiOfficeV2View::Options o;
+    OfficeView::Options options() {
+        OfficeView::Options o;
         auto state = vsync;
         o.vsync = [state] { return std::make_unique<FakeVsync>(state); };
         o.micros = [this] { return micros; };
@@ -71,13 +71,13 @@ struct OfficeViewEnv : ApiTestEnv {
         o.now = [this] { return now; };
         return o;
     }
-    std::unique_ptr<AiOfficeV2View> makeView(const QString& lang = QStringLiteral("en"), bool active = true) {
-        auto v = std::make_unique<AiOfficeV2View>(std::make_shared<QuiltaOfficeSource>(), lang, PavoHost{}, true, active, options());
+    std::unique_ptr<OfficeView> makeView(const QString& lang = QStringLiteral("en"), bool active = true) {
+        auto v = std::make_unique<OfficeView>(std::make_shared<QuiltaOfficeSource>(), lang, PavoHost{}, active, options());
         v->resize(1280, 800);
         return v;
     }
     // Runs the view's start-up to its end (the office shown, or an error).
-    static bool booted(AiOfficeV2View& v, int ms = 60000) {
+    static bool booted(OfficeView& v, int ms = 60000) {
         return waitUntil([&v] { return !v.booting(); }, ms);
     }
     // Fires vsync `n` times, `stepUs` apart.

@@ -102,14 +102,14 @@ private slots:
     // Selecting agent 7 in the office opens its conversation on the thread "agent:7".
     void selectingAnAgentOpensItsThread() {
         ChatRig rig;
-        AiOfficeV2View::Options o = rig.options();
+        OfficeView::Options o = rig.options();
         o.autoBoot = false;
-        auto* view = new AiOfficeV2View(rig.source, "en", PavoHost{}, true, true, o, rig.window.get());
+        auto* view = new OfficeView(rig.source, "en", PavoHost{}, true, o, rig.window.get());
         wireOfficeDialogs(view);
-        view->_v3.worldDoc = QJsonObject{{"city", QJsonObject{{"enabled", true}, {"copy", QJsonObject{}}}}};
+        view->scene().applyWorldDoc(QJsonObject{{"city", QJsonObject{{"enabled", true}, {"copy", QJsonObject{}}}}});
         auto agent = std::make_shared<OActor>(QStringLiteral("agent"), 7, QJsonObject{});
         agent->name = QStringLiteral("Aoi");
-        view->_v3Select(agent, 0);
+        view->scene().select(agent, 0);
         QVERIFY(waitUntil([&] { return rig.office.calls("talk").size() == 1; }, 5000));
         QCOMPARE(rig.office.calls("talk").first().queryValue("thread"), QStringLiteral("agent:7"));
         auto* chat = rig.window->findChild<OfficeAgentChat*>();

@@ -35,7 +35,7 @@ std::vector<OCharReq> demoRequests(int n) {
         if (i % 3 == 0) out.push_back(charReq("agent", i, QJsonObject{{"agent_key", QStringLiteral("ag%1").arg(i)}}));
         else out.push_back(charReq("person", i, QJsonObject{{"department_id", i % 16}}));
     }
-    for (auto& r : ov3CharReqs()) out.push_back(r);
+    for (auto& r : liveCharReqs()) out.push_back(r);
     return out;
 }
 
@@ -63,14 +63,14 @@ private slots:
         QFETCH(int, second);
         QFETCH(int, secondX);
         QFETCH(int, secondY);
-        _Atlas a;
+        OfficeAtlas a;
         a.add("a", Px(first, 10));
         a.add("b", Px(second, 10));
         QCOMPARE(a.frames.value("b"), (OFrame{0, secondX, secondY, second, 10}));
     }
 
     void packerBasics() {
-        _Atlas a;
+        OfficeAtlas a;
         Px red(64, 64);
         red.rect(0, 0, 64, 64, "#ff0000");
         a.add("one", red);
@@ -87,7 +87,7 @@ private slots:
         QCOMPARE(a.build()[0], pages[0]);
 #ifdef QT_NO_DEBUG
         // A sprite wider than the atlas is cut, not written past the row.
-        _Atlas wide;
+        OfficeAtlas wide;
         Px big(3000, 2);
         big.rect(0, 0, 3000, 2, "#00ff00");
         wide.add("big", big);
@@ -99,7 +99,7 @@ private slots:
     }
 
     void packerPages() {
-        _Atlas a;
+        OfficeAtlas a;
         a.pageMax = 100;
         std::vector<std::pair<QString, Px>> group;
         for (int i = 0; i < 300; ++i) group.emplace_back(QStringLiteral("g%1").arg(i), Px(16, 26));
@@ -129,7 +129,7 @@ private slots:
 
     void atlasVocabulary() {
         const auto world = buildWorld(QJsonObject());
-        _Atlas a;
+        OfficeAtlas a;
         _registerProps(a, *world);
         QCOMPARE(a.frames.value("white"), (OFrame{0, 0, 0, 64, 64}));
         QCOMPARE(a.frames.value("glow").x, 65);
@@ -141,7 +141,7 @@ private slots:
         QVERIFY(a.has("car:6:-1"));
         // Without any chair in the world the eight fixed colours still give 64 frames.
         world->objs.clear();
-        _Atlas bare;
+        OfficeAtlas bare;
         _registerProps(bare, *world);
         int chairs = 0;
         for (auto it = bare.frames.cbegin(); it != bare.frames.cend(); ++it) chairs += it.key().startsWith("chair:");
@@ -151,7 +151,7 @@ private slots:
     }
 
     void defaultLayoutBake() {
-        const auto reqs = ov3CharReqs();
+        const auto reqs = liveCharReqs();
         const OBaked b = bakeOffice(QJsonObject(), reqs);
         QCOMPARE(b.bgW, 3072);
         QCOMPARE(b.skyW, 3072);

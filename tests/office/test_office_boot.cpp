@@ -1,5 +1,5 @@
 // Start-up, polls and bakes of the office view against the fake office endpoint.
-#include "office/live/office_v3.h"
+#include "office/live/live_layer.h"
 #include "office/sim/office_sim.h"
 #include "office_view_util.h"
 #include "support/test_registry.h"
@@ -38,16 +38,16 @@ private slots:
         env.office.documents[QStringLiteral("arte")].insert(QStringLiteral("a1"), QJsonObject{{"rev", "a1"}, {"agents", QJsonObject{}}});
         auto view = env.makeView(lang);
         QVERIFY(env.booted(*view));
-        QVERIFY2(view->_error.isEmpty(), qPrintable(view->_error));
+        QVERIFY2(view->loading().error.isEmpty(), qPrintable(view->loading().error));
         QCOMPARE(env.office.callOrder(), (QStringList{"access", "v3", "ctl", "mapa", "arte", "layout", "live", "world", "v3"}));
         for (const RecordedRequest& r : env.servers.dorvex().requests())
             QCOMPARE(r.queryValue(QStringLiteral("screen_lang")), sent);
         QCOMPARE(view->key(), QStringLiteral("office-") + sent);
-        QCOMPARE(view->_v3.steps, (QStringList{"access", "world", "art", "agents", "queue"}));
-        QVERIFY(!view->_atlas.empty());
-        QVERIFY(view->_bakedIds.contains(QStringLiteral("a1")));
-        QVERIFY(view->_bakedIds.contains(QStringLiteral("p101")));
-        QCOMPARE(view->_v3.docFrom.value(QStringLiteral("mapa")), QStringLiteral("fetch"));
+        QCOMPARE(view->loading().steps, (QStringList{"access", "world", "art", "agents", "queue"}));
+        QVERIFY(!view->scene().atlas().empty());
+        QVERIFY(view->scene().bakedIds().contains(QStringLiteral("a1")));
+        QVERIFY(view->scene().bakedIds().contains(QStringLiteral("p101")));
+        QCOMPARE(view->docSource(QStringLiteral("mapa")), QStringLiteral("fetch"));
         QVERIFY(env.vsync->running);
     }
 
@@ -67,9 +67,9 @@ private slots:
         auto view = env.makeView();
         QVERIFY(env.booted(*view));
         // The copy of a refused access is never read: the key shows.
-        QCOMPARE(view->_error, QStringLiteral("ov3_app_forbidden"));
+        QCOMPARE(view->loading().error, QStringLiteral("ov3_app_forbidden"));
         QVERIFY(!view->retryOffered());
-        QCOMPARE(view->loadingProgress(), 1.0);
+        QCOMPARE(view->loading().progress(), 1.0);
         env.advance(15000);
         QCOMPARE(env.office.callCount(QStringLiteral("access")), 1);
         QVERIFY(!view->retryPending());
@@ -80,7 +80,7 @@ private slots:
         env.office.failStatus.insert(QStringLiteral("layout"), 500);
         auto view = env.makeView();
         QVERIFY(env.booted(*view));
-        QCOMPARE(view->_error, QStringLiteral("ov3_app_offline"));
+        QCOMPARE(view->loading().error, QStringLiteral("ov3_app_offline"));
         QVERIFY(view->retryOffered());
         env.advance(9500);
         QCOMPARE(env.office.callCount(QStringLiteral("access")), 1);
@@ -118,9 +118,9 @@ private slots:
         env.advance(5000);
         QVERIFY(waitUntil([&] { return env.office.callCount(QStringLiteral("live")) == live + 1; }, 10000));
         QVERIFY(waitUntil([&] { return env.office.callCount(QStringLiteral("v3")) == v3 + 1; }, 10000));
-        const double t = view->_clock.t;
+        const double t = view->frameClock().t;
         env.frames(10);
-        QCOMPARE(view->_clock.t, t);
+        QCOMPARE(view->frameClock().t, t);
         // Hidden and shown again: one live and one v3 poll at once (once the periodic ones are back).
         QVERIFY(waitUntil([&] { return !view->inFlight(QStringLiteral("live")) && !view->inFlight(QStringLiteral("v3")); }, 10000));
         view->setActive(true);
@@ -161,7 +161,7 @@ private slots:
         {
             auto view = env.makeView();
             QVERIFY(env.booted(*view));
-            QCOMPARE(view->_v3.mapRev, QStringLiteral("7"));
+            QCOMPARE(view->mapRev(), QStringLiteral("7"));
         }
         QCOMPARE(env.office.callCount(QStringLiteral("mapa")), 1);
         env.office.clear();
@@ -169,30 +169,30 @@ private slots:
         QVERIFY(env.booted(*again));
         QCOMPARE(env.office.callCount(QStringLiteral("mapa")), 0);
         QCOMPARE(env.office.callCount(QStringLiteral("arte")), 0);
-        QCOMPARE(again->_v3.docFrom.value(QStringLiteral("mapa")), QStringLiteral("cache"));
+        QCOMPARE(again->docSource(QStringLiteral("mapa")), QStringLiteral("cache"));
     }
 
     void newAgentBakesOnce() {
         OfficeViewEnv env;
         auto view = env.makeView();
         QVERIFY(env.booted(*view));
-        QCOMPARE(view->bakesDone, 1);
+        QCOMPARE(view->scene().bakesDone(), 1);
         env.office.answers.insert(QStringLiteral("live"), liveDoc({agentRec(1, "Aoi"), agentRec(2, "Ben")}, {personRec(101, "Haru")}));
         env.timers.advance(5000);
-        QVERIFY(waitUntil([&] { return view->_bakedIds.contains(QStringLiteral("a2")) && !view->inFlight(QStringLiteral("live")); }, 60000));
-        QCOMPARE(view->bakesDone, 2);
-        QVERIFY(view->_sim->agents.count(2));
+        QVERIFY(waitUntil([&] { return view->scene().bakedIds().contains(QStringLiteral("a2")) && !view->inFlight(QStringLiteral("live")); }, 60000));
+        QCOMPARE(view->scene().bakesDone(), 2);
+        QVERIFY(view->scene().sim()->agents.count(2));
         // The same answer again: no bake.
         env.timers.advance(5000);
         QVERIFY(waitUntil([&] { return env.office.callCount(QStringLiteral("live")) >= 3 && !view->inFlight(QStringLiteral("live")); }, 20000));
-        QCOMPARE(view->bakesDone, 2);
+        QCOMPARE(view->scene().bakesDone(), 2);
         // A person who is not present is not baked.
         env.office.answers.insert(QStringLiteral("live"), liveDoc({agentRec(1, "Aoi"), agentRec(2, "Ben")},
                                                                   {personRec(101, "Haru"), personRec(102, "Iori", false)}));
         env.timers.advance(5000);
         QVERIFY(waitUntil([&] { return env.office.callCount(QStringLiteral("live")) >= 4 && !view->inFlight(QStringLiteral("live")); }, 20000));
-        QCOMPARE(view->bakesDone, 2);
-        QVERIFY(!view->_bakedIds.contains(QStringLiteral("p102")));
+        QCOMPARE(view->scene().bakesDone(), 2);
+        QVERIFY(!view->scene().bakedIds().contains(QStringLiteral("p102")));
     }
 
     void malformedEntriesAreSkipped() {
@@ -201,10 +201,10 @@ private slots:
         env.office.answers.insert(QStringLiteral("live"), liveDoc(agents, {personRec(101, "Haru"), QJsonObject{{"name", "NoId"}}}));
         auto view = env.makeView();
         QVERIFY(env.booted(*view));
-        QVERIFY2(view->_error.isEmpty(), qPrintable(view->_error));
-        QVERIFY(view->_live);
-        QVERIFY(view->_bakedIds.contains(QStringLiteral("a1")));
-        QVERIFY(view->_sim->agents.count(1));
+        QVERIFY2(view->loading().error.isEmpty(), qPrintable(view->loading().error));
+        QVERIFY(view->scene().online());
+        QVERIFY(view->scene().bakedIds().contains(QStringLiteral("a1")));
+        QVERIFY(view->scene().sim()->agents.count(1));
     }
 };
 

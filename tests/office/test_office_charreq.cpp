@@ -109,7 +109,7 @@ private slots:
 
     void liveLayerFigures() {
         setOfficeArtDoc(jsonObject("{'agents':{'pexo':{'robot':'#7d8cff'}}}"));
-        const auto reqs = ov3CharReqs();
+        const auto reqs = liveCharReqs();
         QStringList ids;
         for (const auto& r : reqs) ids << r.id;
         QCOMPARE(ids, QStringList({"tk0", "tk1", "tk2", "tk3", "tk4", "tk5", "tk6", "tk7", "bd0", "bd1", "bd2", "bd3",

@@ -146,7 +146,7 @@ private slots:
         screen.resize(800, 600);
         screen.show();
         QVERIFY(screen.view());
-        QVERIFY(bool(screen.view()->onConversation));
+        QVERIFY(screen.view()->scene().opensConversations());
         QVERIFY(bool(OfficeDetailsHooks::controlSection()));
     }
 };

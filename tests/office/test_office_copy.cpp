@@ -1,6 +1,6 @@
 // The demo server's office texts: every key the office asks for (composed keys too) in all seven
 // server languages, with the same placeholders in each.
-#include "office/view/ai_office_view.h"
+#include "office/view/office_view.h"
 #include "office_test_util.h"
 #include "support/test_registry.h"
 

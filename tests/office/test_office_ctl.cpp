@@ -286,10 +286,10 @@ private slots:
         OfficeControlsEnv env;
         installOfficeCtlSection();
         QVERIFY(OfficeDetailsHooks::controlSection());
-        AiOfficeV2View::Options o = env.options();
+        OfficeView::Options o = env.options();
         o.autoBoot = false;
-        AiOfficeV2View view(env.source, "en", PavoHost{}, true, true, o);
-        view._v3.ctl = QJsonObject{{"can", true}, {"dry", false}};
+        OfficeView view(env.source, "en", PavoHost{}, true, o);
+        view.setQueueControls(QJsonObject{{"can", true}, {"dry", false}});
         std::unique_ptr<QWidget> section(OfficeDetailsHooks::controlSection()(&view, ctlTask("Export", "paused"), nullptr));
         QCOMPARE(ctlButtons(section.get()), (QStringList{"view", "resume", "slots"}));
         QCOMPARE(section->findChild<QLabel*>("office-ctl-title")->text(), QStringLiteral("ov3_ctl_title"));

@@ -46,21 +46,22 @@ void OfficeDetailsDemoTest::detailsOverTheDemoOffice() {
         page->resize(1280, 800);
         page->show();
         QVERIFY(QTest::qWaitForWindowExposed(page.get()));
-        AiOfficeV2View* view = screen->view();
+        OfficeView* view = screen->view();
         QVERIFY(view);
-        QVERIFY(bool(view->onDetails));
-        QVERIFY(waitUntil([view] { return !view->booting() && view->_sim && !view->_atlas.empty() && view->_layer && view->_layer->loaded; }, 120000));
+        const OfficeScene& scene = view->scene();
+        QVERIFY(scene.opensDetails());
+        QVERIFY(waitUntil([view, &scene] { return !view->booting() && scene.shown() && scene.layer() && scene.layer()->loaded; }, 120000));
         // Not the demo user: the team view, without task titles or sales.
-        QCOMPARE(view->_layer->view, QStringLiteral("team"));
-        QVERIFY(!QJsonDocument(view->_layer->vps).toJson().contains("Kanri Cloud login page"));
-        QVERIFY(!view->_layer->fronts.contains(QStringLiteral("sales")));
+        QCOMPARE(scene.layer()->view, QStringLiteral("team"));
+        QVERIFY(!QJsonDocument(scene.layer()->vps).toJson().contains("Kanri Cloud login page"));
+        QVERIFY(!scene.layer()->fronts.contains(QStringLiteral("sales")));
 
         for (const QSize size : {QSize(1280, 800), QSize(700, 800)}) {
             page->resize(size);
             QTest::qWait(50);
-            ORoom* hub = view->_world->roomOf(QStringLiteral("hub"));
+            ORoom* hub = scene.world()->roomOf(QStringLiteral("hub"));
             QVERIFY(hub);
-            view->onDetails(nullptr, hub, 0);
+            view->scene().openDetailsOf(nullptr, hub, 0);
             Overlay* layer = Overlay::topmost(page->window());
             QVERIFY(layer);
             OfficeDetailsBody* body = officeDetailsBodyOf(layer);

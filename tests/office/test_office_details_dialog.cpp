@@ -25,7 +25,7 @@ namespace {
 struct DialogRig {
     // Kept alive: the layer's wall clock reads the scene's clock.
     std::unique_ptr<LiveScene> sceneHolder = std::make_unique<LiveScene>();
-    std::unique_ptr<AiOfficeV2View> view;
+    std::unique_ptr<OfficeView> view;
     qint64 now = 0;
 
     explicit DialogRig(const QString& viewKind = QStringLiteral("full"), QSize size = {1280, 800}) {
@@ -33,20 +33,14 @@ struct DialogRig {
         now = scene.now.toSecsSinceEpoch();
         scene.sim->applyData(simDoc("office_live_first.json"));
         scene.layer->apply(quilta::test::officeDetailsV3(viewKind, now));
-        AiOfficeV2View::Options o;
+        OfficeView::Options o;
         o.autoBoot = false;
-        view = std::make_unique<AiOfficeV2View>(nullptr, QStringLiteral("en"), PavoHost{}, true, false, o);
-        view->_world = std::move(scene.world);
-        view->_sim = std::move(scene.sim);
-        view->_layer = std::move(scene.layer);
-        view->_copy = officeCopyEn();
+        view = std::make_unique<OfficeView>(nullptr, QStringLiteral("en"), PavoHost{}, false, o);
+        view->scene().adopt(std::move(scene.world), std::move(scene.sim), std::move(scene.layer));
+        view->scene().setLayoutTexts(officeCopyEn());
         view->resize(size);
-        view->_size = QSizeF(size);
+        view->scene().resize(QSizeF(size));
         view->show();
-    }
-    ~DialogRig() {
-        // The layer holds the simulation's hooks: it goes first.
-        if (view) view->_layer.reset();
     }
     static QJsonObject officeCopyEn() {
         QFile file(QStringLiteral(QUILTA_SOURCE_DIR "/tools/devserver/demo/office_copy.json"));
@@ -56,8 +50,8 @@ struct DialogRig {
         for (auto it = texts.begin(); it != texts.end(); ++it) out.insert(it.key(), it.value().toObject().value("en"));
         return out;
     }
-    ORoom* room(const QString& key) const { return view->_world->roomOf(key); }
-    OActorP task(const QString& key) const { return view->_layer->figureOf(key); }
+    ORoom* room(const QString& key) const { return view->scene().world()->roomOf(key); }
+    OActorP task(const QString& key) const { return view->scene().layer()->figureOf(key); }
     // The view's reading with the scene's clock (the documents' times are the scene's).
     OfficeDetailsContext ctx() const {
         OfficeDetailsContext c = officeDetailsContext(view.get());
@@ -66,7 +60,7 @@ struct DialogRig {
         return c;
     }
     OActorP agent() const {
-        for (const OActorP& a : view->_sim->actors)
+        for (const OActorP& a : view->scene().sim()->actors)
             if (a->kind == u"agent") return a;
         return nullptr;
     }
@@ -217,7 +211,7 @@ void OfficeDetailsDialogTest::tabStripPicksAndMissingTabFallsBack() {
     QCOMPARE(body.tab(), QStringLiteral("sales"));
     QVERIFY(body.shownTexts().join('\n').contains(QStringLiteral("Kanri · Ben")));
     // The view leaves "full": the sales tab goes and the dialog shows "summary".
-    rig.view->_layer->apply(quilta::test::officeDetailsV3(QStringLiteral("team"), rig.now));
+    rig.view->scene().layer()->apply(quilta::test::officeDetailsV3(QStringLiteral("team"), rig.now));
     body.rebuild();
     QCOMPARE(body.tab(), QStringLiteral("summary"));
     QVERIFY(!body.tabIds().contains("sales"));
@@ -254,7 +248,7 @@ void OfficeDetailsDialogTest::controlSectionFromTheHook() {
     auto& hook = quilta::OfficeDetailsHooks::controlSection();
     const auto saved = hook;
     QJsonObject seen;
-    hook = [&seen](AiOfficeV2View*, const QJsonObject& t, QWidget* parent) -> QWidget* {
+    hook = [&seen](OfficeView*, const QJsonObject& t, QWidget* parent) -> QWidget* {
         seen = t;
         auto* w = new QLabel(QStringLiteral("controls"), parent);
         w->setObjectName(QStringLiteral("test-controls"));
@@ -276,7 +270,7 @@ void OfficeDetailsDialogTest::pictures() {
     DialogRig rig;
     ORoom game;
     game.key = QStringLiteral("game:retro");
-    rig.view->_sim->games.insert(game.key, quilta::test::officeDetailsV3("full", rig.now)
+    rig.view->scene().sim()->games.insert(game.key, quilta::test::officeDetailsV3("full", rig.now)
                                               .value("games").toObject().value("games").toArray().at(0).toObject());
     ORoom pirum;
     pirum.key = QStringLiteral("saas:pirum");

@@ -1,7 +1,12 @@
-// The frame clock, day and night by Japan time, the UI scale and the loading screen's state.
+// The frame clock, day and night by Japan time, the UI scale, the loading screen's state and the
+// office scene without a widget.
+#include "office/live/live_layer.h"
+#include "office/sim/office_sim.h"
 #include "office/view/ai_frame_clock.h"
-#include "office/view/ai_office_view.h"
+#include "office/view/office_view.h"
 #include "office/view/office_env.h"
+#include "office/world/office_world.h"
+#include "office_test_util.h"
 #include "support/test_registry.h"
 
 #include <QtCore/QTimeZone>
@@ -179,7 +184,7 @@ private slots:
     void uiScale() {
         QFETCH(QSizeF, size);
         QFETCH(double, scale);
-        QVERIFY(qAbs(AiOfficeV2View::uiScale(size) - scale) < 1e-9);
+        QVERIFY(qAbs(OfficeScene::uiScale(size) - scale) < 1e-9);
     }
 
     void loadingScreen_data() {
@@ -198,28 +203,74 @@ private slots:
         QFETCH(QString, error);
         QFETCH(double, progress);
         QFETCH(bool, retry);
-        AiOfficeV2View::Options o;
-        o.autoBoot = false;
-        AiOfficeV2View view(nullptr, QStringLiteral("en"), PavoHost{}, true, true, o);
-        view._copy = QJsonObject{{"ov3_app_forbidden", "No entry"}, {"ov3_phrases", "One| |Two"}};
-        for (const QString& s : steps) view._v3.step(s);
-        view._error = error;
-        QCOMPARE(view.loadingProgress(), progress);
-        QCOMPARE(view.retryOffered(), retry);
-        QCOMPARE(view.loadingTitle(), error.isEmpty() ? QStringLiteral("Office") : error);
-        QCOMPARE(view.loadingPhrase(2), QStringLiteral("One"));
-        QCOMPARE(view.loadingPhrase(4), QStringLiteral("Two"));
-        QCOMPARE(view.loadingPhrase(7), QStringLiteral("One"));
+        const QJsonObject texts{{"ov3_app_forbidden", "No entry"}, {"ov3_phrases", "One| |Two"}};
+        OfficeLoadState load;
+        for (const QString& s : steps) load.step(s);
+        load.error = error;
+        QCOMPARE(load.progress(), progress);
+        QCOMPARE(load.retryOffered(QStringLiteral("No entry")), retry);
+        QCOMPARE(load.title(texts), error.isEmpty() ? QStringLiteral("Office") : error);
+        QCOMPARE(OfficeLoadState::phrase(texts, 2), QStringLiteral("One"));
+        QCOMPARE(OfficeLoadState::phrase(texts, 4), QStringLiteral("Two"));
+        QCOMPARE(OfficeLoadState::phrase(texts, 7), QStringLiteral("One"));
+    }
+
+    // The scene runs without a widget: a built office, a tap that selects a character, frames that
+    // bring the camera to it, the card of the selection, and the card's close button.
+    void sceneWithoutAWidget() {
+        AiFrameClock frames;
+        int ticks = 0, repaints = 0;
+        OfficeScene::Hooks hooks;
+        hooks.changed = [&ticks] { ++ticks; };
+        hooks.repaint = [&repaints] { ++repaints; };
+        hooks.now = [] { return QDateTime(QDate(2024, 5, 1), QTime(3, 0), QTimeZone::utc()); };
+        OfficeScene scene(QStringLiteral("en"), PavoHost{}, nullptr, frames, hooks);
+        scene.resize(QSizeF(1280, 800));
+        scene.install(quilta::test::office::built(quilta::test::office::demoLayout()), 7);
+        QVERIFY(scene.world() && scene.sim() && scene.layer());
+        QVERIFY(!scene.shown());  // nothing baked yet
+        scene.showOverview();
+        auto aoi = std::make_shared<OActor>(QStringLiteral("agent"), 4, QJsonObject());
+        aoi->name = QStringLiteral("Aoi");
+        aoi->x = 400;
+        aoi->y = 300;
+        aoi->visible = true;
+        scene.sim()->actors.push_back(aoi);
+        // The character's body under the view point (100, 100).
+        scene.lookAt(400 - 100 + 640, 290 - 100 + 400, 1);
+        scene.tap(QPointF(100, 100), 1);
+        QCOMPARE(scene.selectedActor(), aoi);
+        QVERIFY(scene.following());
+        QVERIFY(scene.tweening());
+        QVERIFY(ticks > 0);
+        QCOMPARE(scene.card().title, QStringLiteral("Aoi"));
+        QCOMPARE(scene.takeSelectedAt(), qint64(1));
+        QCOMPARE(scene.takeSelectedAt(), qint64(0));
+        // Frames run once a picture is in; the tween ends on the character at the room zoom.
+        scene.installBake(OBaked{}, std::vector<QImage>(4, QImage(1, 1, QImage::Format_ARGB32_Premultiplied)), {});
+        for (int i = 1; i <= 20; ++i) {
+            frames.t = i * 0.05;
+            scene.advance(0);
+        }
+        QVERIFY(!scene.tweening());
+        QCOMPARE(scene.zoom(), scene.roomZoom());
+        QCOMPARE(scene.toWorld(QPointF(640, 400)), scene.clampCam(400, 280, scene.zoom()));
+        // The card's close button: nothing selected, the floor framed again.
+        scene.closeCard();
+        QVERIFY(!scene.hasSelection());
+        QVERIFY(!scene.card().shown);
+        QCOMPARE(scene.camMode(), QStringLiteral("floor"));
+        QVERIFY(repaints > 0);
     }
 
     void textLookUp() {
-        AiOfficeV2View::Options o;
+        OfficeView::Options o;
         o.autoBoot = false;
-        AiOfficeV2View view(nullptr, QStringLiteral("ja"), PavoHost{}, true, true, o);
+        OfficeView view(nullptr, QStringLiteral("ja"), PavoHost{}, true, o);
         QCOMPARE(view.key(), QStringLiteral("office-jp"));
-        view._copy = QJsonObject{{"feed_arrive", "{name} came, {name}!"}};
-        QCOMPARE(view.tr(QStringLiteral("feed_arrive"), {{"name", "Aoi"}}), QStringLiteral("Aoi came, Aoi!"));
-        QCOMPARE(view.tr(QStringLiteral("nope"), {{"x", "1"}}), QStringLiteral("nope"));
+        view.scene().setLayoutTexts(QJsonObject{{"feed_arrive", "{name} came, {name}!"}});
+        QCOMPARE(view.scene().tr(QStringLiteral("feed_arrive"), {{"name", "Aoi"}}), QStringLiteral("Aoi came, Aoi!"));
+        QCOMPARE(view.scene().tr(QStringLiteral("nope"), {{"x", "1"}}), QStringLiteral("nope"));
     }
 };
 

@@ -1,7 +1,8 @@
 // The bar, camera modes, framing and taps of the office view, driven without a server: a view
 // with a built world and simulation and a data source that records preference writes.
+#include "office/live/live_layer.h"
 #include "office/sim/office_sim.h"
-#include "office/view/ai_office_view.h"
+#include "office/view/office_view.h"
 #include "office/view/office_push.h"
 #include "support/wait_until.h"
 #include "widgets/adaptive_sheet.h"
@@ -20,7 +21,7 @@ using namespace quilta::test::office;
 
 namespace {
 
-class HudPrefSource : public OfficeV3Source {
+class HudPrefSource : public OfficeSource {
 public:
     QMap<QString, QString> stored;
     QStringList writes;
@@ -51,22 +52,30 @@ public:
 
 struct HudRig {
     std::shared_ptr<HudPrefSource> source = std::make_shared<HudPrefSource>();
-    std::unique_ptr<AiOfficeV2View> view;
+    std::unique_ptr<OfficeView> view;
     qint64 micros = 1'000'000;
     std::vector<qint64> chats;
 
     explicit HudRig(QSizeF size = QSizeF(1920, 1080), QJsonObject layout = demoLayout()) {
-        AiOfficeV2View::Options o;
+        OfficeView::Options o;
         o.autoBoot = false;
         o.micros = [this] { return micros; };
         o.now = [] { return QDateTime(QDate(2024, 5, 1), QTime(0, 5), Qt::UTC); };
         PavoHost host;
         host.baseUrl = QStringLiteral("https://biz.example");
         host.openChat = [this](qint64 id) { chats.push_back(id); };
-        view = std::make_unique<AiOfficeV2View>(source, QStringLiteral("en"), host, true, true, o);
-        view->_size = size;
-        view->_world = built(layout);
-        view->_sim = std::make_unique<OSim>(*view->_world);
+        view = std::make_unique<OfficeView>(source, QStringLiteral("en"), host, true, o);
+        // The size first: with a world in, a new size frames the floor again.
+        view->scene().resize(size);
+        std::unique_ptr<OWorld> world = built(layout);
+        auto sim = std::make_unique<OSim>(*world);
+        view->scene().adopt(std::move(world), std::move(sim), nullptr);
+    }
+    OfficeScene& scene() const { return view->scene(); }
+    void text(const QString& key, const QString& value) const {
+        QJsonObject texts = scene().texts();
+        texts.insert(key, value);
+        scene().setLayoutTexts(texts);
     }
     OActorP actorAt(const QString& kind, qint64 id, double x, double y) {
         auto a = std::make_shared<OActor>(kind, id, QJsonObject());
@@ -74,24 +83,22 @@ struct HudRig {
         a->x = x;
         a->y = y;
         a->visible = true;
-        view->_sim->actors.push_back(a);
+        scene().sim()->actors.push_back(a);
         return a;
     }
     // Puts a world point under the view point (100, 100) at zoom 1.
     QPointF viewPointOf(double wx, double wy) {
-        view->_zoom = 1;
-        view->_camX = wx - 100 + view->_size.width() / 2;
-        view->_camY = wy - 100 + view->_size.height() / 2;
+        scene().lookAt(wx - 100 + scene().size().width() / 2, wy - 100 + scene().size().height() / 2, 1);
         return QPointF(100, 100);
     }
     void tap(QPointF p, double moveBy = 0) {
-        view->_v3Down(p);
-        if (moveBy > 0) view->_v3Move(p + QPointF(moveBy, 0));
+        scene().press(p);
+        if (moveBy > 0) scene().drag(p + QPointF(moveBy, 0));
         micros += 100'000;
-        view->_v3Up(p);
+        scene().release(p);
     }
     ORoom* firstRoom(bool wantCorridor) {
-        for (ORoom& r : view->_world->rooms)
+        for (ORoom& r : scene().world()->rooms)
             if (r.corridor == wantCorridor && !r.yard && r.w > 2 && r.h > 2 && r.upper == 0) return &r;
         return nullptr;
     }
@@ -139,23 +146,26 @@ private slots:
         HudLogLines log;
         HudRig rig(QSizeF(800, 600));
         rig.view->resize(800, 600);
-        std::vector<double> samples(60, 1.0);
-        rig.view->_v3Measure(samples, rig.micros - 12'340, QStringLiteral("tap->modal"));
-        QCOMPARE(samples.size(), size_t(60));
+        rig.view->measureTapToDialog(rig.micros - 12'340);
+        QVERIFY(rig.view->modalMs().empty());
         QVERIFY(log.lines.filter(QStringLiteral("[ov3-perf]")).isEmpty());  // nothing until the frame is painted
         rig.view->grab();
-        QCOMPARE(samples.size(), size_t(60));
-        QCOMPARE(samples.back(), 12.34);
+        QCOMPARE(rig.view->modalMs().size(), size_t(1));
+        QCOMPARE(rig.view->modalMs().back(), 12.34);
         QVERIFY2(log.lines.contains(QStringLiteral("[ov3-perf] tap->modal 12.3 ms")), qPrintable(log.lines.join(u'\n')));
         // Taken once: another frame adds nothing.
         rig.view->grab();
         QCOMPARE(log.lines.filter(QStringLiteral("[ov3-perf]")).size(), 1);
+        // At most 60 samples are kept.
+        for (int i = 0; i < 70; ++i) rig.view->measureTapToDialog(rig.micros - 1'000);
+        rig.view->grab();
+        QCOMPARE(rig.view->modalMs().size(), size_t(60));
 
         // Tapping a character: its card shows on the next frame and the time is logged.
-        rig.view->_copy = QJsonObject{{QStringLiteral("ov3_title"), QStringLiteral("Office")}};
+        rig.scene().setLayoutTexts(QJsonObject{{QStringLiteral("ov3_title"), QStringLiteral("Office")}});
         rig.actorAt(QStringLiteral("agent"), 4, 400, 300);
         rig.tap(rig.viewPointOf(400, 290));
-        QVERIFY(rig.view->_v3.selActor);
+        QVERIFY(rig.scene().selectedActor());
         rig.view->grab();
         rig.view->grab();
         QCOMPARE(rig.view->cardMs().size(), size_t(1));
@@ -165,21 +175,21 @@ private slots:
     void floorButtonsWithUpperFloors() {
         HudRig rig(QSizeF(1920, 1080), hudTwoUppers());
         QStringList labels;
-        for (const OfficeHudButton& b : rig.view->_v3Hud().floors) labels << b.label;
+        for (const OfficeHudButton& b : rig.scene().hud().floors) labels << b.label;
         QCOMPARE(labels, (QStringList{"1F", "2F", "3F", "4F", QStringLiteral("工"), "P", QStringLiteral("▣")}));
         // "3" frames the upper floor's columns.
-        const OUpper& u = rig.view->_world->uppers.front();
-        QCOMPARE(AiOfficeV2View::_v3FloorBox(QStringLiteral("3"), *rig.view->_world), QRectF(QPointF(u.x - 1, 1), QPointF(u.x + u.w, 50)));
+        const OUpper& u = rig.scene().world()->uppers.front();
+        QCOMPARE(OfficeScene::floorBox(QStringLiteral("3"), *rig.scene().world()), QRectF(QPointF(u.x - 1, 1), QPointF(u.x + u.w, 50)));
     }
 
     void floorKeyThreeWithoutUpperFloorsIsTheWholeWorld() {
         HudRig rig;
-        QVERIFY(rig.view->_world->uppers.empty() || rig.view->_world->uppers.size() == 1);
+        QVERIFY(rig.scene().world()->uppers.empty() || rig.scene().world()->uppers.size() == 1);
         QJsonObject l = demoLayout();
         l.remove(QStringLiteral("upper"));
         HudRig bare(QSizeF(1920, 1080), l);
-        if (!bare.view->_world->uppers.empty()) QSKIP("the demo layout always has upper floors");
-        QCOMPARE(AiOfficeV2View::_v3FloorBox(QStringLiteral("3"), *bare.view->_world), QRectF(0, 0, bare.view->_world->W, 72));
+        if (!bare.scene().world()->uppers.empty()) QSKIP("the demo layout always has upper floors");
+        QCOMPARE(OfficeScene::floorBox(QStringLiteral("3"), *bare.scene().world()), QRectF(0, 0, bare.scene().world()->W, 72));
     }
 
     void toggleLabelsFrom900_data() {
@@ -192,7 +202,7 @@ private slots:
         QFETCH(double, width);
         QFETCH(bool, labels);
         HudRig rig(QSizeF(width, 700));
-        const auto cams = rig.view->_v3Hud().cams;
+        const auto cams = rig.scene().hud().cams;
         QCOMPARE(cams.size(), size_t(3));
         for (const OfficeHudButton& b : cams) QCOMPARE(!b.label.isEmpty(), labels);
         if (labels) QCOMPARE(cams[0].label, QStringLiteral("ov3_cam_free"));
@@ -200,14 +210,14 @@ private slots:
 
     void freeRectangle() {
         HudRig rig;
-        QCOMPARE(rig.view->_v3Free(), QRectF(QPointF(8, 64), QPointF(1912, 1032)));
-        rig.view->_v3.selRoom = rig.firstRoom(false);
-        QCOMPARE(rig.view->_v3Free().top(), 150.0);
+        QCOMPARE(rig.scene().freeArea(), QRectF(QPointF(8, 64), QPointF(1912, 1032)));
+        rig.scene().selectRoom(rig.firstRoom(false), 1);
+        QCOMPARE(rig.scene().freeArea().top(), 150.0);
     }
 
     void clockAndIndicator() {
         HudRig rig;
-        const OfficeHudModel m = rig.view->_v3Hud();
+        const OfficeHudModel m = rig.scene().hud();
         QCOMPARE(m.clock, QStringLiteral("09:05"));
         QCOMPARE(m.indicator, QStringLiteral("1▼"));
         QCOMPARE(m.dot, QColor(0xF5, 0x9E, 0x0B));
@@ -215,59 +225,61 @@ private slots:
 
     void bootFreeFramesTheBuildingAndWritesNothing() {
         HudRig rig;
-        rig.view->_v3.camPref = QStringLiteral("free");
-        rig.view->_v3CamBoot();
-        QCOMPARE(rig.view->_v3.cam, QStringLiteral("free"));
-        QCOMPARE(rig.view->_v3.floor, QStringLiteral("all"));
-        QCOMPARE(rig.view->_v3Hud().indicator, QStringLiteral("▣▼"));
-        for (const OfficeHudButton& b : rig.view->_v3Hud().floors) QVERIFY(!b.active);
+        rig.scene().restoreChoices(QStringLiteral("free"), std::nullopt, std::nullopt);
+        rig.scene().restoreCamera();
+        QCOMPARE(rig.scene().camMode(), QStringLiteral("free"));
+        QCOMPARE(rig.scene().floor(), QStringLiteral("all"));
+        QCOMPARE(rig.scene().hud().indicator, QStringLiteral("▣▼"));
+        for (const OfficeHudButton& b : rig.scene().hud().floors) QVERIFY(!b.active);
         QTest::qWait(1);
         QVERIFY(rig.source->writes.isEmpty());
         // Framed at once: no tween.
-        QCOMPARE(rig.view->_tweenT0, -1.0);
+        QVERIFY(!rig.scene().tweening());
     }
 
     void bootRoomRestoresTheRoom() {
         HudRig rig;
         ORoom* room = rig.firstRoom(false);
-        rig.view->_v3.camPref = QStringLiteral("room");
-        rig.view->_v3.roomKey = room->key;
-        rig.view->_v3CamBoot();
-        QCOMPARE(rig.view->_v3.cam, QStringLiteral("room"));
-        QCOMPARE(rig.view->_v3.selRoom->key, room->key);
+        rig.scene().restoreChoices(QStringLiteral("room"), std::nullopt, room->key);
+        rig.scene().restoreCamera();
+        QCOMPARE(rig.scene().camMode(), QStringLiteral("room"));
+        QCOMPARE(rig.scene().selectedRoom()->key, room->key);
         QVERIFY(rig.source->writes.isEmpty());
     }
 
     void floorSavesOnlyWhenChanged() {
         HudRig rig;
-        rig.view->_v3Floor(QStringLiteral("2"), 0.5);
-        rig.view->_v3Floor(QStringLiteral("2"), 0.5);
+        rig.scene().showFloor(QStringLiteral("2"), 0.5);
+        rig.scene().showFloor(QStringLiteral("2"), 0.5);
         QTest::qWait(1);
         QCOMPARE(rig.source->writes, QStringList{QStringLiteral("office.floor=2")});
-        QVERIFY(rig.view->_tweenT0 >= 0);
-        rig.view->_v3Floor(QStringLiteral("1"), 0, false);
+        QVERIFY(rig.scene().tweening());
+        rig.scene().showFloor(QStringLiteral("1"), 0, false);
         QTest::qWait(1);
         QCOMPARE(rig.source->writes.size(), 1);
     }
 
     void floorZoomBounds() {
         HudRig rig;
-        rig.view->_v3Frame0(QRectF(10, 10, 1, 1), 0, 0);
-        QCOMPARE(rig.view->_zoom, 6.0);
-        rig.view->_v3Frame0(QRectF(10, 10, 1, 1), 0, 0, 7);
-        QCOMPARE(rig.view->_zoom, 7.0);
-        rig.view->_v3Frame0(QRectF(0, 0, 2000, 2000), 0, 0);
-        QCOMPARE(rig.view->_zoom, 0.9 * rig.view->_fitZ());
+        rig.scene().frameTiles(QRectF(10, 10, 1, 1), 0, 0);
+        QCOMPARE(rig.scene().zoom(), 6.0);
+        rig.scene().frameTiles(QRectF(10, 10, 1, 1), 0, 0, 7);
+        QCOMPARE(rig.scene().zoom(), 7.0);
+        rig.scene().frameTiles(QRectF(0, 0, 2000, 2000), 0, 0);
+        QCOMPARE(rig.scene().zoom(), 0.9 * rig.scene().fitZoom());
     }
 
     // A touchpad pinch zooms about its point and frees the camera from floor mode and follow; the
     // point under the fingers stays put.
     void pinchZoomsAboutItsPoint() {
         HudRig rig;
-        AiOfficeV2View& v = *rig.view;
+        OfficeView& v = *rig.view;
+        OfficeScene& scene = rig.scene();
+        const OActorP a = rig.actorAt(QStringLiteral("agent"), 4, 600, 500);
+        scene.select(a, 1);
         const QPointF at = rig.viewPointOf(400, 300);
-        v._v3.cam = QStringLiteral("floor");
-        v._v3.follow = true;
+        QCOMPARE(scene.camMode(), QStringLiteral("floor"));
+        QVERIFY(scene.following());
         const auto send = [&v, at](Qt::NativeGestureType type, double value) {
             QNativeGestureEvent e(type, QPointingDevice::primaryPointingDevice(), 2, at, at, at, value, QPointF());
             QCoreApplication::sendEvent(&v, &e);
@@ -276,30 +288,29 @@ private slots:
         send(Qt::ZoomNativeGesture, 0.25);
         send(Qt::ZoomNativeGesture, 0.2);
         send(Qt::EndNativeGesture, 0);
-        QCOMPARE(v._v3.cam, QStringLiteral("free"));
-        QVERIFY(!v._v3.follow);
-        QVERIFY(v._boundZoom(1.5) == 1.5);  // the rig's view is wide enough for this zoom
-        QVERIFY(std::abs(v._zoom - 1.5) < 1e-9);
+        QCOMPARE(scene.camMode(), QStringLiteral("free"));
+        QVERIFY(!scene.following());
+        QVERIFY(scene.boundZoom(1.5) == 1.5);  // the rig's view is wide enough for this zoom
+        QVERIFY(std::abs(scene.zoom() - 1.5) < 1e-9);
         // The world point that was under the fingers is still there.
-        const double wx = v._camX + (at.x() - v._size.width() / 2) / v._zoom;
-        const double wy = v._camY + (at.y() - v._size.height() / 2) / v._zoom;
+        const QPointF w = scene.toWorld(at);
+        const double wx = w.x(), wy = w.y();
         QVERIFY(std::abs(wx - 400) < 1e-6 && std::abs(wy - 300) < 1e-6);
     }
 
     // While loading, the bar is already over the loading screen; its toggle records the choice.
     void barShowsDuringLoading() {
         HudRig rig;
-        AiOfficeV2View& v = *rig.view;
-        v._sim.reset();
-        v._world.reset();
-        v.resize(int(v._size.width()), int(v._size.height()));
+        OfficeView& v = *rig.view;
+        v.scene().adopt(nullptr, nullptr, nullptr);
+        v.resize(int(v.scene().size().width()), int(v.scene().size().height()));
         // Nothing before the first answer brings the office's texts.
         QCOMPARE(QColor(v.grab().toImage().pixel(v.width() / 2, 0)), QColor(0x14, 0x11, 0x1F));
-        v._accessCopy = QJsonObject{{QStringLiteral("hud_working"), QStringLiteral("working")},
-                                    {QStringLiteral("hud_onsite"), QStringLiteral("on site")},
-                                    {QStringLiteral("ov3_cam_free"), QStringLiteral("Free")},
-                                    {QStringLiteral("ov3_cam_floor"), QStringLiteral("Floor")},
-                                    {QStringLiteral("ov3_cam_room"), QStringLiteral("Room")}};
+        v.scene().setAccessTexts(QJsonObject{{QStringLiteral("hud_working"), QStringLiteral("working")},
+                                             {QStringLiteral("hud_onsite"), QStringLiteral("on site")},
+                                             {QStringLiteral("ov3_cam_free"), QStringLiteral("Free")},
+                                             {QStringLiteral("ov3_cam_floor"), QStringLiteral("Floor")},
+                                             {QStringLiteral("ov3_cam_room"), QStringLiteral("Room")}});
         const QImage shot = v.grab().toImage();
         if (!qEnvironmentVariableIsEmpty("QUILTA_GALLERY_DIR")) shot.save(qEnvironmentVariable("QUILTA_GALLERY_DIR") + QStringLiteral("/office-loading-bar.png"));
         QCOMPARE(QColor(shot.pixel(shot.width() / 2, 0)), QColor(0xFF, 0xB3, 0x47));
@@ -309,14 +320,14 @@ private slots:
         QVERIFY(freeCam);
         QVERIFY(v.chromePress(freeCam->rect.center()));
         QTest::qWait(1);
-        QCOMPARE(v._v3.camPref, QStringLiteral("free"));
+        QCOMPARE(v.scene().camChoice(), QStringLiteral("free"));
         QCOMPARE(rig.source->writes, QStringList{QStringLiteral("office.cam=free")});
     }
 
     void setCamFloorFromAll() {
         HudRig rig;
-        rig.view->_v3.floor = QStringLiteral("all");
-        rig.view->_v3SetCam(QStringLiteral("floor"));
+        rig.scene().restoreChoices(std::nullopt, QStringLiteral("all"), std::nullopt);
+        rig.scene().setCamMode(QStringLiteral("floor"));
         QTest::qWait(1);
         QCOMPARE(rig.source->writes, (QStringList{QStringLiteral("office.cam=floor"), QStringLiteral("office.floor=1")}));
     }
@@ -340,40 +351,41 @@ private slots:
         HudRig rig;
         const OActorP a = rig.actorAt(QStringLiteral("agent"), 4, 400, 300);
         rig.tap(rig.viewPointOf(400 + dx, 300 + dy), move);
-        QCOMPARE(rig.view->_v3.selActor == a, hit);
-        if (hit) QVERIFY(rig.view->_v3.follow);
+        QCOMPARE(rig.scene().selectedActor() == a, hit);
+        if (hit) QVERIFY(rig.scene().following());
     }
 
     void twoPointersAndLongPressAreNoTap() {
         HudRig rig;
         const OActorP a = rig.actorAt(QStringLiteral("agent"), 4, 400, 300);
         const QPointF p = rig.viewPointOf(400, 290);
-        rig.view->_v3Down(p);
-        rig.view->_v3Down(p);
-        rig.view->_v3Up(p);
-        rig.view->_v3Up(p);
-        QVERIFY(!rig.view->_v3.selActor);
-        rig.view->_v3Down(p);
+        OfficeScene& scene = rig.scene();
+        scene.press(p);
+        scene.press(p);
+        scene.release(p);
+        scene.release(p);
+        QVERIFY(!scene.selectedActor());
+        scene.press(p);
         rig.micros += 460'000;
-        rig.view->_v3Up(p);
-        QVERIFY(!rig.view->_v3.selActor);
-        rig.view->_v3Down(p);
-        rig.view->_v3Cancel();
-        rig.view->_v3Up(p);
-        QVERIFY(!rig.view->_v3.selActor);
+        scene.release(p);
+        QVERIFY(!scene.selectedActor());
+        scene.press(p);
+        scene.cancelPress();
+        scene.release(p);
+        QVERIFY(!scene.selectedActor());
     }
 
     void secondTapOpensDetails() {
         HudRig rig;
         const OActorP a = rig.actorAt(QStringLiteral("agent"), 4, 400, 300);
         int details = 0;
-        rig.view->onDetails = [&](std::shared_ptr<OActor> actor, ORoom*, qint64) { details += actor == a; };
+        rig.view->setOnDetails([&](std::shared_ptr<OActor> actor, ORoom*, qint64) { details += actor == a; });
         const QPointF p = rig.viewPointOf(400, 290);
         rig.tap(p);
         QCOMPARE(details, 0);
         rig.tap(p);
         QCOMPARE(details, 1);
-        QVERIFY(rig.view->_v3.selActor == a);
+        QVERIFY(rig.scene().selectedActor() == a);
     }
 
     void roomTapSavesOnlyInRoomMode_data() {
@@ -387,25 +399,25 @@ private slots:
         QFETCH(QString, mode);
         QFETCH(bool, saved);
         HudRig rig;
-        rig.view->_v3.camPref = mode;
+        rig.scene().restoreChoices(mode, std::nullopt, std::nullopt);
         ORoom* room = rig.firstRoom(false);
         rig.tap(rig.viewPointOf(room->x * 16 + 8, room->y * 16 + 20));
         QTest::qWait(1);
-        QCOMPARE(rig.view->_v3.selRoom, room);
-        QCOMPARE(rig.view->_v3.cam, QStringLiteral("room"));
+        QCOMPARE(rig.scene().selectedRoom(), room);
+        QCOMPARE(rig.scene().camMode(), QStringLiteral("room"));
         QCOMPARE(rig.source->writes.contains(QStringLiteral("office.room=") + room->key), saved);
     }
 
     void corridorTapClearsTheSelection() {
         HudRig rig;
-        rig.view->_v3.selRoom = rig.firstRoom(false);
+        rig.scene().selectRoom(rig.firstRoom(false), 1);
         ORoom* corridor = rig.firstRoom(true);
         QVERIFY(corridor);
-        const int ui = rig.view->_ui;
+        const int ui = rig.scene().uiTicks();
         rig.tap(rig.viewPointOf(corridor->x * 16 + 8, corridor->y * 16 + 8));
-        QVERIFY(!rig.view->_v3.selRoom);
-        QVERIFY(rig.view->_ui > ui);
-        QCOMPARE(rig.view->_v3.cam, QStringLiteral("floor"));
+        QVERIFY(!rig.scene().selectedRoom());
+        QVERIFY(rig.scene().uiTicks() > ui);
+        QCOMPARE(rig.scene().camMode(), QStringLiteral("floor"));
     }
 
     void personOpensChatOnlyWhenCityEnabled_data() {
@@ -421,15 +433,15 @@ private slots:
         HudRig rig;
         QJsonObject city;
         if (!enabled.isUndefined() && !enabled.isNull()) city.insert(QStringLiteral("enabled"), enabled);
-        rig.view->_v3.worldDoc = QJsonObject{{QStringLiteral("city"), city}};
+        rig.scene().applyWorldDoc(QJsonObject{{QStringLiteral("city"), city}});
         const OActorP a = rig.actorAt(QStringLiteral("person"), 77, 400, 300);
         QJsonObject target;
-        rig.view->onConversation = [&](QJsonObject, QString, QJsonObject t) { target = t; };
+        rig.view->setOnConversation([&](QJsonObject, QString, QJsonObject t) { target = t; });
         rig.tap(rig.viewPointOf(400, 290));
-        QVERIFY(rig.view->_v3.selActor == a);
+        QVERIFY(rig.scene().selectedActor() == a);
         QCOMPARE(rig.chats == std::vector<qint64>{77}, chat);
         // The card shows the selection either way.
-        QVERIFY(rig.view->_v3Card().shown);
+        QVERIFY(rig.scene().card().shown);
         // An agent opens the conversation with its thread.
         const OActorP agent = rig.actorAt(QStringLiteral("agent"), 5, 700, 300);
         rig.tap(rig.viewPointOf(700, 290));
@@ -440,69 +452,72 @@ private slots:
     // corner, after a wheel zoom at the edge, and (centred) when the building is smaller than the view.
     void cameraStaysOnTheBuilding() {
         HudRig rig(QSizeF(1280, 800));
-        rig.view->_atlas.push_back(QPixmap(1, 1));
-        const double worldW = rig.view->_world->W * 16.0, worldH = rig.view->_world->H * 16.0;
+        OfficeScene& scene = rig.scene();
+        // A picture in: frames run.
+        scene.installBake(OBaked{}, std::vector<QImage>(4, QImage(1, 1, QImage::Format_ARGB32_Premultiplied)), {});
+        const double worldW = scene.world()->W * 16.0, worldH = scene.world()->H * 16.0;
         const auto viewOnWorld = [&] {
-            const AiOfficeV2View& v = *rig.view;
-            const double hw = v._size.width() / 2 / v._zoom, hh = v._size.height() / 2 / v._zoom;
+            const OfficeScene& v = scene;
+            const double hw = v.size().width() / 2 / v.zoom(), hh = v.size().height() / 2 / v.zoom();
             // Along each axis: inside the building, or centred on it when the view is larger.
             const auto axisOk = [](double centre, double half, double extent) {
                 if (2 * half >= extent) return qAbs(centre - extent / 2) < 1e-6;
                 return centre - half >= -1e-6 && centre + half <= extent + 1e-6;
             };
-            return axisOk(v._camX, hw, worldW) && axisOk(v._camY, hh, worldH);
+            return axisOk(v.camX(), hw, worldW) && axisOk(v.camY(), hh, worldH);
         };
         const OActorP corner = rig.actorAt(QStringLiteral("agent"), 4, 20, 40);
-        rig.view->_zoom = 0.5;
-        rig.view->_v3Select(corner, 1);
-        QVERIFY(rig.view->_tweenT0 >= 0);
+        scene.lookAt(scene.camX(), scene.camY(), 0.5);
+        const double t0 = rig.view->frameClock().t;
+        scene.select(corner, 1);
+        QVERIFY(scene.tweening());
         for (int i = 0; i <= 40; ++i) {
-            rig.view->_clock.t = rig.view->_tweenT0 + i * 0.05;
-            rig.view->_frame();
+            rig.view->frameClock().t = t0 + i * 0.05;
+            scene.advance(0);
             QVERIFY2(viewOnWorld(), qPrintable(QStringLiteral("step %1").arg(i)));
         }
         // Zooming in with the wheel over the far corner.
-        rig.view->_onWheel(QPointF(1270, 790), -240);
+        scene.wheel(QPointF(1270, 790), -240);
         QVERIFY(viewOnWorld());
         // Zoomed out beyond the building: it sits in the middle.
-        for (int i = 0; i < 20; ++i) rig.view->_onWheel(QPointF(10, 10), 240);
-        QCOMPARE(rig.view->_camX, worldW / 2);
-        QCOMPARE(rig.view->_camY, worldH / 2);
+        for (int i = 0; i < 20; ++i) scene.wheel(QPointF(10, 10), 240);
+        QCOMPARE(scene.camX(), worldW / 2);
+        QCOMPARE(scene.camY(), worldH / 2);
     }
 
     void selectingFarOutZoomsIn() {
         HudRig rig;
         const OActorP a = rig.actorAt(QStringLiteral("agent"), 4, 400, 300);
-        rig.view->_zoom = 0.3;
-        rig.view->_v3Select(a, 1);
-        QVERIFY(rig.view->_tweenT0 >= 0);
-        QCOMPARE(rig.view->_toY, 280.0);
-        rig.view->_zoom = rig.view->_roomZ();
-        rig.view->_v3Select(a, 2);
-        QCOMPARE(rig.view->_tweenT0, -1.0);
+        OfficeScene& scene = rig.scene();
+        scene.lookAt(scene.camX(), scene.camY(), 0.3);
+        scene.select(a, 1);
+        QVERIFY(scene.tweening());
+        QCOMPARE(scene.tweenTo().y(), 280.0);
+        scene.lookAt(scene.camX(), scene.camY(), scene.roomZoom());
+        scene.select(a, 2);
+        QVERIFY(!scene.tweening());
     }
 
     void cardOfARoomWithABadge() {
         HudRig rig;
         ORoom room;
         room.key = QStringLiteral("saas:telmo");
-        rig.view->_v3.selRoom = &room;
-        const OfficeCardModel c = rig.view->_v3Card();
+        rig.scene().selectRoom(&room, 1);
+        const OfficeCardModel c = rig.scene().card();
         QCOMPARE(c.badge.value_or(QString()), QStringLiteral("https://biz.example/assets/vareno-app-badges/icons/telmo.png"));
         QCOMPARE(c.accent, QColor(0xFF, 0xD0, 0x8A));
         room.key = QStringLiteral("cafe");
-        QVERIFY(!rig.view->_v3Card().badge);
-        rig.view->_v3.selRoom = nullptr;
+        QVERIFY(!rig.scene().card().badge);
+        rig.scene().selectRoom(nullptr, 0);
     }
 
     void feedShowsThreeNewestInJapanTime() {
         HudRig rig;
-        for (int i = 0; i < 5; ++i)
-            rig.view->_feed.insert(rig.view->_feed.begin(),
-                                   OfficeFeedLine{QDateTime(QDate(2024, 5, 1), QTime(23, 59, 30), Qt::UTC), QString::number(i), QStringLiteral("#57b8ff")});
-        const auto rows = rig.view->_v3FeedBox();
+        // The rig's office clock reads 2024-05-01 00:05 UTC.
+        for (int i = 0; i < 5; ++i) rig.scene().addFeedLine(QString::number(i), QStringLiteral("#57b8ff"));
+        const auto rows = rig.scene().feedRows();
         QCOMPARE(rows.size(), size_t(3));
-        QCOMPARE(rows.front().text, QStringLiteral("08:59  4"));
+        QCOMPARE(rows.front().text, QStringLiteral("09:05  4"));
         QCOMPARE(rows.front().color, QColor(0x57, 0xb8, 0xff));
     }
 
@@ -511,38 +526,39 @@ private slots:
         ORoom* room = rig.firstRoom(false);
         const OActorP inside = rig.actorAt(QStringLiteral("task"), 9, room->x * 16 + 24, room->y * 16 + 40);
         const OActorP outside = rig.actorAt(QStringLiteral("task"), 10, 4, 4);
-        rig.view->_copy.insert(QStringLiteral("ov3_feed_sale"), QStringLiteral("{p}: {a}"));
-        rig.view->_v3Flash(*room, QStringLiteral("Telmo"), 1500.5);
-        QCOMPARE(int(rig.view->_sim->particles.size()), 90);
+        rig.text(QStringLiteral("ov3_feed_sale"), QStringLiteral("{p}: {a}"));
+        rig.scene().saleFlash(*room, QStringLiteral("Telmo"), 1500.5);
+        QCOMPARE(int(rig.scene().sim()->particles.size()), 90);
         QCOMPARE(inside->bubble.value_or(QString()), QStringLiteral("🎉"));
         QVERIFY(!outside->bubble);
-        QCOMPARE(rig.view->_feed.front().text, QStringLiteral("Telmo: 1,501 ¥"));
-        QCOMPARE(rig.view->_feed.front().color, QStringLiteral("#ffd166"));
-        rig.view->_v3Flash(*room, QStringLiteral("Telmo"), std::nullopt);
-        QCOMPARE(rig.view->_feed.front().text, QStringLiteral("Telmo: "));
-        for (int i = 0; i < 6; ++i) rig.view->_v3Feed(QString::number(i), QStringLiteral("#ffffff"));
-        QCOMPARE(rig.view->_feed.size(), size_t(5));
-        QCOMPARE(rig.view->_feed.front().text, QStringLiteral("5"));
+        QCOMPARE(rig.scene().feed().front().text, QStringLiteral("Telmo: 1,501 ¥"));
+        QCOMPARE(rig.scene().feed().front().color, QStringLiteral("#ffd166"));
+        rig.scene().saleFlash(*room, QStringLiteral("Telmo"), std::nullopt);
+        QCOMPARE(rig.scene().feed().front().text, QStringLiteral("Telmo: "));
+        for (int i = 0; i < 6; ++i) rig.scene().addFeedLine(QString::number(i), QStringLiteral("#ffffff"));
+        QCOMPARE(rig.scene().feed().size(), size_t(5));
+        QCOMPARE(rig.scene().feed().front().text, QStringLiteral("5"));
     }
 
     void fireworksAtMostEvery20Seconds() {
         HudRig rig(QSizeF(1920, 1080), hudTwoUppers());
         ORoom* game = nullptr;
-        for (ORoom& r : rig.view->_world->rooms)
+        for (ORoom& r : rig.scene().world()->rooms)
             if (r.game) game = &r;
         QVERIFY(game);
         const QJsonObject answer{{QStringLiteral("games"),
                                   QJsonObject{{QStringLiteral("games"),
                                                QJsonArray{QJsonObject{{QStringLiteral("key"), game->key}, {QStringLiteral("fireworks"), true}}}}}}};
-        rig.view->_v3r4Apply(answer);
-        QCOMPARE(int(rig.view->_sim->particles.size()), 108);
-        rig.view->_sim->particles.clear();
-        rig.view->_clock.t = 19;
-        rig.view->_v3r4Apply(answer);
-        QCOMPARE(int(rig.view->_sim->particles.size()), 0);
-        rig.view->_clock.t = 20.5;
-        rig.view->_v3r4Apply(answer);
-        QCOMPARE(int(rig.view->_sim->particles.size()), 108);
+        OfficeScene& scene = rig.scene();
+        scene.applyGames(answer);
+        QCOMPARE(int(scene.sim()->particles.size()), 108);
+        scene.sim()->particles.clear();
+        rig.view->frameClock().t = 19;
+        scene.applyGames(answer);
+        QCOMPARE(int(scene.sim()->particles.size()), 0);
+        rig.view->frameClock().t = 20.5;
+        scene.applyGames(answer);
+        QCOMPARE(int(scene.sim()->particles.size()), 108);
     }
 
     void pushSettingsEditAndSave() {
@@ -606,8 +622,8 @@ private slots:
         HudRig rig(QSizeF(width, 600));
         rig.source->push = hudPushDoc();
         rig.view->resize(int(width), 600);
-        rig.view->_size = QSizeF(width, 600);
-        Overlay* layer = rig.view->_v3PushSheet();
+        rig.scene().resize(QSizeF(width, 600));
+        Overlay* layer = rig.view->openPushSettings();
         QVERIFY(layer);
         QCOMPARE(qobject_cast<DialogLayer*>(layer) != nullptr, dialog);
         QCOMPARE(qobject_cast<BottomSheet*>(layer) != nullptr, !dialog);

@@ -37,22 +37,22 @@ private slots:
     void hashes() {
         QFETCH(QString, text);
         QFETCH(quint32, hash);
-        QCOMPARE(ov3Fnv(text), hash);
+        QCOMPARE(liveFnv(text), hash);
         QCOMPARE(presenceHash(text), hash);
     }
 
     void utf8HashDiffersFromTheArtHashForNonAscii() {
         const QString key = QStringLiteral("タスク");
-        QVERIFY(ov3Fnv(key) != ahash(QStringView(key)));
-        QCOMPARE(ov3Fnv(QStringLiteral("abc")), ahash(QStringView(u"abc")));
+        QVERIFY(liveFnv(key) != ahash(QStringView(key)));
+        QCOMPARE(liveFnv(QStringLiteral("abc")), ahash(QStringView(u"abc")));
     }
 
     void constructionSetsUpBenchesQueueAndLobby() {
         LiveScene s;
-        const OV3Layer& l = *s.layer;
+        const OLiveLayer& l = *s.layer;
         QCOMPARE(l.benches.size(), size_t(4));
         int racks = 0;
-        for (const OV3Bench& b : l.benches) {
+        for (const OLiveBench& b : l.benches) {
             QCOMPARE(b.spots.size(), size_t(3));
             QVERIFY(!b.machine);
             racks += int(b.racks.size());
@@ -114,7 +114,7 @@ private slots:
         QCOMPARE(problems.size(), 2);
         QVERIFY(problems.join('\n').contains("builds"));
         QCOMPARE(s.layer->firstBuilds, true);  // the build step did not run at all
-        for (const OV3Bench& b : s.layer->benches) QVERIFY(!b.machine);
+        for (const OLiveBench& b : s.layer->benches) QVERIFY(!b.machine);
         QVERIFY(s.fig("t-pirum-01") && s.fig("t-kanri-02") && s.fig("t-misc-03") && s.fig("t-hold-04"));
         QVERIFY(s.fig("c-aiko"));  // the sections after the broken ones were applied
         QVERIFY(!s.fig("b-101"));
@@ -129,7 +129,7 @@ private slots:
         QCOMPARE(a->charId, std::optional<QString>("tk3"));
         QVERIFY(a->visible);
         QCOMPARE(a->state, QStringLiteral("arrived"));
-        QCOMPARE(s.v3("abc").target, QStringLiteral("run:saas:pirum"));
+        QCOMPARE(s.record("abc").target, QStringLiteral("run:saas:pirum"));
         QCOMPARE(a->spot->room->key, QStringLiteral("saas:pirum"));
         QCOMPARE(a->intent->key, QStringLiteral("vps:run:saas:pirum"));
         QVERIFY(s.feedLines.isEmpty());
@@ -142,10 +142,10 @@ private slots:
         s.layer->apply(liveVpsDoc({liveTask("t9", "queue", 1, {{"short", "Nine"}})}));
         QCOMPARE(s.feedLines, QStringList{"ov3_feed_start|name=Nine|r= @#ffd166"});
         const OActorP a = s.fig("t9");
-        QCOMPARE(s.v3("t9").target, QStringLiteral("arriving"));
+        QCOMPARE(s.record("t9").target, QStringLiteral("arriving"));
         QVERIFY(!a->visible);
         QVERIFY(a->rideIn);
-        QVERIFY(s.runUntil([&] { return s.v3("t9").target == u"wait:0" && a->state == u"arrived"; }, 90));
+        QVERIFY(s.runUntil([&] { return s.record("t9").target == u"wait:0" && a->state == u"arrived"; }, 90));
         QCOMPARE(a->spot->room->key, QStringLiteral("hub"));
         QCOMPARE(a->pose, a->spot->kind == u"sofa" ? QStringLiteral("sit") : QStringLiteral("stand"));
         // The feed line is announced once only.
@@ -159,8 +159,8 @@ private slots:
         QStringList keys;
         for (const QJsonObject& t : s.layer->_waiting()) keys << t.value("key").toString();
         QCOMPARE(keys, (QStringList{"c", "b", "a"}));
-        QCOMPARE(s.v3("c").target, QStringLiteral("wait:0"));
-        QCOMPARE(s.v3("a").target, QStringLiteral("wait:2"));
+        QCOMPARE(s.record("c").target, QStringLiteral("wait:0"));
+        QCOMPARE(s.record("a").target, QStringLiteral("wait:2"));
     }
 
     void roomForTask_data() {
@@ -227,6 +227,19 @@ private slots:
         QCOMPARE(s.layer->clientName(QJsonObject{{"key", key}, {"first", "Ann"}}), QStringLiteral("Ann"));
     }
 
+    // The layer keeps its own record of each figure it made, and none of other characters.
+    void recordsFollowTheirFigures() {
+        LiveScene s;
+        s.sim->applyData(simDoc("office_live_first.json"));
+        s.layer->apply(liveVpsDoc({liveTask("t1", "running", {}, {{"short", "One"}, {"name", "pirum"}})}));
+        OActorP a = s.fig("t1");
+        QVERIFY(a);
+        QCOMPARE(s.layer->figureData(*a)->key, QStringLiteral("t1"));
+        QVERIFY(!s.sim->agents.empty());
+        QVERIFY(!s.layer->figureData(*s.sim->agents.begin()->second));
+        QCOMPARE(s.layer->figureRecords(), int(s.layer->actors.size() + s.layer->attendants.size()));
+    }
+
     void finishing_data() {
         QTest::addColumn<QJsonArray>("recent");
         QTest::addColumn<QString>("bubble");
@@ -248,13 +261,13 @@ private slots:
         const OActorP a = s.fig("t1");
         const size_t particles = s.sim->particles.size();
         s.layer->apply(liveVpsDoc({}, recent));
-        QVERIFY(s.v3("t1").finished);
-        QCOMPARE(s.v3("t1").target, QStringLiteral("leaving"));
+        QVERIFY(s.record("t1").finished);
+        QCOMPARE(s.record("t1").target, QStringLiteral("leaving"));
         QCOMPARE(a->bubble.value_or(QString()), bubble);
         QCOMPARE(s.feedLines.join(';'), feed);
         QCOMPARE(s.confettiThrown.isEmpty() ? 0 : std::get<2>(s.confettiThrown.front()), confetti);
         if (confetti) {
-            QCOMPARE(s.v3("t1").celebrateUntil, s.sim->t + 2.6);
+            QCOMPARE(s.record("t1").celebrateUntil, s.sim->t + 2.6);
             s.run(0.5);
             QVERIFY(a->pose == u"talk" || a->pose == u"stand");
             QCOMPARE(a->dir, QStringLiteral("down"));
@@ -295,14 +308,14 @@ private slots:
         s.layer->apply(liveVpsDoc(tasks));
         const OActorP a = s.fig("t1");
         s.layer->apply(liveVpsDoc({}, {QJsonObject{{"key", "t1"}, {"ended", 1}, {"outcome", "done"}}}));
-        QVERIFY(s.v3("t1").finished);
+        QVERIFY(s.record("t1").finished);
         s.run(1);
         s.layer->apply(liveVpsDoc(tasks));
-        QVERIFY(!s.v3("t1").finished);
+        QVERIFY(!s.record("t1").finished);
         QVERIFY(!a->bubble);
         s.run(30);
         QVERIFY(!a->removed);  // the delayed departure was dropped
-        QCOMPARE(s.v3("t1").target, QStringLiteral("wait:0"));
+        QCOMPARE(s.record("t1").target, QStringLiteral("wait:0"));
         QCOMPARE(a->spot->room->key, QStringLiteral("hub"));
     }
 
@@ -335,7 +348,7 @@ private slots:
         s.layer->apply(liveVpsDoc({liveTask("t1", "running", {}, {{"name", "tegami"}})}));
         const OActorP a = s.fig("t1");
         QCOMPARE(a->bubble, std::optional<QString>("\u25B6 ov3_phase_reading"));
-        QCOMPARE(s.v3("t1").target, QStringLiteral("run:saas:tegami"));
+        QCOMPARE(s.record("t1").target, QStringLiteral("run:saas:tegami"));
         QVERIFY(s.runUntil([&] { return a->state == u"arrived" && a->spot && a->spot->room->key == u"saas:tegami"; }, 120));
         QCOMPARE(a->pose, a->spot->kind == u"desk" || a->spot->kind == u"saasdesk" ? QStringLiteral("type") : QStringLiteral("stand"));
     }
@@ -369,27 +382,27 @@ private slots:
         QJsonObject queues{{"build", QJsonArray{QJsonObject{{"key", "q1"}}, QJsonObject{{"key", "q2"}, {"pos", 7}}, QJsonObject{{"key", "q3"}}}},
                            {"emu", QJsonArray{QJsonObject{{"key", "q4"}}, QJsonObject{{"key", "r1"}}}}};
         s.layer->apply(QJsonObject{{"builds", QJsonObject{{"available", true}, {"machines", QJsonArray{machine}}, {"queues", queues}}}});
-        const OV3Layer& l = *s.layer;
-        QCOMPARE(s.v3("r1").kind, QStringLiteral("build"));
+        const OLiveLayer& l = *s.layer;
+        QCOMPARE(s.record("r1").kind, QStringLiteral("build"));
         QCOMPARE(s.fig("r1")->spot, l.benches[0].spots[0]);
         QCOMPARE(s.fig("r2")->spot, l.benches[0].spots[1]);
         QCOMPARE(s.fig("r2")->pose, QStringLiteral("type"));
-        QCOMPARE(s.v3("e1").kind, QStringLiteral("emu"));
+        QCOMPARE(s.record("e1").kind, QStringLiteral("emu"));
         QCOMPARE(s.fig("e1")->spot, l.benches[0].spots[2]);
         QCOMPARE(s.fig("e1")->pose, QStringLiteral("stand"));
         QVERIFY(!s.fig("e2"));
-        QCOMPARE(s.v3("r1").data.value("mlabel").toString(), QStringLiteral("M1"));
+        QCOMPARE(s.record("r1").data.value("mlabel").toString(), QStringLiteral("M1"));
         QCOMPARE(s.fig("e1")->charId->left(2), QStringLiteral("em"));
         QCOMPARE(s.fig("r1")->charId->left(2), QStringLiteral("bd"));
         const QStringList kinds{"queue", "queue", "queue", "qemu"};
         const QList<int> positions{1, 7, 3, 4};
         for (int k = 0; k < 4; ++k) {
             const QString key = QStringLiteral("q%1").arg(k + 1);
-            QCOMPARE(s.v3(key).kind, kinds[k]);
-            QCOMPARE(s.v3(key).pos, positions[k]);
+            QCOMPARE(s.record(key).kind, kinds[k]);
+            QCOMPARE(s.record(key).pos, positions[k]);
             QCOMPARE(s.fig(key)->spot, l.queueSpots[size_t(k)]);
         }
-        QCOMPARE(s.v3("r1").target, QStringLiteral("build:1:42"));
+        QCOMPARE(s.record("r1").target, QStringLiteral("build:1:42"));
         s.run(0.1);
         QCOMPARE(s.fig("q2")->bubble, std::optional<QString>("#7"));
         QCOMPARE(s.fig("r1")->dir, QStringLiteral("up"));
@@ -398,10 +411,10 @@ private slots:
         machine.insert("running", QJsonArray{QJsonObject{{"key", "q1"}}});
         machine.insert("emulators", QJsonArray{});
         s.layer->apply(QJsonObject{{"builds", QJsonObject{{"available", true}, {"machines", QJsonArray{machine}}}}});
-        QCOMPARE(s.v3("q1").kind, QStringLiteral("build"));
+        QCOMPARE(s.record("q1").kind, QStringLiteral("build"));
         QVERIFY(!s.fig("q1")->bubble);
         QCOMPARE(s.fig("q1")->target, l.benches[0].spots[0]);
-        QVERIFY(s.v3("r1").finished);  // retired without a record
+        QVERIFY(s.record("r1").finished);  // retired without a record
         QVERIFY(s.runUntil([&] { return s.fig("q1")->state == u"arrived"; }, 30));
         QCOMPARE(s.fig("q1")->pose, QStringLiteral("type"));
         QCOMPARE(s.feedLines, QStringList());  // no record, nothing to announce

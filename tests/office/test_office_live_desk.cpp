@@ -34,29 +34,29 @@ private slots:
     void firstDocumentSeatsEveryoneAtOnce() {
         LiveScene s;
         QVERIFY(s.layer->apply(v3First()).isEmpty());
-        const OV3Layer& l = *s.layer;
+        const OLiveLayer& l = *s.layer;
         QCOMPARE(l.attendants.size(), size_t(2));
         const OActorP pexo = l.attendantOf(35), ai = l.attendantOf(120);
         QCOMPARE(pexo->name, QStringLiteral("Pexo"));
         QCOMPARE(ai->name, QStringLiteral("QUILTA AI"));
         QCOMPARE(pexo->charId, std::optional<QString>("ra35"));
         QCOMPARE(ai->charId, std::optional<QString>("ra120"));
-        QCOMPARE(pexo->id, qint64(ov3Fnv("att35") & 0x3FFFFFFF));
+        QCOMPARE(pexo->id, qint64(liveFnv("att35") & 0x3FFFFFFF));
         QCOMPARE(std::pair(pexo->spot->tx, pexo->spot->ty), std::pair(69, 8));
         QCOMPARE(std::pair(ai->spot->tx, ai->spot->ty), std::pair(71, 8));
         QCOMPARE(pexo->pose, QStringLiteral("sit"));
         QVERIFY(pexo->visible);
-        QCOMPARE(pexo->v3->kind, QStringLiteral("ratt"));
+        QCOMPARE(s.layer->figureData(*pexo)->kind, QStringLiteral("ratt"));
         QVERIFY(!s.fig("att35"));
 
         QCOMPARE(s.fig("c-aiko")->spot, l.servingSpots[0]);
-        QVERIFY(s.v3("c-aiko").serving);
+        QVERIFY(s.record("c-aiko").serving);
         QCOMPARE(s.fig("c-aiko")->tagColor, QStringLiteral("#5af27a"));
         QCOMPARE(s.fig("c-ben")->spot, l.lobbySofas[0]);
         QCOMPARE(s.fig("c-ben")->pose, QStringLiteral("sit"));
         QCOMPARE(s.fig("c-chie")->spot, l.lobbySofas[1]);
-        QCOMPARE(s.v3("c-chie").pos, 2);
-        QCOMPARE(s.v3("c-chie").target, QStringLiteral("%1:%2").arg(l.lobbySofas[1]->tx).arg(l.lobbySofas[1]->ty));
+        QCOMPARE(s.record("c-chie").pos, 2);
+        QCOMPARE(s.record("c-chie").target, QStringLiteral("%1:%2").arg(l.lobbySofas[1]->tx).arg(l.lobbySofas[1]->ty));
         QVERIFY(s.sales.isEmpty());
         QVERIFY(s.feedLines.isEmpty());
         s.run(0.1);
@@ -66,7 +66,7 @@ private slots:
 
     void waitingClientsFillSofasThenTheFloor() {
         LiveScene s;
-        const OV3Layer& l = *s.layer;
+        const OLiveLayer& l = *s.layer;
         const int sofas = int(l.lobbySofas.size()), floor = int(l.lobbyFloor.size());
         QVERIFY(sofas >= 1 && floor >= 2);
         QJsonArray waiting;
@@ -79,9 +79,9 @@ private slots:
         }
         QCOMPARE(s.fig(QStringLiteral("w%1").arg(sofas))->spot, l.lobbyFloor[0]);
         QCOMPARE(s.fig(QStringLiteral("w%1").arg(sofas + 1))->pose, QStringLiteral("stand"));
-        QCOMPARE(s.v3("w0").pos, 1);
-        QCOMPARE(s.v3("w1").pos, 9);
-        QCOMPARE(s.v3(QStringLiteral("w%1").arg(sofas)).pos, sofas + 1);
+        QCOMPARE(s.record("w0").pos, 1);
+        QCOMPARE(s.record("w1").pos, 9);
+        QCOMPARE(s.record(QStringLiteral("w%1").arg(sofas)).pos, sofas + 1);
         QVERIFY(!s.fig(QStringLiteral("w%1").arg(sofas + floor)));  // no place left
         QCOMPARE(s.fig("both")->spot, l.servingSpots[0]);           // shown once, at the counter
     }
@@ -113,7 +113,7 @@ private slots:
         const OActorP pexo = s.layer->attendantOf(35);
         QCOMPARE(pexo->bubble, std::optional<QString>("ov3_recep_call"));
         QCOMPARE(pexo->bubbleUntil, s.sim->t + 4);
-        QVERIFY(s.v3("b").serving);
+        QVERIFY(s.record("b").serving);
         QCOMPARE(s.fig("b")->tagColor, QStringLiteral("#5af27a"));
         QVERIFY(s.runUntil([&] { return s.fig("b")->state == u"arrived" && s.fig("b")->spot == s.layer->servingSpots[0]; }, 30));
         QCOMPARE(s.fig("b")->dir, QStringLiteral("up"));
@@ -126,7 +126,7 @@ private slots:
         s.layer->apply(deskDoc({deskClient("a")}, {}));
         const OActorP a = s.fig("a");
         s.layer->apply(deskDoc({}, {}));
-        QVERIFY(s.v3("a").finished);
+        QVERIFY(s.record("a").finished);
         QCOMPARE(a->bubble, std::optional<QString>(QString::fromUtf8("👋")));
         QCOMPARE(a->bubbleKind, QStringLiteral("ok"));
         s.run(1);
@@ -238,7 +238,7 @@ private slots:
     void statusLines() {
         LiveScene s;
         s.layer->apply(v3First());
-        const OV3Layer& l = *s.layer;
+        const OLiveLayer& l = *s.layer;
         QCOMPARE(l.statusLine(*s.fig("c-aiko")), QStringLiteral("ov3_recep_serving \u00B7 Pirum"));
         QCOMPARE(l.statusLine(*l.attendantOf(35)), QStringLiteral("ov3_recep_attendant"));
         QCOMPARE(l.statusLine(*s.fig("t-pirum-01")), QStringLiteral("ov3_phase_editing \u00B7 pirum"));

@@ -9,13 +9,15 @@ using namespace quilta::test::office;
 namespace {
 
 // The layer's figures as text, in key order.
-QByteArray runFigures(const OV3Layer& l) {
+QByteArray runFigures(const OLiveLayer& l) {
     QByteArray out;
     std::vector<std::pair<QString, OActorP>> list = l.actors;
     std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [key, a] : list)
-        out += key.toUtf8() + ' ' + a->v3->kind.toUtf8() + ' ' + a->v3->target.toUtf8() + (a->v3->finished ? " finished" : "") +
+    for (const auto& [key, a] : list) {
+        const OLiveFigure& rec = *l.figureData(*a);
+        out += key.toUtf8() + ' ' + rec.kind.toUtf8() + ' ' + rec.target.toUtf8() + (rec.finished ? " finished" : "") +
                (a->visible ? " shown" : " hidden") + ' ' + a->pose.toUtf8() + "\n";
+    }
     return out;
 }
 
@@ -74,14 +76,14 @@ private slots:
                 QCOMPARE(s.layer->rackState(s.layer->benches[1].racks.front()), std::optional<double>(-2));
                 QCOMPARE(s.layer->rackState(s.layer->benches[2].racks.front()), std::optional<double>(-1));
             } else if (stage == u"next") {
-                QVERIFY(s.v3("t-pirum-01").finished);
+                QVERIFY(s.record("t-pirum-01").finished);
                 QCOMPARE(pirumTask->bubble, std::optional<QString>("ov3_done"));
-                QVERIFY(s.v3("b-101").failure.has_value());
+                QVERIFY(s.record("b-101").failure.has_value());
                 QCOMPARE(failedBuild->bubble, std::optional<QString>("ov3_b_failed"));
-                QVERIFY(s.v3("c-aiko").finished);
-                QVERIFY(s.v3("c-ben").serving);
-                QCOMPARE(s.v3("t-tegami-05").target, QStringLiteral("arriving"));
-                QCOMPARE(s.v3("b-102").kind, QStringLiteral("build"));
+                QVERIFY(s.record("c-aiko").finished);
+                QVERIFY(s.record("c-ben").serving);
+                QCOMPARE(s.record("t-tegami-05").target, QStringLiteral("arriving"));
+                QCOMPARE(s.record("b-102").kind, QStringLiteral("build"));
                 QCOMPARE(s.layer->attendantOf(35)->bubble, std::optional<QString>("ov3_recep_call"));
             } else if (stage == u"after 15 s") {
                 QVERIFY(!failedBuild->removed);  // a failed build stays 15 s at its bench
@@ -95,7 +97,7 @@ private slots:
                 const OActorP tegami = s.fig("t-tegami-05");
                 QVERIFY(tegami->visible);
                 QCOMPARE(tegami->spot->room->key, QStringLiteral("hub"));
-                QCOMPARE(s.v3("t-kanri-02").target, QStringLiteral("run:saas:kanri"));
+                QCOMPARE(s.record("t-kanri-02").target, QStringLiteral("run:saas:kanri"));
                 QCOMPARE(s.fig("t-kanri-02")->spot->room->key, QStringLiteral("saas:kanri"));
                 QCOMPARE(s.fig("e-202")->spot, s.layer->benches[1].spots[0]);
                 QVERIFY(s.fig("c-emi")->visible);

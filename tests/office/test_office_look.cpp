@@ -83,13 +83,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(view.get()));
         const QImage loading = view->grab().toImage();
         QVERIFY(env.booted(*view, 120000));
-        QVERIFY2(view->_error.isEmpty(), qPrintable(view->_error));
+        QVERIFY2(view->loading().error.isEmpty(), qPrintable(view->loading().error));
         if (room) {
-            ORoom* hub = view->_world->roomOf(QStringLiteral("hub"));
+            ORoom* hub = view->scene().world()->roomOf(QStringLiteral("hub"));
             QVERIFY(hub);
-            view->_camX = (hub->x + hub->w / 2.0) * 16;
-            view->_camY = (hub->y + hub->h / 2.0) * 16;
-            view->_zoom = std::max(1.4, view->_roomZ());
+            view->scene().lookAt((hub->x + hub->w / 2.0) * 16, (hub->y + hub->h / 2.0) * 16, std::max(1.4, view->scene().roomZoom()));
         }
         env.frames(60);
         QCoreApplication::processEvents();
@@ -99,21 +97,21 @@ private slots:
         shot.save(renderDir() + u'/' + name);
         if (!room && utcHour == 3 && size.width() == 1280) loading.save(renderDir() + QStringLiteral("/office-loading.png"));
         QVERIFY(colourCount(shot) > 40);
-        QVERIFY(view->lastBuildMs >= 0);
+        QVERIFY(view->lastBuildMs() >= 0);
         if (utcHour != 3 || room) return;
         // A selected colleague with its card, the marker and a few feed lines.
         OActorP pick;
-        for (const OActorP& a : view->_sim->actors)
+        for (const OActorP& a : view->scene().sim()->actors)
             if (a->visible && a->kind == u"agent") pick = a;
         QVERIFY(pick);
-        view->_v3Select(pick, 1);
-        view->_v3Feed(QStringLiteral("Aoi started a report"), QStringLiteral("#57b8ff"));
-        view->_v3Feed(QStringLiteral("A sale of 12,000 ¥"), QStringLiteral("#ffd166"));
+        view->scene().select(pick, 1);
+        view->scene().addFeedLine(QStringLiteral("Aoi started a report"), QStringLiteral("#57b8ff"));
+        view->scene().addFeedLine(QStringLiteral("A sale of 12,000 ¥"), QStringLiteral("#ffd166"));
         env.frames(120);
         QCoreApplication::processEvents();
         const QImage card = view->grab().toImage();
         card.save(renderDir() + QStringLiteral("/office-%1x%2-card.png").arg(size.width()).arg(size.height()));
-        QVERIFY(view->_v3Card().shown);
+        QVERIFY(view->scene().card().shown);
     }
 
     // A frame tick repaints only what changed on the window (characters, screens, tags), and the
@@ -138,12 +136,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(view.get()));
         QVERIFY(env.booted(*view, 120000));
         if (room) {
-            ORoom* hub = view->_world->roomOf(QStringLiteral("hub"));
+            ORoom* hub = view->scene().world()->roomOf(QStringLiteral("hub"));
             QVERIFY(hub);
-            view->_camX = (hub->x + hub->w / 2.0) * 16;
-            view->_camY = (hub->y + hub->h / 2.0) * 16;
-            view->_zoom = 1.6;
-            view->_v3.cam = QStringLiteral("free");
+            view->scene().lookAt((hub->x + hub->w / 2.0) * 16, (hub->y + hub->h / 2.0) * 16, 1.6);
         }
         env.frames(10);
         QCoreApplication::processEvents();
@@ -153,18 +148,17 @@ private slots:
             // A few frames with the camera panning (drawn straight on the window, the painter's
             // view moving with it or drawn whole, whichever has been quicker), then at rest.
             if (i >= 6 && i < 12) {
-                view->_camX += 5;
-                view->_camY -= 3;
+                view->scene().lookAt(view->scene().camX() + 5, view->scene().camY() - 3, view->scene().zoom());
             }
             env.frames(1);
-            for (const QRect& r : view->presented) asked += qint64(r.width()) * r.height();
+            for (const QRect& r : view->presented()) asked += qint64(r.width()) * r.height();
             QCoreApplication::processEvents();
             const QImage window = view->screen()->grabWindow(view->winId()).toImage().convertToFormat(QImage::Format_RGB32);
             const QImage whole = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
             QCOMPARE(window.copy(area), whole);
         }
         // The painter's view moved with the camera on at least the first pan frame.
-        QVERIFY(view->_v3.images.kept.shiftFrames > 0);
+        QVERIFY(view->scene().frameImages().kept.shiftFrames > 0);
         // Most of the window is left as it is from one frame to the next (the frames moving or
         // just stopped are whole).
         QVERIFY2(asked < 8 * qint64(area.width()) * area.height() + 16 * qint64(area.width()) * area.height() / 4,
@@ -194,33 +188,33 @@ private slots:
             page->resize(1280, 800);
             page->show();
             QVERIFY(QTest::qWaitForWindowExposed(page.get()));
-            AiOfficeV2View* view = screen->view();
+            OfficeView* view = screen->view();
             QVERIFY(view);
             QCOMPARE(screen->viewKey(), QStringLiteral("office-") + AppLang::apiLang());
-            QVERIFY(waitUntil([view] { return !view->booting() && view->_sim && !view->_atlas.empty(); }, 120000));
-            QVERIFY2(view->_error.isEmpty(), qPrintable(view->_error));
-            QVERIFY(view->_sim->actors.size() > 10);
-            QVERIFY(waitUntil([view] { return view->_clock.t > 1.0; }, 20000));
-            const auto before = positions(*view->_sim);
-            QVERIFY(waitUntil([&] { return moved(before, *view->_sim) > 0; }, 20000));
+            QVERIFY(waitUntil([view] { return !view->booting() && view->scene().sim() && !view->scene().atlas().empty(); }, 120000));
+            QVERIFY2(view->loading().error.isEmpty(), qPrintable(view->loading().error));
+            QVERIFY(view->scene().sim()->actors.size() > 10);
+            QVERIFY(waitUntil([view] { return view->frameClock().t > 1.0; }, 20000));
+            const auto before = positions(*view->scene().sim());
+            QVERIFY(waitUntil([&] { return moved(before, *view->scene().sim()) > 0; }, 20000));
             page->grab().save(renderDir() + QStringLiteral("/office-demo.png"));
             view->setActive(false);
-            const double t = view->_clock.t;
+            const double t = view->frameClock().t;
             QTest::qWait(300);
-            QCOMPARE(view->_clock.t, t);
+            QCOMPARE(view->frameClock().t, t);
             // Frames also stop while the window is minimised, and start again when it shows.
             view->setActive(true);
-            QVERIFY(view->_clock.tickerRunning());
+            QVERIFY(view->frameClock().tickerRunning());
             page->showMinimized();
-            QVERIFY(waitUntil([&] { return !view->_clock.tickerRunning(); }, 5000));
+            QVERIFY(waitUntil([&] { return !view->frameClock().tickerRunning(); }, 5000));
             page->showNormal();
-            QVERIFY(waitUntil([&] { return view->_clock.tickerRunning(); }, 5000));
+            QVERIFY(waitUntil([&] { return view->frameClock().tickerRunning(); }, 5000));
             // Hidden with its window (closed to the tray): no frames until shown again.
             page->hide();
-            QVERIFY(!view->_clock.tickerRunning());
+            QVERIFY(!view->frameClock().tickerRunning());
             page->show();
             QVERIFY(QTest::qWaitForWindowExposed(page.get()));
-            QVERIFY(view->_clock.tickerRunning());
+            QVERIFY(view->frameClock().tickerRunning());
         }
         Routes::resetForTest();
         server.servers().restoreEnvironment();

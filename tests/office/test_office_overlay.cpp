@@ -48,7 +48,7 @@ private slots:
     void yen() {
         QFETCH(double, amount);
         QFETCH(QString, text);
-        QCOMPARE(_v3Yen(amount), text);
+        QCOMPARE(officeYen(amount), text);
     }
 
     void absolute_data() {
@@ -66,7 +66,7 @@ private slots:
     void absolute() {
         QFETCH(QString, path);
         QFETCH(QString, url);
-        QCOMPARE(_v3Abs(path, QStringLiteral("https://biz.example")), url);
+        QCOMPARE(officeAbsUrl(path, QStringLiteral("https://biz.example")), url);
     }
 
     void credentialsOnlyToTheServer_data() {
@@ -97,26 +97,26 @@ private slots:
     void badge() {
         QFETCH(QString, room);
         QFETCH(QString, url);
-        QCOMPARE(_v3LogoOf(room, QStringLiteral("https://b.example")).value_or(QString()), url);
+        QCOMPARE(officeLogoOf(room, QStringLiteral("https://b.example")).value_or(QString()), url);
     }
 
     void photoAddresses() {
         const QJsonObject world{{QStringLiteral("avatars"), QJsonObject{{QStringLiteral("7"), QStringLiteral("u/7.jpg")}}}};
         const OActorP p = overlayActor(QStringLiteral("person"), 7, QStringLiteral("Ana"), 0, 0);
-        QCOMPARE(_v3PhotoOf(p.get(), world, QStringLiteral("https://b.example")).value_or(QString()),
+        QCOMPARE(officePhotoOf(p.get(), world, QStringLiteral("https://b.example")).value_or(QString()),
                  QStringLiteral("https://b.example/u/7.jpg"));
         const OActorP anon = overlayActor(QStringLiteral("task"), 8, QStringLiteral("Bo"), 0, 0);
         anon->data.insert(QStringLiteral("presence"),
                           QJsonObject{{QStringLiteral("anonymous"), true}, {QStringLiteral("photo"), QStringLiteral("/x.png")}});
-        QVERIFY(!_v3PhotoOf(anon.get(), world, QStringLiteral("https://b.example")));
-        QVERIFY(!_v3PhotoOf(nullptr, world, QStringLiteral("https://b.example")));
+        QVERIFY(!officePhotoOf(anon.get(), world, QStringLiteral("https://b.example")));
+        QVERIFY(!officePhotoOf(nullptr, world, QStringLiteral("https://b.example")));
     }
 
     void feedTimeIsJapanTime() {
         const QDateTime at(QDate(2026, 3, 1), QTime(23, 59, 30), Qt::UTC);
         QCOMPARE(officeFeedTime(at), QStringLiteral("08:59"));
-        QCOMPARE(ov3Hex(QStringLiteral("57b8ff")), ov3Hex(QStringLiteral("#57b8ff")));
-        QCOMPARE(ov3Hex(QStringLiteral("#abc")), QColor(0x94, 0xa3, 0xb8));
+        QCOMPARE(officeHex(QStringLiteral("57b8ff")), officeHex(QStringLiteral("#57b8ff")));
+        QCOMPARE(officeHex(QStringLiteral("#abc")), QColor(0x94, 0xa3, 0xb8));
     }
 
     void labelCacheDropsWholePast400() {

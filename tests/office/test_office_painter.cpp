@@ -58,7 +58,7 @@ struct PaintRig {
     }
 };
 
-qsizetype indexOf(const std::vector<_Item>& items, const std::function<bool(const _Item&)>& f) {
+qsizetype indexOf(const std::vector<OfficePaintItem>& items, const std::function<bool(const OfficePaintItem&)>& f) {
     for (size_t i = 0; i < items.size(); ++i)
         if (f(items[i])) return qsizetype(i);
     return -1;
@@ -82,7 +82,7 @@ private slots:
         QFETCH(double, w);
         QFETCH(double, h);
         QFETCH(QList<double>, widths);
-        _OfficePainter p;
+        OfficePainter p;
         p._rect(3, 4, w, h, 0xFF112233u);
         QCOMPARE(qsizetype(p.items.size()), widths.size());
         for (qsizetype i = 0; i < widths.size(); ++i) {
@@ -93,7 +93,7 @@ private slots:
     }
 
     void pixelTextAndBadColours() {
-        _OfficePainter p;
+        OfficePainter p;
         p._text(QStringLiteral("ab?"), 0, 0, 0xFFFFFFFFu);
         const size_t abq = p.items.size();
         p.items.clear();
@@ -133,10 +133,10 @@ private slots:
         a->visible = true;
         a->x = desk->x + 10;
         a->y = desk->depth;
-        _OfficePainter p;
+        OfficePainter p;
         p.buildItems(rig.input(desk->x, desk->y, 2));
-        const qsizetype ch = indexOf(p.items, [](const _Item& i) { return i.key.startsWith(QLatin1String("ch:a77:")); });
-        const qsizetype dk = indexOf(p.items, [desk](const _Item& i) {
+        const qsizetype ch = indexOf(p.items, [](const OfficePaintItem& i) { return i.key.startsWith(QLatin1String("ch:a77:")); });
+        const qsizetype dk = indexOf(p.items, [desk](const OfficePaintItem& i) {
             return (i.key == u"desk" || i.key == u"deskDark") && i.x == desk->x && i.y == desk->y;
         });
         QVERIFY(ch >= 0 && dk >= 0);
@@ -144,11 +144,11 @@ private slots:
         // One pixel lower, the character stands in front of the desk.
         a->y = desk->depth + 1;
         p.buildItems(rig.input(desk->x, desk->y, 2));
-        const qsizetype ch2 = indexOf(p.items, [](const _Item& i) { return i.key.startsWith(QLatin1String("ch:a77:")); });
-        const qsizetype dk2 = indexOf(p.items, [desk](const _Item& i) { return (i.key == u"desk" || i.key == u"deskDark") && i.x == desk->x; });
+        const qsizetype ch2 = indexOf(p.items, [](const OfficePaintItem& i) { return i.key.startsWith(QLatin1String("ch:a77:")); });
+        const qsizetype dk2 = indexOf(p.items, [desk](const OfficePaintItem& i) { return (i.key == u"desk" || i.key == u"deskDark") && i.x == desk->x; });
         QVERIFY(ch2 > dk2);
         // The shadow lies under everything.
-        const qsizetype sh = indexOf(p.items, [](const _Item& i) { return i.key == u"shadow"; });
+        const qsizetype sh = indexOf(p.items, [](const OfficePaintItem& i) { return i.key == u"shadow"; });
         QVERIFY(sh >= 0 && sh < dk2);
         QCOMPARE(p.items[size_t(sh)].argb, 0x47140F1Eu);
     }
@@ -164,15 +164,15 @@ private slots:
         a->seated = true;
         a->chair = chair;
         chair->hidden = true;
-        _OfficePainter p;
+        OfficePainter p;
         p.buildItems(rig.input(chair->x, chair->y, 2));
-        const qsizetype ch = indexOf(p.items, [](const _Item& i) { return i.key.startsWith(QLatin1String("ch:p88:")); });
+        const qsizetype ch = indexOf(p.items, [](const OfficePaintItem& i) { return i.key.startsWith(QLatin1String("ch:p88:")); });
         QVERIFY(ch >= 0);
-        const _Item& next = p.items[size_t(ch + 1)];
+        const OfficePaintItem& next = p.items[size_t(ch + 1)];
         QCOMPARE(next.key, QStringLiteral("chair:") + chair->color.value_or(QStringLiteral("#3b4a6b")) + QStringLiteral(":4"));
         QCOMPARE(next.x, chair->x);
         // The chair in use is not drawn by the static pass.
-        const auto count = std::count_if(p.items.begin(), p.items.end(), [chair](const _Item& i) {
+        const auto count = std::count_if(p.items.begin(), p.items.end(), [chair](const OfficePaintItem& i) {
             return i.key.startsWith(QLatin1String("chair:")) && i.x == chair->x && i.y == chair->y;
         });
         QCOMPARE(count, 1);
@@ -190,7 +190,7 @@ private slots:
         PaintRig rig;
         QImage target(640, 400, QImage::Format_ARGB32_Premultiplied);
         QPainter painter(&target);
-        _OfficePainter p;
+        OfficePainter p;
         // The frames map names nothing but "white" and "glow": every other item is skipped.
         p.paint(painter, rig.input(rig.scene.world->W * 8, 576, 0.5, darkness));
         QCOMPARE(!rig.images.veilImg.isNull(), veil);
@@ -359,7 +359,7 @@ private slots:
             QImage target(640, 400, QImage::Format_ARGB32_Premultiplied);
             target.fill(Qt::black);
             QPainter painter(&target);
-            _OfficePainter p;
+            OfficePainter p;
             p.paint(painter, rig.input(rig.scene.world->W * 8 + 0.37, 576.61, z, darkness));
             return target;
         };
@@ -407,7 +407,7 @@ private slots:
         onImage.fill(QColor::fromRgba(0xFF14111Fu));
         {
             QPainter painter(&onImage);
-            _OfficePainter p;
+            OfficePainter p;
             p.paint(painter, input());
         }
         rig.images.dispose();  // every picture from a first frame (no copies yet)
@@ -415,7 +415,7 @@ private slots:
         onPixmap.fill(QColor::fromRgba(0xFF14111Fu));
         {
             QPainter painter(&onPixmap);
-            _OfficePainter p;
+            OfficePainter p;
             p.paint(painter, input());
         }
         QCOMPARE(onPixmap.toImage().convertToFormat(QImage::Format_RGB32), onImage.convertToFormat(QImage::Format_RGB32));
@@ -425,7 +425,7 @@ private slots:
         {
             QPainter painter(&recording);
             painter.fillRect(QRect(0, 0, 640, 400), QColor::fromRgba(0xFF14111Fu));
-            _OfficePainter p;
+            OfficePainter p;
             p.paint(painter, input());
         }
         QVERIFY(rig.images.kept.valid);
@@ -486,7 +486,7 @@ private slots:
             target.fill(QColor::fromRgba(0xFF14111Fu));
             {
                 QPainter painter(&target);
-                _OfficePainter p;
+                OfficePainter p;
                 p.paint(painter, in);
             }
             beside[i] = target.pixelColor(10, 200);  // left of the world's edge at both zooms
@@ -500,14 +500,14 @@ private slots:
     void newAtlasDropsTheCopies() {
         PaintRig rig;
         const double zoom = 0.63;
-        _OfficePainter builder;
+        OfficePainter builder;
         builder.buildItems(rig.input(1200, 600, zoom));
-        for (const _Item& it : builder.items)
+        for (const OfficePaintItem& it : builder.items)
             if (!rig.frames.contains(it.key)) rig.frames.insert(it.key, OFrame{0, 0, 0, 16, 24});
         const auto paint = [&](QImage& target) {
             target.fill(QColor::fromRgba(0xFF14111Fu));
             QPainter painter(&target);
-            _OfficePainter p;
+            OfficePainter p;
             p.paint(painter, rig.input(1200, 600, zoom));
         };
         QImage target(640, 400, QImage::Format_ARGB32_Premultiplied);
@@ -586,23 +586,23 @@ private slots:
         QFETCH(QStringList, after);
         QFETCH(QStringList, changed);
         // Every key has a box of its own (its letter's place); equal keys share one.
-        const auto boxOf = [](const _Item& it) { return QRect(10 * it.key.at(0).unicode(), 0, 8, 8); };
+        const auto boxOf = [](const OfficePaintItem& it) { return QRect(10 * it.key.at(0).unicode(), 0, 8, 8); };
         const auto list = [](const QStringList& keys) {
-            std::vector<_Item> items;
-            for (const QString& k : keys) items.push_back(_Item{0, 0, k, 0xFFFFFFFFu, 0, 0});
+            std::vector<OfficePaintItem> items;
+            for (const QString& k : keys) items.push_back(OfficePaintItem{0, 0, k, 0xFFFFFFFFu, 0, 0});
             return items;
         };
-        const std::vector<_Item> was = list(before), now = list(after);
+        const std::vector<OfficePaintItem> was = list(before), now = list(after);
         std::vector<size_t> wasHashes, nowHashes;
         std::vector<QRect> wasBoxes;
-        for (const _Item& it : was) {
+        for (const OfficePaintItem& it : was) {
             wasHashes.push_back(officeItemHash(it));
             wasBoxes.push_back(boxOf(it));
         }
-        for (const _Item& it : now) nowHashes.push_back(officeItemHash(it));
+        for (const OfficePaintItem& it : now) nowHashes.push_back(officeItemHash(it));
         std::vector<QRect> nowBoxes;
         int asked = 0;
-        const std::vector<QRect> dirty = officeItemChanges(was, wasHashes, wasBoxes, now, nowHashes, nowBoxes, [&](const _Item& it) {
+        const std::vector<QRect> dirty = officeItemChanges(was, wasHashes, wasBoxes, now, nowHashes, nowBoxes, [&](const OfficePaintItem& it) {
             ++asked;
             return boxOf(it);
         });
@@ -622,38 +622,47 @@ private slots:
         QTest::addColumn<int>("light");  // 0 day, 1 dusk, 2 night
         QTest::addColumn<int>("dpr");
         QTest::addColumn<bool>("pan");
-        QTest::newRow("fit, day") << 0.51 << 0 << 1 << false;
-        QTest::newRow("fit, dusk") << 0.51 << 1 << 1 << false;
-        QTest::newRow("0.8, night, dpr 2") << 0.8 << 2 << 2 << false;
-        QTest::newRow("1, night") << 1.0 << 2 << 1 << false;
-        QTest::newRow("1.2, dusk") << 1.2 << 1 << 1 << false;
-        QTest::newRow("1.2, day, dpr 2") << 1.2 << 0 << 2 << false;
-        QTest::newRow("1.4, dusk") << 1.4 << 1 << 1 << false;
-        QTest::newRow("1.4, night, dpr 2") << 1.4 << 2 << 2 << false;
-        QTest::newRow("3, day") << 3.0 << 0 << 1 << false;
-        QTest::newRow("fit, day, panning") << 0.51 << 0 << 1 << true;
-        QTest::newRow("1.4, night, panning") << 1.4 << 2 << 1 << true;
-        QTest::newRow("0.8, dusk, dpr 2, panning") << 0.8 << 1 << 2 << true;
-        QTest::newRow("1, night, panning") << 1.0 << 2 << 1 << true;
-        QTest::newRow("3, dusk, panning") << 3.0 << 1 << 1 << true;
+        QTest::addColumn<double>("margin");  // room around the kept pictures (logical pixels)
+        QTest::newRow("fit, day") << 0.51 << 0 << 1 << false << 160.0;
+        QTest::newRow("fit, dusk") << 0.51 << 1 << 1 << false << 160.0;
+        QTest::newRow("0.8, night, dpr 2") << 0.8 << 2 << 2 << false << 160.0;
+        QTest::newRow("1, night") << 1.0 << 2 << 1 << false << 160.0;
+        QTest::newRow("1.2, dusk") << 1.2 << 1 << 1 << false << 160.0;
+        QTest::newRow("1.2, day, dpr 2") << 1.2 << 0 << 2 << false << 160.0;
+        QTest::newRow("1.4, dusk") << 1.4 << 1 << 1 << false << 160.0;
+        QTest::newRow("1.4, night, dpr 2") << 1.4 << 2 << 2 << false << 160.0;
+        QTest::newRow("3, day") << 3.0 << 0 << 1 << false << 160.0;
+        QTest::newRow("fit, day, panning") << 0.51 << 0 << 1 << true << 160.0;
+        QTest::newRow("1.4, night, panning") << 1.4 << 2 << 1 << true << 160.0;
+        QTest::newRow("0.8, dusk, dpr 2, panning") << 0.8 << 1 << 2 << true << 160.0;
+        QTest::newRow("1, night, panning") << 1.0 << 2 << 1 << true << 160.0;
+        QTest::newRow("3, dusk, panning") << 3.0 << 1 << 1 << true << 160.0;
+        // With little room around the kept pictures their pixels are moved back to the middle
+        // every few frames.
+        QTest::newRow("1, night, panning, little room") << 1.0 << 2 << 1 << true << 6.0;
+        QTest::newRow("0.8, dusk, dpr 2, panning, little room") << 0.8 << 1 << 2 << true << 5.0;
+        QTest::newRow("1.4, night, dpr 2, panning, little room") << 1.4 << 2 << 2 << true << 4.0;
+        QTest::newRow("3, day, panning, no room") << 3.0 << 0 << 1 << true << 0.0;
         // Light 3: night falling (the veil and the light map change every few frames); light 4:
         // by day a room goes dark and light again.
-        QTest::newRow("fit, night falling") << 0.51 << 3 << 1 << false;
-        QTest::newRow("1.4, night falling") << 1.4 << 3 << 1 << false;
-        QTest::newRow("0.8, a room goes dark") << 0.8 << 4 << 1 << false;
+        QTest::newRow("fit, night falling") << 0.51 << 3 << 1 << false << 160.0;
+        QTest::newRow("1.4, night falling") << 1.4 << 3 << 1 << false << 160.0;
+        QTest::newRow("0.8, a room goes dark") << 0.8 << 4 << 1 << false << 160.0;
         // Light 5: by day the monitors in view switch off and on again (the light map alone
         // changes around them); light 6: at night, without glows, a room's lights go out (the
         // veil alone changes there).
-        QTest::newRow("fit, monitors switch") << 0.51 << 5 << 1 << false;
-        QTest::newRow("1.4, monitors switch") << 1.4 << 5 << 1 << false;
-        QTest::newRow("0.8, a room's lights go out") << 0.8 << 6 << 1 << false;
+        QTest::newRow("fit, monitors switch") << 0.51 << 5 << 1 << false << 160.0;
+        QTest::newRow("1.4, monitors switch") << 1.4 << 5 << 1 << false << 160.0;
+        QTest::newRow("0.8, a room's lights go out") << 0.8 << 6 << 1 << false << 160.0;
     }
     void keptViewMatchesWholeFrames() {
         QFETCH(double, zoom);
         QFETCH(int, light);
         QFETCH(int, dpr);
         QFETCH(bool, pan);
+        QFETCH(double, margin);
         PaintRig rig;
+        rig.images.kept.room = margin;
         rig.scene.sim->applyData(simDoc("office_live_first.json"));
         rig.scene.run(20);
         // Sprites: a translucent pattern (scaled smoothly below zoom 1, blended everywhere).
@@ -684,7 +693,7 @@ private slots:
             in.images = &images;
             return in;
         };
-        _OfficePainter kept, every;
+        OfficePainter kept, every;
         QImage a(640 * dpr, 400 * dpr, QImage::Format_ARGB32_Premultiplied), b = a;
         a.setDevicePixelRatio(dpr);
         b.setDevicePixelRatio(dpr);
@@ -733,7 +742,7 @@ private slots:
             }
             // Every item gets a frame of its own size on the pattern page.
             kept.buildItems(input(rig.images));
-            for (const _Item& it : kept.items)
+            for (const OfficePaintItem& it : kept.items)
                 if (!rig.frames.contains(it.key)) {
                     int n = 0;
                     for (QChar c : it.key) n += c.unicode();
@@ -769,6 +778,10 @@ private slots:
             // The kept picture moved with the camera (now and then a copy for the new place makes
             // a whole frame).
             QVERIFY2(rig.images.kept.shiftFrames >= 16, qPrintable(QString::number(rig.images.kept.shiftFrames)));
+            // Within the room the pictures' pixels stay where they are; past it they are moved.
+            const int moves = rig.images.kept.viewRoom.moves + rig.images.kept.frameRoom.moves;
+            if (margin >= 100) QCOMPARE(moves, 0);
+            else QVERIFY2(moves >= 2, qPrintable(QString::number(moves)));
         } else {
             QVERIFY(rig.images.kept.partFrames >= 20);
             QVERIFY(rig.images.kept.share < 0.5);
@@ -816,13 +829,13 @@ private slots:
             return out;
         };
         OfficeKeptScreen screen;
-        _OfficePainter kept, every;
+        OfficePainter kept, every;
         QImage before;
         for (frame = 0; frame < 16; ++frame) {
             rig.scene.t += 1.0 / 20;
             rig.scene.sim->update(1.0 / 20, rig.scene.t, 0);
             kept.buildItems(input(rig.images, overlay));
-            for (const _Item& it : kept.items)
+            for (const OfficePaintItem& it : kept.items)
                 if (!rig.frames.contains(it.key)) rig.frames.insert(it.key, OFrame{0, 0, 0, 12, 18});
             const QRegion changed = kept.paintScreen(screen, input(rig.images, overlay), chrome);
             QImage reference(640 * dpr, 400 * dpr, QImage::Format_ARGB32_Premultiplied);
@@ -858,11 +871,144 @@ private slots:
         QVERIFY(!overlay.drawn.tags.empty());
     }
 
+    // A picture with room around it: a pan moves its window over the room, and the window holds
+    // what a picture whose pixels were moved would hold, also when the pixels go back to the
+    // middle of the room.
+    void scrollPictureHoldsAShiftedPicture_data() {
+        QTest::addColumn<int>("margin");
+        QTest::addColumn<QPoint>("step");
+        QTest::addColumn<int>("moves");  // over 12 steps; -1: some
+        QTest::newRow("within the room") << 40 << QPoint(3, -2) << 0;
+        QTest::newRow("past the room, right and up") << 8 << QPoint(3, -2) << -1;
+        QTest::newRow("past the room, left and down") << 8 << QPoint(-5, 4) << -1;
+        QTest::newRow("down only") << 8 << QPoint(0, 7) << -1;
+        QTest::newRow("no room") << 0 << QPoint(1, 1) << 12;
+    }
+    void scrollPictureHoldsAShiftedPicture() {
+        QFETCH(int, margin);
+        QFETCH(QPoint, step);
+        QFETCH(int, moves);
+        const QSize size(64, 48);
+        OfficeScrollPicture room;
+        QImage window;
+        QVERIFY(!room.fit(window, size, margin, 2));
+        QCOMPARE(window.size(), size);
+        QCOMPARE(window.devicePixelRatio(), 2.0);
+        QImage reference(size, QImage::Format_ARGB32_Premultiplied);
+        const auto pattern = [](int i, int x, int y) { return qRgb((x * 7 + i * 13) % 256, (y * 5 + i) % 256, (i * 31) % 256); };
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) {
+                window.setPixel(x, y, pattern(0, x, y));
+                reference.setPixel(x, y, pattern(0, x, y));
+            }
+        for (int i = 1; i <= 12; ++i) {
+            room.shift(window, step);
+            QCOMPARE(window.size(), size);
+            QImage moved(size, QImage::Format_ARGB32_Premultiplied);
+            for (int y = 0; y < size.height(); ++y)
+                for (int x = 0; x < size.width(); ++x) {
+                    const QPoint from = QPoint(x, y) - step;
+                    if (reference.rect().contains(from)) {
+                        moved.setPixel(x, y, reference.pixel(from));
+                    } else {
+                        // Came into view: drawn now.
+                        moved.setPixel(x, y, pattern(i, x, y));
+                        window.setPixel(x, y, pattern(i, x, y));
+                    }
+                }
+            reference = moved;
+            int apart = 0;
+            for (int y = 0; y < size.height(); ++y)
+                for (int x = 0; x < size.width(); ++x) apart += window.pixel(x, y) != reference.pixel(x, y);
+            QCOMPARE(apart, 0);
+            QVERIFY(room.fit(window, size, margin, 2));  // still the same window
+        }
+        if (moves >= 0) QCOMPARE(room.moves, moves);
+        else QVERIFY(room.moves > 0 && room.moves < 12);
+        QVERIFY(!room.fit(window, size + QSize(1, 0), margin, 2));
+    }
+
+    // The pixel-perfect picture's enlargement: each device pixel takes the picture's pixel under
+    // its centre, inside the part asked for only.
+    void enlargeTakesThePixelUnderEachCentre_data() {
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<QPointF>("origin");
+        QTest::addColumn<QRect>("part");
+        QTest::newRow("1.4, whole") << 1.4 << QPointF(-0.6, -1.3) << QRect(0, 0, 800, 400);
+        QTest::newRow("2.8, whole") << 2.8 << QPointF(-2.2, 0.0) << QRect(0, 0, 800, 400);
+        QTest::newRow("6, a part") << 6.0 << QPointF(3.5, -4.1) << QRect(13, 27, 101, 55);
+        QTest::newRow("4.2, the picture ends inside") << 4.2 << QPointF(200.3, 90.7) << QRect(0, 0, 800, 400);
+        QTest::newRow("1.5, a wide part") << 1.5 << QPointF(-1.0, -0.25) << QRect(7, 3, 780, 390);
+    }
+    void enlargeTakesThePixelUnderEachCentre() {
+        QFETCH(double, scale);
+        QFETCH(QPointF, origin);
+        QFETCH(QRect, part);
+        QImage frame(600, 300, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x) frame.setPixel(x, y, qRgb((x * 3) % 256, (y * 7) % 256, (x ^ y) % 256));
+        QImage target(800, 400, QImage::Format_ARGB32_Premultiplied);
+        target.fill(QColor(20, 17, 31));
+        QImage expected = target.copy();
+        for (int y = part.top(); y <= part.bottom(); ++y)
+            for (int x = part.left(); x <= part.right(); ++x) {
+                const int fx = int(std::floor((x + 0.5 - origin.x()) / scale)), fy = int(std::floor((y + 0.5 - origin.y()) / scale));
+                if (frame.rect().contains(fx, fy)) expected.setPixel(x, y, frame.pixel(fx, fy));
+            }
+        officeEnlarge(target, frame, origin.x(), origin.y(), scale, part);
+        int apart = 0;
+        for (int y = 0; y < target.height(); ++y)
+            for (int x = 0; x < target.width(); ++x) apart += target.pixel(x, y) != expected.pixel(x, y);
+        QCOMPARE(apart, 0);
+    }
+
+    // Plates and name tags put straight into the device's pixels are the painter's own pixels,
+    // at the view's pixel ratio, half off the view, and where the painter has to do it itself.
+    void overlayBlitsAsThePainterDrawsThem_data() {
+        QTest::addColumn<int>("dpr");
+        QTest::addColumn<QPointF>("at");
+        QTest::newRow("dpr 1") << 1 << QPointF(30, 20);
+        QTest::newRow("dpr 2") << 2 << QPointF(31, 17);
+        QTest::newRow("half off the view") << 2 << QPointF(-20, 190);
+        QTest::newRow("between pixels") << 1 << QPointF(10.5, 3.25);
+    }
+    void overlayBlitsAsThePainterDrawsThem() {
+        QFETCH(int, dpr);
+        QFETCH(QPointF, at);
+        QImage tag(60 * dpr, 24 * dpr, QImage::Format_ARGB32_Premultiplied);
+        tag.fill(Qt::transparent);
+        {
+            QPainter q(&tag);
+            q.setRenderHint(QPainter::Antialiasing, true);
+            q.setPen(Qt::NoPen);
+            q.setBrush(QColor(16, 14, 28, 204));
+            q.drawRoundedRect(QRectF(0, 0, tag.width(), tag.height()), 10, 10);
+            q.setBrush(QColor(90, 242, 122));
+            q.drawEllipse(QPointF(12 * dpr, 12 * dpr), 9 * dpr, 9 * dpr);
+        }
+        tag.setDevicePixelRatio(dpr);
+        const OfficeScreenBlit blit{tag, at, {}, {}};
+        QImage straight(200 * dpr, 200 * dpr, QImage::Format_ARGB32_Premultiplied);
+        straight.setDevicePixelRatio(dpr);
+        for (int y = 0; y < straight.height(); ++y)
+            for (int x = 0; x < straight.width(); ++x) straight.setPixel(x, y, qRgb(x % 256, y % 256, 90));
+        QImage painted = straight.copy();
+        {
+            QPainter p(&straight);
+            officeDrawBlit(p, blit);
+        }
+        {
+            QPainter p(&painted);
+            p.drawImage(at, tag);
+        }
+        QCOMPARE(straight, painted);
+    }
+
     void pixelPerfectFromZoom14() {
         PaintRig rig;
         QImage target(640, 400, QImage::Format_ARGB32_Premultiplied);
         QPainter painter(&target);
-        _OfficePainter p;
+        OfficePainter p;
         p.paint(painter, rig.input(1200, 600, 1.39));
         QVERIFY(rig.images.frameImg.isNull());
         p.paint(painter, rig.input(1200, 600, 1.4));

@@ -27,7 +27,7 @@ QJsonObject rebuildRoom(const QString& key, const QString& name) {
 
 struct RebuildRig {
     OfficeViewEnv env;
-    std::unique_ptr<AiOfficeV2View> view;
+    std::unique_ptr<OfficeView> view;
 
     RebuildRig() {
         env.office.answers.insert(QStringLiteral("v3"), rebuildManifest("m1", "a1"));
@@ -37,18 +37,20 @@ struct RebuildRig {
         view = env.makeView();
     }
     bool boot() {
-        if (!env.booted(*view) || !view->_error.isEmpty()) return false;
-        view->_copy.insert(QStringLiteral("ov3_map_new_rooms"), QStringLiteral("New: {n}"));
-        view->_copy.insert(QStringLiteral("ov3_map_changed"), QStringLiteral("Changed"));
+        if (!env.booted(*view) || !view->loading().error.isEmpty()) return false;
+        QJsonObject texts = view->scene().texts();
+        texts.insert(QStringLiteral("ov3_map_new_rooms"), QStringLiteral("New: {n}"));
+        texts.insert(QStringLiteral("ov3_map_changed"), QStringLiteral("Changed"));
+        view->scene().setLayoutTexts(texts);
         return true;
     }
     // Runs the view's timers until the rebuild count reaches `n` (or time runs out).
     bool rebuilt(int n, int rounds = 40) {
-        for (int i = 0; i < rounds && view->rebuildsDone < n; ++i) {
+        for (int i = 0; i < rounds && view->rebuildsDone() < n; ++i) {
             env.advance(1000);
-            waitUntil([this, n] { return view->rebuildsDone >= n || !view->_v3.rebuilding; }, 5000);
+            waitUntil([this, n] { return view->rebuildsDone() >= n || !view->rebuilding(); }, 5000);
         }
-        return view->rebuildsDone >= n;
+        return view->rebuildsDone() >= n;
     }
 };
 
@@ -60,7 +62,7 @@ private slots:
     void newRoomsAreNamedOnce() {
         RebuildRig rig;
         QVERIFY(rig.boot());
-        QCOMPARE(rig.view->_v3.mapRev, QStringLiteral("m1"));
+        QCOMPARE(rig.view->mapRev(), QStringLiteral("m1"));
         rig.env.office.documents[QStringLiteral("mapa")].insert(
             QStringLiteral("m2"),
             QJsonObject{{"rev", "m2"},
@@ -68,36 +70,36 @@ private slots:
                                                             rebuildRoom("studio", "Studio")})}}});
         rig.env.office.answers.insert(QStringLiteral("v3"), rebuildManifest("m2", "a1"));
         QVERIFY(rig.rebuilt(1));
-        QCOMPARE(rig.view->_v3.mapRev, QStringLiteral("m2"));
-        QVERIFY(rig.view->_world->roomOf(QStringLiteral("studio")));
-        QCOMPARE(rig.view->_feed.front().text, QStringLiteral("New: Lab, Studio"));
-        QCOMPARE(rig.view->_feed.front().color, QStringLiteral("#8fd6ff"));
+        QCOMPARE(rig.view->mapRev(), QStringLiteral("m2"));
+        QVERIFY(rig.view->scene().world()->roomOf(QStringLiteral("studio")));
+        QCOMPARE(rig.view->scene().feed().front().text, QStringLiteral("New: Lab, Studio"));
+        QCOMPARE(rig.view->scene().feed().front().color, QStringLiteral("#8fd6ff"));
         // Later polls see the recorded revision: no second rebuild, no second fetch.
         rig.env.advance(12000);
-        QCOMPARE(rig.view->rebuildsDone, 1);
+        QCOMPARE(rig.view->rebuildsDone(), 1);
         QCOMPARE(rig.env.office.calls(QStringLiteral("mapa")).size(), 2);
-        QVERIFY(!rig.view->_v3.rebuilding);
+        QVERIFY(!rig.view->rebuilding());
     }
 
     void waitsWhileSomethingIsSelected() {
         RebuildRig rig;
         QVERIFY(rig.boot());
-        ORoom* room = nullptr;
-        for (ORoom& r : rig.view->_world->rooms)
-            if (!r.corridor && !r.yard) room = &r;
-        rig.view->_v3.selRoom = room;
+        OfficeScene& scene = rig.view->scene();
+        QVERIFY(!scene.sim()->actors.empty());
+        scene.select(scene.sim()->actors.front(), 0);
+        QVERIFY(scene.hasSelection());
         rig.env.office.documents[QStringLiteral("arte")].insert(QStringLiteral("a2"), QJsonObject{{"rev", "a2"}, {"agents", QJsonObject{}}});
         rig.env.office.answers.insert(QStringLiteral("v3"), rebuildManifest("m1", "a2"));
         rig.env.advance(12000);
-        QVERIFY(waitUntil([&] { return rig.view->_v3.rebuilding; }, 5000));
+        QVERIFY(waitUntil([&] { return rig.view->rebuilding(); }, 5000));
         rig.env.advance(6000);
-        QCOMPARE(rig.view->rebuildsDone, 0);
-        rig.view->_v3.selRoom = nullptr;
+        QCOMPARE(rig.view->rebuildsDone(), 0);
+        scene.closeCard();
         QVERIFY(rig.rebuilt(1));
         // Only the art changed: the map was not asked for again.
         QCOMPARE(rig.env.office.calls(QStringLiteral("mapa")).size(), 1);
-        QCOMPARE(rig.view->_feed.front().text, QStringLiteral("Changed"));
-        QCOMPARE(rig.view->_v3.artRev, QStringLiteral("a2"));
+        QCOMPARE(rig.view->scene().feed().front().text, QStringLiteral("Changed"));
+        QCOMPARE(rig.view->artRev(), QStringLiteral("a2"));
     }
 };
 

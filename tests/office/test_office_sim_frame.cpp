@@ -206,7 +206,7 @@ private slots:
         QByteArray dumps[2];
         for (QByteArray& dump : dumps) {
             SimScene s(42);
-            s.sim->v3Elevators = true;
+            s.sim->upperElevators = true;
             s.sim->topLevel = 5;
             s.sim->applyData(simDoc("office_live_first.json"));
             s.run(1);
@@ -226,7 +226,7 @@ private slots:
 
     void soakLeavesNoStrayClaim() {
         SimScene s(3);
-        s.sim->v3Elevators = true;
+        s.sim->upperElevators = true;
         s.sim->topLevel = 5;
         std::vector<int> present;
         for (int id = 300; id < 316; ++id) present.push_back(id);

@@ -13,13 +13,13 @@ using namespace quilta::test::office;
 
 namespace {
 
-bool wallHas(const std::vector<_Item>& items, double x, double y, double w, double h, quint32 argb) {
-    for (const _Item& i : items)
+bool wallHas(const std::vector<OfficePaintItem>& items, double x, double y, double w, double h, quint32 argb) {
+    for (const OfficePaintItem& i : items)
         if (i.key == u"white" && i.x == x && i.y == y && i.w == w && i.h == h && i.argb == argb) return true;
     return false;
 }
-int wallCountColour(const std::vector<_Item>& items, quint32 argb) {
-    return int(std::count_if(items.begin(), items.end(), [argb](const _Item& i) { return i.argb == argb; }));
+int wallCountColour(const std::vector<OfficePaintItem>& items, quint32 argb) {
+    return int(std::count_if(items.begin(), items.end(), [argb](const OfficePaintItem& i) { return i.argb == argb; }));
 }
 
 }  // namespace
@@ -48,7 +48,7 @@ private slots:
         d.show = QStringLiteral("server");
         d.x = 100;
         d.y = 10;
-        _OfficePainter p;
+        OfficePainter p;
         p._screen(d, *scene.sim, OfficeEnv{}, 0);
         QVERIFY(wallHas(p.items, 117, 15, width, 3, colour));
     }
@@ -73,13 +73,13 @@ private slots:
         d.kind = QStringLiteral("screen");
         d.show = show;
         d.ww = 64;
-        _OfficePainter p;
+        OfficePainter p;
         p._screen(d, *scene.sim, OfficeEnv{}, 0);
         // "R" in orange on row 1; "T" in blue on row 2 only for "zr".
         QVERIFY(wallCountColour(p.items, 0xFFFF9F43u) > 0);
         QCOMPARE(wallCountColour(p.items, 0xFF57B8FFu) > 0, twoRows);
         // The open counter "3" is printed in white at x + 12.
-        QVERIFY(std::any_of(p.items.begin(), p.items.end(), [](const _Item& i) { return i.argb == 0xFFFFFFFFu && i.x >= 12 && i.x < 15 && i.y >= 4 && i.y < 9; }));
+        QVERIFY(std::any_of(p.items.begin(), p.items.end(), [](const OfficePaintItem& i) { return i.argb == 0xFFFFFFFFu && i.x >= 12 && i.x < 15 && i.y >= 4 && i.y < 9; }));
     }
 
     void longCounterStaysOnTheScreen() {
@@ -97,10 +97,10 @@ private slots:
             d.kind = QStringLiteral("screen");
             d.show = QString::fromLatin1(show);
             d.ww = 80;
-            _OfficePainter p;
+            OfficePainter p;
             p._screen(d, *scene.sim, OfficeEnv{}, 0);
             QVERIFY2(p.items.size() < 1500, show);
-            for (const _Item& i : p.items) QVERIFY2(i.x < 80 + 4 * 14, show);
+            for (const OfficePaintItem& i : p.items) QVERIFY2(i.x < 80 + 4 * 14, show);
         }
     }
 
@@ -119,12 +119,12 @@ private slots:
         OfficeEnv env;
         env.hour = 9;
         env.minute = 5;
-        _OfficePainter p;
+        OfficePainter p;
         p._screen(d, *scene.sim, env, 0);
-        _OfficePainter ref;
+        OfficePainter ref;
         ref._text(QStringLiteral("AI 2/3"), 5, 5, 0xFF5AF2D6u);
         ref._text(QStringLiteral("09:05"), 80 - 4 - 20, 13, 0xFFFFD08Au);
-        for (const _Item& i : ref.items) QVERIFY(wallHas(p.items, i.x, i.y, 1, 1, i.argb));
+        for (const OfficePaintItem& i : ref.items) QVERIFY(wallHas(p.items, i.x, i.y, 1, 1, i.argb));
     }
 
     void cascadeBars() {
@@ -141,7 +141,7 @@ private slots:
         d.show = QStringLiteral("cascade");
         d.ww = 88;
         d.hh = 26;
-        _OfficePainter p;
+        OfficePainter p;
         p._screen(d, *scene.sim, OfficeEnv{}, 0);
         // Pitch 26, bars 24 wide; full height 13; an engine with 0 calls keeps 1 px.
         QVERIFY(wallHas(p.items, 4, 26 - 3 - 2 - 13, 24, 13, 0xFF57B8FFu));
@@ -165,7 +165,7 @@ private slots:
         o.x = 10;
         o.y = 20;
         o.screen = state;
-        _OfficePainter p;
+        OfficePainter p;
         p._monitor(o, 1.0);
         QVERIFY(wallHas(p.items, 11, 21, 14, 9, screen));
         QCOMPARE(p.items.back().key, QStringLiteral("monitor"));
@@ -186,14 +186,14 @@ private slots:
         car.x = 200;
         car.door = door;
         car.pos = 2.6;
-        _OfficePainter p;
+        OfficePainter p;
         p._elevator(car, *scene.sim);
         if (leaf > 0) QVERIFY(wallHas(p.items, 203, 23, leaf, 25, 0xFFAAB4C3u));
-        else QVERIFY(!std::any_of(p.items.begin(), p.items.end(), [](const _Item& i) { return i.argb == 0xFFAAB4C3u; }));
+        else QVERIFY(!std::any_of(p.items.begin(), p.items.end(), [](const OfficePaintItem& i) { return i.argb == 0xFFAAB4C3u; }));
         // Level 2.6 shows 3, in green while the car moves.
-        _OfficePainter ref;
+        OfficePainter ref;
         ref._text(QStringLiteral("3"), 211, 16, 0xFF5AF27Au);
-        for (const _Item& i : ref.items) QVERIFY(wallHas(p.items, i.x, i.y, 1, 1, i.argb));
+        for (const OfficePaintItem& i : ref.items) QVERIFY(wallHas(p.items, i.x, i.y, 1, 1, i.argb));
     }
 
     void elevatorRiders() {
@@ -207,21 +207,21 @@ private slots:
             a->rideIn = &car;
             scene.sim->actors.push_back(a);
         }
-        _OfficePainter open;
+        OfficePainter open;
         open._elevator(car, *scene.sim);
-        const auto faces = std::count_if(open.items.begin(), open.items.end(), [](const _Item& i) { return i.key.startsWith(u"ch:"); });
+        const auto faces = std::count_if(open.items.begin(), open.items.end(), [](const OfficePaintItem& i) { return i.key.startsWith(u"ch:"); });
         QCOMPARE(faces, 3);
         car.door = 0;
-        _OfficePainter shut;
+        OfficePainter shut;
         shut._elevator(car, *scene.sim);
         QCOMPARE(wallCountColour(shut.items, 0xFFFFE08Au), 4);
         QVERIFY(wallHas(shut.items, 103, 23, 30, 25, 0xFFFFF1C9u));
         // One rider stands 6 px further right.
         scene.sim->actors.resize(scene.sim->actors.size() - 4);
         car.door = 1;
-        _OfficePainter one;
+        OfficePainter one;
         one._elevator(car, *scene.sim);
-        const auto it = std::find_if(one.items.begin(), one.items.end(), [](const _Item& i) { return i.key.startsWith(u"ch:"); });
+        const auto it = std::find_if(one.items.begin(), one.items.end(), [](const OfficePaintItem& i) { return i.key.startsWith(u"ch:"); });
         QVERIFY(it != one.items.end());
         QCOMPARE(it->x, 110.0);
     }
@@ -246,18 +246,18 @@ private slots:
         d.kind = QStringLiteral("sign");
         d.ww = width;
         d.room = &room;
-        _OfficePainter p;
+        OfficePainter p;
         p._sign(d, *scene.sim, nullptr);
         QCOMPARE(p.items.front().key, QStringLiteral("sign:%1:null").arg(width));
         const double nameEnd = 6 + 4 * nameChars;
         const bool beyondName = std::any_of(p.items.begin() + 1, p.items.end(),
-                                            [&](const _Item& i) { return i.argb == 0xFF2B2F3Bu && i.x >= nameEnd; });
+                                            [&](const OfficePaintItem& i) { return i.argb == 0xFF2B2F3Bu && i.x >= nameEnd; });
         QVERIFY(!beyondName);
         QCOMPARE(wallCountColour(p.items, 0xFF3A7BD5u) > 0, version);
         if (version) {
             // "1.2.3" right-aligned 3 px from the edge.
             const double first = width - 3 - 20;
-            QVERIFY(std::any_of(p.items.begin(), p.items.end(), [&](const _Item& i) { return i.argb == 0xFF3A7BD5u && i.x >= first && i.x < first + 3; }));
+            QVERIFY(std::any_of(p.items.begin(), p.items.end(), [&](const OfficePaintItem& i) { return i.argb == 0xFF3A7BD5u && i.x >= first && i.x < first + 3; }));
         }
     }
 };

@@ -9,6 +9,10 @@
 #include "widgets/controls.h"
 #include "widgets/escape_layers.h"
 
+#include "kits/calendar/kcal_picker.h"
+
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 
@@ -250,6 +254,66 @@ private slots:
         env.dorvex().once(kPurchasesRoute, Reply::json(QJsonObject{{"item", QJsonObject()}}));
         runTask(screen->state().open(QJsonObject{{"id", 9}}));
         QCOMPARE(env.nav->depth(), 2);
+    }
+
+    // A tall window: the rows of a page do not fill it, and the pager under them still shows
+    // every page (the board pages by its buttons, never by scrolling).
+    void tallWindowKeepsEveryPageReachable() {
+        ReportsTestEnv env;
+        env.reports.purchasesPerPage = 5;
+        auto* screen = new MyPurchasesScreen;
+        env.window->resize(1400, 1000);
+        env.nav->setFirst(screen, QStringLiteral("purchases"));
+        env.window->show();
+        QVERIFY(waitUntil([&] { return pbSettled(screen->state()) && !screen->state().reply().isEmpty(); }, 5000));
+        auto* next = screen->findChild<KButton*>(QStringLiteral("purchases-next"));
+        QVERIFY(next);
+        QVERIFY(next->isVisible() && next->isEnabled());
+        const QRect shownAt(next->mapTo(env.window.get(), QPoint(0, 0)), next->size());
+        QVERIFY(env.window->rect().contains(shownAt));
+        reportsRender(env.window.get(), QStringLiteral("purchases-tall"));
+        next->click();
+        QVERIFY(waitUntil([&] { return pbSettled(screen->state()) && screen->state().shownPage() == 2; }, 5000));
+        QCOMPARE(env.dorvex().requests(kPurchasesRoute).last().queryValue(QStringLiteral("page")), QStringLiteral("2"));
+    }
+
+    // The date filters open the forms' date picker (the calendar kit's, titled with the end it
+    // sets); the chosen day filters the board.
+    void dateFilterUsesTheFormsPicker() {
+        ReportsTestEnv env;
+        MyPurchasesScreen screen;
+        screen.resize(1000, 700);
+        screen.show();
+        QVERIFY(waitUntil([&] { return pbSettled(screen.state()) && !screen.state().reply().isEmpty(); }, 5000));
+        struct Restore {
+            std::function<QString(QWidget*, const QString&, const QString&)> saved = MyPurchasesScreen::datePicker();
+            ~Restore() { MyPurchasesScreen::datePicker() = saved; }
+        } restore;
+        auto asked = std::make_shared<QString>();
+        MyPurchasesScreen::datePicker() = [asked](QWidget*, const QString&, const QString& title) -> QString {
+            *asked = title;
+            return QStringLiteral("2024-05-07");
+        };
+        auto* from = screen.findChild<KButton*>(QStringLiteral("purchases-from"));
+        QVERIFY(from);
+        from->click();
+        QVERIFY(waitUntil([&] { return screen.state().from() == QLatin1String("2024-05-07") && pbSettled(screen.state()); }, 5000));
+        QCOMPARE(*asked, QStringLiteral("From"));
+        QCOMPARE(env.dorvex().requests(kPurchasesRoute).last().queryValue(QStringLiteral("from")), QStringLiteral("2024-05-07"));
+
+        // The picker itself: the kit's dialog with its title; a tap and OK give the day.
+        QString title;
+        QTimer::singleShot(0, &screen, [&title] {
+            auto* dialog = qobject_cast<KCalPickerDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            auto* heading = dialog->findChild<QLabel*>(QStringLiteral("kcal-picker-title"));
+            title = heading ? heading->text() : QString();
+            dialog->tapDay(QDate(2024, 5, 20));
+            reportsRender(dialog, QStringLiteral("purchases-date-picker"));
+            dialog->okButton()->click();
+        });
+        QCOMPARE(restore.saved(&screen, QStringLiteral("2024-05-07"), QStringLiteral("To")), QStringLiteral("2024-05-20"));
+        QCOMPARE(title, QStringLiteral("To"));
     }
 
     void detailView() {

@@ -6,10 +6,17 @@
 
 #include "chat/engine/translation_store.h"
 #include "screens/site_flow/site_profile_sheet.h"
+#include "screens/site_flow/site_flow_rules.h"
 #include "screens/site_flow/site_sheets.h"
+#include "core/base/clock.h"
+#include "kits/calendar/kcal_picker.h"
 #include "widgets/controls.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 
@@ -333,6 +340,45 @@ private slots:
         QCOMPARE(r.formValue("assigned_user_id"), assignee > 0 ? QString::number(assignee) : QString());
         QCOMPARE(w_->notices, QStringList{QString("Task #%1 created.").arg(w_->site.tasks().first())});
         if (due.isValid()) QCOMPARE(sheet.dueButtonText(), QString("2026-03-05"));
+    }
+
+    // The due date's picker is the calendar kit's: titled "Due", the mini month from tomorrow,
+    // days before yesterday not taken; OK sets the button, Cancel keeps the earlier choice.
+    void taskDuePicker() {
+        SiteTaskSheet sheet(conv(30), [](const QVariant&) {}, nullptr, &e());
+        sheet.resize(520, 420);
+        sheet.show();
+        const QDateTime now = QDateTime::fromMSecsSinceEpoch(Clock::I().nowMs());
+        const QDate tomorrow = siteDueInitial(now, std::nullopt);
+        const QDate later = tomorrow.addDays(3);
+        QString title;
+        QDate shownFirst;
+        bool picked = false;
+        QTimer::singleShot(0, &sheet, [&] {
+            auto* dialog = qobject_cast<KCalPickerDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            auto* heading = dialog->findChild<QLabel*>(QStringLiteral("kcal-picker-title"));
+            title = heading ? heading->text() : QString();
+            shownFirst = dialog->chosenDate();
+            dialog->tapDay(siteDueMinimum(now).addDays(-5));  // before the range: not taken
+            dialog->tapDay(later);
+            QCoreApplication::processEvents();
+            const QString dir = QDir::temp().filePath(QStringLiteral("quilta-look-siteflow"));
+            QDir().mkpath(dir);
+            QVERIFY(dialog->grab().save(QDir(dir).filePath(QStringLiteral("site-task-due-picker.png"))));
+            picked = dialog->chosenDate() == later;
+            dialog->okButton()->click();
+        });
+        sheet.dueButton()->click();
+        QCOMPARE(shownFirst, tomorrow);
+        QVERIFY(picked);
+        QCOMPARE(sheet.dueButtonText(), siteDueText(later));
+        QTimer::singleShot(0, &sheet, [] {
+            if (auto* dialog = qobject_cast<KCalPickerDialog*>(QApplication::activeModalWidget())) dialog->reject();
+        });
+        sheet.dueButton()->click();
+        QCOMPARE(sheet.dueButtonText(), siteDueText(later));
+        QCOMPARE(title, QStringLiteral("Due"));
     }
 
     // ---- e-mail ----

@@ -9,8 +9,11 @@
 
 namespace quilta::devserver {
 
-// The menu the demo server sends (English labels; the client translates the keyed ones).
-QJsonObject demoMenu();
+// The menu the demo server sends, its labels in `lang` (one of the seven UI languages, else
+// English); the client translates the keyed ones itself.
+QJsonObject demoMenu(const QString& lang = QStringLiteral("en"));
+// The language a menu request asks for: its "ui_lang", else its "lang".
+QString demoMenuLang(const quilta::test::RecordedRequest& request);
 // The counters of the demo menu's badge keys.
 QJsonObject demoMenuBadges();
 

@@ -19,6 +19,14 @@ ApiParams AnnouncementsApi::query(const std::optional<QString>& read, const QStr
     return q;
 }
 
+QCoro::Task<QJsonObject> AnnouncementsApi::page(std::optional<QString> read, QString scope, QString searchText,
+                                                std::function<void(const QJsonObject&)> onCached) {
+    const QString path = QString::fromLatin1(kPath);
+    const ApiParams params = query(read, scope, searchText);
+    QJsonObject reply = co_await Api::I().dorvexGetCached(path, std::move(onCached), params);
+    co_return reply;
+}
+
 QCoro::Task<void> AnnouncementsApi::markRead(qint64 id) {
     DorvexPostOptions options;
     options.json = JsonBody(OrderedJsonObject{{QStringLiteral("action"), QStringLiteral("mark_read")},

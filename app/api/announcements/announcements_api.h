@@ -10,6 +10,7 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QString>
 
+#include <functional>
 #include <optional>
 
 namespace quilta {
@@ -22,6 +23,11 @@ public:
     // (also when that filter is the empty text); "scope" when not empty; "q" (trimmed) when not
     // empty.
     static ApiParams query(const std::optional<QString>& read, const QString& scope, const QString& searchText);
+
+    // The page of that query through the offline snapshots: `onCached` gets the kept copy of the
+    // same query while the request runs. Fails with ApiException.
+    static QCoro::Task<QJsonObject> page(std::optional<QString> read, QString scope, QString searchText,
+                                         std::function<void(const QJsonObject&)> onCached = {});
 
     // Marks one announcement read: JSON {"action": "mark_read", "id": id} with "ui_lang" in the
     // query. Fails with ApiException.

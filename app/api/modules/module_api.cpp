@@ -64,6 +64,17 @@ QCoro::Task<ModuleListPage> ModuleApi::fetchList(ModuleKind kind, qint64 page, Q
     co_return ModuleListPage::fromJson(kind, reply, page);
 }
 
+QCoro::Task<QJsonObject> ModuleApi::fetchListReply(ModuleKind kind, qint64 page, QString query, QString scope) {
+    const QString path = ModuleKinds::path(kind);
+    const ApiParams params = listQuery(page, query, scope);
+    QJsonObject reply = co_await Api::I().dorvexGet(path, params);
+    const ModuleListPage typed = ModuleListPage::fromJson(kind, reply, page);
+    reply.insert(QStringLiteral("page"), typed.page);
+    reply.insert(QStringLiteral("total"), typed.total);
+    reply.insert(QStringLiteral("total_pages"), typed.hasMore ? typed.page + 1 : typed.page);
+    co_return reply;
+}
+
 ModuleDetail ModuleApi::detailFromReply(ModuleKind kind, const QJsonObject& reply) {
     const QString key = ModuleKinds::recordKey(kind);
     const QJsonValue record = reply.value(key);

@@ -33,6 +33,10 @@ public:
     // when they are not empty.
     static ApiParams listQuery(qint64 page, const QString& query, const QString& scope);
     static QCoro::Task<ModuleListPage> fetchList(ModuleKind kind, qint64 page, QString query, QString scope);
+    // The same page as the paged lists hold it: the server's reply with its "page" (the one
+    // asked for when missing), "total" (the items when missing) and "total_pages" (one more than
+    // the page while "has_more" holds).
+    static QCoro::Task<QJsonObject> fetchListReply(ModuleKind kind, qint64 page, QString query, QString scope);
     // A reply without the record under the kind's record key fails with ApiException 500.
     static QCoro::Task<ModuleDetail> fetchDetail(ModuleKind kind, qint64 id);
     static ModuleDetail detailFromReply(ModuleKind kind, const QJsonObject& reply);

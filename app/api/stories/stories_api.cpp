@@ -71,6 +71,13 @@ QCoro::Task<QJsonObject> StoriesApi::deleteStory(qint64 storyId) {
     co_return co_await Api::I().chat(action, params);
 }
 
+QCoro::Task<bool> StoriesApi::pushEnabled() {
+    const QString action = u"story_prefs"_s;
+    const ApiParams none;
+    const QJsonObject reply = co_await Api::I().chat(action, none);
+    co_return asBool(reply.value(u"push_enabled"_s));
+}
+
 QCoro::Task<bool> StoriesApi::savePush(bool on) {
     const QString action = u"story_prefs_save"_s;
     const ApiParams params{{u"push_enabled"_s, on}};

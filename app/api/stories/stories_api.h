@@ -37,6 +37,8 @@ public:
     static QCoro::Task<QJsonObject> reply(qint64 storyId, QString text);
     static QCoro::Task<QJsonObject> report(qint64 storyId, QString reason);
     static QCoro::Task<QJsonObject> deleteStory(qint64 storyId);
+    // The push choice kept on the server ("story_prefs"'s "push_enabled").
+    static QCoro::Task<bool> pushEnabled();
     // Saves the push choice; the store takes the saved value (no notification).
     static QCoro::Task<bool> savePush(bool on);
 

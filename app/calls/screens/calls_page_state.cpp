@@ -1,5 +1,6 @@
 #include "calls/screens/calls_page_state.h"
 
+#include "api/calls/call_history_api.h"
 #include "calls/call_controller.h"
 #include "core/base/fire_and_forget.h"
 #include "core/base/json.h"
@@ -20,22 +21,15 @@ namespace {
 // Requests and texts are made outside the coroutines: GCC 12 cannot build a coroutine frame
 // around QStringLiteral.
 QCoro::Task<QJsonObject> callsPageList(const QString& query, qint64 conversation, int limit, std::optional<qint64> before) {
-    ApiParams params{{QStringLiteral("limit"), limit}};
-    if (conversation > 0) params.set(QStringLiteral("conversation_id"), conversation);
-    else params.set(QStringLiteral("q"), query);
-    if (before) params.set(QStringLiteral("before_id"), *before);
-    return Api::I().callHistory(QStringLiteral("list"), params);
+    return CallHistoryApi::list(query, conversation, limit, before);
 }
 
-// "detail" {id} for an entry with an id, else "contact" {conversation_id}.
+// "detail" for an entry with an id, else "contact".
 QCoro::Task<QJsonObject> callsPageEntry(const CallRecord& entry) {
-    if (entry.id() > 0) return Api::I().callHistory(QStringLiteral("detail"), ApiParams{{QStringLiteral("id"), entry.id()}});
-    return Api::I().callHistory(QStringLiteral("contact"), ApiParams{{QStringLiteral("conversation_id"), entry.conversationId()}});
+    return CallHistoryApi::entry(entry.id(), entry.conversationId());
 }
 
-QCoro::Task<QJsonObject> callsPageSeen(qint64 through) {
-    return Api::I().callHistory(QStringLiteral("seen"), ApiParams{{QStringLiteral("through_id"), through}}, true);
-}
+QCoro::Task<QJsonObject> callsPageSeen(qint64 through) { return CallHistoryApi::markSeen(through); }
 
 QString callsPageText(const char* key) { return ch(QString::fromLatin1(key)); }
 

@@ -1,5 +1,6 @@
 #include "kits/release_notes/whats_new_image_cache.h"
 
+#include "core/base/cache_files.h"
 #include "core/base/fire_and_forget.h"
 #include "core/base/stable_hash.h"
 #include "kits/release_notes/vareno_whats_new.h"
@@ -15,7 +16,6 @@
 #include <QtCore/QRegularExpression>
 #include <QtNetwork/QNetworkAccessManager>
 
-#include <algorithm>
 #include <memory>
 
 namespace quilta::whatsnew {
@@ -127,48 +127,15 @@ QCoro::Task<void> WhatsNewImageCache::runLoad(QString address, WhatsNewPending<Q
 void WhatsNewImageCache::writeToDisk(const QString& address, const QByteArray& bytes) {
     const std::optional<QString> dir = directory();
     if (!dir) return;
-    const QString path = *dir + QLatin1Char('/') + keyOf(address);
-    const QString partPath = path + QStringLiteral(".part");
-    {
-        QFile part(partPath);
-        // owner-only, as every file the app keeps
-        if (!part.open(QIODevice::WriteOnly | QIODevice::Truncate, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) return;
-        part.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        if (part.write(bytes) != bytes.size() || !part.flush()) {
-            part.close();
-            QFile::remove(partPath);
-            return;
-        }
-    }
-    QFile::remove(path);
-    if (!QFile::rename(partPath, path)) return;
+    if (!writeFileWhole(*dir + QLatin1Char('/') + keyOf(address), bytes)) return;
     const QString where = *dir;
     QMetaObject::invokeMethod(this, [this, where] { trim(where); }, Qt::QueuedConnection);
 }
 
 void WhatsNewImageCache::trim(const QString& dir) {
-    struct File {
-        QString path;
-        qint64 size;
-        QDateTime modified;
-    };
-    QList<File> files;
-    qint64 total = 0;
-    const QFileInfoList entries =
-        QDir(dir).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot, QDir::NoSort);
-    for (const QFileInfo& info : entries) {
-        if (info.fileName().endsWith(QLatin1String(".part"))) continue;
-        files.append({info.absoluteFilePath(), info.size(), info.lastModified()});
-        total += info.size();
-    }
-    if (total > kDiskLimit) {
-        std::stable_sort(files.begin(), files.end(), [](const File& a, const File& b) { return a.modified < b.modified; });
-        for (const File& f : files) {
-            if (total <= kDiskLimit) break;
-            if (!QFile::remove(f.path)) break;  // a file that vanished or cannot go ends the trim
-            total -= f.size;
-        }
-    }
+    CacheFolderTrim rule;
+    rule.maxBytes = kDiskLimit;  // leftover ".part" files are neither counted nor removed
+    trimCacheFolder(dir, rule);
     emit trimmed();
 }
 

@@ -1,4 +1,5 @@
-// The script every mail body document runs: edge trimming, fitting to the width, the height.
+// The script every mail body document runs: edge trimming, fitting to the width, the height, and
+// the entry that puts another cleaned body into the document already shown.
 #include "mail/widgets/mail_body_view.h"
 
 namespace lettra {
@@ -7,7 +8,12 @@ QString MailBodyView::fitScript() {
     // Trims empty edges (empty elements before the first and after the last words or content;
     // a line break between words is never an edge), scales wide content to the width and
     // reports the height through the document's title (the mail's own title never comes
-    // through the sanitiser).
+    // through the sanitiser). The fit measures again only when something can have changed it
+    // (another body, a picture that loaded or failed, another width), so the load's end and
+    // the height changes of the view cost no layout.
+    // window.__kswap(html) replaces the body of the document in place: the content, the edge
+    // trimming, the picture listeners, the scroll position and the fit; it answers the height
+    // (-1 when it could not). Markup set this way never runs script.
     return QStringLiteral(R"JS((function(){
 var SOLID={IMG:1,TABLE:1,HR:1,INPUT:1,BUTTON:1,SVG:1,VIDEO:1,AUDIO:1,OBJECT:1,TEXTAREA:1,SELECT:1};
 var INNER='img,table,hr,input,button,svg,video,audio,object,textarea,select';
@@ -56,16 +62,17 @@ function trim(){
   box=c;
  }
 }
-var busy=false,last=-1;
-function fit(){
- var h=0;
- if(busy)return last;
- busy=true;setTimeout(function(){busy=false;},0);
+var last=-1,seen=-1,dirty=true;
+function across(){var de=document.documentElement;return Math.max(window.innerWidth||de.clientWidth||0,200);}
+function fit(force){
+ if(force===true)dirty=true;
+ var vw=across();
+ if(!dirty&&vw===seen&&last>0)return last;
+ dirty=false;seen=vw;
  try{
-  var w=document.getElementById('mgw'),b=document.body,de=document.documentElement;
-  w.style.transform='';w.style.width='';w.style.minWidth='';b.style.height='';
-  var vw=Math.max(de.clientWidth,200);
-  if(w.querySelector('table'))w.style.minWidth='600px';
+  var w=document.getElementById('mgw'),b=document.body,h=0;
+  w.style.transform='';w.style.width='';b.style.height='';
+  w.style.minWidth=w.querySelector('table')?'600px':'';
   var n=Math.max(w.scrollWidth,b.scrollWidth,vw);
   if(n>vw+1){var s=vw/n;w.style.width=n+'px';w.style.transform='scale('+s+')';h=Math.ceil(w.scrollHeight*s)+2;}
   else h=Math.max(b.scrollHeight,w.scrollHeight)+2;
@@ -74,12 +81,82 @@ function fit(){
  }catch(e){}
  return last;
 }
+function grew(){fit(true);}
+function listen(){
+ var imgs=document.images;
+ for(var i=0;i<imgs.length;i++){imgs[i].addEventListener('load',grew);imgs[i].addEventListener('error',grew);}
+}
 window.__kfit=fit;
-window.addEventListener('resize',fit);
-var imgs=document.images;
-for(var i=0;i<imgs.length;i++){imgs[i].addEventListener('load',fit);imgs[i].addEventListener('error',fit);}
-trim();fit();setTimeout(fit,250);setTimeout(fit,900);
+window.__kswap=function(html){
+ var w=document.getElementById('mgw');
+ if(!w||typeof html!=='string')return -1;
+ try{
+  var de=document.documentElement,b=document.body;
+  de.style.overflow='';b.style.overflow='';
+  w.style.transform='';w.style.width='';w.style.minWidth='';b.style.height='';
+  w.innerHTML=html;
+  var sel=window.getSelection?window.getSelection():null;
+  if(sel)sel.removeAllRanges();
+  trim();listen();
+  window.scrollTo(0,0);de.scrollTop=0;b.scrollTop=0;
+  var h=fit(true);
+  return h>0?h:-1;
+ }catch(e){return -1;}
+};
+window.addEventListener('resize',function(){fit();});
+trim();listen();fit(true);
 })();)JS");
+}
+
+QString MailBodyView::jsString(const QString& text) {
+    // A JSON string, which is also a script string literal: quotes, backslashes, control
+    // characters, the two script line terminators and unpaired surrogates are escaped; every
+    // other character is copied in runs.
+    static const char digits[] = "0123456789abcdef";
+    QString out;
+    out.reserve(text.size() + text.size() / 8 + 2);
+    out += QLatin1Char('"');
+    const QChar* p = text.constData();
+    const qsizetype n = text.size();
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = p[i].unicode();
+        bool plain = c >= 0x20 && c != u'"' && c != u'\\' && c != 0x7f && c != 0x2028 && c != 0x2029;
+        if (plain && QChar::isHighSurrogate(c)) {
+            if (i + 1 < n && QChar::isLowSurrogate(p[i + 1].unicode())) {
+                ++i;  // a whole pair: copied with the run
+                continue;
+            }
+            plain = false;
+        } else if (plain && QChar::isLowSurrogate(c)) {
+            plain = false;
+        }
+        if (plain) continue;
+        out.append(p + run, i - run);
+        run = i + 1;
+        switch (c) {
+        case u'"': out += QLatin1String("\\\""); break;
+        case u'\\': out += QLatin1String("\\\\"); break;
+        case u'\n': out += QLatin1String("\\n"); break;
+        case u'\r': out += QLatin1String("\\r"); break;
+        case u'\t': out += QLatin1String("\\t"); break;
+        default: {
+            const char esc[] = {'\\', 'u', digits[(c >> 12) & 0xf], digits[(c >> 8) & 0xf], digits[(c >> 4) & 0xf], digits[c & 0xf]};
+            out += QLatin1String(esc, 6);
+            break;
+        }
+        }
+    }
+    out.append(p + run, n - run);
+    out += QLatin1Char('"');
+    return out;
+}
+
+QString MailBodyView::swapCall(const QString& cleanHtml) {
+    QString call = QStringLiteral("window.__kswap?window.__kswap(");
+    call += jsString(cleanHtml);
+    call += QStringLiteral("):-1");
+    return call;
 }
 
 }  // namespace lettra

@@ -17,6 +17,7 @@
 #include <QtGui/QWheelEvent>
 #include <QtWebEngineCore/QWebEngineProfile>
 #include <QtWebEngineCore/QWebEngineDownloadRequest>
+#include <QtWebEngineCore/QWebEngineLoadingInfo>
 #include <QtWebEngineCore/QWebEnginePage>
 #include <QtWebEngineCore/QWebEngineScript>
 #include <QtWebEngineCore/QWebEngineScriptCollection>
@@ -50,6 +51,9 @@ std::function<bool(const QUrl&)>& mbvOpener() {
     static std::function<bool(const QUrl&)> opener;
     return opener;
 }
+
+// What closes every body document after the cleaned HTML.
+constexpr char kDocTail[] = "</div></body></html>";
 
 bool mbvLocalScheme(const QString& scheme) {
     return scheme == QLatin1String("data") || scheme == QLatin1String("cid") || scheme == QLatin1String(MailBodyView::kScheme);
@@ -278,7 +282,11 @@ MailBodyView::MailBodyView(const QString& html, const QString& text, std::functi
     lay->setSpacing(8);
     connect(&lettraThemeState(), &quilta::ObservableBase::changed, this, [this] {
         restyle();
-        if (!plainOnly() && !crashed_) showDocument();
+        if (plainOnly() || crashed_ || !web_) return;
+        // The colours live in the document's head: another head loads the body again (a body
+        // still being cleaned is cleaned again and comes in the new colours).
+        if (pending_) prepare(true);
+        else if (wrapHead() != docHead_) prepare(false);
     });
     connect(&L::changes(), &quilta::ObservableBase::changed, this, &MailBodyView::rebuild);
     rebuild();
@@ -406,6 +414,7 @@ void MailBodyView::rebuild() {
     auto* lay = static_cast<QVBoxLayout*>(layout());
     if (plainOnly() || crashed_) {
         ++generation_;
+        pending_ = false;
         if (bar_) bar_->hide();
         if (web_) {
             web_->hide();
@@ -469,6 +478,12 @@ void MailBodyView::rebuild() {
             menu.exec(web_->mapToGlobal(at));
         });
         connect(page_, &QWebEnginePage::loadFinished, this, &MailBodyView::pageLoaded);
+        // Only the document this view loaded last, loaded whole, takes the next body in place.
+        connect(page_, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
+            const bool ours = docUrl_.isEmpty() ? info.url().scheme() == QLatin1String("data") : info.url() == docUrl_;
+            if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) docLive_ = false;
+            else if (ours) docLive_ = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus && !info.isErrorPage();
+        });
         connect(page_, &QWebEnginePage::titleChanged, this, [this](const QString& title) {
             bool ok = false;
             const double h = title.toDouble(&ok);
@@ -485,44 +500,145 @@ void MailBodyView::rebuild() {
     reload();
 }
 
-void MailBodyView::reload() {
+void MailBodyView::reload() { prepare(true); }
+
+// What the worker hands back for one body: the cleaned body, whether it holds remote references,
+// the document made of it and either the document's bytes (to load it) or the call that puts the
+// body into the live document (to swap it in).
+struct MailBodyPrepared {
+    SanitizedMail clean;
+    bool remote = false;
+    QString head;
+    QString doc;
+    QByteArray bytes;
+    QString swap;
+};
+
+void MailBodyView::prepare(bool sanitise) {
     ready_ = false;
+    pending_ = true;
     const int gen = ++generation_;
     const QString html = html_;
-    const QString id = id_;
+    const QString head = wrapHead();
+    // What present() will most likely need: the call that swaps the body in when a document of
+    // these colours and this remote-images state is shown or loading, the bytes of a new
+    // document unless one is surely live (present() decides again; both while a load runs).
+    const bool sameKind = head == docHead_ && showRemote_ == docRemote_;
+    const bool swap = sameKind && (docLive_ || loads_ > 0);
+    const bool bytes = !(sameKind && docLive_);
+    SanitizedMail clean;
+    if (!sanitise) clean = clean_;
+    const bool remote = remote_;
     QStringList known;
     for (const MailBodyPart& p : std::as_const(parts_)) known.append(p.contentId.toLower());
-    // The pictures this body may show, in the order of `known`.
-    if (MbvSchemeHandler* h = mbvHandler()) {
-        h->removeView(id_);
-        for (qsizetype i = 0; i < parts_.size(); ++i)
-            h->entries.insert(QStringLiteral("/part/") + id_ + QLatin1Char('/') + QString::number(i),
-                              {parts_.at(i).mimeType, parts_.at(i).bytes});
+    // The pictures this body may show, in the order of `known`, under addresses of this body
+    // alone (an address the document already fetched would show the earlier picture).
+    const QString partsId = id_ + QLatin1Char('/') + QString::number(++serial_);
+    if (sanitise) {
+        if (MbvSchemeHandler* h = mbvHandler()) {
+            h->removeView(id_);
+            for (qsizetype i = 0; i < parts_.size(); ++i)
+                h->entries.insert(QStringLiteral("/part/") + partsId + QLatin1Char('/') + QString::number(i),
+                                  {parts_.at(i).mimeType, parts_.at(i).bytes});
+        }
     }
-    auto* watcher = new QFutureWatcher<SanitizedMail>(this);
-    connect(watcher, &QFutureWatcher<SanitizedMail>::finished, this, [this, watcher, gen] {
+    const QString srcPattern = remoteSrc().pattern();
+    const QString cssPattern = remoteCss().pattern();
+    auto* watcher = new QFutureWatcher<MailBodyPrepared>(this);
+    connect(watcher, &QFutureWatcher<MailBodyPrepared>::finished, this, [this, watcher, gen] {
         watcher->deleteLater();
         if (gen != generation_) return;  // another body or a newer load took over
-        clean_ = watcher->result();
-        loadedDoc_.clear();
-        showDocument();
+        present(watcher->result());
     });
-    watcher->setFuture(QtConcurrent::run([html, id, known] {
-        SanitizedMail clean = MailHtmlSanitizer::clean(html);
-        clean.html = pointInlineParts(clean.html, id, known);
-        return clean;
+    // Everything that grows with the body happens here, off the UI thread: cleaning, the
+    // remote look-up, the document and its bytes or the script literal.
+    watcher->setFuture(QtConcurrent::run([html, partsId, known, sanitise, clean, remote, head, swap, bytes, srcPattern, cssPattern] {
+        MailBodyPrepared out;
+        if (sanitise) {
+            out.clean = MailHtmlSanitizer::clean(html);
+            out.clean.html = pointInlineParts(out.clean.html, partsId, known);
+            const QRegularExpression::PatternOptions opts = QRegularExpression::CaseInsensitiveOption;
+            out.remote = out.clean.remoteRefs > 0 || QRegularExpression(srcPattern, opts).match(html).hasMatch() ||
+                         QRegularExpression(cssPattern, opts).match(html).hasMatch();
+        } else {
+            out.clean = clean;
+            out.remote = remote;
+        }
+        out.head = head;
+        out.doc.reserve(head.size() + out.clean.html.size() + 32);
+        out.doc += head;
+        out.doc += out.clean.html;
+        out.doc += QLatin1String(kDocTail);
+        if (swap) out.swap = swapCall(out.clean.html);
+        if (bytes) out.bytes = out.doc.toUtf8();
+        return out;
     }));
+}
+
+void MailBodyView::present(MailBodyPrepared&& p) {
+    pending_ = false;
+    if (!web_ || plainOnly() || crashed_) return;
+    clean_ = std::move(p.clean);
+    remote_ = p.remote;
+    bar_->setVisible(!showRemote_ && remote_);
+    const bool swap = docLive_ && p.head == docHead_ && showRemote_ == docRemote_;
+    if (swap) {
+        const QString call = p.swap.isEmpty() ? swapCall(clean_.html) : p.swap;
+        swapIn(p.doc, call);
+    } else {
+        navigate(p.doc, p.bytes.isEmpty() ? p.doc.toUtf8() : p.bytes, p.head);
+    }
+}
+
+void MailBodyView::swapIn(const QString& doc, const QString& call) {
+    loadedDoc_ = doc;
+    ready_ = false;
+    ++swaps_;
+    const int gen = ++generation_;
+    QPointer<MailBodyView> self(this);
+    page_->runJavaScript(call, QWebEngineScript::ApplicationWorld, [self, gen](const QVariant& h) {
+        if (self && gen == self->generation_) self->swapAnswered(h);
+    });
+}
+
+void MailBodyView::swapAnswered(const QVariant& height) {
+    bool ok = false;
+    const double v = height.toDouble(&ok);
+    if (!ok || !(v > 0)) {
+        // The live document could not take the body: it loads as a document of its own.
+        docLive_ = false;
+        navigate(loadedDoc_, loadedDoc_.toUtf8(), docHead_);
+        return;
+    }
+    // The swap put the document back to not scrolling itself; a tall body is told again.
+    tall_ = false;
+    reportHeight(v);
+    applyHeight();
+    ready_ = true;
+    emit ready();
 }
 
 void MailBodyView::allowRemote() {
     if (showRemote_) return;
     showRemote_ = true;
     if (filter_) filter_->allowImages = true;
-    loadedDoc_.clear();
-    showDocument();
+    if (!web_ || plainOnly() || crashed_) return;
+    bar_->hide();
+    // A body still being cleaned loads with images when it is ready; the shown one loads again
+    // as a new document, so every picture request passes the filter afresh.
+    if (pending_) return;
+    if (loadedDoc_.isEmpty()) prepare(false);
+    else navigate(loadedDoc_, loadedDoc_.toUtf8(), docHead_);
 }
 
 QString MailBodyView::wrapDocument(const QString& cleanHtml) {
+    QString doc = wrapHead();
+    doc += cleanHtml;
+    doc += QLatin1String(kDocTail);
+    return doc;
+}
+
+QString MailBodyView::wrapHead() {
     const KTokens& t = lettraTheme().tokens;
     const QString link = t.dark ? QStringLiteral("#8ab4f8") : QStringLiteral("#1a73e8");
     const QString quoteBorder = t.dark ? hex(t.divider) : QStringLiteral("#e3e5e8");
@@ -542,17 +658,16 @@ QString MailBodyView::wrapDocument(const QString& cleanHtml) {
     doc += QStringLiteral("blockquote{border-left:3px solid %1;margin:0 0 0 2px;padding-left:12px;color:%2}\n").arg(quoteBorder, quoteText);
     doc += QStringLiteral("pre{white-space:pre-wrap;word-break:break-word}\n");
     doc += QStringLiteral("</style></head><body><div id=\"mgw\">");
-    doc += cleanHtml;
-    doc += QStringLiteral("</div></body></html>");
     return doc;
 }
 
-void MailBodyView::showDocument() {
+void MailBodyView::navigate(const QString& doc, const QByteArray& bytes, const QString& head) {
     if (!web_ || plainOnly() || crashed_) return;
-    bar_->setVisible(!showRemote_ && (clean_.remoteRefs > 0 || remoteSrc().match(html_).hasMatch() || remoteCss().match(html_).hasMatch()));
-    const QString doc = wrapDocument(clean_.html);
-    if (doc == loadedDoc_) return;
+    ++generation_;  // an answer of an earlier swap no longer counts
     loadedDoc_ = doc;
+    docHead_ = head;
+    docRemote_ = showRemote_;
+    docLive_ = false;
     ready_ = false;
     ++loads_;
     const QString path = QStringLiteral("/doc/") + id_ + QLatin1Char('/') + QString::number(loads_);
@@ -566,7 +681,7 @@ void MailBodyView::showDocument() {
             if (it.key().startsWith(prefix)) it = h->entries.erase(it);
             else ++it;
         }
-        h->entries.insert(path, {QByteArrayLiteral("text/html;charset=utf-8"), doc.toUtf8()});
+        h->entries.insert(path, {QByteArrayLiteral("text/html;charset=utf-8"), bytes});
         page_->load(docUrl_);
     } else {
         // Without the scheme (registered too late) the document goes in as a data address.
@@ -579,6 +694,8 @@ void MailBodyView::showDocument() {
 void MailBodyView::pageLoaded(bool) {
     if (!web_ || crashed_) return;
     page_->expectLoad = false;
+    // A newer body is being cleaned: it reports when it is shown.
+    if (pending_) return;
     // A new document starts as not scrolling itself; a tall one is told again.
     tall_ = false;
     applyHeight();
@@ -600,6 +717,8 @@ void MailBodyView::refit() {
 void MailBodyView::renderGone() {
     // The page's process died (or was killed): the plain text takes its place.
     crashed_ = true;
+    docLive_ = false;
+    pending_ = false;
     ++generation_;
     if (bar_) bar_->hide();
     if (web_) web_->hide();

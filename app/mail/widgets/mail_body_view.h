@@ -7,7 +7,11 @@
 // module's own "lettra-body:" addresses and, after the reader pressed "kit_img_show" for this
 // body, http(s) images (never style sheets, fonts, media or frames). The document and the
 // mail's inline pictures ("cid:" sources) are answered from memory by the module's scheme
-// handler, so a body of any size shows whole. Only the initial document loads in place: a clicked link
+// handler, so a body of any size shows whole. Once a document of the current theme has loaded, the
+// next body of the same remote-images state replaces the content of that document in place (the
+// cleaned markup is handed to the sizing script as a string literal built on the worker; no
+// engine navigation); the first body, a theme change, "kit_img_show", a crashed page or a
+// replacement that did not answer load a new document. Only the view's own documents load: a clicked link
 // never navigates the view; mail addresses go to `onMailto`, web and telephone addresses to the
 // system (through a replaceable opener), anything else is dropped. A sizing script in the
 // application's own script world (which runs while page script is off) trims empty edges,
@@ -16,12 +20,13 @@
 // scrolling keys over it go to the scroll area around the body, and while a page laid over the
 // mail screens covers it (see MailBodyCover) its surface is hidden.
 #include "app_export.h"
-#include "mail/widgets/mail_body_part.h"
+#include "mail/core/mail_body_part.h"
 #include "mail/widgets/mail_html_sanitizer.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QUrl>
+#include <QtCore/QVariant>
 #include <QtWidgets/QWidget>
 
 #include <functional>
@@ -52,6 +57,7 @@ class MailHtmlBrowser;
 
 class MailBodyPage;
 class MailBodyFilter;
+struct MailBodyPrepared;
 
 class QUILTA_APP_EXPORT MailBodyView : public QWidget {
     Q_OBJECT
@@ -109,8 +115,14 @@ public:
     bool scrollsItself() const { return tall_; }
     int lastWidth() const { return lastWidth_; }
 
-    // The wrapper document around `cleanHtml` in the current theme's colours.
+    // The wrapper document around `cleanHtml` in the current theme's colours: wrapHead(), the
+    // cleaned HTML, then the closing tags.
     static QString wrapDocument(const QString& cleanHtml);
+    static QString wrapHead();
+    // `text` as a double-quoted script string literal (valid JSON as well).
+    static QString jsString(const QString& text);
+    // The call that replaces the body of the live document with `cleanHtml` and answers its height.
+    static QString swapCall(const QString& cleanHtml);
     // The sizing script run in the application's script world.
     static QString fitScript();
     // The last document shown ("" before the first and in plain mode) and its address.
@@ -127,8 +139,10 @@ public:
     // True once the cleaned document of the current body has loaded (or the body is plain).
     bool isReady() const { return ready_; }
     QWebEngineView* webView() const { return web_; }
-    // Documents loaded so far, image requests let through and requests refused.
+    // Documents loaded so far, bodies put into a live document in place, image requests let
+    // through and requests refused.
     int loads() const { return loads_; }
+    int swaps() const { return swaps_; }
     int imageFetches() const;
     int blockedRequests() const;
     // True after the render process died and the plain text took the page's place.
@@ -147,7 +161,11 @@ private:
     friend class MailBodyPage;
     void rebuild();
     void reload();
-    void showDocument();
+    void prepare(bool sanitise);
+    void present(MailBodyPrepared&& p);
+    void navigate(const QString& doc, const QByteArray& bytes, const QString& head);
+    void swapIn(const QString& doc, const QString& call);
+    void swapAnswered(const QVariant& height);
     void refit();
     void showPlain(const QString& body);
     void pageLoaded(bool ok);
@@ -175,6 +193,16 @@ private:
     bool crashed_ = false;
     int generation_ = 0;
     int loads_ = 0;
+    int swaps_ = 0;
+    int serial_ = 0;
+    // The loaded document: its head (theme), whether remote images were allowed for it, and
+    // whether it finished loading (then its body can be replaced in place).
+    QString docHead_;
+    bool docRemote_ = false;
+    bool docLive_ = false;
+    // A body is being cleaned on the worker; whether it holds remote references.
+    bool pending_ = false;
+    bool remote_ = false;
     QLabel* plain_ = nullptr;
     QFrame* bar_ = nullptr;
     QWebEngineView* web_ = nullptr;

@@ -5,16 +5,16 @@
 
 namespace quilta::office {
 
-_Atlas::_Atlas(QHash<QString, OFrame> frames, OAtlasCursor cursor) : frames(std::move(frames)), cursor(cursor) {
+OfficeAtlas::OfficeAtlas(QHash<QString, OFrame> frames, OAtlasCursor cursor) : frames(std::move(frames)), cursor(cursor) {
     for (const OFrame& f : this->frames) grow(f);
 }
 
-void _Atlas::grow(const OFrame& f) {
+void OfficeAtlas::grow(const OFrame& f) {
     if (framesBottom_.size() <= size_t(f.page)) framesBottom_.resize(size_t(f.page) + 1, 0);
     framesBottom_[size_t(f.page)] = std::max(framesBottom_[size_t(f.page)], f.y + f.h + 1);
 }
 
-OFrame _Atlas::place(OAtlasCursor& c, int w, int h) const {
+OFrame OfficeAtlas::place(OAtlasCursor& c, int w, int h) const {
     if (c.cx + w + 1 > width) {
         c.cx = 0;
         c.cy += c.rowH + 1;
@@ -30,9 +30,9 @@ OFrame _Atlas::place(OAtlasCursor& c, int w, int h) const {
     return f;
 }
 
-void _Atlas::add(const QString& key, Px px) {
+void OfficeAtlas::add(const QString& key, Px px) {
     if (frames.contains(key)) return;
-    Q_ASSERT_X(px.w < width, "_Atlas::add", "sprite wider than the atlas");
+    Q_ASSERT_X(px.w < width, "OfficeAtlas::add", "sprite wider than the atlas");
     const int w = std::min(px.w, width - 1);
     const OFrame f = place(cursor, w, px.h);
     frames.insert(key, f);
@@ -40,7 +40,7 @@ void _Atlas::add(const QString& key, Px px) {
     items.emplace_back(key, std::move(px));
 }
 
-void _Atlas::addGroup(std::vector<std::pair<QString, Px>> sprites) {
+void OfficeAtlas::addGroup(std::vector<std::pair<QString, Px>> sprites) {
     OAtlasCursor trial = cursor;
     const int startPage = trial.page;
     bool fits = true;
@@ -59,7 +59,7 @@ void _Atlas::addGroup(std::vector<std::pair<QString, Px>> sprites) {
     for (auto& s : sprites) add(s.first, std::move(s.second));
 }
 
-std::vector<int> _Atlas::pageHeights() const {
+std::vector<int> OfficeAtlas::pageHeights() const {
     // Kept as frames are placed: going over every frame per strip made a bake quadratic.
     std::vector<int> h(std::max(size_t(cursor.page) + 1, framesBottom_.size()), 0);
     std::copy(framesBottom_.begin(), framesBottom_.end(), h.begin());
@@ -67,7 +67,7 @@ std::vector<int> _Atlas::pageHeights() const {
     return h;
 }
 
-std::vector<Px> _Atlas::build() const {
+std::vector<Px> OfficeAtlas::build() const {
     std::vector<Px> pages;
     for (int h : pageHeights()) pages.emplace_back(width, h);
     for (const auto& [key, px] : items) {
@@ -80,7 +80,7 @@ std::vector<Px> _Atlas::build() const {
     return pages;
 }
 
-void _Atlas::flushInto(std::vector<QByteArray>& pages, std::vector<int>& heights) {
+void OfficeAtlas::flushInto(std::vector<QByteArray>& pages, std::vector<int>& heights) {
     const std::vector<int> want = pageHeights();
     if (pages.size() < want.size()) {
         pages.resize(want.size());

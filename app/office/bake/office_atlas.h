@@ -30,11 +30,11 @@ struct OAtlasCursor {
     bool operator==(const OAtlasCursor&) const = default;
 };
 
-class _Atlas {
+class OfficeAtlas {
 public:
-    _Atlas() = default;
+    OfficeAtlas() = default;
     // Continues packing after an earlier atlas (its frames and cursor), for incremental bakes.
-    _Atlas(QHash<QString, OFrame> frames, OAtlasCursor cursor);
+    OfficeAtlas(QHash<QString, OFrame> frames, OAtlasCursor cursor);
 
     int width = kAtlasWidth;
     int pageMax = kAtlasPageMax;

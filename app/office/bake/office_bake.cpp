@@ -34,7 +34,7 @@ QByteArray bakeLayoutSig(const QJsonObject& layout) {
     return QCryptographicHash::hash(QJsonDocument(layout).toJson(QJsonDocument::Compact), QCryptographicHash::Sha1);
 }
 
-void _registerProps(_Atlas& atlas, const OWorld& w) {
+void _registerProps(OfficeAtlas& atlas, const OWorld& w) {
     Px white(64, 64);
     std::fill(white.data.begin(), white.data.end(), 0xffffffffu);
     atlas.add(QStringLiteral("white"), std::move(white));
@@ -104,7 +104,7 @@ std::vector<std::pair<QString, Px>> _charStrip(const OCharReq& r) {
 
 namespace {
 
-void addStrips(_Atlas& atlas, const std::vector<OCharReq>& requests, OBaked& out) {
+void addStrips(OfficeAtlas& atlas, const std::vector<OCharReq>& requests, OBaked& out) {
     for (const OCharReq& r : requests) {
         if (atlas.has(QStringLiteral("ch:") + r.id + QStringLiteral(":0"))) continue;
         atlas.addGroup(_charStrip(r));
@@ -148,7 +148,7 @@ OBaked bakeOffice(const QJsonObject& layout, const std::vector<OCharReq>& reques
     // A waiting caller runs the ground itself when the pool had no thread for it.
     QFuture<BakedGround> ground = QtConcurrent::run([&shared] { return bakeGround(shared); });
     OBaked out;
-    _Atlas atlas;
+    OfficeAtlas atlas;
     try {
         _registerProps(atlas, *world);
         atlas.flushInto(out.atlas, out.atlasH);
@@ -172,7 +172,7 @@ OBaked bakeOffice(const QJsonObject& layout, const std::vector<OCharReq>& reques
 }
 
 OBaked bakeCharacters(OBaked previous, const std::vector<OCharReq>& requests) {
-    _Atlas atlas(std::move(previous.frames), previous.cursor);
+    OfficeAtlas atlas(std::move(previous.frames), previous.cursor);
     addStrips(atlas, requests, previous);
     previous.frames = std::move(atlas.frames);
     previous.cursor = atlas.cursor;

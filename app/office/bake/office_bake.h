@@ -66,7 +66,7 @@ void _dashRect(Px& px, double x, double y, double w, double h, PxInk colour);
 void _strokeRect(Px& px, double x, double y, double w, double h, PxInk colour);
 // Every prop sprite of the world, in registration order (white … fab machines, per-object props,
 // work boxes, signs); the characters come after them.
-void _registerProps(_Atlas& atlas, const OWorld& world);
+void _registerProps(OfficeAtlas& atlas, const OWorld& world);
 // The 108 frames of one request, keyed "ch:" + id + ":" + n.
 std::vector<std::pair<QString, Px>> _charStrip(const OCharReq& request);
 

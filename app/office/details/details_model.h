@@ -6,7 +6,7 @@
 //
 // Personal data (task titles, requesters, client names, rosters, sales, action logs, engine lines)
 // appear only in the full view; nothing here writes any of them to the log.
-#include "office/live/office_v3.h"
+#include "office/live/live_layer.h"
 #include "office/sim/office_sim.h"
 #include "office/world/office_world.h"
 
@@ -147,7 +147,7 @@ struct OTab {
 
 // What the dialog reads and what it may do; the office view fills it (`officeDetailsContext`).
 struct OfficeDetailsContext {
-    OV3Layer* layer = nullptr;
+    OLiveLayer* layer = nullptr;
     OSim* sim = nullptr;
     OWorld* world = nullptr;
     QJsonObject worldDoc;  // the last answer of the world call

@@ -90,11 +90,11 @@ OElems OfficeDetailsContent::_sales(const std::vector<QJsonObject>& sales) const
     for (const QJsonObject& s : sales) total += qint64(std::trunc(detNum(s, "amount")));
     OElems out;
     out.push_back(_kpis({std::pair(QString::number(sales.size()), copyText(QStringLiteral("ov3_k_sales_today"))),
-                         std::pair(_v3Yen(double(total)), copyText(QStringLiteral("ov3_k_amount")))}));
+                         std::pair(officeYen(double(total)), copyText(QStringLiteral("ov3_k_amount")))}));
     if (sales.empty()) out.push_back(OElem::dimLine(copyText(QStringLiteral("ov3_sales_none"))));
     for (size_t i = 0; i < sales.size() && i < 12; ++i) {
         const QJsonObject& s = sales[i];
-        QString text = _hm(qint64(detNum(s, "at"))) + QStringLiteral("  ") + _v3Yen(detNum(s, "amount")) + QStringLiteral("  ") + detStr(s, "product");
+        QString text = _hm(qint64(detNum(s, "at"))) + QStringLiteral("  ") + officeYen(detNum(s, "amount")) + QStringLiteral("  ") + detStr(s, "product");
         if (const QString client = detStr(s, "client"); !client.isEmpty()) text += QStringLiteral(" · ") + client;
         out.push_back(OElem::line(text));
     }
@@ -181,7 +181,7 @@ std::vector<OTab> OfficeDetailsContent::presenceTabs(const OElems& lines, const 
         row.leadSize = 28;
         if (!anonymous && !photo.isEmpty()) {
             row.lead = ORowElem::Lead::Photo;
-            row.marker = _v3Abs(photo, ctx_.baseUrl);
+            row.marker = officeAbsUrl(photo, ctx_.baseUrl);
         } else {
             row.lead = ORowElem::Lead::PersonIcon;
         }

@@ -42,7 +42,7 @@ qint64 OfficeDetailsContent::nowSecs() const {
 }
 
 QString OfficeDetailsContent::statusOf(const OActor& a) const {
-    return _v3StatusOf(a, ctx_.layer, [this](const QString& key) { return copyText(key); });
+    return officeStatusOf(a, ctx_.layer, [this](const QString& key) { return copyText(key); });
 }
 
 std::optional<QString> OfficeDetailsContent::roomNote(const QString& key) const {
@@ -60,7 +60,7 @@ QJsonObject OfficeDetailsContent::fronts() const { return ctx_.layer ? ctx_.laye
 QString OfficeDetailsContent::kindOf() const {
     if (!actor_) return QStringLiteral("room");
     if (actor_->data.value(QLatin1String("presence")).isObject()) return QStringLiteral("presence");
-    const OV3Actor* rec = ctx_.layer ? OV3Layer::v3of(*actor_) : nullptr;
+    const OLiveFigure* rec = ctx_.layer ? ctx_.layer->figureData(*actor_) : nullptr;
     if (actor_->kind == u"task" && rec) {
         if (rec->kind == u"task") return QStringLiteral("task");
         if (rec->kind == u"build" || rec->kind == u"queue" || rec->kind == u"emu" || rec->kind == u"qemu")
@@ -76,12 +76,12 @@ OHeader OfficeDetailsContent::header() const {
     if (!actor_) {
         h.kicker = copyText(QStringLiteral("room_label"));
         h.title = room_ ? (ctx_.roomName ? ctx_.roomName(*room_) : room_->key) : QString();
-        if (room_) h.badge = _v3LogoOf(room_->key, ctx_.baseUrl);
+        if (room_) h.badge = officeLogoOf(room_->key, ctx_.baseUrl);
         return h;
     }
     h.title = actor_->name;
     const QString kind = kindOf();
-    const OV3Actor* rec = ctx_.layer ? OV3Layer::v3of(*actor_) : nullptr;
+    const OLiveFigure* rec = ctx_.layer ? ctx_.layer->figureData(*actor_) : nullptr;
     if (kind == u"presence") {
         h.kicker = copyText(QStringLiteral("ov3_p_title"));
     } else if (kind == u"task") {
@@ -100,7 +100,7 @@ OHeader OfficeDetailsContent::header() const {
 
 OElem OfficeDetailsContent::statusLine() const {
     if (!actor_) return OElem::line({});
-    return OElem::line(statusOf(*actor_), ov3Hex(actor_->tagColor));
+    return OElem::line(statusOf(*actor_), officeHex(actor_->tagColor));
 }
 
 OElem OfficeDetailsContent::signLine(const QString& text, QColor c) const { return OElem::line(text, c); }
@@ -120,10 +120,10 @@ OElems OfficeDetailsContent::subjectLines() const {
 }
 
 OElems OfficeDetailsContent::jobLines() const {
-    const OV3Actor* rec = OV3Layer::v3of(*actor_);
+    const OLiveFigure* rec = (ctx_.layer ? ctx_.layer->figureData(*actor_) : nullptr);
     const QJsonObject d = rec->data;
     OElems out;
-    out.push_back(OElem::line(ctx_.layer->statusLine(*actor_), ov3Hex(actor_->tagColor)));
+    out.push_back(OElem::line(ctx_.layer->statusLine(*actor_), officeHex(actor_->tagColor)));
     if (const QString l = detStr(d, "mlabel"); !l.isEmpty()) out.push_back(OElem::line(l));
     if (full()) {
         if (const QString n = detStr(d, "name"); !n.isEmpty()) out.push_back(OElem::dimLine(n));

@@ -39,7 +39,7 @@ std::vector<OTab> OfficeDetailsContent::tabs() const {
         if (room_->key == u"hub") return hubTabs();
         return roomTabs(lines);
     }
-    const OV3Actor* rec = ctx_.layer ? OV3Layer::v3of(*actor_) : nullptr;
+    const OLiveFigure* rec = ctx_.layer ? ctx_.layer->figureData(*actor_) : nullptr;
     if (!rec) return characterTabs(lines);
     if (rec->kind == u"task") return taskTabs();
     if (rec->kind == u"rclient" || rec->kind == u"ratt") return receptionTabs(false);
@@ -123,7 +123,7 @@ std::vector<OTab> OfficeDetailsContent::receptionTabs(bool lobby) const {
     OElems details;
     if (lobby) {
         details.push_back(OElem::dimLine(copyText(QStringLiteral("roomnote_lobby"))));
-    } else if (const OV3Actor* rec = OV3Layer::v3of(*actor_); rec && rec->kind == u"rclient") {
+    } else if (const OLiveFigure* rec = (ctx_.layer ? ctx_.layer->figureData(*actor_) : nullptr); rec && rec->kind == u"rclient") {
         const QJsonObject c = rec->data;
         QString text = copyText(detStr(c, "kind") == u"report" ? QStringLiteral("ov3_recep_report") : QStringLiteral("ov3_recep_chat"));
         text += QStringLiteral(" · ") + detStr(c, "product");
@@ -162,7 +162,7 @@ std::vector<OTab> OfficeDetailsContent::hubTabs() const {
 }
 
 std::vector<OTab> OfficeDetailsContent::taskTabs() const {
-    const OV3Actor* rec = OV3Layer::v3of(*actor_);
+    const OLiveFigure* rec = (ctx_.layer ? ctx_.layer->figureData(*actor_) : nullptr);
     const QJsonObject T = rec->data;
     const QJsonObject Wk = detMap(T, "work");
     const qint64 started = detSecs(T, "started");
@@ -192,7 +192,7 @@ std::vector<OTab> OfficeDetailsContent::taskTabs() const {
 }
 
 OElems OfficeDetailsContent::taskDetails(const QJsonObject& T) const {
-    const OV3Actor* rec = OV3Layer::v3of(*actor_);
+    const OLiveFigure* rec = (ctx_.layer ? ctx_.layer->figureData(*actor_) : nullptr);
     const QJsonObject Wk = detMap(T, "work");
     OElems out;
     if (rec->failure) {
@@ -232,9 +232,11 @@ OElems OfficeDetailsContent::taskDetails(const QJsonObject& T) const {
 }
 
 OActorP OfficeDetailsContent::taskActorOf(const QString& key) const {
-    if (!ctx_.sim || key.isEmpty()) return nullptr;
-    for (const OActorP& a : ctx_.sim->actors)
-        if (a && a->v3 && a->v3->key == key) return a;
+    if (!ctx_.sim || !ctx_.layer || key.isEmpty()) return nullptr;
+    for (const OActorP& a : ctx_.sim->actors) {
+        const OLiveFigure* rec = a ? ctx_.layer->figureData(*a) : nullptr;
+        if (rec && rec->key == key) return a;
+    }
     return nullptr;
 }
 

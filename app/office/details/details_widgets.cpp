@@ -220,9 +220,9 @@ OfficeDetailsAvatar::OfficeDetailsAvatar(const ORowElem& row, const OfficeAvatar
     fill_ = QColor(0x3A, 0x31, 0x50);
     if (row.lead == ORowElem::Lead::Task) {
         const QString key = row.key.isEmpty() && row.actor ? row.actor->name : row.key;
-        fill_ = ov3Hex(detTaskPalette().at(int(ov3Fnv(key) & 7)));
+        fill_ = officeHex(detTaskPalette().at(int(liveFnv(key) & 7)));
         initial_ = QStringLiteral("⚙");
-        if (row.actor) border_ = ov3Hex(row.actor->tagColor);
+        if (row.actor) border_ = officeHex(row.actor->tagColor);
     } else if (row.lead == ORowElem::Lead::Photo) {
         url_ = row.marker;
         icon_ = true;
@@ -231,11 +231,11 @@ OfficeDetailsAvatar::OfficeDetailsAvatar(const ORowElem& row, const OfficeAvatar
     } else if (row.actor) {
         actor_ = row.actor;
         const OActor& a = *row.actor;
-        border_ = ov3Hex(a.tagColor);
+        border_ = officeHex(a.tagColor);
         const QJsonValue col = a.data.value(QLatin1String("color"));
         const QJsonValue dept = a.data.value(QLatin1String("department_id"));
-        fill_ = a.kind == u"agent" ? ov3Hex(col.isString() ? col.toString() : QStringLiteral("#3a4152"))
-                                   : ov3Hex(oDeptColor(dept.isDouble() ? qint64(dept.toDouble()) : 0));
+        fill_ = a.kind == u"agent" ? officeHex(col.isString() ? col.toString() : QStringLiteral("#3a4152"))
+                                   : officeHex(oDeptColor(dept.isDouble() ? qint64(dept.toDouble()) : 0));
         initial_ = detInitial(a.name);
     }
 }

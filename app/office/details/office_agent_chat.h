@@ -43,7 +43,7 @@ public:
     static constexpr int kTalkLimit = 4000;
     static constexpr int kChatLimit = 6000;
 
-    OfficeAgentChat(std::shared_ptr<OfficeV3Source> source, QString lang, QJsonObject target, QJsonObject copy,
+    OfficeAgentChat(std::shared_ptr<OfficeSource> source, QString lang, QJsonObject target, QJsonObject copy,
                     QWidget* parent = nullptr);
     ~OfficeAgentChat() override;
 
@@ -109,7 +109,7 @@ private:
     void inputEdited();
     void fitInput();
 
-    std::shared_ptr<OfficeV3Source> source_;
+    std::shared_ptr<OfficeSource> source_;
     QString lang_;
     QJsonObject target_;
     QJsonObject panelCopy_;
@@ -138,14 +138,14 @@ int officeAgentPanelWidth(int windowWidth);
 // Opens the panel at the right edge of the context's window over a dark barrier; completes when
 // it closes.
 QCoro::Task<void> showOfficeAgentConversation(QWidget* context, QJsonObject copy, QString lang,
-                                              std::shared_ptr<OfficeV3Source> source, QJsonObject target);
+                                              std::shared_ptr<OfficeSource> source, QJsonObject target);
 // The same without waiting: the panel opened, or nullptr without a window.
 OfficeAgentChat* openOfficeAgentConversation(QWidget* context, const QJsonObject& copy, const QString& lang,
-                                             std::shared_ptr<OfficeV3Source> source, const QJsonObject& target);
+                                             std::shared_ptr<OfficeSource> source, const QJsonObject& target);
 
-class AiOfficeV2View;
+class OfficeView;
 // Installs the office's dialogs on a view: the conversation panel on its conversation hook and
 // the queue controls in the details dialog's seam.
-void wireOfficeDialogs(AiOfficeV2View* view);
+void wireOfficeDialogs(OfficeView* view);
 
 }  // namespace quilta::office

@@ -48,7 +48,7 @@ QFrame* chatCard(const char* colour, QWidget* parent = nullptr) {
 
 }  // namespace
 
-OfficeAgentChat::OfficeAgentChat(std::shared_ptr<OfficeV3Source> source, QString lang, QJsonObject target, QJsonObject copy,
+OfficeAgentChat::OfficeAgentChat(std::shared_ptr<OfficeSource> source, QString lang, QJsonObject target, QJsonObject copy,
                                  QWidget* parent)
     : QWidget(parent),
       source_(std::move(source)),

@@ -2,7 +2,7 @@
 // at most 430 px wide, over a dark barrier that closes it when clicked.
 #include "office/details/office_agent_chat.h"
 #include "office/details/office_ctl.h"
-#include "office/view/ai_office_view.h"
+#include "office/view/office_view.h"
 
 #include "core/base/fire_and_forget.h"
 #include "widgets/overlay.h"
@@ -42,7 +42,7 @@ protected:
 int officeAgentPanelWidth(int windowWidth) { return std::max(0, std::min(windowWidth, 430)); }
 
 OfficeAgentChat* openOfficeAgentConversation(QWidget* context, const QJsonObject& copy, const QString& lang,
-                                             std::shared_ptr<OfficeV3Source> source, const QJsonObject& target) {
+                                             std::shared_ptr<OfficeSource> source, const QJsonObject& target) {
     QWidget* window = hostWindowFor(context);
     if (!window || !source) return nullptr;
     auto* chat = new OfficeAgentChat(std::move(source), lang, target, copy);
@@ -68,7 +68,7 @@ OfficeAgentChat* openOfficeAgentConversation(QWidget* context, const QJsonObject
 }
 
 QCoro::Task<void> showOfficeAgentConversation(QWidget* context, QJsonObject copy, QString lang,
-                                              std::shared_ptr<OfficeV3Source> source, QJsonObject target) {
+                                              std::shared_ptr<OfficeSource> source, QJsonObject target) {
     OfficeAgentChat* chat = openOfficeAgentConversation(context, copy, lang, std::move(source), target);
     if (!chat) co_return;
     Pending<bool> closed;
@@ -76,14 +76,14 @@ QCoro::Task<void> showOfficeAgentConversation(QWidget* context, QJsonObject copy
     co_await closed;
 }
 
-void wireOfficeDialogs(AiOfficeV2View* view) {
+void wireOfficeDialogs(OfficeView* view) {
     if (!view) return;
     installOfficeCtlSection();
-    QPointer<AiOfficeV2View> guard(view);
-    view->onConversation = [guard](QJsonObject copy, QString lang, QJsonObject target) {
+    QPointer<OfficeView> guard(view);
+    view->setOnConversation([guard](QJsonObject copy, QString lang, QJsonObject target) {
         if (!guard) return;
         fireAndForget(showOfficeAgentConversation(guard, std::move(copy), std::move(lang), guard->source(), std::move(target)));
-    };
+    });
 }
 
 }  // namespace quilta::office

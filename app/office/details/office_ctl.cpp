@@ -5,7 +5,7 @@
 #include "core/net/api_exception.h"
 #include "office/details/office_details_hooks.h"
 #include "office/overlay/ai_label_cache.h"
-#include "office/view/ai_office_view.h"
+#include "office/view/office_view.h"
 #include "widgets/toast.h"
 
 #include <QtWidgets/QLabel>
@@ -99,20 +99,20 @@ bool ctlRefused403(std::exception_ptr error) {
 
 }  // namespace
 
-OfficeCtlEnv OfficeCtlEnv::of(AiOfficeV2View* view) {
+OfficeCtlEnv OfficeCtlEnv::of(OfficeView* view) {
     OfficeCtlEnv env;
     if (!view) return env;
     env.source = view->source();
-    env.lang = view->_lang();
-    env.ctl = view->_v3.ctl;
-    QPointer<AiOfficeV2View> guard(view);
+    env.lang = view->scene().docLang();
+    env.ctl = view->queueControls();
+    QPointer<OfficeView> guard(view);
     env.tr = [guard](const QString& key, const QMap<QString, QString>& params) {
         if (!guard) {
             QString out = key;
             for (auto it = params.begin(); it != params.end(); ++it) out.replace(u'{' + it.key() + u'}', it.value());
             return out;
         }
-        return guard->tr(key, params);
+        return guard->scene().tr(key, params);
     };
     env.view = view;
     return env;
@@ -314,7 +314,7 @@ QCoro::Task<void> officeCtlRequest(OfficeCtlEnv env, QString action, QString tas
 void installOfficeCtlSection() {
     OfficeDetailsHooks::ControlSection& hook = OfficeDetailsHooks::controlSection();
     if (hook) return;
-    hook = [](AiOfficeV2View* view, const QJsonObject& task, QWidget* parent) -> QWidget* {
+    hook = [](OfficeView* view, const QJsonObject& task, QWidget* parent) -> QWidget* {
         return officeCtlSection(OfficeCtlEnv::of(view), task, parent);
     };
 }

@@ -19,17 +19,17 @@
 
 namespace quilta::office {
 
-class AiOfficeV2View;
+class OfficeView;
 
 // What the section and its exchanges need of the office view.
 struct OfficeCtlEnv {
-    std::shared_ptr<OfficeV3Source> source;
+    std::shared_ptr<OfficeSource> source;
     QString lang;
     QJsonObject ctl;  // the control state ("can", "dry") as the start-up query answered it
     std::function<QString(const QString& key, const QMap<QString, QString>& params)> tr;
     QPointer<QWidget> view;  // the exchange ends without a word once the view is gone
 
-    static OfficeCtlEnv of(AiOfficeV2View* view);
+    static OfficeCtlEnv of(OfficeView* view);
     QString text(const QString& key, const QMap<QString, QString>& params = {}) const;
     bool alive() const { return !view.isNull(); }
     bool dry() const { return ctl.value(QLatin1String("dry")) == QJsonValue(true); }

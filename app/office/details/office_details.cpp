@@ -2,7 +2,7 @@
 
 #include "office/details/details_widgets.h"
 #include "office/details/office_details_hooks.h"
-#include "office/view/ai_office_view.h"
+#include "office/view/office_view.h"
 #include "widgets/adaptive_sheet.h"
 #include "widgets/icons.h"
 
@@ -131,25 +131,26 @@ protected:
 
 }  // namespace
 
-OfficeDetailsContext officeDetailsContext(AiOfficeV2View* view) {
+OfficeDetailsContext officeDetailsContext(OfficeView* view) {
     OfficeDetailsContext c;
     if (!view) return c;
-    c.layer = view->_layer.get();
-    c.sim = view->_sim.get();
-    c.world = view->_world.get();
-    c.worldDoc = view->_v3.worldDoc;
-    QPointer<AiOfficeV2View> guard(view);
-    c.tr = [guard](const QString& key, const OTrParams& params) { return guard ? guard->tr(key, params) : key; };
-    c.roomName = [guard](const ORoom& room) { return guard ? guard->_roomName(room) : room.key; };
-    c.now = [guard] { return guard ? guard->officeNow() : QDateTime::currentDateTimeUtc(); };
+    const OfficeScene& scene = view->scene();
+    c.layer = scene.layer();
+    c.sim = scene.sim();
+    c.world = scene.world();
+    c.worldDoc = scene.worldDoc();
+    QPointer<OfficeView> guard(view);
+    c.tr = [guard](const QString& key, const OTrParams& params) { return guard ? guard->scene().tr(key, params) : key; };
+    c.roomName = [guard](const ORoom& room) { return guard ? guard->scene().roomName(room) : room.key; };
+    c.now = [guard] { return guard ? guard->scene().now() : QDateTime::currentDateTimeUtc(); };
     c.face = [guard](QPainter& p, const OActor& actor, QRectF box) {
         if (!guard) return false;
-        guard->paintAvatar(p, guard->_v3CardOf(&actor, nullptr), box);
+        guard->paintAvatar(p, guard->scene().cardOf(&actor, nullptr), box);
         return true;
     };
-    c.baseUrl = view->host.baseUrl;
+    c.baseUrl = view->host().baseUrl;
     c.select = [guard](const OActorP& actor) {
-        if (guard) guard->_v3Select(actor, guard->_watch());
+        if (guard) guard->scene().select(actor, guard->scene().watch());
     };
     return c;
 }
@@ -265,7 +266,7 @@ void OfficeDetailsBody::rebuild() {
     lay->addSpacing(6);
 
     const OfficeDetailsHooks::ControlSection& hook = OfficeDetailsHooks::controlSection();
-    AiOfficeV2View* view = view_;
+    OfficeView* view = view_;
     addOfficeElems(lay, shown_, OfficeAvatarSource{content_.ctx().baseUrl, content_.ctx().face}, [hook, view](const QJsonObject& task, QWidget* parent) -> QWidget* {
         return hook ? hook(view, task, parent) : nullptr;
     });
@@ -277,14 +278,14 @@ void OfficeDetailsBody::rebuild() {
 
 // ---- opening
 
-Overlay* openOfficeDetails(AiOfficeV2View* view, OActorP actor, ORoom* room, qint64 t0) {
+Overlay* openOfficeDetails(OfficeView* view, OActorP actor, ORoom* room, qint64 t0) {
     if (!view || (!actor && !room)) return nullptr;
     QWidget* window = view->window();
     if (!window) return nullptr;
     auto* body = new OfficeDetailsBody(officeDetailsContext(view), actor, actor ? nullptr : room);
     body->setView(view);
     Overlay* layer = nullptr;
-    if (view->_size.width() >= 720) {
+    if (view->scene().size().width() >= 720) {
         layer = new OfficeDetailsDialog(window, body);
     } else {
         layer = new OfficeDetailsSheet(window, body);
@@ -296,7 +297,7 @@ Overlay* openOfficeDetails(AiOfficeV2View* view, OActorP actor, ORoom* room, qin
     });
     layer->open();
     // The time from the tap to the dialog, measured after the next frame.
-    if (t0 > 0) view->_v3Measure(view->modalMs(), t0, QStringLiteral("tap->modal"));
+    if (t0 > 0) view->measureTapToDialog(t0);
     return layer;
 }
 

@@ -4,7 +4,7 @@
 // width, a bottom sheet below; the "summary" and "now" tabs re-read the live data every 2 s.
 #include "app_export.h"
 #include "office/details/details_model.h"
-#include "office/view/ai_office_view.h"
+#include "office/view/office_view.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
@@ -20,7 +20,7 @@ namespace quilta::office {
 
 // The dialog's reading of a view: its live layer, simulation, world, texts and clock, and the
 // selection of a character as a tap in the scene makes it.
-QUILTA_APP_EXPORT OfficeDetailsContext officeDetailsContext(AiOfficeV2View* view);
+QUILTA_APP_EXPORT OfficeDetailsContext officeDetailsContext(OfficeView* view);
 
 class QUILTA_APP_EXPORT OfficeDetailsBody : public QWidget {
     Q_OBJECT
@@ -46,7 +46,7 @@ public:
     // Builds the content again from the live data.
     void rebuild();
     // The view handed to the control section of a task.
-    void setView(AiOfficeV2View* view) { view_ = view; }
+    void setView(OfficeView* view) { view_ = view; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -61,13 +61,13 @@ private:
     QWidget* page_ = nullptr;
     QTimer* timer_ = nullptr;
     int builds_ = 0;
-    QPointer<AiOfficeV2View> view_;
+    QPointer<OfficeView> view_;
 };
 
 // Opens the details of `actor` or `room` (none: nothing opens) over the view's window; `t0` is the
 // view's stopwatch reading at the tap that asked for it. Answers the layer (null when nothing
 // opened); nothing waits for it to close.
-QUILTA_APP_EXPORT Overlay* openOfficeDetails(AiOfficeV2View* view, OActorP actor, ORoom* room, qint64 t0);
+QUILTA_APP_EXPORT Overlay* openOfficeDetails(OfficeView* view, OActorP actor, ORoom* room, qint64 t0);
 // The body inside an opened layer (tests).
 QUILTA_APP_EXPORT OfficeDetailsBody* officeDetailsBodyOf(Overlay* layer);
 

@@ -10,17 +10,17 @@
 class QWidget;
 
 namespace quilta::office {
-class AiOfficeV2View;
+class OfficeView;
 }
 
 namespace quilta {
 
-using office::AiOfficeV2View;
+using office::OfficeView;
 
 struct QUILTA_APP_EXPORT OfficeDetailsHooks {
     // Builds the control section of `task` (a work-queue task record) for the details dialog,
     // or returns nullptr when the task offers none. Empty until the control section installs it.
-    using ControlSection = std::function<QWidget*(AiOfficeV2View* view, const QJsonObject& task, QWidget* parent)>;
+    using ControlSection = std::function<QWidget*(OfficeView* view, const QJsonObject& task, QWidget* parent)>;
     static ControlSection& controlSection();
 };
 

@@ -1,6 +1,6 @@
 #include "office/overlay/office_labels.h"
 
-#include "office/live/office_v3.h"
+#include "office/live/live_layer.h"
 #include "office/overlay/office_texts.h"
 #include "office/sim/office_sim.h"
 #include "office/world/office_world.h"
@@ -109,15 +109,16 @@ void OfficeOverlayPainter::tags(QPainter& p, const OfficeOverlayFrame& f, double
     sprites.fitFor(int(f.sim->actors.size()));
     const OTagSizes z = officeTagSizes(s, f.zoom);
     const double T = z.T;
+    const QString tagHeight = QString::number(T, 'f', 1);
     for (const OTagPlan& t : drawn.tags) {
         const OActor& a = *t.actor;
         const QString label = t.labelShown ? t.label : QString();
         const double w = t.rect.width();
         const QString key = QStringLiteral("T|") + label + u'|' + t.initial + u'|' + a.tagColor + u'|' + t.tagColor + u'|' +
-                            a.kind + u'|' + QString::number(w, 'f', 1) + u'|' + QString::number(T, 'f', 1);
+                            a.kind + u'|' + QString::number(w, 'f', 1) + u'|' + tagHeight;
         const AiLabel* layout = t.layout;
         const QString initial = t.initial;
-        const QColor status = ov3Hex(a.tagColor), inner = ov3Hex(t.tagColor);
+        const QColor status = officeHex(a.tagColor), inner = officeHex(t.tagColor);
         const double P = z.P;
         const QImage& img = sprites.sprite(
             key,
@@ -229,7 +230,7 @@ QRectF OfficeScreenBlit::rect() const {
 
 void OfficeOverlayPainter::worldOverlay(QPainter& p, const OActor* a, double t) {
     if (!a || !a->visible) return;
-    const QColor c = ov3Hex(a->tagColor);
+    const QColor c = officeHex(a->tagColor);
     const double pulse = 0.6 + 0.4 * std::sin(5 * t);
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);

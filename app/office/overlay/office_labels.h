@@ -21,7 +21,7 @@ namespace quilta::office {
 
 class OWorld;
 class OSim;
-class OV3Layer;
+class OLiveLayer;
 struct ORoom;
 struct OActor;
 
@@ -29,7 +29,7 @@ struct OActor;
 struct OfficeOverlayFrame {
     const OWorld* world = nullptr;
     const OSim* sim = nullptr;
-    const OV3Layer* layer = nullptr;
+    const OLiveLayer* layer = nullptr;
     double left = 0, top = 0, zoom = 1;
     QSizeF size;
     double dpr = 1;

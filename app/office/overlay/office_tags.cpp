@@ -94,11 +94,12 @@ std::vector<OTagPlan> officeTagPlan(const std::vector<OActorP>& actors, const QJ
             layout = &labels.get(t.label, style, 160);
             wf = z.T + z.P + layout->width() + 6 * s;
         }
-        std::vector<double> widths;
-        if (!t.label.isEmpty()) widths = {wf, z.T};
-        else widths = {z.T};
+        // With its name when there is room, else the dot alone.
+        const double widths[2] = {t.label.isEmpty() ? z.T : wf, z.T};
+        const int tries = t.label.isEmpty() ? 1 : 2;
         bool found = false;
-        for (double w : widths) {
+        for (int wi = 0; wi < tries; ++wi) {
+            const double w = widths[wi];
             const std::pair<double, double> offs[5] = {
                 {0, 0}, {0, z.T + z.G}, {w / 2 + z.G, 0}, {-w / 2 - z.G, 0}, {0, 2 * (z.T + z.G)}};
             for (const auto& [ox, oy] : offs) {

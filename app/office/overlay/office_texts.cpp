@@ -1,6 +1,6 @@
 #include "office/overlay/office_texts.h"
 
-#include "office/live/office_v3.h"
+#include "office/live/live_layer.h"
 #include "office/sim/office_sim.h"
 
 #include <QtCore/QUrl>
@@ -9,7 +9,7 @@
 
 namespace quilta::office {
 
-QColor ov3Hex(const QString& text) {
+QColor officeHex(const QString& text) {
     const QString h = text.startsWith(u'#') ? text.mid(1) : text;
     bool ok = false;
     const uint v = h.size() == 6 ? h.toUInt(&ok, 16) : 0;
@@ -17,7 +17,7 @@ QColor ov3Hex(const QString& text) {
     return QColor::fromRgb(0xFF000000u | v);
 }
 
-QString _v3Yen(double amount) {
+QString officeYen(double amount) {
     if (!std::isfinite(amount)) amount = 0;
     const double r = std::round(amount);  // halves away from zero
     const bool negative = r < 0;
@@ -31,7 +31,7 @@ QString _v3Yen(double amount) {
     return (negative ? QStringLiteral("-") : QString()) + out + QStringLiteral(" ¥");
 }
 
-QString _v3Abs(const QString& path, const QString& baseUrl) {
+QString officeAbsUrl(const QString& path, const QString& baseUrl) {
     if (path.isEmpty()) return path;
     if (path.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
         path.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
@@ -48,7 +48,7 @@ bool officeSameOrigin(const QString& url, const QString& baseUrl) {
            port(a) == port(b);
 }
 
-std::optional<QString> _v3LogoOf(const QString& roomKey, const QString& baseUrl) {
+std::optional<QString> officeLogoOf(const QString& roomKey, const QString& baseUrl) {
     QString id;
     if (roomKey.startsWith(u"saas:")) id = roomKey.mid(5);
     else if (roomKey == u"lobby" || roomKey == u"hub" || roomKey == u"server") id = QStringLiteral("dorvex");
@@ -59,10 +59,10 @@ std::optional<QString> _v3LogoOf(const QString& roomKey, const QString& baseUrl)
         {QStringLiteral("lettra"), QStringLiteral("lettra")}, {QStringLiteral("dorvex_home"), QStringLiteral("dorvex-home")}};
     const auto it = badges.constFind(id);
     if (id.isEmpty() || it == badges.constEnd()) return std::nullopt;
-    return _v3Abs(QStringLiteral("/assets/vareno-app-badges/icons/") + *it + QStringLiteral(".png"), baseUrl);
+    return officeAbsUrl(QStringLiteral("/assets/vareno-app-badges/icons/") + *it + QStringLiteral(".png"), baseUrl);
 }
 
-std::optional<QString> _v3PhotoOf(const OActor* a, const QJsonObject& worldDoc, const QString& baseUrl) {
+std::optional<QString> officePhotoOf(const OActor* a, const QJsonObject& worldDoc, const QString& baseUrl, const OLiveLayer* layer) {
     if (!a) return std::nullopt;
     QString text;
     const QJsonValue presence = a->data.value(QLatin1String("presence"));
@@ -76,8 +76,8 @@ std::optional<QString> _v3PhotoOf(const OActor* a, const QJsonObject& worldDoc, 
         const QJsonObject avatars = av.isObject() ? av.toObject() : QJsonObject();
         QString uid;
         if (a->kind == u"agent" || a->kind == u"person") uid = QString::number(a->id);
-        else if (a->v3 && a->v3->kind == u"ratt") {
-            const QJsonValue u = a->v3->data.value(QLatin1String("uid"));
+        else if (const OLiveFigure* rec = layer ? layer->figureData(*a) : nullptr; rec && rec->kind == u"ratt") {
+            const QJsonValue u = rec->data.value(QLatin1String("uid"));
             if (u.isDouble()) uid = QString::number(qint64(u.toDouble()));
         }
         if (uid.isEmpty()) return std::nullopt;
@@ -85,17 +85,17 @@ std::optional<QString> _v3PhotoOf(const OActor* a, const QJsonObject& worldDoc, 
         text = v.isString() ? v.toString() : QString();
     }
     if (text.isEmpty()) return std::nullopt;
-    return _v3Abs(text, baseUrl);
+    return officeAbsUrl(text, baseUrl);
 }
 
 QString officeFeedTime(const QDateTime& instant) {
     return instant.toUTC().addSecs(9 * 3600).toString(QStringLiteral("HH:mm"));
 }
 
-QString _v3StatusOf(const OActor& a, const OV3Layer* layer, const std::function<QString(const QString&)>& lookup) {
+QString officeStatusOf(const OActor& a, const OLiveLayer* layer, const std::function<QString(const QString&)>& lookup) {
     const auto t = [&](const char* key) { return lookup ? lookup(QString::fromLatin1(key)) : QString::fromLatin1(key); };
     if (a.data.value(QLatin1String("presence")).isObject()) return t("ov3_p_online");
-    if (a.kind == u"task" && layer && a.v3) return layer->statusLine(a);
+    if (a.kind == u"task" && layer && layer->figureData(a)) return layer->statusLine(a);
     const QString k = a.intent ? a.intent->kind : QString();
     if (k == u"work") {
         const QString w = a.intent->what.value_or(QString());

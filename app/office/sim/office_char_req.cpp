@@ -48,7 +48,7 @@ QString oDeptColor(qint64 id) {
     return QLatin1String(fallback[quint64(id) & 3u]);
 }
 
-const QStringList& ov3Colors() {
+const QStringList& liveFigureColors() {
     static const QStringList colours = {"#ff9f43", "#57b8ff", "#5af27a", "#c47dff",
                                         "#ff6b9a", "#ffd166", "#4ecdc4", "#f78c6b"};
     return colours;
@@ -96,12 +96,12 @@ OCharReq charReq(const QString& kind, qint64 id, const QJsonObject& data) {
     return r;
 }
 
-std::vector<OCharReq> ov3CharReqs() {
+std::vector<OCharReq> liveCharReqs() {
     std::vector<OCharReq> out;
     out.reserve(26);
     for (int i = 0; i < 8; ++i) {
         OCharReq r = figureReq(QStringLiteral("tk%1").arg(i), "agent", QStringLiteral("tarefa_%1").arg(i));
-        r.color = ov3Colors()[i];
+        r.color = liveFigureColors()[i];
         out.push_back(r);
     }
     for (int i = 0; i < 4; ++i) {
@@ -117,7 +117,7 @@ std::vector<OCharReq> ov3CharReqs() {
     for (int i = 0; i < 8; ++i) {
         OCharReq r = figureReq(QStringLiteral("rc%1").arg(i), "person", QStringLiteral("visitante_%1").arg(i));
         r.accent = QStringLiteral("#57b8ff");
-        r.color = ov3Colors()[i];
+        r.color = liveFigureColors()[i];
         r.visitor = true;
         out.push_back(r);
     }

@@ -30,12 +30,12 @@ struct OCharReq {
 OCharReq charReq(const QString& kind, qint64 id, const QJsonObject& data);
 
 // The 26 figures of the live work layer, always the same ids in the same order.
-std::vector<OCharReq> ov3CharReqs();
+std::vector<OCharReq> liveCharReqs();
 
 // The colour of a department: its table entry, else one of four by id & 3.
 QString oDeptColor(qint64 id);
 // The eight colours shared by the live layer's figures.
-const QStringList& ov3Colors();
+const QStringList& liveFigureColors();
 
 // A fresh copy of a hand-made look map from the art document: the entry under `key`, or, when
 // that entry is missing or null, the entry under the agent's "uid_key" look key. None without a

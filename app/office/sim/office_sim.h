@@ -35,8 +35,6 @@
 
 namespace quilta::office {
 
-class OV3Actor;  // companion record of the live work layer (later)
-
 struct OActor;
 struct OIntent;
 struct ORoutine;
@@ -142,7 +140,6 @@ struct OActor {
     QString bubbleKind;
     double bubbleUntil = 0;
     double cheerUntil = 0;
-    std::shared_ptr<OV3Actor> v3;
     QString name;
     double x = 0, y = 0;
     double dirX = 0, dirY = 0;
@@ -249,7 +246,7 @@ public:
     std::function<void(const OFeedItem&)> onFeed;
     OActorFn onTaskIntent;
     std::function<void(double dt, double t)> onTick;
-    bool v3Elevators = false;
+    bool upperElevators = false;
     int topLevel = 9;
     QHash<QString, QJsonObject> games;
     double carTimer = 1;

@@ -19,7 +19,7 @@ void OSim::characterStep(const OActorP& c, double dt) {
             c->y = 56;
             c->dir = QStringLiteral("down");
             car->hold = 1.5;
-            if (v3Elevators) {
+            if (upperElevators) {
                 const quint32 h = idHash(u'x', c->id);
                 c->x += double(h % 3) * 9 - 9;
                 c->state = QStringLiteral("arrived");
@@ -48,7 +48,7 @@ void OSim::characterStep(const OActorP& c, double dt) {
             const OIntentP p = c->pendingIntent;
             c->pendingIntent.reset();
             c->intent.reset();
-            if (v3Elevators) {
+            if (upperElevators) {
                 c->state = QStringLiteral("arrived");
                 c->pose = QStringLiteral("wave");
                 c->pendingAt = t + 1.3;

@@ -257,7 +257,7 @@ void OSim::floorChange(const OActorP& a, const OSpotP& spot, OActorFn onArrive, 
     const std::vector<OElevator*> B = _elevatorsOn(to);
     const quint32 h = idHash(u'e', a->id);
     size_t i = h % A.size();
-    if (v3Elevators) {
+    if (upperElevators) {
         for (size_t k = 0; k < A.size(); ++k) {
             bool busy = A[k]->busyUntil > t;
             for (const OActorP& o : actors) {
@@ -271,7 +271,7 @@ void OSim::floorChange(const OActorP& a, const OSpotP& spot, OActorFn onArrive, 
         }
     }
     OElevator* origin = A[i];
-    OElevator* dest = v3Elevators ? B[i % B.size()] : B[h % B.size()];
+    OElevator* dest = upperElevators ? B[i % B.size()] : B[h % B.size()];
     if (!spot->transient) _claim(*spot, *a);
     ORoom* room = world.roomAt(origin->tx, 3);
     if (!room) room = world.roomOf(QStringLiteral("lobby"));
@@ -287,7 +287,7 @@ void OSim::floorChange(const OActorP& a, const OSpotP& spot, OActorFn onArrive, 
     _goTo(a, stop, [this, origin, board](const OActorP& c) {
         origin->hold = 2;
         origin->target = origin->home;
-        if (!v3Elevators) {
+        if (!upperElevators) {
             board(c);
             return;
         }
@@ -335,7 +335,7 @@ void OSim::_leaveToElevator(const OActorP& a) {
         car->target = car->home;
         c->leaveAt = t + 1.2;
         c->rideOut = car;
-        if (!v3Elevators) return;
+        if (!upperElevators) return;
         car->busyUntil = std::max(car->busyUntil, t + 1.4);
         for (const OActorP& o : actors)
             if (o->rideOut == car) o->leaveAt = std::max(o->leaveAt, car->busyUntil);

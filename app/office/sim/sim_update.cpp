@@ -91,7 +91,7 @@ void OSim::stepElevators(double dt) {
         }
         if (e.hold > 0 || std::abs(e.target - e.pos) >= 0.02) continue;
         if (rng.next() < dt / 45) {
-            const int n = v3Elevators ? topLevel : 9;
+            const int n = upperElevators ? topLevel : 9;
             e.target = 1 + rng.below(std::max(1, n));
         }
     }

@@ -1,12 +1,11 @@
 // Start-up, the polls, the bake and the documents of the office view.
-#include "office/view/ai_office_view.h"
+#include "office/view/office_view.h"
 
 #include <QCoro/QCoroTimer>
 
 #include "core/base/clock.h"
 #include "core/base/fire_and_forget.h"
 #include "core/base/json_text.h"
-#include "office/live/office_v3.h"
 #include "office/sim/office_sim.h"
 #include "office/world/office_world.h"
 #include "office/world/world_builder.h"
@@ -83,13 +82,13 @@ QString officeErrorText(std::exception_ptr error) {
     return QStringLiteral("error");
 }
 
-void AiOfficeV2View::logMalformed(const QString& what) {
+void OfficeView::logMalformed(const QString& what) {
     if (loggedMalformed_.contains(what)) return;
     loggedMalformed_.insert(what);
     qCWarning(lcOfficeBoot).noquote() << "[ai-tv] office: skipped" << what;
 }
 
-std::vector<OCharReq> AiOfficeV2View::charRequests(const QJsonObject& live) {
+std::vector<OCharReq> OfficeView::charRequests(const QJsonObject& live) {
     std::vector<OCharReq> out;
     QSet<QString> ids;
     const auto add = [&](OCharReq r) {
@@ -122,7 +121,7 @@ std::vector<OCharReq> AiOfficeV2View::charRequests(const QJsonObject& live) {
     each("agents", "uid", "agent", false);
     each("people", "id", "person", true);
     // Factory workers of the last world document walk the office as people.
-    const QJsonObject factory = _v3.worldDoc.value(QLatin1String("factory")).toObject();
+    const QJsonObject factory = scene_->worldDoc().value(QLatin1String("factory")).toObject();
     for (const QJsonValue& w : factory.value(QLatin1String("workers")).toArray()) {
         const QJsonObject o = w.toObject();
         const QJsonValue uid = o.value(QLatin1String("uid"));
@@ -134,95 +133,79 @@ std::vector<OCharReq> AiOfficeV2View::charRequests(const QJsonObject& live) {
         } catch (const std::exception&) {
         }
     }
-    for (OCharReq& r : ov3CharReqs()) add(std::move(r));
+    for (OCharReq& r : liveCharReqs()) add(std::move(r));
     return out;
 }
 
 // ---- start-up
 
-QCoro::Task<void> AiOfficeV2View::_boot() {
+QCoro::Task<void> OfficeView::boot() {
     // One start-up at a time: the 10-s retry and the retry control cannot both run one.
     if (booting_ || disposed_) co_return;
     booting_ = true;
     retryTimer_.reset();
-    QPointer<AiOfficeV2View> self(this);
+    QPointer<OfficeView> self(this);
     co_await runBoot();
     if (self) booting_ = false;
 }
 
-QCoro::Task<void> AiOfficeV2View::runBoot() {
-    QPointer<AiOfficeV2View> self(this);
+QCoro::Task<void> OfficeView::runBoot() {
+    QPointer<OfficeView> self(this);
     QString failure;
     try {
-        co_await _v3Access();
+        co_await readAccess();
         if (!self || disposed_) co_return;
-        co_await _v3MapArt();
+        co_await readMapAndArt();
         if (!self || disposed_) co_return;
-        _v3.step(ofs("world"));
-        _uiTick();
-        const QString lang = _lang();
+        load_.step(ofs("world"));
+        scene_->uiTick();
+        const QString lang = scene_->docLang();
         const QMap<QString, QString> noQuery;
         const QString callLayout = ofs("layout");
         const QJsonObject layoutAnswer = co_await source_->get(callLayout, lang, noQuery);
         if (!self || disposed_) co_return;
-        _v3.step(ofs("art"));
-        _uiTick();
+        load_.step(ofs("art"));
+        scene_->uiTick();
         const QString callLive = ofs("live");
         const QJsonObject live = co_await source_->get(callLive, lang, noQuery);
         if (!self || disposed_) co_return;
-        _v3.step(ofs("agents"));
-        _uiTick();
+        load_.step(ofs("agents"));
+        scene_->uiTick();
 
-        QJsonObject copy = layoutAnswer.value(QLatin1String("copy")).toObject();
-        for (auto it = _accessCopy.begin(); it != _accessCopy.end(); ++it) copy.insert(it.key(), it.value());
-        _copy = copy;
+        scene_->setLayoutTexts(layoutAnswer.value(QLatin1String("copy")).toObject());
         QJsonObject layout = layoutAnswer.value(QLatin1String("layout")).toObject();
         layout.insert(ofs("v3"), true);
-        if (_v3.products) layout.insert(ofs("saasProducts"), *_v3.products);
-        if (_v3.floors) layout.insert(ofs("upper"), *_v3.floors);
-        _layout = layout;
+        if (products_) layout.insert(ofs("saasProducts"), *products_);
+        if (floors_) layout.insert(ofs("upper"), *floors_);
+        layout_ = layout;
+        scene_->install(buildWorld(layout), quint64(QDateTime::currentMSecsSinceEpoch()));
 
-        std::unique_ptr<OWorld> world = buildWorld(layout);
-        auto sim = std::make_unique<OSim>(*world, OSimRng(quint64(QDateTime::currentMSecsSinceEpoch())),
-                                          [this] { return options_.now ? options_.now() : QDateTime::currentDateTime(); });
-        sim->onFeed = [this](const OFeedItem& item) { _onFeed(item); };
-        _v3ElevSetup(*sim, *world);
-        _layer.reset();
-        _sim.reset();
-        _world = std::move(world);
-        _sim = std::move(sim);
-        _statics = _staticDepth(*_world);
-        _layer = makeLayer();
-
-        co_await _rebake(live);
+        co_await rebake(live);
         if (!self || disposed_) co_return;
-        if (_atlas.empty()) throw OfficeBootError("the first bake was dropped");
-        const QStringList problems = _sim->applyData(live);
+        if (scene_->atlas().empty()) throw OfficeBootError("the first bake was dropped");
+        const QStringList problems = scene_->applyLive(live);
         for (const QString& p : problems) logMalformed(p);
-        _live = true;
+        scene_->setOnline(true);
         try {
             const QString callWorld = ofs("world");
             const QJsonObject worldDoc = co_await source_->get(callWorld, lang, noQuery);
             if (!self || disposed_) co_return;
-            _v3.worldDoc = worldDoc;
-            if (_sim) _sim->applyWorld(worldDoc);
+            scene_->applyWorldDoc(worldDoc);
         } catch (...) {
             // The first world poll tries again.
         }
         if (!self || disposed_) co_return;
-        _camX = _world->W * 16 / 2.0;
-        _camY = 576;
-        _zoom = _fitZ();
-        co_await _pollV3();
+        scene_->showOverview();
+        co_await pollQueue();
         if (!self || disposed_) co_return;
-        _v3.step(ofs("queue"));
-        _v3CamBoot();
-        startPeriodic(v3Timer_, 5000, [this] { fireAndForget(guardedPoll(ofs("v3"))); });
+        load_.step(ofs("queue"));
+        scene_->restoreCamera();
+        startPeriodic(queueTimer_, 5000, [this] { fireAndForget(guardedPoll(ofs("v3"))); });
         startPeriodic(liveTimer_, 5000, [this] { fireAndForget(guardedPoll(ofs("live"))); });
         startPeriodic(worldTimer_, 30000, [this] { fireAndForget(guardedPoll(ofs("world"))); });
-        _clock.startVsync(options_.vsync ? options_.vsync() : timerVsync());
-        if (!active_ || appPaused_ || hidden_) _clock.pause(true);
-        _uiTick();
+        clock_.startVsync(options_.vsync ? options_.vsync() : timerVsync());
+        if (!active_ || appPaused_ || hidden_) clock_.pause(true);
+        scene_->uiTick();
         update();
         co_return;
     } catch (...) {
@@ -232,235 +215,205 @@ QCoro::Task<void> AiOfficeV2View::runBoot() {
     bootFailed(failure);
 }
 
-void AiOfficeV2View::bootFailed(const QString& text) {
+void OfficeView::bootFailed(const QString& text) {
     qCWarning(lcOfficeBoot).noquote() << "[ai-tv] office boot: " + text;
     if (text.contains(QLatin1String("403"))) {
-        _error = this->tr(QStringLiteral("ov3_app_forbidden"));
-        _uiTick();
+        load_.error = scene_->tr(QStringLiteral("ov3_app_forbidden"));
+        scene_->uiTick();
         update();
         return;
     }
-    _error = this->tr(QStringLiteral("ov3_app_offline"));
-    _uiTick();
+    load_.error = scene_->tr(QStringLiteral("ov3_app_offline"));
+    scene_->uiTick();
     update();
-    QPointer<AiOfficeV2View> self(this);
-    retryTimer_ = clock_->startTimer(10000, [self] {
-        if (!self || self->disposed_ || !self->_bg.isNull()) return;
-        fireAndForget(self->_boot());
+    QPointer<OfficeView> self(this);
+    retryTimer_ = timers_->startTimer(10000, [self] {
+        if (!self || self->disposed_ || self->scene_->shown()) return;
+        fireAndForget(self->boot());
     });
 }
 
-void AiOfficeV2View::retry() {
-    _error.clear();
-    _uiTick();
+void OfficeView::retry() {
+    load_.error.clear();
+    scene_->uiTick();
     update();
-    fireAndForget(_boot());
+    fireAndForget(boot());
 }
 
-bool AiOfficeV2View::retryPending() const { return retryTimer_ && retryTimer_->isActive(); }
+bool OfficeView::retryPending() const { return retryTimer_ && retryTimer_->isActive(); }
 
 // ---- polls
 
-QCoro::Task<void> AiOfficeV2View::guardedPoll(QString kind) {
+QCoro::Task<void> OfficeView::guardedPoll(QString kind) {
     // A tick whose previous call of the same kind is still out is skipped: a late older answer
     // can never roll newer data back.
     if (inFlight_.contains(kind) || disposed_) co_return;
     inFlight_.insert(kind);
-    QPointer<AiOfficeV2View> self(this);
-    if (kind == u"live") co_await _poll();
-    else if (kind == u"world") co_await _pollWorld();
-    else co_await _pollV3();
+    QPointer<OfficeView> self(this);
+    if (kind == u"live") co_await pollLive();
+    else if (kind == u"world") co_await pollWorld();
+    else co_await pollQueue();
     if (self) inFlight_.remove(kind);
 }
 
-QCoro::Task<void> AiOfficeV2View::_poll() {
-    QPointer<AiOfficeV2View> self(this);
+QCoro::Task<void> OfficeView::pollLive() {
+    QPointer<OfficeView> self(this);
     try {
         const QString call = ofs("live");
-        const QString lang = _lang();
+        const QString lang = scene_->docLang();
         const QMap<QString, QString> noQuery;
         const QJsonObject answer = co_await source_->get(call, lang, noQuery);
-        if (!self || disposed_ || !_sim) co_return;
+        if (!self || disposed_ || !scene_->sim()) co_return;
         bool fresh = false;
         for (const OCharReq& r : charRequests(answer))
-            if (!_bakedIds.contains(r.id)) fresh = true;
+            if (!scene_->bakedIds().contains(r.id)) fresh = true;
         if (fresh) {
-            co_await _rebake(answer);
-            if (!self || disposed_ || !_sim) co_return;
+            co_await rebake(answer);
+            if (!self || disposed_ || !scene_->sim()) co_return;
         }
-        const QStringList problems = _sim->applyData(answer);
+        const QStringList problems = scene_->applyLive(answer);
         for (const QString& p : problems) logMalformed(p);
-        if (!_live) {
-            _live = true;
-            _uiTick();
+        if (!scene_->online()) {
+            scene_->setOnline(true);
+            scene_->uiTick();
         }
     } catch (...) {
         if (!self || disposed_) co_return;
-        if (_live) {
-            _live = false;
-            _uiTick();
+        if (scene_->online()) {
+            scene_->setOnline(false);
+            scene_->uiTick();
         }
     }
 }
 
-QCoro::Task<void> AiOfficeV2View::_pollWorld() {
-    QPointer<AiOfficeV2View> self(this);
+QCoro::Task<void> OfficeView::pollWorld() {
+    QPointer<OfficeView> self(this);
     try {
         const QString call = ofs("world");
-        const QString lang = _lang();
+        const QString lang = scene_->docLang();
         const QMap<QString, QString> noQuery;
         const QJsonObject answer = co_await source_->get(call, lang, noQuery);
         if (!self || disposed_) co_return;
-        _v3.worldDoc = answer;
-        if (_sim) _sim->applyWorld(answer);
+        scene_->applyWorldDoc(answer);
         // A worker who is not baked yet: bake now (the simulation shows every worker).
-        if (_sim) {
+        if (scene_->sim()) {
+            const QJsonObject live = scene_->sim()->live;
             bool fresh = false;
-            for (const OCharReq& r : charRequests(_sim->live))
-                if (!_bakedIds.contains(r.id)) fresh = true;
+            for (const OCharReq& r : charRequests(live))
+                if (!scene_->bakedIds().contains(r.id)) fresh = true;
             if (fresh) {
-                const QJsonObject live = _sim->live;
-                co_await _rebake(live);
+                co_await rebake(live);
                 if (!self || disposed_) co_return;
             }
         }
-        _uiTick();
+        scene_->uiTick();
     } catch (...) {
-        if (self && !disposed_) _uiTick();
+        if (self && !disposed_) scene_->uiTick();
     }
 }
 
-std::unique_ptr<OV3Layer> AiOfficeV2View::makeLayer() {
-    auto layer = std::make_unique<OV3Layer>(
-        *_sim, [this](const QString& key, const OTrParams& params) { return this->tr(key, params); },
-        [this](double x, double y, int count) { _confetti(x, y, count); },
-        [this](const QString& text, const QString& colour) { _v3Feed(text, colour); },
-        [this] { return double(options_.now ? options_.now().toSecsSinceEpoch() : QDateTime::currentSecsSinceEpoch()); });
-    layer->onSale = [this](const ORoom& room, const QString& product, std::optional<double> amount) { _v3Flash(room, product, amount); };
-    return layer;
-}
-
-QCoro::Task<void> AiOfficeV2View::_rebake(QJsonObject live) {
-    if (!_layout) co_return;
-    QPointer<AiOfficeV2View> self(this);
-    if (_baking) {
+QCoro::Task<void> OfficeView::rebake(QJsonObject live) {
+    if (!layout_) co_return;
+    QPointer<OfficeView> self(this);
+    if (baking_) {
         // One bake at a time: the running one is followed by a bake with these inputs (and the
         // layout current then), and this call ends when that is in.
         bakePending_ = true;
         pendingLive_ = live;
         const std::chrono::milliseconds step(20);
-        while (self && !disposed_ && _baking) {
+        while (self && !disposed_ && baking_) {
             QCoro::Task<> pause = QCoro::sleepFor(step);
             co_await pause;
         }
         co_return;
     }
-    _baking = true;
+    baking_ = true;
     try {
         do {
             bakePending_ = false;
             std::vector<OCharReq> requests = charRequests(live);
             QSet<QString> ids;
             for (const OCharReq& r : requests) ids.insert(r.id);
-            std::optional<OBaked> previous = _baked;
-            const QJsonObject layout = *_layout;
+            std::optional<OBaked> previous = scene_->baked();
+            const QJsonObject layout = *layout_;
             auto future = QtConcurrent::run(officeRunBake, layout, std::move(requests), std::move(previous));
             OfficeBakeJob job = co_await future;
             if (!self || disposed_) co_return;
             if (!job.bake.ok) throw OfficeBootError(job.bake.error.toStdString());
-            installBake(std::move(job.bake.result), std::move(job.images), ids);
+            scene_->installBake(std::move(job.bake.result), std::move(job.images), ids);
+            update();
             if (bakePending_) live = pendingLive_;
         } while (bakePending_);
     } catch (...) {
         if (self) {
-            _baking = false;
+            baking_ = false;
             bakePending_ = false;
         }
         throw;
     }
-    _baking = false;
+    baking_ = false;
 }
 
-void AiOfficeV2View::installBake(OBaked baked, std::vector<QImage> images, QSet<QString> ids) {
-    if (images.size() < 3) return;
-    _bg = QPixmap::fromImage(std::move(images[0]));
-    _skyNight = QPixmap::fromImage(std::move(images[1]));
-    _skyDay = QPixmap::fromImage(std::move(images[2]));
-    std::vector<QPixmap> pages;
-    for (size_t i = 3; i < images.size(); ++i) pages.push_back(QPixmap::fromImage(std::move(images[i])));
-    _atlas = std::move(pages);
-    _baked = std::move(baked);
-    _bakedIds = std::move(ids);
-    ++bakesDone;
-    _v3.images.tinted.clear();
-    _v3.images.sprites.clear();
-    _v3.images.fast.clearCopies();
-    _v3.images.lightImg = {};
-    _uiTick();
-    update();
-}
+// ---- access, documents and the work-queue poll
 
-// ---- access, documents and the v3 poll
-
-QCoro::Task<void> AiOfficeV2View::_v3Access() {
-    QPointer<AiOfficeV2View> self(this);
+QCoro::Task<void> OfficeView::readAccess() {
+    QPointer<OfficeView> self(this);
     const QString call = ofs("access");
-    const QString lang = _lang();
+    const QString lang = scene_->docLang();
     const QMap<QString, QString> noQuery;
     const QJsonObject answer = co_await source_->get(call, lang, noQuery);
     if (!self || disposed_) co_return;
     if (answer.value(QLatin1String("allowed")) != QJsonValue(true)) throw OfficeBootError("403 forbidden");
     const QJsonValue copy = answer.value(QLatin1String("copy"));
     if (!copy.isUndefined() && !copy.isNull() && !copy.isObject()) throw OfficeBootError("access copy is not a map");
-    _accessCopy = copy.toObject();
-    for (auto it = _accessCopy.begin(); it != _accessCopy.end(); ++it) _copy.insert(it.key(), it.value());
+    scene_->setAccessTexts(copy.toObject());
     try {
         const QString camKey = ofs("office.cam");
         const std::optional<QString> cam = co_await source_->prefGet(camKey);
         if (!self || disposed_) co_return;
-        if (cam && (*cam == u"free" || *cam == u"floor" || *cam == u"room")) _v3.camPref = *cam;
+        if (cam && (*cam == u"free" || *cam == u"floor" || *cam == u"room")) scene_->restoreChoices(cam, std::nullopt, std::nullopt);
         const QString floorKey = ofs("office.floor");
         const std::optional<QString> floor = co_await source_->prefGet(floorKey);
         if (!self || disposed_) co_return;
-        if (floor && officeFloorKeys().contains(*floor)) _v3.floor = *floor;
+        if (floor && officeFloorKeys().contains(*floor)) scene_->restoreChoices(std::nullopt, floor, std::nullopt);
         const QString roomKey = ofs("office.room");
         const std::optional<QString> room = co_await source_->prefGet(roomKey);
         if (!self || disposed_) co_return;
-        _v3.roomKey = room.value_or(QString());
+        scene_->restoreChoices(std::nullopt, std::nullopt, room.value_or(QString()));
     } catch (...) {
     }
     if (!self || disposed_) co_return;
-    _v3.step(ofs("access"));
-    _uiTick();
+    load_.step(ofs("access"));
+    scene_->uiTick();
 }
 
-QCoro::Task<void> AiOfficeV2View::_v3MapArt() {
-    QPointer<AiOfficeV2View> self(this);
-    const QString lang = _lang();
+QCoro::Task<void> OfficeView::readMapAndArt() {
+    QPointer<OfficeView> self(this);
+    const QString lang = scene_->docLang();
     const QMap<QString, QString> noQuery;
     std::optional<QJsonObject> manifest;
     try {
-        const QString callV3 = ofs("v3");
-        const QJsonObject v3 = co_await source_->get(callV3, lang, noQuery);
-        if (v3.value(QLatin1String("manifest")).isObject()) manifest = v3.value(QLatin1String("manifest")).toObject();
+        const QString callQueue = ofs("v3");
+        const QJsonObject queue = co_await source_->get(callQueue, lang, noQuery);
+        if (queue.value(QLatin1String("manifest")).isObject()) manifest = queue.value(QLatin1String("manifest")).toObject();
     } catch (...) {
     }
     if (!self || disposed_) co_return;
     try {
         const QString callCtl = ofs("ctl");
         const QJsonObject ctl = co_await source_->get(callCtl, lang, noQuery);
-        if (self) _v3.ctl = ctl;
+        if (self) ctl_ = ctl;
     } catch (...) {
-        if (self) _v3.ctl = {};
+        if (self) ctl_ = {};
     }
     if (!self || disposed_ || !manifest) co_return;
     const QString mapRev = officeRevText(manifest->value(QLatin1String("map_rev")));
     const QString artRev = officeRevText(manifest->value(QLatin1String("art_rev")));
     const QString mapName = ofs("mapa");
-    const std::optional<QJsonObject> map = co_await _v3Doc(mapName, mapRev);
+    const std::optional<QJsonObject> map = co_await revisionDoc(mapName, mapRev);
     if (!self || disposed_) co_return;
     const QString artName = ofs("arte");
-    const std::optional<QJsonObject> art = co_await _v3Doc(artName, artRev);
+    const std::optional<QJsonObject> art = co_await revisionDoc(artName, artRev);
     if (!self || disposed_) co_return;
     if (map) {
         const QJsonValue floors = map->value(QLatin1String("floors"));
@@ -468,19 +421,19 @@ QCoro::Task<void> AiOfficeV2View::_v3MapArt() {
         if ((!floors.isUndefined() && !floors.isNull() && !floors.isArray()) ||
             (!products.isUndefined() && !products.isNull() && !products.isArray()))
             throw OfficeBootError("map document: floors or products is not a list");
-        _v3.floors = floors.isArray() ? std::optional<QJsonArray>(floors.toArray()) : std::nullopt;
-        _v3.products = products.isArray() ? std::optional<QJsonArray>(products.toArray()) : std::nullopt;
-        _v3.mapRev = officeRevText(map->value(QLatin1String("rev")));
+        floors_ = floors.isArray() ? std::optional<QJsonArray>(floors.toArray()) : std::nullopt;
+        products_ = products.isArray() ? std::optional<QJsonArray>(products.toArray()) : std::nullopt;
+        mapRev_ = officeRevText(map->value(QLatin1String("rev")));
     }
     if (art) {
         setOfficeArtDoc(*art);
-        _v3.artRev = officeRevText(art->value(QLatin1String("rev")));
+        artRev_ = officeRevText(art->value(QLatin1String("rev")));
     }
 }
 
-QCoro::Task<std::optional<QJsonObject>> AiOfficeV2View::_v3Doc(QString name, QString rev) {
+QCoro::Task<std::optional<QJsonObject>> OfficeView::revisionDoc(QString name, QString rev) {
     if (rev.isEmpty()) co_return std::nullopt;
-    QPointer<AiOfficeV2View> self(this);
+    QPointer<OfficeView> self(this);
     const QString key = ofs("office.v3.") + name;
     // Revisions are compared as normalised text, so a numeric "rev" matches its manifest entry.
     try {
@@ -489,7 +442,7 @@ QCoro::Task<std::optional<QJsonObject>> AiOfficeV2View::_v3Doc(QString name, QSt
         if (cached) {
             const QJsonDocument doc = QJsonDocument::fromJson(cached->toUtf8());
             if (doc.isObject() && officeRevText(doc.object().value(QLatin1String("rev"))) == rev) {
-                _v3.docFrom[name] = ofs("cache");
+                docFrom_[name] = ofs("cache");
                 co_return doc.object();
             }
         }
@@ -498,9 +451,9 @@ QCoro::Task<std::optional<QJsonObject>> AiOfficeV2View::_v3Doc(QString name, QSt
     if (!self || disposed_) co_return std::nullopt;
     // A revision the server failed to deliver is not asked for again within a minute.
     const QString backoffKey = name + u'@' + rev;
-    if (docBackoffUntil_.value(backoffKey, 0) > clock_->nowMs()) co_return std::nullopt;
+    if (docBackoffUntil_.value(backoffKey, 0) > timers_->nowMs()) co_return std::nullopt;
     try {
-        const QString lang = _lang();
+        const QString lang = scene_->docLang();
         QMap<QString, QString> query;
         query.insert(ofs("rev"), rev);
         const QJsonObject answer = co_await source_->get(name, lang, query);
@@ -508,75 +461,47 @@ QCoro::Task<std::optional<QJsonObject>> AiOfficeV2View::_v3Doc(QString name, QSt
         if (officeRevText(answer.value(QLatin1String("rev"))) == rev) {
             const QString text = QString::fromUtf8(QJsonDocument(answer).toJson(QJsonDocument::Compact));
             fireAndForget(source_->prefSet(key, text));
-            _v3.docFrom[name] = ofs("fetch");
+            docFrom_[name] = ofs("fetch");
             docBackoffUntil_.remove(backoffKey);
             co_return answer;
         }
     } catch (...) {
     }
-    if (self) docBackoffUntil_[backoffKey] = clock_->nowMs() + 60000;
+    if (self) docBackoffUntil_[backoffKey] = timers_->nowMs() + 60000;
     co_return std::nullopt;
 }
 
-QCoro::Task<void> AiOfficeV2View::_pollV3() {
-    if (!_layer) co_return;
-    QPointer<AiOfficeV2View> self(this);
-    OV3Layer* layer = _layer.get();
+QCoro::Task<void> OfficeView::pollQueue() {
+    if (!scene_->layer()) co_return;
+    QPointer<OfficeView> self(this);
+    const int generation = scene_->generation();
     try {
         const QString call = ofs("v3");
-        const QString lang = _lang();
+        const QString lang = scene_->docLang();
         const QMap<QString, QString> noQuery;
         const QJsonObject answer = co_await source_->get(call, lang, noQuery);
         if (!self || disposed_) co_return;
-        if (_layer.get() != layer) co_return;  // the layer was replaced meanwhile
-        const QStringList problems = layer->apply(answer);
-        for (const QString& p : problems) logMalformed(p);
-        _v3r4Apply(answer);
+        if (scene_->generation() != generation) co_return;  // the layer was replaced meanwhile
+        applyQueueAnswer(answer);
     } catch (...) {
         if (!self || disposed_) co_return;
-        if (_layer.get() == layer) layer->offline = true;
+        if (scene_->generation() == generation) scene_->setQueueOffline();
     }
-    _uiTick();
+    scene_->uiTick();
 }
 
-void AiOfficeV2View::_v3r4Apply(const QJsonObject& answer) {
-    if (!_sim) return;
-    const QJsonValue games = answer.value(QLatin1String("games"));
-    if (!games.isUndefined() && !games.isNull() && !games.isObject()) throw OfficeBootError("games is not a map");
-    const QJsonValue list = games.toObject().value(QLatin1String("games"));
-    if (!list.isUndefined() && !list.isNull() && !list.isArray()) throw OfficeBootError("games list is not a list");
-    for (const QJsonValue& g : list.toArray()) {
-        if (!g.isObject()) continue;
-        const QJsonObject game = g.toObject();
-        const QString key = officeRevText(game.value(QLatin1String("key")));
-        _sim->games.insert(key, game);
-        if (game.value(QLatin1String("fireworks")) == QJsonValue(true)) {
-            const double now = _t();
-            if (now - _v3.fireworksAt.value(key, -1e9) > 20) {
-                _v3.fireworksAt[key] = now;
-                _v3Fireworks(_world ? _world->roomOf(key) : nullptr);
-            }
-        }
-    }
+void OfficeView::applyQueueAnswer(const QJsonObject& answer) {
+    const QStringList problems = scene_->applyQueue(answer);
+    for (const QString& p : problems) logMalformed(p);
+    scene_->applyGames(answer);
     // A new map or art revision rebuilds the office in place (one rebuild at a time).
     const QJsonValue manifest = answer.value(QLatin1String("manifest"));
-    if (!manifest.isObject() || _v3.rebuilding || !_layout) return;
+    if (!manifest.isObject() || rebuilding_ || !layout_ || !scene_->sim()) return;
     const QString newMap = officeRevText(manifest.toObject().value(QLatin1String("map_rev")));
     const QString newArt = officeRevText(manifest.toObject().value(QLatin1String("art_rev")));
-    if ((newMap.isEmpty() || newMap == _v3.mapRev) && (newArt.isEmpty() || newArt == _v3.artRev)) return;
-    _v3.rebuilding = true;
-    fireAndForget(_v3Rebuild(manifest.toObject()));
-}
-
-void AiOfficeV2View::_v3ElevSetup(OSim& sim, OWorld& world) {
-    sim.v3Elevators = true;
-    if (world.uppers.empty()) return;
-    for (OElevator& e : world.elevators) {
-        e.home = e.level;
-        e.pos = e.level;
-        e.target = e.level;
-    }
-    sim.topLevel = int(world.uppers.size()) + 2;
+    if ((newMap.isEmpty() || newMap == mapRev_) && (newArt.isEmpty() || newArt == artRev_)) return;
+    rebuilding_ = true;
+    fireAndForget(rebuild(manifest.toObject()));
 }
 
 }  // namespace quilta::office

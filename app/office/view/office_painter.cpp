@@ -3,7 +3,7 @@
 #include "office/art/char_art.h"
 #include "office/art/office_color.h"
 #include "office/art/pixel_text.h"
-#include "office/live/office_v3.h"
+#include "office/live/live_layer.h"
 #include "office/sim/office_sim.h"
 #include "office/world/office_world.h"
 
@@ -63,27 +63,27 @@ std::vector<OStatic> _staticDepth(OWorld& world) {
     return out;
 }
 
-bool _OfficePainter::ready(const OfficePaintInput& in) {
+bool OfficePainter::ready(const OfficePaintInput& in) {
     return in.world && in.sim && in.frames && in.atlas && !in.atlas->empty() && in.bg && !in.bg->isNull();
 }
 
-void _OfficePainter::_spr(const QString& key, double x, double y, quint32 argb) {
-    items.push_back(_Item{x, y, key, argb, 0, 0});
+void OfficePainter::_spr(const QString& key, double x, double y, quint32 argb) {
+    items.push_back(OfficePaintItem{x, y, key, argb, 0, 0});
 }
 
-void _OfficePainter::_rect(double x, double y, double w, double h, quint32 argb) {
+void OfficePainter::_rect(double x, double y, double w, double h, quint32 argb) {
     if (!(w > 0) || !(h > 0)) return;
     static const QString white = QStringLiteral("white");
     for (double py = 0; py < h; py += 64) {
         const double ph = std::min(64.0, h - py);
         for (double px = 0; px < w; px += 64) {
             const double pw = std::min(64.0, w - px);
-            items.push_back(_Item{x + px, y + py, white, argb, pw, ph});
+            items.push_back(OfficePaintItem{x + px, y + py, white, argb, pw, ph});
         }
     }
 }
 
-void _OfficePainter::_line(double x0, double y0, int x1, int y1, const QString& colour) {
+void OfficePainter::_line(double x0, double y0, int x1, int y1, const QString& colour) {
     const quint32 c = _cc(colour);
     const int steps = int(std::ceil(std::max(std::abs(x1 - x0), std::abs(y1 - y0))));
     if (steps <= 0) {
@@ -94,7 +94,7 @@ void _OfficePainter::_line(double x0, double y0, int x1, int y1, const QString& 
         _p1(roundAway(x0 + (x1 - x0) * i / steps), roundAway(y0 + (y1 - y0) * i / steps), c);
 }
 
-void _OfficePainter::_text(const QString& text, double x, double y, quint32 argb) {
+void OfficePainter::_text(const QString& text, double x, double y, quint32 argb) {
     const QString up = text.toUpper();
     for (qsizetype k = 0; k < up.size(); ++k) {
         const quint16 mask = pixelGlyph(up.at(k).unicode());
@@ -103,7 +103,7 @@ void _OfficePainter::_text(const QString& text, double x, double y, quint32 argb
     }
 }
 
-void _OfficePainter::_clock(int r, int hour, int minute, int second, double cx, double cy) {
+void OfficePainter::_clock(int r, int hour, int minute, int second, double cx, double cy) {
     const auto hand = [&](double angle, double length, const QString& colour) {
         _line(cx, cy, int(roundAway(cx + std::sin(angle) * length)), int(roundAway(cy - std::cos(angle) * length)), colour);
     };
@@ -113,7 +113,7 @@ void _OfficePainter::_clock(int r, int hour, int minute, int second, double cx, 
     hand(second / 60.0 * 2 * M_PI, 0.85 * r, QStringLiteral("#d64545"));
 }
 
-void _OfficePainter::_door(const ODoor& d) {
+void OfficePainter::_door(const ODoor& d) {
     if (d.kind != QLatin1String("h")) {
         _rect(d.x + 5, d.y - 1, 6, roundAway((1 - d.open * 0.85) * 18), _cc(QStringLiteral("rgba(160,210,232,.55)")));
         _rect(d.x + 5, d.y - 1, 6, 1, _cc(QStringLiteral("#e8f6ff")));
@@ -136,7 +136,7 @@ void _OfficePainter::_door(const ODoor& d) {
     _p1(d.x + d.w / 2, d.y - 14, _cc(d.open > 0.05 ? QStringLiteral("#5af27a") : QStringLiteral("#ff9f43")));
 }
 
-void _OfficePainter::_actor(const OActor& a) {
+void OfficePainter::_actor(const OActor& a) {
     QString id;
     if (a.charId) id = *a.charId;
     else id = (a.kind == QLatin1String("agent") ? QStringLiteral("a") : QStringLiteral("p")) + QString::number(a.id);
@@ -146,9 +146,9 @@ void _OfficePainter::_actor(const OActor& a) {
         _spr(QStringLiteral("chair:") + colourOr(a.chair->color, "#3b4a6b") + QStringLiteral(":4"), a.chair->x, a.chair->y);
 }
 
-void _OfficePainter::_benchPlate(const OObj& rack) {
+void OfficePainter::_benchPlate(const OObj& rack) {
     if (!in_ || !in_->layer) return;
-    for (const OV3Bench& b : in_->layer->benches) {
+    for (const OLiveBench& b : in_->layer->benches) {
         if (!b.machine || b.racks.empty() || b.racks.front() != &rack) continue;
         const QJsonObject& m = *b.machine;
         // Long labels would run over the neighbouring racks: at most 32 characters.

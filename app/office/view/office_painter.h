@@ -28,7 +28,7 @@ namespace quilta::office {
 
 class OWorld;
 class OSim;
-class OV3Layer;
+class OLiveLayer;
 struct OObj;
 struct ODoor;
 struct ORoom;
@@ -37,7 +37,7 @@ struct OWallDecor;
 struct OElevator;
 
 // One sprite of the atlas at a position; for "white" `w`, `h` give the size and `argb` the fill.
-struct _Item {
+struct OfficePaintItem {
     double x = 0, y = 0;
     QString key;
     quint32 argb = 0xFFFFFFFFu;
@@ -148,14 +148,45 @@ private:
     quint64 frame_ = 0;
 };
 
+// A picture with room around it for a moving camera. `window` is the part in use: a picture of
+// its own over the same pixels. A pan moves the window over the room instead of moving the
+// pixels; only when the window would leave the room are its pixels moved back to the middle
+// (one copy every `margin` pixels of movement rather than one every frame).
+class OfficeScrollPicture {
+public:
+    // Makes `window` a picture of `size` in the room, with `margin` pixels of room on every side:
+    // true when it already was that window (its pixels are kept), false when it is new (its
+    // pixels are unset).
+    bool fit(QImage& window, QSize size, int margin, double dpr);
+    // The window's pixels moved by `by`; those that come into it are left unset. `window` must
+    // be the one `fit` made.
+    void shift(QImage& window, QPoint by);
+    // The window's corner in the room (pixels) and the times the pixels were moved back.
+    QPoint at() const { return at_; }
+    int moves = 0;
+    void clear() {
+        all_ = {};
+        at_ = {};
+        margin_ = 0;
+    }
+
+private:
+    void wrap(QImage& window, QSize size, double dpr);
+    QImage all_;
+    QPoint at_;
+    int margin_ = 0;
+};
+
 // The view kept between frames over an opaque backdrop: the world at the device's pixels, drawn
 // again only where something changed since the last frame (see painter_kept.cpp).
 struct OfficeKeptView {
     // The view's pixels (with the device's pixel ratio). At the pixel-perfect zoom it holds the
-    // enlarged picture of the world; the picture itself is OfficeFrameImages::frameImg.
+    // enlarged picture of the world; the picture itself is OfficeFrameImages::frameImg. Both are
+    // windows of pictures with room around them, so a pan rarely moves their pixels.
     QImage view;
-    // The picture a move of the camera copies the kept pixels into (then the two change places).
-    QImage spare;
+    OfficeScrollPicture viewRoom, frameRoom;
+    // The room around them, in logical pixels of the view.
+    double room = 160;
     // What paints the whole view: when any of it changes, the whole view is drawn again.
     struct Whole {
         QSize pixels;
@@ -188,7 +219,7 @@ struct OfficeKeptView {
     // Frames in a row with the same whole-view state.
     int resting = 0;
     // The last frame's items and their pixels in the picture they were drawn on.
-    std::vector<_Item> items;
+    std::vector<OfficePaintItem> items;
     std::vector<size_t> hashes;
     std::vector<QRect> boxes;
     // The moving lights and the selection marker of the last frame (pixels).
@@ -222,15 +253,15 @@ struct OfficeKeptView {
 };
 
 // A quick hash of an item (equal items are still compared field by field).
-size_t officeItemHash(const _Item& it);
+size_t officeItemHash(const OfficePaintItem& it);
 // What changed between the last frame's items and this frame's: the pixels of items that are new
 // or gone, and of items drawn in another order than before (where two overlap, the later one
 // covers the other). `nowBoxes` gets every item's pixels: carried over for an unchanged item,
 // from `boxOf` for the others.
-std::vector<QRect> officeItemChanges(const std::vector<_Item>& was, const std::vector<size_t>& wasHashes,
-                                     const std::vector<QRect>& wasBoxes, const std::vector<_Item>& now,
+std::vector<QRect> officeItemChanges(const std::vector<OfficePaintItem>& was, const std::vector<size_t>& wasHashes,
+                                     const std::vector<QRect>& wasBoxes, const std::vector<OfficePaintItem>& now,
                                      const std::vector<size_t>& nowHashes, std::vector<QRect>& nowBoxes,
-                                     const std::function<QRect(const _Item&)>& boxOf);
+                                     const std::function<QRect(const OfficePaintItem&)>& boxOf);
 
 // Pictures kept between frames (light map, veil, the previous pixel-perfect frame, scaled copies
 // of the background, the light map and the veil).
@@ -268,7 +299,8 @@ struct OfficeFrameImages {
         frameImg = {};
         kept.clear();
         kept.view = {};
-        kept.spare = {};
+        kept.viewRoom.clear();
+        kept.frameRoom.clear();
         tinted.clear();
     }
 };
@@ -277,7 +309,7 @@ struct OfficeFrameImages {
 struct OfficePaintInput {
     OWorld* world = nullptr;
     OSim* sim = nullptr;
-    OV3Layer* layer = nullptr;
+    OLiveLayer* layer = nullptr;
     const QHash<QString, OFrame>* frames = nullptr;
     const std::vector<QPixmap>* atlas = nullptr;
     const QPixmap* bg = nullptr;
@@ -301,7 +333,7 @@ struct OfficePaintInput {
 };
 
 // The screen a view keeps between frames: the kept view with the overlay and the view's own
-// controls over it, brought up to date by _OfficePainter::paintScreen.
+// controls over it, brought up to date by OfficePainter::paintScreen.
 struct OfficeKeptScreen {
     QImage img;
     // The last frame's plates, name tags and controls (device pixels and what was put there),
@@ -360,16 +392,25 @@ private:
     int probe_ = 0;
 };
 
+// The picture to hand to a painter: itself for one that draws it at once, a copy of its own for
+// one that keeps what it is given (a recording), as the kept pictures are windows over pixels
+// that change from frame to frame.
+QImage officeImageFor(const QPainter& p, const QImage& img);
+
+// Puts a picture of the overlay (a plate, a name tag) on the painter's device: straight into its
+// pixels when it lands there unscaled on whole pixels, else by the painter (the same pixels).
+void officeDrawBlit(QPainter& p, const OfficeScreenBlit& blit);
+
 // Puts the region (logical pixels) of a kept screen on the painter's device: straight into its
 // pixels where they can be reached (inside the part being repainted), else through the painter.
 void officeShowScreen(QPainter& p, const QImage& screen, const QRegion& region);
 
-class _OfficePainter {
+class OfficePainter {
 public:
     static constexpr double kPixelPerfectZoom = 1.4;
 
     // The draw items of the frame (steps shadows … status marks), in drawing order.
-    std::vector<_Item> items;
+    std::vector<OfficePaintItem> items;
     // Filled by buildItems: the frame's view rectangle in world pixels.
     double left = 0, top = 0, right = 0, bottom = 0;
     // Milliseconds the last paint spent building the items and rasterising.
@@ -416,7 +457,7 @@ public:
     void _screen(const OWallDecor& item, const OSim& sim, const OfficeEnv& env, double t);
     // One desk monitor by its screen state; the frame is drawn over the picture.
     void _monitor(const OObj& obj, double t);
-    void _sign(const OWallDecor& item, const OSim& sim, const OV3Layer* layer);
+    void _sign(const OWallDecor& item, const OSim& sim, const OLiveLayer* layer);
     void _elevator(const OElevator& car, const OSim& sim);
     // Pixel text cut to the characters that fit on a screen of width `screenW` ((W − 8) / 4).
     void _printCapped(const QString& text, double x, double y, double screenW, quint32 argb);
@@ -428,7 +469,7 @@ private:
     // Starts the atlas draw of a frame: the sprite pictures follow the atlas, the fast path begins.
     void beginAtlas(QPainter& p, const OfficePaintInput& in, bool smooth);
     // One item; `clip` (device pixels) limits what a painter draw touches.
-    void drawItem(QPainter& p, const OfficePaintInput& in, const _Item& it, bool smooth, const QRect* clip);
+    void drawItem(QPainter& p, const OfficePaintInput& in, const OfficePaintItem& it, bool smooth, const QRect* clip);
     // The light map (redrawn at most once a second of scene time; kept when the new one is equal).
     void updateLightMap(const OfficePaintInput& in);
     // The moving lights (a glow each), drawn additively.
@@ -491,9 +532,9 @@ void officeBlitScaledCopy(QImage& target, const QPainter& p, const OScaledCopy& 
 // `source` of `from` copied onto `to` at `at` (same pixel size; rows shared among the tint
 // threads when large); kept inside `to`, and `source` must lie inside `from`.
 void officeCopyPixels(QImage& to, QPoint at, const QImage& from, const QRect& source);
-// The picture's pixels moved by `by` (through `spare`, which then holds the old picture); the
-// pixels that came into view are left as they were in `spare`, to be drawn.
-void officeShiftPixels(QImage& img, QImage& spare, QPoint by);
+// The pixels of `source` in `img` moved so that its corner lands at `to`, inside the same picture
+// (overlapping rows and columns are handled).
+void officeMovePixels(QImage& img, const QRect& source, QPoint to);
 // The opaque picture `frame` enlarged without smoothing onto `part` of `target` (device pixels),
 // its top left corner at ox, oy and `s` device pixels per pixel: each device pixel takes the
 // frame's pixel under its centre.

@@ -21,7 +21,7 @@ QJsonObject pushMap(const QJsonValue& v) { return v.isObject() ? v.toObject() : 
 
 }  // namespace
 
-OfficePushState::OfficePushState(std::shared_ptr<OfficeV3Source> source, QString lang, std::function<QString(const QString&)> tr,
+OfficePushState::OfficePushState(std::shared_ptr<OfficeSource> source, QString lang, std::function<QString(const QString&)> tr,
                                  QObject* parent)
     : QObject(parent), source_(std::move(source)), lang_(std::move(lang)), tr_(std::move(tr)) {}
 
@@ -125,7 +125,7 @@ void OfficePushState::setHour(const QString& key, int h) {
 
 // ---- content
 
-OfficePushBody::OfficePushBody(std::shared_ptr<OfficeV3Source> source, QString lang, std::function<QString(const QString&)> tr,
+OfficePushBody::OfficePushBody(std::shared_ptr<OfficeSource> source, QString lang, std::function<QString(const QString&)> tr,
                                std::function<void()> close, QWidget* parent)
     : QWidget(parent), state_(new OfficePushState(std::move(source), std::move(lang), std::move(tr), this)), close_(std::move(close)) {
     setObjectName(QStringLiteral("office-push"));

@@ -22,7 +22,7 @@ namespace quilta::office {
 class OfficePushState : public QObject {
     Q_OBJECT
 public:
-    OfficePushState(std::shared_ptr<OfficeV3Source> source, QString lang, std::function<QString(const QString&)> tr,
+    OfficePushState(std::shared_ptr<OfficeSource> source, QString lang, std::function<QString(const QString&)> tr,
                     QObject* parent = nullptr);
 
     std::optional<QJsonObject> data;  // the last answer of "push"
@@ -59,7 +59,7 @@ signals:
 private:
     void editPrefs(const std::function<void(QJsonObject&)>& edit);
 
-    std::shared_ptr<OfficeV3Source> source_;
+    std::shared_ptr<OfficeSource> source_;
     QString lang_;
     std::function<QString(const QString&)> tr_;
 };
@@ -68,7 +68,7 @@ private:
 class OfficePushBody : public QWidget {
     Q_OBJECT
 public:
-    OfficePushBody(std::shared_ptr<OfficeV3Source> source, QString lang, std::function<QString(const QString&)> tr,
+    OfficePushBody(std::shared_ptr<OfficeSource> source, QString lang, std::function<QString(const QString&)> tr,
                    std::function<void()> close, QWidget* parent = nullptr);
     OfficePushState* state() const { return state_; }
     void setClose(std::function<void()> close) { close_ = std::move(close); }

@@ -18,9 +18,9 @@ namespace quilta::office {
 // The office endpoint of the business server, reached through the host. Every call carries
 // "call" and "screen_lang"; failures are thrown (a GET refused with HTTP 403 fails with an
 // error whose text is "403 forbidden").
-class OfficeV3Source {
+class OfficeSource {
 public:
-    virtual ~OfficeV3Source() = default;
+    virtual ~OfficeSource() = default;
     virtual QCoro::Task<QJsonObject> get(QString call, QString lang, QMap<QString, QString> query = {}) = 0;
     virtual QCoro::Task<QJsonObject> post(QString call, QString lang, QJsonObject body) = 0;
     // A POST whose body keys go out in the order written (the plain form sorts them).

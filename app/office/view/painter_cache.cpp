@@ -416,12 +416,80 @@ void officeCopyPixels(QImage& to, QPoint at, const QImage& from, const QRect& so
     });
 }
 
-void officeShiftPixels(QImage& img, QImage& spare, QPoint by) {
-    if (spare.size() != img.size() || spare.format() != img.format()) spare = QImage(img.size(), img.format());
-    spare.setDevicePixelRatio(img.devicePixelRatio());
-    const QRect to = img.rect().translated(by) & img.rect();
-    if (!to.isEmpty()) officeCopyPixels(spare, to.topLeft(), img, to.translated(-by));
-    std::swap(img, spare);
+void officeMovePixels(QImage& img, const QRect& source, QPoint to) {
+    // Kept inside the picture at both ends.
+    QRect src = source & img.rect();
+    QPoint at = to + (src.topLeft() - source.topLeft());
+    const QRect dest = QRect(at, src.size()) & img.rect();
+    src = QRect(src.topLeft() + (dest.topLeft() - at), dest.size());
+    at = dest.topLeft();
+    if (src.isEmpty() || img.depth() != 32) return;
+    uchar* bits = img.bits();
+    const qsizetype stride = img.bytesPerLine();
+    const size_t bytes = size_t(src.width()) * 4;
+    const auto row = [&](int i) {
+        std::memmove(bits + qsizetype(at.y() + i) * stride + qsizetype(at.x()) * 4,
+                     bits + qsizetype(src.top() + i) * stride + qsizetype(src.left()) * 4, bytes);
+    };
+    // Rows moving down are taken from the bottom, so none is overwritten before it is read.
+    if (at.y() > src.top())
+        for (int i = src.height() - 1; i >= 0; --i) row(i);
+    else
+        for (int i = 0; i < src.height(); ++i) row(i);
+}
+
+void OfficeScrollPicture::wrap(QImage& window, QSize size, double dpr) {
+    uchar* bits = all_.bits() + qsizetype(at_.y()) * all_.bytesPerLine() + qsizetype(at_.x()) * 4;
+    window = QImage(bits, size.width(), size.height(), all_.bytesPerLine(), all_.format());
+    window.setDevicePixelRatio(dpr);
+}
+
+bool OfficeScrollPicture::fit(QImage& window, QSize size, int margin, double dpr) {
+    margin = std::max(margin, 0);
+    const QSize whole(size.width() + 2 * margin, size.height() + 2 * margin);
+    // Still the window made here (a copy of it painted on would own other pixels).
+    const bool same = !all_.isNull() && all_.size() == whole && margin_ == margin && window.size() == size &&
+                      window.format() == all_.format() && window.bytesPerLine() == all_.bytesPerLine() &&
+                      window.constBits() == all_.constBits() + qsizetype(at_.y()) * all_.bytesPerLine() + qsizetype(at_.x()) * 4;
+    if (same) {
+        if (window.devicePixelRatio() != dpr) window.setDevicePixelRatio(dpr);
+        return true;
+    }
+    window = QImage();
+    if (all_.size() != whole || all_.format() != QImage::Format_ARGB32_Premultiplied)
+        all_ = QImage(whole, QImage::Format_ARGB32_Premultiplied);
+    margin_ = margin;
+    at_ = QPoint(margin, margin);
+    if (all_.isNull() || size.isEmpty()) {
+        // No room to be had: a plain picture (never kept).
+        window = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        window.setDevicePixelRatio(dpr);
+        all_ = {};
+        return false;
+    }
+    wrap(window, size, dpr);
+    return false;
+}
+
+void OfficeScrollPicture::shift(QImage& window, QPoint by) {
+    if (by.isNull() || all_.isNull()) return;
+    const QSize size = window.size();
+    const double dpr = window.devicePixelRatio();
+    // The pixels stay where they are and the window moves the other way, while it stays in the room.
+    const QPoint next = at_ - by;
+    if (next.x() >= 0 && next.y() >= 0 && next.x() <= 2 * margin_ && next.y() <= 2 * margin_) {
+        at_ = next;
+        wrap(window, size, dpr);
+        return;
+    }
+    // Else the pixels that stay in view go to the middle of the room, and the window with them.
+    window = QImage();
+    const QPoint middle(margin_, margin_);
+    const QRect stay = QRect(at_, size) & QRect(next, size);
+    if (!stay.isEmpty()) officeMovePixels(all_, stay, stay.topLeft() - next + middle);
+    at_ = middle;
+    ++moves;
+    wrap(window, size, dpr);
 }
 
 }  // namespace quilta::office

@@ -31,7 +31,7 @@ QColor paintArgb(quint32 argb) { return QColor::fromRgba(argb); }
 
 }  // namespace
 
-void _OfficePainter::buildItems(const OfficePaintInput& in) {
+void OfficePainter::buildItems(const OfficePaintInput& in) {
     in_ = &in;
     items.clear();
     const double z = in.zoom > 0 ? in.zoom : 1;
@@ -125,7 +125,7 @@ void _OfficePainter::buildItems(const OfficePaintInput& in) {
     }
 }
 
-const QImage* _OfficePainter::tintedFrame(const OfficePaintInput& in, const QString& key, const OFrame& f, quint32 argb) {
+const QImage* OfficePainter::tintedFrame(const OfficePaintInput& in, const QString& key, const OFrame& f, quint32 argb) {
     const QString cacheKey = key + u'|' + QString::number(argb, 16);
     auto it = in.images->tinted.find(cacheKey);
     if (it != in.images->tinted.end()) return &*it;
@@ -147,7 +147,7 @@ const QImage* _OfficePainter::tintedFrame(const OfficePaintInput& in, const QStr
     return &*it;
 }
 
-void _OfficePainter::beginAtlas(QPainter& p, const OfficePaintInput& in, bool smooth) {
+void OfficePainter::beginAtlas(QPainter& p, const OfficePaintInput& in, bool smooth) {
     p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
     OfficeFrameImages& im = *in.images;
     // Each frame of the atlas is drawn from its own small picture: a draw from a small image
@@ -163,7 +163,7 @@ void _OfficePainter::beginAtlas(QPainter& p, const OfficePaintInput& in, bool sm
     im.fast.begin(p);
 }
 
-void _OfficePainter::drawItem(QPainter& p, const OfficePaintInput& in, const _Item& it, bool smooth, const QRect* clip) {
+void OfficePainter::drawItem(QPainter& p, const OfficePaintInput& in, const OfficePaintItem& it, bool smooth, const QRect* clip) {
     static const QString white = QStringLiteral("white");
     OfficeFrameImages& im = *in.images;
     OfficeFastTarget& fast = im.fast;
@@ -205,9 +205,9 @@ void _OfficePainter::drawItem(QPainter& p, const OfficePaintInput& in, const _It
     clipped([&] { p.drawImage(QRectF(it.x, it.y, f.w, f.h), sprite->img, QRectF(0, 0, f.w, f.h)); });
 }
 
-void _OfficePainter::drawAtlas(QPainter& p, const OfficePaintInput& in, bool smooth) {
+void OfficePainter::drawAtlas(QPainter& p, const OfficePaintInput& in, bool smooth) {
     beginAtlas(p, in, smooth);
-    for (const _Item& it : items) drawItem(p, in, it, smooth, nullptr);
+    for (const OfficePaintItem& it : items) drawItem(p, in, it, smooth, nullptr);
 }
 
 const QImage& officeVeil(OfficeFrameImages& images, const OWorld& world, double darkness, double t) {
@@ -228,7 +228,7 @@ const QImage& officeVeil(OfficeFrameImages& images, const OWorld& world, double 
     return images.veilImg;
 }
 
-void _OfficePainter::drawNight(QPainter& p, const OfficePaintInput& in) {
+void OfficePainter::drawNight(QPainter& p, const OfficePaintInput& in) {
     const OWorld& w = *in.world;
     const double darkness = in.env.darkness;
     if (darkness < 0.02) {
@@ -264,7 +264,7 @@ double lightRadius(const OLight& l) { return l.kind == u"monitor"_s ? l.r * 0.8 
 
 }  // namespace
 
-void _OfficePainter::updateLightMap(const OfficePaintInput& in) {
+void OfficePainter::updateLightMap(const OfficePaintInput& in) {
     OfficeFrameImages& im = *in.images;
     if (!im.lightImg.isNull() && in.t - im.lightT < 1) return;
     const auto glowIt = in.frames->constFind(QStringLiteral("glow"));
@@ -294,7 +294,7 @@ void _OfficePainter::updateLightMap(const OfficePaintInput& in) {
     im.lightT = in.t;
 }
 
-void _OfficePainter::drawDynLights(QPainter& p, const OfficePaintInput& in, const QRect* clip) {
+void OfficePainter::drawDynLights(QPainter& p, const OfficePaintInput& in, const QRect* clip) {
     const auto glowIt = in.frames->constFind(QStringLiteral("glow"));
     if (glowIt == in.frames->constEnd()) return;
     const OFrame glow = *glowIt;
@@ -313,7 +313,7 @@ void _OfficePainter::drawDynLights(QPainter& p, const OfficePaintInput& in, cons
     }
 }
 
-void _OfficePainter::drawLights(QPainter& p, const OfficePaintInput& in) {
+void OfficePainter::drawLights(QPainter& p, const OfficePaintInput& in) {
     if (!in.frames->contains(QStringLiteral("glow"))) return;
     updateLightMap(in);
     const OWorld& w = *in.world;
@@ -345,7 +345,7 @@ std::vector<quint32> officeSkyBands(const OfficeEnv& env) {
     return bands;
 }
 
-void _OfficePainter::drawSky(QPainter& p, const OfficePaintInput& in, bool smooth) {
+void OfficePainter::drawSky(QPainter& p, const OfficePaintInput& in, bool smooth) {
     // The top 48 px of the world.
     if (top >= 48) return;
     const double viewW = right - left;
@@ -368,7 +368,7 @@ void _OfficePainter::drawSky(QPainter& p, const OfficePaintInput& in, bool smoot
     p.setOpacity(1);
 }
 
-QRectF _OfficePainter::bgPart(const OfficePaintInput& in) const {
+QRectF OfficePainter::bgPart(const OfficePaintInput& in) const {
     const double x0 = std::max(std::floor(left) - 2, 0.0), y0 = std::max(std::floor(top) - 2, 0.0);
     const double x1 = std::min(double(in.bg->width()), right + 2), y1 = std::min(double(in.bg->height()), bottom + 2);
     if (x1 - x0 <= 0 || y1 - y0 <= 0) return {};
@@ -380,7 +380,7 @@ std::optional<QColor> officeDuskTint(const OfficeEnv& env) {
     return QColor(255, 140, 60, int(std::round(0.35 * env.glow * 255)));
 }
 
-void _OfficePainter::drawWorld(QPainter& p, const OfficePaintInput& in) {
+void OfficePainter::drawWorld(QPainter& p, const OfficePaintInput& in) {
     const bool smooth = in.zoom < 1;
     QElapsedTimer lap;
     lap.start();
@@ -420,7 +420,7 @@ void _OfficePainter::drawWorld(QPainter& p, const OfficePaintInput& in) {
     split.tint = lap.nsecsElapsed() / 1e6 - split.background - split.atlas - split.night - split.lights;
 }
 
-QImage& _OfficePainter::drawPixelPerfect(const OfficePaintInput& in) {
+QImage& OfficePainter::drawPixelPerfect(const OfficePaintInput& in) {
     const double viewW = right - left, viewH = bottom - top;
     // The last frame's picture is drawn over again when the size is the same.
     const QSize frameSize(int(std::ceil(viewW + 2)), int(std::ceil(viewH + 2)));
@@ -438,7 +438,7 @@ QImage& _OfficePainter::drawPixelPerfect(const OfficePaintInput& in) {
     return frame;
 }
 
-void _OfficePainter::enlarge(QPainter& p, const QImage& frame, double z, const QRect* part, bool opaque) const {
+void OfficePainter::enlarge(QPainter& p, const QImage& frame, double z, const QRect* part, bool opaque) const {
     const QRectF to((std::floor(left) - left) * z, (std::floor(top) - top) * z, frame.width() * z, frame.height() * z);
     // An opaque picture goes straight into the device's pixels (the same pixels for a part as
     // for the whole), else the painter enlarges it.
@@ -453,11 +453,11 @@ void _OfficePainter::enlarge(QPainter& p, const QImage& frame, double z, const Q
     p.save();
     if (part) officeClipToDevice(p, *part);
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    p.drawImage(to, frame);
+    p.drawImage(to, officeImageFor(p, frame));
     p.restore();
 }
 
-void _OfficePainter::paint(QPainter& p, const OfficePaintInput& in) {
+void OfficePainter::paint(QPainter& p, const OfficePaintInput& in) {
     if (!ready(in) || !in.images) return;
     QElapsedTimer timer;
     timer.start();
@@ -480,14 +480,19 @@ void _OfficePainter::paint(QPainter& p, const OfficePaintInput& in) {
         }
     }
     if (in.overlay && !overlayDeferred_) {
+        // Plates and name tags are listed, then put straight on the device where it allows.
         const OfficeOverlayFrame f = overlayFrame(in);
+        std::vector<OfficeScreenBlit> blits;
+        in.overlay->recordTo = &blits;
         in.overlay->overlayLabels(p, f);
+        in.overlay->recordTo = nullptr;
+        for (const OfficeScreenBlit& b : blits) officeDrawBlit(p, b);
         in.overlay->screenOverlay(p, f);
     }
     rasterMs = double(timer.nsecsElapsed()) / 1e6;
 }
 
-OfficeOverlayFrame _OfficePainter::overlayFrame(const OfficePaintInput& in) const {
+OfficeOverlayFrame OfficePainter::overlayFrame(const OfficePaintInput& in) const {
     OfficeOverlayFrame f;
     f.world = in.world;
     f.sim = in.sim;

@@ -246,4 +246,35 @@ void OfficeFastTarget::blitDevice(int px, int py, const QImage& img) {
     for (int row = pixels.y1 - pixels.y0; row > 0; --row, line += stride, src += srcStride) overRow(line, src, n);
 }
 
+QImage officeImageFor(const QPainter& p, const QImage& img) {
+    const QPaintEngine* engine = p.paintEngine();
+    return engine && engine->type() == QPaintEngine::Picture ? img.copy() : img;
+}
+
+void officeDrawBlit(QPainter& p, const OfficeScreenBlit& blit) {
+    // Straight into the device's pixels when the picture lands there unscaled on whole pixels
+    // (its pixel ratio is the device's), as the painter would put it; else by the painter.
+    QRect bounds;
+    QImage* device = blit.source.isNull() && blit.img.format() == QImage::Format_ARGB32_Premultiplied && p.opacity() == 1 &&
+                             p.compositionMode() == QPainter::CompositionMode_SourceOver
+                         ? officeRasterImage(p, &bounds)
+                         : nullptr;
+    const QTransform dt = p.deviceTransform();
+    const double d = blit.img.devicePixelRatio();
+    const double x = blit.at.x() * d + dt.dx(), y = blit.at.y() * d + dt.dy();
+    if (!device || dt.type() > QTransform::TxScale || dt.m11() != d || dt.m22() != d || x != std::round(x) || y != std::round(y)) {
+        blit.draw(p);
+        return;
+    }
+    const int px = int(x), py = int(y);
+    const Span pixels = clipTo(px, py, px + blit.img.width(), py + blit.img.height(), bounds);
+    if (pixels.empty()) return;
+    const qsizetype stride = device->bytesPerLine() / 4;
+    quint32* line = reinterpret_cast<quint32*>(device->bits()) + qsizetype(pixels.y0) * stride + pixels.x0;
+    const qsizetype srcStride = blit.img.bytesPerLine() / 4;
+    const quint32* src =
+        reinterpret_cast<const quint32*>(blit.img.constBits()) + qsizetype(pixels.y0 - py) * srcStride + (pixels.x0 - px);
+    for (int row = pixels.y1 - pixels.y0; row > 0; --row, line += stride, src += srcStride) overRow(line, src, pixels.x1 - pixels.x0);
+}
+
 }  // namespace quilta::office

@@ -33,7 +33,7 @@ constexpr int kTile = 16;
 
 }  // namespace
 
-size_t officeItemHash(const _Item& it) {
+size_t officeItemHash(const OfficePaintItem& it) {
     quint64 h = 1469598103934665603ull;
     for (QChar c : it.key) h = (h ^ c.unicode()) * 1099511628211ull;
     // Coordinates are mostly whole numbers, whose low bits are all zero: every field is spread
@@ -57,7 +57,7 @@ size_t officeItemHash(const _Item& it) {
 
 namespace {
 
-bool sameItem(const _Item& a, const _Item& b) {
+bool sameItem(const OfficePaintItem& a, const OfficePaintItem& b) {
     return a.x == b.x && a.y == b.y && a.argb == b.argb && a.w == b.w && a.h == b.h && a.key == b.key;
 }
 
@@ -162,19 +162,20 @@ void showOnDevice(QPainter& p, const QImage& view, const std::vector<QRect>* par
     }
     p.save();
     p.setCompositionMode(QPainter::CompositionMode_Source);
+    const QImage shown = officeImageFor(p, view);
     for (const QRect& r : rects) {
         if (parts) officeClipToDevice(p, r);
-        p.drawImage(QPointF(0, 0), view);
+        p.drawImage(QPointF(0, 0), shown);
     }
     p.restore();
 }
 
 }  // namespace
 
-std::vector<QRect> officeItemChanges(const std::vector<_Item>& was, const std::vector<size_t>& wasHashes,
-                                     const std::vector<QRect>& wasBoxes, const std::vector<_Item>& now,
+std::vector<QRect> officeItemChanges(const std::vector<OfficePaintItem>& was, const std::vector<size_t>& wasHashes,
+                                     const std::vector<QRect>& wasBoxes, const std::vector<OfficePaintItem>& now,
                                      const std::vector<size_t>& nowHashes, std::vector<QRect>& nowBoxes,
-                                     const std::function<QRect(const _Item&)>& boxOf) {
+                                     const std::function<QRect(const OfficePaintItem&)>& boxOf) {
     // Items that are new or gone, and items drawn in another order than before (where two
     // overlap, the later one covers the other: of a pair that swapped, the one now later is
     // marked). The last frame's items are found by hash, equal ones in their order.
@@ -217,7 +218,7 @@ std::vector<QRect> officeItemChanges(const std::vector<_Item>& was, const std::v
     return dirty;
 }
 
-bool _OfficePainter::paintKept(QPainter& p, const OfficePaintInput& in) {
+bool OfficePainter::paintKept(QPainter& p, const OfficePaintInput& in) {
     OfficeFrameImages& im = *in.images;
     OfficeKeptView& k = im.kept;
     if (!im.keepView || !in.backdrop || (*in.backdrop >> 24) != 255 || !p.device() || p.hasClipping() ||
@@ -259,17 +260,11 @@ bool _OfficePainter::paintKept(QPainter& p, const OfficePaintInput& in) {
         for (const ORoom& r : in.world->rooms)
             if (r.dark) darkRooms.push_back(QRect(r.x, r.y, r.w, r.h));
 
-    if (k.view.size() != pixels || k.view.format() != QImage::Format_ARGB32_Premultiplied) {
-        k.view = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        k.valid = false;
-    }
-    k.view.setDevicePixelRatio(dpr);
+    // Both pictures have room around them for the camera to pan over (see OfficeScrollPicture).
+    if (!k.viewRoom.fit(k.view, pixels, int(std::ceil(k.room * dpr)), dpr)) k.valid = false;
     if (pixelPerfect) {
         const QSize frameSize(int(std::ceil(right - left + 2)), int(std::ceil(bottom - top + 2)));
-        if (im.frameImg.size() != frameSize || im.frameImg.format() != QImage::Format_ARGB32_Premultiplied) {
-            im.frameImg = QImage(frameSize, QImage::Format_ARGB32_Premultiplied);
-            k.valid = false;
-        }
+        if (!k.frameRoom.fit(im.frameImg, frameSize, int(std::ceil(k.room / z)), 1)) k.valid = false;
     }
     // Parts are drawn from the fourth frame at rest: by then every sprite in view that stays at
     // its place is drawn from its copy (which may differ by a shade from its first draws).
@@ -333,7 +328,7 @@ bool _OfficePainter::paintKept(QPainter& p, const OfficePaintInput& in) {
     std::vector<QRect> boxes(items.size());
     if (!tp) begin();
     const QTransform dt = tp->deviceTransform();
-    const auto boxOf = [&](const _Item& it) -> QRect {
+    const auto boxOf = [&](const OfficePaintItem& it) -> QRect {
         if (it.w > 0) return deviceBox(dt, it.x, it.y, it.w, it.h);
         const auto f = in.frames->constFind(it.key);
         return f == in.frames->constEnd() ? QRect() : deviceBox(dt, it.x, it.y, f->w, f->h);
@@ -355,9 +350,9 @@ bool _OfficePainter::paintKept(QPainter& p, const OfficePaintInput& in) {
     if (part && moved) {
         // The kept picture, and where its items, lights and marker were, move with the camera.
         if (!shift.isNull()) {
-            // The painter lets go of the picture while its pixels change places.
+            // The painter lets go of the picture while it moves over its room.
             tp.reset();
-            officeShiftPixels(target, k.spare, shift);
+            (pixelPerfect ? k.frameRoom : k.viewRoom).shift(target, shift);
             begin();
         }
         for (QRect& r : k.boxes) r.translate(shift);
@@ -513,7 +508,7 @@ bool _OfficePainter::paintKept(QPainter& p, const OfficePaintInput& in) {
     return true;
 }
 
-void _OfficePainter::drawParts(QPainter& p, const OfficePaintInput& in, const std::vector<QRect>& parts,
+void OfficePainter::drawParts(QPainter& p, const OfficePaintInput& in, const std::vector<QRect>& parts,
                                const std::vector<QRect>& boxes) {
     OfficeFrameImages& im = *in.images;
     QImage* target = officeRasterImage(p, nullptr);
@@ -680,7 +675,7 @@ void officeShowScreen(QPainter& p, const QImage& screen, const QRegion& region) 
     }
 }
 
-QRegion _OfficePainter::paintScreen(OfficeKeptScreen& screen, const OfficePaintInput& in,
+QRegion OfficePainter::paintScreen(OfficeKeptScreen& screen, const OfficePaintInput& in,
                                     const std::function<std::vector<OfficeScreenBlit>()>& chrome) {
     const double dpr = in.dpr > 0 ? in.dpr : 1;
     const QSize pixels(int(std::ceil(in.size.width() * dpr)), int(std::ceil(in.size.height() * dpr)));
@@ -771,7 +766,7 @@ QRegion _OfficePainter::paintScreen(OfficeKeptScreen& screen, const OfficePaintI
         changed = {all};
     }
     for (size_t i = 0; i < overlayEnd; ++i)
-        if (redraw[i]) blits[i].draw(sp);
+        if (redraw[i]) officeDrawBlit(sp, blits[i]);
     if (in.overlay && drawable) in.overlay->screenOverlay(sp, f);
     for (size_t i = overlayEnd; i < blits.size(); ++i)
         if (redraw[i]) blits[i].draw(sp);

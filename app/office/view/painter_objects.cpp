@@ -2,7 +2,7 @@
 #include "office/view/office_painter.h"
 
 #include "office/art/office_color.h"
-#include "office/live/office_v3.h"
+#include "office/live/live_layer.h"
 #include "office/sim/office_sim.h"
 #include "office/world/office_world.h"
 
@@ -30,7 +30,7 @@ QJsonObject objMap(const QJsonObject& o, const char* key) { return o.value(QLati
 
 }  // namespace
 
-void _OfficePainter::_object(const OObj& o, const OfficeEnv& env, const OSim& sim, double t) {
+void OfficePainter::_object(const OObj& o, const OfficeEnv& env, const OSim& sim, double t) {
     const QString& k = o.kind;
     const double x = o.x, y = o.y;
     if (k == u"arcade"_s) {

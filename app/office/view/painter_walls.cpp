@@ -5,7 +5,7 @@
 
 #include "office/art/char_art.h"
 #include "office/art/office_color.h"
-#include "office/live/office_v3.h"
+#include "office/live/live_layer.h"
 #include "office/sim/office_sim.h"
 #include "office/world/office_world.h"
 
@@ -45,13 +45,13 @@ QString wallTwo(int v) { return QString::number(v).rightJustified(2, u'0'); }
 
 }  // namespace
 
-void _OfficePainter::_printCapped(const QString& text, double x, double y, double screenW, quint32 argb) {
+void OfficePainter::_printCapped(const QString& text, double x, double y, double screenW, quint32 argb) {
     // A counter is printed as it came; what cannot fit on the screen is not printed at all.
     const int cap = std::max(0, int(std::floor((screenW - 8) / 4)));
     _text(text.size() > cap ? text.left(cap) : text, x, y, argb);
 }
 
-void _OfficePainter::_screen(const OWallDecor& item, const OSim& sim, const OfficeEnv& env, double t) {
+void OfficePainter::_screen(const OWallDecor& item, const OSim& sim, const OfficeEnv& env, double t) {
     const double W = item.ww.value_or(48), H = item.hh.value_or(22);
     const double x = item.x, y = item.y;
     const double a = x + 2, b = y + 2, g = x + 4, bottom = y + H - 3, R = x + W - 4;
@@ -134,7 +134,7 @@ void _OfficePainter::_screen(const OWallDecor& item, const OSim& sim, const Offi
     }
 }
 
-void _OfficePainter::_monitor(const OObj& o, double t) {
+void OfficePainter::_monitor(const OObj& o, double t) {
     const double x = o.x, y = o.y;
     const double a = x + 1, b = y + 1;
     const QString& s = o.screen;
@@ -186,7 +186,7 @@ void _OfficePainter::_monitor(const OObj& o, double t) {
     _spr(QStringLiteral("monitor"), x, y);
 }
 
-void _OfficePainter::_walls(const OfficePaintInput& in) {
+void OfficePainter::_walls(const OfficePaintInput& in) {
     const OWorld& world = *in.world;
     const OSim& sim = *in.sim;
     const OfficeEnv& env = in.env;
@@ -228,7 +228,7 @@ void _OfficePainter::_walls(const OfficePaintInput& in) {
     }
 }
 
-void _OfficePainter::_sign(const OWallDecor& d, const OSim& sim, const OV3Layer* layer) {
+void OfficePainter::_sign(const OWallDecor& d, const OSim& sim, const OLiveLayer* layer) {
     const QString key = QStringLiteral("sign:") + (d.ww ? QString::number(*d.ww) : QStringLiteral("null")) + u':' +
                         d.color.value_or(QStringLiteral("null"));
     _spr(key, d.x, d.y);
@@ -273,7 +273,7 @@ void _OfficePainter::_sign(const OWallDecor& d, const OSim& sim, const OV3Layer*
     }
 }
 
-void _OfficePainter::_elevator(const OElevator& e, const OSim& sim) {
+void OfficePainter::_elevator(const OElevator& e, const OSim& sim) {
     const double x = e.x;
     _spr(QStringLiteral("elevator"), x, 16);
     const double q = wallRound(6 * std::clamp(e.door, 0.0, 1.0)) / 6.0;

@@ -59,7 +59,7 @@ OLayoutDoc OLayoutDoc::read(const QJsonObject& layout) {
         if (u.rooms.size() > size_t(3 * u.cols - 1)) u.rooms.resize(size_t(3 * u.cols - 1));
         d.uppers.push_back(std::move(u));
     }
-    d.v3 = oIsTrue(layout.value("v3"_L1));
+    d.receptionLobby = oIsTrue(layout.value("v3"_L1));
     return d;
 }
 

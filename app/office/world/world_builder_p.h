@@ -23,7 +23,7 @@ struct OLayoutDoc {
     std::vector<QJsonObject> products;
     std::vector<QJsonObject> processes;  // the ones used: at most 18, none unless available
     std::vector<OLayoutUpper> uppers;    // the floors that are built
-    bool v3 = false;
+    bool receptionLobby = false;  // the layout's "v3"
 
     static OLayoutDoc read(const QJsonObject& layout);
 };

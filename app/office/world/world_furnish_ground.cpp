@@ -90,7 +90,7 @@ void OWorldBuilder::furnishGround() {
     obj(u"counter"_s, 69, 9, 3, 1, -8, {.wpx = 48});
     plantAt(76, 8, tall);
     plantAt(69, 6, monstera);
-    if (doc_.v3) {
+    if (doc_.receptionLobby) {
         obj(u"sofa"_s, 73, 6, 4, 1, -6, {.color = u"#4f7a5a"_s, .wpx = 64});
         obj(u"sofa"_s, 73, 10, 4, 1, -6, {.color = u"#4f7a5a"_s, .wpx = 64});
         for (int r : {7, 11})

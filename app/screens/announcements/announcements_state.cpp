@@ -4,7 +4,6 @@
 #include "core/base/clock.h"
 #include "core/base/fire_and_forget.h"
 #include "core/base/json.h"
-#include "core/net/api.h"
 #include "core/net/api_exception.h"
 #include "core/text/i18n.h"
 #include "widgets/toast.h"
@@ -64,8 +63,9 @@ QString AnnouncementsController::selectedRead() const {
 QCoro::Task<void> AnnouncementsController::load() {
     QPointer<AnnouncementsController> self(this);
     const int number = ++requestNumber_;
-    const QString path = QString::fromLatin1(AnnouncementsApi::kPath);
-    const ApiParams query = AnnouncementsApi::query(read_, scope_, q_);
+    const std::optional<QString> read = read_;
+    const QString scope = scope_;
+    const QString searchText = q_;
     const std::function<void(const QJsonObject&)> onCached = [self, number](const QJsonObject& copy) {
         if (!self || self->requestNumber_ != number) return;
         self->data_ = AnnPage::fromJson(copy);
@@ -73,7 +73,7 @@ QCoro::Task<void> AnnouncementsController::load() {
     };
     std::optional<AnnFailure> failed;
     try {
-        const QJsonObject reply = co_await Api::I().dorvexGetCached(path, onCached, query);
+        const QJsonObject reply = co_await AnnouncementsApi::page(read, scope, searchText, onCached);
         if (!self || self->requestNumber_ != number) co_return;
         data_ = AnnPage::fromJson(reply);
         failure_.reset();

@@ -2,6 +2,7 @@
 // forwarding, selection mode, the search bar and the pinned banner.
 #include "screens/chat/chat_room_screen.h"
 
+#include "api/conversations/conversation_api.h"
 #include "chat/engine/chat_controller.h"
 #include "chat/engine/message_delete.h"
 #include "chat/engine/translation_prefs.h"
@@ -277,14 +278,9 @@ QCoro::Task<void> ChatRoomScreen::runChosenAction(QString action, Message messag
 QCoro::Task<void> ChatRoomScreen::markMessage(Message message, QString kind, bool enable) {
     QPointer<ChatRoomScreen> self(this);
     QPointer<ChatController> cc = cc_;
-    ApiParams params;
-    params.set(QString::fromLatin1("message_id"), message.id());
-    params.set(QString::fromLatin1("kind"), kind);
-    params.set(QString::fromLatin1("enabled"), enable ? 1 : 0);
-    params.set(QString::fromLatin1("ui_lang"), AppLang::apiLang());
-    const QString action = QString::fromLatin1("message_mark_set");
-    const QJsonObject answer = co_await Api::I().chat(action, params);
-    if (kind == QLatin1String("pin") && cc) cc->applyMessagePin(message, asBool(answer.value(QString::fromLatin1("pinned"))));
+    const qint64 id = message.id();
+    const bool pinned = co_await ConversationApi::setMessageMark(id, kind, enable);
+    if (kind == QLatin1String("pin") && cc) cc->applyMessagePin(message, pinned);
     toast(MessageActionTexts::updated());
 }
 

@@ -3,12 +3,84 @@
 #include "core/base/json.h"
 #include "core/text/format.h"
 
+#include <QtCore/QDateTime>
 #include <QtCore/QHash>
 
 namespace quilta {
 
+namespace {
+
+constexpr qint64 kDayMs = 86'400'000;
+constexpr qint64 kJapanOffsetMs = 9 * 3'600'000;
+
+// The instant of the usual server forms of a time, read as parseTs reads them, without its
+// regular expressions: "yyyy-MM-dd HH:mm:ss" (or with a "T") followed by nothing (Japan time, as
+// zone-less server times are), by a fraction (ignored without a zone), or by an optional fraction
+// and "Z" or "+hh:mm" / "-hh:mm". Any other text gives none and goes to the general reader.
+std::optional<qint64> quickUtcMillis(const QString& text) {
+    const qsizetype n = text.size();
+    if (n < 19) return std::nullopt;
+    const QChar* c = text.constData();
+    const auto digit = [c](qsizetype i) { return c[i].unicode() >= u'0' && c[i].unicode() <= u'9'; };
+    const auto number = [c](qsizetype i, int len) {
+        int v = 0;
+        for (int k = 0; k < len; ++k) v = v * 10 + (c[i + k].unicode() - u'0');
+        return v;
+    };
+    for (const qsizetype i : {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18})
+        if (!digit(i)) return std::nullopt;
+    if (c[4] != u'-' || c[7] != u'-' || (c[10] != u'T' && c[10] != u' ') || c[13] != u':' || c[16] != u':')
+        return std::nullopt;
+    const int h = number(11, 2), mi = number(14, 2), s = number(17, 2);
+    if (h > 23 || mi > 59 || s > 59) return std::nullopt;
+    const QDate date(number(0, 4), number(5, 2), number(8, 2));
+    if (!date.isValid()) return std::nullopt;
+    const qint64 ms = (date.toJulianDay() - QDate(1970, 1, 1).toJulianDay()) * kDayMs + ((h * 60 + mi) * 60 + s) * 1000LL;
+    qsizetype i = 19;
+    int fraction = 0;  // milliseconds: the first three digits, padded
+    if (i < n && c[i] == u'.') {
+        const qsizetype start = ++i;
+        while (i < n && digit(i)) ++i;
+        if (i == start) return std::nullopt;
+        for (qsizetype k = start; k < start + 3; ++k) fraction = fraction * 10 + (k < i ? c[k].unicode() - u'0' : 0);
+    }
+    if (i == n) return ms - kJapanOffsetMs;
+    if (c[i] == u'Z' && i + 1 == n) return ms + fraction;
+    if ((c[i] == u'+' || c[i] == u'-') && i + 6 == n && digit(i + 1) && digit(i + 2) && c[i + 3] == u':' && digit(i + 4) &&
+        digit(i + 5)) {
+        const qint64 offset = (number(i + 1, 2) * 60 + number(i + 4, 2)) * 60'000LL;
+        return ms + fraction - (c[i] == u'-' ? -offset : offset);
+    }
+    return std::nullopt;
+}
+
+QString localDayKey(qint64 utcMs) { return QDateTime::fromMSecsSinceEpoch(utcMs).toLocalTime().date().toString(Qt::ISODate); }
+
+}  // namespace
+
+QString LocalDays::keyOf(qint64 utcMs) {
+    if (utcMs >= from_ && utcMs < to_) return key_;
+    const QDate day = QDateTime::fromMSecsSinceEpoch(utcMs).toLocalTime().date();
+    key_ = day.toString(Qt::ISODate);
+    // Local days follow each other in time, so every instant of this span has this day.
+    const QDateTime start = day.startOfDay(), end = day.addDays(1).startOfDay();
+    from_ = 1;
+    to_ = 0;
+    if (start.isValid() && end.isValid() && start.toMSecsSinceEpoch() <= utcMs && utcMs < end.toMSecsSinceEpoch()) {
+        from_ = start.toMSecsSinceEpoch();
+        to_ = end.toMSecsSinceEpoch();
+    }
+    return key_;
+}
+
+std::optional<QString> LocalDays::quickDayKey(const QString& createdAt) {
+    if (const std::optional<qint64> ms = quickUtcMillis(createdAt)) return keyOf(*ms);
+    return std::nullopt;
+}
+
 QString messageDayKey(const QString& createdAt) {
     if (createdAt.isEmpty()) return QString();
+    if (const std::optional<qint64> ms = quickUtcMillis(createdAt)) return localDayKey(*ms);
     // The day a reader sees is the local day of the instant, not the date the server wrote in its
     // own zone: "2024-05-01 23:30:00+09:00" is still 1 May in Tokyo but 30 April in São Paulo.
     if (const std::optional<QDateTime> ts = parseTs(QJsonValue(createdAt)); ts && ts->isValid()) {
@@ -55,7 +127,9 @@ struct RowContext {
     }
 };
 
-QString dayOf(const Message& m, QHash<QString, QString>* dayKeys) {
+QString dayOf(const Message& m, QHash<QString, QString>* dayKeys, LocalDays& days) {
+    // the usual forms are read straight away; the table remembers the others
+    if (std::optional<QString> day = days.quickDayKey(m.createdAt())) return *std::move(day);
     if (!dayKeys) return messageDayKey(m.createdAt());
     auto it = dayKeys->constFind(m.createdAt());
     if (it == dayKeys->constEnd()) it = dayKeys->insert(m.createdAt(), messageDayKey(m.createdAt()));
@@ -66,7 +140,9 @@ MessageListRow daySeparator(const Message& m, const QString& day, int seen) {
     MessageListRow sep;
     sep.kind = MessageListRow::Kind::Day;
     sep.key = QStringLiteral("day:") + day + (seen ? QStringLiteral("#%1").arg(seen + 1) : QString());
-    sep.dayLabel = dayHeader(QJsonValue(m.createdAt()));
+    // a time in one of the usual forms has its local day in the key already
+    const QDate date = quickUtcMillis(m.createdAt()) ? QDate::fromString(day, Qt::ISODate) : QDate();
+    sep.dayLabel = date.isValid() ? dayHeader(QDateTime(date, QTime(12, 0))) : dayHeader(QJsonValue(m.createdAt()));
     return sep;
 }
 
@@ -153,9 +229,10 @@ QList<MessageListRow> assembleRows(const MessageListInput& input, QHash<QString,
     keysSeen.reserve(messages.size());
     QString prevDay;
     const bool grouping = groupsAlbums(input);
+    LocalDays days;
     for (qsizetype i = 0; i < messages.size(); ++i) {
         const Message& m = messages[i];
-        const QString day = dayOf(m, dayKeys);
+        const QString day = dayOf(m, dayKeys, days);
         if (i == 0 || day != prevDay) {
             int& seen = dayKeysSeen[day];
             anySuffix |= seen > 0;
@@ -191,10 +268,11 @@ QList<MessageListRow> assembleMessageRows(const MessageListInput& input, qsizety
     last = albumSpanAt(messages, last, grouping, dayKeys).second;
     const RowContext ctx(input);
     rows.reserve((last - first + 1) * 9 / 8 + 1);
-    QString prevDay = first > 0 ? dayOf(messages[first - 1], dayKeys) : QString();
+    LocalDays days;
+    QString prevDay = first > 0 ? dayOf(messages[first - 1], dayKeys, days) : QString();
     for (qsizetype i = first; i <= last; ++i) {
         const Message& m = messages[i];
-        const QString day = dayOf(m, dayKeys);
+        const QString day = dayOf(m, dayKeys, days);
         if (i == 0 || day != prevDay) rows.append(daySeparator(m, day, 0));
         qsizetype end = i;
         if (grouping) {

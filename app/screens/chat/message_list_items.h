@@ -21,6 +21,22 @@ namespace quilta {
 // the first 10 characters of its text, or "" when the text is shorter.
 QUILTA_APP_EXPORT QString messageDayKey(const QString& createdAt);
 
+// Day keys of the times of one pass over a list, as messageDayKey gives them, for the usual
+// server forms ("yyyy-MM-dd HH:mm:ss", with a "T", a fraction, "Z" or an offset). It remembers the
+// span of the last day it met, so the times of one day cost no conversion to local time. Keep one
+// for one pass only: the local zone may change between passes.
+class QUILTA_APP_EXPORT LocalDays {
+public:
+    // None when the text is not in one of those forms (messageDayKey reads it then).
+    std::optional<QString> quickDayKey(const QString& createdAt);
+
+private:
+    QString keyOf(qint64 utcMs);
+    qint64 from_ = 1;  // the last day's span in UTC milliseconds, [from_, to_)
+    qint64 to_ = 0;
+    QString key_;
+};
+
 struct QUILTA_APP_EXPORT MessageListRow {
     enum class Kind { Day, Message, Activity, Loading };
     Kind kind = Kind::Message;

@@ -240,6 +240,19 @@ QList<int> longestIncreasing(const QList<int>& seq) {
 }  // namespace
 
 void MessageListModel::applySpan(int from, int count, QList<MessageListRow> next) {
+    if (count == 0) {
+        // nothing goes: the new rows come in one insertion (a list that opens, a page of older ones)
+        if (next.isEmpty()) return;
+        beginInsertRows({}, from, from + int(next.size()) - 1);
+        if (rows_.isEmpty()) {
+            rows_ = std::move(next);
+        } else {
+            rows_.insert(from, next.size(), MessageListRow());
+            for (qsizetype k = 0; k < next.size(); ++k) rows_[from + k] = std::move(next[k]);
+        }
+        endInsertRows();
+        return;
+    }
     QHash<QString, int> nextIndex;
     nextIndex.reserve(next.size());
     for (int i = 0; i < next.size(); ++i) nextIndex.insert(next[i].key, i);

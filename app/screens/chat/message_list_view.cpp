@@ -253,6 +253,7 @@ void MessageListView::relayout() {
         }
         if (!changed) break;
     }
+    laidOutSize_ = viewport()->size();
     applyScroll(target);
     updateAnchor();
     if (!heights_.isEmpty() && model_) {
@@ -598,7 +599,9 @@ void MessageListView::paintEmpty(QPainter& p) {
 
 void MessageListView::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
-    relayout();
+    // a resize notice for the size the rows are laid out for already (a hidden list is told again
+    // whenever its scroll bar is placed) changes nothing
+    if (viewport()->size() != laidOutSize_) relayout();
     if (pendingDistance_ >= 0 && isVisible() && viewport()->height() > 1) setDistanceFromBottom(pendingDistance_);
 }
 

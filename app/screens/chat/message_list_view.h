@@ -194,6 +194,7 @@ private:
     mutable QList<double> tops_;
     mutable bool topsDirty_ = true;
     double width_ = -1;
+    QSize laidOutSize_;  // the viewport size of the last layout
     double scrollTop_ = 0;
     bool stickBottom_ = true;
     QString anchorKey_;

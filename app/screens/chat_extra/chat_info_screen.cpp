@@ -1,5 +1,6 @@
 #include "screens/chat_extra/chat_info_screen.h"
 
+#include "api/conversations/conversation_api.h"
 #include "chat/engine/chat_controller.h"
 #include "core/base/fire_and_forget.h"
 #include "core/base/json.h"
@@ -181,11 +182,7 @@ QCoro::Task<void> ChatInfoScreen::loadAbout() {
     const qint64 other = conv->otherUser() ? conv->otherUser()->id() : 0;
     if (other <= 0) co_return;
     try {
-        ApiParams params;
-        params.set(QString::fromUtf8("user_id"), other);
-        const QString action = QString::fromUtf8("user_profile");
-        const QJsonObject reply = co_await Api::I().chat(action, params);
-        const QJsonObject user = asMap(requireOk(reply).value(QString::fromUtf8("user")));
+        const QJsonObject user = co_await ConversationApi::userProfile(other);
         if (!self || user.isEmpty()) co_return;
         self->profile_ = user;
         self->redraw();
@@ -213,11 +210,9 @@ QCoro::Task<void> ChatInfoScreen::loadMedia() {
     std::optional<QList<QJsonObject>> items;
     std::optional<QString> failure;
     try {
-        ApiParams params;
-        params.set(QString::fromUtf8("conversation_id"), conversationId_);
-        const QString action = QString::fromUtf8("conversation_media");
-        const QJsonObject reply = co_await Api::I().chat(action, params);
-        items = sharedMediaItems(requireOk(reply));
+        const qint64 id = conversationId_;
+        const QJsonObject reply = co_await ConversationApi::sharedMedia(id);
+        items = sharedMediaItems(reply);
     } catch (...) {
         failure = apiErrorText(std::current_exception());
     }
@@ -235,12 +230,9 @@ QCoro::Task<void> ChatInfoScreen::loadLinks() {
     std::optional<QList<QJsonObject>> items;
     std::optional<QString> failure;
     try {
-        ApiParams params;
-        params.set(QString::fromUtf8("conversation_id"), conversationId_);
-        params.set(QString::fromUtf8("limit"), 60);
-        const QString action = QString::fromUtf8("conversation_links");
-        const QJsonObject reply = co_await Api::I().chat(action, params);
-        items = sharedLinkItems(requireOk(reply));
+        const qint64 id = conversationId_;
+        const QJsonObject reply = co_await ConversationApi::sharedLinks(id);
+        items = sharedLinkItems(reply);
     } catch (...) {
         failure = apiErrorText(std::current_exception());
     }

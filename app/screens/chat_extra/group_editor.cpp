@@ -1,5 +1,6 @@
 #include "screens/chat_extra/group_editor.h"
 
+#include "api/conversations/conversation_api.h"
 #include "chat/engine/chat_controller.h"
 #include "core/base/fire_and_forget.h"
 #include "core/base/json.h"
@@ -287,22 +288,18 @@ QCoro::Task<void> GroupEditor::pickPhoto() {
     self->uploading_ = true;
     self->actionError_.reset();
     self->redraw();
-    std::optional<QJsonObject> reply;
+    std::optional<GroupPhoto> reply;
     std::optional<QString> failure;
     try {
-        MultipartForm form;
-        form.addField(QString::fromUtf8("action"), QString::fromUtf8("upload_group_photo"));
-        form.addFile(QString::fromUtf8("file"), *file, file->section(QLatin1Char('/'), -1));
-        const QString action = QString::fromUtf8("upload_group_photo");
-        const QJsonObject answer = co_await Api::I().chatMultipart(action, std::move(form));
-        reply = requireOk(answer);
+        const QString path = *file;
+        reply = co_await ConversationApi::uploadGroupPhoto(path);
     } catch (...) {
         failure = groupPhotoErrorText(std::current_exception());
     }
     if (!self) co_return;
     if (reply) {
-        self->photoRef_ = asStr(reply->value(QString::fromUtf8("group_photo")));
-        self->photoUrl_ = asStr(reply->value(QString::fromUtf8("group_photo_url")));
+        self->photoRef_ = reply->ref;
+        self->photoUrl_ = reply->url;
         self->photoChanged_ = true;
     }
     if (failure) self->actionError_ = failure;
@@ -319,11 +316,8 @@ QCoro::Task<void> GroupEditor::invite() {
     QString url;
     std::optional<QString> failure;
     try {
-        ApiParams params;
-        params.set(QString::fromUtf8("conversation_id"), conversationId_);
-        const QString action = QString::fromUtf8("group_invite_link");
-        const QJsonObject answer = co_await Api::I().chat(action, params);
-        url = asStr(requireOk(answer).value(QString::fromUtf8("invite_url")));
+        const qint64 id = conversationId_;
+        url = co_await ConversationApi::groupInviteLink(id);
     } catch (...) {
         failure = groupActionErrorText(std::current_exception());
     }

@@ -1,7 +1,7 @@
 #include "screens/lettra/quilta_lettra_host.h"
 
+#include "api/account/account_api.h"
 #include "core/base/app_info.h"
-#include "core/net/api.h"
 #include "core/net/session.h"
 #include "mail/core/api_error.h"
 #include "mail/core/models.h"
@@ -31,11 +31,8 @@ QString QuiltaLettraHost::ticketFrom(const QJsonObject& reply) {
 QCoro::Task<void> QuiltaLettraHost::signOutStep() { co_await lettra::AppState::instance().hostSignOut(6000); }
 
 QCoro::Task<QString> QuiltaLettraHost::mintTicket() {
-    DorvexPostOptions options;
-    options.json = JsonBody(QJsonObject{{QStringLiteral("action"), QStringLiteral("webmail_ticket")}});
-    options.timeoutMs = kTicketTimeoutMs;
-    const QString path = QLatin1String(kTicketPath);
-    const QJsonObject reply = co_await Api::I().dorvexPost(path, options);
+    const int timeoutMs = kTicketTimeoutMs;
+    const QJsonObject reply = co_await AccountApi::mailTicket(timeoutMs);
     co_return ticketFrom(reply);
 }
 

@@ -11,7 +11,6 @@ namespace quilta {
 
 class QUILTA_APP_EXPORT QuiltaLettraHost : public lettra::LettraHost {
 public:
-    static constexpr const char* kTicketPath = "api/mobile/quilta_mail.php";
     static constexpr int kTicketTimeoutMs = 30000;
 
     static QuiltaLettraHost& I();

@@ -2,94 +2,93 @@
 
 #include "api/modules/module_api.h"
 #include "core/base/fire_and_forget.h"
+#include "core/base/json.h"
 #include "widgets/business/module_error_text.h"
 
 #include <QtCore/QPointer>
 
 namespace quilta {
 
-ModuleListController::ModuleListController(ModuleKind kind, QObject* parent) : SafeNotifier(parent), kind_(kind) {}
+namespace {
 
-void ModuleListController::reset() {
-    items_.clear();
-    page_ = 1;
-    total_ = 0;
-    hasMore_ = false;
-    loading_ = true;
-    loadingMore_ = false;
-    error_.reset();
-    forbidden_ = false;
-    notify();
+QCoro::Task<QJsonObject> moduleListPage(ModuleKind kind, qint64 page, QString query, QString scope) {
+    co_return co_await ModuleApi::fetchListReply(kind, page, query, scope);
 }
+
+}  // namespace
+
+ModuleListController::ModuleListController(ModuleKind kind, QObject* parent) : PagedListState(parent), kind_(kind) {
+    // First of the listeners: the typed rows are ready when the others hear of a change.
+    connect(this, &PagedListState::changed, this, [this] { syncItems(); });
+}
+
+void ModuleListController::syncItems() {
+    if (pageData()) loaded_ = true;
+    QList<ModuleRow> next;
+    next.reserve(rows().size());
+    for (const QJsonObject& row : rows()) next.append(ModuleRow::fromJson(kind_, row));
+    items_ = std::move(next);
+}
+
+bool ModuleListController::canManageAll() const {
+    return pageData() && asBool(pageData()->value(QStringLiteral("can_manage_all")));
+}
+
+bool ModuleListController::canCreate() const { return pageData() && asBool(pageData()->value(QStringLiteral("can_create"))); }
+
+std::optional<QString> ModuleListController::error() const {
+    const std::exception_ptr failure = PagedListState::error();
+    if (failure && !isUnauthorizedError(failure)) return moduleErrorText(failure);
+    return moreError_;
+}
+
+bool ModuleListController::forbidden() const {
+    const std::exception_ptr failure = PagedListState::error();
+    return failure && isForbiddenError(failure);
+}
+
+QCoro::Task<QJsonObject> ModuleListController::fetch(qint64 page, CachedCopy) {
+    return moduleListPage(kind_, page, query(), scope_);
+}
+
+void ModuleListController::nextPageFailed(std::exception_ptr error) {
+    if (!isUnauthorizedError(error)) moreError_ = moduleErrorText(error);
+}
+
+void ModuleListController::startAfresh() {
+    moreError_.reset();
+    reloadAfresh();
+}
+
+void ModuleListController::searchReload() { startAfresh(); }
 
 void ModuleListController::open(const QString& scope) {
     scope_ = scope;
-    reset();
-    fireAndForget(fetch(1, false));
+    startAfresh();
 }
 
-void ModuleListController::search(const QString& text) {
-    query_ = text.trimmed();
-    reset();
-    fireAndForget(fetch(1, false));
-}
+void ModuleListController::search(const QString& text) { submitSearch(text); }
 
 void ModuleListController::changeScope(const QString& scope) {
     if (scope == scope_ && !items_.isEmpty()) return;
     scope_ = scope;
-    reset();
-    fireAndForget(fetch(1, false));
+    startAfresh();
 }
 
 void ModuleListController::loadMore() {
-    if (!hasMore_ || loading_ || loadingMore_) return;
-    loadingMore_ = true;
-    error_.reset();
-    notify();
-    fireAndForget(fetch(page_ + 1, true));
+    if (!hasMore() || loading() || loadingMore() || reloading()) return;
+    moreError_.reset();
+    loadMoreIfNeeded();
 }
 
 QCoro::Task<void> ModuleListController::retry() {
-    loading_ = items_.isEmpty();
-    error_.reset();
-    forbidden_ = false;
-    notify();
-    co_await fetch(1, false);
+    moreError_.reset();
+    return load(false);
 }
 
-QCoro::Task<void> ModuleListController::fetch(qint64 pageNumber, bool append) {
-    const int number = ++generation_;
-    QPointer<ModuleListController> self(this);
-    const ModuleKind kind = kind_;
-    const QString query = query_;
-    const QString scope = scope_;
-    std::optional<ModuleListPage> reply;
-    std::exception_ptr failure;
-    try {
-        reply = co_await ModuleApi::fetchList(kind, pageNumber, query, scope);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    // A closed list or a newer load: this one changes nothing at all.
-    if (!self || isDisposed() || number != generation_) co_return;
-    if (reply) {
-        if (append) items_.append(reply->items);
-        else items_ = reply->items;
-        page_ = reply->page;
-        total_ = reply->total;
-        hasMore_ = reply->hasMore;
-        canManageAll_ = reply->canManageAll;
-        canCreate_ = reply->canCreate;
-        error_.reset();
-        forbidden_ = false;
-        loaded_ = true;
-    } else if (!isUnauthorizedError(failure)) {
-        forbidden_ = isForbiddenError(failure);
-        error_ = moduleErrorText(failure);
-    }
-    loading_ = false;
-    loadingMore_ = false;
-    notify();
+void ModuleListController::dispose() {
+    abandon();
+    blockSignals(true);
 }
 
 ModuleDetailController::ModuleDetailController(ModuleKind kind, qint64 id, QObject* parent)

@@ -1,7 +1,9 @@
 #pragma once
 // The state of the generic record pages:
-// - ModuleListController: one kind's paged, searchable, scoped list. Every load is numbered;
-//   only the newest one touches the state (its rows, its failure and the loading flags).
+// - ModuleListController: one kind's paged, searchable, scoped list on the shared paged-list
+//   state. A new scope or search drops the rows shown and loads page 1; a refresh keeps them on
+//   screen meanwhile; only the newest first-page load touches the state. A failed next page keeps
+//   the rows and says why under them.
 // - ModuleDetailController: one record, its attachments and its two actions (a ticket comment,
 //   a report confirmation or reopening), one action at a time; `changed` tells the list.
 // A 401 records nothing (the session-expiry handling signs the user out); a 403 sets
@@ -9,6 +11,7 @@
 #include "api/modules/module_records.h"
 #include "app_export.h"
 #include "screens/modules/safe_notifier.h"
+#include "widgets/business/paged_list_state.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QList>
@@ -18,27 +21,26 @@
 
 namespace quilta {
 
-class QUILTA_APP_EXPORT ModuleListController : public SafeNotifier {
+class QUILTA_APP_EXPORT ModuleListController : public PagedListState {
     Q_OBJECT
 public:
     explicit ModuleListController(ModuleKind kind, QObject* parent = nullptr);
 
     ModuleKind kind() const { return kind_; }
     const QString& scope() const { return scope_; }
-    const QString& query() const { return query_; }
+    // The search sent (trimmed).
+    QString query() const { return searchText().trimmed(); }
     const QList<ModuleRow>& items() const { return items_; }
-    qint64 page() const { return page_; }
-    qint64 total() const { return total_; }
-    bool hasMore() const { return hasMore_; }
-    bool canManageAll() const { return canManageAll_; }
-    bool canCreate() const { return canCreate_; }
-    bool loading() const { return loading_; }
-    bool loadingMore() const { return loadingMore_; }
+    bool canManageAll() const;
+    bool canCreate() const;
+    // A page has come since the list opened.
     bool loaded() const { return loaded_; }
-    const std::optional<QString>& error() const { return error_; }
-    bool forbidden() const { return forbidden_; }
+    // The failure shown: that of the last first page (none for a 401), else that of a next page.
+    std::optional<QString> error() const;
+    bool forbidden() const;
 
     void open(const QString& scope);
+    // At once (a search typed into the list's field waits for the pause: typeSearch).
     void search(const QString& text);
     // Nothing when the scope is the current one and rows are shown.
     void changeScope(const QString& scope);
@@ -46,26 +48,23 @@ public:
     void loadMore();
     // Reloads page 1; the rows stay on screen while they exist.
     QCoro::Task<void> retry();
+    // The list is closing: nothing it started changes it any more, and it tells nobody.
+    void dispose();
+
+protected:
+    QCoro::Task<QJsonObject> fetch(qint64 page, CachedCopy cached) override;
+    void nextPageFailed(std::exception_ptr error) override;
+    void searchReload() override;
 
 private:
-    void reset();
-    QCoro::Task<void> fetch(qint64 pageNumber, bool append);
+    void startAfresh();
+    void syncItems();
 
     ModuleKind kind_;
     QString scope_;
-    QString query_;
     QList<ModuleRow> items_;
-    qint64 page_ = 1;
-    qint64 total_ = 0;
-    bool hasMore_ = false;
-    bool canManageAll_ = false;
-    bool canCreate_ = false;
-    bool loading_ = false;
-    bool loadingMore_ = false;
+    std::optional<QString> moreError_;
     bool loaded_ = false;
-    std::optional<QString> error_;
-    bool forbidden_ = false;
-    int generation_ = 0;
 };
 
 class QUILTA_APP_EXPORT ModuleDetailController : public SafeNotifier {

@@ -9,6 +9,7 @@
 #include "widgets/app_bar.h"
 #include "widgets/business/module_widgets.h"
 #include "widgets/controls.h"
+#include "widgets/escape_layers.h"
 #include "widgets/icons.h"
 #include "widgets/refresh_area.h"
 #include "widgets/surfaces.h"
@@ -19,6 +20,7 @@
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QVBoxLayout>
 
@@ -224,27 +226,30 @@ ModuleListScreen::ModuleListScreen(QString moduleKey, QString label, QWidget* pa
     col->addWidget(stack_, 1);
 
     controller_ = new ModuleListController(*kind_, this);
-    debounce_.setSingleShot(true);
-    debounce_.setInterval(kSearchDelayMs);
-    connect(&debounce_, &QTimer::timeout, this, [this] {
-        if (controller_ && searchField_->text().trimmed() != controller_->query()) controller_->search(searchField_->text());
-    });
+    // Looked at from the event loop, once the rows are laid out.
+    fillCheck_.setSingleShot(true);
+    fillCheck_.setInterval(0);
+    connect(&fillCheck_, &QTimer::timeout, this, [this] { fillIfShort(); });
     connect(searchBtn_, &QAbstractButton::clicked, this, [this] { toggleSearch(); });
     connect(refreshBtn, &QAbstractButton::clicked, this, [this] { fireAndForget(controller_->retry()); });
     connect(searchField_, &QLineEdit::textChanged, this, [this](const QString& text) {
         clearBtn_->setVisible(!text.isEmpty());
-        onQueryChanged(text);
+        if (controller_) controller_->typeSearch(text);
     });
     connect(searchField_, &QLineEdit::returnPressed, this, [this] {
-        debounce_.stop();
-        controller_->search(searchField_->text());
+        if (controller_) controller_->search(searchField_->text());
     });
     connect(clearBtn_, &QAbstractButton::clicked, this, [this] {
         const QSignalBlocker block(searchField_);
         searchField_->clear();
         clearBtn_->setVisible(false);
-        debounce_.stop();
-        controller_->search(QString());
+        if (controller_) controller_->search(QString());
+    });
+    // Escape closes an open search row (emptying it) before it may leave the page.
+    EscapeLayers::install(searchRow_, [this] {
+        if (!controller_ || !controller_->searchOpen()) return false;
+        toggleSearch();
+        return true;
     });
     connect(chips_, &FilterChips::chosen, this, [this](const QString& value) { controller_->changeScope(value); });
     QPointer<ModuleListController> ctl = controller_;
@@ -259,39 +264,35 @@ ModuleListScreen::ModuleListScreen(QString moduleKey, QString label, QWidget* pa
         fab_->setVisible(false);
         connect(fab_, &QAbstractButton::clicked, this, [this] { fireAndForget(newQuote()); });
     }
-    connect(controller_, &SafeNotifier::updated, this, [this] { refresh(); });
+    connect(controller_, &PagedListState::changed, this, [this] { refresh(); });
     controller_->open(scopesFor(*kind_, false).first().first);
     refresh();
 }
 
 ModuleListScreen::~ModuleListScreen() {
-    debounce_.stop();
+    fillCheck_.stop();
     if (controller_) controller_->dispose();
 }
 
+bool ModuleListScreen::searchOpen() const { return controller_ && controller_->searchOpen(); }
+
 void ModuleListScreen::toggleSearch() {
     if (!controller_) return;
-    searchOpen_ = !searchOpen_;
-    searchRow_->setVisible(searchOpen_);
-    if (searchOpen_) {
-        searchField_->setFocus();
-    } else if (!searchField_->text().isEmpty()) {
-        const QSignalBlocker block(searchField_);
-        searchField_->clear();
-        clearBtn_->setVisible(false);
-        debounce_.stop();
-        controller_->search(QString());
-    }
-    refresh();
+    controller_->toggleSearch();
+    if (controller_ && controller_->searchOpen()) searchField_->setFocus();
 }
-
-void ModuleListScreen::onQueryChanged(const QString&) { debounce_.start(); }
 
 void ModuleListScreen::refresh() {
     if (!controller_) return;
     const ModuleListController& c = *controller_;
     bar_->setSubtitle(c.loaded() && c.total() > 0 ? s(QStringLiteral("module_total_count"), {qint64(c.items().size()), c.total()}) : QString());
-    searchBtn_->setActive(searchOpen_ || !c.query().isEmpty());
+    searchRow_->setVisible(c.searchOpen());
+    searchBtn_->setActive(c.searchOpen() || !c.query().isEmpty());
+    if (!c.searchOpen() && c.searchText().isEmpty() && !searchField_->text().isEmpty()) {
+        const QSignalBlocker block(searchField_);
+        searchField_->clear();
+        clearBtn_->setVisible(false);
+    }
     chips_->setOptions(scopesFor(*kind_, c.canManageAll()));
     chips_->setSelected(c.scope());
     if (fab_) {
@@ -331,6 +332,21 @@ void ModuleListScreen::refresh() {
     bodyState_ = c.items().isEmpty() ? QStringLiteral("empty") : QStringLiteral("rows");
     rowsArea_->setContent(buildRows(), true);
     stack_->setCurrentWidget(rowsArea_);
+    checkFilled();
+}
+
+void ModuleListScreen::checkFilled() { fillCheck_.start(); }
+
+void ModuleListScreen::fillIfShort() {
+    if (!controller_ || bodyState_ != QLatin1String("rows") || !rowsArea_->isVisible()) return;
+    const ModuleListController& c = *controller_;
+    // A failed next page waits for the button: it is not asked again and again by itself.
+    if (!c.hasMore() || c.loading() || c.loadingMore() || c.error()) return;
+    QScrollArea* area = rowsArea_->scrollArea();
+    if (area->viewport()->height() <= 0) return;
+    const QWidget* content = rowsArea_->content();
+    if (!content || content->sizeHint().height() > area->viewport()->height()) return;
+    controller_->loadMore();
 }
 
 QWidget* ModuleListScreen::buildRows() {
@@ -412,6 +428,7 @@ void ModuleListScreen::placeFab() {
 void ModuleListScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     placeFab();
+    if (controller_) checkFilled();
 }
 
 }  // namespace quilta

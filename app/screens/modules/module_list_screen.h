@@ -1,12 +1,15 @@
 #pragma once
 // ModuleListScreen: the generic list page of one record kind (quotes, tickets, reports), in
 // server pages of 20 with scope chips, a search field (450 ms after the last keystroke, at once
-// on Enter), pull-to-refresh, and a footer with the count and a "Load more" button (paging is by
-// that button only). A row opens ModuleDetailScreen; the list reloads when it returns true. For
+// on Enter; Escape closes it first), pull-to-refresh, and a footer with the count and a "Load more" button. Paging is by
+// that button, except that rows which do not fill the page (a tall window) bring the next page at
+// once, until they do or none is left. A row opens ModuleDetailScreen; the list reloads when it
+// returns true. For
 // quotes a user who may create gets the new-quote button once the quote form is installed.
 // A key that names no kind shows a not-found page and requests nothing.
 #include "api/modules/module_records.h"
 #include "app_export.h"
+#include "widgets/business/paged_list_state.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QPair>
@@ -34,7 +37,7 @@ class SearchField;
 class QUILTA_APP_EXPORT ModuleListScreen : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kSearchDelayMs = 450;
+    static constexpr int kSearchDelayMs = PagedListState::kDebounceMs;
 
     ModuleListScreen(QString moduleKey, QString label, QWidget* parent = nullptr);
     ~ModuleListScreen() override;
@@ -55,7 +58,7 @@ public:
     KAppBar* bar() const { return bar_; }
     FilterChips* scopeChips() const { return chips_; }
     SearchField* searchField() const { return searchField_; }
-    bool searchOpen() const { return searchOpen_; }
+    bool searchOpen() const;
     KButton* loadMoreButton() const { return loadMore_; }
     KButton* newQuoteButton() const { return fab_; }
     QString footerText() const { return footerText_; }
@@ -69,10 +72,13 @@ protected:
 
 private:
     void refresh();
-    void onQueryChanged(const QString& text);
     QWidget* buildRows();
     QCoro::Task<void> newQuote();
     void placeFab();
+    // Whether the rows leave the page's body unfilled, checked once the event loop has laid
+    // them out; then the next page comes.
+    void checkFilled();
+    void fillIfShort();
 
     QString moduleKey_;
     QString label_;
@@ -89,8 +95,7 @@ private:
     RefreshArea* rowsArea_ = nullptr;
     KButton* loadMore_ = nullptr;
     KButton* fab_ = nullptr;
-    QTimer debounce_;
-    bool searchOpen_ = false;
+    QTimer fillCheck_;
     QString bodyState_;
     QString footerText_;
 };

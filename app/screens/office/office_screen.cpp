@@ -7,7 +7,7 @@
 #include "core/net/app_config.h"
 #include "core/text/app_lang.h"
 #include "office/details/office_details.h"
-#include "office/view/ai_office_view.h"
+#include "office/view/office_view.h"
 #include "office/details/office_agent_chat.h"
 #include "screens/office/quilta_office_source.h"
 #include "screens/shell/navigator.h"
@@ -75,8 +75,8 @@ OfficeScreen::OfficeScreen(QWidget* parent) : QWidget(parent) {
     });
     // Escape closes the card of the chosen colleague or room before it leaves the office.
     EscapeLayers::install(this, [this] {
-        if (!view_ || !view_->_v3Card().shown) return false;
-        view_->_v3CloseCard();
+        if (!view_ || !view_->scene().card().shown) return false;
+        view_->scene().closeCard();
         return true;
     });
 }
@@ -123,12 +123,12 @@ void OfficeScreen::rebuild() {
         };
     }
     delete view_;
-    view_ = new office::AiOfficeV2View(std::make_shared<QuiltaOfficeSource>(), builtLang_, host_, true,
-                                       RetainedPageScope::isActive(this), this);
+    view_ = new office::OfficeView(std::make_shared<QuiltaOfficeSource>(), builtLang_, host_, RetainedPageScope::isActive(this),
+                                   this);
     // The details of the selected character or room: a second tap, a tap on the card.
-    view_->onDetails = [view = view_](std::shared_ptr<office::OActor> actor, office::ORoom* room, qint64 at) {
+    view_->setOnDetails([view = view_](std::shared_ptr<office::OActor> actor, office::ORoom* room, qint64 at) {
         office::openOfficeDetails(view, std::move(actor), room, at);
-    };
+    });
     layout()->addWidget(view_);
     // The conversation panel of agents and tasks, and the queue controls of the details dialog.
     office::wireOfficeDialogs(view_);

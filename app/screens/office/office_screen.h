@@ -6,7 +6,7 @@
 // covered altogether.
 #include "app_export.h"
 #include "core/base/scoped_connection.h"
-#include "office/view/ai_office_view.h"
+#include "office/view/office_view.h"
 #include "office/view/office_source.h"
 
 #include <QtCore/QPointer>
@@ -29,7 +29,7 @@ public:
     explicit OfficeScreen(QWidget* parent = nullptr);
     ~OfficeScreen() override;
 
-    office::AiOfficeV2View* view() const { return view_; }
+    office::OfficeView* view() const { return view_; }
     // The host record the view was built with.
     const office::PavoHost& host() const { return host_; }
     // The business server's base address without trailing "/".
@@ -53,7 +53,7 @@ private:
     // Frames run only while the window is shown, not minimised and not covered altogether.
     void followWindow();
 
-    QPointer<office::AiOfficeV2View> view_;
+    QPointer<office::OfficeView> view_;
     office::PavoHost host_;
     QString builtLang_;
     QPointer<RetainedPageScope> scope_;

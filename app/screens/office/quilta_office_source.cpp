@@ -1,6 +1,6 @@
 #include "screens/office/quilta_office_source.h"
 
-#include "core/net/api.h"
+#include "api/office/office_api.h"
 #include "core/net/api_exception.h"
 #include "platform/prefs.h"
 
@@ -8,26 +8,15 @@ namespace quilta {
 
 namespace {
 
-ApiParams officeQuery(const QString& call, const QString& lang) {
-    ApiParams q;
-    q.set(QStringLiteral("call"), call);
-    q.set(QStringLiteral("screen_lang"), lang);
-    return q;
-}
-
-QString officePath() { return QString::fromLatin1(QuiltaOfficeSource::kPath); }
 QString officePrefKey(const QString& key) { return QString::fromLatin1(QuiltaOfficeSource::kPrefPrefix) + key; }
 
 }  // namespace
 
 QCoro::Task<QJsonObject> QuiltaOfficeSource::get(QString call, QString lang, QMap<QString, QString> query) {
-    ApiParams params = officeQuery(call, lang);
-    for (auto it = query.begin(); it != query.end(); ++it) params.set(it.key(), it.value());
-    const QString path = officePath();
     bool forbidden = false;
     QJsonObject answer;
     try {
-        answer = co_await Api::I().dorvexGet(path, params);
+        answer = co_await OfficeApi::get(call, lang, query);
     } catch (const ApiException& e) {
         if (e.status() != 403) throw;
         forbidden = true;
@@ -37,17 +26,11 @@ QCoro::Task<QJsonObject> QuiltaOfficeSource::get(QString call, QString lang, QMa
 }
 
 QCoro::Task<QJsonObject> QuiltaOfficeSource::post(QString call, QString lang, QJsonObject body) {
-    DorvexPostOptions options{.json = JsonBody(body), .query = officeQuery(call, lang)};
-    const QString path = officePath();
-    const QJsonObject answer = co_await Api::I().dorvexPost(path, options);
-    co_return answer;
+    co_return co_await OfficeApi::post(call, lang, body);
 }
 
 QCoro::Task<QJsonObject> QuiltaOfficeSource::postOrdered(QString call, QString lang, OrderedJsonObject body) {
-    DorvexPostOptions options{.json = JsonBody(body), .query = officeQuery(call, lang)};
-    const QString path = officePath();
-    const QJsonObject answer = co_await Api::I().dorvexPost(path, options);
-    co_return answer;
+    co_return co_await OfficeApi::postOrdered(call, lang, body);
 }
 
 QCoro::Task<std::optional<QString>> QuiltaOfficeSource::prefGet(QString key) {

@@ -1,6 +1,6 @@
 #pragma once
 // The chat application's data source of the office view: the business server's office endpoint
-// through Api, and the view's preferences under "quilta." in the preference store.
+// through OfficeApi, and the view's preferences under "quilta." in the preference store.
 #include "app_export.h"
 #include "office/view/office_source.h"
 
@@ -14,9 +14,8 @@ public:
     OfficeForbidden() : std::runtime_error("403 forbidden") {}
 };
 
-class QUILTA_APP_EXPORT QuiltaOfficeSource : public office::OfficeV3Source {
+class QUILTA_APP_EXPORT QuiltaOfficeSource : public office::OfficeSource {
 public:
-    static constexpr const char* kPath = "api/mobile/dorvex/v1/office_v3.php";
     static constexpr const char* kPrefPrefix = "quilta.";
 
     QCoro::Task<QJsonObject> get(QString call, QString lang, QMap<QString, QString> query = {}) override;

@@ -1,5 +1,6 @@
 #include "screens/partners/my_card_state.h"
 
+#include "api/partners/my_card_api.h"
 #include "api/partners/partners_api.h"
 #include "core/base/fire_and_forget.h"
 #include "core/base/json.h"
@@ -32,11 +33,7 @@ QString orCard(const QJsonObject& person, const char* key, const QString& cardVa
 
 QCoro::Task<QJsonObject> fetchMyCardTemplate() {
     try {
-        const QString path = QString::fromLatin1(kMyCardTemplatePath);
-        const ApiParams query;
-        const std::optional<int> timeout;
-        const QJsonObject reply = co_await Api::I().dorvexGet(path, query, timeout);
-        co_return asMap(reply.value(QStringLiteral("template")));
+        co_return co_await MyCardApi::cardTemplate();
     } catch (...) {
         co_return QJsonObject();
     }

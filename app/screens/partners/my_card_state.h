@@ -16,8 +16,6 @@
 
 namespace quilta {
 
-inline constexpr const char* kMyCardTemplatePath = "api/mobile/my_card.php";
-
 struct QUILTA_APP_EXPORT MyCardState {
     MyCard card;
     QJsonObject templ;

@@ -1,5 +1,6 @@
 #include "screens/people/user_detail_screen.h"
 
+#include "api/conversations/conversation_api.h"
 #include "chat/engine/chat_controller.h"
 #include "core/base/fire_and_forget.h"
 #include "core/base/json.h"
@@ -162,11 +163,8 @@ QCoro::Task<void> UserDetailScreen::load() {
     std::optional<QString> failure;
     QJsonObject profile;
     try {
-        ApiParams params;
-        params.set(QString::fromUtf8("user_id"), userId_);
-        const QString action = QString::fromUtf8("user_profile");
-        const QJsonObject reply = co_await Api::I().chat(action, params);
-        profile = asMap(requireOk(reply).value(QString::fromUtf8("user")));
+        const qint64 id = userId_;
+        profile = co_await ConversationApi::userProfile(id);
     } catch (...) {
         failure = apiErrorText(std::current_exception());
     }

@@ -2,9 +2,11 @@
 
 #include "core/base/fire_and_forget.h"
 #include "core/base/json.h"
+#include "core/text/app_lang.h"
 #include "core/text/i18n.h"
 #include "core/text/theme.h"
 #include "desktop/desktop_pane.h"
+#include "kits/calendar/kcal_picker.h"
 #include "screens/shell/routes.h"
 #include "widgets/app_bar.h"
 #include "widgets/controls.h"
@@ -18,10 +20,8 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QPointer>
 #include <QtGui/QMouseEvent>
-#include <QtWidgets/QCalendarWidget>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
-#include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QProgressBar>
@@ -168,23 +168,23 @@ PurchaseDetailView::PurchaseDetailView(const QJsonObject& item, const QJsonObjec
 
 // ---- board ----------------------------------------------------------------------------------
 
-std::function<QString(QWidget*, const QString&)>& MyPurchasesScreen::datePicker() {
-    static std::function<QString(QWidget*, const QString&)> picker = [](QWidget* parent, const QString& current) -> QString {
-        QDialog dialog(parent);
-        auto* l = new QVBoxLayout(&dialog);
-        auto* cal = new QCalendarWidget(&dialog);
-        cal->setMinimumDate(QDate(2000, 1, 1));
-        cal->setMaximumDate(QDate(2100, 1, 1));
+std::function<QString(QWidget*, const QString&, const QString&)>& MyPurchasesScreen::datePicker() {
+    static std::function<QString(QWidget*, const QString&, const QString&)> picker = [](QWidget* parent, const QString& current,
+                                                                                          const QString& title) -> QString {
         const QDate start = QDate::fromString(current, QStringLiteral("yyyy-MM-dd"));
-        cal->setSelectedDate(start.isValid() ? start : QDate::currentDate());
-        l->addWidget(cal);
-        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-        QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-        QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-        QObject::connect(cal, &QCalendarWidget::activated, &dialog, &QDialog::accept);
-        l->addWidget(buttons);
-        if (dialog.exec() != QDialog::Accepted) return {};
-        return cal->selectedDate().toString(QStringLiteral("yyyy-MM-dd"));
+        const KCalLabels& labels =
+            AppLang::current() == QLatin1String("tl") ? KCalLabels::of(QStringLiteral("tl")) : KCalLabels::of(AppLang::baseCode());
+        // The window may close while the dialog runs, and it takes its child dialog along.
+        QPointer<KCalPickerDialog> dialog(KCalPickerDialog::forDate(parent ? parent->window() : nullptr, title, labels,
+                                                                    start.isValid() ? start : QDate::currentDate(), QDate(2000, 1, 1),
+                                                                    QDate(2100, 1, 1), s(QStringLiteral("common_ok")),
+                                                                    s(QStringLiteral("common_cancel"))));
+        const int result = dialog->exec();
+        if (!dialog) return {};
+        const QDate chosen = dialog->chosenDate();
+        delete dialog.data();
+        if (result != QDialog::Accepted) return {};
+        return chosen.toString(QStringLiteral("yyyy-MM-dd"));
     };
     return picker;
 }
@@ -435,8 +435,10 @@ void MyPurchasesScreen::rebuildFilters() {
 }
 
 void MyPurchasesScreen::pickDate(bool fromEnd) {
-    const QString day = datePicker()(this, fromEnd ? state_->from() : state_->to());
-    if (day.isEmpty()) return;
+    QPointer<MyPurchasesScreen> self(this);
+    const QString day = datePicker()(this, fromEnd ? state_->from() : state_->to(),
+                                     state_->label(fromEnd ? QStringLiteral("from") : QStringLiteral("to")));
+    if (!self || day.isEmpty()) return;
     state_->setDate(fromEnd, day);
 }
 

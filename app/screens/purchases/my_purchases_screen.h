@@ -50,8 +50,9 @@ public:
     KAppBar* bar() const { return bar_; }
     QLabel* pagerText() const { return pagerText_; }
     QWidget* pane() const { return pane_; }
-    // The date picker (tests answer it): the picked "YYYY-MM-DD" day, empty when dismissed.
-    static std::function<QString(QWidget*, const QString& current)>& datePicker();
+    // The date picker in the calendar kit's look, titled with the end it sets (tests answer it):
+    // the picked "YYYY-MM-DD" day, empty when dismissed.
+    static std::function<QString(QWidget*, const QString& current, const QString& title)>& datePicker();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -2,7 +2,6 @@
 
 #include "core/base/fire_and_forget.h"
 #include "core/base/json.h"
-#include "core/net/api.h"
 #include "core/net/api_exception.h"
 #include "core/net/app_config.h"
 #include "core/text/i18n.h"
@@ -50,13 +49,6 @@ bool purchaseIsCaseId(const QString& text) {
 }
 
 }  // namespace
-
-QString purchaseCaseQuery(const QString& caseFilter) {
-    if (caseFilter == QLatin1String("none") || caseFilter == QLatin1String("0")) return QStringLiteral("none");
-    bool ok = false;
-    const qint64 n = caseFilter.toLongLong(&ok);
-    return ok && n >= 1 ? QString::number(n) : QString();
-}
 
 QString purchasePhotoUrl(const QString& photo) {
     const QUrl url(photo);
@@ -187,16 +179,16 @@ QString PurchaseBoardState::shownCase() const {
     return {};
 }
 
-ApiParams PurchaseBoardState::query() const {
-    ApiParams p = Api::langQuery();
-    p.set(QStringLiteral("tab"), tab_);
-    p.set(QStringLiteral("q"), search_.trimmed());
-    p.set(QStringLiteral("stage"), stage_);
-    p.set(QStringLiteral("case"), purchaseCaseQuery(case_));
-    p.set(QStringLiteral("from"), from_);
-    p.set(QStringLiteral("to"), to_);
-    p.set(QStringLiteral("page"), QString::number(page_));
-    return p;
+PurchaseListQuery PurchaseBoardState::listQuery() const {
+    PurchaseListQuery q;
+    q.tab = tab_;
+    q.search = search_;
+    q.stage = stage_;
+    q.caseFilter = case_;
+    q.from = from_;
+    q.to = to_;
+    q.page = page_;
+    return q;
 }
 
 QCoro::Task<void> PurchaseBoardState::load(bool reset) {
@@ -210,10 +202,9 @@ QCoro::Task<void> PurchaseBoardState::load(bool reset) {
     loading_ = true;
     error_.reset();
     emit changed();
-    const ApiParams params = query();
-    const QString path = QString::fromLatin1(kPath);
+    const PurchaseListQuery request = listQuery();
     try {
-        const QJsonObject reply = co_await Api::I().dorvexGet(path, params);
+        const QJsonObject reply = co_await PurchasesApi::listPage(request);
         if (!self || gen != loadGen_) co_return;
         reply_ = reply;
         page_ = asInt(asMap(reply.value(QString::fromLatin1("pagination"))).value(QString::fromLatin1("page")), 1);
@@ -300,20 +291,17 @@ bool PurchaseBoardState::clearSelection() {
 QCoro::Task<void> PurchaseBoardState::open(QJsonObject row) {
     QPointer<PurchaseBoardState> self(this);
     const int gen = ++detailGen_;
-    ApiParams params = Api::langQuery();
-    params.set(QString::fromLatin1("tab"), tab_);
-    params.set(QString::fromLatin1("id"), QString::number(asInt(row.value(QString::fromLatin1("id")))));
-    const QString path = QString::fromLatin1(kPath);
+    const QString tab = tab_;
+    const qint64 id = asInt(row.value(QString::fromLatin1("id")));
+    const QString emptyText = label(QString::fromLatin1("load_error"));
     try {
-        const QJsonObject reply = co_await Api::I().dorvexGet(path, params);
+        const PurchaseDetail detail = co_await PurchasesApi::detail(tab, id, emptyText);
         if (!self || gen != detailGen_) co_return;
-        const QJsonObject item = asMap(reply.value(QString::fromLatin1("item")));
-        if (item.isEmpty()) throw ApiException(0, label(QString::fromLatin1("load_error")));
         if (wide_) {
-            selected_ = item;
+            selected_ = detail.item;
             emit changed();
         } else {
-            emit detailPage(item, asMap(reply.value(QString::fromLatin1("labels"))));
+            emit detailPage(detail.item, detail.labels);
         }
     } catch (...) {
         if (!self || gen != detailGen_) co_return;

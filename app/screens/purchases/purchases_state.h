@@ -4,6 +4,7 @@
 // layout and the two generations (list loads and detail openings). Every load is numbered and
 // only the newest one's reply or failure counts; a reset (a filter, a tab) also drops a detail in
 // flight. The pager shows the page of the last reply; a failed load leaves it and the rows.
+#include "api/purchases/purchases_api.h"
 #include "app_export.h"
 #include "core/net/api_params.h"
 
@@ -19,8 +20,6 @@
 
 namespace quilta {
 
-// "none" and "0" give "none"; an integer of 1 or more its digits; anything else "".
-QUILTA_APP_EXPORT QString purchaseCaseQuery(const QString& caseFilter);
 // An http(s) address unchanged; another scheme gives ""; a path becomes a business address.
 QUILTA_APP_EXPORT QString purchasePhotoUrl(const QString& photo);
 // Whether the photo's address is on the business server (scheme, host and port).
@@ -45,7 +44,7 @@ QUILTA_APP_EXPORT QStringList purchaseWarmAddresses(const QJsonObject& reply);
 class QUILTA_APP_EXPORT PurchaseBoardState : public QObject {
     Q_OBJECT
 public:
-    static constexpr const char* kPath = "api/mobile/v1/my_purchases.php";
+    static constexpr const char* kPath = PurchasesApi::kPath;
     static constexpr int kDebounceMs = 300;
     static constexpr int kWarmRows = 20;
 
@@ -77,8 +76,10 @@ public:
     QString shownStage() const;
     QString shownCase() const;
 
-    // The list query: ui_lang, tab, q, stage, case, from, to, page - every key always.
-    ApiParams query() const;
+    // The list request of the current filters and page.
+    PurchaseListQuery listQuery() const;
+    // Its query: ui_lang, tab, q, stage, case, from, to, page - every key always.
+    ApiParams query() const { return PurchasesApi::listQuery(listQuery()); }
 
     QCoro::Task<void> load(bool reset = false);
     void reload(bool reset = false);

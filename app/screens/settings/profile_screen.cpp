@@ -1,5 +1,6 @@
 #include "screens/settings/profile_screen.h"
 
+#include "api/conversations/conversation_api.h"
 #include "chat/engine/chat_controller.h"
 #include "core/base/fire_and_forget.h"
 #include "core/base/json.h"
@@ -253,10 +254,7 @@ QCoro::Task<void> ProfileScreen::load() {
     if (id <= 0) co_return;
     QPointer<ProfileScreen> self(this);
     try {
-        ApiParams params;
-        params.set(QStringLiteral("user_id"), id);
-        const QJsonObject reply = requireOk(co_await Api::I().chat(QStringLiteral("user_profile"), params));
-        const QJsonObject user = asMap(reply.value(QStringLiteral("user")));
+        const QJsonObject user = co_await ConversationApi::userProfile(id);
         if (!self || user.isEmpty()) co_return;
         self->loaded_ = user;
         self->redraw();

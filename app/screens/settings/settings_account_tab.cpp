@@ -1,3 +1,4 @@
+#include "api/account/account_api.h"
 #include "core/base/fire_and_forget.h"
 #include "core/base/json.h"
 #include "core/net/api.h"
@@ -21,8 +22,6 @@
 namespace quilta {
 
 namespace {
-
-constexpr const char* kAccountPath = "api/mobile/quilta_account.php";
 
 QCoro::Task<bool> accountDefaultConfirm(QWidget* context, QString title, QString message, QString confirm) {
     // The shared question has no title line: the message carries the question.
@@ -120,19 +119,17 @@ QCoro::Task<void> settingsLogout(QPointer<SettingsScreen> screen) {
 
 QCoro::Task<void> settingsDeleteAccount(QPointer<SettingsScreen> screen) {
     if (!screen || screen->busy()) co_return;
-    const QString path = QString::fromLatin1(kAccountPath);
-    QJsonObject check;
+    DeletionCheck check;
     try {
-        check = co_await Api::I().dorvexGet(path, Api::langQuery());
+        check = co_await AccountApi::deletionCheck();
     } catch (const ApiException& e) {
         toast(accountErrorText(e));
         co_return;
     }
     if (!screen) co_return;
-    // Only the JSON value true allows it ("true" as text or 1 do not).
-    if (check.value(QStringLiteral("can_delete")) != QJsonValue(true)) {
+    if (!check.allowed) {
         const auto notice = settingsAccountDialogs().notice;
-        co_await notice(screen, deleteAccountTitle(), asStr(check.value(QStringLiteral("message"))));
+        co_await notice(screen, deleteAccountTitle(), check.message);
         co_return;
     }
     const auto confirm = settingsAccountDialogs().confirm;
@@ -150,20 +147,14 @@ QCoro::Task<void> settingsDeleteAccount(QPointer<SettingsScreen> screen) {
     if (!yes || !screen) co_return;
     screen->setBusy(true);
     const QPointer<Navigator> navigator = Navigator::of(screen);
-    DorvexPostOptions options;
-    options.json = JsonBody(QJsonObject{{QStringLiteral("action"), QStringLiteral("delete")},
-                                        {QStringLiteral("confirm"), QStringLiteral("DELETE")},
-                                        {QStringLiteral("platform"), QStringLiteral("macos")}});
-    options.query = Api::langQuery();
-    QJsonObject reply;
+    QString message;
     try {
-        reply = co_await Api::I().dorvexPost(path, options);
+        message = co_await AccountApi::deleteAccount();
     } catch (const ApiException& e) {
         if (screen) screen->setBusy(false);
         toast(accountErrorText(e));
         co_return;
     }
-    const QString message = asStr(reply.value(QStringLiteral("message")));
     toast(message.isEmpty() ? quilta::tr("Sua conta foi excluída.", "アカウントを削除しました。", "Your account has been deleted.") : message);
     co_await accountCloseSession(navigator);
 }

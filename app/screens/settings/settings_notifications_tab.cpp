@@ -1,5 +1,5 @@
+#include "api/account/account_api.h"
 #include "core/base/fire_and_forget.h"
-#include "core/net/api.h"
 #include "core/text/app_lang.h"
 #include "core/text/i18n.h"
 #include "desktop/account_notify_backend.h"
@@ -19,8 +19,6 @@ namespace quilta {
 
 namespace {
 
-constexpr const char* kNotificationTypesPath = "api/mobile/notification_prefs.php";
-
 void openNotificationTypes(QWidget* context) {
     push(context, new VarenoNotificationTypesScreen(AppLang::baseCode(), &settingsTypesLoad, &settingsTypesSave));
 }
@@ -33,17 +31,11 @@ void openAccountNotices(QWidget* context) {
 }  // namespace
 
 QCoro::Task<QJsonObject> settingsTypesLoad(QString lang) {
-    const ApiParams query{{QStringLiteral("product"), QStringLiteral("quilta")}, {QStringLiteral("ui_lang"), lang}};
-    co_return co_await Api::I().dorvexGet(QString::fromLatin1(kNotificationTypesPath), query);
+    co_return co_await AccountApi::notificationTypes(lang);
 }
 
 QCoro::Task<QJsonObject> settingsTypesSave(std::optional<bool> general, QJsonObject changes, QString lang) {
-    QJsonObject body{{QStringLiteral("product"), QStringLiteral("quilta")}, {QStringLiteral("lang"), lang}};
-    if (general) body.insert(QStringLiteral("general"), *general);
-    if (!changes.isEmpty()) body.insert(QStringLiteral("changes"), changes);
-    DorvexPostOptions options;
-    options.json = JsonBody(body);
-    co_return co_await Api::I().dorvexPost(QString::fromLatin1(kNotificationTypesPath), options);
+    co_return co_await AccountApi::saveNotificationTypes(general, changes, lang);
 }
 
 std::function<bool()>& settingsNotificationPaneOpener() {

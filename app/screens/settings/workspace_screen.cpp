@@ -2,7 +2,8 @@
 
 #include "core/base/fire_and_forget.h"
 #include "core/base/json.h"
-#include "core/net/api.h"
+#include "api/account/account_api.h"
+#include "core/net/api_exception.h"
 #include "core/text/app_lang.h"
 #include "core/text/i18n.h"
 #include "widgets/app_bar.h"
@@ -132,9 +133,7 @@ QCoro::Task<void> WorkspaceScreen::load() {
     std::optional<QString> failure;
     QJsonObject reply;
     try {
-        ApiParams query;
-        query.set(QStringLiteral("ui_lang"), AppLang::apiLang());
-        reply = co_await Api::I().dorvexGet(QString::fromLatin1(kPath), query);
+        reply = co_await AccountApi::workspace();
     } catch (...) {
         failure = apiErrorText(std::current_exception());
     }

@@ -45,7 +45,6 @@ private:
 class QUILTA_APP_EXPORT WorkspaceScreen : public QWidget {
     Q_OBJECT
 public:
-    static constexpr const char* kPath = "api/mobile/quilta_workspace.php";
 
     explicit WorkspaceScreen(QWidget* parent = nullptr);
     ~WorkspaceScreen() override;

@@ -1,5 +1,6 @@
 #include "login_state.h"
 
+#include "api/account/account_api.h"
 #include "core/base/fire_and_forget.h"
 #include "core/base/json.h"
 #include "core/net/api.h"
@@ -218,18 +219,13 @@ QCoro::Task<void> LoginScreenState::finishSocial(QMap<QString, QString> result, 
     bool gotToken = false;
     QString failure;
     try {
-        const ApiParams body{{QStringLiteral("code"), result.value(QStringLiteral("social_code"))},
-                             {QStringLiteral("verifier"), pair->verifier()},
-                             {QStringLiteral("platform"), QStringLiteral("macos")},
-                             {QStringLiteral("device_label"), QStringLiteral("QUILTA")}};
-        const DorvexPostOptions options{.auth = false, .json = JsonBody(body)};
-        const QString path = QString::fromLatin1(kExchangePath);
-        const QJsonObject reply = co_await Api::I().dorvexPost(path, options);
-        const QString token = asStr(reply.value(QStringLiteral("token")));
-        if (token.isEmpty()) throw ApiException(422, s(QStringLiteral("login_error_auth")), QJsonObject());
+        const QString code = result.value(QStringLiteral("social_code"));
+        const QString verifier = pair->verifier();
+        const SignInReply reply = co_await AccountApi::socialExchange(code, verifier);
+        if (reply.token.isEmpty()) throw ApiException(422, s(QStringLiteral("login_error_auth")), QJsonObject());
         gotToken = true;
-        const ChatUser user = ChatUser::fromJson(asMap(reply.value(QStringLiteral("user"))));
-        co_await Session::I().login(token, user);
+        const ChatUser user = ChatUser::fromJson(reply.user);
+        co_await Session::I().login(reply.token, user);
         qCInfo(lcSignIn) << "signed in through the browser";
         if (done) done();
         if (self) emit self->loggedIn();

@@ -19,7 +19,6 @@ namespace quilta {
 class QUILTA_APP_EXPORT LoginScreenState : public QObject {
     Q_OBJECT
 public:
-    static constexpr const char* kExchangePath = "system/api/mobile/social_exchange.php";
     static constexpr const char* kStartPath = "api/mobile/social_start.php";
     static constexpr const char* kRecoverPath = "password_recover.php";
 

@@ -9,17 +9,9 @@
 
 namespace quilta {
 
-inline constexpr const char* kPasswordLoginPath = "system/api/mobile/login.php";
-
 // Completes when the session is stored. Fails with ApiException (the request, or a reply without
 // a token: status 422) or SessionError (the token could not be kept on this device). Sends the
 // arguments as given, without trimming or checks.
 QUILTA_APP_EXPORT QCoro::Task<void> quiltaPasswordLogin(QString email, QString password);
-
-// The token of a sign-in reply: the first present of "token", "access_token", "auth_token" and
-// "data"."token" (present means not null; an empty "token" is taken as is).
-QUILTA_APP_EXPORT QString loginReplyToken(const QJsonObject& reply);
-// The user record of a sign-in reply, with `email` filled in when the reply has none.
-QUILTA_APP_EXPORT QJsonObject loginReplyUser(const QJsonObject& reply, const QString& email);
 
 }  // namespace quilta

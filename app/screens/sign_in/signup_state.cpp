@@ -1,7 +1,8 @@
 #include "signup_state.h"
 
+#include "api/account/account_api.h"
 #include "core/base/json.h"
-#include "core/net/api.h"
+#include "core/net/api_exception.h"
 #include "core/net/error_report.h"
 #include "core/net/session.h"
 #include "core/text/i18n.h"
@@ -108,22 +109,18 @@ QCoro::Task<void> SignupState::start() {
     const bool company = kind_ == QLatin1String("company");
     QString failure;
     try {
-        const ApiParams body{{QStringLiteral("platform"), QStringLiteral("android")},
-                             {QStringLiteral("ui_lang"), AppLang::apiLang()},
-                             {QStringLiteral("kind"), kind_},
-                             {QStringLiteral("company_name"), company ? companyName.trimmed() : QString()},
-                             {QStringLiteral("name"), name.trimmed()},
-                             {QStringLiteral("email"), email.trimmed()},
-                             {QStringLiteral("password"), password},
-                             {QStringLiteral("terms"), QStringLiteral("1")},
-                             {QStringLiteral("friend_code"), DeepLinks::I().pendingInviteCode()}};
-        const QString path = QString::fromLatin1(kStartPath);
-        const JsonBody json(body);
-        const QJsonObject reply = co_await Api::I().chatPublic(path, json);
+        SignupRequest request;
+        request.kind = kind_;
+        request.companyName = company ? companyName.trimmed() : QString();
+        request.name = name.trimmed();
+        request.email = email.trimmed();
+        request.password = password;
+        request.friendCode = DeepLinks::I().pendingInviteCode();
+        const SignupStarted reply = co_await AccountApi::signupStart(request);
         if (!self) co_return;
-        ref_ = asStr(reply.value(QStringLiteral("ref")));
-        message_ = asStr(reply.value(QStringLiteral("message")));
-        const QString qa = asStr(reply.value(QStringLiteral("qa_code")));
+        ref_ = reply.ref;
+        message_ = reply.message;
+        const QString qa = reply.qaCode;
         if (!qa.isEmpty()) {
             code = qa;
             emit codeFilled(qa);
@@ -154,12 +151,9 @@ QCoro::Task<void> SignupState::confirm() {
     const QString secret = password;
     QString failure;
     try {
-        const ApiParams body{{QStringLiteral("ref"), ref_},
-                             {QStringLiteral("code"), code.trimmed()},
-                             {QStringLiteral("ui_lang"), AppLang::apiLang()}};
-        const QString path = QString::fromLatin1(kConfirmPath);
-        const JsonBody json(body);
-        co_await Api::I().chatPublic(path, json);
+        const QString ref = ref_;
+        const QString typed = code.trimmed();
+        co_await AccountApi::signupConfirm(ref, typed);
         DeepLinks::I().setPendingInviteCode(QString());  // the invitation has been used
         co_await quiltaPasswordLogin(mail, secret);
         qCInfo(lcSignup) << "account confirmed and signed in";

@@ -14,9 +14,6 @@ namespace quilta {
 class QUILTA_APP_EXPORT SignupState : public QObject {
     Q_OBJECT
 public:
-    static constexpr const char* kStartPath = "api/public/quilta_account.php?action=signup_start";
-    static constexpr const char* kConfirmPath = "api/public/quilta_account.php?action=signup_confirm";
-
     explicit SignupState(QObject* parent = nullptr);
     ~SignupState() override;
 

@@ -33,6 +33,7 @@ namespace quilta {
 class ChatController;
 class FilterChips;
 class KButton;
+class KCalPickerDialog;
 class SearchField;
 class Spinner;
 
@@ -131,6 +132,8 @@ public:
     std::optional<QDate> due() const { return due_; }
     void setDue(std::optional<QDate> date);
     QString dueButtonText() const;
+    // Opens the due date's picker; cancelling keeps the previous choice.
+    KButton* dueButton() const { return dueButton_; }
     // The assignee list (the user included); none: the user.
     const QList<ChatUser>& assignees() const { return assignees_; }
     std::optional<qint64> assignee() const { return assignee_; }
@@ -192,7 +195,11 @@ QUILTA_APP_EXPORT QCoro::Task<void> showSiteTask(QWidget* context, Conversation 
 QUILTA_APP_EXPORT QCoro::Task<void> showSiteEmail(QWidget* context, Conversation conversation,
                                                   ChatController* engine = nullptr);
 
-// A small calendar dialog bounded to [minimum, maximum]; none when cancelled.
+// The due date's picker in the calendar kit's look, titled "Due", bounded to [minimum, maximum]
+// (days outside are not taken); the caller owns it.
+QUILTA_APP_EXPORT KCalPickerDialog* siteDueDialog(QWidget* parent, const QDate& initial, const QDate& minimum,
+                                                  const QDate& maximum);
+// That picker, modal: the chosen day, none when cancelled.
 QUILTA_APP_EXPORT std::optional<QDate> pickSiteDate(QWidget* parent, const QDate& initial, const QDate& minimum,
                                                     const QDate& maximum);
 

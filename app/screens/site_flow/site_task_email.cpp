@@ -1,4 +1,4 @@
-// The task and e-mail sheets, and the small calendar dialog of the task's due date.
+// The task and e-mail sheets, and the date picker of the task's due date.
 #include "screens/site_flow/site_sheets.h"
 
 #include "chat/engine/chat_controller.h"
@@ -6,16 +6,16 @@
 #include "core/base/clock.h"
 #include "core/base/fire_and_forget.h"
 #include "core/base/json.h"
+#include "core/text/app_lang.h"
 #include "core/text/i18n.h"
+#include "kits/calendar/kcal_picker.h"
 #include "screens/site_flow/site_flow_rules.h"
 #include "screens/site_flow/site_sheet_parts.h"
 #include "widgets/controls.h"
 
 #include <QCoro/QCoroTask>
-#include <QtWidgets/QCalendarWidget>
+#include <QtCore/QPointer>
 #include <QtWidgets/QComboBox>
-#include <QtWidgets/QDialog>
-#include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>
 
@@ -41,22 +41,23 @@ QDateTime siteNow() { return QDateTime::fromMSecsSinceEpoch(Clock::I().nowMs());
 
 }  // namespace
 
+KCalPickerDialog* siteDueDialog(QWidget* parent, const QDate& initial, const QDate& minimum, const QDate& maximum) {
+    const KCalLabels& labels =
+        AppLang::current() == QLatin1String("tl") ? KCalLabels::of(QStringLiteral("tl")) : KCalLabels::of(AppLang::baseCode());
+    return KCalPickerDialog::forDate(parent ? parent->window() : nullptr, siteDueWord(), labels, initial, minimum, maximum,
+                                     s(QStringLiteral("common_ok")), s(QStringLiteral("common_cancel")));
+}
+
 std::optional<QDate> pickSiteDate(QWidget* parent, const QDate& initial, const QDate& minimum, const QDate& maximum) {
-    QDialog dialog(parent);
-    dialog.setWindowTitle(siteDueWord());
-    auto* column = new QVBoxLayout(&dialog);
-    auto* calendar = new QCalendarWidget(&dialog);
-    calendar->setDateRange(minimum, maximum);
-    calendar->setSelectedDate(initial);
-    calendar->setGridVisible(false);
-    column->addWidget(calendar);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    QObject::connect(calendar, &QCalendarWidget::activated, &dialog, &QDialog::accept);
-    column->addWidget(buttons);
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    return calendar->selectedDate();
+    // The window may close while the dialog runs, and it takes its child dialog along.
+    QPointer<KCalPickerDialog> dialog(siteDueDialog(parent, initial, minimum, maximum));
+    QPointer<QWidget> context(parent);
+    const int result = dialog->exec();
+    if (!dialog) return std::nullopt;
+    const QDate chosen = dialog->chosenDate();
+    delete dialog.data();
+    if (result != QDialog::Accepted || !context) return std::nullopt;
+    return chosen;
 }
 
 // ---- task --------------------------------------------------------------------------------------
@@ -118,9 +119,10 @@ QString SiteTaskSheet::dueButtonText() const { return due_ ? siteDueText(*due_) 
 
 void SiteTaskSheet::pickDate() {
     const QDateTime now = siteNow();
+    QPointer<SiteTaskSheet> self(this);
     const std::optional<QDate> picked =
         pickSiteDate(this, siteDueInitial(now, due_), siteDueMinimum(now), siteDueMaximum(now));
-    if (picked) setDue(picked);  // cancelling keeps the previous choice
+    if (self && picked) setDue(picked);  // cancelling keeps the previous choice
 }
 
 QCoro::Task<void> SiteTaskSheet::send() {

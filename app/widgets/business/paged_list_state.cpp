@@ -9,7 +9,7 @@
 namespace quilta {
 
 PagedListState::PagedListState(QObject* parent)
-    : QObject(parent), search_(this, kDebounceMs, [this] { reload(); }, [this] { emit changed(); }) {}
+    : QObject(parent), search_(this, kDebounceMs, [this] { searchReload(); }, [this] { emit changed(); }) {}
 
 PagedListState::~PagedListState() = default;
 
@@ -20,6 +20,14 @@ QJsonObject PagedListState::labels() const {
 }
 
 bool PagedListState::dropsHeldPage(std::exception_ptr) const { return false; }
+
+void PagedListState::nextPageFailed(std::exception_ptr) {}
+
+void PagedListState::reloadAfresh() {
+    pageData_.reset();
+    rows_.clear();
+    reload();
+}
 
 QCoro::Task<void> PagedListState::load(bool more) {
     if (more) {
@@ -88,10 +96,12 @@ QCoro::Task<void> PagedListState::runMore() {
     } catch (...) {
         if (!self || gen != generation_) co_return;
         // A failed next page changes nothing visible, unless the failure drops what is held.
-        if (dropsHeldPage(std::current_exception())) {
+        const std::exception_ptr error = std::current_exception();
+        if (dropsHeldPage(error)) {
             pageData_.reset();
             rows_.clear();
         }
+        nextPageFailed(error);
     }
     loadingMore_ = false;
     emit changed();

@@ -1,7 +1,7 @@
 #pragma once
-// The state of a paged back-office list (reports, cases, quotes): the server's last page, the
-// rows of every page loaded since the last first page, the search and the loads. Each list is a
-// small subclass that names its query (`fetch`) and its filters.
+// The state of a paged back-office list (reports, cases, quotes, module records): the server's
+// last page, the rows of every page loaded since the last first page, the search and the loads.
+// Each list is a small subclass that names its query (`fetch`) and its filters.
 //
 // Every first-page load (opening, refresh, a filter, a search) is numbered and supersedes the
 // earlier ones; it resets paging at once and no next page starts while it runs, so the rows of
@@ -77,6 +77,15 @@ protected:
     virtual QCoro::Task<QJsonObject> fetch(qint64 page, CachedCopy cached) = 0;
     // Whether a failure also drops the page and rows held (access lost, for instance).
     virtual bool dropsHeldPage(std::exception_ptr error) const;
+    // A next page failed (by default nothing visible changes; `changed` follows the call).
+    virtual void nextPageFailed(std::exception_ptr error);
+    // What a search runs: by default a first-page load that keeps the rows on screen meanwhile.
+    virtual void searchReload() { reload(); }
+    // A first-page load of a new query that drops what is held first, so the list shows loading
+    // until the new rows come.
+    void reloadAfresh();
+    // The loads in flight no longer touch the state (the list is going away).
+    void abandon() { ++generation_; }
 
 private:
     QCoro::Task<void> runFirst();

@@ -11,7 +11,7 @@
 #include "app_export.h"
 #include "mail/core/mail_api.h"
 #include "mail/core/models.h"
-#include "mail/widgets/mail_body_part.h"
+#include "mail/core/mail_body_part.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QHash>
@@ -138,9 +138,8 @@ public:
     int aiRequests() const { return aiRequests_; }
 
     // Inline pictures: the mail's image parts named by its "cid:" sources, fetched once per mail
-    // (each up to kMaxInlineBytes) and handed to the body view, which serves them itself; none
-    // until they are in.
-    static constexpr qint64 kMaxInlineBytes = 64 * 1000 * 1000;
+    // (see InlinePictures) and handed to the body view, which serves them itself; none until they
+    // are in.
     QList<MailBodyPart> inlineParts(const MailMessage& m);
     QCoro::Task<void> resolveInline(MailMessage m);
     int inlineFetches() const { return inlineFetches_; }

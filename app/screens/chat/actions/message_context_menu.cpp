@@ -1,5 +1,6 @@
 #include "screens/chat/actions/message_context_menu.h"
 
+#include "api/conversations/conversation_api.h"
 #include "chat/engine/chat_controller.h"
 #include "chat/engine/message_delete.h"
 #include "core/base/clock.h"
@@ -139,11 +140,8 @@ namespace {
 QCoro::Task<void> askActionState(QPointer<ActionStateRace> race, qint64 messageId) {
     MessageActionState state;
     try {
-        ApiParams params;
-        params.set(QString::fromLatin1("message_id"), messageId);
-        params.set(QString::fromLatin1("ui_lang"), AppLang::apiLang());
-        const QJsonObject answer =
-            co_await Api::I().chat(QString::fromLatin1("message_action_state"), params, kActionStateTimeoutMs);
+        const int timeoutMs = kActionStateTimeoutMs;
+        const QJsonObject answer = co_await ConversationApi::messageActionState(messageId, timeoutMs);
         state = MessageActionState::fromJson(answer);
     } catch (...) {
         qCInfo(lcMessageMenu) << "action state unavailable for message" << messageId;

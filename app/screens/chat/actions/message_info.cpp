@@ -1,5 +1,6 @@
 #include "screens/chat/actions/message_info.h"
 
+#include "api/conversations/conversation_api.h"
 #include "core/base/json.h"
 #include "core/net/api.h"
 #include "core/net/api_exception.h"
@@ -190,10 +191,8 @@ QString messageKindLabel(const Message& m) {
 QCoro::Task<MessageInfoData> loadMessageInfo(Message message, std::optional<bool> hint) {
     if (message.id() < 1)
         throw ApiException(422, QString(), QJsonObject{{QString::fromLatin1("error"), QString::fromLatin1("invalid_message")}});
-    ApiParams params;
-    params.set(QString::fromLatin1("message_id"), message.id());
-    params.set(QString::fromLatin1("ui_lang"), AppLang::apiLang());
-    const QJsonObject answer = co_await Api::I().chat(QString::fromLatin1("message_reads"), params);
+    const qint64 id = message.id();
+    const QJsonObject answer = co_await ConversationApi::messageReads(id);
     co_return MessageInfoData::parse(answer, message, hint);
 }
 

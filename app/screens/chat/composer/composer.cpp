@@ -1,5 +1,6 @@
 #include "composer.h"
 
+#include "api/conversations/conversation_api.h"
 #include "chat/engine/chat_controller.h"
 #include "chat/engine/message_parts.h"
 #include "chat/engine/reply_mode.h"
@@ -302,8 +303,7 @@ QCoro::Task<void> Composer::loadMentionCandidates() {
     QJsonObject reply;
     bool failed = false;
     try {
-        ApiParams params{{QStringLiteral("conversation_id"), conversationId}};
-        reply = co_await Api::I().chat(QStringLiteral("mention_candidates"), params);
+        reply = co_await ConversationApi::mentionCandidates(conversationId);
     } catch (const std::exception&) {
         failed = true;
     }

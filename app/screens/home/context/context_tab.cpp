@@ -1,6 +1,7 @@
 // The Suppliers tab of the home shell.
 #include "screens/home/context/context_tab.h"
 
+#include "api/conversations/conversation_api.h"
 #include "chat/engine/chat_controller.h"
 #include "core/base/fire_and_forget.h"
 #include "core/base/json.h"
@@ -372,14 +373,11 @@ QCoro::Task<void> ContextTab::pickTask(Conversation conversation) {
     QPointer<ContextTab> self(this);
     openingId_ = id;
     showRows();
-    const ApiParams params{{QStringLiteral("context_type"), conversation.context()->type()},
-                           {QStringLiteral("context_id"), conversation.context()->id()}};
-    const QString action = QStringLiteral("context_resolve");
+    const QString contextType = conversation.context()->type();
+    const qint64 contextId = conversation.context()->id();
     std::optional<qint64> opened;
     try {
-        const QJsonObject reply = co_await Api::I().chat(action, params);
-        const QJsonObject joined = asMap(reply.value(QLatin1String("conversation")));
-        if (!joined.isEmpty()) opened = asInt(joined.value(QLatin1String("id")));
+        opened = co_await ConversationApi::resolveContext(contextType, contextId);
     } catch (const ApiException& e) {
         if (self) self->say(e.text());
     } catch (...) {

@@ -10,6 +10,26 @@ namespace quilta {
 
 namespace {
 
+// Reports the rows of `next` whose content differs from the row now in their place (the ids
+// agree row for row), in contiguous runs.
+template <class Row, class Ops>
+void reportChanges(QList<Row>& cur, const QList<Row>& next, Ops& ops) {
+    for (int i = 0; i < next.size();) {
+        if (cur[i] == next[i]) {
+            ++i;
+            continue;
+        }
+        int last = i;
+        cur[i] = next[i];
+        while (last + 1 < next.size() && !(cur[last + 1] == next[last + 1])) {
+            ++last;
+            cur[last] = next[last];
+        }
+        ops.changed(i, last);
+        i = last + 1;
+    }
+}
+
 // Brings a model's rows from `cur` to `next` (both without repeated ids) through the model's
 // own row signals: removals, then moves and inserts from the top, then changes. `Ops` wraps the
 // protected begin/end calls of the model.
@@ -100,21 +120,7 @@ void applyRowDiff(QList<Row>& cur, QList<Row> next, IdFn idOf, Ops& ops) {
         ops.endMove();
     }
 
-    // Changes, in contiguous runs.
-    for (int i = 0; i < next.size();) {
-        if (cur[i] == next[i]) {
-            ++i;
-            continue;
-        }
-        int last = i;
-        cur[i] = next[i];
-        while (last + 1 < next.size() && !(cur[last + 1] == next[last + 1])) {
-            ++last;
-            cur[last] = next[last];
-        }
-        ops.changed(i, last);
-        i = last + 1;
-    }
+    reportChanges(cur, next, ops);
 }
 
 template <class Row, class IdFn>
@@ -131,9 +137,52 @@ QList<Row> withoutRepeats(QList<Row> rows, IdFn idOf) {
     return out;
 }
 
+// The usual update, without the sets and maps of the general diff: the same rows, of which at
+// most one moved (a new message brings a conversation to the top). Applies it and returns true,
+// or returns false and changes nothing.
+template <class Row, class IdFn, class Ops>
+bool applyOneMove(QList<Row>& cur, const QList<Row>& next, IdFn idOf, Ops& ops) {
+    const qsizetype n = cur.size();
+    if (next.size() != n) return false;
+    qsizetype p = 0;  // same ids at the top
+    while (p < n && idOf(cur[p]) == idOf(next[p])) ++p;
+    if (p < n) {
+        qsizetype e = n;  // ... and at the bottom: rows p .. e-1 differ
+        while (e > p && idOf(cur[e - 1]) == idOf(next[e - 1])) --e;
+        const auto shifted = [&](qsizetype curFrom, qsizetype nextFrom, qsizetype count) {
+            for (qsizetype k = 0; k < count; ++k)
+                if (idOf(cur[curFrom + k]) != idOf(next[nextFrom + k])) return false;
+            return true;
+        };
+        if (idOf(next[p]) == idOf(cur[e - 1]) && shifted(p, p + 1, e - p - 1)) {
+            // the last of them went up to the first place
+            ops.beginMove(int(e - 1), int(p));
+            cur.move(e - 1, p);
+            ops.endMove();
+        } else if (idOf(next[e - 1]) == idOf(cur[p]) && shifted(p + 1, p, e - p - 1)) {
+            // the first of them went down to the last place
+            ops.beginMove(int(p), int(e));
+            cur.move(p, e - 1);
+            ops.endMove();
+        } else {
+            return false;
+        }
+    }
+    reportChanges(cur, next, ops);
+    return true;
+}
+
+// Brings the rows to `next` (which may repeat an id: the first row of an id is kept).
+template <class Row, class IdFn, class Ops>
+void applyRows(QList<Row>& cur, QList<Row> next, IdFn idOf, Ops& ops) {
+    // the same ids as now, in an order that differs by at most one move: no repeats possible
+    if (applyOneMove(cur, next, idOf, ops)) return;
+    applyRowDiff(cur, withoutRepeats(std::move(next), idOf), idOf, ops);
+}
+
 }  // namespace
 
-// The model's protected row signals for applyRowDiff.
+// The model's protected row signals for the diffs above.
 #define QUILTA_ROW_OPS(Model)                                                                        \
     struct Ops {                                                                                     \
         Model* m;                                                                                    \
@@ -188,7 +237,7 @@ QHash<int, QByteArray> HomeConversationModel::roleNames() const {
 void HomeConversationModel::setRows(QList<HomeConversationRow> rows) {
     const auto idOf = [](const HomeConversationRow& r) { return r.conversation.id(); };
     QUILTA_ROW_OPS(HomeConversationModel) ops{this};
-    applyRowDiff(rows_, withoutRepeats(std::move(rows), idOf), idOf, ops);
+    applyRows(rows_, std::move(rows), idOf, ops);
 }
 
 QList<qint64> HomeConversationModel::ids() const {
@@ -226,7 +275,7 @@ QVariant HomePeopleModel::data(const QModelIndex& index, int role) const {
 void HomePeopleModel::setRows(QList<ChatUser> rows) {
     const auto idOf = [](const ChatUser& u) { return u.id(); };
     QUILTA_ROW_OPS(HomePeopleModel) ops{this};
-    applyRowDiff(rows_, withoutRepeats(std::move(rows), idOf), idOf, ops);
+    applyRows(rows_, std::move(rows), idOf, ops);
 }
 
 int HomePeopleModel::rowOf(qint64 userId) const {

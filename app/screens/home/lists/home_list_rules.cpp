@@ -5,6 +5,7 @@
 #include "core/text/app_lang.h"
 
 #include <algorithm>
+#include <array>
 
 namespace quilta {
 
@@ -55,15 +56,40 @@ QList<ExternalQueueItem> waitingSiteItems(const std::optional<ExternalQueue>& qu
     return items;
 }
 
+namespace {
+
+// The Chats order: the self memo first, then pinned, then by last-message time, newest first;
+// equal ones keep their order. Each of the four parts (self memo pinned or not, pinned, the rest)
+// keeps the engine's order, which is by time already, so a part is usually only checked, not
+// sorted: one new message costs one pass, not a sort of every conversation.
+void orderChats(QList<Conversation>& list, const QSet<qint64>& pinned) {
+    std::array<QList<Conversation>, 4> parts;
+    parts[3].reserve(list.size());
+    for (Conversation& c : list) {
+        const bool pin = !pinned.isEmpty() && pinned.contains(c.id());
+        parts[(c.isSelf() ? 0 : 2) + (pin ? 0 : 1)].append(std::move(c));
+    }
+    const auto newer = [](const Conversation& a, const Conversation& b) { return a.lastMessageAt() > b.lastMessageAt(); };
+    list.clear();
+    list.reserve(parts[0].size() + parts[1].size() + parts[2].size() + parts[3].size());
+    for (QList<Conversation>& part : parts) {
+        if (!std::is_sorted(part.cbegin(), part.cend(), newer)) std::stable_sort(part.begin(), part.end(), newer);
+        list.append(std::move(part));
+    }
+}
+
+}  // namespace
+
 ChatsListResult buildChatsList(const ChatsListInput& in) {
     ChatsListResult out;
     const QString needle = normalizedSearch(in.search);
 
     QList<Conversation> kept;
-    QSet<qint64> allIds;
-    allIds.reserve(in.conversations.size());
+    kept.reserve(in.conversations.size());
+    QSet<qint64> allIds;  // the Site list's queue leaves out visitors with a conversation
+    if (in.siteMode) allIds.reserve(in.conversations.size());
     for (const Conversation& c : in.conversations) {
-        allIds.insert(c.id());
+        if (in.siteMode) allIds.insert(c.id());
         const QString& tab = c.listTab();
         const bool keep = in.siteMode ? tab == QLatin1String("site")
                                       : (tab == QLatin1String("chats") || tab == QLatin1String("groups"));
@@ -100,16 +126,7 @@ ChatsListResult buildChatsList(const ChatsListInput& in) {
         kept = std::move(found);
     }
 
-    if (!in.siteMode) {
-        const QSet<qint64>& pinned = in.pinnedIds;
-        std::stable_sort(kept.begin(), kept.end(), [&pinned](const Conversation& a, const Conversation& b) {
-            if (a.isSelf() != b.isSelf()) return a.isSelf();
-            const bool pa = pinned.contains(a.id());
-            const bool pb = pinned.contains(b.id());
-            if (pa != pb) return pa;
-            return a.lastMessageAt() > b.lastMessageAt();
-        });
-    }
+    if (!in.siteMode) orderChats(kept, in.pinnedIds);
     out.rows = std::move(kept);
     out.queue = std::move(queue);
     return out;

@@ -1,5 +1,6 @@
 #include "screens/home/menu/menu_badges.h"
 
+#include "api/menu/menu_api.h"
 #include "core/base/clock.h"
 #include "core/base/fire_and_forget.h"
 #include "core/base/json.h"
@@ -57,12 +58,11 @@ QCoro::Task<void> MenuBadges::refresh() {
     inFlight_ = true;
     const int gen = generation_;
     QPointer<MenuBadges> self(this);
-    std::optional<QJsonObject> reply;
+    std::optional<BadgeCounters> reply;
     int failedStatus = -1;
     try {
-        const ApiParams none;
-        const std::optional<int> timeout = kTimeoutMs;
-        reply = co_await Api::I().dorvexGet(QString::fromLatin1(kPath), none, timeout);
+        const int timeoutMs = kTimeoutMs;
+        reply = co_await MenuApi::badges(timeoutMs);
     } catch (const ApiException& e) {
         failedStatus = e.status();
     } catch (const std::exception&) {
@@ -72,10 +72,7 @@ QCoro::Task<void> MenuBadges::refresh() {
     if (gen != generation_) co_return;  // cleared while waiting: the answer belongs to the last session
     inFlight_ = false;
     if (reply) {
-        BadgeCounters next;
-        const QJsonObject counters = asMap(reply->value(QLatin1String("counters")));
-        for (auto it = counters.begin(); it != counters.end(); ++it) next.insert(it.key(), asInt(it.value()));
-        counters_.set(std::move(next));
+        counters_.set(std::move(*reply));
     } else if (failedStatus == 403 || failedStatus == 404) {
         qCInfo(lcBadges) << "the server offers no menu counters (HTTP" << failedStatus << "); polling stops";
         stopped_ = true;

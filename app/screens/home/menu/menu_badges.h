@@ -20,7 +20,6 @@ using BadgeCounters = QMap<QString, qint64>;
 class QUILTA_APP_EXPORT MenuBadges : public QObject {
     Q_OBJECT
 public:
-    static constexpr const char* kPath = "api/mobile/menu_badges.php";
     static constexpr qint64 kPollMs = 30000;
     static constexpr int kTimeoutMs = 20000;
 

@@ -1,5 +1,6 @@
 #include "screens/home/menu/menu_store.h"
 
+#include "api/menu/menu_api.h"
 #include "core/base/fire_and_forget.h"
 #include "core/base/json.h"
 #include "core/net/api.h"
@@ -199,17 +200,10 @@ std::unique_ptr<MenuStore>& storeInstance() {
     return instance;
 }
 
-// The menu request with its one fall-back: a 404 from the rail path asks the older path.
+// The menu request with the capabilities this client shows.
 QCoro::Task<QJsonObject> fetchMenu() {
-    ApiParams query = Api::langQuery();
-    query.set(QStringLiteral("caps"), QString::fromLatin1(MenuStore::kCaps));
-    try {
-        co_return co_await Api::I().dorvexGet(QString::fromLatin1(MenuStore::kRailPath), query);
-    } catch (const ApiException& e) {
-        if (e.status() != 404) throw;
-    }
-    qCInfo(lcMenu) << "the rail menu is not offered; asking the older menu path";
-    co_return co_await Api::I().dorvexGet(QString::fromLatin1(MenuStore::kFallbackPath), query);
+    const QString caps = QString::fromLatin1(MenuStore::kCaps);
+    co_return co_await MenuApi::menu(caps);
 }
 
 }  // namespace

@@ -127,8 +127,6 @@ QUILTA_APP_EXPORT QList<MenuItemData> railBottomItems(const std::optional<Worksp
 class QUILTA_APP_EXPORT MenuStore : public QObject {
     Q_OBJECT
 public:
-    static constexpr const char* kRailPath = "api/mobile/quilta_rail.php";
-    static constexpr const char* kFallbackPath = "api/mobile/menu.php";
     static constexpr const char* kCaps = "vudizu,announcements,lettra,office,team_location,calls_history,my_purchases";
 
     static MenuStore& I();

@@ -4,7 +4,6 @@
 #include "api/stories/stories_store.h"
 #include "core/base/fire_and_forget.h"
 #include "core/base/json.h"
-#include "core/net/api.h"
 #include "core/text/i18n.h"
 #include "screens/stories/compose/story_privacy.h"
 #include "widgets/icons.h"
@@ -194,10 +193,7 @@ namespace {
 QCoro::Task<void> storyPushLoad(QPointer<StoryPushSwitchCard> card, std::function<void(bool)> apply) {
     bool value = StoriesStore::I().pushEnabled();
     try {
-        const QString action = u"story_prefs"_s;
-        const ApiParams none;
-        const QJsonObject reply = co_await Api::I().chat(action, none);
-        value = asBool(reply.value(u"push_enabled"_s));
+        value = co_await StoriesApi::pushEnabled();
     } catch (const std::exception&) {
         value = StoriesStore::I().pushEnabled();
     }

@@ -1,7 +1,11 @@
-// What the office view shows: the painted office, or the loading screen until the first bake is
-// in; and the wheel and drag that move the camera.
-#include "office/view/ai_office_view.h"
+// The office page: construction and life cycle, the frame tick, what the view shows (the painted
+// office, or the loading screen until the first bake is in) and the input it hands to the scene.
+#include "office/view/office_view.h"
 
+#include "widgets/image_cache.h"
+
+#include "core/base/clock.h"
+#include "core/base/fire_and_forget.h"
 #include "office/sim/office_sim.h"
 #include "office/world/office_world.h"
 
@@ -34,50 +38,158 @@ QFont officeFont(double pixelSize, int weight = QFont::Normal) {
 
 }  // namespace
 
-OfficePaintInput AiOfficeV2View::paintInput() {
-    OfficePaintInput in;
-    in.world = _world.get();
-    in.sim = _sim.get();
-    in.layer = _layer.get();
-    in.frames = _baked ? &_baked->frames : nullptr;
-    in.atlas = &_atlas;
-    in.bg = &_bg;
-    in.skyNight = &_skyNight;
-    in.skyDay = &_skyDay;
-    in.skyW = _baked ? _baked->skyW : 0;
-    in.statics = &_statics;
-    in.camX = _camX;
-    in.camY = _camY;
-    in.zoom = _zoom;
-    in.size = _size;
-    in.t = _clock.t;
-    in.env = _env();
-    in.images = &_v3.images;
-    in.backdrop = 0xFF14111Fu;
-    in.selected = _v3.selActor.get();
-    in.overlay = &_v3.overlay;
-    in.dpr = _dpr;
-    in.roomName = [this](const ORoom& room) { return _roomName(room); };
-    return in;
+OfficeView::OfficeView(std::shared_ptr<OfficeSource> source, QString lang, PavoHost host, bool active, QWidget* parent)
+    : OfficeView(std::move(source), std::move(lang), std::move(host), active, Options{}, parent) {}
+
+OfficeView::OfficeView(std::shared_ptr<OfficeSource> source, QString lang, PavoHost host, bool active, Options options,
+                       QWidget* parent)
+    : QWidget(parent),
+      source_(std::move(source)),
+      options_(std::move(options)),
+      timers_(options_.clock ? options_.clock : &Clock::I()),
+      clock_(options_.micros),
+      active_(active) {
+    setObjectName(QStringLiteral("office-view"));
+    watch_.start();
+    OfficeScene::Hooks hooks;
+    hooks.changed = [this] { onUiTick(); };
+    hooks.repaint = [this] { update(); };
+    hooks.now = options_.now;
+    hooks.watch = [this] { return watch(); };
+    scene_ = std::make_unique<OfficeScene>(std::move(lang), std::move(host), source_, clock_, std::move(hooks));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(false);
+    setFocusPolicy(Qt::StrongFocus);
+    retryButton_ = new QPushButton(this);
+    retryButton_->setObjectName(QStringLiteral("office-retry"));
+    retryButton_->setCursor(Qt::PointingHandCursor);
+    retryButton_->hide();
+    connect(retryButton_, &QPushButton::clicked, this, [this] { retry(); });
+    frameListener_ = clock_.addListener([this] {
+        frame();
+        present();
+    });
+    connect(&ImageCache::I(), &ImageCache::updated, this, [this] {
+        chromeDirty_ = true;
+        update();
+    });
+    if (options_.autoBoot) fireAndForget(boot());
 }
 
-bool AiOfficeV2View::officeShown() const { return _sim && !_atlas.empty() && !_bg.isNull() && _baked; }
+OfficeView::~OfficeView() {
+    disposed_ = true;
+    liveTimer_.reset();
+    worldTimer_.reset();
+    queueTimer_.reset();
+    retryTimer_.reset();
+    rebuildTimer_.reset();
+    clock_.removeListener(frameListener_);
+    clock_.dispose();
+    // The scene calls back into this view: it goes while the view is whole.
+    scene_.reset();
+}
 
-QRegion AiOfficeV2View::renderScreen() {
-    _dpr = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1;
+QString OfficeView::key() const {
+    QString out = QStringLiteral("office-") + scene_->docLang();
+    return out;
+}
+
+void OfficeView::setOnDetails(std::function<void(std::shared_ptr<OActor> actor, ORoom* room, qint64 at)> fn) {
+    scene_->setOnDetails(std::move(fn));
+}
+
+void OfficeView::setOnConversation(std::function<void(QJsonObject copy, QString lang, QJsonObject target)> fn) {
+    scene_->setOnConversation(std::move(fn));
+}
+
+void OfficeView::setActive(bool active) {
+    if (active == active_) return;
+    active_ = active;
+    followPause();
+}
+
+void OfficeView::followPause() { clock_.pause(!active_ || appPaused_ || hidden_); }
+
+void OfficeView::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // Hidden with its page or its window: no frames (and no frame statistics in the log).
+    hidden_ = true;
+    followPause();
+}
+
+void OfficeView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!hidden_) return;
+    hidden_ = false;
+    followPause();
+}
+
+void OfficeView::setAppResumed(bool resumed) {
+    if (!resumed) {
+        appPaused_ = true;
+        clock_.pause(true);
+        wasPaused_ = true;
+        return;
+    }
+    appPaused_ = false;
+    followPause();
+    if (wasPaused_) {
+        wasPaused_ = false;
+        fireAndForget(guardedPoll(QStringLiteral("live")));
+        fireAndForget(guardedPoll(QStringLiteral("v3")));
+    }
+}
+
+void OfficeView::startPeriodic(std::unique_ptr<ClockTimer>& slot, qint64 ms, std::function<void()> fire) {
+    QPointer<OfficeView> self(this);
+    std::unique_ptr<ClockTimer>* where = &slot;
+    slot = timers_->startTimer(ms, [self, where, ms, fire] {
+        if (!self || self->disposed_) return;
+        self->startPeriodic(*where, ms, fire);
+        fire();
+    });
+}
+
+qint64 OfficeView::watch() const { return options_.micros ? options_.micros() : watch_.nsecsElapsed() / 1000; }
+
+void OfficeView::onUiTick() {
+    // The loading screen and the retry control follow the UI tick.
+    const bool offer = retryOffered();
+    if (offer) {
+        retryButton_->setText(scene_->tr(QStringLiteral("ov3_app_retry")));
+        retryButton_->adjustSize();
+    }
+    retryButton_->setVisible(offer);
+    emit uiTicked(scene_->uiTicks());
+    update();
+}
+
+void OfficeView::frame() {
+    if (disposed_) return;
+    scene_->advance(clock_.dt);
+}
+
+// ---- loading screen state
+
+bool OfficeView::retryOffered() const { return load_.retryOffered(scene_->tr(QStringLiteral("ov3_app_forbidden"))); }
+
+// ---- painting
+
+QRegion OfficeView::renderScreen() {
+    scene_->setDpr(devicePixelRatioF());
     // The painter lays the backdrop itself and covers the whole view.
-    const OfficePaintInput in = paintInput();
+    const OfficePaintInput in = scene_->paintInput();
     const QRegion changed = painter_.paintScreen(screen_, in, [this] { return chromeBlits(); });
-    lastBuildMs = painter_.buildMs;
-    lastRasterMs = painter_.rasterMs;
-    if (_clock.started() && !_clock.paused) _clock.addTiming(lastBuildMs, lastRasterMs);
+    lastBuildMs_ = painter_.buildMs;
+    lastRasterMs_ = painter_.rasterMs;
+    if (clock_.started() && !clock_.paused) clock_.addTiming(lastBuildMs_, lastRasterMs_);
     return changed;
 }
 
-void AiOfficeV2View::present() {
+void OfficeView::present() {
     // A hidden view draws nothing: the repaint that shows it again brings the screen up to date.
     if (!isVisible()) return;
-    if (!officeShown()) {
+    if (!scene_->shown()) {
         update();
         return;
     }
@@ -85,7 +197,8 @@ void AiOfficeV2View::present() {
     // window, as the kept screen would only add copies. While the camera only pans, the painter's
     // view may move with it (what came into view is drawn), when that has been the quicker way;
     // a new zoom or size draws everything. The screen is drawn again once the camera rests.
-    const std::array<double, 5> camera{_camX, _camY, _zoom, _size.width(), _size.height()};
+    const QSizeF size = scene_->size();
+    const std::array<double, 5> camera{scene_->camX(), scene_->camY(), scene_->zoom(), size.width(), size.height()};
     const bool moving = camera != lastCamera_;
     const bool panning = moving && camera[2] == lastCamera_[2] && camera[3] == lastCamera_[3] && camera[4] == lastCamera_[4];
     lastCamera_ = camera;
@@ -96,23 +209,25 @@ void AiOfficeV2View::present() {
         directPans_ = panning && (!direct_ || directPans_);
         directKeeps_ = directPans_ && (direct_ ? directKeeps_ : panChoice_.keep());
         direct_ = true;
-        presented = QRegion(rect());
+        presented_ = QRegion(rect());
         update();
         return;
     }
     // Only what changed is asked for: the rest of the window keeps its pixels. Ticks before the
     // repaint add up.
     const QRegion before = screenFresh_ ? pending_ : QRegion();
-    presented = renderScreen();
-    pending_ = before + presented;
+    presented_ = renderScreen();
+    pending_ = before + presented_;
     screenFresh_ = true;
     if (!pending_.isEmpty()) update(pending_);
 }
 
-void AiOfficeV2View::_v3Measure(std::vector<double>& samples, qint64 start, const QString& label) {
+void OfficeView::measureTapToDialog(qint64 start) { measure(modalMs_, start, QStringLiteral("tap->modal")); }
+
+void OfficeView::measure(std::vector<double>& samples, qint64 start, const QString& label) {
     // `samples` is one of this view's lists, so it lives as long as the work that fills it.
     afterFrame_.push_back([this, &samples, start, label] {
-        const double ms = double(_watch() - start) / 1000.0;
+        const double ms = double(watch() - start) / 1000.0;
         samples.push_back(ms);
         if (samples.size() > 60) samples.erase(samples.begin());
         qCInfo(lcOfficePerf).noquote() << QStringLiteral("[ov3-perf] ") + label + u' ' + QString::number(ms, 'f', 1) + QStringLiteral(" ms");
@@ -120,10 +235,10 @@ void AiOfficeV2View::_v3Measure(std::vector<double>& samples, qint64 start, cons
     if (!painting_) update();
 }
 
-void AiOfficeV2View::paintEvent(QPaintEvent* event) {
+void OfficeView::paintEvent(QPaintEvent* event) {
     // Whatever waits for this frame runs once it is painted (after the painter below has ended).
     struct AfterFrame {
-        AiOfficeV2View* view;
+        OfficeView* view;
         ~AfterFrame() {
             view->painting_ = false;
             std::vector<std::function<void()>> due;
@@ -132,21 +247,21 @@ void AiOfficeV2View::paintEvent(QPaintEvent* event) {
         }
     } afterFrame{this};
     painting_ = true;
-    _dpr = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1;
+    scene_->setDpr(devicePixelRatioF());
     QPainter p(this);
-    if (!officeShown()) {
+    if (!scene_->shown()) {
         screen_.valid = false;
         screenFresh_ = false;
         p.fillRect(rect(), QColor::fromRgba(0xFF14111Fu));
         paintLoading(p);
         // The bar is there as soon as the office's texts are (the first answer carries them): its
         // floor buttons and camera toggle record choices until the office is built.
-        if (!_accessCopy.isEmpty() || !_copy.isEmpty()) paintChrome(p);
+        if (scene_->hasTexts()) paintChrome(p);
         return;
     }
     if (direct_) {
         direct_ = false;
-        OfficePaintInput in = paintInput();
+        OfficePaintInput in = scene_->paintInput();
         const bool keeps = directKeeps_;
         const int moved = in.images->kept.shiftFrames;
         in.images->keepView = keeps;
@@ -154,9 +269,9 @@ void AiOfficeV2View::paintEvent(QPaintEvent* event) {
         in.images->keepView = true;
         if (directPans_) panChoice_.took(keeps, painter_.rasterMs, !keeps || in.images->kept.shiftFrames > moved);
         paintChrome(p);
-        lastBuildMs = painter_.buildMs;
-        lastRasterMs = painter_.rasterMs;
-        if (_clock.started() && !_clock.paused) _clock.addTiming(lastBuildMs, lastRasterMs);
+        lastBuildMs_ = painter_.buildMs;
+        lastRasterMs_ = painter_.rasterMs;
+        if (clock_.started() && !clock_.paused) clock_.addTiming(lastBuildMs_, lastRasterMs_);
         return;
     }
     // A repaint asked for by anything but the frame tick (a control that changed, the window
@@ -173,14 +288,14 @@ void AiOfficeV2View::paintEvent(QPaintEvent* event) {
     officeShowScreen(p, screen_.img, event->region());
 }
 
-void AiOfficeV2View::paintLoading(QPainter& p) {
-    const double s = uiScale(QSizeF(width(), height()));
-    const double progress = loadingProgress();
+void OfficeView::paintLoading(QPainter& p) {
+    const double s = OfficeScene::uiScale(QSizeF(width(), height()));
+    const double progress = load_.progress();
     const double side = 96 * s;
     const double colW = std::min(420 * s, double(width()));
     const double x0 = (width() - colW) / 2;
     const double titleH = 26 * s;
-    const double totalH = side + 14 * s + titleH + 10 * s + (retryOffered() || !_error.isEmpty() ? 36 * s : 8 * s + 8 * s + 20 * s);
+    const double totalH = side + 14 * s + titleH + 10 * s + (retryOffered() || !load_.error.isEmpty() ? 36 * s : 8 * s + 8 * s + 20 * s);
     double y = (height() - totalH) / 2;
     p.setRenderHint(QPainter::Antialiasing, true);
     // The building: its windows light up with the steps.
@@ -197,9 +312,9 @@ void AiOfficeV2View::paintLoading(QPainter& p) {
     y += side + 14 * s;
     p.setFont(officeFont(18 * s, QFont::ExtraBold));
     p.setPen(QColor(0xFF, 0xE9, 0xB8));
-    p.drawText(QRectF(x0, y, colW, titleH), Qt::AlignCenter | Qt::TextWordWrap, loadingTitle());
+    p.drawText(QRectF(x0, y, colW, titleH), Qt::AlignCenter | Qt::TextWordWrap, load_.title(scene_->texts()));
     y += titleH + 10 * s;
-    if (!_error.isEmpty()) {
+    if (!load_.error.isEmpty()) {
         if (retryButton_->isVisible()) {
             retryButton_->setFont(officeFont(15 * s, QFont::DemiBold));
             retryButton_->adjustSize();
@@ -217,7 +332,7 @@ void AiOfficeV2View::paintLoading(QPainter& p) {
         p.fillPath(bar, QColor(0xFF, 0x9F, 0x43));
     }
     y += barH + 8 * s;
-    const QString phrase = loadingPhrase(QTime::currentTime().second());
+    const QString phrase = OfficeLoadState::phrase(scene_->texts(), QTime::currentTime().second());
     if (!phrase.isEmpty()) {
         p.setFont(officeFont(13 * s));
         p.setPen(QColor(0xB9, 0xB2, 0xCC));
@@ -225,31 +340,23 @@ void AiOfficeV2View::paintLoading(QPainter& p) {
     }
 }
 
-void AiOfficeV2View::resizeEvent(QResizeEvent* event) {
+void OfficeView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    const QSizeF next(width(), height());
-    const bool changed = std::abs(next.width() - _size.width()) > 1 || std::abs(next.height() - _size.height()) > 1;
-    _size = next;
-    // The framed floor follows the window until the camera is moved by hand; a followed
-    // character stays selected.
-    if (changed && _world && _v3.cam == u"floor" && _tweenT0 < 0 && !_v3.follow)
-        _v3Frame0(_v3FloorBox(_v3.floor, *_world), 0, 0.5);
+    scene_->resize(QSizeF(width(), height()));
     update();
 }
 
-void AiOfficeV2View::wheelEvent(QWheelEvent* event) {
-    if (!_world) return;
-    _v3.cam = QStringLiteral("free");
-    _v3.follow = false;
+void OfficeView::wheelEvent(QWheelEvent* event) {
+    if (!scene_->world()) return;
     const double dy = !event->pixelDelta().isNull() ? -event->pixelDelta().y() : -event->angleDelta().y() * (100.0 / 120.0);
-    _onWheel(event->position(), dy);
+    scene_->wheel(event->position(), dy);
     event->accept();
 }
 
-bool AiOfficeV2View::event(QEvent* event) {
+bool OfficeView::event(QEvent* event) {
     if (event->type() != QEvent::NativeGesture) return QWidget::event(event);
     auto* gesture = static_cast<QNativeGestureEvent*>(event);
-    if (!_world) return true;
+    if (!scene_->world()) return true;
     switch (gesture->gestureType()) {
     case Qt::BeginNativeGesture:
         pinchScale_ = 0;
@@ -257,13 +364,11 @@ bool AiOfficeV2View::event(QEvent* event) {
     case Qt::ZoomNativeGesture:
         if (pinchScale_ <= 0) {
             // The first step of a pinch frees the camera, like a drag past its slop.
-            _v3.cam = QStringLiteral("free");
-            _v3.follow = false;
-            _onScaleStart(gesture->position());
+            scene_->pinchStart(gesture->position());
             pinchScale_ = 1;
         }
         pinchScale_ = std::max(0.01, pinchScale_ * (1 + gesture->value()));
-        _onScaleUpdate(pinchScale_, gesture->position());
+        scene_->pinchUpdate(pinchScale_, gesture->position());
         break;
     case Qt::EndNativeGesture:
         pinchScale_ = 0;
@@ -275,37 +380,35 @@ bool AiOfficeV2View::event(QEvent* event) {
     return true;
 }
 
-void AiOfficeV2View::mousePressEvent(QMouseEvent* event) {
+void OfficeView::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
-    const bool loading = !_sim || _atlas.empty();
-    pressTaken_ = (!loading || !_accessCopy.isEmpty() || !_copy.isEmpty()) && chromePress(event->position());
+    const bool loading = !scene_->sim() || scene_->atlas().empty();
+    pressTaken_ = (!loading || scene_->hasTexts()) && chromePress(event->position());
     if (pressTaken_) return;
-    _v3Down(event->position());
+    scene_->press(event->position());
     pressAt_ = event->position();
     dragging_ = false;
 }
 
-void AiOfficeV2View::mouseMoveEvent(QMouseEvent* event) {
+void OfficeView::mouseMoveEvent(QMouseEvent* event) {
     if (!(event->buttons() & Qt::LeftButton) || pressTaken_) return;
-    _v3Move(event->position());
+    scene_->drag(event->position());
     // A pan starts only past the slop, so a click never drops floor mode or follow.
-    if (!dragging_ && _world && _v3.dragged) {
+    if (!dragging_ && scene_->world() && scene_->dragged()) {
         dragging_ = true;
-        _v3.cam = QStringLiteral("free");
-        _v3.follow = false;
-        _onScaleStart(pressAt_);
+        scene_->pinchStart(pressAt_);
     }
-    if (dragging_) _onScaleUpdate(1.0, event->position());
+    if (dragging_) scene_->pinchUpdate(1.0, event->position());
 }
 
-void AiOfficeV2View::mouseReleaseEvent(QMouseEvent* event) {
+void OfficeView::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     dragging_ = false;
     if (pressTaken_) {
         pressTaken_ = false;
         return;
     }
-    _v3Up(event->position());
+    scene_->release(event->position());
 }
 
 }  // namespace quilta::office

@@ -1,7 +1,7 @@
 // The AI work queue: one figure per task, working in its product's room or waiting in the hub.
-#include "office/live/office_v3.h"
+#include "office/live/live_layer.h"
 
-#include "office/live/v3_text_p.h"
+#include "office/live/live_text_p.h"
 
 #include <QtCore/QRegularExpression>
 
@@ -9,7 +9,7 @@
 
 namespace quilta::office {
 
-using namespace v3text;
+using namespace livetext;
 
 namespace {
 
@@ -25,7 +25,7 @@ OIntentP taskIntent(const QString& targetKey, const QString& room) {
 
 }  // namespace
 
-void OV3Layer::_applyTasks(const QJsonObject& section) {
+void OLiveLayer::_applyTasks(const QJsonObject& section) {
     vps = section;
     const bool first = firstTasks;
     firstTasks = false;
@@ -50,7 +50,7 @@ void OV3Layer::_applyTasks(const QJsonObject& section) {
     QSet<QString> addedNow;
     const auto snapshot = actors;
     for (const auto& [key, figure] : snapshot) {
-        OV3Actor* v = v3of(*figure);
+        OLiveFigure* v = figureData(*figure);
         if (!v || v->kind != u"task" || current.contains(key) || v->finished) continue;
         const auto rec = byKey.constFind(key);
         if (rec != byKey.constEnd() && !seen.contains(finishId(*rec))) _finishTask(figure, *rec);
@@ -69,15 +69,15 @@ void OV3Layer::_applyTasks(const QJsonObject& section) {
     for (const QJsonObject& task : tasks) {
         const QString key = str(task, "key", QStringLiteral("null"));
         OActorP figure = figureOf(key);
-        if (figure && figure->v3->finished) {
-            figure->v3->finished = false;
+        if (figure && figureData(*figure)->finished) {
+            figureData(*figure)->finished = false;
             figure->leaveAt = 0;
             figure->rideOut = nullptr;
             figure->bubble.reset();
         }
         const int n = order.value(key, 0);
         if (!figure) {
-            const QString charId = QStringLiteral("tk") + QString::number(ov3Fnv(key) % 8);
+            const QString charId = QStringLiteral("tk") + QString::number(liveFnv(key) % 8);
             figure = _make(key, QStringLiteral("task"), task, charId, displayName(task), first, _targetFor(task, n).second);
             if (!first) {
                 _feed(QStringLiteral("ov3_feed_start"), displayName(task), task, QStringLiteral("#ffd166"));
@@ -87,7 +87,7 @@ void OV3Layer::_applyTasks(const QJsonObject& section) {
                 continue;
             }
         }
-        OV3Actor& v = *figure->v3;
+        OLiveFigure& v = *figureData(*figure);
         const QJsonObject old = v.data;
         v.data = task;
         figure->data = task;
@@ -102,7 +102,7 @@ void OV3Layer::_applyTasks(const QJsonObject& section) {
     }
 }
 
-std::vector<QJsonObject> OV3Layer::_waiting() const {
+std::vector<QJsonObject> OLiveLayer::_waiting() const {
     std::vector<QJsonObject> out;
     for (const QJsonObject& t : maps(vps, "tasks"))
         if (str(t, "state") != u"running") out.push_back(t);
@@ -114,7 +114,7 @@ std::vector<QJsonObject> OV3Layer::_waiting() const {
     return out;
 }
 
-QString OV3Layer::roomForTask(const QJsonObject& task) const {
+QString OLiveLayer::roomForTask(const QJsonObject& task) const {
     const OWorld& world = sim.world;
     const QString fallback = world.roomOf(QStringLiteral("dept:15")) ? QStringLiteral("dept:15") : QStringLiteral("hub");
     static const QRegularExpression dorvexHome(QStringLiteral("dorvex[ \\-_]?home"));
@@ -138,7 +138,7 @@ QString OV3Layer::roomForTask(const QJsonObject& task) const {
     return room.isEmpty() ? fallback : room;
 }
 
-std::pair<QString, QString> OV3Layer::_targetFor(const QJsonObject& task, int n) const {
+std::pair<QString, QString> OLiveLayer::_targetFor(const QJsonObject& task, int n) const {
     if (str(task, "state") == u"running") {
         const QString r = roomForTask(task);
         return {QStringLiteral("run:") + r, r};
@@ -146,8 +146,8 @@ std::pair<QString, QString> OV3Layer::_targetFor(const QJsonObject& task, int n)
     return {QStringLiteral("wait:") + QString::number(n), QStringLiteral("hub")};
 }
 
-void OV3Layer::_place(const OActorP& actor, const QJsonObject& task, bool instant, int n) {
-    OV3Actor* v = v3of(*actor);
+void OLiveLayer::_place(const OActorP& actor, const QJsonObject& task, bool instant, int n) {
+    OLiveFigure* v = figureData(*actor);
     if (!v) return;
     const auto [targetKey, room] = _targetFor(task, n);
     v->target = targetKey;
@@ -176,8 +176,8 @@ void OV3Layer::_place(const OActorP& actor, const QJsonObject& task, bool instan
     sim._goTo(actor, spot, [this](const OActorP& a) { _seat(a); });
 }
 
-void OV3Layer::_seat(const OActorP& actor) {
-    OV3Actor* v = v3of(*actor);
+void OLiveLayer::_seat(const OActorP& actor) {
+    OLiveFigure* v = figureData(*actor);
     if (!v || v->kind != u"task") return;
     const QString kind = actor->spot ? actor->spot->kind : QString();
     if (str(v->data, "state") == u"running") {
@@ -192,7 +192,7 @@ void OV3Layer::_seat(const OActorP& actor) {
     }
 }
 
-std::pair<std::vector<OSpotP>, std::vector<OSpotP>>& OV3Layer::_waitSpots() {
+std::pair<std::vector<OSpotP>, std::vector<OSpotP>>& OLiveLayer::_waitSpots() {
     if (hubWait) return *hubWait;
     std::vector<OSpotP> sofas;
     for (const OSpotP& s : sim.spotsIn(QStringLiteral("hub")))
@@ -219,8 +219,8 @@ std::pair<std::vector<OSpotP>, std::vector<OSpotP>>& OV3Layer::_waitSpots() {
     return *hubWait;
 }
 
-void OV3Layer::_finishTask(const OActorP& actor, const std::optional<QJsonObject>& record) {
-    OV3Actor& v = *actor->v3;
+void OLiveLayer::_finishTask(const OActorP& actor, const std::optional<QJsonObject>& record) {
+    OLiveFigure& v = *figureData(*actor);
     v.finished = true;
     v.target = QStringLiteral("leaving");
     const auto leave = [this](const OActorP& a) { sim._leaveToElevator(a); };
@@ -254,14 +254,14 @@ void OV3Layer::_finishTask(const OActorP& actor, const std::optional<QJsonObject
     });
 }
 
-QString OV3Layer::phaseColor(const QJsonObject& task) const {
+QString OLiveLayer::phaseColor(const QJsonObject& task) const {
     const QString state = str(task, "state");
     if (state == u"running") return str(map(task, "work"), "phase") == u"editing" ? QStringLiteral("#ff9f43") : QStringLiteral("#ffd166");
     if (state == u"queue") return QStringLiteral("#8fd6ff");
     return QStringLiteral("#ff6b5a");
 }
 
-QString OV3Layer::displayName(const QJsonObject& task) const {
+QString OLiveLayer::displayName(const QJsonObject& task) const {
     const QString s = str(task, "short");
     if (full() && !s.isEmpty()) return s;
     return this->tr(QStringLiteral("ov3_team_name"), {{QStringLiteral("k"), keyCode(str(task, "key"))}});

@@ -1,8 +1,8 @@
 // The live work layer: construction on a world, the document, and the operations its section
 // steps share.
-#include "office/live/office_v3.h"
+#include "office/live/live_layer.h"
 
-#include "office/live/v3_text_p.h"
+#include "office/live/live_text_p.h"
 
 #include "core/base/stable_hash.h"
 
@@ -11,11 +11,11 @@
 
 namespace quilta::office {
 
-using namespace v3text;
+using namespace livetext;
 
 namespace {
 
-OSpotP v3Spot(ORoom* room, int tx, int ty, double x, double y, const QString& dir) {
+OSpotP liveSpot(ORoom* room, int tx, int ty, double x, double y, const QString& dir) {
     auto s = std::make_shared<OSpot>();
     s->kind = QStringLiteral("floor");
     s->room = room;
@@ -29,7 +29,7 @@ OSpotP v3Spot(ORoom* room, int tx, int ty, double x, double y, const QString& di
 }
 
 // A list whose entries must be maps: a list of another kind goes, entries of another kind go.
-void v3CleanList(QJsonObject& obj, const char* key, const QString& where, QStringList& problems) {
+void liveCleanList(QJsonObject& obj, const char* key, const QString& where, QStringList& problems) {
     const QJsonValue v = obj.value(QLatin1String(key));
     if (oIsNone(v)) return;
     if (!v.isArray()) {
@@ -46,7 +46,7 @@ void v3CleanList(QJsonObject& obj, const char* key, const QString& where, QStrin
 }
 
 // A value that must be a map when present.
-void v3CleanMap(QJsonObject& obj, const char* key, const QString& where, QStringList& problems) {
+void liveCleanMap(QJsonObject& obj, const char* key, const QString& where, QStringList& problems) {
     const QJsonValue v = obj.value(QLatin1String(key));
     if (oIsNone(v) || v.isObject()) return;
     problems << QStringLiteral("%1 \"%2\" is not a map").arg(where, QLatin1String(key));
@@ -55,7 +55,7 @@ void v3CleanMap(QJsonObject& obj, const char* key, const QString& where, QString
 
 // Cleans every map of a list with `each`.
 template <class F>
-void v3CleanEach(QJsonObject& obj, const char* key, F each) {
+void liveCleanEach(QJsonObject& obj, const char* key, F each) {
     QJsonArray list = obj.value(QLatin1String(key)).toArray();
     if (list.isEmpty()) return;
     for (qsizetype i = 0; i < list.size(); ++i) {
@@ -67,7 +67,7 @@ void v3CleanEach(QJsonObject& obj, const char* key, F each) {
 }
 
 // The section of the document: a missing one is empty, one that is not a map is left out.
-std::optional<QJsonObject> v3Section(const QJsonObject& doc, const char* key, QStringList& problems) {
+std::optional<QJsonObject> liveSection(const QJsonObject& doc, const char* key, QStringList& problems) {
     const QJsonValue v = doc.value(QLatin1String(key));
     if (oIsNone(v)) return QJsonObject();
     if (!v.isObject()) {
@@ -77,36 +77,36 @@ std::optional<QJsonObject> v3Section(const QJsonObject& doc, const char* key, QS
     return v.toObject();
 }
 
-void v3CleanVps(QJsonObject& vps, QStringList& p) {
-    v3CleanList(vps, "tasks", QStringLiteral("vps"), p);
-    v3CleanList(vps, "recent", QStringLiteral("vps"), p);
-    v3CleanMap(vps, "slots", QStringLiteral("vps"), p);
-    v3CleanEach(vps, "tasks", [&](QJsonObject& t) { v3CleanMap(t, "work", QStringLiteral("a task's"), p); });
+void liveCleanVps(QJsonObject& vps, QStringList& p) {
+    liveCleanList(vps, "tasks", QStringLiteral("vps"), p);
+    liveCleanList(vps, "recent", QStringLiteral("vps"), p);
+    liveCleanMap(vps, "slots", QStringLiteral("vps"), p);
+    liveCleanEach(vps, "tasks", [&](QJsonObject& t) { liveCleanMap(t, "work", QStringLiteral("a task's"), p); });
 }
 
-void v3CleanBuilds(QJsonObject& b, QStringList& p) {
-    v3CleanList(b, "machines", QStringLiteral("builds"), p);
-    v3CleanList(b, "recent", QStringLiteral("builds"), p);
-    v3CleanMap(b, "queues", QStringLiteral("builds"), p);
-    v3CleanMap(b, "totals", QStringLiteral("builds"), p);
-    v3CleanEach(b, "machines", [&](QJsonObject& m) {
-        v3CleanList(m, "running", QStringLiteral("a machine's"), p);
-        v3CleanList(m, "emulators", QStringLiteral("a machine's"), p);
-        v3CleanMap(m, "build", QStringLiteral("a machine's"), p);
-        v3CleanMap(m, "emu", QStringLiteral("a machine's"), p);
+void liveCleanBuilds(QJsonObject& b, QStringList& p) {
+    liveCleanList(b, "machines", QStringLiteral("builds"), p);
+    liveCleanList(b, "recent", QStringLiteral("builds"), p);
+    liveCleanMap(b, "queues", QStringLiteral("builds"), p);
+    liveCleanMap(b, "totals", QStringLiteral("builds"), p);
+    liveCleanEach(b, "machines", [&](QJsonObject& m) {
+        liveCleanList(m, "running", QStringLiteral("a machine's"), p);
+        liveCleanList(m, "emulators", QStringLiteral("a machine's"), p);
+        liveCleanMap(m, "build", QStringLiteral("a machine's"), p);
+        liveCleanMap(m, "emu", QStringLiteral("a machine's"), p);
     });
     if (b.contains(QLatin1String("queues"))) {
         QJsonObject q = b.value(QLatin1String("queues")).toObject();
-        v3CleanList(q, "build", QStringLiteral("the queues'"), p);
-        v3CleanList(q, "emu", QStringLiteral("the queues'"), p);
+        liveCleanList(q, "build", QStringLiteral("the queues'"), p);
+        liveCleanList(q, "emu", QStringLiteral("the queues'"), p);
         b.insert(QLatin1String("queues"), q);
     }
 }
 
-void v3CleanReception(QJsonObject& r, QStringList& p) {
-    v3CleanList(r, "serving", QStringLiteral("reception"), p);
-    v3CleanList(r, "waiting", QStringLiteral("reception"), p);
-    v3CleanMap(r, "totals", QStringLiteral("reception"), p);
+void liveCleanReception(QJsonObject& r, QStringList& p) {
+    liveCleanList(r, "serving", QStringLiteral("reception"), p);
+    liveCleanList(r, "waiting", QStringLiteral("reception"), p);
+    liveCleanMap(r, "totals", QStringLiteral("reception"), p);
     const QJsonValue ids = r.value(QLatin1String("attendants"));
     if (oIsNone(ids)) return;
     if (!ids.isArray()) {
@@ -124,9 +124,9 @@ void v3CleanReception(QJsonObject& r, QStringList& p) {
 
 }  // namespace
 
-quint32 ov3Fnv(const QString& text) { return fnv1a32Utf8(text); }
+quint32 liveFnv(const QString& text) { return fnv1a32Utf8(text); }
 
-OV3Layer::OV3Layer(OSim& s, OTr t, OV3Confetti c, OV3Feed f, OWallNow n)
+OLiveLayer::OLiveLayer(OSim& s, OTr t, OLiveConfetti c, OLiveFeed f, OWallNow n)
     : sim(s),
       tr{std::move(t)},
       onFeed(std::move(f)),
@@ -144,26 +144,26 @@ OV3Layer::OV3Layer(OSim& s, OTr t, OV3Confetti c, OV3Feed f, OWallNow n)
         static constexpr int kCells[4][2] = {{41, 1}, {41, 5}, {44, 1}, {44, 5}};  // (row, column)
         for (const auto& cell : kCells) {
             const int row = cell[0], col = cell[1];
-            OV3Bench bench;
+            OLiveBench bench;
             for (OObj* r : racks) {
                 const int depthRow = int(std::round((r->depth + 1) / 16.0)) - 1;
                 if (depthRow == row && col * 16 <= r->x && r->x < (col + 3) * 16) bench.racks.push_back(r);
             }
             for (int k = 0; k < 3; ++k)
-                bench.spots.push_back(v3Spot(server, col + k, row + 1, 16.0 * (col + k) + 8, 16.0 * (row + 1) + 11, QStringLiteral("up")));
+                bench.spots.push_back(liveSpot(server, col + k, row + 1, 16.0 * (col + k) + 8, 16.0 * (row + 1) + 11, QStringLiteral("up")));
             benches.push_back(std::move(bench));
         }
         ORoom* corridor = world.roomOf(QStringLiteral("corridor2"));
         if (!corridor) corridor = server;
         for (int c = 8; c >= 1; --c)
             if (world.walkable(c, 36))
-                queueSpots.push_back(v3Spot(corridor, c, 36, 16.0 * c + 8, 587, c == 8 ? QStringLiteral("down") : QStringLiteral("right")));
+                queueSpots.push_back(liveSpot(corridor, c, 36, 16.0 * c + 8, 587, c == 8 ? QStringLiteral("down") : QStringLiteral("right")));
     }
 
     if (ORoom* lobby = world.roomOf(QStringLiteral("lobby"))) {
         const QString down = QStringLiteral("down"), up = QStringLiteral("up");
-        attendantSeats = {v3Spot(lobby, 69, 8, 1112, 134, down), v3Spot(lobby, 71, 8, 1144, 134, down)};
-        servingSpots = {v3Spot(lobby, 70, 10, 1128, 171, up), v3Spot(lobby, 69, 10, 1112, 171, up), v3Spot(lobby, 71, 10, 1144, 171, up)};
+        attendantSeats = {liveSpot(lobby, 69, 8, 1112, 134, down), liveSpot(lobby, 71, 8, 1144, 134, down)};
+        servingSpots = {liveSpot(lobby, 70, 10, 1128, 171, up), liveSpot(lobby, 69, 10, 1112, 171, up), liveSpot(lobby, 71, 10, 1144, 171, up)};
         for (const OSpotP& sp : sim.spotsIn(QStringLiteral("lobby")))
             if (sp->kind == u"recepsofa") lobbySofas.push_back(sp);
         std::stable_sort(lobbySofas.begin(), lobbySofas.end(),
@@ -171,55 +171,74 @@ OV3Layer::OV3Layer(OSim& s, OTr t, OV3Confetti c, OV3Feed f, OWallNow n)
         static constexpr int kFloorTiles[8][2] = {{69, 11}, {70, 11}, {71, 11}, {69, 12}, {70, 12}, {71, 12}, {72, 12}, {72, 11}};
         for (const auto& tile : kFloorTiles)
             if (world.walkable(tile[0], tile[1]))
-                lobbyFloor.push_back(v3Spot(lobby, tile[0], tile[1], 16.0 * tile[0] + 8, 16.0 * tile[1] + 11, up));
+                lobbyFloor.push_back(liveSpot(lobby, tile[0], tile[1], 16.0 * tile[0] + 8, 16.0 * tile[1] + 11, up));
     }
 
     sim.onTaskIntent = [this](const OActorP& a) { _arrived(a); };
     sim.onTick = [this](double dt, double t) { _tick(dt, t); };
 }
 
-OV3Layer::~OV3Layer() {
+OLiveLayer::~OLiveLayer() {
     sim.onTaskIntent = nullptr;
     sim.onTick = nullptr;
 }
 
-double OV3Layer::wallNow() const {
+double OLiveLayer::wallNow() const {
     if (now) return now();
     if (sim.clock) return double(sim.clock().toMSecsSinceEpoch()) / 1000.0;
     return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
 }
 
-OActorP OV3Layer::figureOf(const QString& key) const {
+OActorP OLiveLayer::figureOf(const QString& key) const {
     for (const auto& [k, a] : actors)
         if (k == key) return a;
     return nullptr;
 }
 
-OActorP OV3Layer::attendantOf(qint64 uid) const {
+OActorP OLiveLayer::attendantOf(qint64 uid) const {
     for (const auto& [id, a] : attendants)
         if (id == uid) return a;
     return nullptr;
 }
 
-void OV3Layer::forgetRemoved() {
+OLiveFigure* OLiveLayer::figureData(const OActor& actor) {
+    const auto it = records_.find(&actor);
+    return it == records_.end() || it->second.actor.expired() ? nullptr : &it->second.record;
+}
+
+const OLiveFigure* OLiveLayer::figureData(const OActor& actor) const {
+    const auto it = records_.find(&actor);
+    return it == records_.end() || it->second.actor.expired() ? nullptr : &it->second.record;
+}
+
+OLiveFigure& OLiveLayer::adopt(const OActorP& actor, OLiveFigure record) {
+    Held& held = records_.insert_or_assign(actor.get(), Held{actor, std::move(record)}).first->second;
+    return held.record;
+}
+
+void OLiveLayer::forgetGoneRecords() {
+    std::erase_if(records_, [](const auto& entry) { return entry.second.actor.expired(); });
+}
+
+void OLiveLayer::forgetRemoved() {
     std::erase_if(actors, [](const std::pair<QString, OActorP>& e) { return e.second->removed; });
 }
 
-QStringList OV3Layer::apply(const QJsonObject& doc) {
+QStringList OLiveLayer::apply(const QJsonObject& doc) {
     QStringList problems;
     const QJsonValue v = doc.value(QLatin1String("view"));
     view = oIsNone(v) ? QStringLiteral("none") : oText(v);
 
     // Every section is checked and cleaned before any step runs, so a step sees a whole section.
-    std::optional<QJsonObject> vpsSec = v3Section(doc, "vps", problems);
-    std::optional<QJsonObject> buildSec = v3Section(doc, "builds", problems);
-    std::optional<QJsonObject> recepSec = v3Section(doc, "reception", problems);
-    std::optional<QJsonObject> frontSec = v3Section(doc, "fronts", problems);
-    const std::optional<QJsonObject> occSec = v3Section(doc, "occupancy", problems);
-    if (vpsSec) v3CleanVps(*vpsSec, problems);
-    if (buildSec) v3CleanBuilds(*buildSec, problems);
-    if (recepSec) v3CleanReception(*recepSec, problems);
-    if (frontSec) v3CleanList(*frontSec, "flash", QStringLiteral("fronts"), problems);
+    std::optional<QJsonObject> vpsSec = liveSection(doc, "vps", problems);
+    std::optional<QJsonObject> buildSec = liveSection(doc, "builds", problems);
+    std::optional<QJsonObject> recepSec = liveSection(doc, "reception", problems);
+    std::optional<QJsonObject> frontSec = liveSection(doc, "fronts", problems);
+    const std::optional<QJsonObject> occSec = liveSection(doc, "occupancy", problems);
+    if (vpsSec) liveCleanVps(*vpsSec, problems);
+    if (buildSec) liveCleanBuilds(*buildSec, problems);
+    if (recepSec) liveCleanReception(*recepSec, problems);
+    if (frontSec) liveCleanList(*frontSec, "flash", QStringLiteral("fronts"), problems);
 
     if (vpsSec) _applyTasks(*vpsSec);
     if (buildSec) _applyBuilds(*buildSec);
@@ -230,11 +249,11 @@ QStringList OV3Layer::apply(const QJsonObject& doc) {
     return problems;
 }
 
-OActorP OV3Layer::_make(const QString& key, const QString& kind, const QJsonObject& data, const QString& charId,
+OActorP OLiveLayer::_make(const QString& key, const QString& kind, const QJsonObject& data, const QString& charId,
                         const QString& name, bool instant, const QString& roomKey) {
-    OActorP actor = sim.makeTask(qint64(ov3Fnv(key) & 0x3FFFFFFFu), data, charId);
+    OActorP actor = sim.makeTask(qint64(liveFnv(key) & 0x3FFFFFFFu), data, charId);
     actor->name = name;
-    actor->v3 = std::make_shared<OV3Actor>(key, kind, data);
+    adopt(actor, OLiveFigure(key, kind, data));
     if (const auto it = std::find_if(actors.begin(), actors.end(), [&](const auto& e) { return e.first == key; }); it != actors.end())
         it->second = actor;
     else actors.emplace_back(key, actor);
@@ -247,17 +266,17 @@ OActorP OV3Layer::_make(const QString& key, const QString& kind, const QJsonObje
     intent->key = QStringLiteral("vps:") + key;
     intent->room = roomKey;
     sim._arriveByElevator(actor, intent);
-    actor->v3->target = QStringLiteral("arriving");
+    figureData(*actor)->target = QStringLiteral("arriving");
     return actor;
 }
 
-void OV3Layer::_moveTo(const OActorP& actor, const OSpotP& spot, bool instant, const QString& pose) {
+void OLiveLayer::_moveTo(const OActorP& actor, const OSpotP& spot, bool instant, const QString& pose) {
     if (instant) {
         sim.placeAt(actor, spot);
         actor->pose = pose;
         return;
     }
-    OV3Actor* v = v3of(*actor);
+    OLiveFigure* v = figureData(*actor);
     if (!actor->ride && !actor->rideIn && (!v || v->target != u"arriving")) {
         sim._goTo(actor, spot, [pose, dir = spot->dir](const OActorP& c) {
             c->pose = pose;
@@ -265,11 +284,11 @@ void OV3Layer::_moveTo(const OActorP& actor, const OSpotP& spot, bool instant, c
         });
         return;
     }
-    if (v) v->deferred = OV3Deferred{spot, pose};
+    if (v) v->deferred = OLiveDeferred{spot, pose};
 }
 
 // A red "!" rising over a figure whose task or build failed.
-void OV3Layer::_alarm(const OActorP& actor) {
+void OLiveLayer::_alarm(const OActorP& actor) {
     OParticle note;
     note.kind = QStringLiteral("note");
     note.x = actor->x - 1;
@@ -285,17 +304,17 @@ void OV3Layer::_alarm(const OActorP& actor) {
     sim.emitParticle(std::move(note));
 }
 
-void OV3Layer::_balloon(const OActorP& actor, const QString& text, const QString& style, double seconds) {
+void OLiveLayer::_balloon(const OActorP& actor, const QString& text, const QString& style, double seconds) {
     actor->bubble = text;
     actor->bubbleKind = style;
     actor->bubbleUntil = seconds > 0 ? sim.t + seconds : 0;
 }
 
-void OV3Layer::_later(const OActorP& actor, OActorFn action, double seconds) {
+void OLiveLayer::_later(const OActorP& actor, OActorFn action, double seconds) {
     delayed.push_back({sim.t + seconds, actor, std::move(action)});
 }
 
-void OV3Layer::_feed(const QString& textKey, const QString& name, const QJsonObject& record, const QString& color) {
+void OLiveLayer::_feed(const QString& textKey, const QString& name, const QJsonObject& record, const QString& color) {
     const QString feedKey = textKey + u':' + str(record, "key", QStringLiteral("null")) + u':' + str(record, "ended");
     if (!fed.insert(feedKey)) return;
     const QString reason = str(record, "reason");

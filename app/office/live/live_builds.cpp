@@ -1,14 +1,14 @@
 // Builds and emulators: running jobs at the four machine benches of the server room, queued jobs
 // in the corridor in front of it.
-#include "office/live/office_v3.h"
+#include "office/live/live_layer.h"
 
-#include "office/live/v3_text_p.h"
+#include "office/live/live_text_p.h"
 
 #include <algorithm>
 
 namespace quilta::office {
 
-using namespace v3text;
+using namespace livetext;
 
 namespace {
 
@@ -24,7 +24,7 @@ bool isBuildKind(const QString& k) { return k == u"build" || k == u"emu" || k ==
 
 }  // namespace
 
-void OV3Layer::_applyBuilds(const QJsonObject& section) {
+void OLiveLayer::_applyBuilds(const QJsonObject& section) {
     builds = section;
     const bool first = firstBuilds;
     firstBuilds = false;
@@ -46,7 +46,7 @@ void OV3Layer::_applyBuilds(const QJsonObject& section) {
     };
     for (size_t i = 0; i < machines.size() && i < benches.size(); ++i) {
         const QJsonObject& m = machines[i];
-        const OV3Bench& bench = benches[i];
+        const OLiveBench& bench = benches[i];
         int p = 0;
         const auto add = [&](const QJsonObject& job, const QString& kind, const QString& mode) {
             if (p > 2) return;
@@ -82,7 +82,7 @@ void OV3Layer::_applyBuilds(const QJsonObject& section) {
     QSet<QString> addedNow;
     const auto snapshot = actors;
     for (const auto& [key, figure] : snapshot) {
-        OV3Actor* v = v3of(*figure);
+        OLiveFigure* v = figureData(*figure);
         if (!v || !isBuildKind(v->kind) || hasSlot(key) || v->finished) continue;
         const auto rec = byKey.constFind(key);
         if (rec != byKey.constEnd() && !seen.contains(finishId(*rec))) _finishBuild(figure, *rec);
@@ -100,19 +100,19 @@ void OV3Layer::_applyBuilds(const QJsonObject& section) {
 
     for (const auto& [key, slot] : jobSlots) {
         OActorP figure = figureOf(key);
-        if (figure && figure->v3->finished) {
-            figure->v3->finished = false;
+        if (figure && figureData(*figure)->finished) {
+            figureData(*figure)->finished = false;
             figure->bubble.reset();
         }
         if (!figure) {
-            const quint32 h = ov3Fnv(key);
+            const quint32 h = liveFnv(key);
             const bool emu = slot.kind == u"emu" || slot.kind == u"qemu";
             const QString charId = emu ? QStringLiteral("em") + QString::number(h % 2) : QStringLiteral("bd") + QString::number(h % 4);
             figure = _make(key, slot.kind, slot.j, charId, _bShort(slot.j, slot.kind), first, QStringLiteral("server"));
             if (!first && slot.kind == u"build")
                 _feed(QStringLiteral("ov3_feed_build_start"), _bName(slot.j, QStringLiteral("build")), slot.j, QStringLiteral("#ff9f43"));
         }
-        OV3Actor& v = *figure->v3;
+        OLiveFigure& v = *figureData(*figure);
         if (v.kind != slot.kind && figure->bubble && figure->bubble->startsWith(u'#')) figure->bubble.reset();
         v.data = slot.j;
         v.kind = slot.kind;
@@ -129,8 +129,8 @@ void OV3Layer::_applyBuilds(const QJsonObject& section) {
     }
 }
 
-void OV3Layer::_finishBuild(const OActorP& actor, const std::optional<QJsonObject>& record) {
-    OV3Actor& v = *actor->v3;
+void OLiveLayer::_finishBuild(const OActorP& actor, const std::optional<QJsonObject>& record) {
+    OLiveFigure& v = *figureData(*actor);
     v.finished = true;
     v.target = QStringLiteral("leaving");
     const auto leave = [this](const OActorP& a) { sim._leaveToElevator(a); };
@@ -156,14 +156,14 @@ void OV3Layer::_finishBuild(const OActorP& actor, const std::optional<QJsonObjec
     _later(actor, leave, 15);
 }
 
-QString OV3Layer::_bName(const QJsonObject& job, const QString& kind) const {
+QString OLiveLayer::_bName(const QJsonObject& job, const QString& kind) const {
     const QString n = str(job, "name");
     if (full() && !n.isEmpty()) return n;
     const bool emu = kind == u"emu" || kind == u"qemu";
     return this->tr(emu ? QStringLiteral("ov3_b_emu_actor") : QStringLiteral("ov3_b_builder"), {}) + u' ' + keyCode(str(job, "key"));
 }
 
-QString OV3Layer::_bShort(const QJsonObject& job, const QString& kind) const {
+QString OLiveLayer::_bShort(const QJsonObject& job, const QString& kind) const {
     QString t = _bName(job, kind);
     const qsizetype colon = t.indexOf(u':');
     if (colon >= 0) {
@@ -173,8 +173,8 @@ QString OV3Layer::_bShort(const QJsonObject& job, const QString& kind) const {
     return charCount(t) <= 22 ? t : firstChars(t, 22);
 }
 
-std::optional<double> OV3Layer::rackState(const OObj* rack) const {
-    for (const OV3Bench& b : benches) {
+std::optional<double> OLiveLayer::rackState(const OObj* rack) const {
+    for (const OLiveBench& b : benches) {
         if (std::find(b.racks.begin(), b.racks.end(), rack) == b.racks.end()) continue;
         if (!b.machine) return -1.0;
         const QJsonObject& m = *b.machine;

@@ -1,14 +1,14 @@
 // The reception desk: two attendants behind the counter, clients served at the counter or waiting
 // on the lobby sofas, and the sales flashes handed to the office view.
-#include "office/live/office_v3.h"
+#include "office/live/live_layer.h"
 
-#include "office/live/v3_text_p.h"
+#include "office/live/live_text_p.h"
 
 #include <algorithm>
 
 namespace quilta::office {
 
-using namespace v3text;
+using namespace livetext;
 
 namespace {
 
@@ -22,7 +22,7 @@ struct RecepSlot {
 
 }  // namespace
 
-void OV3Layer::_applyReception(const QJsonObject& recep, const QJsonObject& frontsSection) {
+void OLiveLayer::_applyReception(const QJsonObject& recep, const QJsonObject& frontsSection) {
     reception = recep;
     fronts = frontsSection;
     const bool first = firstReception;
@@ -54,14 +54,14 @@ void OV3Layer::_applyReception(const QJsonObject& recep, const QJsonObject& fron
         const qint64 id = ids[i];
         if (attendantOf(id) || i >= attendantSeats.size()) continue;
         const QJsonObject data{{QStringLiteral("uid"), id}};
-        OActorP fig = sim._makeActor(QStringLiteral("task"), qint64(ov3Fnv(QStringLiteral("att") + QString::number(id)) & 0x3FFFFFFFu), data);
+        OActorP fig = sim._makeActor(QStringLiteral("task"), qint64(liveFnv(QStringLiteral("att") + QString::number(id)) & 0x3FFFFFFFu), data);
         fig->charId = id == 35 ? QStringLiteral("ra35") : QStringLiteral("ra120");
         fig->speed = 50;
         const auto agent = sim.agents.find(id);
         fig->name = agent != sim.agents.end() ? agent->second->name
                     : id == 35                ? QStringLiteral("Pexo")
                                               : QStringLiteral("QUILTA AI");
-        fig->v3 = std::make_shared<OV3Actor>(QStringLiteral("att") + QString::number(id), QStringLiteral("ratt"), data);
+        adopt(fig, OLiveFigure(QStringLiteral("att") + QString::number(id), QStringLiteral("ratt"), data));
         fig->tagColor = QStringLiteral("#c47dff");
         sim.placeAt(fig, attendantSeats[i]);
         fig->pose = QStringLiteral("sit");
@@ -105,7 +105,7 @@ void OV3Layer::_applyReception(const QJsonObject& recep, const QJsonObject& fron
 
     const auto snapshot = actors;
     for (const auto& [key, figure] : snapshot) {
-        OV3Actor* v = v3of(*figure);
+        OLiveFigure* v = figureData(*figure);
         if (!v || v->kind != u"rclient" || slotOf(key) || v->finished) continue;
         v->finished = true;
         v->target = QStringLiteral("leaving");
@@ -118,21 +118,21 @@ void OV3Layer::_applyReception(const QJsonObject& recep, const QJsonObject& fron
     bool called = false;
     for (const auto& [key, slot] : clientSlots) {
         OActorP figure = figureOf(key);
-        if (figure && figure->v3->finished) {
-            figure->v3->finished = false;
+        if (figure && figureData(*figure)->finished) {
+            figureData(*figure)->finished = false;
             figure->bubble.reset();
         }
         const QString targetKey = QString::number(slot.spot->tx) + u':' + QString::number(slot.spot->ty);
         if (!figure) {
-            const QString charId = QStringLiteral("rc") + QString::number(ov3Fnv(key) % 8);
+            const QString charId = QStringLiteral("rc") + QString::number(liveFnv(key) % 8);
             figure = _make(key, QStringLiteral("rclient"), slot.client, charId, clientName(slot.client), first, QStringLiteral("lobby"));
             if (first) {
                 sim.placeAt(figure, slot.spot);
                 figure->pose = slot.pose;
-                figure->v3->target = targetKey;
+                figureData(*figure)->target = targetKey;
             }
         }
-        OV3Actor& v = *figure->v3;
+        OLiveFigure& v = *figureData(*figure);
         if (slot.serving && !v.serving && !first) called = true;
         v.data = slot.client;
         v.pos = slot.pos;
@@ -141,7 +141,7 @@ void OV3Layer::_applyReception(const QJsonObject& recep, const QJsonObject& fron
         figure->tagColor = slot.serving ? QStringLiteral("#5af27a") : QStringLiteral("#8fd6ff");
         if (v.target == targetKey) continue;
         if (v.target == u"arriving") {
-            v.deferred = OV3Deferred{slot.spot, slot.pose};
+            v.deferred = OLiveDeferred{slot.spot, slot.pose};
             continue;
         }
         v.target = targetKey;
@@ -160,7 +160,7 @@ void OV3Layer::_applyReception(const QJsonObject& recep, const QJsonObject& fron
     lastWaiting = w;
 }
 
-QString OV3Layer::clientName(const QJsonObject& client) const {
+QString OLiveLayer::clientName(const QJsonObject& client) const {
     const QString f = str(client, "first");
     if (full() && !f.isEmpty()) return f;
     return this->tr(QStringLiteral("ov3_recep_team_name"), {{QStringLiteral("k"), keyCode(str(client, "key"))}});

@@ -1,13 +1,13 @@
 // What the overlay writes from the work-queue document: room signs, counters and status lines.
-#include "office/live/office_v3.h"
+#include "office/live/live_layer.h"
 
-#include "office/live/v3_text_p.h"
+#include "office/live/live_text_p.h"
 
 #include <cmath>
 
 namespace quilta::office {
 
-using namespace v3text;
+using namespace livetext;
 
 namespace {
 
@@ -35,7 +35,7 @@ QString textsWaitTime(qint64 seconds) {
 
 }  // namespace
 
-QString OV3Layer::roomSuffix(const QString& roomKey) const {
+QString OLiveLayer::roomSuffix(const QString& roomKey) const {
     const QString s = presence.suffix(roomKey);
     if (!s.isEmpty()) return s;
     if (roomKey == u"server" && isTrue(builds, "available")) {
@@ -52,14 +52,14 @@ QString OV3Layer::roomSuffix(const QString& roomKey) const {
     return {};
 }
 
-QString OV3Layer::receptionSign() const {
+QString OLiveLayer::receptionSign() const {
     if (!isTrue(reception, "available")) return {};
     const QJsonObject totals = map(reception, "totals");
     return this->tr(QStringLiteral("ov3_recep_sign"), {{QStringLiteral("w"), textsCount(totals.value(QLatin1String("waiting")))},
                                                  {QStringLiteral("s"), textsCount(totals.value(QLatin1String("serving")))}});
 }
 
-OV3Layer::VpsCounts OV3Layer::vpsCounts() const {
+OLiveLayer::VpsCounts OLiveLayer::vpsCounts() const {
     VpsCounts c;
     for (const QJsonObject& t : maps(vps, "tasks")) c.q += str(t, "state") == u"queue";
     const QJsonObject places = map(vps, "slots");
@@ -68,7 +68,7 @@ OV3Layer::VpsCounts OV3Layer::vpsCounts() const {
     return c;
 }
 
-std::vector<std::pair<QString, int>> OV3Layer::buildTotals() const {
+std::vector<std::pair<QString, int>> OLiveLayer::buildTotals() const {
     static const char* const kNames[10][2] = {{"bu", "build_used"},        {"bt", "build_total"},   {"eu", "emu_used"},
                                               {"et", "emu_total"},         {"m", "maquinas_online"}, {"mt", "maquinas_total"},
                                               {"u", "vagas_usadas"},       {"t", "vagas_total"},     {"qb", "fila_build"},
@@ -79,8 +79,8 @@ std::vector<std::pair<QString, int>> OV3Layer::buildTotals() const {
     return out;
 }
 
-QString OV3Layer::statusLine(const OActor& actor) const {
-    const OV3Actor* v = v3of(actor);
+QString OLiveLayer::statusLine(const OActor& actor) const {
+    const OLiveFigure* v = figureData(actor);
     if (!v) return {};
     const QString& kind = v->kind;
     const QString& j = textsJoiner();

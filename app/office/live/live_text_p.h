@@ -10,7 +10,7 @@
 #include <cmath>
 #include <vector>
 
-namespace quilta::office::v3text {
+namespace quilta::office::livetext {
 
 // The text form of a value; `fallback` when missing or null.
 inline QString str(const QJsonValue& v, const QString& fallback = QString()) { return oIsNone(v) ? fallback : oText(v); }
@@ -62,4 +62,4 @@ inline QString keyCode(const QString& key) {
     return k.toUpper();
 }
 
-}  // namespace quilta::office::v3text
+}  // namespace quilta::office::livetext

@@ -1,21 +1,17 @@
 // The controls drawn over the office: the heads-up bar (back, status chips, camera toggle, floor
 // box, clock, bell, connection dot, statistics), the card of the selection and the event feed.
 // They are laid out and drawn into one image at each UI tick (or resize) and put on screen each
-// frame; presses on them never reach the office below.
-#include "office/view/ai_office_view.h"
+// frame; presses on them never reach the office below. The bell opens the office notification
+// settings: a dialog from 720 px wide, a bottom sheet below.
+#include "office/view/office_view.h"
+#include "office/view/office_push.h"
 
-#include "office/art/char_art.h"
-#include "office/live/office_v3.h"
 #include "office/overlay/ai_label_cache.h"
 #include "office/overlay/office_texts.h"
-#include "office/sim/office_char_req.h"
-#include "office/sim/office_sim.h"
-#include "office/world/office_world.h"
+#include "widgets/adaptive_sheet.h"
 #include "widgets/icons.h"
 #include "widgets/image_cache.h"
 
-#include <QtCore/QJsonArray>
-#include <QtCore/QSet>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 
@@ -24,13 +20,6 @@
 namespace quilta::office {
 
 namespace {
-
-const QStringList& hudTaskPalette() {
-    static const QStringList p{QStringLiteral("#ff9f43"), QStringLiteral("#57b8ff"), QStringLiteral("#5af27a"),
-                               QStringLiteral("#c47dff"), QStringLiteral("#ff6b9a"), QStringLiteral("#ffd166"),
-                               QStringLiteral("#4ecdc4"), QStringLiteral("#f78c6b")};
-    return p;
-}
 
 QFont hudFont(double px, int weight, bool mono = false) {
     QFont f = officeLabelFont(px, weight);
@@ -42,149 +31,25 @@ double hudTextW(const QString& text, const QFont& f) { return QFontMetricsF(f).h
 
 }  // namespace
 
-OfficeHudModel AiOfficeV2View::_v3Hud() const {
-    OfficeHudModel m;
-    m.back = bool(host.onBack);
-    if (_layer && _layer->vps.value(QLatin1String("available")) == QJsonValue(true)) {
-        const auto c = _layer->vpsCounts();
-        const QJsonObject& v = _layer->vps;
-        const bool warn = v.value(QLatin1String("stale")) == QJsonValue(true) ||
-                          v.value(QLatin1String("freio")).toObject().value(QLatin1String("paused")) == QJsonValue(true) ||
-                          v.value(QLatin1String("quota")).toObject().value(QLatin1String("exhausted")) == QJsonValue(true);
-        m.chips.push_back({QStringLiteral("dns"), QString::number(c.u) + u'/' + QString::number(c.t),
-                           c.q < 1 ? QStringLiteral("VPS") : this->tr(QStringLiteral("hud_queue")) + u' ' + QString::number(c.q),
-                           QColor(0xFF, 0x9F, 0x43), warn});
-    }
-    if (_layer && _layer->builds.value(QLatin1String("available")) == QJsonValue(true)) {
-        QHash<QString, int> t;
-        for (const auto& [k, v] : _layer->buildTotals()) t.insert(k, v);
-        m.chips.push_back({QStringLiteral("construction"), QString::number(t.value(QStringLiteral("u"))) + u'/' +
-                                                              QString::number(t.value(QStringLiteral("t"))),
-                           this->tr(QStringLiteral("ov3_build_chip")), QColor(0xFF, 0xB3, 0x47),
-                           t.value(QStringLiteral("m")) < t.value(QStringLiteral("mt"))});
-    }
-    int working = 0, onsite = 0;
-    if (_sim) {
-        QSet<QString> uids;
-        for (const QJsonValue& w : _sim->live.value(QLatin1String("working")).toArray()) {
-            const QJsonValue u = w.toObject().value(QLatin1String("agent_uid"));
-            if (!u.isUndefined() && !u.isNull()) uids.insert(u.toVariant().toString());
-        }
-        working = int(uids.size());
-        for (const OActorP& a : _sim->actors)
-            if (a->kind == u"person" && a->data.value(QLatin1String("offClock")) != QJsonValue(true)) ++onsite;
-    }
-    m.chips.push_back({QStringLiteral("local_fire_department"), QString::number(working), this->tr(QStringLiteral("hud_working")),
-                       QColor(0xFF, 0x9F, 0x43), false});
-    m.chips.push_back({QStringLiteral("groups"), QString::number(onsite), this->tr(QStringLiteral("hud_onsite")),
-                       QColor(0xF2, 0xC1, 0x4E), false});
-    if (_v3.showFps)
-        m.chips.push_back({QStringLiteral("speed"), QString::number(std::round(_clock.fps)),
-                           QStringLiteral("FPS · ") + QString::number(_clock.uiP90, 'f', 1) + u'/' +
-                               QString::number(_clock.rasterP90, 'f', 1) + QStringLiteral(" ms"),
-                           QColor(0x5A, 0xF2, 0x7A), false});
-    const bool wide = _size.width() >= 900;
-    const std::pair<const char*, const char*> cams[3] = {{"free", "pan_tool"}, {"floor", "apartment"}, {"room", "meeting_room"}};
-    for (const auto& [mode, icon] : cams) {
-        const QString md = QString::fromLatin1(mode);
-        m.cams.push_back({md, wide ? this->tr(QStringLiteral("ov3_cam_") + md) : QString(), QString::fromLatin1(icon),
-                          _v3.camPref == md});
-    }
-    m.camTip = this->tr(QStringLiteral("ov3_cam_t"));
-    const QString& f = _v3.floor;
-    const QString glyph = (f == u"1" || f == u"2" || f == u"3" || f == u"4") ? f
-                          : f == u"fab"                                    ? QStringLiteral("工")
-                          : f == u"yard"                                   ? QStringLiteral("P")
-                                                                           : QStringLiteral("▣");
-    m.indicator = glyph + ((f == u"2" || f == u"3" || f == u"4" || f == u"fab") ? QStringLiteral("▲") : QStringLiteral("▼"));
-    std::vector<std::pair<QString, QString>> floors{{QStringLiteral("1"), QStringLiteral("1F")}, {QStringLiteral("2"), QStringLiteral("2F")}};
-    if (_world)
-        for (const OUpper& u : _world->uppers) floors.emplace_back(QString::number(u.level), QString::number(u.level) + u'F');
-    floors.emplace_back(QStringLiteral("fab"), QStringLiteral("工"));
-    floors.emplace_back(QStringLiteral("yard"), QStringLiteral("P"));
-    floors.emplace_back(QStringLiteral("all"), QStringLiteral("▣"));
-    for (const auto& [key, label] : floors) m.floors.push_back({key, label, QString(), _v3.cam == u"floor" && f == key});
-    const QDateTime now = options_.now ? options_.now() : QDateTime::currentDateTimeUtc();
-    m.clock = officeFeedTime(now);
-    m.bell = bool(source_);
-    m.bellTip = this->tr(QStringLiteral("ov3_bell"));
-    m.dot = _live && !(_layer && _layer->offline) ? QColor(0x5A, 0xF2, 0x7A) : QColor(0xF5, 0x9E, 0x0B);
-    return m;
-}
-
-OfficeCardModel AiOfficeV2View::_v3Card() const { return _v3CardOf(_v3.selActor.get(), _v3.selActor ? nullptr : _v3.selRoom); }
-
-OfficeCardModel AiOfficeV2View::_v3CardOf(const OActor* a, const ORoom* r) const {
-    OfficeCardModel c;
-    if (!a && !r) return c;
-    c.shown = true;
-    if (a) {
-        c.title = a->name;
-        const auto t = [this](const QString& key) { return this->tr(key); };
-        c.status = _v3StatusOf(*a, _layer.get(), t);
-        c.accent = ov3Hex(a->tagColor);
-        c.border = ov3Hex(a->tagColor);
-        if (a->kind == u"task") {
-            const QString key = _layer && a->v3 ? a->v3->key : QString::number(a->id);
-            c.fill = ov3Hex(hudTaskPalette().at(int(ov3Fnv(key) & 7)));
-        } else if (a->kind == u"agent") {
-            const QJsonValue col = a->data.value(QLatin1String("color"));
-            c.fill = ov3Hex(col.isString() ? col.toString() : QStringLiteral("#3a4152"));
-        } else {
-            const QJsonValue d = a->data.value(QLatin1String("department_id"));
-            c.fill = ov3Hex(oDeptColor(d.isDouble() ? qint64(d.toDouble()) : 0));
-        }
-        c.initial = officeInitialOf(a->name);
-        c.photo = _v3PhotoOf(a, _v3.worldDoc, host.baseUrl);
-        if (_baked && !_atlas.empty() && (a->kind == u"task" || !c.photo)) {
-            const QString id = a->charId ? *a->charId : (a->kind == u"agent" ? QStringLiteral("a") : QStringLiteral("p")) + QString::number(a->id);
-            const QString key = QStringLiteral("ch:") + id + u':' + QString::number(charPoseIndex(u"down", u"stand", 0, 0));
-            if (_baked->frames.contains(key)) c.faceKey = key;
-        }
-    } else {
-        c.room = true;
-        c.title = _roomName(*r);
-        c.status = _layer ? _layer->roomSuffix(r->key) : QString();
-        c.accent = QColor(0xFF, 0xD0, 0x8A);
-        c.badge = _v3LogoOf(r->key, host.baseUrl);
-        c.initial = QStringLiteral("▣");
-        c.fill = QColor(0x3A, 0x31, 0x50);
-        c.border = QColor(0x6B, 0x5E, 0x86);
-    }
-    return c;
-}
-
-std::vector<OfficeFeedRow> AiOfficeV2View::_v3FeedBox() const {
-    std::vector<OfficeFeedRow> rows;
-    for (size_t i = 0; i < _feed.size() && i < 3; ++i)
-        rows.push_back({officeFeedTime(_feed[i].time) + QStringLiteral("  ") + _feed[i].text, ov3Hex(_feed[i].color)});
-    return rows;
-}
-
-QString AiOfficeV2View::officeInitialOf(const QString& name) {
-    const QString t = name.trimmed();
-    if (t.isEmpty()) return QStringLiteral("?");
-    const char32_t first = t.toUcs4().value(0);
-    return QString::fromUcs4(&first, 1).toUpper();
-}
-
 // ---- drawing
 
-void AiOfficeV2View::paintAvatar(QPainter& p, const OfficeCardModel& c, QRectF box) {
+void OfficeView::paintAvatar(QPainter& p, const OfficeCardModel& c, QRectF box) {
     p.save();
     QPainterPath circle;
     circle.addEllipse(box);
     p.fillPath(circle, c.fill);
     p.setClipPath(circle);
     bool drawn = false;
-    if (c.faceKey && _baked) {
-        const OFrame f = _baked->frames.value(*c.faceKey);
-        if (f.page >= 0 && size_t(f.page) < _atlas.size()) {
+    const std::optional<OBaked>& baked = scene_->baked();
+    const std::vector<QPixmap>& atlas = scene_->atlas();
+    if (c.faceKey && baked) {
+        const OFrame f = baked->frames.value(*c.faceKey);
+        if (f.page >= 0 && size_t(f.page) < atlas.size()) {
             // The head and shoulders of the standing figure, filling the circle.
             const double side = std::min(f.w, f.h);
             const QRectF src(f.x + (f.w - side) / 2, f.y, side, side);
             p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-            p.drawPixmap(box, _atlas[size_t(f.page)], src);
+            p.drawPixmap(box, atlas[size_t(f.page)], src);
             drawn = true;
         }
     }
@@ -192,7 +57,8 @@ void AiOfficeV2View::paintAvatar(QPainter& p, const OfficeCardModel& c, QRectF b
     if (!drawn && url && (url->startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
                           url->startsWith(QLatin1String("https://"), Qt::CaseInsensitive))) {
         // Credentials go only to the business server itself.
-        const ImageCache::Result r = ImageCache::I().get(*url, int(std::ceil(box.width() * _dpr)), officeSameOrigin(*url, host.baseUrl));
+        const ImageCache::Result r =
+            ImageCache::I().get(*url, int(std::ceil(box.width() * scene_->dpr())), officeSameOrigin(*url, scene_->host().baseUrl));
         if (r.state == ImageCache::State::Ready && !r.image.isNull()) {
             if (c.badge) p.fillPath(circle, Qt::white);
             p.setRenderHint(QPainter::SmoothPixmapTransform, true);
@@ -213,20 +79,22 @@ void AiOfficeV2View::paintAvatar(QPainter& p, const OfficeCardModel& c, QRectF b
     p.restore();
 }
 
-void AiOfficeV2View::rebuildChrome() {
-    const double s = uiScale(_size);
-    const QSize px(std::max(1, int(std::ceil(_size.width() * _dpr))), std::max(1, int(std::ceil(_size.height() * _dpr))));
+void OfficeView::rebuildChrome() {
+    OfficeScene& scene = *scene_;
+    const QSizeF size = scene.size();
+    const double dpr = scene.dpr();
+    const double s = OfficeScene::uiScale(size);
+    const QSize px(std::max(1, int(std::ceil(size.width() * dpr))), std::max(1, int(std::ceil(size.height() * dpr))));
     if (chromeImg_.size() != px) chromeImg_ = QImage(px, QImage::Format_ARGB32_Premultiplied);
     chromeImg_.fill(Qt::transparent);
-    chromeImg_.setDevicePixelRatio(_dpr);
+    chromeImg_.setDevicePixelRatio(dpr);
     chromeHits_.clear();
     chromeRects_.clear();
     QPainter p(&chromeImg_);
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
-    const double W = _size.width();
-    const OfficeHudModel m = _v3Hud();
-    hudModel_ = m;
+    const double W = size.width();
+    const OfficeHudModel m = scene.hud();
     // Bar.
     const double barH = 44 * s;
     chromeRects_.push_back(QRectF(0, 0, W, barH + 1));
@@ -235,11 +103,10 @@ void AiOfficeV2View::rebuildChrome() {
     p.fillRect(QRectF(0, barH - 2, W, 2), Qt::black);
     const double cy = barH / 2;
     double x = 6 * s;
-    QPointer<AiOfficeV2View> self(this);
     if (m.back) {
         const QRectF r(x, cy - 16 * s, 32 * s, 32 * s);
         paintIcon(p, r, QStringLiteral("arrow_back"), Qt::white, 20 * s);
-        chromeHits_.push_back({r, [this] { if (host.onBack) host.onBack(); }, QStringLiteral("back")});
+        chromeHits_.push_back({r, [this] { if (scene_->host().onBack) scene_->host().onBack(); }, QStringLiteral("back")});
         x += 36 * s;
     }
     // Right side, from the right edge.
@@ -247,7 +114,7 @@ void AiOfficeV2View::rebuildChrome() {
     {
         const QRectF r(rx - 28 * s, cy - 14 * s, 28 * s, 28 * s);
         paintIcon(p, r, QStringLiteral("info_outline"), Qt::white, 18 * s);
-        chromeHits_.push_back({r, [this] { _v3.showFps = !_v3.showFps; _uiTick(); }, QStringLiteral("fps")});
+        chromeHits_.push_back({r, [this] { scene_->toggleFps(); }, QStringLiteral("fps")});
         rx -= 32 * s;
         p.setPen(Qt::NoPen);
         p.setBrush(m.dot);
@@ -257,8 +124,8 @@ void AiOfficeV2View::rebuildChrome() {
             const QRectF b(rx - 28 * s, cy - 14 * s, 28 * s, 28 * s);
             paintIcon(p, b, QStringLiteral("notifications_none"), QColor(0xFF, 0xD0, 0x8A), 19 * s);
             chromeHits_.push_back({b, [this] {
-                if (onBell) onBell();
-                else _v3PushSheet();
+                if (onBell_) onBell_();
+                else openPushSettings();
             }, QStringLiteral("bell")});
             rx -= 32 * s;
         }
@@ -308,7 +175,7 @@ void AiOfficeV2View::rebuildChrome() {
             p.setPen(b.active ? QColor(0x2A, 0x1A, 0x06) : Qt::white);
             p.drawText(r, Qt::AlignCenter, b.label);
             const QString key = b.key;
-            chromeHits_.push_back({r, [this, key] { _v3Floor(key, 0.5); }, QStringLiteral("floor:") + key});
+            chromeHits_.push_back({r, [this, key] { scene_->showFloor(key, 0.5); }, QStringLiteral("floor:") + key});
             fx += d + gap;
         }
         rx -= boxW + 4 * s;
@@ -339,7 +206,7 @@ void AiOfficeV2View::rebuildChrome() {
                 p.drawText(QRectF(r.left() + 28 * s, r.top(), r.width() - 28 * s, r.height()), Qt::AlignVCenter | Qt::AlignLeft, b.label);
             }
             const QString mode = b.key;
-            chromeHits_.push_back({r, [this, mode] { _v3SetCam(mode); }, QStringLiteral("cam:") + mode});
+            chromeHits_.push_back({r, [this, mode] { scene_->setCamMode(mode); }, QStringLiteral("cam:") + mode});
             bx += widths[i];
         }
         p.restore();
@@ -376,13 +243,9 @@ void AiOfficeV2View::rebuildChrome() {
     p.restore();
 
     // Card of the selection.
-    const OfficeCardModel card = _v3Card();
-    cardModel_ = card;
+    const OfficeCardModel card = scene.card();
     if (card.shown) {
-        if (_v3.selAt > 0) {
-            _v3Measure(cardMs_, _v3.selAt, QStringLiteral("tap->card"));
-            _v3.selAt = 0;
-        }
+        if (const qint64 at = scene.takeSelectedAt(); at > 0) measure(cardMs_, at, QStringLiteral("tap->card"));
         const double cw = std::min(560 * s, W - 16 * s);
         const QRectF r((W - cw) / 2, 52 * s, cw, 60 * s);
         chromeRects_.push_back(r.adjusted(-2, -2, 2, 2));
@@ -393,13 +256,13 @@ void AiOfficeV2View::rebuildChrome() {
         border.setAlphaF(0.85);
         p.setPen(QPen(border, 2));
         p.drawPath(cp);
-        chromeHits_.push_back({r, [this] { if (onDetails) onDetails(_v3.selActor, _v3.selActor ? nullptr : _v3.selRoom, _watch()); }, QStringLiteral("card")});
+        chromeHits_.push_back({r, [this] { scene_->openDetails(watch()); }, QStringLiteral("card")});
         const QRectF av(r.left() + 10 * s, r.center().y() - 20 * s, 40 * s, 40 * s);
         paintAvatar(p, card, av);
         const QRectF close(r.right() - 30 * s, r.center().y() - 12 * s, 24 * s, 24 * s);
         paintIcon(p, QRectF(close.left() - 24 * s, close.top(), 24 * s, 24 * s), QStringLiteral("unfold_more"), QColor(0xB9, 0xB2, 0xCC), 18 * s);
         paintIcon(p, close, QStringLiteral("close"), QColor(255, 255, 255, 178), 18 * s);
-        chromeHits_.push_back({close, [this] { _v3CloseCard(); }, QStringLiteral("card-close")});
+        chromeHits_.push_back({close, [this] { scene_->closeCard(); }, QStringLiteral("card-close")});
         const double tx = av.right() + 10 * s, tw = close.left() - 28 * s - tx;
         const QFont tf = hudFont(16 * s, 800), sf = hudFont(12.5 * s, 400);
         p.setFont(tf);
@@ -417,14 +280,14 @@ void AiOfficeV2View::rebuildChrome() {
         }
     }
     // Feed, newest on top, at the bottom left.
-    const std::vector<OfficeFeedRow> rows = _v3FeedBox();
+    const std::vector<OfficeFeedRow> rows = scene.feedRows();
     if (!rows.empty()) {
         const double fw = std::min(W - 16 * s, 420 * s);
         const QFont ff = hudFont(12 * s, 400);
         const QFontMetricsF fm(ff);
         const double rowH = fm.height() + 6 * s;
-        double y = _size.height() - 8 * s - double(rows.size()) * (rowH + 3 * s);
-        chromeRects_.push_back(QRectF(0, y, 8 * s + fw + 2, _size.height() - y));
+        double y = size.height() - 8 * s - double(rows.size()) * (rowH + 3 * s);
+        chromeRects_.push_back(QRectF(0, y, 8 * s + fw + 2, size.height() - y));
         p.setFont(ff);
         for (const OfficeFeedRow& row : rows) {
             y += 3 * s;
@@ -443,28 +306,29 @@ void AiOfficeV2View::rebuildChrome() {
         }
     }
     p.end();
-    chromeTick_ = _ui;
-    chromeSize_ = _size;
-    chromeDpr_ = _dpr;
+    chromeTick_ = scene.uiTicks();
+    chromeSize_ = size;
+    chromeDpr_ = dpr;
 }
 
-std::vector<OfficeScreenBlit> AiOfficeV2View::chromeBlits() {
-    if (chromeTick_ != _ui || chromeSize_ != _size || chromeDpr_ != _dpr || chromeDirty_) {
+std::vector<OfficeScreenBlit> OfficeView::chromeBlits() {
+    const double dpr = scene_->dpr();
+    if (chromeTick_ != scene_->uiTicks() || chromeSize_ != scene_->size() || chromeDpr_ != dpr || chromeDirty_) {
         chromeDirty_ = false;
         rebuildChrome();
     }
     // Only the parts that hold controls are put on screen.
     std::vector<OfficeScreenBlit> out;
     for (const QRectF& r : chromeRects_)
-        out.push_back(OfficeScreenBlit{chromeImg_, {}, r, QRectF(r.x() * _dpr, r.y() * _dpr, r.width() * _dpr, r.height() * _dpr)});
+        out.push_back(OfficeScreenBlit{chromeImg_, {}, r, QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr)});
     return out;
 }
 
-void AiOfficeV2View::paintChrome(QPainter& p) {
+void OfficeView::paintChrome(QPainter& p) {
     for (const OfficeScreenBlit& b : chromeBlits()) b.draw(p);
 }
 
-bool AiOfficeV2View::chromePress(QPointF pos) {
+bool OfficeView::chromePress(QPointF pos) {
     // The card and its close button lie under the bar's controls; the last drawn wins.
     for (auto it = chromeHits_.rbegin(); it != chromeHits_.rend(); ++it) {
         if (!it->rect.contains(pos)) continue;
@@ -473,16 +337,35 @@ bool AiOfficeV2View::chromePress(QPointF pos) {
         return true;
     }
     // The bar itself swallows presses.
-    return pos.y() < 44 * uiScale(_size);
+    return pos.y() < 44 * OfficeScene::uiScale(scene_->size());
 }
 
-void AiOfficeV2View::_v3CloseCard() {
-    _v3.selActor.reset();
-    _v3.selRoom = nullptr;
-    _target.reset();
-    _v3.follow = false;
-    if (_v3.cam != u"free") _v3Floor(_v3.floor, 0.45);
-    _uiTick();
+// ---- notification settings
+
+Overlay* OfficeView::openPushSettings() {
+    if (!source_) return nullptr;
+    QWidget* host = window();
+    const auto tr = [this](const QString& key) -> QString { return scene_->tr(key); };
+    auto* body = new OfficePushBody(source_, scene_->docLang(), tr, {});
+    Overlay* opened = nullptr;
+    if (scene_->size().width() >= 720) {
+        DialogLayer::DialogOptions o;
+        o.maxWidth = 520;
+        o.radius = 14;
+        o.maxHeightFraction = std::min(1.0, 640.0 / std::max(1.0, double(host->height())));
+        auto* dialog = new DialogLayer(host, body, o);
+        opened = dialog;
+    } else {
+        BottomSheet::SheetOptions o;
+        auto* sheet = new BottomSheet(host, body, o);
+        opened = sheet;
+    }
+    QPointer<Overlay> guard(opened);
+    body->setClose([guard] {
+        if (guard) guard->close();
+    });
+    opened->open();
+    return opened;
 }
 
 }  // namespace quilta::office

@@ -1,14 +1,14 @@
 // The layer's per-frame hook (delayed actions, attendants, cheering, bubbles and poses) and its
 // arrival hook (a figure out of the elevator goes on to its item's current place).
-#include "office/live/office_v3.h"
+#include "office/live/live_layer.h"
 
-#include "office/live/v3_text_p.h"
+#include "office/live/live_text_p.h"
 
 #include <cmath>
 
 namespace quilta::office {
 
-using namespace v3text;
+using namespace livetext;
 
 namespace {
 
@@ -28,7 +28,8 @@ void tickTimed(OActor& a, const QString& text, double until, const QString& styl
 
 }  // namespace
 
-void OV3Layer::_tick(double /*dt*/, double t) {
+void OLiveLayer::_tick(double /*dt*/, double t) {
+    forgetGoneRecords();
     presence.restore();
     presence.tick();
 
@@ -38,7 +39,7 @@ void OV3Layer::_tick(double /*dt*/, double t) {
         for (Delayed& d : delayed) (d.at <= t ? due : later).push_back(std::move(d));
         delayed = std::move(later);
         for (const Delayed& d : due) {
-            const OV3Actor* v = d.actor ? v3of(*d.actor) : nullptr;
+            const OLiveFigure* v = d.actor ? figureData(*d.actor) : nullptr;
             if (v && v->finished && !d.actor->removed && d.action) d.action(d.actor);
         }
     }
@@ -76,10 +77,10 @@ void OV3Layer::_tick(double /*dt*/, double t) {
     cheerBase_ = std::move(stillCheering);
 
     for (const auto& [key, fig] : actors) {
-        OV3Actor* v = v3of(*fig);
+        OLiveFigure* v = figureData(*fig);
         if (!v || !fig->visible) continue;
         if (v->deferred && fig->state == u"arrived" && !fig->ride && !fig->rideIn && v->target != u"arriving") {
-            const OV3Deferred d = *v->deferred;
+            const OLiveDeferred d = *v->deferred;
             v->deferred.reset();
             _moveTo(fig, d.spot, false, d.pose);
         }
@@ -89,7 +90,7 @@ void OV3Layer::_tick(double /*dt*/, double t) {
             continue;
         }
         if (v->finished || fig->state != u"arrived") continue;
-        double phase = std::fmod(t + double(ov3Fnv(v->key) % 12), 12.0);
+        double phase = std::fmod(t + double(liveFnv(v->key) % 12), 12.0);
         if (phase < 0) phase += 12;
         const QString& kind = v->kind;
         if (kind == u"task") {
@@ -135,8 +136,8 @@ void OV3Layer::_tick(double /*dt*/, double t) {
     presence.cap();
 }
 
-void OV3Layer::_arrived(const OActorP& actor) {
-    OV3Actor* v = v3of(*actor);
+void OLiveLayer::_arrived(const OActorP& actor) {
+    OLiveFigure* v = figureData(*actor);
     if (!v) return;
     if (v->kind == u"task") {
         QHash<QString, int> order;
@@ -148,7 +149,7 @@ void OV3Layer::_arrived(const OActorP& actor) {
     }
     v->target = QString();
     if (!v->deferred) return;
-    const OV3Deferred d = *v->deferred;
+    const OLiveDeferred d = *v->deferred;
     v->deferred.reset();
     const QString tile = QString::number(d.spot->tx) + u':' + QString::number(d.spot->ty);
     v->target = v->kind == u"rclient" ? tile : v->kind + u':' + tile;

@@ -12,7 +12,7 @@
 // Texts: the layer only ever asks `tr` for text keys ("ov3_…", "st_work") with named parameters and
 // joins the results; the words are the office view's.
 //
-// Hashes: ov3Fnv and presenceHash are FNV-1a over the UTF-8 bytes of a text. The art's ahash runs
+// Hashes: liveFnv and presenceHash are FNV-1a over the UTF-8 bytes of a text. The art's ahash runs
 // over UTF-16 units; the two differ for non-ASCII keys and must never be exchanged.
 #include "office/live/office_presence.h"
 #include "office/sim/office_sim.h"
@@ -24,29 +24,30 @@
 
 #include <functional>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace quilta::office {
 
 // 32-bit FNV-1a over the UTF-8 bytes of the text.
-quint32 ov3Fnv(const QString& text);
+quint32 liveFnv(const QString& text);
 
-using OV3Feed = std::function<void(const QString& text, const QString& color)>;
-using OV3Confetti = std::function<void(double x, double y, int count)>;
+using OLiveFeed = std::function<void(const QString& text, const QString& color)>;
+using OLiveConfetti = std::function<void(double x, double y, int count)>;
 // A sale to celebrate: the room, the product (may be empty) and the amount (none when not a number).
-using OV3Sale = std::function<void(ORoom& room, const QString& product, std::optional<double> amount)>;
+using OLiveSale = std::function<void(ORoom& room, const QString& product, std::optional<double> amount)>;
 
 // A move that waits until the figure is free to walk.
-struct OV3Deferred {
+struct OLiveDeferred {
     OSpotP spot;
     QString pose;
 };
 
-// The layer's companion record of one figure (kept in OActor::v3).
-class OV3Actor {
+// The layer's record of one of its figures (kept by the layer, by figure).
+class OLiveFigure {
 public:
-    OV3Actor(QString k, QString kd, QJsonObject d) : key(std::move(k)), kind(std::move(kd)), data(std::move(d)) {}
+    OLiveFigure(QString k, QString kd, QJsonObject d) : key(std::move(k)), kind(std::move(kd)), data(std::move(d)) {}
 
     QString key;   // the item's identity in the document ("att" + user id for attendants)
     QString kind;  // "task", "build", "emu", "queue", "qemu", "rclient" or "ratt"
@@ -57,27 +58,27 @@ public:
     std::optional<QJsonObject> failure;
     int pos = 0;
     bool serving = false;
-    std::optional<OV3Deferred> deferred;
+    std::optional<OLiveDeferred> deferred;
 };
 
 // One machine bench of the server room.
-struct OV3Bench {
+struct OLiveBench {
     std::vector<OObj*> racks;
     std::vector<OSpotP> spots;  // three standing places, left to right
     std::optional<QJsonObject> machine;
 };
 
 // The record count a key set keeps (seen finishes, announced lines, sales flashes).
-inline constexpr int kOV3KeyLimit = 10000;
+inline constexpr int kLiveKeyLimit = 10000;
 
-class OV3Layer {
+class OLiveLayer {
 public:
     // `now` gives the wall clock in Unix seconds (presence windows, waiting times); when empty the
     // simulation's clock is read.
-    OV3Layer(OSim& sim, OTr tr, OV3Confetti confetti, OV3Feed onFeed, OWallNow now = {});
-    ~OV3Layer();
-    OV3Layer(const OV3Layer&) = delete;
-    OV3Layer& operator=(const OV3Layer&) = delete;
+    OLiveLayer(OSim& sim, OTr tr, OLiveConfetti confetti, OLiveFeed onFeed, OWallNow now = {});
+    ~OLiveLayer();
+    OLiveLayer(const OLiveLayer&) = delete;
+    OLiveLayer& operator=(const OLiveLayer&) = delete;
 
     // Applies one work-queue document. A section that is present but not a map is not applied; list
     // entries that are not maps and sub-values of the wrong kind are left out. Each such problem is
@@ -85,7 +86,11 @@ public:
     QStringList apply(const QJsonObject& doc);
 
     bool full() const { return view == u"full"; }
-    static OV3Actor* v3of(const OActor& actor) { return actor.v3.get(); }
+    // The layer's record of a character: null for characters the layer did not make.
+    OLiveFigure* figureData(const OActor& actor);
+    const OLiveFigure* figureData(const OActor& actor) const;
+    // Records held (for tests of the bookkeeping): those of figures gone go at the next tick.
+    int figureRecords() const { return int(records_.size()); }
 
     // ---- queries for the overlay
     QString displayName(const QJsonObject& task) const;
@@ -137,9 +142,9 @@ public:
     // ---- state
     OSim& sim;
     OTr tr;
-    OV3Feed onFeed;
-    OV3Confetti confetti;
-    OV3Sale onSale;
+    OLiveFeed onFeed;
+    OLiveConfetti confetti;
+    OLiveSale onSale;
     OWallNow now;
 
     std::vector<OSpotP> attendantSeats;
@@ -149,12 +154,12 @@ public:
     QJsonObject reception;
     QJsonObject fronts;
     std::vector<std::pair<qint64, OActorP>> attendants;  // by agent user id, in the order made
-    OBoundedKeys flashSeen{kOV3KeyLimit};
+    OBoundedKeys flashSeen{kLiveKeyLimit};
     bool firstReception = true;
     int lastWaiting = -1;
 
     std::vector<std::pair<QString, QString>> _productRooms;  // (room key, product)
-    std::vector<OV3Bench> benches;
+    std::vector<OLiveBench> benches;
     std::vector<OSpotP> queueSpots;
     QString view = QStringLiteral("none");
     QJsonObject vps;
@@ -164,7 +169,7 @@ public:
     bool firstTasks = true;
     bool firstBuilds = true;
     std::vector<std::pair<QString, OActorP>> actors;  // task, build and client figures by key, in the order made
-    OBoundedKeys seen{kOV3KeyLimit};
+    OBoundedKeys seen{kLiveKeyLimit};
     std::optional<std::pair<std::vector<OSpotP>, std::vector<OSpotP>>> hubWait;  // (sofas, row)
     struct Delayed {
         double at = 0;
@@ -172,7 +177,7 @@ public:
         OActorFn action;
     };
     std::vector<Delayed> delayed;
-    OBoundedKeys fed{kOV3KeyLimit};
+    OBoundedKeys fed{kLiveKeyLimit};
 
     // Declared last: made after every other field and sharing the simulation's hooks' lifetime.
     OPresenceLayer presence;
@@ -183,6 +188,14 @@ public:
     OActorP attendantOf(qint64 uid) const;
 
 private:
+    // Records a new figure's data; the record goes once the figure is gone.
+    OLiveFigure& adopt(const OActorP& actor, OLiveFigure record);
+    void forgetGoneRecords();
+    struct Held {
+        std::weak_ptr<OActor> actor;  // tells a record from one of a character made later at the same address
+        OLiveFigure record;
+    };
+    std::unordered_map<const OActor*, Held> records_;
     QHash<const OActor*, QString> cheerBase_;  // the pose of each cheering character before it cheered
     void forgetRemoved();
     double wallNow() const;
