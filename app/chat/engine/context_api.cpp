@@ -26,7 +26,8 @@ QString snapshotKey(const ContextListFilter& filter) {
 
 QCoro::Task<QJsonObject> list(ContextListFilter filter) {
     const QString action = QStringLiteral("context_list");
-    co_return co_await Api::I().chat(action, contextListParams(filter));
+    const ApiParams params = contextListParams(filter);
+    co_return co_await Api::I().chat(action, params);
 }
 
 QList<Conversation> conversationsOf(const QJsonObject& reply) {

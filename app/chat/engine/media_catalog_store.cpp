@@ -66,9 +66,12 @@ QCoro::Task<void> MediaCatalogStore::runLoad(QString kind, QString query, QStrin
         catalog.set(fresh);
     }
 
+    // Built in a named variable: GCC 12 destroys a braced temporary inside a co_await expression
+    // twice, which frees the request's strings while the state still shares them.
+    const MediaCatalogRequest request{kind, query, cursor, category};
     MediaCatalogPage page;
     try {
-        page = co_await MediaCatalogApi::page(MediaCatalogRequest{kind, query, cursor, category});
+        page = co_await MediaCatalogApi::page(request);
     } catch (const std::exception&) {
         if (!self) co_return;
         const MediaCatalogState now = catalog.value();
