@@ -2,6 +2,7 @@
 // request, for each of the seven languages; a language it does not know gets English.
 #include "core/net/api.h"
 #include "core/text/app_lang.h"
+#include "api/menu/menu_api.h"
 #include "screens/home/menu/menu_store.h"
 #include "support/demo_engine_env.h"
 #include "support/run_task.h"
@@ -61,7 +62,7 @@ private slots:
         // The query the menu store sends (Japanese goes out as "jp").
         ApiParams query = Api::langQuery();
         query.set(QStringLiteral("caps"), QString::fromLatin1(MenuStore::kCaps));
-        for (const char* path : {MenuStore::kRailPath, MenuStore::kFallbackPath}) {
+        for (const char* path : {MenuApi::kRailPath, MenuApi::kFallbackPath}) {
             const QJsonObject menu = runTask(Api::I().dorvexGet(QString::fromLatin1(path), query));
             QCOMPARE(entryLabel(menu, QStringLiteral("purchases")), purchases);
             QCOMPARE(entryLabel(menu, QStringLiteral("help")), help);
@@ -76,13 +77,13 @@ private slots:
         DemoEngineEnv env;
         QVERIFY2(env.start(), qPrintable(env.error));
         const QJsonObject menu =
-            runTask(Api::I().dorvexGet(QString::fromLatin1(MenuStore::kRailPath), ApiParams{{QStringLiteral("ui_lang"), QStringLiteral("ko")}}));
+            runTask(Api::I().dorvexGet(QString::fromLatin1(MenuApi::kRailPath), ApiParams{{QStringLiteral("ui_lang"), QStringLiteral("ko")}}));
         QCOMPARE(entryLabel(menu, QStringLiteral("purchases")), QStringLiteral("My purchases"));
         QCOMPARE(sectionLabel(menu, QStringLiteral("platform")), QStringLiteral("Platform"));
         // Without a language at all, and with "lang" instead of "ui_lang".
-        QCOMPARE(entryLabel(runTask(Api::I().dorvexGet(QString::fromLatin1(MenuStore::kRailPath), ApiParams{})), QStringLiteral("reports")),
+        QCOMPARE(entryLabel(runTask(Api::I().dorvexGet(QString::fromLatin1(MenuApi::kRailPath), ApiParams{})), QStringLiteral("reports")),
                  QStringLiteral("Reports"));
-        QCOMPARE(entryLabel(runTask(Api::I().dorvexGet(QString::fromLatin1(MenuStore::kRailPath),
+        QCOMPARE(entryLabel(runTask(Api::I().dorvexGet(QString::fromLatin1(MenuApi::kRailPath),
                                                        ApiParams{{QStringLiteral("lang"), QStringLiteral("es")}})),
                             QStringLiteral("reports")),
                  QStringLiteral("Informes"));

@@ -132,16 +132,8 @@ void OfficeScene::install(std::unique_ptr<OWorld> world, quint64 seed) {
     auto sim = std::make_unique<OSim>(*world, OSimRng(seed), [this] { return hooks_.now ? hooks_.now() : QDateTime::currentDateTime(); });
     sim->onFeed = [this](const OFeedItem& item) { onFeed(item); };
     setUpElevators(*sim, *world);
-    target_.reset();
-    selRoom_ = nullptr;
-    selActor_.reset();
-    layer_.reset();
-    sim_.reset();
-    world_ = std::move(world);
-    sim_ = std::move(sim);
-    statics_ = _staticDepth(*world_);
+    adopt(std::move(world), std::move(sim), nullptr);
     layer_ = makeLayer();
-    ++generation_;
 }
 
 void OfficeScene::adopt(std::unique_ptr<OWorld> world, std::unique_ptr<OSim> sim, std::unique_ptr<OLiveLayer> layer) {
