@@ -177,6 +177,8 @@ private slots:
         QWidget* under = row->childAt(low);
         QVERIFY(under == shortest || shortest->isAncestorOf(under));
         const QPoint local = shortest->mapFrom(row, low);
+        // The board is built again once the move is sent: read the column's person first.
+        const qint64 target = shortest->column().userId();
         std::unique_ptr<QMimeData> mime(kanbanMime(101));
         QDragEnterEvent enter(local, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(shortest, &enter);
@@ -186,7 +188,7 @@ private slots:
         QCoreApplication::sendEvent(shortest, &drop);
         QVERIFY(env.dorvex().waitForRequests(tpReassignRoute(), 1));
         QCOMPARE(env.dorvex().requests(tpReassignRoute()).last().json.toObject().value("assigned_user_id").toInteger(),
-                 shortest->column().userId());
+                 target);
     }
 
     void createOfficialSendsEveryFieldInOrder() {

@@ -52,9 +52,6 @@ std::function<bool(const QUrl&)>& mbvOpener() {
     return opener;
 }
 
-// What closes every body document after the cleaned HTML.
-constexpr char kDocTail[] = "</div></body></html>";
-
 bool mbvLocalScheme(const QString& scheme) {
     return scheme == QLatin1String("data") || scheme == QLatin1String("cid") || scheme == QLatin1String(MailBodyView::kScheme);
 }
@@ -300,25 +297,6 @@ MailBodyView::~MailBodyView() {
     delete page_;
 }
 
-const QRegularExpression& MailBodyView::remoteSrc() {
-    static const QRegularExpression re(QStringLiteral("(\\b<img[^>]*?)\\ssrc\\s*=\\s*(['\"]?)\\s*(https?:)"),
-                                       QRegularExpression::CaseInsensitiveOption);
-    return re;
-}
-
-const QRegularExpression& MailBodyView::remoteCss() {
-    static const QRegularExpression re(QStringLiteral("url\\(\\s*['\"]?\\s*https?:[^)]*\\)"), QRegularExpression::CaseInsensitiveOption);
-    return re;
-}
-
-bool MailBodyView::hasRemote(const QString& html) {
-    if (html.trimmed().isEmpty()) return false;
-    if (remoteSrc().match(html).hasMatch() || remoteCss().match(html).hasMatch()) return true;
-    return MailHtmlSanitizer::clean(html).remoteRefs > 0;
-}
-
-QString MailBodyView::hex(quint32 argb) { return QStringLiteral("#%1").arg(argb & 0xFFFFFF, 6, 16, QLatin1Char('0')); }
-
 void MailBodyView::setExternalOpener(std::function<bool(const QUrl&)> opener) { mbvOpener() = std::move(opener); }
 
 int MailBodyView::imageFetches() const { return filter_ ? filter_->fetched.load() : 0; }
@@ -349,26 +327,6 @@ void MailBodyView::setInlineParts(const QList<MailBodyPart>& parts) {
     parts_ = parts;
     if (partsSignature() == before) return;
     if (!plainOnly() && !crashed_ && web_) reload();
-}
-
-QString MailBodyView::pointInlineParts(const QString& cleanHtml, const QString& id, const QStringList& known) {
-    if (known.isEmpty() || !cleanHtml.contains(QLatin1String("cid:"), Qt::CaseInsensitive)) return cleanHtml;
-    // A "cid:" address inside an attribute or a url(): up to a quote, a blank, ">" or ")".
-    static const QRegularExpression ref(QStringLiteral("cid:([^\"'\\s>)]+)"), QRegularExpression::CaseInsensitiveOption);
-    QString out;
-    out.reserve(cleanHtml.size());
-    qsizetype pos = 0;
-    QRegularExpressionMatchIterator it = ref.globalMatch(cleanHtml);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch m = it.next();
-        const qsizetype index = known.indexOf(m.captured(1).toLower());
-        if (index < 0) continue;
-        out += QStringView(cleanHtml).mid(pos, m.capturedStart(0) - pos);
-        out += QLatin1String(kScheme) + QStringLiteral(":/part/") + id + QLatin1Char('/') + QString::number(index);
-        pos = m.capturedEnd(0);
-    }
-    out += QStringView(cleanHtml).mid(pos);
-    return out;
 }
 
 void MailBodyView::restyle() {
@@ -568,7 +526,7 @@ void MailBodyView::prepare(bool sanitise) {
         out.doc.reserve(head.size() + out.clean.html.size() + 32);
         out.doc += head;
         out.doc += out.clean.html;
-        out.doc += QLatin1String(kDocTail);
+        out.doc += QLatin1String(MailBodyView::kDocTail);
         if (swap) out.swap = swapCall(out.clean.html);
         if (bytes) out.bytes = out.doc.toUtf8();
         return out;
@@ -629,36 +587,6 @@ void MailBodyView::allowRemote() {
     if (pending_) return;
     if (loadedDoc_.isEmpty()) prepare(false);
     else navigate(loadedDoc_, loadedDoc_.toUtf8(), docHead_);
-}
-
-QString MailBodyView::wrapDocument(const QString& cleanHtml) {
-    QString doc = wrapHead();
-    doc += cleanHtml;
-    doc += QLatin1String(kDocTail);
-    return doc;
-}
-
-QString MailBodyView::wrapHead() {
-    const KTokens& t = lettraTheme().tokens;
-    const QString link = t.dark ? QStringLiteral("#8ab4f8") : QStringLiteral("#1a73e8");
-    const QString quoteBorder = t.dark ? hex(t.divider) : QStringLiteral("#e3e5e8");
-    const QString quoteText = t.dark ? hex(t.muted) : QStringLiteral("#5f6368");
-    QString doc = QStringLiteral("<!doctype html><html><head><meta charset=\"utf-8\">"
-                                 "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
-                                 "img-src data: cid: lettra-body: http: https:; style-src 'unsafe-inline'\">"
-                                 "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"><style>\n");
-    doc += QStringLiteral("html,body{overflow:hidden;margin:0;background:transparent}\n");
-    doc += QStringLiteral("body{padding:6px 2px;font-family:-apple-system,BlinkMacSystemFont,Roboto,'Segoe UI',Arial,sans-serif;\n"
-                          "font-size:14px;line-height:1.6;color:%1;-webkit-text-size-adjust:100%}\n")
-               .arg(hex(t.text));
-    doc += QStringLiteral("#mgw{transform-origin:0 0}\n");
-    doc += QStringLiteral("img{max-width:100%;height:auto}\n");
-    doc += QStringLiteral("#mgw>p,#mgw>div,#mgw>span,#mgw>pre,#mgw>blockquote{overflow-wrap:anywhere}\n");
-    doc += QStringLiteral("a{color:%1}\n").arg(link);
-    doc += QStringLiteral("blockquote{border-left:3px solid %1;margin:0 0 0 2px;padding-left:12px;color:%2}\n").arg(quoteBorder, quoteText);
-    doc += QStringLiteral("pre{white-space:pre-wrap;word-break:break-word}\n");
-    doc += QStringLiteral("</style></head><body><div id=\"mgw\">");
-    return doc;
 }
 
 void MailBodyView::navigate(const QString& doc, const QByteArray& bytes, const QString& head) {

@@ -69,6 +69,8 @@ public:
     static constexpr int kMaxDrawnHeight = 12000;
     // The scheme of the documents and inline pictures the view is handed.
     static constexpr const char* kScheme = "lettra-body";
+    // What closes every body document after the cleaned HTML.
+    static constexpr const char* kDocTail = "</div></body></html>";
 
     MailBodyView(const QString& html, const QString& text, std::function<void(const QString&)> onMailto,
                  QWidget* parent = nullptr);
