@@ -15,6 +15,7 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QJsonObject>
 #include <QtGui/QImage>
+#include <QtGui/QPaintEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QScrollBar>
@@ -151,6 +152,59 @@ void BM_AppendOne(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_AppendOne)->Unit(benchmark::kMicrosecond);
+
+// Counts a widget's paints and the area they cover.
+class PaintCount : public QObject {
+public:
+    explicit PaintCount(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+    qint64 area = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            for (const QRect& r : static_cast<QPaintEvent*>(event)->region()) area += qint64(r.width()) * r.height();
+        }
+        return false;
+    }
+};
+
+// Delivers the pending update request: the window paints what changed into its stored pixels, as
+// it does on screen.
+void flushPaints() { QCoreApplication::sendPostedEvents(); }
+
+// Appending one message to the open list of 10,000 while it is on screen at the newest: the list
+// in a window (the offscreen platform keeps its pixels), painted through the window's own
+// updates, the way the conversation page shows it. `painted_px` is the viewport area painted per
+// append (the whole view is 800,000 px²).
+void BM_AppendOneShown(benchmark::State& state) {
+    QList<Message> messages = conversation(10000);
+    MessageListModel model;
+    model.setMessages(messages);
+    MessageListView view;
+    view.resize(1000, 800);
+    view.setModel(&model);
+    view.measureAll();
+    PaintCount count(view.viewport());
+    view.show();
+    for (int i = 0; i < 20 && count.paints == 0; ++i) QCoreApplication::processEvents();
+    flushPaints();
+    count.area = 0;
+    qint64 next = 20000;
+    for (auto _ : state) {
+        MessageFields f;
+        f.id = ++next;
+        f.senderId = 2;
+        f.createdAt = QStringLiteral("2025-12-01T10:00:00Z");
+        f.body = QStringLiteral("Another one");
+        messages.append(Message(f));
+        model.setMessages(messages);
+        flushPaints();
+    }
+    state.counters["painted_px"] = benchmark::Counter(double(count.area), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_AppendOneShown)->Unit(benchmark::kMicrosecond);
 
 // A reaction on a message in the middle of an open list of 10,000.
 void BM_ChangeOne(benchmark::State& state) {

@@ -27,6 +27,7 @@ public:
         pill_ = QRectF((width - tw) / 2, 12, tw, 20);
         height_ = 44;
     }
+    bool paintsOnlyItself() const override { return true; }
     void paint(QPainter& p) const override {
         smooth(p);
         p.setPen(QPen(QColor(0xE2, 0xE8, 0xF0), 1));

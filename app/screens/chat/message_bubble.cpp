@@ -99,6 +99,9 @@ public:
     QString toolTipAt(const QPointF& pos) const override;
     QRectF bubbleRect() const override { return bubble_; }
     QRectF embedRect() const override { return embedRect_; }
+    bool paintsOnlyItself() const override {
+        return !hasPictures_ && !card_ && !attach_ && !linkCard_ && !legacy_ && !tool_ && !embed_;
+    }
 
 private:
     void layoutSystem(double x0, double width);

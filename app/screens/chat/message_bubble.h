@@ -159,6 +159,10 @@ public:
     virtual QRectF embedRect() const { return {}; }
     // The selectable text under a point, if any.
     virtual std::optional<SelectableTextBox> selectableTextAt(const QPointF& pos) const;
+    // True when the row paints only what it holds (its texts, shapes and avatar photos): no moving
+    // parts, no pictures, no progress of a download or a player. A list may then keep a picture of
+    // it until the row is laid out again or an avatar photo arrives.
+    virtual bool paintsOnlyItself() const { return false; }
 
 protected:
     double height_ = 0;

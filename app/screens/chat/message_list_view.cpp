@@ -7,6 +7,7 @@
 #include "core/text/i18n.h"
 #include "core/text/text_scale.h"
 #include "screens/chat/bodies/audio_bubble.h"
+#include "screens/chat/steady_scroll_bar.h"
 #include "widgets/avatar.h"
 #include "widgets/badges.h"
 #include "widgets/chat_tiles.h"
@@ -28,14 +29,18 @@ namespace quilta {
 namespace {
 constexpr double kListPadV = 12;
 constexpr int kIdleBudgetMs = 6;
+
 }  // namespace
 
 MessageListView::MessageListView(QWidget* parent) : QAbstractScrollArea(parent) {
     setFrameShape(QFrame::NoFrame);
+    setVerticalScrollBar(new SteadyScrollBar);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     verticalScrollBar()->setSingleStep(40);
     viewport()->setMouseTracking(true);
     viewport()->setAutoFillBackground(false);
+    // every paint fills what it paints, so moved pixels can stay where they are moved to
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     idle_.setSingleShot(true);
     idle_.setInterval(0);
     connect(&idle_, &QTimer::timeout, this, &MessageListView::idleMeasure);
@@ -217,9 +222,13 @@ void MessageListView::applyScroll(double top) {
     scrollTop_ = std::clamp(top, 0.0, maxScroll());
     QScrollBar* bar = verticalScrollBar();
     applyingScroll_ = true;
-    bar->setRange(0, int(std::ceil(maxScroll())));
-    bar->setPageStep(viewport()->height());
-    bar->setValue(int(std::lround(scrollTop_)));
+    if (auto* steady = dynamic_cast<SteadyScrollBar*>(bar)) {
+        steady->place(int(std::ceil(maxScroll())), viewport()->height(), int(std::lround(scrollTop_)));
+    } else {
+        bar->setRange(0, int(std::ceil(maxScroll())));
+        bar->setPageStep(viewport()->height());
+        bar->setValue(int(std::lround(scrollTop_)));
+    }
     applyingScroll_ = false;
 }
 
@@ -275,7 +284,7 @@ void MessageListView::relayout() {
     syncAnimation();
     syncEmbeds();
     placeSelectableText();
-    viewport()->update();
+    refreshViewport();
 }
 
 void MessageListView::checkNearOldest() {
@@ -388,6 +397,8 @@ void MessageListView::onDataChanged(const QModelIndex& topLeft, const QModelInde
 
 void MessageListView::onReset() {
     dropSelectableText();
+    pictures_.clear();
+    forgetShown();
     for (LiveEmbed& e : live_) disposeEmbed(e.widget);
     live_.clear();
     embedSizes_.clear();
@@ -412,6 +423,9 @@ void MessageListView::onReset() {
 
 void MessageListView::onImageUpdated() {
     if (!model_) return;
+    // an avatar photo may have arrived for a row that keeps a picture or stays on screen
+    pictures_.clear();
+    forgetShown();
     QList<QString> stale;
     for (auto it = layouts_.cbegin(); it != layouts_.cend(); ++it) {
         if ((*it)->hasPictures()) stale.append(it.key());
@@ -520,38 +534,6 @@ void MessageListView::setUploadStage(const QString& clientMsgId, const QString& 
 }
 
 // ---- painting ----
-
-void MessageListView::paintEvent(QPaintEvent*) {
-    QPainter p(viewport());
-    p.fillRect(viewport()->rect(), QColor(0xF8, 0xFA, 0xFC));
-    if (!model_) return;
-    if (heights_.isEmpty()) {
-        paintEmpty(p);
-        return;
-    }
-    for (int r : visibleRows()) {
-        const QRect rect = visualRect(r);
-        const auto layout = layoutFor(r);
-        const bool swiped = swiping_ && model_->row(r).key == pressKey_;
-        p.save();
-        if (swiped && swipe_.iconVisible()) {
-            p.setOpacity(swipe_.iconOpacity());
-            const QRectF bubble = layout->bubbleRect().translated(rect.topLeft());
-            const double cy = bubble.isEmpty() ? rect.center().y() : bubble.center().y();
-            paintIcon(p, QRectF(rect.left(), cy - 12, 24, 24), QStringLiteral("reply"), K::accent, 18);
-            p.setOpacity(1);
-        }
-        p.translate(rect.left() + (swiped ? swipe_.offset : 0), rect.top());
-        layout->paint(p);
-        p.restore();
-    }
-    if (translationConversation_ != 0) startVisibleAutoTranslations();
-    if (layouts_.size() > 600) {
-        QHash<QString, std::shared_ptr<const MessageRowLayout>> keep;
-        for (int r : visibleRows()) keep.insert(model_->row(r).key, layoutFor(r));
-        layouts_.swap(keep);
-    }
-}
 
 void MessageListView::paintEmpty(QPainter& p) {
     smooth(p);

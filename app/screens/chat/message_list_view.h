@@ -14,6 +14,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QSet>
 #include <QtCore/QTimer>
+#include <QtGui/QPixmap>
 #include <QtWidgets/QAbstractScrollArea>
 
 #include <memory>
@@ -46,6 +47,7 @@ class QUILTA_APP_EXPORT MessageListView : public QAbstractScrollArea {
     Q_OBJECT
 public:
     static constexpr double kNearOldest = 400;
+    static const QColor kBackground;
 
     explicit MessageListView(QWidget* parent = nullptr);
     ~MessageListView() override;
@@ -167,6 +169,15 @@ private:
     void syncAnimation();
     RowHit hitAt(const QPoint& viewportPos, int* rowOut, QPointF* localOut = nullptr) const;
     void paintEmpty(QPainter& p);
+    // Paints a row from its kept picture (made on the second paint of the same layout); false when
+    // the row is to be painted directly.
+    bool paintKept(QPainter& p, const QRect& rect, const QString& key,
+                   const std::shared_ptr<const MessageRowLayout>& layout, qreal ratio);
+    // After a layout: moves the pixels of rows that only moved and repaints what came in or changed.
+    void refreshViewport();
+    void forgetShown();
+    // A row's place widened to the view's width.
+    QRect across(const QRect& rect) const;
     void syncEmbeds();
     double embedMaxWidth(const MessageListRow& row) const;
     void disposeEmbed(QWidget* widget);
@@ -206,6 +217,22 @@ private:
     double measuredSum_ = 0;
     int measuredCount_ = 0;
     mutable QHash<QString, std::shared_ptr<const MessageRowLayout>> layouts_;
+    // Pictures of rows that paint only themselves, by row key; a picture belongs to one layout.
+    struct RowPicture {
+        std::shared_ptr<const MessageRowLayout> layout;
+        QPixmap pixmap;  // null until the layout is painted a second time; spans the view's width
+        int left = 0;    // where the row starts in it
+    };
+    QHash<QString, RowPicture> pictures_;
+    // The rows the window shows once the pending paints are done, with their places.
+    struct ShownRow {
+        QString key;
+        std::shared_ptr<const MessageRowLayout> layout;
+        QRect rect;
+    };
+    QList<ShownRow> shown_;
+    bool shownKnown_ = false;  // false: the next change paints the whole view
+    QList<ShownRow> rowsInSight() const;
     QSet<QString> toolExpanded_;
     QSet<QString> noteExpanded_;
     qint64 userId_ = -1;  // -1: the session's user
