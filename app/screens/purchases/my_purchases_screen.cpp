@@ -9,6 +9,7 @@
 #include "kits/calendar/kcal_picker.h"
 #include "screens/shell/routes.h"
 #include "widgets/app_bar.h"
+#include "widgets/business/gy_pieces.h"
 #include "widgets/controls.h"
 #include "widgets/escape_layers.h"
 #include "widgets/icons.h"
@@ -35,13 +36,7 @@ const QColor kPbInk{0x0F, 0x17, 0x2A};
 const QColor kPbGrey{0x64, 0x74, 0x8B};
 
 QLabel* pbText(const QString& text, double px, int weight, const QColor& color, bool selectable = false) {
-    auto* l = new QLabel(text);
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(true);
-    l->setFont(uiFont(px, weight));
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, color);
-    l->setPalette(pal);
+    QLabel* l = gyText(text, px, weight, color);
     if (selectable) l->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return l;
 }
@@ -73,18 +68,6 @@ void pbClear(QLayout* layout) {
     }
 }
 
-class PbRow : public QWidget {
-public:
-    explicit PbRow(std::function<void()> tap) : tap_(std::move(tap)) { setCursor(Qt::PointingHandCursor); }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && tap_) tap_();
-    }
-
-private:
-    std::function<void()> tap_;
-};
 
 }  // namespace
 
@@ -370,7 +353,7 @@ void MyPurchasesScreen::pickDate(bool fromEnd) {
 
 QWidget* MyPurchasesScreen::rowWidget(int, const QJsonObject& row) {
     const QColor stageColor = purchaseStageColor(pbStr(row, "stage_color"), K::accent);
-    auto* w = new PbRow([this, row] { fireAndForget(state_->open(row)); });
+    auto* w = new GyTapBox([this, row] { fireAndForget(state_->open(row)); });
     w->setObjectName(QStringLiteral("purchase-row-") + pbStr(row, "id"));
     const bool selected = state_->selected() && state_->selected()->value(QStringLiteral("id")) == row.value(QStringLiteral("id"));
     w->setAttribute(Qt::WA_StyledBackground);

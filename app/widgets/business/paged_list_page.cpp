@@ -49,17 +49,6 @@ void replaceContent(QWidget* holder, QWidget* content) {
     l->addWidget(content);
 }
 
-QLabel* pageText(const QString& text, double px, int weight, const QColor& color, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(true);
-    l->setFont(uiFont(px, weight));
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, color);
-    l->setPalette(pal);
-    return l;
-}
-
 QString compactJson(const QJsonValue& v) {
     if (v.isObject()) return QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
     if (v.isArray()) return QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact));
@@ -170,7 +159,7 @@ PagedListPage::PagedListPage(PagedListState* state, const Look& look, QWidget* p
         failure_ = whiteBehind(new QWidget(rowsSide_));
         auto* fl = new QVBoxLayout(failure_);
         fl->setContentsMargins(12, 6, 12, 4);
-        failureText_ = pageText(QString(), 12.5, 500, QColor(0xDC, 0x26, 0x26), failure_);
+        failureText_ = gyText(QString(), 12.5, 500, QColor(0xDC, 0x26, 0x26), failure_);
         failureText_->setObjectName(look.name + QStringLiteral("-error"));
         fl->addWidget(failureText_);
         auto* retry = new KButton(quilta::tr("Atualizar", "更新", "Refresh"), KButton::Kind::Text, failure_);
@@ -227,7 +216,7 @@ PagedListPage::PagedListPage(PagedListState* state, const Look& look, QWidget* p
         prev_->setIconName(QStringLiteral("chevron_left"));
         prev_->setToolTip(quilta::tr("Página anterior", "前のページ", "Previous page"));
         connect(prev_, &QAbstractButton::clicked, this, [this] { state_->goToPage(state_->page() - 1); });
-        pagerText_ = pageText(QString(), 12.5, 500, Tone::slate500, pager_);
+        pagerText_ = gyText(QString(), 12.5, 500, Tone::slate500, pager_);
         pagerText_->setObjectName(look.name + QStringLiteral("-page"));
         pagerText_->setAlignment(Qt::AlignCenter);
         next_ = new KButton(QString(), KButton::Kind::Text, pager_);
@@ -474,7 +463,7 @@ QWidget* PagedListPage::footer(QWidget* parent) {
     const QString failure = heldFailure();
     if (!failure.isEmpty()) f->addWidget(new InlineError(failure, footer));
     footerText_ = countText();
-    QLabel* count = pageText(footerText_, 12, 400, Tone::slate500, footer);
+    QLabel* count = gyText(footerText_, 12, 400, Tone::slate500, footer);
     count->setWordWrap(false);
     count->setObjectName(look_.name + QStringLiteral("-footer-count"));
     f->addWidget(count, 0, Qt::AlignHCenter);
