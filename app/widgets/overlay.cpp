@@ -3,8 +3,6 @@
 #include "widgets/escape_layers.h"
 #include "widgets/ui_style.h"
 
-#include <QtCore/QScopedValueRollback>
-
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
@@ -29,11 +27,6 @@ QWidget* hostWindowFor(const QWidget* context) {
 }
 
 namespace {
-
-QList<QPointer<Overlay>>& openLayers() {
-    static QList<QPointer<Overlay>> layers;
-    return layers;
-}
 
 // Blurs the alpha of an image in place with three box passes in each direction (close to a
 // Gaussian of the given radius).
@@ -117,54 +110,25 @@ private:
 };
 
 
-// Modal layers of the window mark themselves; the kits keep layers of their own, so a layer does
-// not pull focus back out of another one (two traps would hand focus back and forth forever).
-bool overlayInsideOtherLayer(const QWidget* now, const QWidget* self) {
-    for (const QWidget* w = now; w; w = w->parentWidget()) {
-        if (w == self) return false;
-        if (w->property("quiltaModalLayer").toBool()) return true;
-    }
-    return false;
-}
-
 }  // namespace
 
-Overlay::Overlay(QWidget* window, Options options) : QWidget(window), options_(options), window_(window) {
-    setProperty("quiltaModalLayer", true);
-    setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_NoSystemBackground);
+Overlay::Overlay(QWidget* window, Options options) : ModalLayer(window, &Overlay::staticMetaObject), options_(options) {
     panel_ = new Surface(this, options.radius, options.topCornersOnly);
-    if (window) {
-        setGeometry(window->rect());
-        window->installEventFilter(this);
-    }
-    qApp->installEventFilter(this);
-    focusTrap_ = connect(qApp, &QApplication::focusChanged, this, &Overlay::trapFocus);
-    hide();
 }
 
 Overlay::~Overlay() {
-    openLayers().removeAll(QPointer<Overlay>(this));
-    openLayers().removeAll(QPointer<Overlay>());
+    leaveStack();
     if (!finishedSent_) {
         finishedSent_ = true;
         emit finished();
     }
 }
 
-Overlay* Overlay::topmost(const QWidget* window) {
-    const auto& layers = openLayers();
-    for (auto it = layers.crbegin(); it != layers.crend(); ++it) {
-        Overlay* o = *it;
-        if (o && !o->closing_ && (!window || o->window_ == window)) return o;
-    }
-    return nullptr;
-}
+Overlay* Overlay::topmost(const QWidget* window) { return static_cast<Overlay*>(topmostOf(&Overlay::staticMetaObject, window)); }
 
 void Overlay::open() {
-    focusBefore_ = QApplication::focusWidget();
-    openLayers().append(this);
-    if (window_) setGeometry(window_->rect());
+    enterStack();
+    if (coveredWindow()) setGeometry(coveredWindow()->rect());
     layoutPanel();
     show();
     raise();
@@ -177,13 +141,12 @@ void Overlay::open() {
 }
 
 void Overlay::close() {
-    if (closing_) return;
-    closing_ = true;
+    if (!beginClose()) return;
     if (!finishedSent_) {
         finishedSent_ = true;
         emit finished();
     }
-    if (focusBefore_ && focusBefore_->isVisible()) focusBefore_->setFocus(Qt::PopupFocusReason);
+    restoreFocus();
     setAttribute(Qt::WA_TransparentForMouseEvents);
     if (animationsEnabled() && options_.fadeOutMs > 0 && isVisible()) {
         fade(opacity_ ? opacity_->opacity() : 1.0, 0.0, options_.fadeOutMs, [this] { deleteLater(); });
@@ -223,49 +186,19 @@ void Overlay::fade(double from, double to, int ms, std::function<void()> done) {
 QWidget* Overlay::initialFocus() const { return firstField(panel_); }
 
 void Overlay::requestEscape() {
-    if (closing_ || !options_.escapeDismisses) return;
+    if (isClosing() || !options_.escapeDismisses) return;
     dismiss();
 }
 
 void Overlay::dismiss() {
-    if (closing_) return;
+    if (isClosing()) return;
     emit dismissed();
     close();
 }
 
-void Overlay::trapFocus(QWidget*, QWidget* now) {
-    // Another layer with a trap of its own (the release notes' dialog) may pull the focus back
-    // from inside this call; taking it again from there would never end.
-    static bool trapping = false;
-    if (trapping) return;
-    const QScopedValueRollback<bool> guard(trapping, true);
-    if (closing_ || !now || !window_ || now->window() != window_) return;
-    if (topmost(window_) != this) return;
-    if (now == this || isAncestorOf(now) || overlayInsideOtherLayer(now, this)) return;
-    if (QWidget* f = initialFocus()) {
-        f->setFocus(Qt::OtherFocusReason);
-    } else {
-        setFocus(Qt::OtherFocusReason);
-    }
-}
-
-bool Overlay::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == window_ && event->type() == QEvent::Resize) {
-        setGeometry(window_->rect());
-        return false;
-    }
-    if (event->type() == QEvent::Shortcut && !closing_ && topmost(window_) == this) {
-        // Shortcuts of the window below wait until the layer closes.
-        QObject* o = watched;
-        while (o && !o->isWidgetType()) o = o->parent();
-        auto* w = static_cast<QWidget*>(o);
-        if (w && w->window() == window_ && w != this && !isAncestorOf(w)) {
-            // Escape of the window below (the shell's) belongs to the innermost open layer.
-            if (static_cast<QShortcutEvent*>(event)->key() == QKeySequence(Qt::Key_Escape)) EscapeLayers::dispatch(window_);
-            return true;
-        }
-    }
-    return false;
+void Overlay::heldShortcut(QShortcutEvent* event) {
+    // Escape of the window below (the shell's) belongs to the innermost open layer.
+    if (event->key() == QKeySequence(Qt::Key_Escape) && coveredWindow()) EscapeLayers::dispatch(coveredWindow());
 }
 
 void Overlay::resizeEvent(QResizeEvent*) { layoutPanel(); }
@@ -288,7 +221,7 @@ void Overlay::mousePressEvent(QMouseEvent* e) {
 void Overlay::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Escape) {
         // A popover inside the layer closes first.
-        if (!window_ || !EscapeLayers::dispatch(window_)) requestEscape();
+        if (!coveredWindow() || !EscapeLayers::dispatch(coveredWindow())) requestEscape();
         return;
     }
     e->accept();  // keys never leak to the window below

@@ -2,7 +2,7 @@
 // Modal layers drawn inside the main window (menus, sheets, dialogs, message bars): the root
 // window handles, the layer with its barrier, and the awaitable result of a layer.
 #include "app_export.h"
-#include "core/base/scoped_connection.h"
+#include "widgets/modal/modal_layer.h"
 
 #include <QtCore/QMetaObject>
 #include <QtCore/QPointer>
@@ -70,7 +70,7 @@ private:
 // A layer over the whole window: a barrier (optionally tinted) that blocks the window below,
 // and one panel the subclass places. Input to the window below is blocked while it is open:
 // clicks land on the barrier, keyboard focus stays inside the layer and window shortcuts wait.
-class QUILTA_APP_EXPORT Overlay : public QWidget {
+class QUILTA_APP_EXPORT Overlay : public ModalLayer {
     Q_OBJECT
 public:
     struct Options {
@@ -93,7 +93,6 @@ public:
     void open();
     // Closes the layer (fading out when animations are on) and deletes it.
     void close();
-    bool isClosing() const { return closing_; }
     // Escape reached the layer: it is dismissed when Escape may dismiss it (else Escape is
     // simply taken, so it never reaches the window below).
     void requestEscape();
@@ -113,27 +112,23 @@ protected:
     // its first focusable child).
     virtual QWidget* initialFocus() const;
     virtual void dismiss();
+    QWidget* focusTarget() const override { return initialFocus(); }
+    void heldShortcut(QShortcutEvent* event) override;
 
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
     Options options_;
 
 private:
-    void trapFocus(QWidget* old, QWidget* now);
     void fade(double from, double to, int ms, std::function<void()> done);
 
-    QPointer<QWidget> window_;
     QWidget* panel_;
     QGraphicsOpacityEffect* opacity_ = nullptr;
     QPointer<QVariantAnimation> anim_;
-    QPointer<QWidget> focusBefore_;
-    bool closing_ = false;
     bool finishedSent_ = false;
-    ScopedConnection focusTrap_;  // ends before ~QWidget moves the focus out of the dying layer
 };
 
 }  // namespace quilta

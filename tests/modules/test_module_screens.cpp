@@ -15,6 +15,7 @@
 #include "widgets/app_bar.h"
 #include "widgets/business/module_widgets.h"
 #include "widgets/controls.h"
+#include "widgets/refresh_area.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
@@ -95,7 +96,7 @@ private slots:
         QFETCH(QString, title);
         ModulesTestEnv env;
         auto* page = shown(env, new ModuleListScreen(QStringLiteral("screen:nothing"), label));
-        QCOMPARE(page->bodyState(), QStringLiteral("not_found"));
+        QCOMPARE(page->bodyKind(), QStringLiteral("not_found"));
         QCOMPARE(page->bar()->title(), title);
         QVERIFY(!page->controller());
         QTest::qWait(100);
@@ -153,7 +154,7 @@ private slots:
         }
         env.modules.records[QStringLiteral("tickets")] = many;
         auto* page = shown(env, new ModuleListScreen(QStringLiteral("screen:tickets"), QStringLiteral("Operations")));
-        QVERIFY(waitUntil([&] { return page->bodyState() == QLatin1String("rows"); }, 5000));
+        QVERIFY(waitUntil([&] { return page->bodyKind() == QLatin1String("rows"); }, 5000));
         QCOMPARE(page->footerText(), QStringLiteral("20 of 57"));
         QCOMPARE(page->bar()->subtitle(), QStringLiteral("20 of 57"));
         saveRender(env.window.get(), QStringLiteral("module_list_wide"));
@@ -167,6 +168,48 @@ private slots:
         QTest::mouseClick(page->loadMoreButton(), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return page->footerText() == QLatin1String("57 of 57"); }, 5000));
         QVERIFY(!page->loadMoreButton());
+    }
+
+    // What the page shows for a refused, failed or empty first page, and that its retry, its
+    // refresh and a pull past the top load the list again.
+    void failurePages_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("refused") << 403 << "forbidden" << s(QStringLiteral("module_forbidden_title"));
+        QTest::newRow("failed") << 500 << "error" << s(QStringLiteral("module_error_title"));
+        QTest::newRow("nothing yet") << 200 << "empty" << s(QStringLiteral("module_empty"));
+    }
+    void failurePages() {
+        QFETCH(int, status);
+        QFETCH(QString, body);
+        QFETCH(QString, title);
+        ModulesTestEnv env;
+        env.dorvex().once(kTicketList, status == 200 ? Reply::json(QJsonObject{{"items", QJsonArray{}}, {"total", 0}})
+                                                     : Reply::json(QJsonObject{{"message_en", "Denied here"}}, status));
+        auto* page = shown(env, new ModuleListScreen(QStringLiteral("screen:tickets"), QString()));
+        QVERIFY(waitUntil([&] { return !page->controller()->reloading(); }, 5000));
+        QCOMPARE(page->bodyKind(), body);
+        QStringList titles;
+        for (StatusBlock* block : page->findChildren<StatusBlock*>())
+            if (block->isVisibleTo(page)) titles << block->title();
+        QCOMPARE(titles, QStringList{title});
+        saveRender(env.window.get(), QStringLiteral("module_list_") + body);
+        auto* area = page->findChild<RefreshArea*>(QStringLiteral("module-rows"));
+        QVERIFY(area);
+        if (body == QLatin1String("error")) {
+            page->findChild<StatusBlock*>()->actionButton()->click();
+        } else if (body == QLatin1String("empty")) {
+            area->pullBy(RefreshArea::kPullDistance);
+        } else {
+            page->findChild<IconBtn*>(QStringLiteral("module-refresh"))->click();
+        }
+        QVERIFY(waitUntil([&] { return page->bodyKind() == QLatin1String("rows"); }, 5000));
+        QCOMPARE(env.dorvex().requestCount(kTicketList), 2);
+        // A pull past the top of the rows reloads them too.
+        area->pullBy(RefreshArea::kPullDistance);
+        QVERIFY(waitUntil([&] { return env.dorvex().requestCount(kTicketList) == 3 && !area->isRefreshing(); }, 5000));
+        QCOMPARE(page->bodyKind(), QStringLiteral("rows"));
     }
 
     void newQuoteButtonNeedsRightAndForm() {

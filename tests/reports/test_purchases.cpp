@@ -21,7 +21,7 @@ using namespace quilta::test;
 
 namespace {
 
-bool pbSettled(PurchaseBoardState& st) { return !st.loading(); }
+bool pbSettled(PurchaseBoardState& st) { return !st.reloading(); }
 
 }  // namespace
 

@@ -7,59 +7,21 @@
 
 namespace quilta::whatsnew {
 
-namespace {
-
-QList<QPointer<WhatsNewLayer>>& wnOpenLayers() {
-    static QList<QPointer<WhatsNewLayer>> layers;
-    return layers;
-}
-
-
-// Modal layers of the window mark themselves; the kits keep layers of their own, so a layer does
-// not pull focus back out of another one (two traps would hand focus back and forth forever).
-bool wnInsideOtherLayer(const QWidget* now, const QWidget* self) {
-    for (const QWidget* w = now; w; w = w->parentWidget()) {
-        if (w == self) return false;
-        if (w->property("quiltaModalLayer").toBool()) return true;
-    }
-    return false;
-}
-
-}  // namespace
-
-WhatsNewLayer::WhatsNewLayer(QWidget* window, Options options) : QWidget(window), options_(options), window_(window) {
+WhatsNewLayer::WhatsNewLayer(QWidget* window, Options options)
+    : ModalLayer(window, &WhatsNewLayer::staticMetaObject), options_(options) {
     setObjectName(QStringLiteral("whats-new-layer"));
-    setProperty("quiltaModalLayer", true);
-    setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_NoSystemBackground);
-    if (window) {
-        setGeometry(window->rect());
-        window->installEventFilter(this);
-    }
-    qApp->installEventFilter(this);
-    focusTrap_ = connect(qApp, &QApplication::focusChanged, this, &WhatsNewLayer::trapFocus);
-    hide();
 }
 
 WhatsNewLayer::~WhatsNewLayer() {
-    wnOpenLayers().removeAll(QPointer<WhatsNewLayer>(this));
-    wnOpenLayers().removeAll(QPointer<WhatsNewLayer>());
-    if (!closing_) {
-        closing_ = true;
-        emit closed();
-    }
+    leaveStack();
+    if (beginClose()) emit closed();
     // The content goes while this is still a layer: a dialog that reports its end from its own
     // destructor reaches handlers that call back into the layer (close(), which does nothing now).
     delete content_.data();
 }
 
 WhatsNewLayer* WhatsNewLayer::topmost(const QWidget* window) {
-    const auto& layers = wnOpenLayers();
-    for (auto it = layers.crbegin(); it != layers.crend(); ++it) {
-        WhatsNewLayer* l = *it;
-        if (l && !l->closing_ && (!window || l->window_ == window)) return l;
-    }
-    return nullptr;
+    return static_cast<WhatsNewLayer*>(topmostOf(&WhatsNewLayer::staticMetaObject, window));
 }
 
 void WhatsNewLayer::setContent(QWidget* content, Place place) {
@@ -73,13 +35,12 @@ void WhatsNewLayer::setContent(QWidget* content, Place place) {
 }
 
 void WhatsNewLayer::relayout() {
-    if (window_) setGeometry(window_->rect());
+    if (coveredWindow()) setGeometry(coveredWindow()->rect());
     if (content_ && place_) content_->setGeometry(place_(size()));
 }
 
 void WhatsNewLayer::open(QWidget* focus) {
-    focusBefore_ = QApplication::focusWidget();
-    wnOpenLayers().append(this);
+    enterStack();
     relayout();
     show();
     raise();
@@ -88,10 +49,9 @@ void WhatsNewLayer::open(QWidget* focus) {
 }
 
 void WhatsNewLayer::close() {
-    if (closing_) return;
-    closing_ = true;
+    if (!beginClose()) return;
     emit closed();
-    if (focusBefore_ && focusBefore_->isVisible()) focusBefore_->setFocus(Qt::PopupFocusReason);
+    restoreFocus();
     hide();
     deleteLater();
 }
@@ -106,20 +66,8 @@ QWidget* WhatsNewLayer::firstFocusable() const {
     return nullptr;
 }
 
-void WhatsNewLayer::trapFocus(QWidget*, QWidget* now) {
-    if (closing_ || !now || !window_ || now->window() != window_) return;
-    if (topmost(window_) != this) return;
-    if (now == this || isAncestorOf(now) || wnInsideOtherLayer(now, this)) return;
-    QWidget* target = firstFocusable();
-    (target ? target : this)->setFocus(Qt::OtherFocusReason);
-}
-
 bool WhatsNewLayer::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == window_ && event->type() == QEvent::Resize) {
-        relayout();
-        return false;
-    }
-    if (event->type() == QEvent::ShortcutOverride && !closing_ && topmost(window_) == this) {
+    if (event->type() == QEvent::ShortcutOverride && !isClosing() && topmost(coveredWindow()) == this) {
         // Keys pressed inside the layer are the layer's (Escape included), not the window's.
         auto* w = qobject_cast<QWidget*>(watched);
         if (w && (w == this || isAncestorOf(w))) {
@@ -127,14 +75,7 @@ bool WhatsNewLayer::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
-    if (event->type() == QEvent::Shortcut && !closing_ && topmost(window_) == this) {
-        // The window's shortcuts wait until the layer is gone.
-        QObject* o = watched;
-        while (o && !o->isWidgetType()) o = o->parent();
-        auto* w = static_cast<QWidget*>(o);
-        if (w && w->window() == window_ && w != this && !isAncestorOf(w)) return true;
-    }
-    return false;
+    return ModalLayer::eventFilter(watched, event);
 }
 
 void WhatsNewLayer::paintEvent(QPaintEvent*) {

@@ -2,10 +2,10 @@
 // A modal layer inside a window, for the kit's dialog, picture viewer and (when the host gives no
 // page stack) history screen: a barrier over the whole window that takes every click, keeps the
 // keyboard focus inside the layer and holds back the window's shortcuts, with one content widget
-// placed by the owner. The host application's own layers are not needed, so the kit stays free of
-// the application's widgets.
+// placed by the owner. It stands on the modal layer every in-window layer shares, not on the
+// application's overlays, so the kit stays free of the application's widgets.
 #include "app_export.h"
-#include "core/base/scoped_connection.h"
+#include "widgets/modal/modal_layer.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QColor>
@@ -15,7 +15,7 @@
 
 namespace quilta::whatsnew {
 
-class QUILTA_APP_EXPORT WhatsNewLayer : public QWidget {
+class QUILTA_APP_EXPORT WhatsNewLayer : public ModalLayer {
     Q_OBJECT
 public:
     struct Options {
@@ -38,7 +38,6 @@ public:
     void open(QWidget* focus = nullptr);
     // Hides and deletes the layer (once); emits closed().
     void close();
-    bool isClosing() const { return closing_; }
 
     // The top-most open layer of a window, if any.
     static WhatsNewLayer* topmost(const QWidget* window);
@@ -49,6 +48,8 @@ signals:
     void closed();
 
 protected:
+    QWidget* focusTarget() const override { return firstFocusable(); }
+    void followWindow() override { relayout(); }
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent* e) override;
@@ -56,17 +57,12 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
-    void trapFocus(QWidget* old, QWidget* now);
     QWidget* firstFocusable() const;
 
     Options options_;
-    QPointer<QWidget> window_;
     QPointer<QWidget> content_;
     Place place_;
-    QPointer<QWidget> focusBefore_;
-    bool closing_ = false;
     bool pressOnBarrier_ = false;
-    quilta::ScopedConnection focusTrap_;  // ends before ~QWidget moves the focus out of the dying layer
 };
 
 }  // namespace quilta::whatsnew

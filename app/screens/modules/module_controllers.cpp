@@ -39,7 +39,9 @@ bool ModuleListController::canCreate() const { return pageData() && asBool(pageD
 std::optional<QString> ModuleListController::error() const {
     const std::exception_ptr failure = PagedListState::error();
     if (failure && !isUnauthorizedError(failure)) return moduleErrorText(failure);
-    return moreError_;
+    const std::exception_ptr more = nextPageError();
+    if (more && !isUnauthorizedError(more)) return moduleErrorText(more);
+    return std::nullopt;
 }
 
 bool ModuleListController::forbidden() const {
@@ -51,20 +53,11 @@ QCoro::Task<QJsonObject> ModuleListController::fetch(qint64 page, CachedCopy) {
     return moduleListPage(kind_, page, query(), scope_);
 }
 
-void ModuleListController::nextPageFailed(std::exception_ptr error) {
-    if (!isUnauthorizedError(error)) moreError_ = moduleErrorText(error);
-}
-
-void ModuleListController::startAfresh() {
-    moreError_.reset();
-    reloadAfresh();
-}
-
-void ModuleListController::searchReload() { startAfresh(); }
+void ModuleListController::searchReload() { reloadAfresh(); }
 
 void ModuleListController::open(const QString& scope) {
     scope_ = scope;
-    startAfresh();
+    reloadAfresh();
 }
 
 void ModuleListController::search(const QString& text) { submitSearch(text); }
@@ -72,19 +65,15 @@ void ModuleListController::search(const QString& text) { submitSearch(text); }
 void ModuleListController::changeScope(const QString& scope) {
     if (scope == scope_ && !items_.isEmpty()) return;
     scope_ = scope;
-    startAfresh();
+    reloadAfresh();
 }
 
 void ModuleListController::loadMore() {
     if (!hasMore() || loading() || loadingMore() || reloading()) return;
-    moreError_.reset();
     loadMoreIfNeeded();
 }
 
-QCoro::Task<void> ModuleListController::retry() {
-    moreError_.reset();
-    return load(false);
-}
+QCoro::Task<void> ModuleListController::retry() { return load(false); }
 
 void ModuleListController::dispose() {
     abandon();

@@ -37,7 +37,8 @@ public:
     bool loaded() const { return loaded_; }
     // The failure shown: that of the last first page (none for a 401), else that of a next page.
     std::optional<QString> error() const;
-    bool forbidden() const;
+    bool forbidden() const override;
+    bool showsErrorBody() const override { return error().has_value() && items_.isEmpty(); }
 
     void open(const QString& scope);
     // At once (a search typed into the list's field waits for the pause: typeSearch).
@@ -53,17 +54,14 @@ public:
 
 protected:
     QCoro::Task<QJsonObject> fetch(qint64 page, CachedCopy cached) override;
-    void nextPageFailed(std::exception_ptr error) override;
     void searchReload() override;
 
 private:
-    void startAfresh();
     void syncItems();
 
     ModuleKind kind_;
     QString scope_;
     QList<ModuleRow> items_;
-    std::optional<QString> moreError_;
     bool loaded_ = false;
 };
 

@@ -11,7 +11,7 @@
 #include "widgets/controls.h"
 #include "widgets/escape_layers.h"
 #include "widgets/icons.h"
-#include "widgets/refresh_area.h"
+#include "widgets/business/module_error_text.h"
 #include "widgets/surfaces.h"
 #include "widgets/ui_style.h"
 
@@ -19,9 +19,6 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QLabel>
-#include <QtWidgets/QScrollArea>
-#include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QVBoxLayout>
 
 namespace quilta {
@@ -116,16 +113,6 @@ private:
     bool secondLine_ = false;
 };
 
-QLabel* listText(const QString& text, double px, const QColor& color, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setFont(uiFont(px));
-    label->setTextFormat(Qt::PlainText);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, color);
-    label->setPalette(pal);
-    return label;
-}
-
 }  // namespace
 
 std::function<QWidget*()>& ModuleListScreen::quoteFormBuilder() {
@@ -159,104 +146,52 @@ QString ModuleListScreen::rowMeta(const ModuleRow& row) {
     return parts.join(QStringLiteral(" · "));
 }
 
+namespace {
+
+QString moduleListTitle(const QString& moduleKey, const QString& label) {
+    const std::optional<ModuleKind> kind = ModuleKinds::fromKey(moduleKey);
+    if (!kind) return label.isEmpty() ? s(QStringLiteral("module_detail_title")) : label;
+    return label.trimmed().isEmpty() ? ModuleKinds::defaultTitle(*kind) : label;
+}
+
+ModuleListController* moduleListState(const QString& moduleKey) {
+    const std::optional<ModuleKind> kind = ModuleKinds::fromKey(moduleKey);
+    return kind ? new ModuleListController(*kind) : nullptr;
+}
+
+}  // namespace
+
 ModuleListScreen::ModuleListScreen(QString moduleKey, QString label, QWidget* parent)
-    : QWidget(parent), moduleKey_(std::move(moduleKey)), label_(std::move(label)), kind_(ModuleKinds::fromKey(moduleKey_)) {
+    : PagedListPage(moduleListState(moduleKey),
+                    Look{.name = QStringLiteral("module"),
+                         .title = moduleListTitle(moduleKey, label),
+                         .pullToRefresh = true,
+                         .moreButton = true,
+                         .searchClearButton = true,
+                         .endSpace = 88},
+                    parent),
+      moduleKey_(std::move(moduleKey)),
+      label_(std::move(label)),
+      kind_(ModuleKinds::fromKey(moduleKey_)) {
     setObjectName(QStringLiteral("module-list"));
-    setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Tone::slate50);
     setPalette(pal);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
-    if (!kind_) {
-        bar_ = new KAppBar(label_.isEmpty() ? s(QStringLiteral("module_detail_title")) : label_, this);
-        col->addWidget(bar_);
-        col->addWidget(new StatusBlock(QStringLiteral("search_off"), s(QStringLiteral("module_not_found")), {}, {}, {}, this), 1);
-        bodyState_ = QStringLiteral("not_found");
-        return;
-    }
-    bar_ = new KAppBar(label_.trimmed().isEmpty() ? ModuleKinds::defaultTitle(*kind_) : label_, this);
-    searchBtn_ = new IconBtn(QStringLiteral("search"), bar_);
-    searchBtn_->setObjectName(QStringLiteral("module-search-toggle"));
-    searchBtn_->setToolTip(s(QStringLiteral("module_search")));
-    auto* refreshBtn = new IconBtn(QStringLiteral("refresh"), bar_);
-    refreshBtn->setObjectName(QStringLiteral("module-refresh"));
-    refreshBtn->setToolTip(s(QStringLiteral("common_refresh")));
-    bar_->addAction(searchBtn_);
-    bar_->addAction(refreshBtn);
-    col->addWidget(bar_);
+    if (!kind_) return;
+    controller_ = static_cast<ModuleListController*>(&pagedState());
+    searchField()->setHint(s(QStringLiteral("module_search")));
+    searchButton()->setToolTip(s(QStringLiteral("module_search")));
+    refreshButton()->setToolTip(s(QStringLiteral("common_refresh")));
 
-    auto* band = new QWidget(this);
-    band->setAutoFillBackground(true);
-    QPalette white = band->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    band->setPalette(white);
-    auto* bandCol = new QVBoxLayout(band);
-    bandCol->setContentsMargins(0, 0, 0, 0);
-    bandCol->setSpacing(0);
-    searchRow_ = new QWidget(band);
-    auto* searchLayout = new QHBoxLayout(searchRow_);
-    searchLayout->setContentsMargins(12, 8, 12, 4);
-    searchField_ = new SearchField(s(QStringLiteral("module_search")), searchRow_);
-    searchField_->setObjectName(QStringLiteral("module-search"));
-    clearBtn_ = new IconBtn(QStringLiteral("close"), searchRow_);
-    clearBtn_->setObjectName(QStringLiteral("module-search-clear"));
-    clearBtn_->setVisible(false);
-    searchLayout->addWidget(searchField_, 1);
-    searchLayout->addWidget(clearBtn_);
-    searchRow_->setVisible(false);
-    bandCol->addWidget(searchRow_);
+    QWidget* band = headerLayout()->parentWidget();
     chips_ = new FilterChips(scopesFor(*kind_, false), QString(), band);
     chips_->setObjectName(QStringLiteral("module-scopes"));
-    bandCol->addWidget(chips_);
+    headerLayout()->addWidget(chips_);
     auto* divider = new QFrame(band);
     divider->setFixedHeight(1);
     divider->setStyleSheet(QStringLiteral("background:#E2E8F0;border:none;"));
-    bandCol->addWidget(divider);
-    col->addWidget(band);
-
-    stack_ = new QStackedWidget(this);
-    stateHost_ = new QWidget(stack_);
-    auto* hostLayout = new QVBoxLayout(stateHost_);
-    hostLayout->setContentsMargins(0, 0, 0, 0);
-    rowsArea_ = new RefreshArea(stack_);
-    stack_->addWidget(stateHost_);
-    stack_->addWidget(rowsArea_);
-    col->addWidget(stack_, 1);
-
-    controller_ = new ModuleListController(*kind_, this);
-    // Looked at from the event loop, once the rows are laid out.
-    fillCheck_.setSingleShot(true);
-    fillCheck_.setInterval(0);
-    connect(&fillCheck_, &QTimer::timeout, this, [this] { fillIfShort(); });
-    connect(searchBtn_, &QAbstractButton::clicked, this, [this] { toggleSearch(); });
-    connect(refreshBtn, &QAbstractButton::clicked, this, [this] { fireAndForget(controller_->retry()); });
-    connect(searchField_, &QLineEdit::textChanged, this, [this](const QString& text) {
-        clearBtn_->setVisible(!text.isEmpty());
-        if (controller_) controller_->typeSearch(text);
-    });
-    connect(searchField_, &QLineEdit::returnPressed, this, [this] {
-        if (controller_) controller_->search(searchField_->text());
-    });
-    connect(clearBtn_, &QAbstractButton::clicked, this, [this] {
-        const QSignalBlocker block(searchField_);
-        searchField_->clear();
-        clearBtn_->setVisible(false);
-        if (controller_) controller_->search(QString());
-    });
-    // Escape closes an open search row (emptying it) before it may leave the page.
-    EscapeLayers::install(searchRow_, [this] {
-        if (!controller_ || !controller_->searchOpen()) return false;
-        toggleSearch();
-        return true;
-    });
+    headerLayout()->addWidget(divider);
     connect(chips_, &FilterChips::chosen, this, [this](const QString& value) { controller_->changeScope(value); });
-    QPointer<ModuleListController> ctl = controller_;
-    rowsArea_->setOnRefresh([ctl]() -> QCoro::Task<void> {
-        if (ctl) return ctl->retry();
-        return []() -> QCoro::Task<void> { co_return; }();
-    });
     if (*kind_ == ModuleKind::quotes) {
         fab_ = new KButton(s(QStringLiteral("quote_new")), KButton::Kind::Filled, this);
         fab_->setObjectName(QStringLiteral("module-new-quote"));
@@ -264,136 +199,46 @@ ModuleListScreen::ModuleListScreen(QString moduleKey, QString label, QWidget* pa
         fab_->setVisible(false);
         connect(fab_, &QAbstractButton::clicked, this, [this] { fireAndForget(newQuote()); });
     }
-    connect(controller_, &PagedListState::changed, this, [this] { refresh(); });
     controller_->open(scopesFor(*kind_, false).first().first);
-    refresh();
 }
 
 ModuleListScreen::~ModuleListScreen() {
-    fillCheck_.stop();
     if (controller_) controller_->dispose();
 }
 
-bool ModuleListScreen::searchOpen() const { return controller_ && controller_->searchOpen(); }
-
-void ModuleListScreen::toggleSearch() {
-    if (!controller_) return;
-    controller_->toggleSearch();
-    if (controller_ && controller_->searchOpen()) searchField_->setFocus();
-}
-
-void ModuleListScreen::refresh() {
-    if (!controller_) return;
+void ModuleListScreen::refreshView() {
     const ModuleListController& c = *controller_;
-    bar_->setSubtitle(c.loaded() && c.total() > 0 ? s(QStringLiteral("module_total_count"), {qint64(c.items().size()), c.total()}) : QString());
-    searchRow_->setVisible(c.searchOpen());
-    searchBtn_->setActive(c.searchOpen() || !c.query().isEmpty());
-    if (!c.searchOpen() && c.searchText().isEmpty() && !searchField_->text().isEmpty()) {
-        const QSignalBlocker block(searchField_);
-        searchField_->clear();
-        clearBtn_->setVisible(false);
-    }
+    bar()->setSubtitle(c.loaded() && c.total() > 0 ? s(QStringLiteral("module_total_count"), {qint64(c.items().size()), c.total()}) : QString());
     chips_->setOptions(scopesFor(*kind_, c.canManageAll()));
     chips_->setSelected(c.scope());
     if (fab_) {
         fab_->setVisible(c.canCreate() && bool(quoteFormBuilder()));
         placeFab();
     }
-    loadMore_ = nullptr;
-    QWidget* state = nullptr;
-    const auto retry = [this] { fireAndForget(controller_->retry()); };
-    if (c.forbidden()) {
-        bodyState_ = QStringLiteral("forbidden");
-        state = new StatusBlock(QStringLiteral("lock"), s(QStringLiteral("module_forbidden_title")), forbiddenBody(c.error().value_or(QString())));
-    } else if (c.error() && c.items().isEmpty()) {
-        bodyState_ = QStringLiteral("error");
-        state = new StatusBlock(QStringLiteral("error_outline"), s(QStringLiteral("module_error_title")), *c.error(),
-                                s(QStringLiteral("common_retry")), retry);
-    } else if (c.loading() && c.items().isEmpty()) {
-        bodyState_ = QStringLiteral("loading");
-        state = new QWidget();
-        auto* l = new QVBoxLayout(state);
-        l->addWidget(new Spinner(24, QColor(), state), 0, Qt::AlignCenter);
-    }
-    if (state) {
-        QLayout* host = stateHost_->layout();
-        while (QLayoutItem* item = host->takeAt(0)) {
-            if (QWidget* w = item->widget()) {
-                w->hide();
-                w->deleteLater();
-            }
-            delete item;
-        }
-        state->setParent(stateHost_);
-        host->addWidget(state);
-        stack_->setCurrentWidget(stateHost_);
-        return;
-    }
-    bodyState_ = c.items().isEmpty() ? QStringLiteral("empty") : QStringLiteral("rows");
-    rowsArea_->setContent(buildRows(), true);
-    stack_->setCurrentWidget(rowsArea_);
-    checkFilled();
 }
 
-void ModuleListScreen::checkFilled() { fillCheck_.start(); }
-
-void ModuleListScreen::fillIfShort() {
-    if (!controller_ || bodyState_ != QLatin1String("rows") || !rowsArea_->isVisible()) return;
-    const ModuleListController& c = *controller_;
-    // A failed next page waits for the button: it is not asked again and again by itself.
-    if (!c.hasMore() || c.loading() || c.loadingMore() || c.error()) return;
-    QScrollArea* area = rowsArea_->scrollArea();
-    if (area->viewport()->height() <= 0) return;
-    const QWidget* content = rowsArea_->content();
-    if (!content || content->sizeHint().height() > area->viewport()->height()) return;
-    controller_->loadMore();
+QString ModuleListScreen::failureText(std::exception_ptr error) const {
+    // An ended session says nothing here: the sign-out that follows is the answer.
+    return !error || isUnauthorizedError(error) ? QString() : moduleErrorText(error);
 }
 
-QWidget* ModuleListScreen::buildRows() {
-    const ModuleListController& c = *controller_;
-    auto* column = new QWidget();
-    auto* col = new QVBoxLayout(column);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
-    if (c.items().isEmpty()) {
-        col->addSpacing(60);
-        col->addWidget(new StatusBlock(c.query().isEmpty() ? QStringLiteral("inbox") : QStringLiteral("search_off"),
-                                       s(QStringLiteral("module_empty")), {}, s(QStringLiteral("common_refresh")),
-                                       [this] { fireAndForget(controller_->retry()); }, column));
-        col->addStretch(1);
-        footerText_.clear();
-        return column;
-    }
+QWidget* ModuleListScreen::emptyBlock() {
+    auto* block = new QWidget();
+    auto* col = new QVBoxLayout(block);
+    col->setContentsMargins(0, 60, 0, 0);
+    col->addWidget(new StatusBlock(controller_->query().isEmpty() ? QStringLiteral("inbox") : QStringLiteral("search_off"),
+                                   s(QStringLiteral("module_empty")), {}, s(QStringLiteral("common_refresh")),
+                                   [this] { fireAndForget(controller_->retry()); }, block));
+    return block;
+}
+
+QWidget* ModuleListScreen::rowWidget(int index, const QJsonObject&) {
     QPointer<ModuleListScreen> self(this);
-    for (const ModuleRow& row : c.items()) {
-        const qint64 id = row.id;
-        col->addWidget(new ModuleRowTile(row, [self, id] {
-            if (self) fireAndForget(self->openDetail(id));
-        }, column));
-    }
-    auto* footer = new QWidget(column);
-    auto* f = new QVBoxLayout(footer);
-    f->setContentsMargins(16, 14, 16, 14);
-    f->setSpacing(8);
-    if (c.error()) f->addWidget(new InlineError(*c.error(), footer));
-    footerText_ = s(QStringLiteral("module_total_count"), {qint64(c.items().size()), c.total()});
-    auto* count = listText(footerText_, 12, Tone::slate500, footer);
-    count->setObjectName(QStringLiteral("module-footer-count"));
-    f->addWidget(count, 0, Qt::AlignHCenter);
-    if (c.hasMore()) {
-        if (c.loadingMore()) {
-            f->addWidget(new Spinner(20, QColor(), footer), 0, Qt::AlignHCenter);
-        } else {
-            loadMore_ = new KButton(s(QStringLiteral("module_load_more")), KButton::Kind::Outlined, footer);
-            loadMore_->setObjectName(QStringLiteral("module-load-more"));
-            connect(loadMore_, &QAbstractButton::clicked, this, [this] { controller_->loadMore(); });
-            f->addWidget(loadMore_, 0, Qt::AlignHCenter);
-        }
-    }
-    col->addWidget(footer);
-    col->addSpacing(88);
-    col->addStretch(1);
-    return column;
+    const ModuleRow& row = controller_->items().at(index);
+    const qint64 id = row.id;
+    return new ModuleRowTile(row, [self, id] {
+        if (self) fireAndForget(self->openDetail(id));
+    }, nullptr);
 }
 
 QCoro::Task<void> ModuleListScreen::openDetail(qint64 id) {
@@ -426,9 +271,8 @@ void ModuleListScreen::placeFab() {
 }
 
 void ModuleListScreen::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
+    PagedListPage::resizeEvent(event);
     placeFab();
-    if (controller_) checkFilled();
 }
 
 }  // namespace quilta

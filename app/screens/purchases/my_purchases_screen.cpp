@@ -9,11 +9,11 @@
 #include "kits/calendar/kcal_picker.h"
 #include "screens/shell/routes.h"
 #include "widgets/app_bar.h"
+#include "widgets/business/gy_pieces.h"
 #include "widgets/controls.h"
 #include "widgets/escape_layers.h"
 #include "widgets/icons.h"
 #include "widgets/net_image.h"
-#include "widgets/refresh_area.h"
 #include "widgets/ui_style.h"
 
 #include <QtCore/QDate>
@@ -24,10 +24,8 @@
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
-#include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QVBoxLayout>
 
 namespace quilta {
@@ -38,13 +36,7 @@ const QColor kPbInk{0x0F, 0x17, 0x2A};
 const QColor kPbGrey{0x64, 0x74, 0x8B};
 
 QLabel* pbText(const QString& text, double px, int weight, const QColor& color, bool selectable = false) {
-    auto* l = new QLabel(text);
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(true);
-    l->setFont(uiFont(px, weight));
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, color);
-    l->setPalette(pal);
+    QLabel* l = gyText(text, px, weight, color);
     if (selectable) l->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return l;
 }
@@ -76,18 +68,6 @@ void pbClear(QLayout* layout) {
     }
 }
 
-class PbRow : public QWidget {
-public:
-    explicit PbRow(std::function<void()> tap) : tap_(std::move(tap)) { setCursor(Qt::PointingHandCursor); }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && tap_) tap_();
-    }
-
-private:
-    std::function<void()> tap_;
-};
 
 }  // namespace
 
@@ -189,124 +169,54 @@ std::function<QString(QWidget*, const QString&, const QString&)>& MyPurchasesScr
     return picker;
 }
 
-MyPurchasesScreen::MyPurchasesScreen(QWidget* parent) : QWidget(parent), state_(new PurchaseBoardState(this)) {
+MyPurchasesScreen::MyPurchasesScreen(QWidget* parent)
+    : PagedListPage(new PurchaseBoardState,
+                    Look{.name = QStringLiteral("purchases"),
+                         .pullToRefresh = true,
+                         .numberedPager = true,
+                         .searchAlwaysShown = true,
+                         .failureRow = true,
+                         .busyBar = true,
+                         .forbiddenCoversAll = true,
+                         .paneFrom = kWideFrom},
+                    parent),
+      state_(static_cast<PurchaseBoardState*>(&pagedState())) {
     setObjectName(QStringLiteral("purchases-screen"));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    bar_ = new KAppBar(QString(), this);
     if (!DesktopPane::I().wide) {
-        auto* back = new IconBtn(QStringLiteral("arrow_back"), bar_);
+        auto* back = new IconBtn(QStringLiteral("arrow_back"), bar());
         back->setToolTip(quilta::tr("Voltar", "戻る", "Back"));
         connect(back, &QAbstractButton::clicked, this, [] { DesktopPane::I().closePage(); });
-        bar_->setLeading(back);
+        bar()->setLeading(back);
     }
-    refresh_ = new IconBtn(QStringLiteral("refresh"), bar_);
-    refresh_->setObjectName(QStringLiteral("purchases-refresh"));
-    refresh_->setToolTip(quilta::tr("Atualizar", "更新", "Refresh"));
-    connect(refresh_, &QAbstractButton::clicked, this, [this] { state_->reload(false); });
-    bar_->addAction(refresh_);
-    layout->addWidget(bar_);
 
-    body_ = new QStackedWidget(this);
-    badge_ = pbText(QString(), 14, 500, kPbGrey);
-    badge_->setObjectName(QStringLiteral("purchases-badge-required"));
-    badge_->setAlignment(Qt::AlignCenter);
-    badge_->setContentsMargins(24, 24, 24, 24);
-    body_->addWidget(badge_);
-    board_ = new QWidget(body_);
-    auto* bl = new QHBoxLayout(board_);
-    bl->setContentsMargins(0, 0, 0, 0);
-    bl->setSpacing(0);
-    column_ = new QWidget(board_);
-    auto* cl = new QVBoxLayout(column_);
-    cl->setContentsMargins(12, 10, 12, 6);
-    cl->setSpacing(8);
-    auto* tabs = new QHBoxLayout;
-    mine_ = new QPushButton(column_);
+    // Above the search: the tabs; under it the filters and the dates.
+    QWidget* header = headerLayout()->parentWidget();
+    auto* tabs = new QWidget(header);
+    auto* tl = new QHBoxLayout(tabs);
+    tl->setContentsMargins(12, 10, 12, 2);
+    mine_ = new QPushButton(tabs);
     mine_->setObjectName(QStringLiteral("purchases-mine"));
-    team_ = new QPushButton(column_);
+    team_ = new QPushButton(tabs);
     team_->setObjectName(QStringLiteral("purchases-team"));
     for (QPushButton* b : {mine_, team_}) {
         b->setCheckable(true);
         b->setCursor(Qt::PointingHandCursor);
         b->setStyleSheet(QStringLiteral("QPushButton{border:1px solid #CBD5E1;border-radius:14px;padding:5px 10px;background:white;}"
                                         "QPushButton:checked{background:#EFF6FF;border-color:#0A58CA;color:#0A58CA;font-weight:600;}"));
-        tabs->addWidget(b, 1);
+        tl->addWidget(b, 1);
     }
     connect(mine_, &QPushButton::clicked, this, [this] { state_->chooseTab(QStringLiteral("mine")); });
     connect(team_, &QPushButton::clicked, this, [this] { state_->chooseTab(QStringLiteral("team")); });
-    cl->addLayout(tabs);
-    search_ = new SearchField(QString(), column_);
-    search_->setObjectName(QStringLiteral("purchases-search"));
-    connect(search_, &QLineEdit::textEdited, this, [this](const QString& t) { state_->typeSearch(t); });
-    connect(state_, &PurchaseBoardState::searchCleared, search_, &QLineEdit::clear);
-    cl->addWidget(search_);
-    filterRow_ = new QWidget(column_);
+    headerLayout()->insertWidget(0, tabs);
+    filterRow_ = new QWidget(header);
     auto* fl = new QHBoxLayout(filterRow_);
-    fl->setContentsMargins(0, 0, 0, 0);
-    cl->addWidget(filterRow_);
-    dateRow_ = new QWidget(column_);
+    fl->setContentsMargins(12, 2, 12, 2);
+    headerLayout()->addWidget(filterRow_);
+    dateRow_ = new QWidget(header);
     auto* dl = new QHBoxLayout(dateRow_);
-    dl->setContentsMargins(0, 0, 0, 0);
-    cl->addWidget(dateRow_);
-    progress_ = new QProgressBar(column_);
-    progress_->setRange(0, 0);
-    progress_->setFixedHeight(3);
-    progress_->setTextVisible(false);
-    cl->addWidget(progress_);
-    errorRow_ = new QWidget(column_);
-    auto* el = new QVBoxLayout(errorRow_);
-    el->setContentsMargins(0, 0, 0, 0);
-    errorText_ = pbText(QString(), 12.5, 500, QColor(0xDC, 0x26, 0x26));
-    errorText_->setObjectName(QStringLiteral("purchases-error"));
-    el->addWidget(errorText_);
-    auto* retry = new KButton(quilta::tr("Atualizar", "更新", "Refresh"), KButton::Kind::Text, errorRow_);
-    connect(retry, &QAbstractButton::clicked, this, [this] { state_->reload(false); });
-    el->addWidget(retry, 0, Qt::AlignLeft);
-    cl->addWidget(errorRow_);
-    rowsArea_ = new RefreshArea(column_);
-    rowsArea_->setOnRefresh([this]() { return state_->load(false); });
-    cl->addWidget(rowsArea_, 1);
-    pager_ = new QWidget(column_);
-    auto* pl = new QHBoxLayout(pager_);
-    pl->setContentsMargins(0, 0, 0, 0);
-    prev_ = new KButton(QString(), KButton::Kind::Text, pager_);
-    prev_->setObjectName(QStringLiteral("purchases-previous"));
-    prev_->setIconName(QStringLiteral("chevron_left"));
-    prev_->setToolTip(quilta::tr("Página anterior", "前のページ", "Previous page"));
-    connect(prev_, &QAbstractButton::clicked, this, [this] { state_->previousPage(); });
-    pagerText_ = pbText(QString(), 12.5, 500, kPbGrey);
-    pagerText_->setObjectName(QStringLiteral("purchases-page"));
-    pagerText_->setAlignment(Qt::AlignCenter);
-    next_ = new KButton(QString(), KButton::Kind::Text, pager_);
-    next_->setObjectName(QStringLiteral("purchases-next"));
-    next_->setIconName(QStringLiteral("chevron_right"));
-    next_->setToolTip(quilta::tr("Próxima página", "次のページ", "Next page"));
-    connect(next_, &QAbstractButton::clicked, this, [this] { state_->nextPage(); });
-    pl->addWidget(prev_);
-    pl->addWidget(pagerText_, 1);
-    pl->addWidget(next_);
-    cl->addWidget(pager_);
-    bl->addWidget(column_, 1);
-    divider_ = new QWidget(board_);
-    divider_->setFixedWidth(1);
-    divider_->setAttribute(Qt::WA_StyledBackground);
-    divider_->setStyleSheet(QStringLiteral("background:#E2E8F0;"));
-    bl->addWidget(divider_);
-    pane_ = new QWidget(board_);
-    pane_->setObjectName(QStringLiteral("purchases-pane"));
-    paneLayout_ = new QVBoxLayout(pane_);
-    paneLayout_->setContentsMargins(0, 0, 0, 0);
-    bl->addWidget(pane_, 1);
-    body_->addWidget(board_);
-    layout->addWidget(body_, 1);
+    dl->setContentsMargins(12, 2, 12, 8);
+    headerLayout()->addWidget(dateRow_);
 
-    connect(state_, &PurchaseBoardState::changed, this, [this] { rebuild(); });
     // Escape closes the detail shown in the pane before it closes the page.
     EscapeLayers::install(this, [this] { return state_->wide() && state_->clearSelection(); });
     connect(state_, &PurchaseBoardState::detailPage, this, [this](const QJsonObject& item, const QJsonObject& labels) {
@@ -320,50 +230,49 @@ MyPurchasesScreen::MyPurchasesScreen(QWidget* parent) : QWidget(parent), state_(
         push(this, page, QStringLiteral("purchase_detail"));
     });
     state_->setWide(width() >= kWideFrom);
-    rebuild();
-    state_->reload(false);
+    start();
 }
 
 void MyPurchasesScreen::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    const bool wide = width() >= kWideFrom;
-    state_->setWide(wide);
-    column_->setMaximumWidth(wide ? 460 : QWIDGETSIZE_MAX);
-    column_->setMinimumWidth(wide ? 460 : 0);
-    divider_->setVisible(wide);
-    pane_->setVisible(wide);
+    PagedListPage::resizeEvent(event);
+    state_->setWide(width() >= kWideFrom);
 }
 
-void MyPurchasesScreen::rebuild() {
+void MyPurchasesScreen::refreshView() {
     const PurchaseBoardState& st = *state_;
-    bar_->setTitle(st.label(QStringLiteral("title")));
-    refresh_->setEnabled(!st.loading());
-    if (st.requiresBadge()) {
-        badge_->setText(purchaseBadgeNotice());
-        body_->setCurrentIndex(0);
-        return;
-    }
-    body_->setCurrentIndex(1);
+    bar()->setTitle(st.label(QStringLiteral("title")));
+    refreshButton()->setEnabled(!st.reloading());
     mine_->setText(st.label(QStringLiteral("tab_mine")));
     team_->setText(st.label(QStringLiteral("tab_team")));
     mine_->setChecked(st.tab() == QLatin1String("mine"));
     team_->setChecked(st.tab() == QLatin1String("team"));
     team_->setVisible(st.teamTab());
-    search_->setHint(st.label(QStringLiteral("search")));
-    progress_->setVisible(st.loading());
-    errorRow_->setVisible(st.errorText().has_value());
-    errorText_->setText(st.errorText().value_or(QString()));
+    searchField()->setHint(st.label(QStringLiteral("search")));
     rebuildFilters();
-    rebuildRows();
-    const QJsonObject pagination = asMap(st.reply().value(QStringLiteral("pagination")));
-    const qint64 total = asInt(pagination.value(QStringLiteral("total")));
-    pager_->setVisible(total > 0);
-    pagerText_->setText(QString::number(st.shownPage()) + QStringLiteral(" / ") +
-                        QString::number(asInt(pagination.value(QStringLiteral("pages")), 1)) + QStringLiteral(" · ") +
-                        QString::number(total));
-    prev_->setEnabled(st.shownPage() >= 2 && !st.loading());
-    next_->setEnabled(asBool(pagination.value(QStringLiteral("has_more"))) && !st.loading());
     rebuildPane();
+}
+
+QWidget* MyPurchasesScreen::forbiddenBlock() {
+    QLabel* notice = pbText(purchaseBadgeNotice(), 14, 500, kPbGrey);
+    notice->setObjectName(QStringLiteral("purchases-badge-required"));
+    notice->setAlignment(Qt::AlignCenter);
+    notice->setContentsMargins(24, 24, 24, 24);
+    return notice;
+}
+
+QWidget* MyPurchasesScreen::emptyBlock() {
+    QLabel* empty = pbText(state_->label(QStringLiteral("empty")), 13, 400, kPbGrey);
+    empty->setObjectName(QStringLiteral("purchases-empty"));
+    empty->setAlignment(Qt::AlignCenter);
+    empty->setContentsMargins(0, 40, 0, 0);
+    return empty;
+}
+
+QString MyPurchasesScreen::failureText(std::exception_ptr) const { return state_->errorText().value_or(QString()); }
+
+QString MyPurchasesScreen::rowsKey() const {
+    return QString::fromUtf8(QJsonDocument(state_->selected().value_or(QJsonObject())).toJson(QJsonDocument::Compact)) +
+           state_->label(QStringLiteral("expected"));
 }
 
 void MyPurchasesScreen::rebuildFilters() {
@@ -442,9 +351,9 @@ void MyPurchasesScreen::pickDate(bool fromEnd) {
     state_->setDate(fromEnd, day);
 }
 
-QWidget* MyPurchasesScreen::rowWidget(const QJsonObject& row) {
+QWidget* MyPurchasesScreen::rowWidget(int, const QJsonObject& row) {
     const QColor stageColor = purchaseStageColor(pbStr(row, "stage_color"), K::accent);
-    auto* w = new PbRow([this, row] { fireAndForget(state_->open(row)); });
+    auto* w = new GyTapBox([this, row] { fireAndForget(state_->open(row)); });
     w->setObjectName(QStringLiteral("purchase-row-") + pbStr(row, "id"));
     const bool selected = state_->selected() && state_->selected()->value(QStringLiteral("id")) == row.value(QStringLiteral("id"));
     w->setAttribute(Qt::WA_StyledBackground);
@@ -506,44 +415,21 @@ QWidget* MyPurchasesScreen::rowWidget(const QJsonObject& row) {
     return w;
 }
 
-void MyPurchasesScreen::rebuildRows() {
-    const PurchaseBoardState& st = *state_;
-    const QString sig = QString::fromUtf8(QJsonDocument(st.reply().value(QStringLiteral("items")).toArray()).toJson(QJsonDocument::Compact)) +
-                        QString::fromUtf8(QJsonDocument(st.selected().value_or(QJsonObject())).toJson(QJsonDocument::Compact)) +
-                        st.label(QStringLiteral("empty"));
-    if (sig == rowsSig_) return;
-    rowsSig_ = sig;
-    auto* content = new QWidget;
-    auto* l = new QVBoxLayout(content);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(0);
-    const QList<QJsonObject> rows = purchaseMaps(st.reply().value(QStringLiteral("items")));
-    if (rows.isEmpty()) {
-        QLabel* empty = pbText(st.label(QStringLiteral("empty")), 13, 400, kPbGrey);
-        empty->setObjectName(QStringLiteral("purchases-empty"));
-        empty->setAlignment(Qt::AlignCenter);
-        empty->setContentsMargins(0, 40, 0, 0);
-        l->addWidget(empty);
-    }
-    for (const QJsonObject& row : rows) l->addWidget(rowWidget(row));
-    l->addStretch(1);
-    rowsArea_->setContent(content);
-}
-
 void MyPurchasesScreen::rebuildPane() {
     const PurchaseBoardState& st = *state_;
     const QString sig = QString::fromUtf8(QJsonDocument(st.selected().value_or(QJsonObject())).toJson(QJsonDocument::Compact)) +
                         QString::fromUtf8(QJsonDocument(st.labels()).toJson(QJsonDocument::Compact));
-    if (sig == paneSig_ && paneLayout_->count() > 0) return;
+    QLayout* paneLayout = pane()->layout();
+    if (sig == paneSig_ && paneLayout->count() > 0) return;
     paneSig_ = sig;
-    pbClear(paneLayout_);
+    pbClear(paneLayout);
     if (st.selected()) {
-        paneLayout_->addWidget(new PurchaseDetailView(*st.selected(), st.labels(), pane_));
+        paneLayout->addWidget(new PurchaseDetailView(*st.selected(), st.labels(), pane()));
     } else {
         QLabel* sub = pbText(st.label(QStringLiteral("sub")), 13, 400, kPbGrey);
         sub->setObjectName(QStringLiteral("purchases-sub"));
         sub->setAlignment(Qt::AlignCenter);
-        paneLayout_->addWidget(sub);
+        paneLayout->addWidget(sub);
     }
 }
 

@@ -5,23 +5,13 @@
 // only that notice shows.
 #include "app_export.h"
 #include "screens/purchases/purchases_state.h"
+#include "widgets/business/paged_list_page.h"
 
 #include <QtWidgets/QWidget>
 
-class QComboBox;
-class QLabel;
-class QProgressBar;
 class QPushButton;
-class QStackedWidget;
-class QVBoxLayout;
 
 namespace quilta {
-
-class IconBtn;
-class KAppBar;
-class KButton;
-class RefreshArea;
-class SearchField;
 
 // The read-only view of one request ("purchase-detail").
 class QUILTA_APP_EXPORT PurchaseDetailView : public QWidget {
@@ -39,7 +29,9 @@ private:
     QStringList withdrawals_;
 };
 
-class QUILTA_APP_EXPORT MyPurchasesScreen : public QWidget {
+// The board on the shared paged-list page: the tabs, the filters and the dates above the rows,
+// the pager under them, the detail in the pane beside them.
+class QUILTA_APP_EXPORT MyPurchasesScreen : public PagedListPage {
     Q_OBJECT
 public:
     static constexpr int kWideFrom = 900;
@@ -47,49 +39,30 @@ public:
     explicit MyPurchasesScreen(QWidget* parent = nullptr);
 
     PurchaseBoardState& state() { return *state_; }
-    KAppBar* bar() const { return bar_; }
-    QLabel* pagerText() const { return pagerText_; }
-    QWidget* pane() const { return pane_; }
     // The date picker in the calendar kit's look, titled with the end it sets (tests answer it):
     // the picked "YYYY-MM-DD" day, empty when dismissed.
     static std::function<QString(QWidget*, const QString& current, const QString& title)>& datePicker();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void refreshView() override;
+    QWidget* emptyBlock() override;
+    QWidget* forbiddenBlock() override;
+    QString failureText(std::exception_ptr error) const override;
+    QWidget* rowWidget(int index, const QJsonObject& row) override;
+    QString rowsKey() const override;
 
 private:
-    void rebuild();
     void rebuildFilters();
-    void rebuildRows();
     void rebuildPane();
-    QWidget* rowWidget(const QJsonObject& row);
     void pickDate(bool fromEnd);
 
     PurchaseBoardState* state_;
-    KAppBar* bar_;
-    IconBtn* refresh_;
-    QStackedWidget* body_;
-    QLabel* badge_;
-    QWidget* board_;
-    QWidget* column_;
-    QWidget* divider_;
-    QWidget* pane_;
-    QVBoxLayout* paneLayout_;
     QPushButton* mine_;
     QPushButton* team_;
-    SearchField* search_;
     QWidget* filterRow_;
     QWidget* dateRow_;
-    QProgressBar* progress_;
-    QWidget* errorRow_;
-    QLabel* errorText_;
-    RefreshArea* rowsArea_;
-    QWidget* pager_;
-    KButton* prev_;
-    KButton* next_;
-    QLabel* pagerText_;
     QString filtersSig_;
-    QString rowsSig_;
     QString paneSig_;
 };
 

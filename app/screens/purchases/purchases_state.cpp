@@ -1,6 +1,5 @@
 #include "screens/purchases/purchases_state.h"
 
-#include "core/base/fire_and_forget.h"
 #include "core/base/json.h"
 #include "core/net/api_exception.h"
 #include "core/net/app_config.h"
@@ -146,33 +145,47 @@ QStringList purchaseWarmAddresses(const QJsonObject& reply) {
     return out;
 }
 
-PurchaseBoardState::PurchaseBoardState(QObject* parent) : QObject(parent) {
-    debounce_.setSingleShot(true);
-    debounce_.setInterval(kDebounceMs);
-    connect(&debounce_, &QTimer::timeout, this, [this] { reload(true); });
+namespace {
+
+// One page of the board; runs to the end even when the board has gone, so it takes the request
+// by value. The photos of a page that shows warm up in the image cache.
+QCoro::Task<QJsonObject> purchasesPage(PurchaseListQuery request) {
+    const QJsonObject reply = co_await PurchasesApi::listPage(request);
+    if (!asBool(reply.value(QString::fromLatin1("requires_badge")))) {
+        for (const QString& address : purchaseWarmAddresses(reply)) ImageCache::I().get(address, 0, purchasePhotoUsesAuth(address));
+    }
+    co_return reply;
 }
 
-QJsonObject PurchaseBoardState::labels() const { return asMap(reply_.value(QStringLiteral("labels"))); }
-bool PurchaseBoardState::requiresBadge() const { return asBool(reply_.value(QStringLiteral("requires_badge"))); }
+}  // namespace
+
+PurchaseBoardState::PurchaseBoardState(QObject* parent) : PagedListState(parent, kDebounceMs) { setNumberedPages(true); }
+
+bool PurchaseBoardState::requiresBadge() const { return pageData() && asBool(pageData()->value(QStringLiteral("requires_badge"))); }
+
+std::optional<QString> PurchaseBoardState::errorText() const {
+    if (!error()) return std::nullopt;
+    return label(QStringLiteral("load_error")) + QLatin1Char(' ') + purchaseFailureText(error());
+}
 
 bool PurchaseBoardState::teamTab() const {
-    const QJsonValue team = asMap(reply_.value(QStringLiteral("capabilities"))).value(QStringLiteral("team"));
+    const QJsonValue team = asMap(reply().value(QStringLiteral("capabilities"))).value(QStringLiteral("team"));
     return !(team.isBool() && !team.toBool());
 }
 
 bool PurchaseBoardState::filtersSet() const {
-    return !stage_.isEmpty() || !case_.isEmpty() || !from_.isEmpty() || !to_.isEmpty() || !search_.isEmpty();
+    return !stage_.isEmpty() || !case_.isEmpty() || !from_.isEmpty() || !to_.isEmpty() || !searchText().isEmpty();
 }
 
 QString PurchaseBoardState::shownStage() const {
-    for (const QJsonObject& s : purchaseMaps(reply_.value(QStringLiteral("stages"))))
+    for (const QJsonObject& s : purchaseMaps(reply().value(QStringLiteral("stages"))))
         if (!stage_.isEmpty() && purchaseOptionText(s.value(QStringLiteral("key"))) == stage_) return stage_;
     return {};
 }
 
 QString PurchaseBoardState::shownCase() const {
     if (case_ == QLatin1String("none")) return case_;
-    for (const QJsonObject& c : purchaseMaps(reply_.value(QStringLiteral("cases")))) {
+    for (const QJsonObject& c : purchaseMaps(reply().value(QStringLiteral("cases")))) {
         const QString id = purchaseOptionText(c.value(QStringLiteral("id")));
         if (purchaseIsCaseId(id) && id == case_) return case_;
     }
@@ -182,75 +195,61 @@ QString PurchaseBoardState::shownCase() const {
 PurchaseListQuery PurchaseBoardState::listQuery() const {
     PurchaseListQuery q;
     q.tab = tab_;
-    q.search = search_;
+    q.search = searchText();
     q.stage = stage_;
     q.caseFilter = case_;
     q.from = from_;
     q.to = to_;
-    q.page = page_;
+    q.page = page();
     return q;
 }
 
-QCoro::Task<void> PurchaseBoardState::load(bool reset) {
-    QPointer<PurchaseBoardState> self(this);
-    if (reset) {
-        page_ = 1;
-        selected_.reset();
-        ++detailGen_;
-    }
-    const int gen = ++loadGen_;
-    loading_ = true;
-    error_.reset();
-    emit changed();
-    const PurchaseListQuery request = listQuery();
-    try {
-        const QJsonObject reply = co_await PurchasesApi::listPage(request);
-        if (!self || gen != loadGen_) co_return;
-        reply_ = reply;
-        page_ = asInt(asMap(reply.value(QString::fromLatin1("pagination"))).value(QString::fromLatin1("page")), 1);
-        shownPage_ = page_;
-        loading_ = false;
-        if (asBool(reply.value(QString::fromLatin1("requires_badge")))) {
-            selected_.reset();
-            ++detailGen_;
-        } else {
-            for (const QString& address : purchaseWarmAddresses(reply))
-                ImageCache::I().get(address, 0, purchasePhotoUsesAuth(address));
-        }
-        emit changed();
-    } catch (...) {
-        if (!self || gen != loadGen_) co_return;
-        error_ = label(QString::fromLatin1("load_error")) + QLatin1Char(' ') + purchaseFailureText(std::current_exception());
-        loading_ = false;
-        // The pager keeps the page of the last reply, and the next move starts from there.
-        page_ = shownPage_;
-        emit changed();
-    }
+QCoro::Task<QJsonObject> PurchaseBoardState::fetch(qint64 page, CachedCopy) {
+    PurchaseListQuery request = listQuery();
+    request.page = page;
+    return purchasesPage(std::move(request));
 }
 
-void PurchaseBoardState::reload(bool reset) {
-    debounce_.stop();
-    fireAndForget(load(reset));
+PagedListState::PageNumbers PurchaseBoardState::pageNumbers(const QJsonObject& reply) const {
+    const QJsonObject pagination = asMap(reply.value(QString::fromLatin1("pagination")));
+    PageNumbers n;
+    n.page = asInt(pagination.value(QString::fromLatin1("page")), 1);
+    n.pages = asInt(pagination.value(QString::fromLatin1("pages")), 1);
+    n.total = asInt(pagination.value(QString::fromLatin1("total")));
+    n.more = asBool(pagination.value(QString::fromLatin1("has_more")));
+    return n;
+}
+
+void PurchaseBoardState::pageApplied() {
+    if (!requiresBadge()) return;
+    selected_.reset();
+    ++detailGen_;
+}
+
+void PurchaseBoardState::startOver() {
+    selected_.reset();
+    ++detailGen_;
+    goToPage(1);
 }
 
 void PurchaseBoardState::chooseTab(const QString& tab) {
     tab_ = tab;
-    reload(true);
+    startOver();
 }
 
 void PurchaseBoardState::chooseStage(const QString& key) {
     stage_ = key;
-    reload(true);
+    startOver();
 }
 
 void PurchaseBoardState::chooseCase(const QString& value) {
     case_ = value;
-    reload(true);
+    startOver();
 }
 
 void PurchaseBoardState::setDate(bool fromEnd, const QString& day) {
     (fromEnd ? from_ : to_) = day;
-    reload(true);
+    startOver();
 }
 
 void PurchaseBoardState::clearFilters() {
@@ -258,26 +257,18 @@ void PurchaseBoardState::clearFilters() {
     case_.clear();
     from_.clear();
     to_.clear();
-    search_.clear();
-    emit searchCleared();
-    reload(true);
-}
-
-void PurchaseBoardState::typeSearch(const QString& text) {
-    search_ = text;
-    debounce_.start();
+    // Emptying the search starts over (once, with the other filters already cleared).
+    submitSearch(QString());
 }
 
 void PurchaseBoardState::previousPage() {
-    if (loading_ || page_ < 2) return;
-    --page_;
-    reload(false);
+    if (reloading() || page() < 2) return;
+    goToPage(page() - 1);
 }
 
 void PurchaseBoardState::nextPage() {
-    if (loading_ || !asBool(asMap(reply_.value(QStringLiteral("pagination"))).value(QStringLiteral("has_more")))) return;
-    ++page_;
-    reload(false);
+    if (reloading() || !hasMore()) return;
+    goToPage(page() + 1);
 }
 
 bool PurchaseBoardState::clearSelection() {

@@ -1,19 +1,20 @@
 #pragma once
-// The state of the purchase requests board: the last list reply, the tab (own or team requests),
-// the stage, case and date filters, the search, the page, the selected request of the wide
-// layout and the two generations (list loads and detail openings). Every load is numbered and
-// only the newest one's reply or failure counts; a reset (a filter, a tab) also drops a detail in
-// flight. The pager shows the page of the last reply; a failed load leaves it and the rows.
+// The state of the purchase requests board, a list paged by numbers on the shared paged-list
+// state: the last list reply, the tab (own or team requests), the stage, case and date filters,
+// the search, the selected request of the wide layout and the detail openings' generation. Only
+// the newest load's reply or failure counts; a reset (a filter, a tab, a search) goes back to
+// page 1 and also drops a detail in flight. The pager shows the page of the last reply; a failed
+// load leaves it and the rows.
 #include "api/purchases/purchases_api.h"
 #include "app_export.h"
 #include "core/net/api_params.h"
+#include "widgets/business/paged_list_state.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QJsonObject>
 #include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QStringList>
-#include <QtCore/QTimer>
 #include <QtGui/QColor>
 
 #include <optional>
@@ -41,7 +42,7 @@ QUILTA_APP_EXPORT QList<QJsonObject> purchaseMaps(const QJsonValue& value);
 // order, kept only when http or https.
 QUILTA_APP_EXPORT QStringList purchaseWarmAddresses(const QJsonObject& reply);
 
-class QUILTA_APP_EXPORT PurchaseBoardState : public QObject {
+class QUILTA_APP_EXPORT PurchaseBoardState : public PagedListState {
     Q_OBJECT
 public:
     static constexpr const char* kPath = PurchasesApi::kPath;
@@ -50,26 +51,25 @@ public:
 
     explicit PurchaseBoardState(QObject* parent = nullptr);
 
-    const QJsonObject& reply() const { return reply_; }
-    QJsonObject labels() const;
+    // The last list reply (empty before any).
+    QJsonObject reply() const { return pageData().value_or(QJsonObject()); }
     QString label(const QString& key) const { return purchaseLabel(labels(), key); }
     const QString& tab() const { return tab_; }
     const QString& stage() const { return stage_; }
     const QString& caseFilter() const { return case_; }
     const QString& from() const { return from_; }
     const QString& to() const { return to_; }
-    const QString& searchText() const { return search_; }
-    qint64 page() const { return page_; }
     // The page the pager shows: that of the last reply (1 before any).
-    qint64 shownPage() const { return shownPage_; }
-    bool loading() const { return loading_; }
+    qint64 shownPage() const { return page(); }
     bool wide() const { return wide_; }
     void setWide(bool wide) { wide_ = wide; }
     const std::optional<QJsonObject>& selected() const { return selected_; }
-    const std::optional<QString>& errorText() const { return error_; }
-    int loadGeneration() const { return loadGen_; }
+    // The failure of the last load, with the board's "could not load" in front.
+    std::optional<QString> errorText() const;
     int detailGeneration() const { return detailGen_; }
     bool requiresBadge() const;
+    // While the badge is required only its notice shows.
+    bool forbidden() const override { return requiresBadge(); }
     bool teamTab() const;
     bool filtersSet() const;
     // The values the drop-downs show ("" when the filter is not listed).
@@ -81,14 +81,12 @@ public:
     // Its query: ui_lang, tab, q, stage, case, from, to, page - every key always.
     ApiParams query() const { return PurchasesApi::listQuery(listQuery()); }
 
-    QCoro::Task<void> load(bool reset = false);
-    void reload(bool reset = false);
+    // A filter or the tab: back to page 1, dropping the detail shown or on its way.
     void chooseTab(const QString& tab);
     void chooseStage(const QString& key);
     void chooseCase(const QString& value);
     void setDate(bool fromEnd, const QString& day);
     void clearFilters();
-    void typeSearch(const QString& text);
     void previousPage();
     void nextPage();
 
@@ -98,29 +96,26 @@ public:
     bool clearSelection();
 
 signals:
-    void changed();
     // The narrow layout's detail page: the request and the detail reply's labels.
     void detailPage(const QJsonObject& item, const QJsonObject& labels);
-    // The search field's text was emptied by Clear.
-    void searchCleared();
+
+protected:
+    QCoro::Task<QJsonObject> fetch(qint64 page, CachedCopy cached) override;
+    PageNumbers pageNumbers(const QJsonObject& reply) const override;
+    void pageApplied() override;
+    void searchReload() override { startOver(); }
 
 private:
-    QJsonObject reply_;
+    void startOver();
+
     QString tab_ = QStringLiteral("mine");
     QString stage_;
     QString case_;
     QString from_;
     QString to_;
-    QString search_;
-    qint64 page_ = 1;
-    qint64 shownPage_ = 1;
-    int loadGen_ = 0;
     int detailGen_ = 0;
-    bool loading_ = false;
     bool wide_ = false;
     std::optional<QJsonObject> selected_;
-    std::optional<QString> error_;
-    QTimer debounce_;
 };
 
 }  // namespace quilta

@@ -2,6 +2,7 @@
 
 #include "core/text/i18n.h"
 #include "widgets/adaptive_sheet.h"
+#include "widgets/business/gy_pieces.h"
 #include "widgets/controls.h"
 #include "widgets/overlay.h"
 #include "widgets/ui_style.h"
@@ -16,17 +17,6 @@
 namespace quilta {
 
 namespace {
-
-QLabel* rdLabel(const QString& text, double px, int weight, const QColor& color, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(true);
-    l->setFont(uiFont(px, weight));
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, color);
-    l->setPalette(pal);
-    return l;
-}
 
 // The reopen button only with a reason; the red note while there is none.
 void rdRefreshReopen(QPlainTextEdit* field, QLabel* required, KButton* ok) {
@@ -49,8 +39,8 @@ QCoro::Task<std::optional<QString>> askReportMinutes(QWidget* context, QString t
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(24, 22, 24, 18);
     layout->setSpacing(10);
-    layout->addWidget(rdLabel(title, 16, 600, kRdInk, content));
-    layout->addWidget(rdLabel(fieldLabel, 12, 600, kRdGrey, content));
+    layout->addWidget(gyText(title, 16, 600, kRdInk, content));
+    layout->addWidget(gyText(fieldLabel, 12, 600, kRdGrey, content));
     auto* field = new QLineEdit(prefill, content);
     field->setObjectName(QString::fromLatin1("report-minutes-field"));
     field->setValidator(new QIntValidator(0, 1000000000, field));
@@ -95,10 +85,10 @@ QCoro::Task<std::optional<QString>> askReportReopen(QWidget* context, ReportReop
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(24, 22, 24, 18);
     layout->setSpacing(8);
-    layout->addWidget(rdLabel(texts.title, 16, 600, kRdInk, content));
-    if (!texts.hint.isEmpty()) layout->addWidget(rdLabel(texts.hint, 13, 400, kRdGrey, content));
+    layout->addWidget(gyText(texts.title, 16, 600, kRdInk, content));
+    if (!texts.hint.isEmpty()) layout->addWidget(gyText(texts.hint, 13, 400, kRdGrey, content));
     layout->addSpacing(4);
-    layout->addWidget(rdLabel(texts.fieldLabel, 12, 600, kRdGrey, content));
+    layout->addWidget(gyText(texts.fieldLabel, 12, 600, kRdGrey, content));
     auto* field = new QPlainTextEdit(content);
     field->setObjectName(QString::fromLatin1("report-reopen-field"));
     field->setPlaceholderText(texts.placeholder);
@@ -107,7 +97,7 @@ QCoro::Task<std::optional<QString>> askReportReopen(QWidget* context, ReportReop
     field->setMinimumHeight(line * 3 + 14);
     field->setMaximumHeight(line * 6 + 14);
     layout->addWidget(field);
-    QLabel* required = rdLabel(texts.required, 12, 500, kRdRed, content);
+    QLabel* required = gyText(texts.required, 12, 500, kRdRed, content);
     required->setObjectName(QString::fromLatin1("report-reopen-required"));
     layout->addWidget(required);
     auto* row = new QHBoxLayout;

@@ -77,20 +77,6 @@ QWidget* rvAvatar(const QString& photo, const QString& name, double px) {
     return new Avatar(look);
 }
 
-// A clickable container.
-class RvTap : public QWidget {
-public:
-    explicit RvTap(std::function<void()> tap) : tap_(std::move(tap)) { setCursor(Qt::PointingHandCursor); }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && tap_) tap_();
-    }
-
-private:
-    std::function<void()> tap_;
-};
-
 // "label value" rows of the report card.
 void rvKv(QVBoxLayout* l, const QString& label, const QString& value) {
     if (value.trimmed().isEmpty()) return;
@@ -259,7 +245,7 @@ QWidget* ReportViewScreen::filesCard() {
 }
 
 QWidget* ReportViewScreen::fileTile(const QJsonObject& file) {
-    auto* tile = new RvTap([this, file] { openFile(file); });
+    auto* tile = new GyTapBox([this, file] { openFile(file); });
     tile->setObjectName(QStringLiteral("report-file-") + QString::number(asInt(file.value(QStringLiteral("index")))));
     tile->setAttribute(Qt::WA_StyledBackground);
     tile->setStyleSheet(QStringLiteral("#") + tile->objectName() + QStringLiteral("{border:1px solid #E2E8F0;border-radius:10px;background:white;}"));
@@ -427,7 +413,7 @@ QWidget* ReportViewScreen::eventBox(const QJsonObject& event, bool first) {
             const QString url = pdf.isEmpty() ? rvStr(a, "url") : pdf;
             const QString name = rvStr(a, "name");
             const bool isImage = asBool(a.value(QStringLiteral("is_image")));
-            auto* tap = new RvTap([this, url, name, isImage] { openUrl(url, name, isImage); });
+            auto* tap = new GyTapBox([this, url, name, isImage] { openUrl(url, name, isImage); });
             tap->setObjectName(QStringLiteral("report-attachment"));
             tap->setProperty("openUrl", url);
             auto* tl = new QHBoxLayout(tap);

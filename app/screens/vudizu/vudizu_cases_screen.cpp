@@ -27,8 +27,10 @@ namespace quilta {
 
 VudizuCasesScreen::VudizuCasesScreen(const QString& label, QWidget* parent)
     : PagedListPage(new VudizuCasesState,
-                    Look{QStringLiteral("cases"), label.trimmed().isEmpty() ? s(QStringLiteral("nav_cases")) : label,
-                         kNextPageDistance, &openExternal, false},
+                    Look{.name = QStringLiteral("cases"),
+                         .title = label.trimmed().isEmpty() ? s(QStringLiteral("nav_cases")) : label,
+                         .nextPageDistance = kNextPageDistance,
+                         .openWeb = &openExternal},
                     parent),
       state_(static_cast<VudizuCasesState*>(&pagedState())) {
     setObjectName(QStringLiteral("vudizu-cases"));

@@ -51,7 +51,8 @@ void VudizuQuotesState::chooseStatus(const QString& key) {
 
 VudizuQuotesScreen::VudizuQuotesScreen(const QString& label, QWidget* parent)
     : PagedListPage(new VudizuQuotesState,
-                    Look{QStringLiteral("quotes"), label.trimmed().isEmpty() ? s(QStringLiteral("nav_vudizu_quotes")) : label, 0, {}, false},
+                    Look{.name = QStringLiteral("quotes"),
+                         .title = label.trimmed().isEmpty() ? s(QStringLiteral("nav_vudizu_quotes")) : label},
                     parent),
       state_(static_cast<VudizuQuotesState*>(&pagedState())) {
     setObjectName(QStringLiteral("vudizu-quotes"));

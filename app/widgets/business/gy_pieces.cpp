@@ -7,9 +7,11 @@
 #include "widgets/icons.h"
 #include "widgets/ui_style.h"
 
+#include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
 
@@ -314,6 +316,25 @@ QStackedWidget* gyBodyStack(QWidget* parent, QWidget** errorPage) {
     stack->addWidget(error);
     if (errorPage) *errorPage = error;
     return stack;
+}
+
+QLabel* gyText(const QString& text, double px, int weight, const QColor& color, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setWordWrap(true);
+    l->setFont(uiFont(px, weight));
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, color);
+    l->setPalette(pal);
+    return l;
+}
+
+GyTapBox::GyTapBox(std::function<void()> tap, QWidget* parent) : QWidget(parent), tap_(std::move(tap)) {
+    setCursor(Qt::PointingHandCursor);
+}
+
+void GyTapBox::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && tap_) tap_();
 }
 
 QWidget* gyRule(QWidget* parent) {

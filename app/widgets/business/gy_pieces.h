@@ -4,7 +4,9 @@
 // - GyPill: a round-ended badge (icon and text in a colour on a light background);
 // - GyChipRow: chips in one row that scrolls sideways when wider than the page;
 // - GyKpi: a key-figure tile with a coloured bar, the figure and its label;
-// - GyHead: a column title; GyCell2: a two-line table cell.
+// - GyHead: a column title; GyCell2: a two-line table cell;
+// - GyTapBox: a row or tile of widgets that runs its action on a click;
+// - gyText: a plain-text label in the UI font and a colour, wrapped over lines.
 // GyChip and GyChipSep live in widgets/gy_chip.h. The colour readers here are apart from the
 // task board's own.
 #include "app_export.h"
@@ -18,11 +20,13 @@
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QWidget>
 
+#include <functional>
 #include <optional>
 
-class QPainter;
-
 class QHBoxLayout;
+class QLabel;
+class QMouseEvent;
+class QPainter;
 
 namespace quilta {
 
@@ -64,6 +68,20 @@ QUILTA_APP_EXPORT QString gyLabel(const QJsonValue& labels, const QString& key, 
 QUILTA_APP_EXPORT QStackedWidget* gyBodyStack(QWidget* parent, QWidget** errorPage);
 // A 1-px rule in the business line colour.
 QUILTA_APP_EXPORT QWidget* gyRule(QWidget* parent);
+QUILTA_APP_EXPORT QLabel* gyText(const QString& text, double px, int weight, const QColor& color, QWidget* parent = nullptr);
+
+class QUILTA_APP_EXPORT GyTapBox : public QWidget {
+    Q_OBJECT
+public:
+    // `tap` runs when the left button is released over the box.
+    explicit GyTapBox(std::function<void()> tap, QWidget* parent = nullptr);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    std::function<void()> tap_;
+};
 
 class QUILTA_APP_EXPORT GyPill : public QWidget {
     Q_OBJECT

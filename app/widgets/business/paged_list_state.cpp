@@ -8,12 +8,10 @@
 
 namespace quilta {
 
-PagedListState::PagedListState(QObject* parent)
-    : QObject(parent), search_(this, kDebounceMs, [this] { searchReload(); }, [this] { emit changed(); }) {}
+PagedListState::PagedListState(QObject* parent, int searchPauseMs)
+    : QObject(parent), search_(this, searchPauseMs, [this] { searchReload(); }, [this] { emit changed(); }) {}
 
 PagedListState::~PagedListState() = default;
-
-qint64 PagedListState::total() const { return pageData_ ? asInt(pageData_->value(QStringLiteral("total"))) : 0; }
 
 QJsonObject PagedListState::labels() const {
     return pageData_ ? asMap(pageData_->value(QStringLiteral("labels"))) : QJsonObject();
@@ -22,6 +20,15 @@ QJsonObject PagedListState::labels() const {
 bool PagedListState::dropsHeldPage(std::exception_ptr) const { return false; }
 
 void PagedListState::nextPageFailed(std::exception_ptr) {}
+
+PagedListState::PageNumbers PagedListState::pageNumbers(const QJsonObject& reply) const {
+    PageNumbers n;
+    n.page = asInt(reply.value(QString::fromLatin1("page")), 1);
+    n.pages = asInt(reply.value(QString::fromLatin1("total_pages")), 1);
+    n.total = asInt(reply.value(QString::fromLatin1("total")));
+    n.more = n.page < n.pages;
+    return n;
+}
 
 void PagedListState::reloadAfresh() {
     pageData_.reset();
@@ -33,14 +40,23 @@ QCoro::Task<void> PagedListState::load(bool more) {
     if (more) {
         co_await runMore();
     } else {
-        co_await runFirst();
+        co_await runFirst(numbered_ ? page_ : 1);
     }
+}
+
+void PagedListState::goToPage(qint64 page) {
+    if (!numbered_ || page < 1) return;
+    search_.stop();
+    fireAndForget(runFirst(page));
 }
 
 void PagedListState::applyPage(const QJsonObject& reply, bool append) {
     pageData_ = reply;
-    page_ = asInt(reply.value(QString::fromLatin1("page")), 1);
-    totalPages_ = asInt(reply.value(QString::fromLatin1("total_pages")), 1);
+    const PageNumbers n = pageNumbers(reply);
+    page_ = n.page;
+    totalPages_ = n.pages;
+    total_ = n.total;
+    more_ = n.more;
     const QList<QJsonObject> items = gyList(reply.value(QString::fromLatin1("items")));
     if (append) {
         rows_.append(items);
@@ -50,16 +66,21 @@ void PagedListState::applyPage(const QJsonObject& reply, bool append) {
     loading_ = false;
 }
 
-QCoro::Task<void> PagedListState::runFirst() {
+QCoro::Task<void> PagedListState::runFirst(qint64 page) {
     const int gen = ++generation_;
     QPointer<PagedListState> self(this);
-    // Paging starts over at once: a running next page no longer counts and none starts meanwhile.
+    // Paging starts over at once: a running next page no longer counts and none starts meanwhile
+    // (pages by numbers keep the numbers of the page shown until another one comes).
     reloading_ = true;
     loadingMore_ = false;
-    page_ = 1;
-    totalPages_ = 1;
+    if (!numbered_) {
+        page_ = 1;
+        totalPages_ = 1;
+        more_ = false;
+    }
     if (!pageData_) loading_ = true;
     error_ = nullptr;
+    moreError_ = nullptr;
     emit changed();
     CachedCopy onCached = [self, gen](const QJsonObject& copy) {
         if (!self || gen != self->generation_ || self->pageData_) return;
@@ -67,9 +88,10 @@ QCoro::Task<void> PagedListState::runFirst() {
         emit self->changed();
     };
     try {
-        const QJsonObject reply = co_await fetch(1, std::move(onCached));
+        const QJsonObject reply = co_await fetch(page, std::move(onCached));
         if (!self || gen != generation_) co_return;
         applyPage(reply, false);
+        pageApplied();
     } catch (...) {
         if (!self || gen != generation_) co_return;
         error_ = std::current_exception();
@@ -84,15 +106,17 @@ QCoro::Task<void> PagedListState::runFirst() {
 }
 
 QCoro::Task<void> PagedListState::runMore() {
-    if (reloading_ || loadingMore_ || !hasMore()) co_return;
+    if (numbered_ || reloading_ || loadingMore_ || !hasMore()) co_return;
     const int gen = generation_;  // a next page never supersedes; a newer first page drops it
     QPointer<PagedListState> self(this);
     loadingMore_ = true;
+    moreError_ = nullptr;
     emit changed();
     try {
         const QJsonObject reply = co_await fetch(page_ + 1, {});
         if (!self || gen != generation_) co_return;
         applyPage(reply, true);
+        pageApplied();
     } catch (...) {
         if (!self || gen != generation_) co_return;
         // A failed next page changes nothing visible, unless the failure drops what is held.
@@ -101,6 +125,7 @@ QCoro::Task<void> PagedListState::runMore() {
             pageData_.reset();
             rows_.clear();
         }
+        moreError_ = error;
         nextPageFailed(error);
     }
     loadingMore_ = false;
@@ -113,7 +138,7 @@ void PagedListState::reload() {
 }
 
 void PagedListState::loadMoreIfNeeded() {
-    if (reloading_ || loadingMore_ || !hasMore()) return;
+    if (numbered_ || reloading_ || loadingMore_ || !hasMore()) return;
     fireAndForget(load(true));
 }
 
