@@ -122,7 +122,7 @@ void BM_Tick(benchmark::State& state) {
     }
     for (auto _ : state) {
         s.t += 1.0 / 60;
-        s.layer._tick(1.0 / 60, s.t);
+        s.sim->onTick(1.0 / 60, s.t);  // the layer's hook
     }
     state.counters["actors"] = double(s.sim->actors.size());
 }

@@ -34,7 +34,7 @@ struct ChatRig : OfficeControlsEnv {
     }
     // The first load (or the next one) has landed.
     bool loaded(int gets) {
-        return waitUntil([&] { return office.calls("talk").size() + office.calls("chat").size() >= gets && chat && !chat->_loading; }, 5000);
+        return waitUntil([&] { return office.calls("talk").size() + office.calls("chat").size() >= gets && chat && !chat->loading(); }, 5000);
     }
     int gets(const QString& call) const {
         int n = 0;
@@ -45,7 +45,7 @@ struct ChatRig : OfficeControlsEnv {
     void poll() {
         const int before = gets("talk") + gets("chat");
         clock.advance(clock.nextDueIn());
-        QVERIFY(waitUntil([&] { return gets("talk") + gets("chat") > before && !chat->_loading; }, 5000));
+        QVERIFY(waitUntil([&] { return gets("talk") + gets("chat") > before && !chat->loading(); }, 5000));
     }
     QList<QWidget*> cards() const {
         QList<QWidget*> out;
@@ -78,7 +78,7 @@ private slots:
         QCOMPARE(rig.gets(call), 1);
         QCOMPARE(rig.office.callCount("access"), 1);
         // Proposals are answered on "talk" in both forms.
-        runTask(rig.chat->_proposal(1, "dismiss"));
+        runTask(rig.chat->answerProposal(1, "dismiss"));
         QCOMPARE(rig.posts("talk").size(), 1);
         QCOMPARE(rig.posts("talk").first().body, QByteArray("{\"op\":\"dismiss\",\"message_id\":1,\"lang\":\"en\"}"));
     }
@@ -126,8 +126,8 @@ private slots:
         QVERIFY(rig.loaded(1));
         QCOMPARE(rig.clock.nextDueIn(), OfficeAgentChat::kIdlePollMs);
         rig.chat->setInputText("How long is the queue?");
-        runTask(rig.chat->_send());
-        QVERIFY(rig.chat->_turnActive());
+        runTask(rig.chat->send());
+        QVERIFY(rig.chat->turnActive());
         QVERIFY(!rig.chat->findChild<QToolButton*>("office-chat-send")->isEnabled());
         QCOMPARE(rig.clock.nextDueIn(), OfficeAgentChat::kTurnPollMs);
         QCOMPARE(rig.chat->findChild<QLabel*>("office-chat-turn")->text(), QStringLiteral("st_thinking"));
@@ -136,7 +136,7 @@ private slots:
             rig.poll();
             if (QTest::currentTestFailed()) return;
         }
-        QVERIFY(!rig.chat->_turnActive());
+        QVERIFY(!rig.chat->turnActive());
         QCOMPARE(rig.clock.nextDueIn(), OfficeAgentChat::kIdlePollMs);
         QVERIFY(rig.chat->findChild<QToolButton*>("office-chat-send")->isEnabled());
         QCOMPARE(rig.cards().size(), 2);
@@ -145,7 +145,7 @@ private slots:
         QCOMPARE(rig.clock.pendingTimers(), 0);
         const int before = rig.gets("talk");
         rig.chat->setPaused(false);
-        QVERIFY(waitUntil([&] { return rig.gets("talk") == before + 1 && !rig.chat->_loading; }, 5000));
+        QVERIFY(waitUntil([&] { return rig.gets("talk") == before + 1 && !rig.chat->loading(); }, 5000));
         QCOMPARE(rig.clock.nextDueIn(), OfficeAgentChat::kIdlePollMs);
         // Closed: no more polls.
         rig.chat->findChild<QToolButton*>("office-chat-close")->click();
@@ -158,20 +158,20 @@ private slots:
         ChatRig rig;
         rig.office.failStatus.insert("access", 403);
         rig.open();
-        QVERIFY(waitUntil([&] { return rig.office.callCount("access") == 1 && !rig.chat->_loading; }, 5000));
+        QVERIFY(waitUntil([&] { return rig.office.callCount("access") == 1 && !rig.chat->loading(); }, 5000));
         // No texts came with a refused access: the key itself.
-        QCOMPARE(rig.chat->_error, QStringLiteral("unavailable"));
+        QCOMPARE(rig.chat->error(), QStringLiteral("unavailable"));
         QCOMPARE(rig.clock.nextDueIn(), OfficeAgentChat::kIdlePollMs);
         for (int n = 2; n <= 3; ++n) {
             rig.clock.advance(rig.clock.nextDueIn());
-            QVERIFY(waitUntil([&] { return rig.office.callCount("access") == n && !rig.chat->_loading; }, 5000));
+            QVERIFY(waitUntil([&] { return rig.office.callCount("access") == n && !rig.chat->loading(); }, 5000));
         }
         QCOMPARE(rig.chat->failuresInARow(), 3);
         QCOMPARE(rig.clock.nextDueIn(), OfficeAgentChat::kBackoffPollMs);
         rig.office.failStatus.clear();
         rig.clock.advance(rig.clock.nextDueIn());
-        QVERIFY(waitUntil([&] { return rig.gets("talk") == 1 && !rig.chat->_loading; }, 5000));
-        QVERIFY(rig.chat->_error.isEmpty());
+        QVERIFY(waitUntil([&] { return rig.gets("talk") == 1 && !rig.chat->loading(); }, 5000));
+        QVERIFY(rig.chat->error().isEmpty());
         QCOMPARE(rig.clock.nextDueIn(), OfficeAgentChat::kIdlePollMs);
     }
 
@@ -214,13 +214,13 @@ private slots:
         QVERIFY(rig.loaded(1));
         rig.chat->setInputText("  Pause the export  ");
         rig.office.failStatus.insert("talk", 500);
-        runTask(rig.chat->_send());
-        QCOMPARE(rig.chat->_error, QStringLiteral("unavailable"));
+        runTask(rig.chat->send());
+        QCOMPARE(rig.chat->error(), QStringLiteral("unavailable"));
         QCOMPARE(rig.chat->inputText(), QStringLiteral("  Pause the export  "));
-        const QString first = rig.chat->_nonce;
+        const QString first = rig.chat->nonce();
         QVERIFY(QRegularExpression("^[0-9a-f]{32}$").match(first).hasMatch());
         rig.office.failStatus.clear();
-        runTask(rig.chat->_send());
+        runTask(rig.chat->send());
         const QList<RecordedRequest> sent = rig.posts("talk");
         QCOMPARE(sent.size(), 2);
         QCOMPARE(sent.at(0).json.toObject().value("nonce").toString(), first);
@@ -228,17 +228,17 @@ private slots:
         QCOMPARE(sent.at(1).body, QByteArray("{\"op\":\"talk\",\"thread\":\"agent:7\",\"lang\":\"en\",\"text\":\"Pause the export\",\"nonce\":\"") +
                                       first.toLatin1() + "\"}");
         QVERIFY(rig.chat->inputText().isEmpty());
-        QVERIFY(rig.chat->_nonce.isEmpty());
+        QVERIFY(rig.chat->nonce().isEmpty());
         // Failed again, then edited: a fresh nonce.
         rig.clock.advance(10000);
         rig.chat->setInputText("Skip it");
         rig.office.failStatus.insert("talk", 500);
-        runTask(rig.chat->_send());
-        const QString failed = rig.chat->_nonce;
+        runTask(rig.chat->send());
+        const QString failed = rig.chat->nonce();
         QTest::keyClicks(rig.chat->input(), "!");
-        QVERIFY(rig.chat->_nonce.isEmpty());
+        QVERIFY(rig.chat->nonce().isEmpty());
         rig.office.failStatus.clear();
-        runTask(rig.chat->_send());
+        runTask(rig.chat->send());
         const QString renewed = rig.posts("talk").last().json.toObject().value("nonce").toString();
         QVERIFY(renewed != failed && renewed != first);
         QCOMPARE(rig.talk.threads.value("agent:7").messages.size(), 2);
@@ -265,7 +265,7 @@ private slots:
         for (QPushButton* b : rig.cards().first()->findChildren<QPushButton*>()) names << b->objectName();
         QCOMPARE(names, buttons);
         rig.cards().first()->findChild<QPushButton*>(buttons.first())->click();
-        QVERIFY(waitUntil([&] { return rig.posts("talk").size() == 1 && !rig.chat->_sending; }, 5000));
+        QVERIFY(waitUntil([&] { return rig.posts("talk").size() == 1 && !rig.chat->sending(); }, 5000));
         const QByteArray expected = !delegate ? QByteArray("{\"op\":\"dismiss\",\"message_id\":1,\"lang\":\"en\"}")
                                     : canNote ? QByteArray("{\"op\":\"confirm\",\"message_id\":1,\"mode\":\"note\",\"lang\":\"en\"}")
                                               : QByteArray("{\"op\":\"confirm\",\"message_id\":1,\"mode\":\"task\",\"lang\":\"en\"}");
@@ -280,9 +280,9 @@ private slots:
         QVERIFY(rig.loaded(1));
         QCOMPARE(rig.chat->inputLimit(), OfficeAgentChat::kChatLimit);
         rig.chat->setInputText("Use commas");
-        runTask(rig.chat->_send());
+        runTask(rig.chat->send());
         QCOMPARE(rig.posts("chat").first().body.left(33), QByteArray("{\"op\":\"note\",\"key\":\"t-9\",\"lang\":\""));
-        QCOMPARE(rig.chat->_receipt, QStringLiteral("rc-1"));
+        QCOMPARE(rig.chat->receipt(), QStringLiteral("rc-1"));
         QCOMPARE(rig.office.calls("chat").last().queryValue("receipt"), QStringLiteral("rc-1"));
         QCOMPARE(rig.chat->findChild<QLabel*>("office-chat-receipt")->text(), QStringLiteral("pending"));
         rig.poll();

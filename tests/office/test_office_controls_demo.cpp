@@ -128,13 +128,13 @@ private slots:
         OfficeAgentChat* chat = openOfficeAgentConversation(env.view, QJsonObject{}, "en", env.source,
                                                             QJsonObject{{"thread", "agent:9001"}, {"title", "OVIK"}});
         QVERIFY(chat);
-        QVERIFY(waitUntil([&] { return chat->_v2 && !chat->shownMessages().isEmpty(); }, 10000));
+        QVERIFY(waitUntil([&] { return chat->talks() && !chat->shownMessages().isEmpty(); }, 10000));
         QVERIFY(chat->mayWrite());
         chat->setInputText("How long is the queue?");
-        runTask(chat->_send());
-        QVERIFY(chat->_turnActive());
+        runTask(chat->send());
+        QVERIFY(chat->turnActive());
         // The demo agent thinks, writes and answers within a few seconds (polls every 0.5 s).
-        QVERIFY(waitUntil([&] { return !chat->_turnActive() && chat->shownMessages().size() == 3; }, 20000));
+        QVERIFY(waitUntil([&] { return !chat->turnActive() && chat->shownMessages().size() == 3; }, 20000));
         QVERIFY(chat->shownMessages().last().toObject().value("text").toString().contains("How long is the queue?"));
     }
 

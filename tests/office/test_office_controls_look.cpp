@@ -95,10 +95,10 @@ private slots:
         QJsonArray files{QJsonObject{{"name", "invoices-2026-12.csv"}, {"size", 48213}}};
         env.talk.threads["agent:9001"].messages.append(QJsonObject{{"id", 99}, {"role", "agent"}, {"text", "Here is the last export."}, {"files", files}});
         OfficeAgentChat* chat = openOfficeAgentConversation(env.view, QJsonObject{}, lang, env.source, QJsonObject{{"thread", "agent:9001"}, {"title", "OVIK"}});
-        QVERIFY(waitUntil([&] { return env.office.calls("talk").size() == 1 && !chat->_loading; }, 5000));
+        QVERIFY(waitUntil([&] { return env.office.calls("talk").size() == 1 && !chat->loading(); }, 5000));
         env.grabShot(QStringLiteral("office-agent-panel-%1").arg(width));
         chat->setInputText("Please pause it");
-        runTask(chat->_send());
+        runTask(chat->send());
         env.grabShot(QStringLiteral("office-agent-panel-turn-%1").arg(width));
     }
 };

@@ -2,6 +2,7 @@
 #include "office_live_util.h"
 #include "support/test_registry.h"
 
+#include "office/live/live_figures.h"
 #include "office/art/office_color.h"
 
 #include <QtTest/QtTest>
@@ -76,8 +77,8 @@ private slots:
         for (size_t i = 1; i < l.lobbySofas.size(); ++i)
             QVERIFY(std::pair(l.lobbySofas[i - 1]->ty, l.lobbySofas[i - 1]->tx) < std::pair(l.lobbySofas[i]->ty, l.lobbySofas[i]->tx));
         QVERIFY(!l.lobbyFloor.empty());
-        QVERIFY(l._productRooms.size() >= 12);
-        QCOMPARE(l._productRooms.front().first, QStringLiteral("saas:") + l._productRooms.front().second);
+        QVERIFY(l.productRooms.size() >= 12);
+        QCOMPARE(l.productRooms.front().first, QStringLiteral("saas:") + l.productRooms.front().second);
         QVERIFY(s.sim->onTick && s.sim->onTaskIntent);
         s.layer.reset();
         QVERIFY(!s.sim->onTick && !s.sim->onTaskIntent);
@@ -157,7 +158,7 @@ private slots:
         LiveScene s;
         s.layer->apply(liveVpsDoc({liveTask("a", "quota", 2), liveTask("b", "queue", 5), liveTask("c", "queue", 1), liveTask("r", "running")}));
         QStringList keys;
-        for (const QJsonObject& t : s.layer->_waiting()) keys << t.value("key").toString();
+        for (const QJsonObject& t : s.layer->taskFigures().waiting()) keys << t.value("key").toString();
         QCOMPARE(keys, (QStringList{"c", "b", "a"}));
         QCOMPARE(s.record("c").target, QStringLiteral("wait:0"));
         QCOMPARE(s.record("a").target, QStringLiteral("wait:2"));
@@ -221,7 +222,7 @@ private slots:
         const QJsonObject task{{"key", key}, {"short", "Short"}};
         QCOMPARE(s.layer->displayName(task), "ov3_team_name|k=" + code);
         QCOMPARE(s.layer->clientName(QJsonObject{{"key", key}, {"first", "Ann"}}), "ov3_recep_team_name|k=" + code);
-        QCOMPARE(s.layer->_bName(task, "emu"), "ov3_b_emu_actor " + code);
+        QCOMPARE(s.layer->buildFigures().jobName(task, "emu"), "ov3_b_emu_actor " + code);
         s.layer->apply(QJsonObject{{"view", "full"}});
         QCOMPARE(s.layer->displayName(task), QStringLiteral("Short"));
         QCOMPARE(s.layer->clientName(QJsonObject{{"key", key}, {"first", "Ann"}}), QStringLiteral("Ann"));
@@ -473,7 +474,7 @@ private slots:
         QFETCH(QString, shortName);
         LiveScene s;
         s.layer->apply(QJsonObject{{"view", "full"}});
-        QCOMPARE(s.layer->_bShort(QJsonObject{{"name", name}}, "build"), shortName);
+        QCOMPARE(s.layer->buildFigures().jobShort(QJsonObject{{"name", name}}, "build"), shortName);
     }
 
     void buildStepBubbleOnlyInTheFullView() {

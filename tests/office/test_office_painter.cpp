@@ -129,7 +129,7 @@ private slots:
         PaintRig rig;
         OObj* desk = rig.firstOf(QStringLiteral("desk"));
         QVERIFY(desk);
-        OActorP a = rig.scene.sim->_makeActor(QStringLiteral("agent"), 77, QJsonObject{});
+        OActorP a = rig.scene.sim->makeActor(QStringLiteral("agent"), 77, QJsonObject{});
         a->visible = true;
         a->x = desk->x + 10;
         a->y = desk->depth;
@@ -157,7 +157,7 @@ private slots:
         PaintRig rig;
         OObj* chair = rig.firstOf(QStringLiteral("chair"));
         QVERIFY(chair);
-        OActorP a = rig.scene.sim->_makeActor(QStringLiteral("person"), 88, QJsonObject{});
+        OActorP a = rig.scene.sim->makeActor(QStringLiteral("person"), 88, QJsonObject{});
         a->visible = true;
         a->x = chair->x + 8;
         a->y = chair->depth;

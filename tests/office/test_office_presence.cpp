@@ -208,7 +208,7 @@ private slots:
         QCOMPARE(s.layer->presence.overflow.value("hub"), 3);
         QCOMPARE(s.layer->roomSuffix("hub"), QStringLiteral("+3"));
         // Every frame restores first, so actors leaving the crowd come back.
-        for (int i = 0; i < 6; ++i) s.sim->_removeActor(crowd[size_t(i)]);
+        for (int i = 0; i < 6; ++i) s.sim->removeActor(crowd[size_t(i)]);
         s.run(0.05);
         for (int i = 6; i < 11; ++i) QVERIFY(crowd[size_t(i)]->visible);
         QCOMPARE(s.layer->roomSuffix("hub"), QString());

@@ -1,5 +1,7 @@
 // The simulation's records, the live and world documents and the decisions.
 #include "office_sim_util.h"
+#include "office/sim/sim_behaviour.h"
+#include "office/sim/sim_trips.h"
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>
@@ -31,9 +33,9 @@ private slots:
 
     void makeActorRegistersByKind() {
         SimScene s;
-        const OActorP a1 = s.sim->_makeActor("agent", 7, {});
-        const OActorP a2 = s.sim->_makeActor("agent", 7, {});
-        const OActorP v = s.sim->_makeActor("visitor", 9, {});
+        const OActorP a1 = s.sim->makeActor("agent", 7, {});
+        const OActorP a2 = s.sim->makeActor("agent", 7, {});
+        const OActorP v = s.sim->makeActor("visitor", 9, {});
         const OActorP task = s.sim->makeTask(3, {}, "tk0");
         QCOMPARE(s.sim->actors.size(), size_t(4));
         QCOMPARE(s.sim->agents.at(7), a2);
@@ -42,7 +44,7 @@ private slots:
         QCOMPARE(v->speed, 44.0);
         QCOMPARE(task->speed, 50.0);
         QCOMPARE(task->charId, std::optional<QString>("tk0"));
-        QCOMPARE(OSim::_cid(*a1), QStringLiteral("7:agent"));
+        QCOMPARE(OSim::claimId(*a1), QStringLiteral("7:agent"));
         QVERIFY(a1->phase >= 0 && a1->phase < 6);
         QVERIFY(a1->routineAt >= 8 && a1->routineAt < 38);
     }
@@ -58,13 +60,13 @@ private slots:
 
         int reported = 0;
         s.sim->onFeed = [&](const OFeedItem&) { ++reported; };
-        const OActorP a = s.sim->_makeActor("agent", 1, {});
+        const OActorP a = s.sim->makeActor("agent", 1, {});
         const OActorP task = s.sim->makeTask(2, {}, "tk0");
-        s.sim->_pushFeed("start", task, nullptr);
+        s.sim->pushFeed("start", task, nullptr);
         QVERIFY(s.sim->feed.empty());
         for (int i = 0; i < 31; ++i) {
             s.now = s.now.addSecs(1);
-            s.sim->_pushFeed(i == 30 ? "leave" : "start", a, nullptr);
+            s.sim->pushFeed(i == 30 ? "leave" : "start", a, nullptr);
         }
         QCOMPARE(s.sim->feed.size(), size_t(30));
         QCOMPARE(s.sim->feed.front().kind, QStringLiteral("leave"));
@@ -87,7 +89,7 @@ private slots:
         QFETCH(QJsonValue, value);
         QFETCH(double, minutes);
         SimScene s;
-        QCOMPARE(s.sim->_minutesAgo(value), minutes);
+        QCOMPARE(s.sim->minutesAgo(value), minutes);
     }
 
     void firstLiveDocumentPlacesEveryoneWithoutFeed() {
@@ -190,7 +192,7 @@ private slots:
         const QJsonObject doc{{"agents", QJsonArray{QJsonObject{{"uid", 1}}, QJsonObject{{"uid", 2}}}},
                               {"conversations", QJsonArray{QJsonObject{{"a", 1}, {"b", 2}, {"key", "k"}, {"created_at", serverTime(secondsAgo)}}}}};
         s.sim->applyData(doc);
-        QCOMPARE(s.sim->_decideAgent(s.agent(1))->kind, kind);
+        QCOMPARE(s.sim->behaviour().decideAgent(s.agent(1))->kind, kind);
     }
 
     void decisions_data() {
@@ -221,7 +223,7 @@ private slots:
         SimScene s;
         s.sim->applyWorld(simDoc("office_world_doc.json"));
         s.sim->applyData(jsonObject(live));
-        QCOMPARE(s.sim->_decideAgent(s.agent(1))->key, key);
+        QCOMPARE(s.sim->behaviour().decideAgent(s.agent(1))->key, key);
     }
 
     void workerMissingFromLiveIsPresentDepartmentOne() {
@@ -272,12 +274,12 @@ private slots:
         s.sim->applyData(simDoc("office_live_first.json"));
         const OActorP a = s.person(101);
         // A trip given up keeps its claim; removal releases both.
-        const OSpotP other = s.sim->_pickSpot("dept:10", {"desk"}, *a);
+        const OSpotP other = s.sim->trips().pickSpot("dept:10", {"desk"}, *a);
         QVERIFY(other);
-        s.sim->_goTo(a, other, nullptr);
-        s.sim->_goTo(a, s.sim->_floorSpot("hub"), nullptr);
+        s.sim->trips().goTo(a, other, nullptr);
+        s.sim->trips().goTo(a, s.sim->trips().floorSpot("hub"), nullptr);
         QVERIFY(s.sim->claimsOf(*a) >= 1);
-        s.sim->_removeActor(a);
+        s.sim->removeActor(a);
         QCOMPARE(s.sim->claimsOf(*a), 0);
         QVERIFY(!other->claimedBy);
     }

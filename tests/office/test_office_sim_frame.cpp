@@ -1,6 +1,7 @@
 // The per-frame step: walking, chairs, lights, conversations, cars, and whole scenes run for
 // simulated hours.
 #include "office_sim_util.h"
+#include "office/sim/sim_trips.h"
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>
@@ -38,7 +39,7 @@ QJsonObject simLiveWith(const std::vector<int>& ids) {
 // Every claim of the world is held by an actor of the simulation.
 QStringList simStrayClaims(const OSim& sim) {
     QSet<QString> live;
-    for (const OActorP& a : sim.actors) live.insert(OSim::_cid(*a));
+    for (const OActorP& a : sim.actors) live.insert(OSim::claimId(*a));
     QStringList stray;
     for (const OSpotP& s : sim.world.spots)
         if (s->claimedBy && !live.contains(*s->claimedBy)) stray << *s->claimedBy;
@@ -72,12 +73,12 @@ private slots:
 
     void headOnWalkersPass() {
         SimScene s;
-        const OActorP a = s.sim->_makeActor("agent", 1, {});
-        const OActorP b = s.sim->_makeActor("agent", 2, {});
-        s.sim->placeAt(a, simTileSpot(*s.world, 20, 16));
-        s.sim->placeAt(b, simTileSpot(*s.world, 40, 16));
-        s.sim->_goTo(a, simTileSpot(*s.world, 40, 16), nullptr);
-        s.sim->_goTo(b, simTileSpot(*s.world, 20, 16), nullptr);
+        const OActorP a = s.sim->makeActor("agent", 1, {});
+        const OActorP b = s.sim->makeActor("agent", 2, {});
+        s.sim->trips().placeAt(a, simTileSpot(*s.world, 20, 16));
+        s.sim->trips().placeAt(b, simTileSpot(*s.world, 40, 16));
+        s.sim->trips().goTo(a, simTileSpot(*s.world, 40, 16), nullptr);
+        s.sim->trips().goTo(b, simTileSpot(*s.world, 20, 16), nullptr);
         double maxBlocked = 0, maxSide = 0;
         for (int i = 0; i < 8 * 60 && (a->state == u"walking" || b->state == u"walking"); ++i) {
             s.t += 1.0 / 60;
@@ -123,8 +124,8 @@ private slots:
         s.run(10);
         QVERIFY(std::abs(hall->light - 0.15) < 1e-3);
         QVERIFY(std::abs(s.world->roomOf("hub")->light - 0.4) < 1e-3);
-        const OActorP a = s.sim->_makeActor("person", 5, {});
-        s.sim->placeAt(a, simTileSpot(*s.world, hall->x + 2, hall->y + 2));
+        const OActorP a = s.sim->makeActor("person", 5, {});
+        s.sim->trips().placeAt(a, simTileSpot(*s.world, hall->x + 2, hall->y + 2));
         s.run(10);
         QVERIFY(std::abs(hall->light - 0.85) < 1e-3);
     }

@@ -45,31 +45,31 @@ QString officeNonce() {
 OfficeAgentChat::~OfficeAgentChat() { closeDown(); }
 
 QString OfficeAgentChat::copyText(const QString& key) const {
-    const QJsonValue own = _copy.value(QStringLiteral("ov3_chat_") + key);
+    const QJsonValue own = copy_.value(QStringLiteral("ov3_chat_") + key);
     if (!own.isUndefined() && !own.isNull()) return officectl::valueText(own);
     const QJsonValue given = panelCopy_.value(key);
     if (!given.isUndefined() && !given.isNull()) return officectl::valueText(given);
     return key;
 }
 
-bool OfficeAgentChat::_turnActive() const {
-    const QString state = officectl::valueText(cityMap(_data.value(QLatin1String("turn"))).value(QLatin1String("state")));
+bool OfficeAgentChat::turnActive() const {
+    const QString state = officectl::valueText(cityMap(data_.value(QLatin1String("turn"))).value(QLatin1String("state")));
     return !state.isEmpty() && state != u"done";
 }
 
 bool OfficeAgentChat::mayDelegate() const {
-    const QJsonObject caps = cityMap(_data.value(QLatin1String("capabilities")));
+    const QJsonObject caps = cityMap(data_.value(QLatin1String("capabilities")));
     return caps.value(QLatin1String("can_delegate")) == QJsonValue(true) &&
            cityMap(caps.value(QLatin1String("bridge"))).value(QLatin1String("available")) == QJsonValue(true);
 }
 
 bool OfficeAgentChat::mayWrite() const {
-    if (!_v2) return mayDelegate();
-    return cityMap(_data.value(QLatin1String("capabilities"))).value(QLatin1String("can_talk")) == QJsonValue(true);
+    if (!talks_) return mayDelegate();
+    return cityMap(data_.value(QLatin1String("capabilities"))).value(QLatin1String("can_talk")) == QJsonValue(true);
 }
 
 QJsonArray OfficeAgentChat::shownMessages() const {
-    const QJsonArray all = cityList(_data.value(QLatin1String("messages")));
+    const QJsonArray all = cityList(data_.value(QLatin1String("messages")));
     if (all.size() <= kMaxMessages) return all;
     QJsonArray out;
     for (qsizetype i = all.size() - kMaxMessages; i < all.size(); ++i) out.append(all.at(i));
@@ -78,7 +78,7 @@ QJsonArray OfficeAgentChat::shownMessages() const {
 
 qint64 OfficeAgentChat::nextPollMs() const {
     if (failures_ >= kBackoffAfter) return kBackoffPollMs;
-    return _turnActive() ? kTurnPollMs : kIdlePollMs;
+    return turnActive() ? kTurnPollMs : kIdlePollMs;
 }
 
 void OfficeAgentChat::start() {
@@ -89,19 +89,19 @@ void OfficeAgentChat::start() {
         // one stops polling.
         setPaused(state == Qt::ApplicationSuspended || state == Qt::ApplicationHidden);
     });
-    fireAndForget(_load());
+    fireAndForget(load());
 }
 
 void OfficeAgentChat::setPaused(bool paused) {
     if (closed_) return;
     if (paused) {
-        _paused = true;
+        paused_ = true;
         timer_.reset();
         return;
     }
-    if (!_paused) return;
-    _paused = false;
-    fireAndForget(_load());
+    if (!paused_) return;
+    paused_ = false;
+    fireAndForget(load());
 }
 
 void OfficeAgentChat::closeDown() {
@@ -111,50 +111,50 @@ void OfficeAgentChat::closeDown() {
 
 void OfficeAgentChat::schedule() {
     timer_.reset();
-    if (closed_ || _paused) return;
+    if (closed_ || paused_) return;
     QPointer<OfficeAgentChat> self(this);
     timer_ = clock_->startTimer(nextPollMs(), [self] {
-        if (self && !self->closed_) fireAndForget(self->_load());
+        if (self && !self->closed_) fireAndForget(self->load());
     });
 }
 
-QCoro::Task<void> OfficeAgentChat::_load() {
-    if (_loading || _paused || closed_) co_return;
+QCoro::Task<void> OfficeAgentChat::load() {
+    if (loading_ || paused_ || closed_) co_return;
     QPointer<OfficeAgentChat> self(this);
     const bool stick = stickToEnd();
-    _loading = true;
+    loading_ = true;
     bool failed = false;
     try {
-        if (_copy.isEmpty()) {
+        if (copy_.isEmpty()) {
             const QString accessCall = QString::fromLatin1("access");
             const QMap<QString, QString> noQuery;
             const QJsonObject access = co_await source_->get(accessCall, lang_, noQuery);
             if (!self) co_return;
-            _copy = cityMap(access.value(QLatin1String("copy")));
-            _v2 = access.value(QLatin1String("talk_version")) == QJsonValue(2);
+            copy_ = cityMap(access.value(QLatin1String("copy")));
+            talks_ = access.value(QLatin1String("talk_version")) == QJsonValue(2);
             const QJsonValue thread = target_.value(QLatin1String("thread"));
-            _thread = !thread.isUndefined() && !thread.isNull() ? officectl::valueText(thread)
+            thread_ = !thread.isUndefined() && !thread.isNull() ? officectl::valueText(thread)
                                                                : QString::fromLatin1("task:") + officectl::valueText(target_.value(QLatin1String("key")));
         }
         QMap<QString, QString> query;
-        if (_v2) {
-            query.insert(QString::fromLatin1("thread"), _thread);
+        if (talks_) {
+            query.insert(QString::fromLatin1("thread"), thread_);
         } else {
             query.insert(QString::fromLatin1("key"), officectl::valueText(target_.value(QLatin1String("key"))));
-            if (!_receipt.isEmpty()) query.insert(QString::fromLatin1("receipt"), _receipt);
+            if (!receipt_.isEmpty()) query.insert(QString::fromLatin1("receipt"), receipt_);
         }
-        const QString call = _v2 ? QString::fromLatin1("talk") : QString::fromLatin1("chat");
+        const QString call = talks_ ? QString::fromLatin1("talk") : QString::fromLatin1("chat");
         const QJsonObject answer = co_await source_->get(call, lang_, query);
         if (!self) co_return;
         failures_ = 0;
         if (!closed_) {
-            _data = answer;
-            if (_v2 && answer.value(QLatin1String("thread")).isString()) _thread = answer.value(QLatin1String("thread")).toString();
-            _error.clear();
+            data_ = answer;
+            if (talks_ && answer.value(QLatin1String("thread")).isString()) thread_ = answer.value(QLatin1String("thread")).toString();
+            error_.clear();
             const QJsonValue receipt = answer.value(QLatin1String("receipt"));
             if (receipt.isObject()) {
                 const QString status = officectl::valueText(receipt.toObject().value(QLatin1String("status")));
-                _receiptStatus = status.isEmpty() ? QString::fromLatin1("pending") : status;
+                receiptStatus_ = status.isEmpty() ? QString::fromLatin1("pending") : status;
             }
             rebuild();
             if (stick) jumpToEndLater();
@@ -167,46 +167,46 @@ QCoro::Task<void> OfficeAgentChat::_load() {
     if (failed) {
         ++failures_;
         if (!closed_) {
-            _error = copyText(QString::fromLatin1("unavailable"));
+            error_ = copyText(QString::fromLatin1("unavailable"));
             rebuild();
         }
     }
-    if (!closed_ && !_paused) schedule();
-    _loading = false;
+    if (!closed_ && !paused_) schedule();
+    loading_ = false;
 }
 
-QCoro::Task<void> OfficeAgentChat::_send() {
+QCoro::Task<void> OfficeAgentChat::send() {
     const QString text = inputText().trimmed();
-    if (_sending || text.isEmpty() || closed_) co_return;
+    if (sending_ || text.isEmpty() || closed_) co_return;
     QPointer<OfficeAgentChat> self(this);
-    _sending = true;
+    sending_ = true;
     rebuild();
-    if (_nonce.isEmpty()) _nonce = officeNonce();
+    if (nonce_.isEmpty()) nonce_ = officeNonce();
     OrderedJsonObject body;
-    body.insert(QString::fromLatin1("op"), _v2 ? QString::fromLatin1("talk") : QString::fromLatin1("note"));
-    if (_v2) body.insert(QString::fromLatin1("thread"), _thread);
+    body.insert(QString::fromLatin1("op"), talks_ ? QString::fromLatin1("talk") : QString::fromLatin1("note"));
+    if (talks_) body.insert(QString::fromLatin1("thread"), thread_);
     else body.insert(QString::fromLatin1("key"), target_.value(QLatin1String("key")));
     body.insert(QString::fromLatin1("lang"), lang_);
     body.insert(QString::fromLatin1("text"), text);
-    body.insert(QString::fromLatin1("nonce"), _nonce);
-    const QString call = _v2 ? QString::fromLatin1("talk") : QString::fromLatin1("chat");
+    body.insert(QString::fromLatin1("nonce"), nonce_);
+    const QString call = talks_ ? QString::fromLatin1("talk") : QString::fromLatin1("chat");
     bool failed = false;
     try {
         const QJsonObject answer = co_await source_->postOrdered(call, lang_, body);
         if (!self) co_return;
         if (!closed_) {
-            _receipt = officectl::valueText(answer.value(QLatin1String("receipt")));
-            if (_v2) {
-                QJsonObject next = _data;
+            receipt_ = officectl::valueText(answer.value(QLatin1String("receipt")));
+            if (talks_) {
+                QJsonObject next = data_;
                 next.insert(QString::fromLatin1("turn"), answer.value(QLatin1String("turn")));
-                _data = next;
+                data_ = next;
             }
             setInputText(QString());
-            _nonce.clear();
+            nonce_.clear();
             rebuild();
         }
         const int before = failures_;
-        QCoro::Task<void> reload = _load();
+        QCoro::Task<void> reload = load();
         co_await std::move(reload);
         if (!self) co_return;
         failed = failures_ > before;
@@ -215,15 +215,15 @@ QCoro::Task<void> OfficeAgentChat::_send() {
         failed = true;
     }
     if (closed_) co_return;
-    if (failed) _error = copyText(QString::fromLatin1("unavailable"));
-    _sending = false;
+    if (failed) error_ = copyText(QString::fromLatin1("unavailable"));
+    sending_ = false;
     rebuild();
 }
 
-QCoro::Task<void> OfficeAgentChat::_proposal(qint64 messageId, QString mode) {
-    if (_sending || closed_) co_return;
+QCoro::Task<void> OfficeAgentChat::answerProposal(qint64 messageId, QString mode) {
+    if (sending_ || closed_) co_return;
     QPointer<OfficeAgentChat> self(this);
-    _sending = true;
+    sending_ = true;
     rebuild();
     const bool dismiss = mode == QLatin1String("dismiss");
     OrderedJsonObject body;
@@ -238,7 +238,7 @@ QCoro::Task<void> OfficeAgentChat::_proposal(qint64 messageId, QString mode) {
         co_await source_->postOrdered(call, lang_, body);
         if (!self) co_return;
         const int before = failures_;
-        QCoro::Task<void> reload = _load();
+        QCoro::Task<void> reload = load();
         co_await std::move(reload);
         if (!self) co_return;
         failed = failures_ > before;
@@ -247,8 +247,8 @@ QCoro::Task<void> OfficeAgentChat::_proposal(qint64 messageId, QString mode) {
         failed = true;
     }
     if (closed_) co_return;
-    if (failed) _error = copyText(QString::fromLatin1("unavailable"));
-    _sending = false;
+    if (failed) error_ = copyText(QString::fromLatin1("unavailable"));
+    sending_ = false;
     rebuild();
 }
 

@@ -48,33 +48,34 @@ public:
     ~OfficeAgentChat() override;
 
     // ---- state
-    bool _paused = false;
-    bool _loading = false;
-    bool _sending = false;
-    QJsonObject _data;
-    QString _error;
-    QString _receipt;
-    QString _nonce;
-    QString _receiptStatus = QStringLiteral("pending");
-    bool _v2 = false;
-    QString _thread;
-    QJsonObject _copy;
+    bool loading() const { return loading_; }
+    bool sending() const { return sending_; }
+    // The last failure shown to the user (empty when the last load or send went through).
+    const QString& error() const { return error_; }
+    // The receipt of the last message sent and the nonce it was sent with.
+    const QString& receipt() const { return receipt_; }
+    const QString& nonce() const { return nonce_; }
+    // The agent holds threaded talks (access "talk_version" 2) rather than the older chat.
+    bool talks() const { return talks_; }
 
     const QJsonObject& target() const { return target_; }
     QString copyText(const QString& key) const;
-    bool _turnActive() const;
+    bool turnActive() const;
     bool mayDelegate() const;
     bool mayWrite() const;
-    int inputLimit() const { return _v2 ? kTalkLimit : kChatLimit; }
+    int inputLimit() const { return talks_ ? kTalkLimit : kChatLimit; }
     // The messages listed (version 2): the newest 80 of the thread, oldest first.
     QJsonArray shownMessages() const;
     // The delay before the next poll after a load.
     qint64 nextPollMs() const;
     int failuresInARow() const { return failures_; }
 
-    QCoro::Task<void> _load();
-    QCoro::Task<void> _send();
-    QCoro::Task<void> _proposal(qint64 messageId, QString mode);
+    // One poll of the conversation.
+    QCoro::Task<void> load();
+    // Sends the text being written.
+    QCoro::Task<void> send();
+    // Accepts or dismisses (mode) the proposal in a message.
+    QCoro::Task<void> answerProposal(qint64 messageId, QString mode);
 
     // The first load (the panel was opened).
     void start();
@@ -98,6 +99,18 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool paused_ = false;
+    bool loading_ = false;
+    bool sending_ = false;
+    QJsonObject data_;
+    QString error_;
+    QString receipt_;
+    QString nonce_;
+    QString receiptStatus_ = QStringLiteral("pending");
+    bool talks_ = false;
+    QString thread_;
+    QJsonObject copy_;
+
     void rebuild();
     void rebuildList();
     void rebuildFooter();

@@ -125,7 +125,7 @@ OfficeAgentChat::OfficeAgentChat(std::shared_ptr<OfficeSource> source, QString l
     send_->setAutoRaise(true);
     send_->setCursor(Qt::PointingHandCursor);
     send_->setStyleSheet(QStringLiteral("QToolButton{border:none;background:transparent;padding:6px;}"));
-    connect(send_, &QToolButton::clicked, this, [this] { fireAndForget(_send()); });
+    connect(send_, &QToolButton::clicked, this, [this] { fireAndForget(send()); });
     footLay->addWidget(send_, 0, Qt::AlignBottom);
     footerNote_ = chatLabel(QString(), 13, 400, "#B6C6D1", footer_);
     footerNote_->setObjectName(QStringLiteral("office-chat-note"));
@@ -144,7 +144,7 @@ bool OfficeAgentChat::eventFilter(QObject* watched, QEvent* event) {
     if (watched == input_ && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && (key->modifiers() & Qt::ControlModifier)) {
-            if (send_->isEnabled()) fireAndForget(_send());
+            if (send_->isEnabled()) fireAndForget(send());
             return true;
         }
     }
@@ -159,7 +159,7 @@ void OfficeAgentChat::setInputText(const QString& text) {
 
 void OfficeAgentChat::inputEdited() {
     // An edited text is a new message: it gets a new nonce when sent.
-    _nonce.clear();
+    nonce_.clear();
     fitInput();
 }
 
@@ -214,19 +214,19 @@ void OfficeAgentChat::rebuildFooter() {
     }
     if (write) {
         input_->setPlaceholderText(copyText(QStringLiteral("write")));
-        send_->setEnabled(!_sending && !_turnActive());
+        send_->setEnabled(!sending_ && !turnActive());
         if (inputText().size() > inputLimit()) fitInput();
     } else {
-        const bool host = cityMap(_data.value(QLatin1String("capabilities"))).value(QLatin1String("can_delegate")) == QJsonValue(true);
+        const bool host = cityMap(data_.value(QLatin1String("capabilities"))).value(QLatin1String("can_delegate")) == QJsonValue(true);
         footerNote_->setText(copyText(host ? QStringLiteral("host") : QStringLiteral("permission")));
     }
 }
 
 void OfficeAgentChat::rebuildList() {
     const bool delegate = mayDelegate();
-    QJsonObject key{{QStringLiteral("d"), _data}, {QStringLiteral("e"), _error}, {QStringLiteral("r"), _receipt},
-                    {QStringLiteral("rs"), _receiptStatus}, {QStringLiteral("s"), _sending}, {QStringLiteral("v"), _v2},
-                    {QStringLiteral("c"), _copy}};
+    QJsonObject key{{QStringLiteral("d"), data_}, {QStringLiteral("e"), error_}, {QStringLiteral("r"), receipt_},
+                    {QStringLiteral("rs"), receiptStatus_}, {QStringLiteral("s"), sending_}, {QStringLiteral("v"), talks_},
+                    {QStringLiteral("c"), copy_}};
     const QByteArray shown = QJsonDocument(key).toJson(QJsonDocument::Compact);
     if (shown == shownKey_) return;
     shownKey_ = shown;
@@ -239,23 +239,23 @@ void OfficeAgentChat::rebuildList() {
         }
         delete item;
     }
-    if (_v2) {
+    if (talks_) {
         const QJsonArray messages = shownMessages();
-        const bool active = _turnActive();
+        const bool active = turnActive();
         if (messages.isEmpty() && !active) {
             QLabel* empty = chatLabel(copyText(QStringLiteral("thread_empty")), 13, 400, "#AFC4CF", list_);
             empty->setObjectName(QStringLiteral("office-chat-empty"));
             listLay_->addWidget(empty);
         }
         for (const QJsonValue& m : messages) listLay_->addWidget(messageCard(m.toObject(), delegate));
-        const QJsonValue label = cityMap(_data.value(QLatin1String("live"))).value(QLatin1String("label"));
+        const QJsonValue label = cityMap(data_.value(QLatin1String("live"))).value(QLatin1String("label"));
         if (!label.isUndefined() && !label.isNull()) {
             QLabel* live = chatLabel(officectl::valueText(label), 13, 600, "#FFCF5A", list_);
             live->setObjectName(QStringLiteral("office-chat-live"));
             listLay_->addWidget(live);
         }
         if (active) {
-            const QJsonObject turn = cityMap(_data.value(QLatin1String("turn")));
+            const QJsonObject turn = cityMap(data_.value(QLatin1String("turn")));
             QString text = officectl::valueText(turn.value(QLatin1String("text")));
             if (text.isEmpty()) text = copyText(QStringLiteral("st_") + officectl::valueText(turn.value(QLatin1String("state"))));
             QLabel* turnLine = chatLabel(text, 13, 400, "#FFFFFF", list_);
@@ -263,7 +263,7 @@ void OfficeAgentChat::rebuildList() {
             listLay_->addWidget(turnLine);
         }
     } else {
-        const QJsonValue lines = cityMap(_data.value(QLatin1String("agent"))).value(QLatin1String("messages"));
+        const QJsonValue lines = cityMap(data_.value(QLatin1String("agent"))).value(QLatin1String("messages"));
         if (lines.isArray()) {
             for (const QJsonValue& line : lines.toArray()) {
                 // A line is a text, or a message map whose "text" is shown.
@@ -276,13 +276,13 @@ void OfficeAgentChat::rebuildList() {
             listLay_->addWidget(lineCard(fallback));
         }
     }
-    if (!_error.isEmpty()) {
-        QLabel* error = chatLabel(_error, 13, 600, "#FF9F43", list_);
+    if (!error_.isEmpty()) {
+        QLabel* error = chatLabel(error_, 13, 600, "#FF9F43", list_);
         error->setObjectName(QStringLiteral("office-chat-error"));
         listLay_->addWidget(error);
     }
-    if (!_receipt.isEmpty()) {
-        QLabel* receipt = chatLabel(copyText(_receiptStatus), 13, 600, "#FFCF5A", list_);
+    if (!receipt_.isEmpty()) {
+        QLabel* receipt = chatLabel(copyText(receiptStatus_), 13, 600, "#FFCF5A", list_);
         receipt->setObjectName(QStringLiteral("office-chat-receipt"));
         receipt->setTextInteractionFlags(Qt::TextSelectableByMouse);
         listLay_->addWidget(receipt);
@@ -309,7 +309,7 @@ QWidget* OfficeAgentChat::messageCard(const QJsonObject& message, bool delegate)
     if (mine) {
         header = copyText(QStringLiteral("write"));
     } else {
-        header = officectl::valueText(cityMap(_data.value(QLatin1String("subject"))).value(QLatin1String("name")));
+        header = officectl::valueText(cityMap(data_.value(QLatin1String("subject"))).value(QLatin1String("name")));
         if (header.isEmpty()) header = officectl::valueText(target_.value(QLatin1String("title")));
         if (header.isEmpty()) header = copyText(QStringLiteral("conversation"));
     }
@@ -337,12 +337,12 @@ QWidget* OfficeAgentChat::messageCard(const QJsonObject& message, bool delegate)
             b->setObjectName(name);
             b->setFont(officeLabelFont(13, 600));
             b->setCursor(Qt::PointingHandCursor);
-            b->setEnabled(!_sending);
+            b->setEnabled(!sending_);
             b->setStyleSheet(QStringLiteral("QPushButton{color:#7FD4FF;background:transparent;border:none;padding:4px 2px;}"
                                             "QPushButton:disabled{color:#5C7380;}"));
             QPointer<OfficeAgentChat> self(this);
             connect(b, &QPushButton::clicked, this, [self, messageId, mode] {
-                if (self) fireAndForget(self->_proposal(messageId, mode));
+                if (self) fireAndForget(self->answerProposal(messageId, mode));
             });
             row->addWidget(b);
         };

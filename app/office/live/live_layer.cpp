@@ -1,8 +1,12 @@
-// The live work layer: construction on a world, the document, and the operations its section
-// steps share.
+// The live work layer: construction on a world, the document handed to the section steps, the
+// figures' records and the figure operations the steps share.
 #include "office/live/live_layer.h"
 
+#include "office/live/live_figures.h"
+
 #include "office/live/live_text_p.h"
+#include "office/sim/sim_elevators.h"
+#include "office/sim/sim_trips.h"
 
 #include "core/base/stable_hash.h"
 
@@ -132,10 +136,13 @@ OLiveLayer::OLiveLayer(OSim& s, OTr t, OLiveConfetti c, OLiveFeed f, OWallNow n)
       onFeed(std::move(f)),
       confetti(std::move(c)),
       now(std::move(n)),
-      presence(s, tr, [this] { return wallNow(); }) {
+      presence(s, tr, [this] { return wallNow(); }),
+      taskFigures_(std::make_unique<OLiveTaskFigures>(*this)),
+      buildFigures_(std::make_unique<OLiveBuildFigures>(*this)),
+      receptionFigures_(std::make_unique<OLiveReceptionFigures>(*this)) {
     OWorld& world = sim.world;
     for (const ORoom& r : world.rooms)
-        if (r.key.startsWith(QLatin1String("saas:"))) _productRooms.emplace_back(r.key, r.key.mid(5));
+        if (r.key.startsWith(QLatin1String("saas:"))) productRooms.emplace_back(r.key, r.key.mid(5));
 
     if (ORoom* server = world.roomOf(QStringLiteral("server"))) {
         std::vector<OObj*> racks;
@@ -164,7 +171,7 @@ OLiveLayer::OLiveLayer(OSim& s, OTr t, OLiveConfetti c, OLiveFeed f, OWallNow n)
         const QString down = QStringLiteral("down"), up = QStringLiteral("up");
         attendantSeats = {liveSpot(lobby, 69, 8, 1112, 134, down), liveSpot(lobby, 71, 8, 1144, 134, down)};
         servingSpots = {liveSpot(lobby, 70, 10, 1128, 171, up), liveSpot(lobby, 69, 10, 1112, 171, up), liveSpot(lobby, 71, 10, 1144, 171, up)};
-        for (const OSpotP& sp : sim.spotsIn(QStringLiteral("lobby")))
+        for (const OSpotP& sp : sim.trips().spotsIn(QStringLiteral("lobby")))
             if (sp->kind == u"recepsofa") lobbySofas.push_back(sp);
         std::stable_sort(lobbySofas.begin(), lobbySofas.end(),
                          [](const OSpotP& a, const OSpotP& b) { return a->ty != b->ty ? a->ty < b->ty : a->tx < b->tx; });
@@ -174,8 +181,8 @@ OLiveLayer::OLiveLayer(OSim& s, OTr t, OLiveConfetti c, OLiveFeed f, OWallNow n)
                 lobbyFloor.push_back(liveSpot(lobby, tile[0], tile[1], 16.0 * tile[0] + 8, 16.0 * tile[1] + 11, up));
     }
 
-    sim.onTaskIntent = [this](const OActorP& a) { _arrived(a); };
-    sim.onTick = [this](double dt, double t) { _tick(dt, t); };
+    sim.onTaskIntent = [this](const OActorP& a) { arrived(a); };
+    sim.onTick = [this](double dt, double t) { tick(dt, t); };
 }
 
 OLiveLayer::~OLiveLayer() {
@@ -240,16 +247,16 @@ QStringList OLiveLayer::apply(const QJsonObject& doc) {
     if (recepSec) liveCleanReception(*recepSec, problems);
     if (frontSec) liveCleanList(*frontSec, "flash", QStringLiteral("fronts"), problems);
 
-    if (vpsSec) _applyTasks(*vpsSec);
-    if (buildSec) _applyBuilds(*buildSec);
-    if (recepSec && frontSec) _applyReception(*recepSec, *frontSec);
+    if (vpsSec) taskFigures_->apply(*vpsSec);
+    if (buildSec) buildFigures_->apply(*buildSec);
+    if (recepSec && frontSec) receptionFigures_->apply(*recepSec, *frontSec);
     if (occSec) problems << presence.apply(*occSec);
     loaded = true;
     offline = false;
     return problems;
 }
 
-OActorP OLiveLayer::_make(const QString& key, const QString& kind, const QJsonObject& data, const QString& charId,
+OActorP OLiveLayer::make(const QString& key, const QString& kind, const QJsonObject& data, const QString& charId,
                         const QString& name, bool instant, const QString& roomKey) {
     OActorP actor = sim.makeTask(qint64(liveFnv(key) & 0x3FFFFFFFu), data, charId);
     actor->name = name;
@@ -265,20 +272,20 @@ OActorP OLiveLayer::_make(const QString& key, const QString& kind, const QJsonOb
     intent->kind = QStringLiteral("vps");
     intent->key = QStringLiteral("vps:") + key;
     intent->room = roomKey;
-    sim._arriveByElevator(actor, intent);
+    sim.elevators().arriveByElevator(actor, intent);
     figureData(*actor)->target = QStringLiteral("arriving");
     return actor;
 }
 
-void OLiveLayer::_moveTo(const OActorP& actor, const OSpotP& spot, bool instant, const QString& pose) {
+void OLiveLayer::moveTo(const OActorP& actor, const OSpotP& spot, bool instant, const QString& pose) {
     if (instant) {
-        sim.placeAt(actor, spot);
+        sim.trips().placeAt(actor, spot);
         actor->pose = pose;
         return;
     }
     OLiveFigure* v = figureData(*actor);
     if (!actor->ride && !actor->rideIn && (!v || v->target != u"arriving")) {
-        sim._goTo(actor, spot, [pose, dir = spot->dir](const OActorP& c) {
+        sim.trips().goTo(actor, spot, [pose, dir = spot->dir](const OActorP& c) {
             c->pose = pose;
             c->dir = dir;
         });
@@ -288,7 +295,7 @@ void OLiveLayer::_moveTo(const OActorP& actor, const OSpotP& spot, bool instant,
 }
 
 // A red "!" rising over a figure whose task or build failed.
-void OLiveLayer::_alarm(const OActorP& actor) {
+void OLiveLayer::alarm(const OActorP& actor) {
     OParticle note;
     note.kind = QStringLiteral("note");
     note.x = actor->x - 1;
@@ -304,17 +311,17 @@ void OLiveLayer::_alarm(const OActorP& actor) {
     sim.emitParticle(std::move(note));
 }
 
-void OLiveLayer::_balloon(const OActorP& actor, const QString& text, const QString& style, double seconds) {
+void OLiveLayer::balloon(const OActorP& actor, const QString& text, const QString& style, double seconds) {
     actor->bubble = text;
     actor->bubbleKind = style;
     actor->bubbleUntil = seconds > 0 ? sim.t + seconds : 0;
 }
 
-void OLiveLayer::_later(const OActorP& actor, OActorFn action, double seconds) {
+void OLiveLayer::later(const OActorP& actor, OActorFn action, double seconds) {
     delayed.push_back({sim.t + seconds, actor, std::move(action)});
 }
 
-void OLiveLayer::_feed(const QString& textKey, const QString& name, const QJsonObject& record, const QString& color) {
+void OLiveLayer::feed(const QString& textKey, const QString& name, const QJsonObject& record, const QString& color) {
     const QString feedKey = textKey + u':' + str(record, "key", QStringLiteral("null")) + u':' + str(record, "ended");
     if (!fed.insert(feedKey)) return;
     const QString reason = str(record, "reason");

@@ -5,6 +5,9 @@
 // celebrate or complain when they finish and leave again. It also answers the overlay's questions
 // (room signs, queue counters, a figure's status line).
 //
+// The layer holds the document's sections, its figures and their records, and answers the overlay;
+// the section steps (live_figures.h) turn each section into figures.
+//
 // One layer per simulation, made right after it and dropped with it. The constructor installs the
 // layer's tick and arrival hooks into the simulation (and removes them again when the layer goes).
 // Everything runs on the one thread of the simulation; the callbacks are called synchronously.
@@ -23,6 +26,7 @@
 #include <QtCore/QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -37,6 +41,10 @@ using OLiveFeed = std::function<void(const QString& text, const QString& color)>
 using OLiveConfetti = std::function<void(double x, double y, int count)>;
 // A sale to celebrate: the room, the product (may be empty) and the amount (none when not a number).
 using OLiveSale = std::function<void(ORoom& room, const QString& product, std::optional<double> amount)>;
+
+class OLiveTaskFigures;
+class OLiveBuildFigures;
+class OLiveReceptionFigures;
 
 // A move that waits until the figure is free to walk.
 struct OLiveDeferred {
@@ -110,34 +118,10 @@ public:
     std::vector<std::pair<QString, int>> buildTotals() const;
     QString statusLine(const OActor& actor) const;
 
-    // ---- hooks (installed into the simulation)
-    void _tick(double dt, double t);
-    void _arrived(const OActorP& actor);
-
-    // ---- section steps and their parts
-    void _applyTasks(const QJsonObject& vps);
-    std::vector<QJsonObject> _waiting() const;
-    std::pair<QString, QString> _targetFor(const QJsonObject& task, int n) const;
-    void _place(const OActorP& actor, const QJsonObject& task, bool instant, int n);
-    void _seat(const OActorP& actor);
-    std::pair<std::vector<OSpotP>, std::vector<OSpotP>>& _waitSpots();
-    void _finishTask(const OActorP& actor, const std::optional<QJsonObject>& record);
-
-    void _applyBuilds(const QJsonObject& builds);
-    void _finishBuild(const OActorP& actor, const std::optional<QJsonObject>& record);
-    QString _bName(const QJsonObject& job, const QString& kind) const;
-    QString _bShort(const QJsonObject& job, const QString& kind) const;
-
-    void _applyReception(const QJsonObject& reception, const QJsonObject& fronts);
-
-    // ---- shared operations
-    OActorP _make(const QString& key, const QString& kind, const QJsonObject& data, const QString& charId,
-                  const QString& name, bool instant, const QString& roomKey);
-    void _moveTo(const OActorP& actor, const OSpotP& spot, bool instant, const QString& pose);
-    void _alarm(const OActorP& actor);
-    void _balloon(const OActorP& actor, const QString& text, const QString& style, double seconds);
-    void _later(const OActorP& actor, OActorFn action, double seconds);
-    void _feed(const QString& textKey, const QString& name, const QJsonObject& record, const QString& color);
+    // ---- the section steps (tasks, builds, reception)
+    OLiveTaskFigures& taskFigures() { return *taskFigures_; }
+    OLiveBuildFigures& buildFigures() { return *buildFigures_; }
+    const OLiveBuildFigures& buildFigures() const { return *buildFigures_; }
 
     // ---- state
     OSim& sim;
@@ -158,7 +142,7 @@ public:
     bool firstReception = true;
     int lastWaiting = -1;
 
-    std::vector<std::pair<QString, QString>> _productRooms;  // (room key, product)
+    std::vector<std::pair<QString, QString>> productRooms;  // (room key, product)
     std::vector<OLiveBench> benches;
     std::vector<OSpotP> queueSpots;
     QString view = QStringLiteral("none");
@@ -188,6 +172,23 @@ public:
     OActorP attendantOf(qint64 uid) const;
 
 private:
+    friend class OLiveTaskFigures;
+    friend class OLiveBuildFigures;
+    friend class OLiveReceptionFigures;
+
+    // ---- hooks (installed into the simulation)
+    void tick(double dt, double t);
+    void arrived(const OActorP& actor);
+
+    // ---- figure operations the section steps share
+    OActorP make(const QString& key, const QString& kind, const QJsonObject& data, const QString& charId,
+                 const QString& name, bool instant, const QString& roomKey);
+    void moveTo(const OActorP& actor, const OSpotP& spot, bool instant, const QString& pose);
+    void alarm(const OActorP& actor);
+    void balloon(const OActorP& actor, const QString& text, const QString& style, double seconds);
+    void later(const OActorP& actor, OActorFn action, double seconds);
+    void feed(const QString& textKey, const QString& name, const QJsonObject& record, const QString& color);
+
     // Records a new figure's data; the record goes once the figure is gone.
     OLiveFigure& adopt(const OActorP& actor, OLiveFigure record);
     void forgetGoneRecords();
@@ -196,6 +197,9 @@ private:
         OLiveFigure record;
     };
     std::unordered_map<const OActor*, Held> records_;
+    std::unique_ptr<OLiveTaskFigures> taskFigures_;
+    std::unique_ptr<OLiveBuildFigures> buildFigures_;
+    std::unique_ptr<OLiveReceptionFigures> receptionFigures_;
     QHash<const OActor*, QString> cheerBase_;  // the pose of each cheering character before it cheered
     void forgetRemoved();
     double wallNow() const;

@@ -1,8 +1,10 @@
 // The reception desk: two attendants behind the counter, clients served at the counter or waiting
 // on the lobby sofas, and the sales flashes handed to the office view.
-#include "office/live/live_layer.h"
+#include "office/live/live_figures.h"
 
 #include "office/live/live_text_p.h"
+#include "office/sim/sim_elevators.h"
+#include "office/sim/sim_trips.h"
 
 #include <algorithm>
 
@@ -22,51 +24,51 @@ struct RecepSlot {
 
 }  // namespace
 
-void OLiveLayer::_applyReception(const QJsonObject& recep, const QJsonObject& frontsSection) {
-    reception = recep;
-    fronts = frontsSection;
-    const bool first = firstReception;
-    firstReception = false;
-    OWorld& world = sim.world;
+void OLiveReceptionFigures::apply(const QJsonObject& recep, const QJsonObject& frontsSection) {
+    layer_.reception = recep;
+    layer_.fronts = frontsSection;
+    const bool first = layer_.firstReception;
+    layer_.firstReception = false;
+    OWorld& world = layer_.sim.world;
 
-    if (isTrue(fronts, "available")) {
-        for (const QJsonObject& f : maps(fronts, "flash")) {
+    if (isTrue(layer_.fronts, "available")) {
+        for (const QJsonObject& f : maps(layer_.fronts, "flash")) {
             const QString key = str(f, "key", QStringLiteral("null"));
-            if (!flashSeen.insert(key) || first) continue;
+            if (!layer_.flashSeen.insert(key) || first) continue;
             ORoom* room = world.roomOf(str(f, "room", QStringLiteral("null")));
             if (!room) room = world.roomOf(QStringLiteral("dept:15"));
             if (!room) room = world.roomOf(QStringLiteral("hub"));
             if (!room) continue;
             const QJsonValue amount = f.value(QLatin1String("amount"));
-            if (onSale) onSale(*room, str(f, "product"), amount.isDouble() ? std::optional<double>(amount.toDouble()) : std::nullopt);
+            if (layer_.onSale) layer_.onSale(*room, str(f, "product"), amount.isDouble() ? std::optional<double>(amount.toDouble()) : std::nullopt);
         }
     }
 
-    forgetRemoved();
-    if (!isTrue(reception, "available")) return;
+    layer_.forgetRemoved();
+    if (!isTrue(layer_.reception, "available")) return;
 
     std::vector<qint64> ids;
-    const QJsonValue idList = reception.value(QLatin1String("attendants"));
+    const QJsonValue idList = layer_.reception.value(QLatin1String("attendants"));
     if (oIsNone(idList)) ids = {35, 120};
     else
         for (const QJsonValue& e : idList.toArray()) ids.push_back(num(e));
     for (size_t i = 0; i < ids.size() && i < 2; ++i) {
         const qint64 id = ids[i];
-        if (attendantOf(id) || i >= attendantSeats.size()) continue;
+        if (layer_.attendantOf(id) || i >= layer_.attendantSeats.size()) continue;
         const QJsonObject data{{QStringLiteral("uid"), id}};
-        OActorP fig = sim._makeActor(QStringLiteral("task"), qint64(liveFnv(QStringLiteral("att") + QString::number(id)) & 0x3FFFFFFFu), data);
+        OActorP fig = layer_.sim.makeActor(QStringLiteral("task"), qint64(liveFnv(QStringLiteral("att") + QString::number(id)) & 0x3FFFFFFFu), data);
         fig->charId = id == 35 ? QStringLiteral("ra35") : QStringLiteral("ra120");
         fig->speed = 50;
-        const auto agent = sim.agents.find(id);
-        fig->name = agent != sim.agents.end() ? agent->second->name
+        const auto agent = layer_.sim.agents.find(id);
+        fig->name = agent != layer_.sim.agents.end() ? agent->second->name
                     : id == 35                ? QStringLiteral("Pexo")
                                               : QStringLiteral("QUILTA AI");
-        adopt(fig, OLiveFigure(QStringLiteral("att") + QString::number(id), QStringLiteral("ratt"), data));
+        layer_.adopt(fig, OLiveFigure(QStringLiteral("att") + QString::number(id), QStringLiteral("ratt"), data));
         fig->tagColor = QStringLiteral("#c47dff");
-        sim.placeAt(fig, attendantSeats[i]);
+        layer_.sim.trips().placeAt(fig, layer_.attendantSeats[i]);
         fig->pose = QStringLiteral("sit");
         fig->visible = true;
-        attendants.emplace_back(id, fig);
+        layer_.attendants.emplace_back(id, fig);
     }
 
     std::vector<std::pair<QString, RecepSlot>> clientSlots;
@@ -76,25 +78,25 @@ void OLiveLayer::_applyReception(const QJsonObject& recep, const QJsonObject& fr
         return nullptr;
     };
     {
-        const std::vector<QJsonObject> serving = maps(reception, "serving");
-        for (size_t i = 0; i < serving.size() && i < servingSpots.size(); ++i) {
+        const std::vector<QJsonObject> serving = maps(layer_.reception, "serving");
+        for (size_t i = 0; i < serving.size() && i < layer_.servingSpots.size(); ++i) {
             const QString key = str(serving[i], "key", QStringLiteral("null"));
-            RecepSlot s{serving[i], servingSpots[i], QStringLiteral("stand"), 0, true};
+            RecepSlot s{serving[i], layer_.servingSpots[i], QStringLiteral("stand"), 0, true};
             if (RecepSlot* old = slotOf(key)) *old = s;
             else clientSlots.emplace_back(key, s);
         }
-        const std::vector<QJsonObject> waiting = maps(reception, "waiting");
+        const std::vector<QJsonObject> waiting = maps(layer_.reception, "waiting");
         for (size_t i = 0; i < waiting.size(); ++i) {
             const QJsonObject& c = waiting[i];
             const QString key = str(c, "key", QStringLiteral("null"));
             if (slotOf(key)) continue;
             OSpotP spot;
             QString pose;
-            if (i < lobbySofas.size()) {
-                spot = lobbySofas[i];
+            if (i < layer_.lobbySofas.size()) {
+                spot = layer_.lobbySofas[i];
                 pose = QStringLiteral("sit");
-            } else if (i - lobbySofas.size() < lobbyFloor.size()) {
-                spot = lobbyFloor[i - lobbySofas.size()];
+            } else if (i - layer_.lobbySofas.size() < layer_.lobbyFloor.size()) {
+                spot = layer_.lobbyFloor[i - layer_.lobbySofas.size()];
                 pose = QStringLiteral("stand");
             } else {
                 continue;
@@ -103,41 +105,41 @@ void OLiveLayer::_applyReception(const QJsonObject& recep, const QJsonObject& fr
         }
     }
 
-    const auto snapshot = actors;
+    const auto snapshot = layer_.actors;
     for (const auto& [key, figure] : snapshot) {
-        OLiveFigure* v = figureData(*figure);
+        OLiveFigure* v = layer_.figureData(*figure);
         if (!v || v->kind != u"rclient" || slotOf(key) || v->finished) continue;
         v->finished = true;
         v->target = QStringLiteral("leaving");
         figure->bubble = QStringLiteral("\U0001F44B");
         figure->bubbleKind = QStringLiteral("ok");
-        figure->bubbleUntil = sim.t + 3;
-        delayed.push_back({sim.t + 1.2, figure, [this](const OActorP& a) { sim._leaveToElevator(a); }});
+        figure->bubbleUntil = layer_.sim.t + 3;
+        layer_.delayed.push_back({layer_.sim.t + 1.2, figure, [this](const OActorP& a) { layer_.sim.elevators().leaveBuilding(a); }});
     }
 
     bool called = false;
     for (const auto& [key, slot] : clientSlots) {
-        OActorP figure = figureOf(key);
-        if (figure && figureData(*figure)->finished) {
-            figureData(*figure)->finished = false;
+        OActorP figure = layer_.figureOf(key);
+        if (figure && layer_.figureData(*figure)->finished) {
+            layer_.figureData(*figure)->finished = false;
             figure->bubble.reset();
         }
         const QString targetKey = QString::number(slot.spot->tx) + u':' + QString::number(slot.spot->ty);
         if (!figure) {
             const QString charId = QStringLiteral("rc") + QString::number(liveFnv(key) % 8);
-            figure = _make(key, QStringLiteral("rclient"), slot.client, charId, clientName(slot.client), first, QStringLiteral("lobby"));
+            figure = layer_.make(key, QStringLiteral("rclient"), slot.client, charId, layer_.clientName(slot.client), first, QStringLiteral("lobby"));
             if (first) {
-                sim.placeAt(figure, slot.spot);
+                layer_.sim.trips().placeAt(figure, slot.spot);
                 figure->pose = slot.pose;
-                figureData(*figure)->target = targetKey;
+                layer_.figureData(*figure)->target = targetKey;
             }
         }
-        OLiveFigure& v = *figureData(*figure);
+        OLiveFigure& v = *layer_.figureData(*figure);
         if (slot.serving && !v.serving && !first) called = true;
         v.data = slot.client;
         v.pos = slot.pos;
         v.serving = slot.serving;
-        figure->name = clientName(slot.client);
+        figure->name = layer_.clientName(slot.client);
         figure->tagColor = slot.serving ? QStringLiteral("#5af27a") : QStringLiteral("#8fd6ff");
         if (v.target == targetKey) continue;
         if (v.target == u"arriving") {
@@ -145,25 +147,19 @@ void OLiveLayer::_applyReception(const QJsonObject& recep, const QJsonObject& fr
             continue;
         }
         v.target = targetKey;
-        _moveTo(figure, slot.spot, false, slot.pose);
+        layer_.moveTo(figure, slot.spot, false, slot.pose);
     }
 
     if (called) {
-        OActorP caller = attendantOf(35);
-        if (!caller && !attendants.empty()) caller = attendants.front().second;
-        if (caller) _balloon(caller, this->tr(QStringLiteral("ov3_recep_call"), {}), QString(), 4);
+        OActorP caller = layer_.attendantOf(35);
+        if (!caller && !layer_.attendants.empty()) caller = layer_.attendants.front().second;
+        if (caller) layer_.balloon(caller, layer_.tr(QStringLiteral("ov3_recep_call"), {}), QString(), 4);
     }
 
-    const int w = int(num(map(reception, "totals"), "waiting"));
-    if (!first && lastWaiting >= 0 && lastWaiting < w && onFeed)
-        onFeed(this->tr(QStringLiteral("ov3_feed_recep"), {{QStringLiteral("n"), QString::number(w)}}), QStringLiteral("#8fd6ff"));
-    lastWaiting = w;
-}
-
-QString OLiveLayer::clientName(const QJsonObject& client) const {
-    const QString f = str(client, "first");
-    if (full() && !f.isEmpty()) return f;
-    return this->tr(QStringLiteral("ov3_recep_team_name"), {{QStringLiteral("k"), keyCode(str(client, "key"))}});
+    const int w = int(num(map(layer_.reception, "totals"), "waiting"));
+    if (!first && layer_.lastWaiting >= 0 && layer_.lastWaiting < w && layer_.onFeed)
+        layer_.onFeed(layer_.tr(QStringLiteral("ov3_feed_recep"), {{QStringLiteral("n"), QString::number(w)}}), QStringLiteral("#8fd6ff"));
+    layer_.lastWaiting = w;
 }
 
 }  // namespace quilta::office

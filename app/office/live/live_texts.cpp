@@ -1,8 +1,12 @@
-// What the overlay writes from the work-queue document: room signs, counters and status lines.
+// What the overlay shows from the work-queue document: names, colours and rooms of tasks, builds
+// and clients, rack loads, room signs, counters and status lines.
 #include "office/live/live_layer.h"
 
 #include "office/live/live_text_p.h"
 
+#include <QtCore/QRegularExpression>
+
+#include <algorithm>
 #include <cmath>
 
 namespace quilta::office {
@@ -32,6 +36,10 @@ QString textsWaitTime(qint64 seconds) {
     if (minutes < 60) return QString::number(minutes) + QStringLiteral("min");
     return QString::number(minutes / 60) + u'h' + QStringLiteral("%1").arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
+
+
+// Lower case with "ō" as "o", for finding product names in task texts.
+QString taskFold(const QString& s) { return s.toLower().replace(QChar(0x014D), QLatin1Char('o')); }
 
 }  // namespace
 
@@ -124,6 +132,63 @@ QString OLiveLayer::statusLine(const OActor& actor) const {
     if (kind == u"queue" || kind == u"qemu") return this->tr(QStringLiteral("ov3_queue_pos"), {{QStringLiteral("n"), QString::number(v->pos)}});
     if (kind == u"emu") return this->tr(QStringLiteral("ov3_b_emu"), {}) + j + str(v->data, "mlabel");
     return this->tr(QStringLiteral("ov3_b_build"), {}) + j + str(v->data, "mlabel");
+}
+
+QString OLiveLayer::displayName(const QJsonObject& task) const {
+    const QString s = str(task, "short");
+    if (full() && !s.isEmpty()) return s;
+    return this->tr(QStringLiteral("ov3_team_name"), {{QStringLiteral("k"), keyCode(str(task, "key"))}});
+}
+
+QString OLiveLayer::phaseColor(const QJsonObject& task) const {
+    const QString state = str(task, "state");
+    if (state == u"running") return str(map(task, "work"), "phase") == u"editing" ? QStringLiteral("#ff9f43") : QStringLiteral("#ffd166");
+    if (state == u"queue") return QStringLiteral("#8fd6ff");
+    return QStringLiteral("#ff6b5a");
+}
+
+QString OLiveLayer::roomForTask(const QJsonObject& task) const {
+    const OWorld& world = sim.world;
+    const QString fallback = world.roomOf(QStringLiteral("dept:15")) ? QStringLiteral("dept:15") : QStringLiteral("hub");
+    static const QRegularExpression dorvexHome(QStringLiteral("dorvex[ \\-_]?home"));
+    const auto hit = [&](const QString& text) -> QString {
+        for (const auto& [roomKey, product] : productRooms) {
+            if (product == u"dorvex" || product == u"dorvex_home") continue;
+            QString dashed = product, spaced = product;
+            dashed.replace(u'_', u'-');
+            spaced.replace(u'_', u' ');
+            if (text.contains(product) || text.contains(dashed) || text.contains(spaced)) return roomKey;
+        }
+        if (dorvexHome.match(text).hasMatch() && world.roomOf(QStringLiteral("saas:dorvex_home")))
+            return QStringLiteral("saas:dorvex_home");
+        return {};
+    };
+    const QJsonObject work = map(task, "work");
+    QString room = hit(taskFold(str(task, "name")));
+    if (!room.isEmpty()) return room;
+    const QString project = str(work, "project");
+    room = hit(taskFold(project.isEmpty() ? str(task, "title") : project));
+    return room.isEmpty() ? fallback : room;
+}
+
+QString OLiveLayer::clientName(const QJsonObject& client) const {
+    const QString f = str(client, "first");
+    if (full() && !f.isEmpty()) return f;
+    return this->tr(QStringLiteral("ov3_recep_team_name"), {{QStringLiteral("k"), keyCode(str(client, "key"))}});
+}
+
+std::optional<double> OLiveLayer::rackState(const OObj* rack) const {
+    for (const OLiveBench& b : benches) {
+        if (std::find(b.racks.begin(), b.racks.end(), rack) == b.racks.end()) continue;
+        if (!b.machine) return -1.0;
+        const QJsonObject& m = *b.machine;
+        if (!isTrue(m, "online")) return -2.0;
+        const QJsonObject bu = map(m, "build"), em = map(m, "emu");
+        const double used = double(num(bu, "used") + num(em, "used"));
+        const double total = double(std::max<qint64>(1, num(bu, "total") + num(em, "total")));
+        return std::min(1.0, used / total);
+    }
+    return std::nullopt;
 }
 
 }  // namespace quilta::office

@@ -2,7 +2,10 @@
 // arrival hook (a figure out of the elevator goes on to its item's current place).
 #include "office/live/live_layer.h"
 
+#include "office/live/live_figures.h"
+
 #include "office/live/live_text_p.h"
+#include "office/sim/sim_trips.h"
 
 #include <cmath>
 
@@ -28,7 +31,7 @@ void tickTimed(OActor& a, const QString& text, double until, const QString& styl
 
 }  // namespace
 
-void OLiveLayer::_tick(double /*dt*/, double t) {
+void OLiveLayer::tick(double /*dt*/, double t) {
     forgetGoneRecords();
     presence.restore();
     presence.tick();
@@ -82,7 +85,7 @@ void OLiveLayer::_tick(double /*dt*/, double t) {
         if (v->deferred && fig->state == u"arrived" && !fig->ride && !fig->rideIn && v->target != u"arriving") {
             const OLiveDeferred d = *v->deferred;
             v->deferred.reset();
-            _moveTo(fig, d.spot, false, d.pose);
+            moveTo(fig, d.spot, false, d.pose);
         }
         if (v->celebrateUntil > 0 && t < v->celebrateUntil) {
             fig->pose = oddFifth ? QStringLiteral("talk") : QStringLiteral("stand");
@@ -136,15 +139,15 @@ void OLiveLayer::_tick(double /*dt*/, double t) {
     presence.cap();
 }
 
-void OLiveLayer::_arrived(const OActorP& actor) {
+void OLiveLayer::arrived(const OActorP& actor) {
     OLiveFigure* v = figureData(*actor);
     if (!v) return;
     if (v->kind == u"task") {
         QHash<QString, int> order;
-        const std::vector<QJsonObject> waiting = _waiting();
+        const std::vector<QJsonObject> waiting = taskFigures_->waiting();
         for (int i = 0; i < int(waiting.size()); ++i) order.insert(str(waiting[size_t(i)], "key", QStringLiteral("null")), i);
         v->target = QString();
-        _place(actor, v->data, false, order.value(v->key, 0));
+        taskFigures_->place(actor, v->data, false, order.value(v->key, 0));
         return;
     }
     v->target = QString();
@@ -153,7 +156,7 @@ void OLiveLayer::_arrived(const OActorP& actor) {
     v->deferred.reset();
     const QString tile = QString::number(d.spot->tx) + u':' + QString::number(d.spot->ty);
     v->target = v->kind == u"rclient" ? tile : v->kind + u':' + tile;
-    sim._goTo(actor, d.spot, [pose = d.pose, dir = d.spot->dir](const OActorP& c) {
+    sim.trips().goTo(actor, d.spot, [pose = d.pose, dir = d.spot->dir](const OActorP& c) {
         c->pose = pose;
         c->dir = dir;
     });

@@ -1,6 +1,7 @@
 #include "office/live/office_presence.h"
 
 #include "core/base/stable_hash.h"
+#include "office/sim/sim_trips.h"
 #include "office/world/office_json.h"
 
 #include <QtCore/QJsonArray>
@@ -180,7 +181,7 @@ void OPresenceLayer::tick() {
                 ++it;
                 continue;
             }
-            sim._removeActor(it->second);
+            sim.removeActor(it->second);
             it = figures.erase(it);
         }
         shownCount.clear();
@@ -193,7 +194,7 @@ void OPresenceLayer::tick() {
                 const QString name = presText(e.person.value(QLatin1String("name")));
                 // The complement of the hash taken as a wide integer is always negative (−h − 1), so
                 // a presence figure never shares an id with the live layer's task figures (≥ 0).
-                fig = sim._makeActor(QStringLiteral("task"), ~qint64(h), QJsonObject{{QStringLiteral("name"), name}});
+                fig = sim.makeActor(QStringLiteral("task"), ~qint64(h), QJsonObject{{QStringLiteral("name"), name}});
                 fig->charId = QStringLiteral("rc") + QString::number(h & 7u);
                 figures.emplace_back(key, fig);
                 made = true;
@@ -211,7 +212,7 @@ void OPresenceLayer::tick() {
                     const std::vector<OSpotP>& seats = seatsOf(e.room);
                     if (!seats.empty()) {
                         const OSpotP seat = seats[size_t(e.slot) % seats.size()];
-                        sim._leaveSpot(fig);
+                        sim.trips().leaveSpot(fig);
                         auto intent = std::make_shared<OIntent>();
                         intent->kind = QStringLiteral("occupant");
                         intent->key = QStringLiteral("presence:") + e.room;
@@ -219,11 +220,11 @@ void OPresenceLayer::tick() {
                         fig->intent = intent;
                         fig->data.insert(QStringLiteral("room"), e.room);
                         if (made) {
-                            sim.placeAt(fig, seat);
+                            sim.trips().placeAt(fig, seat);
                             fig->visible = true;
                             fig->pose = QStringLiteral("stand");
                         } else {
-                            sim._goTo(fig, seat, [](const OActorP& c) {
+                            sim.trips().goTo(fig, seat, [](const OActorP& c) {
                                 c->pose = QStringLiteral("stand");
                                 c->dir = QStringLiteral("down");
                             });

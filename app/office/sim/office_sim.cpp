@@ -1,5 +1,10 @@
 #include "office/sim/office_sim.h"
 
+#include "office/sim/sim_behaviour.h"
+#include "office/sim/sim_elevators.h"
+#include "office/sim/sim_machines.h"
+#include "office/sim/sim_trips.h"
+
 #include "office/art/office_color.h"
 #include "office/art/office_errors.h"
 #include "office/world/office_json.h"
@@ -20,7 +25,14 @@ bool OBoundedKeys::insert(const QString& key) {
 }
 
 OSim::OSim(OWorld& w, OSimRng r, OClock c)
-    : world(w), pathfinder(w), rng(r), clock(std::move(c)) {
+    : world(w),
+      pathfinder(w),
+      rng(r),
+      clock(std::move(c)),
+      trips_(std::make_unique<OSimTrips>(*this)),
+      elevators_(std::make_unique<OSimElevators>(*this)),
+      behaviour_(std::make_unique<OSimBehaviour>(*this)),
+      machines_(std::make_unique<OSimMachines>(*this)) {
     if (!clock) clock = [] { return QDateTime::currentDateTime(); };
     for (ODoor& d : world.doors) {
         for (int j = 0; j < d.tw; ++j) {
@@ -32,8 +44,8 @@ OSim::OSim(OWorld& w, OSimRng r, OClock c)
         spotsByRoom[s->room ? s->room->key : QString()].push_back(s);
         spotRef_.insert(s.get(), s);
     }
-    _newRobot(QStringLiteral("corridor1"));
-    _newRobot(QStringLiteral("corridor2"));
+    newRobot(QStringLiteral("corridor1"));
+    newRobot(QStringLiteral("corridor2"));
     if (ORoom* fab = world.roomOf(QStringLiteral("fab"))) {
         ORobot f;
         f.base = QStringLiteral("fab");
@@ -71,7 +83,7 @@ OCharReq OSim::charReq(const QString& kind, qint64 id, const QJsonObject& data) 
     return ::quilta::office::charReq(kind, id, data);
 }
 
-void OSim::_newRobot(const QString& roomKey) {
+void OSim::newRobot(const QString& roomKey) {
     ORoom* room = world.roomOf(roomKey);
     if (!room) throw OTypeError(QStringLiteral("the world has no room \"%1\"").arg(roomKey));
     ORobot r;
@@ -81,7 +93,7 @@ void OSim::_newRobot(const QString& roomKey) {
     robots.push_back(std::move(r));
 }
 
-OActorP OSim::_makeActor(const QString& kind, qint64 id, const QJsonObject& data) {
+OActorP OSim::makeActor(const QString& kind, qint64 id, const QJsonObject& data) {
     auto a = std::make_shared<OActor>(kind, id, data);
     a->phase = rng.next() * 6;
     a->speed = kind == u"agent" ? 54 : 44;
@@ -98,7 +110,7 @@ OActorP OSim::_makeActor(const QString& kind, qint64 id, const QJsonObject& data
 }
 
 OActorP OSim::makeTask(qint64 id, const QJsonObject& data, const QString& charId) {
-    OActorP a = _makeActor(QStringLiteral("task"), id, data);
+    OActorP a = makeActor(QStringLiteral("task"), id, data);
     a->charId = charId;
     a->speed = 50;
     return a;
@@ -109,16 +121,16 @@ quint32 OSim::idHash(char16_t prefix, qint64 id) {
     return ahash(QStringView(text));
 }
 
-QString OSim::_cid(const OActor& a) { return QString::number(a.id) + u':' + a.kind; }
+QString OSim::claimId(const OActor& a) { return QString::number(a.id) + u':' + a.kind; }
 
-bool OSim::_free(const OSpot& spot, const OActor& a) { return !spot.claimedBy || *spot.claimedBy == _cid(a); }
+bool OSim::spotFree(const OSpot& spot, const OActor& a) { return !spot.claimedBy || *spot.claimedBy == claimId(a); }
 
 void OSim::emitParticle(OParticle p) {
     if (particles.size() > 400) particles.pop_front();
     particles.push_back(std::move(p));
 }
 
-void OSim::_pushFeed(const QString& kind, const OActorP& actor, const OIntentP& intent) {
+void OSim::pushFeed(const QString& kind, const OActorP& actor, const OIntentP& intent) {
     if (!actor || actor->kind == u"task") return;
     OFeedItem item{clock(), kind, actor, intent};
     feed.push_front(item);
@@ -135,7 +147,7 @@ bool OSim::fabOn() const {
            !(fo.value(QLatin1String("ok")).isBool() && !fo.value(QLatin1String("ok")).toBool());
 }
 
-double OSim::_minutesAgo(const QJsonValue& value) const {
+double OSim::minutesAgo(const QJsonValue& value) const {
     QString s = oIsNone(value) ? QString() : oText(value);
     if (s.isEmpty()) return 1e9;
     if (s.size() < 20) {
@@ -150,7 +162,7 @@ double OSim::_minutesAgo(const QJsonValue& value) const {
 }
 
 int OSim::claimsOf(const OActor& a) const {
-    const QString cid = _cid(a);
+    const QString cid = claimId(a);
     int n = 0;
     for (const OSpotP& s : world.spots) n += s->claimedBy && *s->claimedBy == cid;
     return n;
@@ -164,7 +176,7 @@ int OSim::liveActorRecords() const {
 
 void OSim::releaseClaims(const OActor& a) {
     // Another live actor may carry the same claim id (a newer record of the same person).
-    const QString cid = _cid(a);
+    const QString cid = claimId(a);
     for (const OActorP& o : actors)
         if (o.get() != &a && !o->removed && o->kind == a.kind && o->id == a.id) return;
     for (const OSpotP& s : world.spots)
@@ -197,9 +209,9 @@ void OSim::forgetRefs(const OActorP& a) {
         }
 }
 
-void OSim::_removeActor(const OActorP& a) {
+void OSim::removeActor(const OActorP& a) {
     if (a->removed) return;
-    _leaveSpot(a);
+    trips_->leaveSpot(a);
     std::erase(actors, a);
     auto& map = a->kind == u"agent" ? agents : a->kind == u"task" ? tasks : people;
     auto it = map.find(a->id);

@@ -4,7 +4,10 @@
 // the street cars, short-lived particles and a feed of notable happenings.
 //
 // One OSim per world. The live and world documents are handed in as decoded JSON maps
-// (applyData, applyWorld); the view calls update once per frame. Everything runs on one thread;
+// (applyData, applyWorld); the view calls update once per frame. OSim holds the records (actors,
+// robots, cars, particles, the feed) and the frame; its parts act on them: trips (spots and
+// walking), elevators, behaviour (decisions, intents, routines) and machines (robots, cars,
+// emitters). Everything runs on one thread;
 // callbacks (onFeed, onTaskIntent, onTick) are called synchronously and must not call update.
 //
 // Determinism: every random choice draws from the one generator handed in at construction, in
@@ -38,6 +41,10 @@ namespace quilta::office {
 struct OActor;
 struct OIntent;
 struct ORoutine;
+class OSimTrips;
+class OSimElevators;
+class OSimBehaviour;
+class OSimMachines;
 using OActorP = std::shared_ptr<OActor>;
 using OSpotP = std::shared_ptr<OSpot>;
 using OIntentP = std::shared_ptr<OIntent>;
@@ -254,76 +261,38 @@ public:
     // benchmark's share of the scan).
     qint64* walkScanNanos = nullptr;
 
+    // ---- the simulation's parts
+    OSimTrips& trips() { return *trips_; }
+    const OSimTrips& trips() const { return *trips_; }
+    OSimElevators& elevators() { return *elevators_; }
+    OSimBehaviour& behaviour() { return *behaviour_; }
+    const OSimBehaviour& behaviour() const { return *behaviour_; }
+
     // ---- actors and shared lists
-    OActorP _makeActor(const QString& kind, qint64 id, const QJsonObject& data);
+    OActorP makeActor(const QString& kind, qint64 id, const QJsonObject& data);
     OActorP makeTask(qint64 id, const QJsonObject& data, const QString& charId);
-    void _newRobot(const QString& roomKey);
-    static QString _cid(const OActor& a);
-    static bool _free(const OSpot& spot, const OActor& a);
+    // Takes the actor out: its spot, claims, home and the references only it reads.
+    void removeActor(const OActorP& a);
+    // The claim id of an actor ("7:agent").
+    static QString claimId(const OActor& a);
+    // The spot is free for the actor (unclaimed or claimed by it).
+    static bool spotFree(const OSpot& spot, const OActor& a);
     // Adds a particle, dropping the oldest beyond 401.
     void emitParticle(OParticle p);
-    void _pushFeed(const QString& kind, const OActorP& actor, const OIntentP& intent);
+    // Adds a happening to the feed (not for task figures) and tells onFeed.
+    void pushFeed(const QString& kind, const OActorP& actor, const OIntentP& intent);
     bool fabOn() const;
-    double _minutesAgo(const QJsonValue& value) const;
-    void _removeActor(const OActorP& a);
+    // Minutes since a server time stamp (Tokyo time when it carries no zone); huge when unreadable.
+    double minutesAgo(const QJsonValue& value) const;
+    ORoom* roomOfDept(const QJsonValue& id) const;
+    QPoint tileOf(double x, double y) const { return world.tileUnder(x, y); }
 
     // ---- documents; each returns the problems of skipped malformed entries (empty when none)
     QStringList applyData(const QJsonObject& doc);
     QStringList applyWorld(const QJsonObject& doc);
-    std::map<qint64, QJsonObject> _syncActors(bool first, bool fabFirstOn);
-    void _assignHomes();
-    ORoom* _roomOfDept(const QJsonValue& id) const;
-    void _printFor(const OActorP& a);
-
-    // ---- decisions (pure)
-    OIntentP _decideAgent(const OActorP& a) const;
-    OIntentP _decidePerson(const OActorP& a) const;
-    QString _roomForWork(const QJsonObject& entry, const OActor& a) const;
-    std::optional<QString> _mapRoom(const std::optional<QString>& room, const QJsonValue& reportId) const;
-    QString roleOf(const OActor& a) const;
-    std::optional<QJsonObject> visitOf(const OActor& a) const;
-
-    // ---- trips and spots
-    const std::vector<OSpotP>& spotsIn(const QString& roomKey) const;
-    QPoint _tileOf(double x, double y) const { return world.tileUnder(x, y); }
-    OSpotP _floorSpot(const QString& roomKey);
-    OSpotP _pickSpot(const QString& roomKey, const QStringList& kinds, const OActor& a, const OSpotP& preferred = {});
-    void _claim(OSpot& spot, const OActor& a) { spot.claimedBy = _cid(a); }
-    void _goTo(const OActorP& a, const OSpotP& spot, OActorFn onArrive);
-    void _arrive(const OActorP& a);
-    void placeAt(const OActorP& a, const OSpotP& spot);
-    void _placeAt(const OActorP& a, const OSpotP& spot);
-    void _leaveSpot(const OActorP& a);
-    OPathfinder::ExtraCost _occupiedCost(const OActor* a) const;
-    void _standArrive(const OActorP& a);
-    void _seatedArrive(const OActorP& a);
-    void _onTalkArrive(const OActorP& a);
-    static void _faceTo(OActor& a, const OActor& other);
-    static void _faceEach(OActor& a, OActor& b);
-
-    // ---- elevators, entrances and exits
-    int _floorOfTile(int column) const;
-    std::vector<OElevator*> _elevatorsOn(int level) const;
-    void _leaveToElevator(const OActorP& a);
-    void _arriveByElevator(const OActorP& a, const OIntentP& intent);
-    void _arriveAtFactory(const OActorP& a, const OIntentP& intent);
-
-    // ---- applying intents
-    void _applyIntent(const OActorP& a, const OIntentP& intent);
-    std::pair<OActorP, OSpotP> _besideWorker(const OActorP& a, const QString& roomKey);
-    void _patrolNext(const OActorP& a);
-    bool _stationBusy(const ORoom& room) const;
 
     // ---- frame
     void update(double dt, double t, double darkness);
-    void _stepMove(const OActorP& a, double dt);
-    static void _setDir(OActor& a, double mx, double my);
-    static void _animWalk(OActor& a, double d);
-    void _startRoutine(const OActorP& a);
-    void _endRoutine(const OActorP& a);
-    void _stepRobots(double dt);
-    void _stepCars(double dt, double darkness);
-    std::optional<QPoint> _forkliftTarget(const ORobot& r);
 
     // ahash of a one-letter prefix and an id ("e7").
     static quint32 idHash(char16_t prefix, qint64 id);
@@ -336,21 +305,25 @@ public:
     int liveActorRecords() const;
 
 private:
-    void characterStep(const OActorP& c, double dt);
-    void characterTail(const OActorP& c, double dt);
-    void emitFactory(const OActor& a);
-    void emitCoffeeAndRacks(double dt);
+    friend class OSimTrips;
+    friend class OSimElevators;
+    friend class OSimBehaviour;
+    friend class OSimMachines;
+
+    void newRobot(const QString& roomKey);
+    std::map<qint64, QJsonObject> syncActors(bool first, bool fabFirstOn);
+    void assignHomes();
+    void printFor(const OActorP& a);
     void stepParticles(double dt);
-    void stepElevators(double dt);
     void stepDoors(double dt);
     void stepLightsAndStations(double dt);
-    void floorChange(const OActorP& a, const OSpotP& spot, OActorFn onArrive, int from, int to);
-    QString tagColorOf(const OActor& a, const OIntent& intent) const;
-    void startNote(const OActor& a, const QString& color);
     void releaseClaims(const OActor& a);
     void forgetRefs(const OActorP& a);
-    QString roomKeyOfHome(const OActor& a) const;
 
+    std::unique_ptr<OSimTrips> trips_;
+    std::unique_ptr<OSimElevators> elevators_;
+    std::unique_ptr<OSimBehaviour> behaviour_;
+    std::unique_ptr<OSimMachines> machines_;
     QHash<const OSpot*, OSpotP> spotRef_;
     double frameDt_ = 0;                 // dt of the running frame (for the station emitters)
     std::vector<ODoor*> askedDoors_;     // doors asked for by a blocked walker or robot this frame

@@ -1,4 +1,6 @@
 // Decisions: what an agent or a person should be doing now, from the documents alone.
+#include "office/sim/sim_behaviour.h"
+
 #include "office/sim/office_sim.h"
 #include "office/sim/sim_json_p.h"
 
@@ -20,17 +22,17 @@ OIntentP simIntent(const char16_t* kind, QString key, std::optional<QString> roo
 
 }  // namespace
 
-QString OSim::roomKeyOfHome(const OActor& a) const {
+QString OSimBehaviour::roomKeyOfHome(const OActor& a) const {
     return a.home && a.home->room ? a.home->room->key : QStringLiteral("hub");
 }
 
-OIntentP OSim::_decideAgent(const OActorP& ap) const {
+OIntentP OSimBehaviour::decideAgent(const OActorP& ap) const {
     const OActor& a = *ap;
     const qint64 uid = a.id;
-    const std::vector<QJsonObject> working = objectList(live, "working", nullptr);
+    const std::vector<QJsonObject> working = objectList(sim_.live, "working", nullptr);
     for (const QJsonObject& e : working) {
         if (!numEq(e.value(QLatin1String("agent_uid")), uid)) continue;
-        const QString room = _roomForWork(e, a);
+        const QString room = roomForWork(e, a);
         const QString kind = oText(e.value(QLatin1String("kind")));
         auto i = simIntent(u"work", QStringLiteral("work:") + oText(e.value(QLatin1String("key"))) + u':' + room, room);
         i->what = kind == u"ocr" ? QStringLiteral("ocr") : kind == u"report" ? QStringLiteral("report") : QStringLiteral("task");
@@ -38,18 +40,18 @@ OIntentP OSim::_decideAgent(const OActorP& ap) const {
         if (req.isObject()) i->requester = req.toObject();
         return i;
     }
-    for (const QJsonObject& c : objectList(live, "conversations", nullptr)) {
+    for (const QJsonObject& c : objectList(sim_.live, "conversations", nullptr)) {
         const QJsonValue av = c.value(QLatin1String("a"));
         const QJsonValue bv = c.value(QLatin1String("b"));
         const bool isA = numEq(av, uid);
         if (!isA && !numEq(bv, uid)) continue;
-        if (!(_minutesAgo(c.value(QLatin1String("created_at"))) <= 45)) continue;
+        if (!(sim_.minutesAgo(c.value(QLatin1String("created_at"))) <= 45)) continue;
         const QString key = QStringLiteral("talk:") + oText(c.value(QLatin1String("key")));
-        if (doneTalks.contains(key)) continue;
+        if (sim_.doneTalks.contains(key)) continue;
         const QJsonValue other = isA ? bv : av;
         if (!other.isDouble()) continue;
-        const auto it = agents.find(qint64(other.toDouble()));
-        if (it == agents.end()) continue;
+        const auto it = sim_.agents.find(qint64(other.toDouble()));
+        if (it == sim_.agents.end()) continue;
         const OActorP partner = it->second;
         bool busy = false;
         for (const QJsonObject& e : working) busy = busy || numEq(e.value(QLatin1String("agent_uid")), partner->id);
@@ -59,15 +61,15 @@ OIntentP OSim::_decideAgent(const OActorP& ap) const {
         i->talk = c;
         return i;
     }
-    const auto ev = lastEvent.find(uid);
-    if (ev != lastEvent.end() && _minutesAgo(ev->second.value(QLatin1String("created_at"))) <= 15) {
+    const auto ev = sim_.lastEvent.find(uid);
+    if (ev != sim_.lastEvent.end() && sim_.minutesAgo(ev->second.value(QLatin1String("created_at"))) <= 15) {
         const QJsonObject& e = ev->second;
         const QJsonValue roomV = e.value(QLatin1String("room"));
         std::optional<QString> room;
-        if (!oIsNone(roomV)) room = _mapRoom(oText(roomV), e.value(QLatin1String("report_id")));
+        if (!oIsNone(roomV)) room = mapRoom(oText(roomV), e.value(QLatin1String("report_id")));
         if (!room) {
             const QString dept = QStringLiteral("dept:") + oText(e.value(QLatin1String("department_id")));
-            room = world.roomOf(dept) ? dept : roomKeyOfHome(a);
+            room = sim_.world.roomOf(dept) ? dept : roomKeyOfHome(a);
         }
         auto i = simIntent(u"recent", QStringLiteral("recent:") + oText(e.value(QLatin1String("event_key"))) + u':' + *room, room);
         i->what = oText(e.value(QLatin1String("action"))) == u"ai_reply" ? QStringLiteral("chat") : QStringLiteral("recent");
@@ -76,44 +78,44 @@ OIntentP OSim::_decideAgent(const OActorP& ap) const {
     return simIntent(u"idle", QStringLiteral("idle"), roomKeyOfHome(a));
 }
 
-QString OSim::_roomForWork(const QJsonObject& entry, const OActor& a) const {
+QString OSimBehaviour::roomForWork(const QJsonObject& entry, const OActor& a) const {
     std::optional<QString> r;
     const QJsonValue room = entry.value(QLatin1String("room"));
     if (oText(entry.value(QLatin1String("kind"))) == u"report") {
-        r = _mapRoom(oIsNone(room) ? std::nullopt : std::optional<QString>(oText(room)), entry.value(QLatin1String("ref_id")));
-    } else if (!oIsNone(room) && world.roomOf(oText(room))) {
+        r = mapRoom(oIsNone(room) ? std::nullopt : std::optional<QString>(oText(room)), entry.value(QLatin1String("ref_id")));
+    } else if (!oIsNone(room) && sim_.world.roomOf(oText(room))) {
         r = oText(room);
     }
     if (!r) {
         const QJsonValue dept = entry.value(QLatin1String("department_id"));
-        if (!oIsNone(dept) && _roomOfDept(dept)) r = QStringLiteral("dept:") + oText(dept);
+        if (!oIsNone(dept) && sim_.roomOfDept(dept)) r = QStringLiteral("dept:") + oText(dept);
     }
     return r ? *r : roomKeyOfHome(a);
 }
 
-std::optional<QString> OSim::_mapRoom(const std::optional<QString>& room, const QJsonValue& reportId) const {
+std::optional<QString> OSimBehaviour::mapRoom(const std::optional<QString>& room, const QJsonValue& reportId) const {
     QString mapped;
-    if (worldDoc) {
-        const QJsonValue rr = worldDoc->value(QLatin1String("report_rooms"));
+    if (sim_.worldDoc) {
+        const QJsonValue rr = sim_.worldDoc->value(QLatin1String("report_rooms"));
         if (rr.isObject()) mapped = textOr(rr.toObject().value(oText(reportId)), QString());
     }
-    if (!mapped.isEmpty() && world.roomOf(mapped)) return mapped;
+    if (!mapped.isEmpty() && sim_.world.roomOf(mapped)) return mapped;
     if (mapped == u"saas" || room == u"saas") {
-        if (world.roomOf(QStringLiteral("saaslobby"))) return QStringLiteral("saaslobby");
+        if (sim_.world.roomOf(QStringLiteral("saaslobby"))) return QStringLiteral("saaslobby");
         return std::nullopt;
     }
     if (room == u"clients" || mapped.startsWith(u"dxc:")) {
-        if (world.roomOf(QStringLiteral("clients"))) return QStringLiteral("clients");
-        if (!world.clientRooms.empty()) return world.clientRooms.front()->key;
+        if (sim_.world.roomOf(QStringLiteral("clients"))) return QStringLiteral("clients");
+        if (!sim_.world.clientRooms.empty()) return sim_.world.clientRooms.front()->key;
         return std::nullopt;
     }
-    if (room && world.roomOf(*room)) return room;
+    if (room && sim_.world.roomOf(*room)) return room;
     return std::nullopt;
 }
 
-QString OSim::roleOf(const OActor& a) const {
-    if (worldDoc) {
-        const QJsonValue f = worldDoc->value(QLatin1String("factory"));
+QString OSimBehaviour::roleOf(const OActor& a) const {
+    if (sim_.worldDoc) {
+        const QJsonValue f = sim_.worldDoc->value(QLatin1String("factory"));
         if (f.isObject() && f.toObject().value(QLatin1String("roles")).isObject()) {
             const QJsonValue r = f.toObject().value(QLatin1String("roles")).toObject().value(QString::number(a.id));
             if (!r.isObject()) return QStringLiteral("office");
@@ -123,9 +125,9 @@ QString OSim::roleOf(const OActor& a) const {
     return numEq(a.data.value(QLatin1String("department_id")), 1) ? QStringLiteral("floor") : QStringLiteral("office");
 }
 
-std::optional<QJsonObject> OSim::visitOf(const OActor& a) const {
-    if (!worldDoc) return std::nullopt;
-    const QJsonValue f = worldDoc->value(QLatin1String("factory"));
+std::optional<QJsonObject> OSimBehaviour::visitOf(const OActor& a) const {
+    if (!sim_.worldDoc) return std::nullopt;
+    const QJsonValue f = sim_.worldDoc->value(QLatin1String("factory"));
     if (!f.isObject()) return std::nullopt;
     const QJsonValue visits = f.toObject().value(QLatin1String("visits"));
     if (!visits.isObject()) return std::nullopt;
@@ -134,20 +136,20 @@ std::optional<QJsonObject> OSim::visitOf(const OActor& a) const {
     return v.toObject();
 }
 
-OIntentP OSim::_decidePerson(const OActorP& ap) const {
+OIntentP OSimBehaviour::decidePerson(const OActorP& ap) const {
     const OActor& a = *ap;
     const QJsonValue attV = a.data.value(QLatin1String("attendance"));
     const QJsonObject att = attV.isObject() ? attV.toObject() : QJsonObject();
     const QString state = textOr(att.value(QLatin1String("state")), QString());
-    const bool onBreakByHash = idHash(u'b', a.id) % 3 == 0;
-    if (fabOn()) {
+    const bool onBreakByHash = OSim::idHash(u'b', a.id) % 3 == 0;
+    if (sim_.fabOn()) {
         const bool personalPause = (state == u"lunch" || state == u"break") && !oIsTrue(att.value(QLatin1String("scheduled"))) &&
                                    textOr(att.value(QLatin1String("source")), QString()) != u"company_schedule";
-        const auto w = fabWorkers.find(a.id);
-        if (w != fabWorkers.end() && !personalPause) {
+        const auto w = sim_.fabWorkers.find(a.id);
+        if (w != sim_.fabWorkers.end() && !personalPause) {
             const QString process = oText(w->second.value(QLatin1String("process")));
             const QString room = QStringLiteral("fabp:") + process;
-            if (world.roomOf(room)) {
+            if (sim_.world.roomOf(room)) {
                 const QJsonValue ticket = w->second.value(QLatin1String("ticket"));
                 QString ticketId = QStringLiteral("0");
                 if (ticket.isObject() && !oIsNone(ticket.toObject().value(QLatin1String("id"))))
@@ -177,7 +179,7 @@ OIntentP OSim::_decidePerson(const OActorP& ap) const {
         if (visit && state != u"lunch" && state != u"break") {
             const QString process = textOr(visit->value(QLatin1String("process")), QString());
             const QString pr = QStringLiteral("fabp:") + process;
-            const QString room = !process.isEmpty() && world.roomOf(pr) ? pr : QStringLiteral("fab");
+            const QString room = !process.isEmpty() && sim_.world.roomOf(pr) ? pr : QStringLiteral("fab");
             return simIntent(u"fabvisit",
                              QStringLiteral("fabvisit:") + room + u':' + textOr(visit->value(QLatin1String("reason")), QString()),
                              room);

@@ -1,5 +1,8 @@
 // The live and world documents: who is on duty and present, what happened, how the factory runs.
 #include "office/sim/office_sim.h"
+#include "office/sim/sim_behaviour.h"
+#include "office/sim/sim_elevators.h"
+#include "office/sim/sim_trips.h"
 #include "office/sim/sim_json_p.h"
 
 #include "office/art/office_errors.h"
@@ -41,15 +44,15 @@ QStringList OSim::applyData(const QJsonObject& doc) {
         const qint64 uid = qint64(u.toDouble());
         seen.insert(uid);
         auto it = agents.find(uid);
-        OActorP a = it != agents.end() ? it->second : _makeActor(QStringLiteral("agent"), uid, entry);
+        OActorP a = it != agents.end() ? it->second : makeActor(QStringLiteral("agent"), uid, entry);
         a->data = entry;
         a->name = textOr(entry.value(QLatin1String("name")), QString());
     }
     const std::vector<OActorP> snapshot = actors;
     for (const OActorP& a : snapshot)
-        if (a->kind == u"agent" && !seen.count(a->id)) _removeActor(a);
+        if (a->kind == u"agent" && !seen.count(a->id)) removeActor(a);
 
-    _syncActors(first, false);
+    syncActors(first, false);
 
     for (const QJsonObject& e : events) {
         const QString key = oText(e.value(QLatin1String("event_key")));
@@ -59,8 +62,8 @@ QStringList OSim::applyData(const QJsonObject& doc) {
         auto it = agents.find(uid);
         if (it == agents.end()) continue;
         const OActorP a = it->second;
-        _printFor(a);
-        _pushFeed(QStringLiteral("event"), a, nullptr);
+        printFor(a);
+        pushFeed(QStringLiteral("event"), a, nullptr);
     }
     liveApplied = true;
     return problems;
@@ -98,12 +101,12 @@ QStringList OSim::applyWorld(const QJsonObject& doc) {
             st.room->counts = counts;
         }
     }
-    if (liveApplied) _syncActors(false, fabSeen ? false : fabOn());
+    if (liveApplied) syncActors(false, fabSeen ? false : fabOn());
     if (fabOn()) fabSeen = true;
     return problems;
 }
 
-std::map<qint64, QJsonObject> OSim::_syncActors(bool first, bool fabFirstOn) {
+std::map<qint64, QJsonObject> OSim::syncActors(bool first, bool fabFirstOn) {
     // Present people in the order of the live list, then the workers.
     std::vector<qint64> order;
     std::map<qint64, QJsonObject> present;
@@ -150,7 +153,7 @@ std::map<qint64, QJsonObject> OSim::_syncActors(bool first, bool fabFirstOn) {
         if (it != people.end()) {
             a = it->second;
         } else {
-            a = _makeActor(QStringLiteral("person"), id, rec);
+            a = makeActor(QStringLiteral("person"), id, rec);
             a->entering = !(first || fabFirstOn);
         }
         a->data = rec;
@@ -161,30 +164,30 @@ std::map<qint64, QJsonObject> OSim::_syncActors(bool first, bool fabFirstOn) {
     for (const OActorP& a : snapshot) {
         if (a->kind == u"person" && !present.count(a->id) && !a->leaving) {
             a->leaving = true;
-            _leaveToElevator(a);
+            elevators_->leaveBuilding(a);
         }
     }
 
     bool needHomes = first || fabFirstOn;
     for (const OActorP& a : actors)
         if (!a->leaving && a->kind != u"task" && !a->home) needHomes = true;
-    if (needHomes) _assignHomes();
+    if (needHomes) assignHomes();
 
     snapshot = actors;
     for (const OActorP& a : snapshot) {
         if (a->leaving || a->kind == u"task" || a->removed) continue;
-        const OIntentP intent = a->kind == u"agent" ? _decideAgent(a) : _decidePerson(a);
+        const OIntentP intent = a->kind == u"agent" ? behaviour_->decideAgent(a) : behaviour_->decidePerson(a);
         // An actor inside the elevators between two floors is on its way, not off stage: placing
         // it at home would show it twice (at home, then stepping out of the car).
         if (!a->visible && !a->ride) {
             if (a->entering) {
                 const bool viaGate = a->kind == u"person" &&
                                      ((intent->room && intent->room->startsWith(u"fab")) || intent->viaFactory);
-                if (viaGate) _arriveAtFactory(a, intent);
-                else _arriveByElevator(a, intent);
+                if (viaGate) elevators_->arriveAtFactory(a, intent);
+                else elevators_->arriveByElevator(a, intent);
                 continue;
             }
-            OSpotP at = a->home ? a->home : _floorSpot(intent->room.value_or(QStringLiteral("hub")));
+            OSpotP at = a->home ? a->home : trips_->floorSpot(intent->room.value_or(QStringLiteral("hub")));
             a->x = at->x;
             a->y = at->y;
             a->visible = true;
@@ -199,10 +202,10 @@ std::map<qint64, QJsonObject> OSim::_syncActors(bool first, bool fabFirstOn) {
             const bool sideFab = (intent->room && intent->room->startsWith(u"fab")) || intent->viaFactory;
             const bool inFab = a->x >= 2048 && a->y < 816;
             if (sideFab != inFab) {
-                _leaveSpot(a);
+                trips_->leaveSpot(a);
                 QString room = intent->room.value_or(QStringLiteral("fabrest"));
                 if (room == u"outside") room = QStringLiteral("fabentry");
-                const OSpotP s = _floorSpot(room);
+                const OSpotP s = trips_->floorSpot(room);
                 a->x = s->x;
                 a->y = s->y;
                 a->visible = true;
@@ -210,26 +213,26 @@ std::map<qint64, QJsonObject> OSim::_syncActors(bool first, bool fabFirstOn) {
                 a->path.clear();
             }
         }
-        _applyIntent(a, intent);
+        behaviour_->applyIntent(a, intent);
     }
 
     if (fabFirstOn) {
         snapshot = actors;
         for (const OActorP& a : snapshot) {
             if (a->kind != u"person" || a->leaving || !a->intent || a->intent->kind != u"present") continue;
-            if (!a->home || a->home == a->spot || a->home == a->target || !_free(*a->home, *a)) continue;
-            _applyIntent(a, a->intent);
+            if (!a->home || a->home == a->spot || a->home == a->target || !spotFree(*a->home, *a)) continue;
+            behaviour_->applyIntent(a, a->intent);
         }
     }
     return present;
 }
 
-void OSim::_assignHomes() {
+void OSim::assignHomes() {
     for (const OSpotP& s : world.spots) s->homeOf.reset();
     QSet<const OSpot*> taken;
     const auto homeFor = [&](const OActorP& a, const QString& roomKey, std::initializer_list<const char16_t*> kinds) {
         for (const char16_t* kind : kinds) {
-            for (const OSpotP& s : spotsIn(roomKey)) {
+            for (const OSpotP& s : trips_->spotsIn(roomKey)) {
                 if (s->kind != QStringView(kind) || taken.contains(s.get())) continue;
                 taken.insert(s.get());
                 s->homeOf = a;
@@ -255,7 +258,7 @@ void OSim::_assignHomes() {
     }
     const bool fab = fabOn();
     for (const OActorP& a : byId(QStringLiteral("person"))) {
-        const QString role = fab ? roleOf(*a) : QString();
+        const QString role = fab ? behaviour_->roleOf(*a) : QString();
         if (role == u"floor" || role == u"lead") {
             a->home = homeFor(a, QStringLiteral("fabrest"), {u"restseat"});
             continue;
@@ -268,15 +271,15 @@ void OSim::_assignHomes() {
     }
 }
 
-ORoom* OSim::_roomOfDept(const QJsonValue& id) const { return world.roomOf(QStringLiteral("dept:") + oText(id)); }
+ORoom* OSim::roomOfDept(const QJsonValue& id) const { return world.roomOf(QStringLiteral("dept:") + oText(id)); }
 
-void OSim::_printFor(const OActorP& a) {
+void OSim::printFor(const OActorP& a) {
     const QString room = a->spot && a->spot->room ? a->spot->room->key
                          : a->home && a->home->room ? a->home->room->key
                                                     : QStringLiteral("hub");
     OSpotP printer;
     for (const QString& key : {room, QStringLiteral("hub")}) {
-        for (const OSpotP& s : spotsIn(key))
+        for (const OSpotP& s : trips_->spotsIn(key))
             if (s->kind == u"printer") {
                 printer = s;
                 break;
@@ -287,7 +290,7 @@ void OSim::_printFor(const OActorP& a) {
     printer->obj->printing = 1;
     if (!a->intent || a->intent->kind == u"work" || a->intent->kind == u"talk" || a->routine) return;
     a->routine = std::make_shared<ORoutine>(ORoutine{QStringLiteral("printer"), 0, nullptr});
-    _goTo(a, printer, [this](const OActorP& c) {
+    trips_->goTo(a, printer, [this](const OActorP& c) {
         c->pose = QStringLiteral("stand");
         c->routine = std::make_shared<ORoutine>(ORoutine{QStringLiteral("printer"), t + 1.5, nullptr});
         c->carrying = true;

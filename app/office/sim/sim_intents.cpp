@@ -1,6 +1,11 @@
 // Applying a decision: tag colour, start note, the spot the errand leads to; the factory lead's
 // patrol and the places beside a working factory worker.
+#include "office/sim/sim_behaviour.h"
+
 #include "office/sim/office_sim.h"
+#include "office/sim/sim_elevators.h"
+#include "office/sim/sim_machines.h"
+#include "office/sim/sim_trips.h"
 #include "office/sim/sim_json_p.h"
 
 #include "office/art/office_color.h"
@@ -11,7 +16,7 @@ namespace quilta::office {
 
 using namespace simjson;
 
-QString OSim::tagColorOf(const OActor& a, const OIntent& i) const {
+QString OSimBehaviour::tagColorOf(const OActor& a, const OIntent& i) const {
     const QString& k = i.kind;
     if (k == u"work") return QStringLiteral("#ff9f43");
     if (k == u"recent") return QStringLiteral("#57b8ff");
@@ -26,7 +31,7 @@ QString OSim::tagColorOf(const OActor& a, const OIntent& i) const {
     return a.kind == u"person" ? QStringLiteral("#f2c14e") : QStringLiteral("#5af2d6");
 }
 
-void OSim::startNote(const OActor& a, const QString& color) {
+void OSimBehaviour::startNote(const OActor& a, const QString& color) {
     OParticle p;
     p.kind = QStringLiteral("note");
     p.x = a.x - 1;
@@ -36,14 +41,14 @@ void OSim::startNote(const OActor& a, const QString& color) {
     p.fade = 0.5;
     p.color = color;
     p.text = QStringLiteral("!");
-    emitParticle(std::move(p));
+    sim_.emitParticle(std::move(p));
 }
 
-void OSim::_applyIntent(const OActorP& a, const OIntentP& intent) {
+void OSimBehaviour::applyIntent(const OActorP& a, const OIntentP& intent) {
     if (!intent) return;
     if (a->kind == u"task") {
         a->intent = intent;
-        if (onTaskIntent) onTaskIntent(a);
+        if (sim_.onTaskIntent) sim_.onTaskIntent(a);
         return;
     }
     const std::optional<QString> prevKind = a->intent ? std::optional<QString>(a->intent->kind) : std::nullopt;
@@ -54,30 +59,30 @@ void OSim::_applyIntent(const OActorP& a, const OIntentP& intent) {
     a->patrolPeer.reset();
     a->tagColor = tagColorOf(*a, *intent);
 
-    if (intent->kind == u"fab" && prevKind != u"fab" && liveApplied && fabSeen) {
+    if (intent->kind == u"fab" && prevKind != u"fab" && sim_.liveApplied && sim_.fabSeen) {
         startNote(*a, a->tagColor);
-        _pushFeed(QStringLiteral("fab_start"), a, intent);
-    } else if (intent->kind == u"work" && prevKind != u"work" && liveApplied) {
+        sim_.pushFeed(QStringLiteral("fab_start"), a, intent);
+    } else if (intent->kind == u"work" && prevKind != u"work" && sim_.liveApplied) {
         startNote(*a, QStringLiteral("#ff9f43"));
-        _pushFeed(QStringLiteral("start"), a, intent);
+        sim_.pushFeed(QStringLiteral("start"), a, intent);
     }
 
-    const OActorFn talkArrive = [this](const OActorP& c) { _onTalkArrive(c); };
-    const OActorFn seated = [this](const OActorP& c) { _seatedArrive(c); };
+    const OActorFn talkArrive = [this](const OActorP& c) { sim_.trips().talkArrive(c); };
+    const OActorFn seated = [this](const OActorP& c) { sim_.trips().seatedArrive(c); };
 
     if (intent->kind == u"talk" && intent->partner) {
         const OActorP p = intent->partner;
         if (p->intent && p->intent->kind == u"talk" && p->intent->key == intent->key && p->talkSpot && p->talkSpot->pair) {
-            _goTo(a, spotRef(p->talkSpot->pair), talkArrive);
+            sim_.trips().goTo(a, sim_.spotRef(p->talkSpot->pair), talkArrive);
             return;
         }
         std::vector<OSpotP> places;
-        for (const OSpotP& s : spotsIn(QStringLiteral("hub")))
-            if (s->kind == u"talk" && s->pair && _free(*s, *a) && _free(*s->pair, *p)) places.push_back(s);
-        const OSpotP place = places.empty() ? _floorSpot(QStringLiteral("hub"))
+        for (const OSpotP& s : sim_.trips().spotsIn(QStringLiteral("hub")))
+            if (s->kind == u"talk" && s->pair && OSim::spotFree(*s, *a) && OSim::spotFree(*s->pair, *p)) places.push_back(s);
+        const OSpotP place = places.empty() ? sim_.trips().floorSpot(QStringLiteral("hub"))
                                             : places[ahash(QStringView(intent->key)) % places.size()];
         a->talkSpot = place;
-        _goTo(a, place, talkArrive);
+        sim_.trips().goTo(a, place, talkArrive);
         if (p->intent && p->intent->key == intent->key) return;
         auto pi = std::make_shared<OIntent>(*intent);
         pi->partner = a;
@@ -85,7 +90,7 @@ void OSim::_applyIntent(const OActorP& a, const OIntentP& intent) {
         p->routine.reset();
         p->tagColor = QStringLiteral("#c47dff");
         p->talkSpot.reset();
-        if (place->pair) _goTo(p, spotRef(place->pair), talkArrive);
+        if (place->pair) sim_.trips().goTo(p, sim_.spotRef(place->pair), talkArrive);
         return;
     }
 
@@ -94,105 +99,105 @@ void OSim::_applyIntent(const OActorP& a, const OIntentP& intent) {
     if (a->kind == u"person") {
         if (kind == u"fab") {
             OSpotP s;
-            if (a->spot && a->spot->room && a->spot->room->key == room && _free(*a->spot, *a)) s = a->spot;
+            if (a->spot && a->spot->room && a->spot->room->key == room && OSim::spotFree(*a->spot, *a)) s = a->spot;
             if (!s)
                 for (const char16_t* k : {u"fabwork", u"fabwork2"}) {
-                    for (const OSpotP& c : spotsIn(room))
-                        if (c->kind == QStringView(k) && _free(*c, *a)) {
+                    for (const OSpotP& c : sim_.trips().spotsIn(room))
+                        if (c->kind == QStringView(k) && OSim::spotFree(*c, *a)) {
                             s = c;
                             break;
                         }
                     if (s) break;
                 }
-            if (!s) s = _floorSpot(room);
-            _goTo(a, s, seated);
+            if (!s) s = sim_.trips().floorSpot(room);
+            sim_.trips().goTo(a, s, seated);
             return;
         }
         if (kind == u"patrol") {
-            _patrolNext(a);
+            patrolNext(a);
             return;
         }
         if (kind == u"fabvisit") {
-            auto [worker, place] = room == u"fab" ? std::pair<OActorP, OSpotP>() : _besideWorker(a, room);
+            auto [worker, place] = room == u"fab" ? std::pair<OActorP, OSpotP>() : besideWorker(a, room);
             const std::weak_ptr<OActor> w = worker;
-            _goTo(a, place ? place : _floorSpot(room), [w](const OActorP& c) {
+            sim_.trips().goTo(a, place ? place : sim_.trips().floorSpot(room), [w](const OActorP& c) {
                 c->pose = QStringLiteral("stand");
-                if (const OActorP wk = w.lock()) _faceTo(*c, *wk);
+                if (const OActorP wk = w.lock()) OSimTrips::faceTo(*c, *wk);
             });
             return;
         }
         if (kind == u"fabidle") {
             OSpotP s;
-            if (a->home && a->home->room && a->home->room->key == u"fabrest" && _free(*a->home, *a)) s = a->home;
-            if (!s) s = _pickSpot(QStringLiteral("fabrest"), {QStringLiteral("restseat"), QStringLiteral("fabvend")}, *a);
-            if (!s) s = _floorSpot(QStringLiteral("fabrest"));
-            _goTo(a, s, seated);
+            if (a->home && a->home->room && a->home->room->key == u"fabrest" && OSim::spotFree(*a->home, *a)) s = a->home;
+            if (!s) s = sim_.trips().pickSpot(QStringLiteral("fabrest"), {QStringLiteral("restseat"), QStringLiteral("fabvend")}, *a);
+            if (!s) s = sim_.trips().floorSpot(QStringLiteral("fabrest"));
+            sim_.trips().goTo(a, s, seated);
             return;
         }
         if (!intent->viaFactory) {
             if (kind == u"lunch") {
-                OSpotP s = _pickSpot(QStringLiteral("dining"), {QStringLiteral("dining")}, *a);
-                _goTo(a, s ? s : _floorSpot(QStringLiteral("dining")), seated);
+                OSpotP s = sim_.trips().pickSpot(QStringLiteral("dining"), {QStringLiteral("dining")}, *a);
+                sim_.trips().goTo(a, s ? s : sim_.trips().floorSpot(QStringLiteral("dining")), seated);
             } else if (kind == u"break") {
                 OSpotP s;
                 if (room == u"outside") {
-                    s = _pickSpot(QStringLiteral("outside"), {QStringLiteral("terrace")}, *a);
-                    if (!s) s = _floorSpot(QStringLiteral("exit"));
+                    s = sim_.trips().pickSpot(QStringLiteral("outside"), {QStringLiteral("terrace")}, *a);
+                    if (!s) s = sim_.trips().floorSpot(QStringLiteral("exit"));
                 } else {
-                    s = _pickSpot(room, {QStringLiteral("cafe_sit"), QStringLiteral("coffee")}, *a);
-                    if (!s) s = _floorSpot(QStringLiteral("cafe"));
+                    s = sim_.trips().pickSpot(room, {QStringLiteral("cafe_sit"), QStringLiteral("coffee")}, *a);
+                    if (!s) s = sim_.trips().floorSpot(QStringLiteral("cafe"));
                 }
-                _goTo(a, s, [this](const OActorP& c) { _standArrive(c); });
+                sim_.trips().goTo(a, s, [this](const OActorP& c) { sim_.trips().standArrive(c); });
             } else {
-                OSpotP s = a->home && _free(*a->home, *a) ? a->home : nullptr;
-                if (!s) s = _pickSpot(room, {QStringLiteral("desk"), QStringLiteral("bench")}, *a);
-                if (!s) s = _floorSpot(room);
-                _goTo(a, s, seated);
+                OSpotP s = a->home && OSim::spotFree(*a->home, *a) ? a->home : nullptr;
+                if (!s) s = sim_.trips().pickSpot(room, {QStringLiteral("desk"), QStringLiteral("bench")}, *a);
+                if (!s) s = sim_.trips().floorSpot(room);
+                sim_.trips().goTo(a, s, seated);
             }
             return;
         }
         OSpotP s;
         if (kind == u"lunch") {
-            s = _pickSpot(QStringLiteral("fabrest"), {QStringLiteral("restseat")}, *a);
+            s = sim_.trips().pickSpot(QStringLiteral("fabrest"), {QStringLiteral("restseat")}, *a);
         } else {
-            if (room == u"outside") s = _pickSpot(QStringLiteral("outside"), {QStringLiteral("fabsmoke")}, *a);
-            if (!s) s = _pickSpot(QStringLiteral("fabrest"), {QStringLiteral("fabvend"), QStringLiteral("restseat")}, *a);
+            if (room == u"outside") s = sim_.trips().pickSpot(QStringLiteral("outside"), {QStringLiteral("fabsmoke")}, *a);
+            if (!s) s = sim_.trips().pickSpot(QStringLiteral("fabrest"), {QStringLiteral("fabvend"), QStringLiteral("restseat")}, *a);
         }
-        if (!s) s = _floorSpot(QStringLiteral("fabrest"));
-        _goTo(a, s, seated);
+        if (!s) s = sim_.trips().floorSpot(QStringLiteral("fabrest"));
+        sim_.trips().goTo(a, s, seated);
         return;
     }
     const OSpotP preferred = a->home && a->home->room && a->home->room->key == room ? a->home : nullptr;
-    OSpotP s = _pickSpot(room, {QStringLiteral("desk"), QStringLiteral("bench"), QStringLiteral("meeting"), QStringLiteral("saasdesk")},
+    OSpotP s = sim_.trips().pickSpot(room, {QStringLiteral("desk"), QStringLiteral("bench"), QStringLiteral("meeting"), QStringLiteral("saasdesk")},
                          *a, preferred);
-    _goTo(a, s ? s : _floorSpot(room), seated);
+    sim_.trips().goTo(a, s ? s : sim_.trips().floorSpot(room), seated);
 }
 
-bool OSim::_stationBusy(const ORoom& room) const {
-    for (const OActorP& o : actors)
+bool OSimBehaviour::stationBusy(const ORoom& room) const {
+    for (const OActorP& o : sim_.actors)
         if (o->visible && o->kind == u"person" && o->intent && o->intent->kind == u"fab" && o->intent->room == room.key) return true;
     return false;
 }
 
-std::pair<OActorP, OSpotP> OSim::_besideWorker(const OActorP& a, const QString& roomKey) {
-    ORoom* room = world.roomOf(roomKey);
+std::pair<OActorP, OSpotP> OSimBehaviour::besideWorker(const OActorP& a, const QString& roomKey) {
+    ORoom* room = sim_.world.roomOf(roomKey);
     if (!room) return {};
     std::vector<OActorP> workers;
-    for (const OActorP& o : actors)
+    for (const OActorP& o : sim_.actors)
         if (o != a && o->visible && o->kind == u"person" && o->intent && o->intent->kind == u"fab" && o->intent->room == roomKey)
             workers.push_back(o);
     if (workers.empty()) return {};
-    const OActorP worker = workers[size_t(rng.below(int(workers.size())))];
+    const OActorP worker = workers[size_t(sim_.rng.below(int(workers.size())))];
     static const int offsets[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {1, 1}, {-1, 1}, {2, 0}, {-2, 0}, {0, 2}};
-    const QPoint base = _tileOf(worker->x, worker->y);
+    const QPoint base = sim_.tileOf(worker->x, worker->y);
     for (const auto& off : offsets) {
         const int x = base.x() + off[0], y = base.y() + off[1];
         if (x < room->x || x >= room->x + room->w || y < room->y || y >= room->y + room->h) continue;
-        if (!world.walkable(x, y) || doorAt.contains(world.idx(x, y))) continue;
+        if (!sim_.world.walkable(x, y) || sim_.doorAt.contains(sim_.world.idx(x, y))) continue;
         bool standing = false;
-        for (const OActorP& o : actors) {
+        for (const OActorP& o : sim_.actors) {
             if (o == a || !o->visible || o->state == u"walking") continue;
-            if (_tileOf(o->x, o->y) == QPoint(x, y)) {
+            if (sim_.tileOf(o->x, o->y) == QPoint(x, y)) {
                 standing = true;
                 break;
             }
@@ -212,35 +217,35 @@ std::pair<OActorP, OSpotP> OSim::_besideWorker(const OActorP& a, const QString& 
     return {worker, nullptr};
 }
 
-void OSim::_patrolNext(const OActorP& a) {
+void OSimBehaviour::patrolNext(const OActorP& a) {
     std::vector<ORoom*> busy, others;
-    for (const OFabStation& st : world.fab.stations) {
+    for (const OFabStation& st : sim_.world.fab.stations) {
         if (!st.room || (a->patrolRoom && st.room->key == *a->patrolRoom)) continue;
         others.push_back(st.room);
-        if (_stationBusy(*st.room)) busy.push_back(st.room);
+        if (stationBusy(*st.room)) busy.push_back(st.room);
     }
     const std::vector<ORoom*>& pool = busy.empty() ? others : busy;
     if (pool.empty()) {
-        _goTo(a, _floorSpot(QStringLiteral("fab")), [this](const OActorP& c) {
+        sim_.trips().goTo(a, sim_.trips().floorSpot(QStringLiteral("fab")), [this](const OActorP& c) {
             c->pose = QStringLiteral("stand");
-            c->patrolSince = t;
-            c->patrolUntil = t + 5 + 10 * rng.next();
+            c->patrolSince = sim_.t;
+            c->patrolUntil = sim_.t + 5 + 10 * sim_.rng.next();
         });
         return;
     }
-    ORoom* room = pool[size_t(rng.below(int(pool.size())))];
+    ORoom* room = pool[size_t(sim_.rng.below(int(pool.size())))];
     a->patrolRoom = room->key;
     std::pair<OActorP, OSpotP> found;
-    if (!busy.empty()) found = _besideWorker(a, room->key);
+    if (!busy.empty()) found = besideWorker(a, room->key);
     const std::weak_ptr<OActor> w = found.first;
-    _goTo(a, found.second ? found.second : _floorSpot(room->key), [this, w](const OActorP& c) {
+    sim_.trips().goTo(a, found.second ? found.second : sim_.trips().floorSpot(room->key), [this, w](const OActorP& c) {
         c->pose = QStringLiteral("stand");
         OActorP peer = w.lock();
         if (peer && !peer->visible) peer.reset();
-        if (peer) _faceTo(*c, *peer);
+        if (peer) OSimTrips::faceTo(*c, *peer);
         c->patrolPeer = peer;
-        c->patrolSince = t;
-        c->patrolUntil = t + 5 + 10 * rng.next();
+        c->patrolSince = sim_.t;
+        c->patrolUntil = sim_.t + 5 + 10 * sim_.rng.next();
     });
 }
 

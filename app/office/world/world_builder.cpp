@@ -1,5 +1,5 @@
 // The building shell: reading the layout, the map's size, rooms, doors, wall faces and windows,
-// then (after the furnishing of the three world_furnish_* files) the wall-decoration nudging,
+// then (after the furnisher's steps) the wall-decoration nudging,
 // ceiling lights, walk grid and factory record. The steps run in the order of build().
 #include "office/world/world_builder.h"
 
@@ -78,14 +78,7 @@ std::unique_ptr<OWorld> OWorldBuilder::build() {
     doors();
     wallFaces();
     windows();
-    // Furnishing, with one chair counter for every desk.
-    furnishGround();
-    furnishClientRooms();
-    furnishProductLobby();
-    furnishUpperLobbies();
-    for (ORoom* r : upperProductRooms_) w_->saasRooms.push_back(r);
-    furnishProductRooms();
-    furnishFactory();
+    OWorldFurnisher(*w_, doc_, fixed_, stations_, L_).furnish(upperProductRooms_);
     nudgeWallDecor(*w_);
     ceilingLights();
     walkGrid();
@@ -167,8 +160,6 @@ ORoom* OWorldBuilder::yardRoom(const QString& key, int x, int y, int w, int h, c
             if (w_->inside(xx, yy)) w_->type[size_t(w_->idx(xx, yy))] = kTileOutdoor;
     return room;
 }
-
-void OWorldBuilder::in(const QString& roomKey) { cur_ = fixed_.value(roomKey, nullptr); }
 
 ORoom* OWorldBuilder::fixedRoom(const QString& key, ORoom* room) {
     fixed_.insert(key, room);
@@ -573,15 +564,15 @@ void OWorldBuilder::ceilingLights() {
         const QString colour = r.dark ? u"#9ab8ff"_s : u"#ffe2b0"_s;
         for (int i = 0; i < nx; ++i)
             for (int j = 0; j < ny; ++j)
-                light(((i + 0.5) * r.w / nx + r.x) * 16, ((j + 0.5) * r.h / ny + r.y) * 16, 58, colour, u"ceiling"_s, &r);
+                addLight(*w_, ((i + 0.5) * r.w / nx + r.x) * 16, ((j + 0.5) * r.h / ny + r.y) * 16, 58, colour, u"ceiling"_s, &r);
     }
     for (const QString& key : {u"corridor1"_s, u"corridor2"_s}) {
         ORoom* c = fixed_.value(key);
-        for (int col = 4; col <= 68; col += 8) light(16.0 * col, (c->y + 1.5) * 16, 44, u"#fff0d0"_s, u"ceiling"_s, c);
+        for (int col = 4; col <= 68; col += 8) addLight(*w_, 16.0 * col, (c->y + 1.5) * 16, 44, u"#fff0d0"_s, u"ceiling"_s, c);
     }
     for (ORoom* c : upperCorridors_)
         for (int col = c->x + 3; col < c->x + c->w; col += 8)
-            light(16.0 * col, (c->y + 1.5) * 16, 44, u"#fff0d0"_s, u"ceiling"_s, c);
+            addLight(*w_, 16.0 * col, (c->y + 1.5) * 16, 44, u"#fff0d0"_s, u"ceiling"_s, c);
 }
 
 void OWorldBuilder::walkGrid() {

@@ -1,6 +1,7 @@
 #pragma once
-// The world builder's working state and placement operations, shared by the files that furnish
-// the ground floor, the product and upper floors, and the factory, street and yard.
+// The world builder, which lays out the building's floors, rooms and doors, and the furnisher,
+// which fills the rooms (its placement operations and the files that furnish the ground floor, the
+// product and upper floors, and the factory, street and yard).
 #include "office/world/office_world.h"
 
 #include <QtCore/QHash>
@@ -45,6 +46,12 @@ struct OWallOpts {
     ORoom* room = nullptr;
 };
 
+// Adds a light to the world and answers it.
+OLight& addLight(OWorld& world, double x, double y, double r, const QString& color, const QString& kind, ORoom* room);
+
+// Lays out the building: the map's size, rooms, doors, wall faces and windows, then hands the
+// rooms to the furnisher and closes with the wall-decoration nudging, ceiling lights, walk grid and
+// factory record.
 class OWorldBuilder {
 public:
     explicit OWorldBuilder(const QJsonObject& layout);
@@ -69,16 +76,6 @@ private:
     void walkGrid();
     void factoryRecord();
 
-    // Furnishing (step 14).
-    void furnishGround();
-    void furnishClientRooms();
-    void furnishProductLobby();
-    void furnishUpperLobbies();
-    void furnishProductRooms();
-    void furnishFactory();
-    void furnishStations();
-    void furnishFactoryRest();
-
     // Rooms, doors and tiles.
     ORoom* addRoom(const QString& key, int x, int y, int w, int h, const QString& floorKind, const QString& floorColor,
                    const std::optional<QString>& wall = std::nullopt);
@@ -91,6 +88,42 @@ private:
     qint16 floorIndex(const QString& kind, const QString& color);
     void setTile(int x, int y, quint8 type, ORoom* room, qint16 floor);
     int typeAt(int x, int y) const { return w_->inside(x, y) ? w_->type[size_t(w_->idx(x, y))] : int(kTileWall); }
+
+    OLayoutDoc doc_;
+    std::unique_ptr<OWorld> w_;
+    int n_ = 12;          // stations
+    int cols_ = 4;        // station columns
+    int L_ = 48;          // hall length beyond its first column
+    int W0_ = 192;
+    std::vector<OFabStation> stations_;
+    std::vector<ORoom*> upperProductRooms_;
+    std::vector<ORoom*> upperCorridors_;  // c1 and c2 of each upper floor, in order
+    QHash<QString, ORoom*> fixed_;
+};
+
+// Furnishes the rooms of a laid-out building (step 14): desks, plants, machines, wall decorations,
+// lights, elevators and the spots characters use, always in the fixed room being furnished.
+class OWorldFurnisher {
+public:
+    // `fixedRooms` are the building's fixed rooms by key; `stations` and `hallLength` the factory's.
+    OWorldFurnisher(OWorld& world, const OLayoutDoc& doc, const QHash<QString, ORoom*>& fixedRooms,
+                    const std::vector<OFabStation>& stations, int hallLength);
+    OWorldFurnisher(const OWorldFurnisher&) = delete;
+    OWorldFurnisher& operator=(const OWorldFurnisher&) = delete;
+
+    // Every furnishing step in order, with one chair counter for every desk; the upper floors'
+    // product rooms join the world's product rooms before the product rooms are furnished.
+    void furnish(const std::vector<ORoom*>& upperProductRooms);
+
+private:
+    void furnishGround();
+    void furnishClientRooms();
+    void furnishProductLobby();
+    void furnishUpperLobbies();
+    void furnishProductRooms();
+    void furnishFactory();
+    void furnishStations();
+    void furnishFactoryRest();
 
     // Placement operations, in the room being furnished (set by in() or cur_).
     void in(const QString& roomKey);
@@ -109,18 +142,13 @@ private:
     OLight& light(double x, double y, double r, const QString& color, const QString& kind, ORoom* room);
     OElevator& elevator(int tx, double x, double pos, int level, int home);
 
-    OLayoutDoc doc_;
-    std::unique_ptr<OWorld> w_;
+    OWorld* w_;
+    const OLayoutDoc& doc_;
+    const QHash<QString, ORoom*>& fixed_;
+    const std::vector<OFabStation>& stations_;
+    const int L_;
     ORoom* cur_ = nullptr;
-    int chairs_ = 0;      // the desk chair counter shared by every workDesk
-    int n_ = 12;          // stations
-    int cols_ = 4;        // station columns
-    int L_ = 48;          // hall length beyond its first column
-    int W0_ = 192;
-    std::vector<OFabStation> stations_;
-    std::vector<ORoom*> upperProductRooms_;
-    std::vector<ORoom*> upperCorridors_;  // c1 and c2 of each upper floor, in order
-    QHash<QString, ORoom*> fixed_;
+    int chairs_ = 0;  // the desk chair counter shared by every workDesk
 };
 
 }  // namespace quilta::office

@@ -6,7 +6,7 @@ namespace quilta::office {
 
 using namespace Qt::Literals::StringLiterals;
 
-void OWorldBuilder::furnishFactory() {
+void OWorldFurnisher::furnishFactory() {
     const QString tall = u"tall"_s, monstera = u"monstera"_s;
     const QString down = u"down"_s, up = u"up"_s, left = u"left"_s, right = u"right"_s;
     const int W = w_->W;
@@ -115,7 +115,7 @@ void OWorldBuilder::furnishFactory() {
     furnishFactoryRest();
 }
 
-void OWorldBuilder::furnishStations() {
+void OWorldFurnisher::furnishStations() {
     for (const OFabStation& st : stations_) {
         ORoom* S = st.room;
         cur_ = S;
@@ -142,7 +142,7 @@ void OWorldBuilder::furnishStations() {
     }
 }
 
-void OWorldBuilder::furnishFactoryRest() {
+void OWorldFurnisher::furnishFactoryRest() {
     const int L = L_;
     in(u"fabrest"_s);
     const int r0 = L + 133;

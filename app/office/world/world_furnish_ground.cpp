@@ -7,7 +7,7 @@ namespace quilta::office {
 
 using namespace Qt::Literals::StringLiterals;
 
-void OWorldBuilder::furnishGround() {
+void OWorldFurnisher::furnishGround() {
     const QString monstera = u"monstera"_s, tall = u"tall"_s;
     const QString down = u"down"_s, up = u"up"_s, left = u"left"_s, right = u"right"_s;
 
@@ -227,7 +227,7 @@ void OWorldBuilder::furnishGround() {
     standSpot(35, 44, down, u"stroll"_s);
 }
 
-void OWorldBuilder::furnishClientRooms() {
+void OWorldFurnisher::furnishClientRooms() {
     for (ORoom* r : w_->clientRooms) {
         cur_ = r;
         const int x0 = r->x, w = r->w;

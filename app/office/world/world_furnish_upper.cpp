@@ -34,7 +34,7 @@ OSignPlace signPlace(const ORoom& r) {
 
 }  // namespace
 
-void OWorldBuilder::furnishProductLobby() {
+void OWorldFurnisher::furnishProductLobby() {
     in(u"saaslobby"_s);
     elevator(82, 1310, 4, 2, 4);
     elevator(87, 1382, 6, 2, 4);
@@ -47,7 +47,7 @@ void OWorldBuilder::furnishProductLobby() {
     obj(u"sofa"_s, 87, 11, 3, 1, -6, {.color = u"#3a7bd5"_s, .wpx = 48});
 }
 
-void OWorldBuilder::furnishUpperLobbies() {
+void OWorldFurnisher::furnishUpperLobbies() {
     for (OUpper& u : w_->uppers) {
         const int x0 = u.x, L = u.level;
         cur_ = u.lobby;
@@ -76,7 +76,7 @@ void OWorldBuilder::furnishUpperLobbies() {
     }
 }
 
-void OWorldBuilder::furnishProductRooms() {
+void OWorldFurnisher::furnishProductRooms() {
     for (ORoom* r : w_->saasRooms) {
         cur_ = r;
         const int x = r->x, y = r->y, h = r->h;

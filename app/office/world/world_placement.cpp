@@ -6,18 +6,34 @@ namespace quilta::office {
 
 using namespace Qt::Literals::StringLiterals;
 
-OObj& OWorldBuilder::put(OObj o) {
+OWorldFurnisher::OWorldFurnisher(OWorld& world, const OLayoutDoc& doc, const QHash<QString, ORoom*>& fixedRooms,
+                                 const std::vector<OFabStation>& stations, int hallLength)
+    : w_(&world), doc_(doc), fixed_(fixedRooms), stations_(stations), L_(hallLength) {}
+
+void OWorldFurnisher::furnish(const std::vector<ORoom*>& upperProductRooms) {
+    furnishGround();
+    furnishClientRooms();
+    furnishProductLobby();
+    furnishUpperLobbies();
+    for (ORoom* r : upperProductRooms) w_->saasRooms.push_back(r);
+    furnishProductRooms();
+    furnishFactory();
+}
+
+void OWorldFurnisher::in(const QString& roomKey) { cur_ = fixed_.value(roomKey, nullptr); }
+
+OObj& OWorldFurnisher::put(OObj o) {
     w_->objs.push_back(std::move(o));
     return w_->objs.back();
 }
 
-void OWorldBuilder::block(int x, int y, int w, int h) {
+void OWorldFurnisher::block(int x, int y, int w, int h) {
     for (int yy = y; yy < y + h; ++yy)
         for (int xx = x; xx < x + w; ++xx)
             if (w_->inside(xx, yy)) w_->solid[size_t(w_->idx(xx, yy))] = 1;
 }
 
-OObj& OWorldBuilder::place(const QString& kind, double x, double y, double depth) {
+OObj& OWorldFurnisher::place(const QString& kind, double x, double y, double depth) {
     OObj o;
     o.kind = kind;
     o.x = x;
@@ -27,7 +43,7 @@ OObj& OWorldBuilder::place(const QString& kind, double x, double y, double depth
     return put(std::move(o));
 }
 
-OObj& OWorldBuilder::obj(const QString& kind, int tx, int ty, int tw, int th, double dy, const OObjOpts& opts) {
+OObj& OWorldFurnisher::obj(const QString& kind, int tx, int ty, int tw, int th, double dy, const OObjOpts& opts) {
     OObj o;
     o.kind = kind;
     o.x = 16.0 * tx;
@@ -42,7 +58,7 @@ OObj& OWorldBuilder::obj(const QString& kind, int tx, int ty, int tw, int th, do
     return placed;
 }
 
-void OWorldBuilder::plantAt(int tx, int ty, const QString& species) {
+void OWorldFurnisher::plantAt(int tx, int ty, const QString& species) {
     OObj o;
     o.kind = u"plant"_s;
     o.x = 16.0 * tx;
@@ -55,7 +71,7 @@ void OWorldBuilder::plantAt(int tx, int ty, const QString& species) {
     block(tx, ty, 1, 1);
 }
 
-OSpot* OWorldBuilder::workDesk(int tx, int ty, const std::optional<QString>& chair, const std::optional<QString>& deskImg) {
+OSpot* OWorldFurnisher::workDesk(int tx, int ty, const std::optional<QString>& chair, const std::optional<QString>& deskImg) {
     const double Y = 16.0 * ty;
     OObj& desk = place(u"desk"_s, 16.0 * tx, Y - 6, Y + 14);
     desk.deskImg = deskImg.value_or(u"desk"_s);
@@ -73,13 +89,13 @@ OSpot* OWorldBuilder::workDesk(int tx, int ty, const std::optional<QString>& cha
     return s;
 }
 
-OSpot* OWorldBuilder::benchSpot(int tx, int ty) {
+OSpot* OWorldFurnisher::benchSpot(int tx, int ty) {
     place(u"workbench"_s, 16.0 * tx, 16.0 * ty - 6, 16.0 * ty + 14);
     block(tx, ty, 2, 1);
     return spot(u"bench"_s, tx, ty + 1, u"up"_s, 16.0 * tx + 16, 16.0 * ty + 25);
 }
 
-OSpot* OWorldBuilder::standSpot(int tx, int ty, const QString& dir, const QString& kind, OObj* served,
+OSpot* OWorldFurnisher::standSpot(int tx, int ty, const QString& dir, const QString& kind, OObj* served,
                                 const std::optional<QString>& fam) {
     OSpot* s = spot(kind, tx, ty, dir, 16.0 * tx + 8, 16.0 * ty + 11);
     s->obj = served;
@@ -87,7 +103,7 @@ OSpot* OWorldBuilder::standSpot(int tx, int ty, const QString& dir, const QStrin
     return s;
 }
 
-OSpot* OWorldBuilder::spot(const QString& kind, int tx, int ty, const QString& dir, double px, double py) {
+OSpot* OWorldFurnisher::spot(const QString& kind, int tx, int ty, const QString& dir, double px, double py) {
     auto s = std::make_shared<OSpot>();
     s->kind = kind;
     s->room = cur_;
@@ -100,7 +116,7 @@ OSpot* OWorldBuilder::spot(const QString& kind, int tx, int ty, const QString& d
     return w_->spots.back().get();
 }
 
-void OWorldBuilder::wall(const QString& kind, double x, double y, const OWallOpts& opts) {
+void OWorldFurnisher::wall(const QString& kind, double x, double y, const OWallOpts& opts) {
     OWallDecor d;
     d.kind = kind;
     d.x = x;
@@ -114,7 +130,7 @@ void OWorldBuilder::wall(const QString& kind, double x, double y, const OWallOpt
     w_->decor.push_back(std::move(d));
 }
 
-OLight& OWorldBuilder::light(double x, double y, double r, const QString& color, const QString& kind, ORoom* room) {
+OLight& addLight(OWorld& world, double x, double y, double r, const QString& color, const QString& kind, ORoom* room) {
     OLight l;
     l.x = x;
     l.y = y;
@@ -122,11 +138,15 @@ OLight& OWorldBuilder::light(double x, double y, double r, const QString& color,
     l.color = color;
     l.kind = kind;
     l.room = room;
-    w_->lights.push_back(std::move(l));
-    return w_->lights.back();
+    world.lights.push_back(std::move(l));
+    return world.lights.back();
 }
 
-OElevator& OWorldBuilder::elevator(int tx, double x, double pos, int level, int home) {
+OLight& OWorldFurnisher::light(double x, double y, double r, const QString& color, const QString& kind, ORoom* room) {
+    return addLight(*w_, x, y, r, color, kind, room);
+}
+
+OElevator& OWorldFurnisher::elevator(int tx, double x, double pos, int level, int home) {
     OElevator e;
     e.tx = tx;
     e.x = x;
