@@ -623,37 +623,46 @@ private slots:
         QTest::addColumn<int>("dpr");
         QTest::addColumn<bool>("pan");
         QTest::addColumn<double>("margin");  // room around the kept pictures (logical pixels)
-        QTest::newRow("fit, day") << 0.51 << 0 << 1 << false << 160.0;
-        QTest::newRow("fit, dusk") << 0.51 << 1 << 1 << false << 160.0;
-        QTest::newRow("0.8, night, dpr 2") << 0.8 << 2 << 2 << false << 160.0;
-        QTest::newRow("1, night") << 1.0 << 2 << 1 << false << 160.0;
-        QTest::newRow("1.2, dusk") << 1.2 << 1 << 1 << false << 160.0;
-        QTest::newRow("1.2, day, dpr 2") << 1.2 << 0 << 2 << false << 160.0;
-        QTest::newRow("1.4, dusk") << 1.4 << 1 << 1 << false << 160.0;
-        QTest::newRow("1.4, night, dpr 2") << 1.4 << 2 << 2 << false << 160.0;
-        QTest::newRow("3, day") << 3.0 << 0 << 1 << false << 160.0;
-        QTest::newRow("fit, day, panning") << 0.51 << 0 << 1 << true << 160.0;
-        QTest::newRow("1.4, night, panning") << 1.4 << 2 << 1 << true << 160.0;
-        QTest::newRow("0.8, dusk, dpr 2, panning") << 0.8 << 1 << 2 << true << 160.0;
-        QTest::newRow("1, night, panning") << 1.0 << 2 << 1 << true << 160.0;
-        QTest::newRow("3, dusk, panning") << 3.0 << 1 << 1 << true << 160.0;
+        // Logical pixels the camera moves right a frame (0: right and up, then back, by parts of pixels).
+        QTest::addColumn<double>("step");
+        QTest::newRow("fit, day") << 0.51 << 0 << 1 << false << 160.0 << 0.0;
+        QTest::newRow("fit, dusk") << 0.51 << 1 << 1 << false << 160.0 << 0.0;
+        QTest::newRow("0.8, night, dpr 2") << 0.8 << 2 << 2 << false << 160.0 << 0.0;
+        QTest::newRow("1, night") << 1.0 << 2 << 1 << false << 160.0 << 0.0;
+        QTest::newRow("1.2, dusk") << 1.2 << 1 << 1 << false << 160.0 << 0.0;
+        QTest::newRow("1.2, day, dpr 2") << 1.2 << 0 << 2 << false << 160.0 << 0.0;
+        QTest::newRow("1.4, dusk") << 1.4 << 1 << 1 << false << 160.0 << 0.0;
+        QTest::newRow("1.4, night, dpr 2") << 1.4 << 2 << 2 << false << 160.0 << 0.0;
+        QTest::newRow("3, day") << 3.0 << 0 << 1 << false << 160.0 << 0.0;
+        QTest::newRow("fit, day, panning") << 0.51 << 0 << 1 << true << 160.0 << 0.0;
+        QTest::newRow("1.4, night, panning") << 1.4 << 2 << 1 << true << 160.0 << 0.0;
+        QTest::newRow("0.8, dusk, dpr 2, panning") << 0.8 << 1 << 2 << true << 160.0 << 0.0;
+        QTest::newRow("1, night, panning") << 1.0 << 2 << 1 << true << 160.0 << 0.0;
+        QTest::newRow("3, dusk, panning") << 3.0 << 1 << 1 << true << 160.0 << 0.0;
         // With little room around the kept pictures their pixels are moved back to the middle
         // every few frames.
-        QTest::newRow("1, night, panning, little room") << 1.0 << 2 << 1 << true << 6.0;
-        QTest::newRow("0.8, dusk, dpr 2, panning, little room") << 0.8 << 1 << 2 << true << 5.0;
-        QTest::newRow("1.4, night, dpr 2, panning, little room") << 1.4 << 2 << 2 << true << 4.0;
-        QTest::newRow("3, day, panning, no room") << 3.0 << 0 << 1 << true << 0.0;
+        QTest::newRow("1, night, panning, little room") << 1.0 << 2 << 1 << true << 6.0 << 0.0;
+        QTest::newRow("0.8, dusk, dpr 2, panning, little room") << 0.8 << 1 << 2 << true << 5.0 << 0.0;
+        QTest::newRow("1.4, night, dpr 2, panning, little room") << 1.4 << 2 << 2 << true << 4.0 << 0.0;
+        QTest::newRow("3, day, panning, no room") << 3.0 << 0 << 1 << true << 0.0 << 0.0;
+        // At the pixel-perfect zoom on a 2x display, by whole device pixels as a drag moves it
+        // and by parts of them.
+        QTest::newRow("1.4, day, dpr 2, panning") << 1.4 << 0 << 2 << true << 160.0 << 0.0;
+        QTest::newRow("1.4, dusk, dpr 2, panning by whole pixels") << 1.4 << 1 << 2 << true << 160.0 << 2.0;
+        QTest::newRow("1.4, night, panning by whole pixels") << 1.4 << 2 << 1 << true << 160.0 << 5.0;
+        QTest::newRow("2, day, dpr 2, panning by whole pixels, little room") << 2.0 << 0 << 2 << true << 3.0 << 1.5;
+        QTest::newRow("1.4, dusk, dpr 2, panning, no room") << 1.4 << 1 << 2 << true << 0.0 << 0.0;
         // Light 3: night falling (the veil and the light map change every few frames); light 4:
         // by day a room goes dark and light again.
-        QTest::newRow("fit, night falling") << 0.51 << 3 << 1 << false << 160.0;
-        QTest::newRow("1.4, night falling") << 1.4 << 3 << 1 << false << 160.0;
-        QTest::newRow("0.8, a room goes dark") << 0.8 << 4 << 1 << false << 160.0;
+        QTest::newRow("fit, night falling") << 0.51 << 3 << 1 << false << 160.0 << 0.0;
+        QTest::newRow("1.4, night falling") << 1.4 << 3 << 1 << false << 160.0 << 0.0;
+        QTest::newRow("0.8, a room goes dark") << 0.8 << 4 << 1 << false << 160.0 << 0.0;
         // Light 5: by day the monitors in view switch off and on again (the light map alone
         // changes around them); light 6: at night, without glows, a room's lights go out (the
         // veil alone changes there).
-        QTest::newRow("fit, monitors switch") << 0.51 << 5 << 1 << false << 160.0;
-        QTest::newRow("1.4, monitors switch") << 1.4 << 5 << 1 << false << 160.0;
-        QTest::newRow("0.8, a room's lights go out") << 0.8 << 6 << 1 << false << 160.0;
+        QTest::newRow("fit, monitors switch") << 0.51 << 5 << 1 << false << 160.0 << 0.0;
+        QTest::newRow("1.4, monitors switch") << 1.4 << 5 << 1 << false << 160.0 << 0.0;
+        QTest::newRow("0.8, a room's lights go out") << 0.8 << 6 << 1 << false << 160.0 << 0.0;
     }
     void keptViewMatchesWholeFrames() {
         QFETCH(double, zoom);
@@ -661,6 +670,7 @@ private slots:
         QFETCH(int, dpr);
         QFETCH(bool, pan);
         QFETCH(double, margin);
+        QFETCH(double, step);
         PaintRig rig;
         rig.images.kept.room = margin;
         rig.scene.sim->applyData(simDoc("office_live_first.json"));
@@ -736,7 +746,9 @@ private slots:
                 rig.scene.world->lights.back().y = camY + 20;
             }
             // Right and up, then back left and down, by whole and by parts of pixels.
-            if (pan) {
+            if (pan && step > 0) {
+                camX += (frame < 12 ? step : -step) / zoom;
+            } else if (pan) {
                 camX += frame < 12 ? 3.25 : -2.5;
                 camY += frame < 12 ? -1.7 : 2.1;
             }
@@ -781,7 +793,10 @@ private slots:
             // Within the room the pictures' pixels stay where they are; past it they are moved.
             const int moves = rig.images.kept.viewRoom.moves + rig.images.kept.frameRoom.moves;
             if (margin >= 100) QCOMPARE(moves, 0);
-            else QVERIFY2(moves >= 2, qPrintable(QString::number(moves)));
+            else if (margin > 0) QVERIFY2(moves >= 2, qPrintable(QString::number(moves)));
+            // At the pixel-perfect zoom the widened picture was kept from one pan frame to the next.
+            if (zoom >= OfficePainter::kPixelPerfectZoom)
+                QVERIFY2(rig.images.kept.wideFrames >= 8, qPrintable(QString::number(rig.images.kept.wideFrames)));
         } else {
             QVERIFY(rig.images.kept.partFrames >= 20);
             QVERIFY(rig.images.kept.share < 0.5);

@@ -233,11 +233,24 @@ struct OfficeKeptView {
     bool viewStale = false;
     // Frames where the camera moved and the kept picture moved with it.
     int shiftFrames = 0;
+    // While the camera pans at the pixel-perfect zoom: the picture widened to the view's device
+    // columns (officeWiden), kept from one pan frame to the next with room around it, so a frame
+    // widens only the columns and rows that came in and the parts drawn again, then unfolds the
+    // rows onto the device. `wideX` is its first column's distance from the world's origin (device
+    // pixels), `wideY` its first row's world row, `wideS` device pixels per world pixel.
+    QImage wide;
+    OfficeScrollPicture wideRoom;
+    bool wideValid = false;
+    int wideX = 0, wideY = 0;
+    double wideS = 0;
+    // Pan frames that widened only what came in.
+    int wideFrames = 0;
     // Forgets what the pictures hold (their memory stays for the next frame that keeps them).
     void clear() {
         whole = {};
         valid = false;
         viewStale = false;
+        wideValid = false;
         resting = 0;
         sky.clear();
         daylight = -1;
@@ -301,6 +314,8 @@ struct OfficeFrameImages {
         kept.view = {};
         kept.viewRoom.clear();
         kept.frameRoom.clear();
+        kept.wide = {};
+        kept.wideRoom.clear();
         tinted.clear();
     }
 };
@@ -480,6 +495,9 @@ private:
     QImage& drawPixelPerfect(const OfficePaintInput& in);
     // That picture enlarged onto the view (only `part`, device pixels, when given).
     void enlarge(QPainter& p, const QImage& frame, double zoom, const QRect* part, bool opaque) const;
+    // While the camera pans at the pixel-perfect zoom: the kept picture, whose `parts` (its
+    // pixels) were drawn again, enlarged onto the device through the kept wide picture.
+    void enlargePan(QPainter& p, const OfficePaintInput& in, const std::vector<QRect>& parts);
     // The kept view (painter_kept.cpp): false when it cannot serve this painter.
     bool paintKept(QPainter& p, const OfficePaintInput& in);
     // Draws the world again only inside `parts` (device pixels of the painter's picture).
@@ -539,6 +557,22 @@ void officeMovePixels(QImage& img, const QRect& source, QPoint to);
 // its top left corner at ox, oy and `s` device pixels per pixel: each device pixel takes the
 // frame's pixel under its centre.
 void officeEnlarge(QImage& target, const QImage& frame, double ox, double oy, double s, const QRect& part);
+// The world pixel under the centre of a device pixel `device` pixels from the world's origin, at
+// `s` device pixels per world pixel.
+int officeCellUnder(int device, double s);
+// The opaque picture `frame` enlarged without smoothing onto `part` of `target`: its pixel x, y lies
+// x + at.x(), y + at.y() device pixels from the world's origin and takes the world pixel under its
+// centre (officeCellUnder), read from `frame`, whose first pixel is world pixel `frameAt`. Counted
+// from the world's origin, a view moved by whole device pixels shows the same pixels moved.
+void officeEnlargeWorld(QImage& target, const QImage& frame, QPoint frameAt, QPoint at, double s, const QRect& part);
+// The same in two steps. `frame` widened: column x of `wide`, x + atX device pixels from the world's
+// origin, takes the world column under its centre (the frame's first column is world column
+// `frameX`); row r of `wide` is row r of `frame`. Only `part` of `wide` is written.
+void officeWiden(QImage& wide, const QImage& frame, int frameX, int atX, double s, const QRect& part);
+// Then the widened rows onto `part` of `target`, whose pixel `to` is the wide picture's first
+// column and the view's first row, atY device rows from the world's origin (the wide picture's
+// first row being world row `frameY`).
+void officeUnfold(QImage& target, QPoint to, const QImage& wide, int frameY, int atY, double s, const QRect& part);
 // The soft-light fill's pixels inside `part` of a premultiplied or opaque picture.
 void officeSoftLightPixels(QImage& target, const QRect& part, const QColor& colour);
 // The device pixels a plain fill of a rectangle covers.

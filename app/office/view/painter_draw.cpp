@@ -446,8 +446,12 @@ void OfficePainter::enlarge(QPainter& p, const QImage& frame, double z, const QR
     QImage* device = opaque ? officeRasterImage(p, &bounds) : nullptr;
     const QTransform dt = p.deviceTransform();
     if (device && dt.type() <= QTransform::TxScale && dt.m11() == dt.m22() && dt.m11() > 0) {
-        const QPointF o = dt.map(to.topLeft());
-        officeEnlarge(*device, frame, o.x(), o.y(), z * dt.m11(), part ? *part & bounds : bounds);
+        // Counted from the world's origin on whole device pixels (a place between them is
+        // rounded), so a pan by whole device pixels moves the same pixels.
+        const double s = z * dt.m11();
+        const QPoint at(int(std::lround(left * s - dt.dx())), int(std::lround(top * s - dt.dy())));
+        officeEnlargeWorld(*device, frame, QPoint(int(std::floor(left)), int(std::floor(top))), at, s,
+                           part ? *part & bounds : bounds);
         return;
     }
     p.save();
