@@ -567,6 +567,27 @@ private slots:
         QCOMPARE(choice.keep(), !quicker);
     }
 
+    // One frame held up by something else does not send the pan the slower way.
+    void panChoiceShrugsOffOneSlowFrame() {
+        OfficePanChoice choice;
+        QVERIFY(choice.keep());
+        choice.took(true, 40, false);
+        QVERIFY(choice.keep());
+        choice.took(true, 3, true);
+        QVERIFY(!choice.keep());
+        choice.took(false, 9, true);
+        QVERIFY(choice.keep());
+        choice.took(true, 120, true);
+        int whole = 0;
+        for (int i = 0; i < 60; ++i) {
+            const bool keep = choice.keep();
+            whole += keep ? 0 : 1;
+            choice.took(keep, keep ? 3 : 9, true);
+        }
+        QCOMPARE(whole, 0);
+        QVERIFY(choice.keptMs() < 3.1);
+    }
+
     // The changes between two frames' items: what moved, came or went, and what is now drawn in
     // another order; boxes of unchanged items are carried over.
     void itemChanges_data() {
@@ -693,6 +714,8 @@ private slots:
         const OActorP followed = rig.scene.sim->actors.front();
         double camX = followed->x + 0.37, camY = followed->y + 0.61;
         int frame = 0;
+        // While panning, the room plates and name tags go over the picture too.
+        OfficeOverlayPainter keptOverlay, wholeOverlay;
         const auto input = [&](OfficeFrameImages& images) {
             const double darkness = light == 3 ? 0.2 + 0.02 * frame : light == 2 || light == 6 ? 0.5 : light == 1 ? 0.1 : 0;
             OfficePaintInput in = rig.input(camX, camY, zoom, darkness);
@@ -701,6 +724,8 @@ private slots:
             in.backdrop = 0xFF14111Fu;
             in.selected = followed.get();
             in.images = &images;
+            if (pan) in.overlay = &images == &whole ? &wholeOverlay : &keptOverlay;
+            in.dpr = dpr;
             return in;
         };
         OfficePainter kept, every;
@@ -794,6 +819,8 @@ private slots:
             const int moves = rig.images.kept.viewRoom.moves + rig.images.kept.frameRoom.moves;
             if (margin >= 100) QCOMPARE(moves, 0);
             else if (margin > 0) QVERIFY2(moves >= 2, qPrintable(QString::number(moves)));
+            // Name tags went over the moving picture.
+            QVERIFY(!keptOverlay.drawn.tags.empty());
             // At the pixel-perfect zoom the widened picture was kept from one pan frame to the next.
             if (zoom >= OfficePainter::kPixelPerfectZoom)
                 QVERIFY2(rig.images.kept.wideFrames >= 8, qPrintable(QString::number(rig.images.kept.wideFrames)));

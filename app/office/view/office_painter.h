@@ -395,7 +395,10 @@ public:
     void took(bool kept, double ms, bool steady) {
         if (!steady) return;
         double& t = kept ? kept_ : whole_;
-        t = t < 0 ? ms : 0.8 * t + 0.2 * ms;
+        // A frame held up by something else (the machine busy for a moment) counts as at most
+        // twice the usual time: one such frame must not send the pan the slower way until the
+        // next try, while a lasting change still shows within a few frames.
+        t = t < 0 ? ms : 0.8 * t + 0.2 * std::min(ms, 2 * t);
     }
     double keptMs() const { return kept_; }
     double wholeMs() const { return whole_; }
@@ -415,6 +418,17 @@ QImage officeImageFor(const QPainter& p, const QImage& img);
 // Puts a picture of the overlay (a plate, a name tag) on the painter's device: straight into its
 // pixels when it lands there unscaled on whole pixels, else by the painter (the same pixels).
 void officeDrawBlit(QPainter& p, const OfficeScreenBlit& blit);
+// Such a picture's place in the device's pixels (inside the part being repainted; none when it
+// lies outside) and its pixel at the place's corner.
+struct OfficeDirectBlit {
+    QRect pixels;
+    const quint32* src = nullptr;
+    qsizetype srcStride = 0;
+};
+// False when the painter has to put it there itself.
+bool officeDirectBlit(QPainter& p, const OfficeScreenBlit& blit, OfficeDirectBlit& out);
+// Its rows from `top` to before `bottom` (device rows) composed onto the device's pixels.
+void officeDirectBlitRows(QImage& device, const OfficeDirectBlit& blit, int top, int bottom);
 
 // Puts the region (logical pixels) of a kept screen on the painter's device: straight into its
 // pixels where they can be reached (inside the part being repainted), else through the painter.
@@ -507,6 +521,19 @@ private:
     void drawLights(QPainter& p, const OfficePaintInput& in);
     const QImage* tintedFrame(const OfficePaintInput& in, const QString& key, const OFrame& f, quint32 argb);
 
+    // The pan frame's rows waiting to be unfolded onto the device (enlargePan), with the overlay
+    // that goes over them.
+    struct Unfold {
+        QImage* device = nullptr;
+        QPoint to;
+        int frameY = 0, atY = 0;
+        double s = 0;
+        QRect bounds;
+    };
+    std::optional<Unfold> unfold_;
+    // Unfolds them, with `over` composed over the rows as they go when each of them can go
+    // straight into the device's pixels; true when `over` went on too.
+    bool finishUnfold(QPainter& p, const OfficePaintInput& in, const std::vector<OfficeScreenBlit>* over);
     const OfficePaintInput* in_ = nullptr;
     // Set by paintScreen: the device (the kept screen) holds the last frame and takes the kept
     // view's changed parts itself; `shown_` gets them (device pixels).
@@ -572,7 +599,9 @@ void officeWiden(QImage& wide, const QImage& frame, int frameX, int atX, double 
 // Then the widened rows onto `part` of `target`, whose pixel `to` is the wide picture's first
 // column and the view's first row, atY device rows from the world's origin (the wide picture's
 // first row being world row `frameY`).
-void officeUnfold(QImage& target, QPoint to, const QImage& wide, int frameY, int atY, double s, const QRect& part);
+// `over` (when given) is composed over the rows as they are written (it must lie within `part`'s rows).
+void officeUnfold(QImage& target, QPoint to, const QImage& wide, int frameY, int atY, double s, const QRect& part,
+                  const std::vector<OfficeDirectBlit>* over = nullptr);
 // The soft-light fill's pixels inside `part` of a premultiplied or opaque picture.
 void officeSoftLightPixels(QImage& target, const QRect& part, const QColor& colour);
 // The device pixels a plain fill of a rectangle covers.

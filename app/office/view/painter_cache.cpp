@@ -472,7 +472,8 @@ void officeWiden(QImage& wide, const QImage& frame, int frameX, int atX, double 
     });
 }
 
-void officeUnfold(QImage& target, QPoint to, const QImage& wide, int frameY, int atY, double s, const QRect& part) {
+void officeUnfold(QImage& target, QPoint to, const QImage& wide, int frameY, int atY, double s, const QRect& part,
+                  const std::vector<OfficeDirectBlit>* over) {
     const QRect area = part & target.rect() & QRect(to, QSize(wide.width(), target.height()));
     if (area.isEmpty() || wide.isNull() || !(s > 0)) return;
     const qsizetype stride = target.bytesPerLine() / 4;
@@ -484,6 +485,9 @@ void officeUnfold(QImage& target, QPoint to, const QImage& wide, int frameY, int
             if (fy < 0 || fy >= wide.height()) continue;
             std::memcpy(bits + qsizetype(y) * stride + area.left(), wide.constScanLine(fy) + qsizetype(area.left() - to.x()) * 4, bytes);
         }
+        // What goes over these rows, while they are still in the cache.
+        if (over)
+            for (const OfficeDirectBlit& b : *over) officeDirectBlitRows(target, b, top, bottom);
     });
 }
 

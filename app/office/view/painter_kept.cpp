@@ -559,7 +559,34 @@ void OfficePainter::enlargePan(QPainter& p, const OfficePaintInput& in, const st
     k.wideX = atX;
     k.wideY = frameY;
     k.wideS = s;
-    officeUnfold(*device, to, k.wide, frameY, atY, s, bounds);
+    // The rows go onto the device once the overlay that goes over them is known (paint).
+    unfold_ = Unfold{device, to, frameY, atY, s, bounds};
+}
+
+bool OfficePainter::finishUnfold(QPainter& p, const OfficePaintInput& in, const std::vector<OfficeScreenBlit>* over) {
+    if (!unfold_) return false;
+    const Unfold u = *unfold_;
+    unfold_.reset();
+    const OfficeKeptView& k = in.images->kept;
+    const QRect area = u.bounds & u.device->rect() & QRect(u.to, QSize(k.wide.width(), u.device->height()));
+    std::vector<OfficeDirectBlit> direct;
+    bool along = over && !area.isEmpty();
+    if (along) {
+        direct.reserve(over->size());
+        for (const OfficeScreenBlit& b : *over) {
+            OfficeDirectBlit d;
+            if (!officeDirectBlit(p, b, d) || (d.src && (d.pixels.top() < area.top() || d.pixels.bottom() > area.bottom()))) {
+                along = false;
+                break;
+            }
+            if (d.src) direct.push_back(d);
+        }
+    }
+    QElapsedTimer lap;
+    lap.start();
+    officeUnfold(*u.device, u.to, k.wide, u.frameY, u.atY, u.s, u.bounds, along ? &direct : nullptr);
+    split.parts += lap.nsecsElapsed() / 1e6;
+    return along;
 }
 
 void OfficePainter::drawParts(QPainter& p, const OfficePaintInput& in, const std::vector<QRect>& parts,
