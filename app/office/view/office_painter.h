@@ -479,17 +479,6 @@ public:
     void _object(const OObj& obj, const OfficeEnv& env, const OSim& sim, double t);
     void _actor(const OActor& actor);
     void _benchPlate(const OObj& rack);
-    // Lit south windows, wall items and elevator cars (appended first, behind everything else).
-    void _walls(const OfficePaintInput& in);
-    // One wall screen with the live figures of its kind ("server", "hub", "cascade", "ovik",
-    // anything else: the room operations of that room, "zr" reading room "15").
-    void _screen(const OWallDecor& item, const OSim& sim, const OfficeEnv& env, double t);
-    // One desk monitor by its screen state; the frame is drawn over the picture.
-    void _monitor(const OObj& obj, double t);
-    void _sign(const OWallDecor& item, const OSim& sim, const OLiveLayer* layer);
-    void _elevator(const OElevator& car, const OSim& sim);
-    // Pixel text cut to the characters that fit on a screen of width `screenW` ((W − 8) / 4).
-    void _printCapped(const QString& text, double x, double y, double screenW, quint32 argb);
 
 private:
     void drawWorld(QPainter& p, const OfficePaintInput& in);
@@ -540,6 +529,29 @@ private:
     bool deviceKeeps_ = false, keptShown_ = false, overlayDeferred_ = false;
     OfficeOverlayFrame overlayFrame(const OfficePaintInput& in) const;
     std::vector<QRect> shown_;
+};
+
+// The items on and in the walls, appended to a painter's list through its primitives (see
+// painter_walls.cpp): lit south windows, wall screens with live figures, clocks, signs and ticket
+// boards, the elevator cars with their riders, and the desk monitors' pictures.
+class OfficeWallItems {
+public:
+    explicit OfficeWallItems(OfficePainter& out) : out_(out) {}
+    // Lit south windows, wall items and elevator cars in the painter's view (appended first,
+    // behind everything else).
+    void walls(const OfficePaintInput& in);
+    // One wall screen with the live figures of its kind ("server", "hub", "cascade", "ovik",
+    // anything else: the room operations of that room, "zr" reading room "15").
+    void screen(const OWallDecor& item, const OSim& sim, const OfficeEnv& env, double t);
+    // One desk monitor by its screen state; the frame is drawn over the picture.
+    void monitor(const OObj& obj, double t);
+    void sign(const OWallDecor& item, const OSim& sim, const OLiveLayer* layer);
+    void elevator(const OElevator& car, const OSim& sim);
+    // Pixel text cut to the characters that fit on a screen of width `screenW` ((W − 8) / 4).
+    void printCapped(const QString& text, double x, double y, double screenW, quint32 argb);
+
+private:
+    OfficePainter& out_;
 };
 
 // Limits the painter to a rectangle of device pixels, whatever its transform (an image's pixel

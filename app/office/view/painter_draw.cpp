@@ -48,7 +48,7 @@ void OfficePainter::buildItems(const OfficePaintInput& in) {
     const double t = in.t;
 
     // Windows, wall items and elevator cars lie behind everything else.
-    _walls(in);
+    OfficeWallItems(*this).walls(in);
 
     // Shadows under everything that moves.
     std::vector<PaintDynamic> dyn;
