@@ -1004,6 +1004,58 @@ private slots:
         QCOMPARE(apart, 0);
     }
 
+    // Counted from the world's origin, the enlargement is the same in one step and through the
+    // widened rows (with plates over them), and a place moved by whole device pixels shows the
+    // same pixels moved, also where a pixel's centre falls exactly on a picture pixel's edge.
+    void widenedRowsUnfoldAsTheEnlargement_data() {
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<QPoint>("at");
+        QTest::addColumn<QPoint>("by");
+        QTest::newRow("1.4") << 1.4 << QPoint(703, 411) << QPoint(4, -3);
+        QTest::newRow("2.8") << 2.8 << QPoint(1400, 950) << QPoint(-9, 2);
+        QTest::newRow("2.5, centres on edges") << 2.5 << QPoint(1002, 498) << QPoint(5, 5);
+        QTest::newRow("3") << 3.0 << QPoint(2101, 903) << QPoint(-1, -6);
+    }
+    void widenedRowsUnfoldAsTheEnlargement() {
+        QFETCH(double, scale);
+        QFETCH(QPoint, at);
+        QFETCH(QPoint, by);
+        QImage frame(620, 360, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x) frame.setPixel(x, y, qRgb((x * 3) % 256, (y * 7) % 256, (x ^ y) % 256));
+        // The frame's first pixel is the world pixel under the view's corner.
+        const QPoint frameAt(officeCellUnder(at.x(), scale) - 2, officeCellUnder(at.y(), scale) - 2);
+        QImage one(800, 480, QImage::Format_ARGB32_Premultiplied);
+        one.fill(QColor(20, 17, 31));
+        QImage two = one.copy(), moved = one.copy();
+        const QRect part(5, 3, 760, 470);
+        officeEnlargeWorld(one, frame, frameAt, at, scale, part);
+        // A plate over the rows, half translucent.
+        QImage plate(37, 11, QImage::Format_ARGB32_Premultiplied);
+        plate.fill(qPremultiply(qRgba(200, 40, 90, 140)));
+        const QRect platePixels(100, 60, plate.width(), plate.height());
+        for (int y = platePixels.top(); y <= platePixels.bottom(); ++y)
+            officeOverRow(reinterpret_cast<quint32*>(one.scanLine(y)) + platePixels.left(),
+                          reinterpret_cast<const quint32*>(plate.constScanLine(y - platePixels.top())), plate.width());
+        const QPoint to(5, 3);
+        QImage wide(one.width() - to.x(), frame.height(), QImage::Format_ARGB32_Premultiplied);
+        officeWiden(wide, frame, frameAt.x(), at.x() + to.x(), scale, wide.rect());
+        const std::vector<OfficeDirectBlit> over{{platePixels, reinterpret_cast<const quint32*>(plate.constBits()), plate.bytesPerLine() / 4}};
+        officeUnfold(two, to, wide, frameAt.y(), at.y() + to.y(), scale, part, &over);
+        QCOMPARE(two, one);
+        // Moved by whole device pixels.
+        officeEnlargeWorld(moved, frame, frameAt, at + by, scale, part);
+        int apart = 0, compared = 0;
+        for (int y = part.top() + 10; y < part.bottom() - 10; ++y)
+            for (int x = part.left() + 10; x < part.right() - 10; ++x) {
+                if (platePixels.contains(x + by.x(), y + by.y())) continue;
+                ++compared;
+                apart += moved.pixel(x, y) != one.pixel(x + by.x(), y + by.y());
+            }
+        QVERIFY(compared > 300000);
+        QCOMPARE(apart, 0);
+    }
+
     // Plates and name tags put straight into the device's pixels are the painter's own pixels,
     // at the view's pixel ratio, half off the view, and where the painter has to do it itself.
     void overlayBlitsAsThePainterDrawsThem_data() {

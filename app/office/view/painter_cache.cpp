@@ -460,14 +460,20 @@ void officeWiden(QImage& wide, const QImage& frame, int frameX, int atX, double 
     if (area.isEmpty() || frame.isNull() || !(s > 0)) return;
     const ColumnsUnder under(area.left(), area.width(), atX, frameX, frame.width(), s);
     const int first = under.first, last = under.last;
-    if (last < first) return;
     const qsizetype stride = wide.bytesPerLine() / 4;
     auto* bits = reinterpret_cast<quint32*>(wide.bits());
     shareRows(area, [&](int top, int bottom) {
         for (int y = top; y < bottom; ++y) {
             quint32* line = bits + qsizetype(y) * stride + area.left();
             const auto* src = reinterpret_cast<const quint32*>(frame.constScanLine(y));
+            // Columns beyond the frame (none while it covers the view) are black, never unset.
+            if (last < first) {
+                std::fill(line, line + area.width(), 0xFF000000u);
+                continue;
+            }
+            std::fill(line, line + first, 0xFF000000u);
             for (int i = first; i <= last; ++i) line[i] = src[under.cols[size_t(i)]];
+            std::fill(line + last + 1, line + area.width(), 0xFF000000u);
         }
     });
 }
