@@ -199,7 +199,7 @@ void frameBenchRun(benchmark::State& state, bool withOverlay, bool panning = fal
         s.step(1.0 / 60, env.darkness);
         frame();
     }
-    s.images.kept.wholeFrames = s.images.kept.partFrames = s.images.kept.shiftFrames = 0;
+    s.images.kept.wholeFrames = s.images.kept.partFrames = s.images.kept.shiftFrames = s.images.kept.wideFrames = 0;
     s.images.kept.viewRoom.moves = s.images.kept.frameRoom.moves = 0;
     double redrawn = 0;
     const double processCpu0 = frameBenchProcessCpuMs();
@@ -256,6 +256,8 @@ void frameBenchRun(benchmark::State& state, bool withOverlay, bool panning = fal
         state.counters["whole_ms"] = panChoice.wholeMs();
         // Pan frames where the kept pictures' pixels were moved back to the middle of their room.
         state.counters["room_moves"] = double(kept.viewRoom.moves + kept.frameRoom.moves) / n;
+        // At the pixel-perfect zoom: pan frames that widened only what came in.
+        state.counters["wide_share"] = double(kept.wideFrames) / n;
     }
     state.counters["parts_ms"] = split.parts / n;
     state.counters["show_ms"] = split.show / n;

@@ -567,6 +567,27 @@ private slots:
         QCOMPARE(choice.keep(), !quicker);
     }
 
+    // One frame held up by something else does not send the pan the slower way.
+    void panChoiceShrugsOffOneSlowFrame() {
+        OfficePanChoice choice;
+        QVERIFY(choice.keep());
+        choice.took(true, 40, false);
+        QVERIFY(choice.keep());
+        choice.took(true, 3, true);
+        QVERIFY(!choice.keep());
+        choice.took(false, 9, true);
+        QVERIFY(choice.keep());
+        choice.took(true, 120, true);
+        int whole = 0;
+        for (int i = 0; i < 60; ++i) {
+            const bool keep = choice.keep();
+            whole += keep ? 0 : 1;
+            choice.took(keep, keep ? 3 : 9, true);
+        }
+        QCOMPARE(whole, 0);
+        QVERIFY(choice.keptMs() < 3.1);
+    }
+
     // The changes between two frames' items: what moved, came or went, and what is now drawn in
     // another order; boxes of unchanged items are carried over.
     void itemChanges_data() {
@@ -623,37 +644,46 @@ private slots:
         QTest::addColumn<int>("dpr");
         QTest::addColumn<bool>("pan");
         QTest::addColumn<double>("margin");  // room around the kept pictures (logical pixels)
-        QTest::newRow("fit, day") << 0.51 << 0 << 1 << false << 160.0;
-        QTest::newRow("fit, dusk") << 0.51 << 1 << 1 << false << 160.0;
-        QTest::newRow("0.8, night, dpr 2") << 0.8 << 2 << 2 << false << 160.0;
-        QTest::newRow("1, night") << 1.0 << 2 << 1 << false << 160.0;
-        QTest::newRow("1.2, dusk") << 1.2 << 1 << 1 << false << 160.0;
-        QTest::newRow("1.2, day, dpr 2") << 1.2 << 0 << 2 << false << 160.0;
-        QTest::newRow("1.4, dusk") << 1.4 << 1 << 1 << false << 160.0;
-        QTest::newRow("1.4, night, dpr 2") << 1.4 << 2 << 2 << false << 160.0;
-        QTest::newRow("3, day") << 3.0 << 0 << 1 << false << 160.0;
-        QTest::newRow("fit, day, panning") << 0.51 << 0 << 1 << true << 160.0;
-        QTest::newRow("1.4, night, panning") << 1.4 << 2 << 1 << true << 160.0;
-        QTest::newRow("0.8, dusk, dpr 2, panning") << 0.8 << 1 << 2 << true << 160.0;
-        QTest::newRow("1, night, panning") << 1.0 << 2 << 1 << true << 160.0;
-        QTest::newRow("3, dusk, panning") << 3.0 << 1 << 1 << true << 160.0;
+        // Logical pixels the camera moves right a frame (0: right and up, then back, by parts of pixels).
+        QTest::addColumn<double>("step");
+        QTest::newRow("fit, day") << 0.51 << 0 << 1 << false << 160.0 << 0.0;
+        QTest::newRow("fit, dusk") << 0.51 << 1 << 1 << false << 160.0 << 0.0;
+        QTest::newRow("0.8, night, dpr 2") << 0.8 << 2 << 2 << false << 160.0 << 0.0;
+        QTest::newRow("1, night") << 1.0 << 2 << 1 << false << 160.0 << 0.0;
+        QTest::newRow("1.2, dusk") << 1.2 << 1 << 1 << false << 160.0 << 0.0;
+        QTest::newRow("1.2, day, dpr 2") << 1.2 << 0 << 2 << false << 160.0 << 0.0;
+        QTest::newRow("1.4, dusk") << 1.4 << 1 << 1 << false << 160.0 << 0.0;
+        QTest::newRow("1.4, night, dpr 2") << 1.4 << 2 << 2 << false << 160.0 << 0.0;
+        QTest::newRow("3, day") << 3.0 << 0 << 1 << false << 160.0 << 0.0;
+        QTest::newRow("fit, day, panning") << 0.51 << 0 << 1 << true << 160.0 << 0.0;
+        QTest::newRow("1.4, night, panning") << 1.4 << 2 << 1 << true << 160.0 << 0.0;
+        QTest::newRow("0.8, dusk, dpr 2, panning") << 0.8 << 1 << 2 << true << 160.0 << 0.0;
+        QTest::newRow("1, night, panning") << 1.0 << 2 << 1 << true << 160.0 << 0.0;
+        QTest::newRow("3, dusk, panning") << 3.0 << 1 << 1 << true << 160.0 << 0.0;
         // With little room around the kept pictures their pixels are moved back to the middle
         // every few frames.
-        QTest::newRow("1, night, panning, little room") << 1.0 << 2 << 1 << true << 6.0;
-        QTest::newRow("0.8, dusk, dpr 2, panning, little room") << 0.8 << 1 << 2 << true << 5.0;
-        QTest::newRow("1.4, night, dpr 2, panning, little room") << 1.4 << 2 << 2 << true << 4.0;
-        QTest::newRow("3, day, panning, no room") << 3.0 << 0 << 1 << true << 0.0;
+        QTest::newRow("1, night, panning, little room") << 1.0 << 2 << 1 << true << 6.0 << 0.0;
+        QTest::newRow("0.8, dusk, dpr 2, panning, little room") << 0.8 << 1 << 2 << true << 5.0 << 0.0;
+        QTest::newRow("1.4, night, dpr 2, panning, little room") << 1.4 << 2 << 2 << true << 4.0 << 0.0;
+        QTest::newRow("3, day, panning, no room") << 3.0 << 0 << 1 << true << 0.0 << 0.0;
+        // At the pixel-perfect zoom on a 2x display, by whole device pixels as a drag moves it
+        // and by parts of them.
+        QTest::newRow("1.4, day, dpr 2, panning") << 1.4 << 0 << 2 << true << 160.0 << 0.0;
+        QTest::newRow("1.4, dusk, dpr 2, panning by whole pixels") << 1.4 << 1 << 2 << true << 160.0 << 2.0;
+        QTest::newRow("1.4, night, panning by whole pixels") << 1.4 << 2 << 1 << true << 160.0 << 5.0;
+        QTest::newRow("2, day, dpr 2, panning by whole pixels, little room") << 2.0 << 0 << 2 << true << 3.0 << 1.5;
+        QTest::newRow("1.4, dusk, dpr 2, panning, no room") << 1.4 << 1 << 2 << true << 0.0 << 0.0;
         // Light 3: night falling (the veil and the light map change every few frames); light 4:
         // by day a room goes dark and light again.
-        QTest::newRow("fit, night falling") << 0.51 << 3 << 1 << false << 160.0;
-        QTest::newRow("1.4, night falling") << 1.4 << 3 << 1 << false << 160.0;
-        QTest::newRow("0.8, a room goes dark") << 0.8 << 4 << 1 << false << 160.0;
+        QTest::newRow("fit, night falling") << 0.51 << 3 << 1 << false << 160.0 << 0.0;
+        QTest::newRow("1.4, night falling") << 1.4 << 3 << 1 << false << 160.0 << 0.0;
+        QTest::newRow("0.8, a room goes dark") << 0.8 << 4 << 1 << false << 160.0 << 0.0;
         // Light 5: by day the monitors in view switch off and on again (the light map alone
         // changes around them); light 6: at night, without glows, a room's lights go out (the
         // veil alone changes there).
-        QTest::newRow("fit, monitors switch") << 0.51 << 5 << 1 << false << 160.0;
-        QTest::newRow("1.4, monitors switch") << 1.4 << 5 << 1 << false << 160.0;
-        QTest::newRow("0.8, a room's lights go out") << 0.8 << 6 << 1 << false << 160.0;
+        QTest::newRow("fit, monitors switch") << 0.51 << 5 << 1 << false << 160.0 << 0.0;
+        QTest::newRow("1.4, monitors switch") << 1.4 << 5 << 1 << false << 160.0 << 0.0;
+        QTest::newRow("0.8, a room's lights go out") << 0.8 << 6 << 1 << false << 160.0 << 0.0;
     }
     void keptViewMatchesWholeFrames() {
         QFETCH(double, zoom);
@@ -661,6 +691,7 @@ private slots:
         QFETCH(int, dpr);
         QFETCH(bool, pan);
         QFETCH(double, margin);
+        QFETCH(double, step);
         PaintRig rig;
         rig.images.kept.room = margin;
         rig.scene.sim->applyData(simDoc("office_live_first.json"));
@@ -683,6 +714,8 @@ private slots:
         const OActorP followed = rig.scene.sim->actors.front();
         double camX = followed->x + 0.37, camY = followed->y + 0.61;
         int frame = 0;
+        // While panning, the room plates and name tags go over the picture too.
+        OfficeOverlayPainter keptOverlay, wholeOverlay;
         const auto input = [&](OfficeFrameImages& images) {
             const double darkness = light == 3 ? 0.2 + 0.02 * frame : light == 2 || light == 6 ? 0.5 : light == 1 ? 0.1 : 0;
             OfficePaintInput in = rig.input(camX, camY, zoom, darkness);
@@ -691,6 +724,8 @@ private slots:
             in.backdrop = 0xFF14111Fu;
             in.selected = followed.get();
             in.images = &images;
+            if (pan) in.overlay = &images == &whole ? &wholeOverlay : &keptOverlay;
+            in.dpr = dpr;
             return in;
         };
         OfficePainter kept, every;
@@ -736,7 +771,9 @@ private slots:
                 rig.scene.world->lights.back().y = camY + 20;
             }
             // Right and up, then back left and down, by whole and by parts of pixels.
-            if (pan) {
+            if (pan && step > 0) {
+                camX += (frame < 12 ? step : -step) / zoom;
+            } else if (pan) {
                 camX += frame < 12 ? 3.25 : -2.5;
                 camY += frame < 12 ? -1.7 : 2.1;
             }
@@ -781,7 +818,12 @@ private slots:
             // Within the room the pictures' pixels stay where they are; past it they are moved.
             const int moves = rig.images.kept.viewRoom.moves + rig.images.kept.frameRoom.moves;
             if (margin >= 100) QCOMPARE(moves, 0);
-            else QVERIFY2(moves >= 2, qPrintable(QString::number(moves)));
+            else if (margin > 0) QVERIFY2(moves >= 2, qPrintable(QString::number(moves)));
+            // Name tags went over the moving picture.
+            QVERIFY(!keptOverlay.drawn.tags.empty());
+            // At the pixel-perfect zoom the widened picture was kept from one pan frame to the next.
+            if (zoom >= OfficePainter::kPixelPerfectZoom)
+                QVERIFY2(rig.images.kept.wideFrames >= 8, qPrintable(QString::number(rig.images.kept.wideFrames)));
         } else {
             QVERIFY(rig.images.kept.partFrames >= 20);
             QVERIFY(rig.images.kept.share < 0.5);
@@ -959,6 +1001,58 @@ private slots:
         int apart = 0;
         for (int y = 0; y < target.height(); ++y)
             for (int x = 0; x < target.width(); ++x) apart += target.pixel(x, y) != expected.pixel(x, y);
+        QCOMPARE(apart, 0);
+    }
+
+    // Counted from the world's origin, the enlargement is the same in one step and through the
+    // widened rows (with plates over them), and a place moved by whole device pixels shows the
+    // same pixels moved, also where a pixel's centre falls exactly on a picture pixel's edge.
+    void widenedRowsUnfoldAsTheEnlargement_data() {
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<QPoint>("at");
+        QTest::addColumn<QPoint>("by");
+        QTest::newRow("1.4") << 1.4 << QPoint(703, 411) << QPoint(4, -3);
+        QTest::newRow("2.8") << 2.8 << QPoint(1400, 950) << QPoint(-9, 2);
+        QTest::newRow("2.5, centres on edges") << 2.5 << QPoint(1002, 498) << QPoint(5, 5);
+        QTest::newRow("3") << 3.0 << QPoint(2101, 903) << QPoint(-1, -6);
+    }
+    void widenedRowsUnfoldAsTheEnlargement() {
+        QFETCH(double, scale);
+        QFETCH(QPoint, at);
+        QFETCH(QPoint, by);
+        QImage frame(620, 360, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x) frame.setPixel(x, y, qRgb((x * 3) % 256, (y * 7) % 256, (x ^ y) % 256));
+        // The frame's first pixel is the world pixel under the view's corner.
+        const QPoint frameAt(officeCellUnder(at.x(), scale) - 2, officeCellUnder(at.y(), scale) - 2);
+        QImage one(800, 480, QImage::Format_ARGB32_Premultiplied);
+        one.fill(QColor(20, 17, 31));
+        QImage two = one.copy(), moved = one.copy();
+        const QRect part(5, 3, 760, 470);
+        officeEnlargeWorld(one, frame, frameAt, at, scale, part);
+        // A plate over the rows, half translucent.
+        QImage plate(37, 11, QImage::Format_ARGB32_Premultiplied);
+        plate.fill(qPremultiply(qRgba(200, 40, 90, 140)));
+        const QRect platePixels(100, 60, plate.width(), plate.height());
+        for (int y = platePixels.top(); y <= platePixels.bottom(); ++y)
+            officeOverRow(reinterpret_cast<quint32*>(one.scanLine(y)) + platePixels.left(),
+                          reinterpret_cast<const quint32*>(plate.constScanLine(y - platePixels.top())), plate.width());
+        const QPoint to(5, 3);
+        QImage wide(one.width() - to.x(), frame.height(), QImage::Format_ARGB32_Premultiplied);
+        officeWiden(wide, frame, frameAt.x(), at.x() + to.x(), scale, wide.rect());
+        const std::vector<OfficeDirectBlit> over{{platePixels, reinterpret_cast<const quint32*>(plate.constBits()), plate.bytesPerLine() / 4}};
+        officeUnfold(two, to, wide, frameAt.y(), at.y() + to.y(), scale, part, &over);
+        QCOMPARE(two, one);
+        // Moved by whole device pixels.
+        officeEnlargeWorld(moved, frame, frameAt, at + by, scale, part);
+        int apart = 0, compared = 0;
+        for (int y = part.top() + 10; y < part.bottom() - 10; ++y)
+            for (int x = part.left() + 10; x < part.right() - 10; ++x) {
+                if (platePixels.contains(x + by.x(), y + by.y())) continue;
+                ++compared;
+                apart += moved.pixel(x, y) != one.pixel(x + by.x(), y + by.y());
+            }
+        QVERIFY(compared > 300000);
         QCOMPARE(apart, 0);
     }
 

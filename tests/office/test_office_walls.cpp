@@ -49,7 +49,7 @@ private slots:
         d.x = 100;
         d.y = 10;
         OfficePainter p;
-        p._screen(d, *scene.sim, OfficeEnv{}, 0);
+        OfficeWallItems(p).screen(d, *scene.sim, OfficeEnv{}, 0);
         QVERIFY(wallHas(p.items, 117, 15, width, 3, colour));
     }
 
@@ -74,7 +74,7 @@ private slots:
         d.show = show;
         d.ww = 64;
         OfficePainter p;
-        p._screen(d, *scene.sim, OfficeEnv{}, 0);
+        OfficeWallItems(p).screen(d, *scene.sim, OfficeEnv{}, 0);
         // "R" in orange on row 1; "T" in blue on row 2 only for "zr".
         QVERIFY(wallCountColour(p.items, 0xFFFF9F43u) > 0);
         QCOMPARE(wallCountColour(p.items, 0xFF57B8FFu) > 0, twoRows);
@@ -98,7 +98,7 @@ private slots:
             d.show = QString::fromLatin1(show);
             d.ww = 80;
             OfficePainter p;
-            p._screen(d, *scene.sim, OfficeEnv{}, 0);
+            OfficeWallItems(p).screen(d, *scene.sim, OfficeEnv{}, 0);
             QVERIFY2(p.items.size() < 1500, show);
             for (const OfficePaintItem& i : p.items) QVERIFY2(i.x < 80 + 4 * 14, show);
         }
@@ -120,7 +120,7 @@ private slots:
         env.hour = 9;
         env.minute = 5;
         OfficePainter p;
-        p._screen(d, *scene.sim, env, 0);
+        OfficeWallItems(p).screen(d, *scene.sim, env, 0);
         OfficePainter ref;
         ref._text(QStringLiteral("AI 2/3"), 5, 5, 0xFF5AF2D6u);
         ref._text(QStringLiteral("09:05"), 80 - 4 - 20, 13, 0xFFFFD08Au);
@@ -142,7 +142,7 @@ private slots:
         d.ww = 88;
         d.hh = 26;
         OfficePainter p;
-        p._screen(d, *scene.sim, OfficeEnv{}, 0);
+        OfficeWallItems(p).screen(d, *scene.sim, OfficeEnv{}, 0);
         // Pitch 26, bars 24 wide; full height 13; an engine with 0 calls keeps 1 px.
         QVERIFY(wallHas(p.items, 4, 26 - 3 - 2 - 13, 24, 13, 0xFF57B8FFu));
         QVERIFY(wallHas(p.items, 30, 26 - 3 - 2 - 1, 24, 1, 0xFF4A4F5Cu));
@@ -166,7 +166,7 @@ private slots:
         o.y = 20;
         o.screen = state;
         OfficePainter p;
-        p._monitor(o, 1.0);
+        OfficeWallItems(p).monitor(o, 1.0);
         QVERIFY(wallHas(p.items, 11, 21, 14, 9, screen));
         QCOMPARE(p.items.back().key, QStringLiteral("monitor"));
     }
@@ -187,7 +187,7 @@ private slots:
         car.door = door;
         car.pos = 2.6;
         OfficePainter p;
-        p._elevator(car, *scene.sim);
+        OfficeWallItems(p).elevator(car, *scene.sim);
         if (leaf > 0) QVERIFY(wallHas(p.items, 203, 23, leaf, 25, 0xFFAAB4C3u));
         else QVERIFY(!std::any_of(p.items.begin(), p.items.end(), [](const OfficePaintItem& i) { return i.argb == 0xFFAAB4C3u; }));
         // Level 2.6 shows 3, in green while the car moves.
@@ -208,19 +208,19 @@ private slots:
             scene.sim->actors.push_back(a);
         }
         OfficePainter open;
-        open._elevator(car, *scene.sim);
+        OfficeWallItems(open).elevator(car, *scene.sim);
         const auto faces = std::count_if(open.items.begin(), open.items.end(), [](const OfficePaintItem& i) { return i.key.startsWith(u"ch:"); });
         QCOMPARE(faces, 3);
         car.door = 0;
         OfficePainter shut;
-        shut._elevator(car, *scene.sim);
+        OfficeWallItems(shut).elevator(car, *scene.sim);
         QCOMPARE(wallCountColour(shut.items, 0xFFFFE08Au), 4);
         QVERIFY(wallHas(shut.items, 103, 23, 30, 25, 0xFFFFF1C9u));
         // One rider stands 6 px further right.
         scene.sim->actors.resize(scene.sim->actors.size() - 4);
         car.door = 1;
         OfficePainter one;
-        one._elevator(car, *scene.sim);
+        OfficeWallItems(one).elevator(car, *scene.sim);
         const auto it = std::find_if(one.items.begin(), one.items.end(), [](const OfficePaintItem& i) { return i.key.startsWith(u"ch:"); });
         QVERIFY(it != one.items.end());
         QCOMPARE(it->x, 110.0);
@@ -247,7 +247,7 @@ private slots:
         d.ww = width;
         d.room = &room;
         OfficePainter p;
-        p._sign(d, *scene.sim, nullptr);
+        OfficeWallItems(p).sign(d, *scene.sim, nullptr);
         QCOMPARE(p.items.front().key, QStringLiteral("sign:%1:null").arg(width));
         const double nameEnd = 6 + 4 * nameChars;
         const bool beyondName = std::any_of(p.items.begin() + 1, p.items.end(),

@@ -233,11 +233,24 @@ struct OfficeKeptView {
     bool viewStale = false;
     // Frames where the camera moved and the kept picture moved with it.
     int shiftFrames = 0;
+    // While the camera pans at the pixel-perfect zoom: the picture widened to the view's device
+    // columns (officeWiden), kept from one pan frame to the next with room around it, so a frame
+    // widens only the columns and rows that came in and the parts drawn again, then unfolds the
+    // rows onto the device. `wideX` is its first column's distance from the world's origin (device
+    // pixels), `wideY` its first row's world row, `wideS` device pixels per world pixel.
+    QImage wide;
+    OfficeScrollPicture wideRoom;
+    bool wideValid = false;
+    int wideX = 0, wideY = 0;
+    double wideS = 0;
+    // Pan frames that widened only what came in.
+    int wideFrames = 0;
     // Forgets what the pictures hold (their memory stays for the next frame that keeps them).
     void clear() {
         whole = {};
         valid = false;
         viewStale = false;
+        wideValid = false;
         resting = 0;
         sky.clear();
         daylight = -1;
@@ -301,6 +314,8 @@ struct OfficeFrameImages {
         kept.view = {};
         kept.viewRoom.clear();
         kept.frameRoom.clear();
+        kept.wide = {};
+        kept.wideRoom.clear();
         tinted.clear();
     }
 };
@@ -380,7 +395,10 @@ public:
     void took(bool kept, double ms, bool steady) {
         if (!steady) return;
         double& t = kept ? kept_ : whole_;
-        t = t < 0 ? ms : 0.8 * t + 0.2 * ms;
+        // A frame held up by something else (the machine busy for a moment) counts as at most
+        // twice the usual time: one such frame must not send the pan the slower way until the
+        // next try, while a lasting change still shows within a few frames.
+        t = t < 0 ? ms : 0.8 * t + 0.2 * std::min(ms, 2 * t);
     }
     double keptMs() const { return kept_; }
     double wholeMs() const { return whole_; }
@@ -400,6 +418,17 @@ QImage officeImageFor(const QPainter& p, const QImage& img);
 // Puts a picture of the overlay (a plate, a name tag) on the painter's device: straight into its
 // pixels when it lands there unscaled on whole pixels, else by the painter (the same pixels).
 void officeDrawBlit(QPainter& p, const OfficeScreenBlit& blit);
+// Such a picture's place in the device's pixels (inside the part being repainted; none when it
+// lies outside) and its pixel at the place's corner.
+struct OfficeDirectBlit {
+    QRect pixels;
+    const quint32* src = nullptr;
+    qsizetype srcStride = 0;
+};
+// False when the painter has to put it there itself.
+bool officeDirectBlit(QPainter& p, const OfficeScreenBlit& blit, OfficeDirectBlit& out);
+// Its rows from `top` to before `bottom` (device rows) composed onto the device's pixels.
+void officeDirectBlitRows(QImage& device, const OfficeDirectBlit& blit, int top, int bottom);
 
 // Puts the region (logical pixels) of a kept screen on the painter's device: straight into its
 // pixels where they can be reached (inside the part being repainted), else through the painter.
@@ -450,17 +479,6 @@ public:
     void _object(const OObj& obj, const OfficeEnv& env, const OSim& sim, double t);
     void _actor(const OActor& actor);
     void _benchPlate(const OObj& rack);
-    // Lit south windows, wall items and elevator cars (appended first, behind everything else).
-    void _walls(const OfficePaintInput& in);
-    // One wall screen with the live figures of its kind ("server", "hub", "cascade", "ovik",
-    // anything else: the room operations of that room, "zr" reading room "15").
-    void _screen(const OWallDecor& item, const OSim& sim, const OfficeEnv& env, double t);
-    // One desk monitor by its screen state; the frame is drawn over the picture.
-    void _monitor(const OObj& obj, double t);
-    void _sign(const OWallDecor& item, const OSim& sim, const OLiveLayer* layer);
-    void _elevator(const OElevator& car, const OSim& sim);
-    // Pixel text cut to the characters that fit on a screen of width `screenW` ((W − 8) / 4).
-    void _printCapped(const QString& text, double x, double y, double screenW, quint32 argb);
 
 private:
     void drawWorld(QPainter& p, const OfficePaintInput& in);
@@ -480,6 +498,9 @@ private:
     QImage& drawPixelPerfect(const OfficePaintInput& in);
     // That picture enlarged onto the view (only `part`, device pixels, when given).
     void enlarge(QPainter& p, const QImage& frame, double zoom, const QRect* part, bool opaque) const;
+    // While the camera pans at the pixel-perfect zoom: the kept picture, whose `parts` (its
+    // pixels) were drawn again, enlarged onto the device through the kept wide picture.
+    void enlargePan(QPainter& p, const OfficePaintInput& in, const std::vector<QRect>& parts);
     // The kept view (painter_kept.cpp): false when it cannot serve this painter.
     bool paintKept(QPainter& p, const OfficePaintInput& in);
     // Draws the world again only inside `parts` (device pixels of the painter's picture).
@@ -489,12 +510,48 @@ private:
     void drawLights(QPainter& p, const OfficePaintInput& in);
     const QImage* tintedFrame(const OfficePaintInput& in, const QString& key, const OFrame& f, quint32 argb);
 
+    // The pan frame's rows waiting to be unfolded onto the device (enlargePan), with the overlay
+    // that goes over them.
+    struct Unfold {
+        QImage* device = nullptr;
+        QPoint to;
+        int frameY = 0, atY = 0;
+        double s = 0;
+        QRect bounds;
+    };
+    std::optional<Unfold> unfold_;
+    // Unfolds them, with `over` composed over the rows as they go when each of them can go
+    // straight into the device's pixels; true when `over` went on too.
+    bool finishUnfold(QPainter& p, const OfficePaintInput& in, const std::vector<OfficeScreenBlit>* over);
     const OfficePaintInput* in_ = nullptr;
     // Set by paintScreen: the device (the kept screen) holds the last frame and takes the kept
     // view's changed parts itself; `shown_` gets them (device pixels).
     bool deviceKeeps_ = false, keptShown_ = false, overlayDeferred_ = false;
     OfficeOverlayFrame overlayFrame(const OfficePaintInput& in) const;
     std::vector<QRect> shown_;
+};
+
+// The items on and in the walls, appended to a painter's list through its primitives (see
+// painter_walls.cpp): lit south windows, wall screens with live figures, clocks, signs and ticket
+// boards, the elevator cars with their riders, and the desk monitors' pictures.
+class OfficeWallItems {
+public:
+    explicit OfficeWallItems(OfficePainter& out) : out_(out) {}
+    // Lit south windows, wall items and elevator cars in the painter's view (appended first,
+    // behind everything else).
+    void walls(const OfficePaintInput& in);
+    // One wall screen with the live figures of its kind ("server", "hub", "cascade", "ovik",
+    // anything else: the room operations of that room, "zr" reading room "15").
+    void screen(const OWallDecor& item, const OSim& sim, const OfficeEnv& env, double t);
+    // One desk monitor by its screen state; the frame is drawn over the picture.
+    void monitor(const OObj& obj, double t);
+    void sign(const OWallDecor& item, const OSim& sim, const OLiveLayer* layer);
+    void elevator(const OElevator& car, const OSim& sim);
+    // Pixel text cut to the characters that fit on a screen of width `screenW` ((W − 8) / 4).
+    void printCapped(const QString& text, double x, double y, double screenW, quint32 argb);
+
+private:
+    OfficePainter& out_;
 };
 
 // Limits the painter to a rectangle of device pixels, whatever its transform (an image's pixel
@@ -539,6 +596,24 @@ void officeMovePixels(QImage& img, const QRect& source, QPoint to);
 // its top left corner at ox, oy and `s` device pixels per pixel: each device pixel takes the
 // frame's pixel under its centre.
 void officeEnlarge(QImage& target, const QImage& frame, double ox, double oy, double s, const QRect& part);
+// The world pixel under the centre of a device pixel `device` pixels from the world's origin, at
+// `s` device pixels per world pixel.
+int officeCellUnder(int device, double s);
+// The opaque picture `frame` enlarged without smoothing onto `part` of `target`: its pixel x, y lies
+// x + at.x(), y + at.y() device pixels from the world's origin and takes the world pixel under its
+// centre (officeCellUnder), read from `frame`, whose first pixel is world pixel `frameAt`. Counted
+// from the world's origin, a view moved by whole device pixels shows the same pixels moved.
+void officeEnlargeWorld(QImage& target, const QImage& frame, QPoint frameAt, QPoint at, double s, const QRect& part);
+// The same in two steps. `frame` widened: column x of `wide`, x + atX device pixels from the world's
+// origin, takes the world column under its centre (the frame's first column is world column
+// `frameX`); row r of `wide` is row r of `frame`. Only `part` of `wide` is written.
+void officeWiden(QImage& wide, const QImage& frame, int frameX, int atX, double s, const QRect& part);
+// Then the widened rows onto `part` of `target`, whose pixel `to` is the wide picture's first
+// column and the view's first row, atY device rows from the world's origin (the wide picture's
+// first row being world row `frameY`).
+// `over` (when given) is composed over the rows as they are written (it must lie within `part`'s rows).
+void officeUnfold(QImage& target, QPoint to, const QImage& wide, int frameY, int atY, double s, const QRect& part,
+                  const std::vector<OfficeDirectBlit>* over = nullptr);
 // The soft-light fill's pixels inside `part` of a premultiplied or opaque picture.
 void officeSoftLightPixels(QImage& target, const QRect& part, const QColor& colour);
 // The device pixels a plain fill of a rectangle covers.

@@ -402,6 +402,101 @@ void officeEnlarge(QImage& target, const QImage& frame, double ox, double oy, do
     shareRows(area, rows);
 }
 
+int officeCellUnder(int device, double s) { return int(std::floor((double(device) + 0.5) / s)); }
+
+namespace {
+
+// The frame's column under each column of `area` (device columns counted from `atX`, the frame's
+// first column being world column `frameX`), and the first and last of them inside the frame.
+struct ColumnsUnder {
+    std::vector<int> cols;
+    int first = 0, last = -1;
+    ColumnsUnder(int left, int width, int atX, int frameX, int frameW, double s) : cols(static_cast<size_t>(std::max(width, 0))) {
+        first = width;
+        for (int i = 0; i < width; ++i) {
+            const int fx = officeCellUnder(left + i + atX, s) - frameX;
+            cols[size_t(i)] = fx;
+            if (fx >= 0 && fx < frameW) {
+                first = std::min(first, i);
+                last = i;
+            }
+        }
+    }
+};
+
+}  // namespace
+
+void officeEnlargeWorld(QImage& target, const QImage& frame, QPoint frameAt, QPoint at, double s, const QRect& part) {
+    const QRect area = part & target.rect();
+    if (area.isEmpty() || frame.isNull() || !(s > 0)) return;
+    const ColumnsUnder under(area.left(), area.width(), at.x(), frameAt.x(), frame.width(), s);
+    const int first = under.first, last = under.last;
+    if (last < first) return;
+    const qsizetype stride = target.bytesPerLine() / 4;
+    auto* bits = reinterpret_cast<quint32*>(target.bits());
+    const auto rows = [&](int top, int bottom) {
+        int lastRow = -1;
+        const quint32* lastLine = nullptr;
+        for (int y = top; y < bottom; ++y) {
+            const int fy = officeCellUnder(y + at.y(), s) - frameAt.y();
+            if (fy < 0 || fy >= frame.height()) continue;
+            quint32* line = bits + qsizetype(y) * stride + area.left();
+            // A row under the same frame row as the one above is a copy of it.
+            if (fy == lastRow && lastLine) {
+                std::copy(lastLine + first, lastLine + last + 1, line + first);
+            } else {
+                const auto* src = reinterpret_cast<const quint32*>(frame.constScanLine(fy));
+                for (int i = first; i <= last; ++i) line[i] = src[under.cols[size_t(i)]];
+            }
+            lastRow = fy;
+            lastLine = line;
+        }
+    };
+    shareRows(area, rows);
+}
+
+void officeWiden(QImage& wide, const QImage& frame, int frameX, int atX, double s, const QRect& part) {
+    const QRect area = part & wide.rect() & QRect(0, 0, wide.width(), frame.height());
+    if (area.isEmpty() || frame.isNull() || !(s > 0)) return;
+    const ColumnsUnder under(area.left(), area.width(), atX, frameX, frame.width(), s);
+    const int first = under.first, last = under.last;
+    const qsizetype stride = wide.bytesPerLine() / 4;
+    auto* bits = reinterpret_cast<quint32*>(wide.bits());
+    shareRows(area, [&](int top, int bottom) {
+        for (int y = top; y < bottom; ++y) {
+            quint32* line = bits + qsizetype(y) * stride + area.left();
+            const auto* src = reinterpret_cast<const quint32*>(frame.constScanLine(y));
+            // Columns beyond the frame (none while it covers the view) are black, never unset.
+            if (last < first) {
+                std::fill(line, line + area.width(), 0xFF000000u);
+                continue;
+            }
+            std::fill(line, line + first, 0xFF000000u);
+            for (int i = first; i <= last; ++i) line[i] = src[under.cols[size_t(i)]];
+            std::fill(line + last + 1, line + area.width(), 0xFF000000u);
+        }
+    });
+}
+
+void officeUnfold(QImage& target, QPoint to, const QImage& wide, int frameY, int atY, double s, const QRect& part,
+                  const std::vector<OfficeDirectBlit>* over) {
+    const QRect area = part & target.rect() & QRect(to, QSize(wide.width(), target.height()));
+    if (area.isEmpty() || wide.isNull() || !(s > 0)) return;
+    const qsizetype stride = target.bytesPerLine() / 4;
+    auto* bits = reinterpret_cast<quint32*>(target.bits());
+    const size_t bytes = size_t(area.width()) * 4;
+    shareRows(area, [&](int top, int bottom) {
+        for (int y = top; y < bottom; ++y) {
+            const int fy = officeCellUnder(y - to.y() + atY, s) - frameY;
+            if (fy < 0 || fy >= wide.height()) continue;
+            std::memcpy(bits + qsizetype(y) * stride + area.left(), wide.constScanLine(fy) + qsizetype(area.left() - to.x()) * 4, bytes);
+        }
+        // What goes over these rows, while they are still in the cache.
+        if (over)
+            for (const OfficeDirectBlit& b : *over) officeDirectBlitRows(target, b, top, bottom);
+    });
+}
+
 void officeCopyPixels(QImage& to, QPoint at, const QImage& from, const QRect& source) {
     const QRect onTo = QRect(at, source.size()) & to.rect();
     if (onTo.isEmpty() || to.depth() != from.depth()) return;

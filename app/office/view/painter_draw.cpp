@@ -48,7 +48,7 @@ void OfficePainter::buildItems(const OfficePaintInput& in) {
     const double t = in.t;
 
     // Windows, wall items and elevator cars lie behind everything else.
-    _walls(in);
+    OfficeWallItems(*this).walls(in);
 
     // Shadows under everything that moves.
     std::vector<PaintDynamic> dyn;
@@ -446,8 +446,12 @@ void OfficePainter::enlarge(QPainter& p, const QImage& frame, double z, const QR
     QImage* device = opaque ? officeRasterImage(p, &bounds) : nullptr;
     const QTransform dt = p.deviceTransform();
     if (device && dt.type() <= QTransform::TxScale && dt.m11() == dt.m22() && dt.m11() > 0) {
-        const QPointF o = dt.map(to.topLeft());
-        officeEnlarge(*device, frame, o.x(), o.y(), z * dt.m11(), part ? *part & bounds : bounds);
+        // Counted from the world's origin on whole device pixels (a place between them is
+        // rounded), so a pan by whole device pixels moves the same pixels.
+        const double s = z * dt.m11();
+        const QPoint at(int(std::lround(left * s - dt.dx())), int(std::lround(top * s - dt.dy())));
+        officeEnlargeWorld(*device, frame, QPoint(int(std::floor(left)), int(std::floor(top))), at, s,
+                           part ? *part & bounds : bounds);
         return;
     }
     p.save();
@@ -480,14 +484,18 @@ void OfficePainter::paint(QPainter& p, const OfficePaintInput& in) {
         }
     }
     if (in.overlay && !overlayDeferred_) {
-        // Plates and name tags are listed, then put straight on the device where it allows.
+        // Plates and name tags are listed, then put straight on the device where it allows (on a
+        // pan frame at the pixel-perfect zoom, together with the rows under them).
         const OfficeOverlayFrame f = overlayFrame(in);
         std::vector<OfficeScreenBlit> blits;
         in.overlay->recordTo = &blits;
         in.overlay->overlayLabels(p, f);
         in.overlay->recordTo = nullptr;
-        for (const OfficeScreenBlit& b : blits) officeDrawBlit(p, b);
+        if (!finishUnfold(p, in, &blits))
+            for (const OfficeScreenBlit& b : blits) officeDrawBlit(p, b);
         in.overlay->screenOverlay(p, f);
+    } else {
+        finishUnfold(p, in, nullptr);
     }
     rasterMs = double(timer.nsecsElapsed()) / 1e6;
 }

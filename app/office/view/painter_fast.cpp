@@ -251,9 +251,9 @@ QImage officeImageFor(const QPainter& p, const QImage& img) {
     return engine && engine->type() == QPaintEngine::Picture ? img.copy() : img;
 }
 
-void officeDrawBlit(QPainter& p, const OfficeScreenBlit& blit) {
+bool officeDirectBlit(QPainter& p, const OfficeScreenBlit& blit, OfficeDirectBlit& out) {
     // Straight into the device's pixels when the picture lands there unscaled on whole pixels
-    // (its pixel ratio is the device's), as the painter would put it; else by the painter.
+    // (its pixel ratio is the device's), as the painter would put it.
     QRect bounds;
     QImage* device = blit.source.isNull() && blit.img.format() == QImage::Format_ARGB32_Premultiplied && p.opacity() == 1 &&
                              p.compositionMode() == QPainter::CompositionMode_SourceOver
@@ -262,19 +262,35 @@ void officeDrawBlit(QPainter& p, const OfficeScreenBlit& blit) {
     const QTransform dt = p.deviceTransform();
     const double d = blit.img.devicePixelRatio();
     const double x = blit.at.x() * d + dt.dx(), y = blit.at.y() * d + dt.dy();
-    if (!device || dt.type() > QTransform::TxScale || dt.m11() != d || dt.m22() != d || x != std::round(x) || y != std::round(y)) {
+    if (!device || dt.type() > QTransform::TxScale || dt.m11() != d || dt.m22() != d || x != std::round(x) || y != std::round(y))
+        return false;
+    const int px = int(x), py = int(y);
+    const Span pixels = clipTo(px, py, px + blit.img.width(), py + blit.img.height(), bounds);
+    out = {};
+    if (pixels.empty()) return true;
+    out.pixels = QRect(QPoint(pixels.x0, pixels.y0), QPoint(pixels.x1 - 1, pixels.y1 - 1));
+    out.srcStride = blit.img.bytesPerLine() / 4;
+    out.src = reinterpret_cast<const quint32*>(blit.img.constBits()) + qsizetype(pixels.y0 - py) * out.srcStride + (pixels.x0 - px);
+    return true;
+}
+
+void officeDirectBlitRows(QImage& device, const OfficeDirectBlit& blit, int top, int bottom) {
+    const int y0 = std::max(top, blit.pixels.top()), y1 = std::min(bottom, blit.pixels.bottom() + 1);
+    if (y0 >= y1 || !blit.src) return;
+    const qsizetype stride = device.bytesPerLine() / 4;
+    quint32* line = reinterpret_cast<quint32*>(device.bits()) + qsizetype(y0) * stride + blit.pixels.left();
+    const quint32* src = blit.src + qsizetype(y0 - blit.pixels.top()) * blit.srcStride;
+    for (int row = y1 - y0; row > 0; --row, line += stride, src += blit.srcStride) overRow(line, src, blit.pixels.width());
+}
+
+void officeDrawBlit(QPainter& p, const OfficeScreenBlit& blit) {
+    OfficeDirectBlit direct;
+    if (!officeDirectBlit(p, blit, direct)) {
         blit.draw(p);
         return;
     }
-    const int px = int(x), py = int(y);
-    const Span pixels = clipTo(px, py, px + blit.img.width(), py + blit.img.height(), bounds);
-    if (pixels.empty()) return;
-    const qsizetype stride = device->bytesPerLine() / 4;
-    quint32* line = reinterpret_cast<quint32*>(device->bits()) + qsizetype(pixels.y0) * stride + pixels.x0;
-    const qsizetype srcStride = blit.img.bytesPerLine() / 4;
-    const quint32* src =
-        reinterpret_cast<const quint32*>(blit.img.constBits()) + qsizetype(pixels.y0 - py) * srcStride + (pixels.x0 - px);
-    for (int row = pixels.y1 - pixels.y0; row > 0; --row, line += stride, src += srcStride) overRow(line, src, pixels.x1 - pixels.x0);
+    if (QImage* device = officeRasterImage(p, nullptr); device && direct.src)
+        officeDirectBlitRows(*device, direct, direct.pixels.top(), direct.pixels.bottom() + 1);
 }
 
 }  // namespace quilta::office

@@ -346,7 +346,7 @@ bool OfficePainter::paintKept(QPainter& p, const OfficePaintInput& in) {
     QElapsedTimer lap;
     lap.start();
     std::vector<QRect> dirty;
-    bool shownAlready = false;
+    bool shownAlready = false, panned = false;
     if (part && moved) {
         // The kept picture, and where its items, lights and marker were, move with the camera.
         if (!shift.isNull()) {
@@ -434,9 +434,10 @@ bool OfficePainter::paintKept(QPainter& p, const OfficePaintInput& in) {
         tp.reset();
         if (!pixelPerfect) onView = moved ? std::vector<QRect>{k.view.rect()} : parts;
         if (pixelPerfect && moved && !deviceKeeps_) {
-            // Between pixels the view moved: all of it is enlarged again, here straight onto the
-            // device (the kept view is enlarged again on the next frame).
-            enlarge(p, im.frameImg, z, nullptr, true);
+            // All of the view is enlarged again, here straight onto the device (the kept view is
+            // enlarged again on the next frame).
+            enlargePan(p, in, parts);
+            panned = true;
             k.viewStale = true;
             shownAlready = true;
         } else if (pixelPerfect && (moved || k.viewStale)) {
@@ -449,8 +450,9 @@ bool OfficePainter::paintKept(QPainter& p, const OfficePaintInput& in) {
             QPainter vp(&k.view);
             const double ox = std::floor(left) - left, oy = std::floor(top) - top, s = z * dpr;
             for (const QRect& r : parts) {
-                const QRect enlarged(QPoint(int(std::floor((r.left() + ox) * s)) - 1, int(std::floor((r.top() + oy) * s)) - 1),
-                                     QPoint(int(std::ceil((r.right() + 1 + ox) * s)) + 1, int(std::ceil((r.bottom() + 1 + oy) * s)) + 1));
+                // A pixel to spare, and one for the place rounded to whole device pixels.
+                const QRect enlarged(QPoint(int(std::floor((r.left() + ox) * s)) - 2, int(std::floor((r.top() + oy) * s)) - 2),
+                                     QPoint(int(std::ceil((r.right() + 1 + ox) * s)) + 2, int(std::ceil((r.bottom() + 1 + oy) * s)) + 2));
                 const QRect area = enlarged & k.view.rect();
                 enlarge(vp, im.frameImg, z, &area, true);
                 onView.push_back(area);
@@ -505,7 +507,86 @@ bool OfficePainter::paintKept(QPainter& p, const OfficePaintInput& in) {
     k.lights = std::move(lights);
     k.marker = marker;
     k.origin = QPoint(int(std::round(dt.dx())), int(std::round(dt.dy())));
+    if (!panned) k.wideValid = false;
     return true;
+}
+
+void OfficePainter::enlargePan(QPainter& p, const OfficePaintInput& in, const std::vector<QRect>& parts) {
+    OfficeFrameImages& im = *in.images;
+    OfficeKeptView& k = im.kept;
+    const QImage& frame = im.frameImg;
+    QRect bounds;
+    QImage* device = officeRasterImage(p, &bounds);
+    const QTransform dt = p.deviceTransform();
+    const bool whole = std::abs(dt.dx() - std::round(dt.dx())) < 1e-6 && std::abs(dt.dy() - std::round(dt.dy())) < 1e-6;
+    if (!device || dt.type() > QTransform::TxScale || dt.m11() != dt.m22() || !(dt.m11() > 0) || !whole) {
+        k.wideValid = false;
+        enlarge(p, frame, in.zoom, nullptr, true);
+        return;
+    }
+    // The wide picture: the view's device columns, the kept picture's rows.
+    const double s = in.zoom * dt.m11();
+    const QPoint to(int(std::round(dt.dx())), int(std::round(dt.dy())));
+    const QSize size(int(std::ceil(in.size.width() * dt.m11())), frame.height());
+    const int atX = int(std::lround(left * s - dt.dx())) + to.x(), atY = int(std::lround(top * s - dt.dy())) + to.y();
+    const int frameX = int(std::floor(left)), frameY = int(std::floor(top));
+    const int margin = int(std::ceil(k.room * dt.m11()));
+    const bool kept = k.wideRoom.fit(k.wide, size, margin, 1) && k.wideValid && k.wideS == s;
+    const QRect all = k.wide.rect();
+    if (kept) {
+        // Its pixels move with the view; what came in at the edges is widened, and so are the
+        // parts of the kept picture drawn again.
+        const QPoint by(k.wideX - atX, k.wideY - frameY);
+        if (std::abs(by.x()) >= size.width() || std::abs(by.y()) >= size.height()) {
+            officeWiden(k.wide, frame, frameX, atX, s, all);
+        } else {
+            k.wideRoom.shift(k.wide, by);
+            const QRect came[] = {QRect(0, 0, by.x(), size.height()), QRect(size.width() + by.x(), 0, -by.x(), size.height()),
+                                  QRect(0, 0, size.width(), by.y()), QRect(0, size.height() + by.y(), size.width(), -by.y())};
+            for (const QRect& r : came)
+                if (!r.isEmpty()) officeWiden(k.wide, frame, frameX, atX, s, r & all);
+            for (const QRect& r : parts) {
+                const int x0 = int(std::floor((frameX + r.left()) * s)) - atX - 1;
+                const int x1 = int(std::ceil((frameX + r.right() + 1) * s)) - atX + 1;
+                officeWiden(k.wide, frame, frameX, atX, s, QRect(x0, r.top(), x1 - x0 + 1, r.height()) & all);
+            }
+            ++k.wideFrames;
+        }
+    } else {
+        officeWiden(k.wide, frame, frameX, atX, s, all);
+    }
+    k.wideValid = true;
+    k.wideX = atX;
+    k.wideY = frameY;
+    k.wideS = s;
+    // The rows go onto the device once the overlay that goes over them is known (paint).
+    unfold_ = Unfold{device, to, frameY, atY, s, bounds};
+}
+
+bool OfficePainter::finishUnfold(QPainter& p, const OfficePaintInput& in, const std::vector<OfficeScreenBlit>* over) {
+    if (!unfold_) return false;
+    const Unfold u = *unfold_;
+    unfold_.reset();
+    const OfficeKeptView& k = in.images->kept;
+    const QRect area = u.bounds & u.device->rect() & QRect(u.to, QSize(k.wide.width(), u.device->height()));
+    std::vector<OfficeDirectBlit> direct;
+    bool along = over && !area.isEmpty();
+    if (along) {
+        direct.reserve(over->size());
+        for (const OfficeScreenBlit& b : *over) {
+            OfficeDirectBlit d;
+            if (!officeDirectBlit(p, b, d) || (d.src && (d.pixels.top() < area.top() || d.pixels.bottom() > area.bottom()))) {
+                along = false;
+                break;
+            }
+            if (d.src) direct.push_back(d);
+        }
+    }
+    QElapsedTimer lap;
+    lap.start();
+    officeUnfold(*u.device, u.to, k.wide, u.frameY, u.atY, u.s, u.bounds, along ? &direct : nullptr);
+    split.parts += lap.nsecsElapsed() / 1e6;
+    return along;
 }
 
 void OfficePainter::drawParts(QPainter& p, const OfficePaintInput& in, const std::vector<QRect>& parts,

@@ -43,7 +43,7 @@ void OfficePainter::_object(const OObj& o, const OfficeEnv& env, const OSim& sim
     } else if (k == u"desk"_s) {
         _spr(o.deskImg && *o.deskImg == u"deskDark"_s ? QStringLiteral("deskDark") : QStringLiteral("desk"), x, y);
     } else if (k == u"monitor"_s) {
-        _monitor(o, t);
+        OfficeWallItems(*this).monitor(o, t);
     } else if (k == u"chair"_s) {
         _spr(QStringLiteral("chair:") + (o.color ? *o.color : QStringLiteral("#3b4a6b")) + u':' +
                  QString::number(objFloor(o.frame) & 7),
