@@ -79,7 +79,7 @@ void BM_ApplyBootstrap(benchmark::State& state) {
     ChatController engine;
     for (auto _ : state) {
         const QJsonObject reply = QJsonDocument::fromJson(text).object();
-        engine._applyBootstrap(reply);  // the workspace lists are written before it returns
+        engine.applyBootstrap(reply);  // the workspace lists are written before it returns
         LocalDb::I().putKv("workspace_payload", QJsonObject{{"conversations", reply.value("conversations")},
                                                             {"contacts", reply.value("contacts")}});
         benchmark::DoNotOptimize(engine.conversations.value().size());
@@ -95,14 +95,14 @@ void BM_ApplyBootstrap(benchmark::State& state) {
 BENCHMARK(BM_ApplyBootstrap)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 QCoro::Task<void> loadOnly(ChatController* engine) {
-    co_await engine->_loadCache();
+    co_await engine->loadCache();
 }
 
 void BM_ColdStartFromCache(benchmark::State& state) {
     World world;
     {
         ChatController filler;
-        filler._applyBootstrap(QJsonDocument::fromJson(bootstrapText()).object());
+        filler.applyBootstrap(QJsonDocument::fromJson(bootstrapText()).object());
         LocalDb::I().close();
     }
     for (auto _ : state) {

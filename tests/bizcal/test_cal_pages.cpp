@@ -150,7 +150,7 @@ private slots:
             QVERIFY(event);
             QCOMPARE(event->eventId(), item.id());
             bool listed = false;
-            for (const CalendarEvent& e : ChatController::I().events.value()) listed = listed || e.id == item.id();
+            for (const CalendarEvent& e : ChatController::I().taskStore().events.value()) listed = listed || e.id == item.id();
             QVERIFY(listed);
         }
         QCOMPARE(env.rangeRequests(), before);
@@ -296,7 +296,7 @@ private slots:
 
     void eventPageStates() {
         BizCalEnv env;
-        ChatController::I().events.set({});
+        ChatController::I().taskStore().events.set({});
         EventDetailScreen missing(QStringLiteral("nope"));
         QCOMPARE(missing.bodyKind(), QString("spinner"));
         QVERIFY(waitUntil([&] { return !missing.loading(); }, 5000));
@@ -306,7 +306,7 @@ private slots:
         e.typeLabel = QStringLiteral("m");
         e.assignedUserId = 1;
         e.description = QStringLiteral("See https://example.test/x) for more");
-        ChatController::I().events.set({e});
+        ChatController::I().taskStore().events.set({e});
         EventDetailScreen page(QStringLiteral("ev-1"));
         QVERIFY(!page.loading());  // present: no refresh
         QCOMPARE(page.bodyKind(), QString("event"));
@@ -315,7 +315,7 @@ private slots:
         QCOMPARE(eventSiteAddress(e), QString("https://example.test/x"));
         QVERIFY(page.findChild<QWidget*>("eventPills"));
         QVERIFY(eventIsMine(e));
-        ChatController::I().events.set({});
+        ChatController::I().taskStore().events.set({});
         cpFlush();
         QCOMPARE(page.bodyKind(), QString("not_found"));
     }

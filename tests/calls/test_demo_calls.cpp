@@ -137,7 +137,7 @@ private slots:
             QVERIFY(spin([] { return !callPageOnTop(); }));
 
             // "video call me": she calls back; the ringing screen comes up full screen.
-            ChatController::I().sendText(101, QStringLiteral("video call me"));
+            ChatController::I().sender().sendText(101, QStringLiteral("video call me"));
             QVERIFY(spin([&] { return calls.incoming.value().has_value(); }));
             QVERIFY(calls.incoming.value()->video);
             QCOMPARE(calls.incoming.value()->name, QStringLiteral("Aiko Tanaka"));
@@ -199,7 +199,7 @@ private slots:
         DemoEngineEnv env;
         QVERIFY2(env.start(), qPrintable(env.error));
         // Dana (5) has no direct conversation yet: New call makes one, as the picker does.
-        const std::optional<qint64> conversation = runTask(env.engine->openDirectWith(5));
+        const std::optional<qint64> conversation = runTask(env.engine->ops().openDirectWith(5));
         QVERIFY(conversation && *conversation > 0);
         const QJsonObject contact =
             runTask(Api::I().callHistory(QStringLiteral("contact"), ApiParams{{QStringLiteral("conversation_id"), *conversation}}));

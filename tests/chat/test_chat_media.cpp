@@ -154,7 +154,7 @@ private slots:
         MediaAutoDownload::I().apply(QJsonObject{{"conversations", QJsonObject{{"204", "on"}, {"205", "off"}}}});
         QVERIFY(openRoom(kLibrary, 1280, 800));
         // the link previews are asked for while their rows are shown, and come back with media
-        QVERIFY(waitUntil([this] { return e().linkPreviews.value().size() >= 4; }, 8000));
+        QVERIFY(waitUntil([this] { return e().mediaCatalogStore().linkPreviews.value().size() >= 4; }, 8000));
         settle();
         const QHash<QString, QString> seen = widgetsSeen();
         // videos, files and voice notes are painted by their rows; a video still being prepared
@@ -219,7 +219,7 @@ private slots:
     void scrollingMediaPaintsWithOnePainter() {
         MediaAutoDownload::I().apply(QJsonObject{{"conversations", QJsonObject{{"204", "on"}}}});
         QVERIFY(openRoom(kLibrary, 1280, 800));
-        QVERIFY(waitUntil([this] { return e().linkPreviews.value().size() >= 4; }, 8000));
+        QVERIFY(waitUntil([this] { return e().mediaCatalogStore().linkPreviews.value().size() >= 4; }, 8000));
         const QString clip = keyOfBody("Clip from this morning");
         QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, *pointOf(clip, RowHit::Kind::VideoPlay));
         VideoMessageCard* card = nullptr;

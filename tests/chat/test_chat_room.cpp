@@ -327,7 +327,7 @@ private slots:
         QFETCH(bool, canWrite);
         QVERIFY(openRoom());
         QVERIFY(room_->canWrite());  // unknown conversation
-        e()._upsertConversation(Conversation::fromJson(QJsonValue(conversation)));
+        e().upsertConversation(Conversation::fromJson(QJsonValue(conversation)));
         QCOMPARE(room_->canWrite(), canWrite);
         QCOMPARE(room_->acceptDrops(), canWrite);
 

@@ -144,7 +144,7 @@ private slots:
         TranslateQueue::resetForTest();
         TranslationStore::resetForTest();
         ChatController* engine = env_->engine.get();
-        TranslationStore::I().setRequester([engine](QString action, QJsonObject params) { return engine->siteFlow(action, params); });
+        TranslationStore::I().setRequester([engine](QString action, QJsonObject params) { return engine->site().flow(action, params); });
         MessageActionServices::resetForTest();
         sync_->setConversation(QJsonObject{{"id", kRoomConv}, {"type", "direct"}, {"name", "Ana Lima"},
                                            {"last_message_at", FakeChatSync::timeText(600)},

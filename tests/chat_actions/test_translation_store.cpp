@@ -58,7 +58,7 @@ private slots:
         TranslateQueue::resetForTest();
         TranslationStore::resetForTest();
         ChatController* engine = env_->engine.get();
-        store().setRequester([engine](QString action, QJsonObject params) { return engine->siteFlow(action, params); });
+        store().setRequester([engine](QString action, QJsonObject params) { return engine->site().flow(action, params); });
         setAuto(false);
     }
     void cleanup() {

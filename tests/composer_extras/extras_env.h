@@ -99,8 +99,8 @@ struct ExtrasEnv {
     bool settleCatalog() {
         return waitUntil(
             [&] {
-                base.clock->advance(ChatController::kCatalogSearchDelayMs);
-                return !e().mediaCatalog.value().loading;
+                base.clock->advance(MediaCatalogStore::kSearchDelayMs);
+                return !e().mediaCatalogStore().catalog.value().loading;
             },
             5000);
     }

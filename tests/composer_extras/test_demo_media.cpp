@@ -33,7 +33,7 @@ private slots:
         // Stickers: one page (the ten drawn ones and three picture files) with pictures that load,
         // and the pack's categories as chips.
         panel->pickKind("sticker");
-        QVERIFY(waitUntil([&] { return !e.mediaCatalog.value().loading && panel->cells().size() == 13; }, 8000));
+        QVERIFY(waitUntil([&] { return !e.mediaCatalogStore().catalog.value().loading && panel->cells().size() == 13; }, 8000));
         QVERIFY(!panel->moreCell());
         QVERIFY(panel->chip("greetings") && panel->chip("animals"));
         QVERIFY(waitUntil(
@@ -47,27 +47,27 @@ private slots:
 
         // GIFs: two pages in "All", a category, a search.
         panel->pickKind("gif");
-        QVERIFY(waitUntil([&] { return !e.mediaCatalog.value().loading && panel->cells().size() == 24; }, 8000));
+        QVERIFY(waitUntil([&] { return !e.mediaCatalogStore().catalog.value().loading && panel->cells().size() == 24; }, 8000));
         QVERIFY(panel->moreCell());
         QTest::mouseClick(panel->moreCell(), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return panel->cells().size() == 32 && !panel->moreCell(); }, 8000));
         panel->pickCategory("thanks");
-        QVERIFY(waitUntil([&] { return !e.mediaCatalog.value().loading && panel->cells().size() == 8; }, 8000));
+        QVERIFY(waitUntil([&] { return !e.mediaCatalogStore().catalog.value().loading && panel->cells().size() == 8; }, 8000));
         panel->pickCategory("recent");
-        QVERIFY(waitUntil([&] { return !e.mediaCatalog.value().loading && panel->cells().size() == 2; }, 8000));
+        QVERIFY(waitUntil([&] { return !e.mediaCatalogStore().catalog.value().loading && panel->cells().size() == 2; }, 8000));
 
         // A favourite stays with the server.
         panel->pickKind("sticker");
         panel->pickCategory("");
-        QVERIFY(waitUntil([&] { return !e.mediaCatalog.value().loading && panel->cells().size() == 13; }, 8000));
-        runTask(e.toggleMediaFavorite(panel->cells().first()->item()));
+        QVERIFY(waitUntil([&] { return !e.mediaCatalogStore().catalog.value().loading && panel->cells().size() == 13; }, 8000));
+        runTask(e.mediaCatalogStore().toggleFavorite(panel->cells().first()->item()));
         panel->pickCategory("favorites");
-        QVERIFY(waitUntil([&] { return !e.mediaCatalog.value().loading && panel->cells().size() == 1; }, 8000));
+        QVERIFY(waitUntil([&] { return !e.mediaCatalogStore().catalog.value().loading && panel->cells().size() == 1; }, 8000));
         QCOMPARE(panel->cells().first()->item().id, QString("s-thanks"));
         composer->closePanel();
 
         // The demo translation of a draft.
-        const QJsonObject reply = runTask(e.siteFlow("translate_text", QJsonObject{{"text", "see you"}, {"target_lang", "ja"}}));
+        const QJsonObject reply = runTask(e.site().flow("translate_text", QJsonObject{{"text", "see you"}, {"target_lang", "ja"}}));
         QCOMPARE(reply.value("translated_text").toString(), QString("[JA] see you"));
         delete composer;
     }

@@ -241,7 +241,7 @@ private slots:
         QVERIFY(env.settleCatalog());
         for (const char* key : {"g", "1", "2"}) {
             QTest::keyClicks(panel->searchField(), key);
-            env.base.clock->advance(ChatController::kCatalogSearchDelayMs - 1);
+            env.base.clock->advance(MediaCatalogStore::kSearchDelayMs - 1);
         }
         QCoreApplication::processEvents();
         QCOMPARE(catalogQueries(env).size(), 0);

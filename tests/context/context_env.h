@@ -75,7 +75,7 @@ struct ContextEnv {
     }
     // Waits until the engine has answered `n` list requests in all.
     bool listed(int n) {
-        return waitUntil([&] { return count("context_list") >= n && !e().contextLoading.value(); }, 5000);
+        return waitUntil([&] { return count("context_list") >= n && !e().contextStore().loading.value(); }, 5000);
     }
 };
 

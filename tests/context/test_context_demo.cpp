@@ -74,7 +74,7 @@ private slots:
         auto* tab = new ContextTab(engine, callbacks, &window);
         tab->resize(400, 760);
         window.show();
-        QVERIFY(waitUntil([&] { return engine.contextLoaded.value() && !engine.contextLoading.value(); }, 5000));
+        QVERIFY(waitUntil([&] { return engine.contextStore().loaded.value() && !engine.contextStore().loading.value(); }, 5000));
         // Mine, active: no conversation without messages, none the user is not part of, none closed.
         QCOMPARE(rowIds(*tab), (QList<qint64>{7101, 7102, 7103, 7104}));
         QCOMPARE(waitingIds(*tab), (QList<qint64>{7201, 7202}));
@@ -104,7 +104,7 @@ private slots:
 
         // A waiting portal thread is joined and opened.
         const ExternalQueueItem portal = tab->view().waiting.first();
-        const std::optional<qint64> joined = runTask(engine.openExternal(portal));
+        const std::optional<qint64> joined = runTask(engine.site().openExternal(portal));
         QCOMPARE(joined, std::optional<qint64>(7201));
         QVERIFY(opens(7201));
 
@@ -119,7 +119,7 @@ private slots:
         creator.create();
         QVERIFY(waitUntil([&] { return created.has_value(); }, 5000));
         QVERIFY(opens(*created));
-        QCOMPARE(engine.contextConversations.value().first().id(), *created);
+        QCOMPARE(engine.contextStore().conversations.value().first().id(), *created);
         // Without messages it is not listed yet.
         QVERIFY(!tab->view().listed.isEmpty());
         for (const Conversation& c : tab->view().listed) QVERIFY(c.id() != *created);

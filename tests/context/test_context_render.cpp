@@ -85,7 +85,7 @@ private slots:
         if (audience != "all") rememberFilter("aqui_audience", audience);
         env.window.resize(size);
         ContextTab& tab = env.build();
-        runTask(env.e().refreshExternalQueue(true));
+        runTask(env.e().site().refreshQueue(true));
         QVERIFY(env.listed(1));
         QVERIFY(!tab.rows().isEmpty());
         for (Spinner* s : tab.findChildren<Spinner*>()) s->setFixedPhase(0.2);
@@ -104,7 +104,7 @@ private slots:
         QVERIFY(env.window.grab().save(contextShot("context-tab-first-load")));
         QVERIFY(env.listed(1));
         env.chat().on(Route::chatAction("context_resolve"), Reply::json(QJsonObject{}).after(2000));
-        tab.pick(env.e().contextConversations.value().last());
+        tab.pick(env.e().contextStore().conversations.value().last());
         QVERIFY(tab.rowFor(7104)->spinnerShown());
         for (Spinner* s : tab.findChildren<Spinner*>()) s->setFixedPhase(0.2);
         QCoreApplication::processEvents();
@@ -113,7 +113,7 @@ private slots:
         tab.reload();
         QVERIFY(env.listed(2));
         QVERIFY(env.window.grab().save(contextShot("context-tab-saved-warning")));
-        env.e().contextConversations.set({});
+        env.e().contextStore().conversations.set({});
         QVERIFY(env.window.grab().save(contextShot("context-tab-error")));
     }
 

@@ -116,7 +116,7 @@ private slots:
         QCOMPARE(tab.newButton()->objectName(), QString("aqui-new"));
         QCOMPARE(tab.newButton()->toolTip(), QString("New demand chat"));
         QCOMPARE(tab.bar()->footer(), QString("Scope filters conversations. Waiting portals are shared with the team."));
-        runTask(env_->e().refreshExternalQueue(true));
+        runTask(env_->e().site().refreshQueue(true));
         chooseIn(tab, "audience", "external");
         QCOMPARE(groupIds(tab), (QStringList{"sector", "scope", "audience", "filter", "status"}));
         // A pending portal and no stored stage: the view opens on Pending.
@@ -140,7 +140,7 @@ private slots:
             {"items", QJsonArray{FakeBusinessTasks::portalQueueItem(60, "supplier_portal", "zr", true, 1, "Nagoya"),
                                  FakeBusinessTasks::portalQueueItem(13, "client_portal", "zr", false, 0, "Listed")}}});
         ContextTab& tab = env_->build();
-        runTask(env_->e().refreshExternalQueue(true));
+        runTask(env_->e().site().refreshQueue(true));
         QVERIFY(env_->listed(1));
         QCOMPARE(tab.rows().size(), 2);
         QCOMPARE(tab.rows().first()->objectName(), QString("context-row-11"));
@@ -198,7 +198,7 @@ private slots:
         QVERIFY(!tab.warning()->isHidden());
         emit tab.warning()->tapped();
         QVERIFY(env_->listed(3));
-        env_->e().contextConversations.set({});
+        env_->e().contextStore().conversations.set({});
         QCOMPARE(tab.statusRow()->objectName(), QString("context-error"));
         QVERIFY(tab.warning()->isHidden());
     }
@@ -271,7 +271,7 @@ private slots:
         else env_->chat().on(kResolve, Reply::json(QJsonObject{{"message", message}}, status));
         ContextTab& tab = env_->build();
         QVERIFY(env_->listed(1));
-        runTask(tab.pickTask(env_->e().contextConversations.value().first()));
+        runTask(tab.pickTask(env_->e().contextStore().conversations.value().first()));
         QCOMPARE(env_->said, said);
         QVERIFY(env_->opened.isEmpty());
         QVERIFY(!tab.openingId());

@@ -25,7 +25,7 @@ private slots:
         QCOMPARE(EngineLink::I().unreadTotal().value(), 9);
 
         QSignalSpy toasts(&EngineLink::I(), &EngineLink::toast);
-        ChatController::I()._say(QStringLiteral("Saved"));
+        ChatController::I().say(QStringLiteral("Saved"));
         QCOMPARE(toasts.size(), 1);
         QCOMPARE(toasts.at(0).at(0).toString(), QStringLiteral("Saved"));
     }
@@ -47,9 +47,9 @@ private slots:
     void photosAreReducedBeforeSending() {
         DesktopTestEnv env;
         ChatController::resetForTest();
-        QVERIFY(!ChatController::I().preparePhotoUpload);
+        QVERIFY(!ChatController::I().sender().preparePhotoUpload);
         connectEngine();
-        QVERIFY(bool(ChatController::I().preparePhotoUpload));
+        QVERIFY(bool(ChatController::I().sender().preparePhotoUpload));
         ChatController::resetForTest();
     }
 
@@ -72,7 +72,7 @@ private slots:
         const Route file = Route::get(QStringLiteral("files/warm.png"));
         env.api.servers.chat().on(file, Reply::text(png, "image/png"));
 
-        runTask(ChatController::I()._prefetchImage(QStringLiteral("files/warm.png?sig=a&expires=1")));
+        runTask(ChatController::I().warmup().fetchImage(QStringLiteral("files/warm.png?sig=a&expires=1")));
         QCOMPARE(env.api.servers.chat().requestCount(file), 1);
         QCOMPARE(ImageCache::I().downloadCount(), 1);
 
@@ -90,7 +90,7 @@ private slots:
         env.api.servers.chat().on(Route::get(QStringLiteral("files/gone.png")), Reply::error(404));
         bool failed = false;
         try {
-            runTask(ChatController::I()._prefetchImage(QStringLiteral("files/gone.png")));
+            runTask(ChatController::I().warmup().fetchImage(QStringLiteral("files/gone.png")));
         } catch (const std::exception&) {
             failed = true;
         }

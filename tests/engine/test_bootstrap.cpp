@@ -231,7 +231,7 @@ private slots:
         env_->backend.setBlock("message_limits", QJsonObject{{"max_chars", 1000}, {"max_parts", 3}});
         env_->backend.setBlock("realtime", env_->api.servers.realtimeBlock("rt-token"));
         QVERIFY(env_->startAndSync());
-        QVERIFY(e().externalQueue.value().has_value());
+        QVERIFY(e().site().externalQueue.value().has_value());
         QVERIFY(e().canDeleteConversations);
         QCOMPARE(e().assistantAgent.value()->userId(), 50);
         QCOMPARE(MessageLimits::maxChars(), 1000);
@@ -243,7 +243,7 @@ private slots:
         env_->backend.removeBlock("assistant_agent");
         env_->backend.removeBlock("realtime");
         runTask(e().refreshWorkspace(true));
-        QVERIFY(e().externalQueue.value().has_value());
+        QVERIFY(e().site().externalQueue.value().has_value());
         QVERIFY(!e().canDeleteConversations);
         QCOMPARE(e().assistantAgent.value()->userId(), 50);
         QVERIFY(!e().realtime().config().has_value());
@@ -253,7 +253,7 @@ private slots:
         env_->backend.setBlock("external_queue", QJsonObject{});
         env_->backend.setBlock("realtime", QJsonObject{{"url", "ws://127.0.0.1:1/x"}, {"token", ""}});
         runTask(e().refreshWorkspace(true));
-        QVERIFY(!e().externalQueue.value().has_value());
+        QVERIFY(!e().site().externalQueue.value().has_value());
         QVERIFY(!e().realtime().config().has_value());
     }
 
@@ -275,7 +275,7 @@ private slots:
         env_->backend.setBlock("external_queue", QJsonObject{{"items", QJsonArray{QJsonObject{{"kind", "site"}}}}});
         env_->backend.setQueue(QJsonObject{{"items", QJsonArray{QJsonObject{{"kind", "site"}}}}, {"pending_extra", 3}});
         QVERIFY(env_->startAndSync());
-        QVERIFY(e().queuePollRunning());
+        QVERIFY(e().site().queuePollRunning());
 
         clock.advance(45'000);
         QVERIFY(chat().waitForRequests(kQueueRoute, 1));
@@ -287,12 +287,12 @@ private slots:
         QTest::qWait(20);
         QCOMPARE(chat().requestCount(kQueueRoute), 1);
 
-        runTask(e().refreshExternalQueue(true));
+        runTask(e().site().refreshQueue(true));
         QCOMPARE(chat().requests(kQueueRoute).last().formValue("fresh"), QString("1"));
 
         chat().once(kQueueRoute, Reply::error(500));
-        runTask(e().refreshExternalQueue(true));  // failure keeps the queue
-        QCOMPARE(e().externalQueue.value()->pendingExtra(), 3);
+        runTask(e().site().refreshQueue(true));  // failure keeps the queue
+        QCOMPARE(e().site().externalQueue.value()->pendingExtra(), 3);
     }
 
     void refreshPersonalContacts() {
@@ -307,7 +307,7 @@ private slots:
 
     void noTokenNoRequest() {
         runTask(e().refreshWorkspace(true));
-        runTask(e().refreshExternalQueue(true));
+        runTask(e().site().refreshQueue(true));
         QCOMPARE(chat().requestCount(), 0);
     }
 };

@@ -108,26 +108,26 @@ private slots:
         runTask(e().stop());
         QCOMPARE(ended, 1);
         QVERIFY(!e().started());
-        QVERIFY(!e().presenceTimerRunning());
+        QVERIFY(!e().presenceStore().timerRunning());
         QVERIFY(!ConnectionLocation::I().isRunning());
         QCOMPARE(LiveShareService::I().stopAllCount(), 1);
         QVERIFY(e().sessionGeneration() > gen);
 
         QVERIFY(env_->startAndSync());
         QCOMPARE(env_->requests(kBootstrap), 2);
-        QVERIFY(e().presenceTimerRunning());
+        QVERIFY(e().presenceStore().timerRunning());
     }
 
     void unsetHooksAreSkipped() {
         env_->signIn();
         QVERIFY(env_->startAndSync());
         e().onForeground();
-        e()._onRealtime(QJsonObject{{"type", "call:offer"}});
+        e().onRealtime(QJsonObject{{"type", "call:offer"}});
         runTask(e().stop());  // no hook set: nothing to call, nothing breaks
         int signals_ = 0;
         e().onCallSignal = [&signals_] { ++signals_; };
-        e()._onRealtime(QJsonObject{{"type", "call_ended"}});
-        e()._onRealtime(QJsonObject{{"type", "callback"}});
+        e().onRealtime(QJsonObject{{"type", "call_ended"}});
+        e().onRealtime(QJsonObject{{"type", "callback"}});
         QCOMPARE(signals_, 1);
     }
 
@@ -148,12 +148,12 @@ private slots:
         QVERIFY(before->value().isEmpty());  // emptied before it is let go
         QVERIFY(e().conversations.value().isEmpty());
         QVERIFY(e().contacts.value().isEmpty());
-        QVERIFY(!e().externalQueue.value().has_value());
+        QVERIFY(!e().site().externalQueue.value().has_value());
         QVERIFY(!e().canDeleteConversations);
-        QVERIFY(!e().queuePollRunning());
+        QVERIFY(!e().site().queuePollRunning());
         QVERIFY(e().textDrafts.isEmpty());
         QVERIFY(e().workspacePayload().isEmpty());
-        QVERIFY(e().cacheLoadedIds().isEmpty());
+        QVERIFY(e().messageStores().loadedIds().isEmpty());
         QCOMPARE(e().unreadTotal.value(), 5);
         QVERIFY(e().messagesFor(1).value().isEmpty());
     }
@@ -221,7 +221,7 @@ private slots:
         QFETCH(QJsonValue, value);
         storeKv("conversations", QJsonArray{convJson(1, "2024-05-01 10:00:00"), 17, QJsonValue()});
         storeKv(key, value);
-        runTask(e()._loadCache());
+        runTask(e().loadCache());
         QCOMPARE(idsOf(e().conversations.value()), (QList<qint64>{1}));
     }
 
@@ -230,7 +230,7 @@ private slots:
         storeKv("conversations", QJsonArray{});
         storeKv("workspace_payload",
                 QJsonObject{{"media_autodl_prefs", QJsonObject{{"global", QJsonObject{{"wifi", QJsonArray{"photo"}}}}}}});
-        runTask(e()._loadCache());
+        runTask(e().loadCache());
         QCOMPARE(Session::I().lastSuccessfulSyncAt(), 0);
         QCOMPARE(MediaAutoDownload::I().globalKinds("wifi"), (QSet<QString>{"photo"}));
     }
@@ -238,7 +238,7 @@ private slots:
     void outboxCountComesFromStoredRows() {
         LocalDb::I().replaceMessages(4, {MessageRow{4, "c:flt-1", "2024-05-01 10:00:00", true, "flt-1", "{}"},
                                          MessageRow{4, "m:9", "2024-05-01 10:00:00", false, "", "{}"}});
-        runTask(e()._loadCache());
+        runTask(e().loadCache());
         QCOMPARE(e().outboxCount.value(), 1);
     }
 
@@ -246,9 +246,9 @@ private slots:
         storeKv("conversations", QJsonArray{convJson(1, "4"), convJson(2, "3"), convJson(3, "2"), convJson(4, "1")});
         for (qint64 id : {1, 2, 3, 4})
             LocalDb::I().replaceMessages(id, {MessageRow{id, "m:1", "2024-05-01", false, "", textMessage(id, 1, "2024-05-01").encode()}});
-        runTask(e()._loadCache());
-        QVERIFY(waitUntil([this] { return e().cacheLoadedIds().size() == 3; }, 2000));
-        QCOMPARE(e().cacheLoadedIds(), (QSet<qint64>{1, 2, 3}));
+        runTask(e().loadCache());
+        QVERIFY(waitUntil([this] { return e().messageStores().loadedIds().size() == 3; }, 2000));
+        QCOMPARE(e().messageStores().loadedIds(), (QSet<qint64>{1, 2, 3}));
         QCOMPARE(e().messagesFor(1).value().size(), 1);
         QVERIFY(e().messagesFor(4).value().isEmpty());
     }
@@ -291,7 +291,7 @@ private slots:
         QVERIFY(storedKeys(6).isEmpty());
         clock.advance(1);
         QCOMPARE(storedKeys(6), (QStringList{"m:1", "m:2", "m:3"}));
-        QVERIFY(!e().hasPendingWrite(6));
+        QVERIFY(!e().messageStore(6).hasPendingWrite());
     }
 
     void writeToAnUnmergedConversationKeepsItsStoredMessages() {
@@ -300,7 +300,7 @@ private slots:
         LocalDb::I().replaceMessages(9, {MessageRow{9, "m:1", stored.createdAt(), false, "", stored.encode()}});
         e().messagesFor(9).set({textMessage(9, 2, "2024-05-01 10:00:05")});
         e().messageStore(9).schedulePersist();
-        QVERIFY(waitUntil([this] { return e().hasPendingWrite(9); }, 2000));
+        QVERIFY(waitUntil([this] { return e().messageStore(9).hasPendingWrite(); }, 2000));
         clock.advance(400);
         QCOMPARE(storedKeys(9), (QStringList{"m:1", "m:2"}));
     }
@@ -319,12 +319,12 @@ private slots:
         e().messageStore(11).load();
         e().messagesFor(11).set({textMessage(11, 0, "2024-05-01 10:00:00", "flt-last")});
         e().messageStore(11).schedulePersist();
-        QVERIFY(e().hasPendingWrite(11));
+        QVERIFY(e().messageStore(11).hasPendingWrite());
         if (quit) QVERIFY(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
         else runTask(e().stop());
         QCOMPARE(storedKeys(11), (QStringList{"c:flt-last"}));
         QCOMPARE(LocalDb::I().outbox().size(), 1);
-        QVERIFY(!e().hasPendingWrite(11));
+        QVERIFY(!e().messageStore(11).hasPendingWrite());
     }
 };
 

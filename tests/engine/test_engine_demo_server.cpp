@@ -29,9 +29,9 @@ private slots:
         runTask(engine_->start());
         QVERIFY(waitUntil([this] { return !engine_->syncing.value() && !engine_->conversations.value().isEmpty(); }, 5000));
         QVERIFY(!engine_->contacts.value().isEmpty());
-        QVERIFY(engine_->externalQueue.value().has_value());
-        QCOMPARE(engine_->externalQueue.value()->items().size(), 5);
-        QVERIFY(engine_->queuePollRunning());
+        QVERIFY(engine_->site().externalQueue.value().has_value());
+        QCOMPARE(engine_->site().externalQueue.value()->items().size(), 5);
+        QVERIFY(engine_->site().queuePollRunning());
         QCOMPARE(MediaAutoDownload::I().globalKinds("mobile"), QSet<QString>{"photo"});
         const auto conversations = engine_->conversations.value();
 
@@ -45,7 +45,7 @@ private slots:
         runTask(MediaAutoDownload::I().reload());
         QCOMPARE(MediaAutoDownload::I().globalKinds("mobile"), (QSet<QString>{"photo", "video"}));
 
-        runTask(engine_->updatePresence("busy"));
+        runTask(engine_->presenceStore().update("busy"));
         QCOMPARE(engine_->me().manualPresence(), QString("busy"));
         runTask(engine_->stop());
     }

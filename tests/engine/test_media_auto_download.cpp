@@ -331,7 +331,7 @@ private slots:
 
     void reloadAndTheRealtimeEvent() {
         env_->backend.setBlock("media_autodl_prefs", summary(QJsonObject{{"wifi", QJsonArray{"document"}}}));
-        env_->e()._onRealtime(QJsonObject{{"type", "media_autodl_prefs_updated"}});
+        env_->e().onRealtime(QJsonObject{{"type", "media_autodl_prefs_updated"}});
         QVERIFY(waitUntil([this] { return m().globalKinds("wifi") == QSet<QString>{"document"}; }, 5000));
         env_->api.servers.chat().once(Route::chatAction("media_autodl_prefs"), Reply::error(500));
         runTask(m().reload());  // ignored failure

@@ -45,7 +45,7 @@ private slots:
         clock.advance(1);
         QVERIFY(chat().waitForRequests(kPresence, 1));
         QCOMPARE(chat().requests(kPresence).first().formValue("client_state"), QString("visible"));
-        QVERIFY(waitUntil([this] { return !e().presenceRefreshing(); }, 2000));
+        QVERIFY(waitUntil([this] { return !e().presenceStore().refreshing(); }, 2000));
 
         e().onBackground();  // tells the server at once
         QVERIFY(chat().waitForRequests(kPresence, 2));
@@ -58,7 +58,7 @@ private slots:
         QVERIFY(chat().waitForRequests(kPresence, 3));
         e().onForeground();
         QVERIFY(chat().waitForRequests(kPresence, 4));
-        QVERIFY(waitUntil([this] { return !e().presenceRefreshing(); }, 2000));
+        QVERIFY(waitUntil([this] { return !e().presenceStore().refreshing(); }, 2000));
         clock.advance(7'000);
         QVERIFY(chat().waitForRequests(kPresence, 5));
     }
@@ -78,11 +78,11 @@ private slots:
         env_->backend.setPresenceDelayMs(300);
         clock.advance(7'000);
         QVERIFY(chat().waitForRequests(kPresence, 1));
-        QVERIFY(e().presenceRefreshing());
+        QVERIFY(e().presenceStore().refreshing());
         clock.advance(7'000);
         clock.advance(7'000);
         QCOMPARE(chat().requestCount(kPresence), 1);
-        QVERIFY(waitUntil([this] { return !e().presenceRefreshing(); }, 5000));
+        QVERIFY(waitUntil([this] { return !e().presenceStore().refreshing(); }, 5000));
         clock.advance(7'000);
         QVERIFY(chat().waitForRequests(kPresence, 2));
     }
@@ -93,17 +93,17 @@ private slots:
         chat().once(kPresence, Reply::error(500));
         clock.advance(7'000);
         QVERIFY(chat().waitForRequests(kPresence, 1));
-        QVERIFY(waitUntil([this] { return !e().presenceRefreshing(); }, 5000));
+        QVERIFY(waitUntil([this] { return !e().presenceStore().refreshing(); }, 5000));
     }
 
     void unchangedPresenceNotifiesNobody() {
         startWithPeople();
         env_->backend.setCurrentUser(QJsonObject{{"id", 7}, {"presence", "online"}, {"manual_status", "auto"}});
-        runTask(e().refreshMyPresence());  // brings the session user in line
+        runTask(e().presenceStore().refreshMine());  // brings the session user in line
         QCOMPARE(Session::I().user()->manualPresence(), QString("auto"));
         QSignalSpy session(&Session::I(), &Session::changed);
         QSignalSpy contacts(&e().contacts, &ObservableBase::changed);
-        runTask(e().refreshMyPresence());
+        runTask(e().presenceStore().refreshMine());
         QCOMPARE(session.count(), 0);
         QCOMPARE(contacts.count(), 0);
     }
@@ -111,7 +111,7 @@ private slots:
     void emptyManualPresenceCountsAsAuto() {
         startWithPeople();
         env_->backend.setCurrentUser(QJsonObject{{"id", 7}, {"presence", "away"}, {"manual_status", ""}});
-        runTask(e().refreshMyPresence());
+        runTask(e().presenceStore().refreshMine());
         QVERIFY(waitUntil([] { return Session::I().user()->presence() == "away"; }, 2000));
         QCOMPARE(Session::I().user()->manualPresence(), QString("auto"));
     }
@@ -129,12 +129,12 @@ private slots:
         QFETCH(QString, presence);
         startWithPeople();
         env_->backend.setCurrentUser(QJsonObject{{"id", 7}, {"presence", "away"}});
-        runTask(e().refreshMyPresence());
+        runTask(e().presenceStore().refreshMine());
         QVERIFY(waitUntil([] { return Session::I().user()->presence() == "away"; }, 2000));
         env_->backend.setPresenceDelayMs(200);  // the local choice shows before the answer
         bool done = false;
         [](ChatController* c, QString v, bool* d) -> QCoro::Task<void> {
-            co_await c->updatePresence(v);
+            co_await c->presenceStore().update(v);
             *d = true;
         }(&e(), choice, &done);
         QVERIFY(waitUntil([&] { return Session::I().user()->manualPresence() == choice; }, 2000));
@@ -148,7 +148,7 @@ private slots:
         QSignalSpy toasts(&e(), &ChatController::toast);
         chat().once(kPresence, Reply::drop());
         chat().once(kPresence, Reply::drop());
-        runTask(e().updatePresence("busy"));
+        runTask(e().presenceStore().update("busy"));
         QCOMPARE(Session::I().user()->manualPresence(), QString("busy"));
         QCOMPARE(Session::I().user()->presence(), QString("busy"));
         QCOMPARE(toasts.count(), 1);
@@ -177,7 +177,7 @@ private slots:
         QSignalSpy contacts(&e().contacts, &ObservableBase::changed);
         QSignalSpy convs(&e().conversations, &ObservableBase::changed);
         const QList<qint64> orderBefore = idsOf(e().conversations.value());
-        e().applyUserPresence(userId, manual, presence);
+        e().presenceStore().apply(userId, manual, presence);
         QCOMPARE(contacts.count(), listsChange ? 1 : 0);
         QCOMPARE(convs.count(), listsChange ? 1 : 0);
         QCOMPARE(idsOf(e().conversations.value()), orderBefore);
@@ -191,13 +191,13 @@ private slots:
 
     void presenceEventFromTheRealtimeChannel() {
         startWithPeople();
-        e()._onRealtime(QJsonObject{{"type", "presence_updated"}, {"user", QJsonObject{{"id", 41}, {"presence", "online"}}},
+        e().onRealtime(QJsonObject{{"type", "presence_updated"}, {"user", QJsonObject{{"id", 41}, {"presence", "online"}}},
                                     {"manual_status", "offline"}});
         QCOMPARE(e().contacts.value().at(1).presence(), QString("online"));
         QCOMPARE(e().contacts.value().at(1).manualPresence(), QString("invisible"));
-        e()._onRealtime(QJsonObject{{"type", "presence_updated"}, {"data", QJsonObject{{"user_id", "40"}, {"presence", "away"}}}});
+        e().onRealtime(QJsonObject{{"type", "presence_updated"}, {"data", QJsonObject{{"user_id", "40"}, {"presence", "away"}}}});
         QCOMPARE(e().contacts.value().at(0).presence(), QString("away"));
-        e()._onRealtime(QJsonObject{{"type", "presence_updated"}, {"user", "junk"}});  // no user id: nothing
+        e().onRealtime(QJsonObject{{"type", "presence_updated"}, {"user", "junk"}});  // no user id: nothing
     }
 
     void realtimeReconnectRefreshesPresence() {

@@ -265,7 +265,7 @@ private slots:
 
         // A new message in conversation 140 arrives.
         const Conversation c = *engine.conversation(140);
-        engine._upsertConversation(c.copyWith({.lastMessageAt = stamp(-5), .lastMessagePreview = QStringLiteral("new!"),
+        engine.upsertConversation(c.copyWith({.lastMessageAt = stamp(-5), .lastMessagePreview = QStringLiteral("new!"),
                                                .unreadCount = 1}));
         QCOMPARE(model->ids().first(), qint64(140));
         QCOMPARE(model->rowCount(), 60);
@@ -276,7 +276,7 @@ private slots:
         QCOMPARE(hub.listedIds.value().first(), qint64(140));
 
         // A new conversation is an insert, still no reset.
-        engine._upsertConversation(directChat(999, QStringLiteral("Newcomer"), stamp(-10)));
+        engine.upsertConversation(directChat(999, QStringLiteral("Newcomer"), stamp(-10)));
         QCOMPARE(model->ids().first(), qint64(999));
         QCOMPARE(inserts.count(), 1);
         QCOMPARE(resets.count(), 0);
@@ -290,7 +290,7 @@ private slots:
         pane.show();
         QSignalSpy resets(pane.conversationModel(), &QAbstractItemModel::modelReset);
         QCOMPARE(pane.conversationModel()->ids(), (QList<qint64>{1, 2, 4, 3, 5, 6, 7}));
-        engine.togglePinnedConversation(6);
+        engine.ops().togglePinned(6);
         QCOMPARE(pane.conversationModel()->ids(), (QList<qint64>{1, 6, 2, 4, 3, 5, 7}));
         QVERIFY(pane.conversationModel()->index(1).data(HomePinnedRole).toBool());
         QCOMPARE(resets.count(), 0);
@@ -331,7 +331,7 @@ private slots:
         ChatController engine;
         HomeListsHub hub;
         engine.conversations.set(demoWorkspace());
-        engine.externalQueue.set(ExternalQueue({siteItem(21, stamp(2), true), siteItem(22, stamp(1), false)}, 0));
+        engine.site().externalQueue.set(ExternalQueue({siteItem(21, stamp(2), true), siteItem(22, stamp(1), false)}, 0));
         HomeListPane site(HomeTab::site, engine, nullptr, &hub);
         site.resize(380, 700);
         site.show();
@@ -535,7 +535,7 @@ private slots:
             engine.pinnedIds.set({6});
             engine.outboxCount.set(variant == 0 ? 2 : 0);
             engine.unreadTotal.set(3);
-            engine.externalQueue.set(ExternalQueue({siteItem(21, stamp(2), true)}, 0));
+            engine.site().externalQueue.set(ExternalQueue({siteItem(21, stamp(2), true)}, 0));
             QWidget window;
             window.resize(1280, 800);
             auto* row = new QHBoxLayout(&window);

@@ -312,15 +312,15 @@ private slots:
         QCOMPARE(ring->label(), QStringLiteral("Uploading…"));
         QVERIFY(!shown(card, "video-upload-status"));
 
-        engine.uploadStage.set({{QStringLiteral("cid-7"), QStringLiteral("compressing")}});
-        engine.uploadProgress.set({{QStringLiteral("cid-7"), 0.424}, {QStringLiteral("other"), 0.9}});
-        engine.uploadStatusText.set({{QStringLiteral("cid-7"), QStringLiteral("2/5 · 12 MB")}});
+        engine.outbox().uploadStage.set({{QStringLiteral("cid-7"), QStringLiteral("compressing")}});
+        engine.outbox().uploadProgress.set({{QStringLiteral("cid-7"), 0.424}, {QStringLiteral("other"), 0.9}});
+        engine.sender().uploadStatusText.set({{QStringLiteral("cid-7"), QStringLiteral("2/5 · 12 MB")}});
         QCOMPARE(ring->label(), QStringLiteral("Compressing…"));
         QCOMPARE(ring->percentText(), QStringLiteral("42%"));
         QVERIFY(!ring->indeterminate());
         QVERIFY(shown(card, "video-upload-status"));
         QCOMPARE(card->findChild<QLabel*>("video-upload-status")->text(), QStringLiteral("2/5 · 12 MB"));
-        engine.uploadStage.set({{QStringLiteral("cid-7"), QStringLiteral("uploading")}});
+        engine.outbox().uploadStage.set({{QStringLiteral("cid-7"), QStringLiteral("uploading")}});
         QCOMPARE(ring->label(), QStringLiteral("Uploading…"));
 
         VideoTestEnv::tap(card, QStringLiteral("video-upload-cancel"));

@@ -136,9 +136,9 @@ private slots:
         up.clientMsgId = QStringLiteral("u2");
         VideoCardParams upload2;
         upload2.message = Message(up);
-        engine.uploadProgress.set({{QStringLiteral("u2"), 0.42}});
-        engine.uploadStage.set({{QStringLiteral("u2"), QStringLiteral("compressing")}});
-        engine.uploadStatusText.set({{QStringLiteral("u2"), QStringLiteral("Part 2 of 5 · 12.4 MB")}});
+        engine.outbox().uploadProgress.set({{QStringLiteral("u2"), 0.42}});
+        engine.outbox().uploadStage.set({{QStringLiteral("u2"), QStringLiteral("compressing")}});
+        engine.sender().uploadStatusText.set({{QStringLiteral("u2"), QStringLiteral("Part 2 of 5 · 12.4 MB")}});
         VideoCardParams processing;
         processing.message = galleryMessage(clip, QJsonObject{{"status", "processing"}, {"progress", 40}, {"poster_url", poster},
                                                               {"duration_ms", 42000}});

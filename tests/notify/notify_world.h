@@ -100,7 +100,7 @@ struct NotifyWorld {
         if (!waitUntil([this] { return engine().realtime().state().value() == Realtime::kConnected; }, 5000)) return false;
         if (!env->api.servers.realtime().waitForOpenCount(1)) return false;
         // The warm-up after the bootstrap opens the newest conversations.
-        if (!waitUntil([this] { return sync->count("open_conversation") >= 3 && !engine().isWarmingUp(); }, 5000)) return false;
+        if (!waitUntil([this] { return sync->count("open_conversation") >= 3 && !engine().warmup().running(); }, 5000)) return false;
         if (!waitUntil([this] { return !engine().isSyncing(kDudConversation) && !engine().isSyncing(kSalesGroup); }, 5000))
             return false;
         chat().clearRequests();

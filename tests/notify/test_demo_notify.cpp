@@ -122,14 +122,14 @@ private slots:
             const auto& shown = bus.server.shown;
 
             // In the background: the answer is notified, titled with the colleague's name.
-            ChatController::I().sendText(kAikoConversation, QStringLiteral("Are you there?"));
+            ChatController::I().sender().sendText(kAikoConversation, QStringLiteral("Are you there?"));
             QVERIFY(spin([&] { return shown.size() == 1; }));
             QCOMPARE(shown.at(0).summary, QStringLiteral("Aiko Tanaka"));
             QVERIFY(!shown.at(0).body.isEmpty());
             QCOMPARE(attention, 1);
 
             // A second answer takes the first one's place.
-            ChatController::I().sendText(kAikoConversation, QStringLiteral("Still there?"));
+            ChatController::I().sender().sendText(kAikoConversation, QStringLiteral("Still there?"));
             QVERIFY(spin([&] { return shown.size() == 2; }));
             QCOMPARE(shown.at(1).replacesId, shown.at(0).id);
 

@@ -28,7 +28,7 @@ struct OpsTestEnv {
         if (!env.startAndSync()) return false;
         // The warm-up after the bootstrap opens the newest conversations through the open path;
         // a test's own changes come after it.
-        if (!waitUntil([this] { return !e().isWarmingUp(); }, 5000)) return false;
+        if (!waitUntil([this] { return !e().warmup().running(); }, 5000)) return false;
         chat().clearRequests();
         return true;
     }

@@ -29,10 +29,10 @@ private slots:
         QVERIFY(startWithFour());
         AppLang::set(QStringLiteral("ja"));
         w_->ops.setDeletedTogether(1, QJsonArray{12, 13, 0, "x", QJsonValue()});
-        e().contextConversations.set({Conversation::fromJson(convJson(12, "2024-05-03 10:00:00"))});
-        QVERIFY(runTask(e().deleteConversation(1)));
+        e().contextStore().conversations.set({Conversation::fromJson(convJson(12, "2024-05-03 10:00:00"))});
+        QVERIFY(runTask(e().ops().deleteConversation(1)));
         QCOMPARE(idsOf(e().conversations.value()), (QList<qint64>{20}));
-        QVERIFY(e().contextConversations.value().isEmpty());
+        QVERIFY(e().contextStore().conversations.value().isEmpty());
         QCOMPARE(e().unreadTotal.value(), 0);
         const RecordedRequest r = w_->sent("conversation_delete").first();
         QCOMPARE(r.formValue("conversation_id"), QString("1"));
@@ -61,7 +61,7 @@ private slots:
         if (gone) w_->ops.setGone(12, serverMessage);
         else w_->ops.refuse("conversation_delete", 403, serverMessage);
         QSignalSpy toasts(&e(), &ChatController::toast);
-        QVERIFY(!runTask(e().deleteConversation(12)));
+        QVERIFY(!runTask(e().ops().deleteConversation(12)));
         QCOMPARE(toastTexts(toasts), QStringList{toast});
         QCOMPARE(!e().conversation(12).has_value(), removed);
         QCOMPARE(e().conversations.value().size(), removed ? 3 : 4);
@@ -71,7 +71,7 @@ private slots:
         QVERIFY(startWithFour());
         w_->ops.setDown(true);
         QSignalSpy toasts(&e(), &ChatController::toast);
-        QVERIFY(!runTask(e().deleteConversation(12)));
+        QVERIFY(!runTask(e().ops().deleteConversation(12)));
         QCOMPARE(toasts.count(), 1);
         QVERIFY(!toasts.first().first().toString().isEmpty());
         QVERIFY(e().conversation(12).has_value());
@@ -79,10 +79,10 @@ private slots:
 
     void archiveRemovesFromTheMainListOnly() {
         QVERIFY(startWithFour());
-        e().contextConversations.set({Conversation::fromJson(convJson(12, "2024-05-03 10:00:00"))});
-        runTask(e().archiveForMe(12));
+        e().contextStore().conversations.set({Conversation::fromJson(convJson(12, "2024-05-03 10:00:00"))});
+        runTask(e().ops().archiveForMe(12));
         QCOMPARE(idsOf(e().conversations.value()), (QList<qint64>{1, 13, 20}));
-        QCOMPARE(idsOf(e().contextConversations.value()), (QList<qint64>{12}));
+        QCOMPARE(idsOf(e().contextStore().conversations.value()), (QList<qint64>{12}));
         QCOMPARE(e().unreadTotal.value(), 2);
         QCOMPARE(w_->sent("archive_for_me").first().formValue("conversation_id"), QString("12"));
     }
@@ -91,10 +91,10 @@ private slots:
         QVERIFY(startWithFour());
         QSignalSpy toasts(&e(), &ChatController::toast);
         w_->chat().once(Route::chatAction("archive_for_me"), Reply::error(500));  // no text in the body
-        runTask(e().archiveForMe(12));
+        runTask(e().ops().archiveForMe(12));
         QVERIFY(e().conversation(12).has_value());
         w_->ops.refuse("archive_for_me", 403, "Not a member");
-        runTask(e().archiveForMe(12));
+        runTask(e().ops().archiveForMe(12));
         QVERIFY(e().conversation(12).has_value());
         QCOMPARE(toastTexts(toasts), (QStringList{"HTTP 500", "Not a member"}));
     }
@@ -104,14 +104,14 @@ private slots:
         w_->ops.setDown(true);
         QSignalSpy convs(&e().conversations, &ObservableBase::changed);
         QSignalSpy toasts(&e(), &ChatController::toast);
-        runTask(e().setMuted(20, true));
+        runTask(e().ops().setMuted(20, true));
         QVERIFY(e().mutedIds.value().contains(20));
         QVERIFY(Session::I().mutedConversationIds().contains(20));
         QVERIFY(e().conversation(20)->muted());
         QVERIFY(convs.count() >= 1);
         QCOMPARE(toasts.count(), 0);
         w_->ops.setDown(false);
-        runTask(e().setMuted(20, false));
+        runTask(e().ops().setMuted(20, false));
         QVERIFY(!e().mutedIds.value().contains(20));
         QVERIFY(!e().conversation(20)->muted());
         const RecordedRequest r = w_->sent("mute_conversation").last();
@@ -122,10 +122,10 @@ private slots:
     void pinToggleTwice() {
         QVERIFY(startWithFour());
         QSignalSpy toasts(&e(), &ChatController::toast);
-        e().togglePinnedConversation(13);
+        e().ops().togglePinned(13);
         QCOMPARE(e().pinnedIds.value(), (QSet<qint64>{13}));
         QCOMPARE(Session::I().pinnedConversationIds(), (QSet<qint64>{13}));
-        e().togglePinnedConversation(13);
+        e().ops().togglePinned(13);
         QVERIFY(e().pinnedIds.value().isEmpty());
         QVERIFY(Session::I().pinnedConversationIds().isEmpty());
         QCOMPARE(toastTexts(toasts), (QStringList{"Conversation pinned", "Conversation unpinned"}));
@@ -134,19 +134,19 @@ private slots:
 
     void removeLocallyFromEveryList() {
         QVERIFY(startWithFour());
-        e().contextConversations.set({Conversation::fromJson(convJson(13, "2024-05-03 10:00:00"))});
+        e().contextStore().conversations.set({Conversation::fromJson(convJson(13, "2024-05-03 10:00:00"))});
         e().groups.set({GroupItem(QJsonObject{{"id", 13}, {"name", "Team"}}),
                         GroupItem(QJsonObject{{"id", 14}, {"name", "Other"}})});
         e().removeConversationLocally(13);
         QVERIFY(!e().conversation(13).has_value());
-        QVERIFY(e().contextConversations.value().isEmpty());
+        QVERIFY(e().contextStore().conversations.value().isEmpty());
         QCOMPARE(e().groups.value().size(), 1);
         QCOMPARE(e().unreadTotal.value(), 3);
     }
 
     void openDirectWithAnExistingConversationAsksNothing() {
         QVERIFY(startWithFour());
-        QCOMPARE(runTask(e().openDirectWith(41)), std::optional<qint64>(20));
+        QCOMPARE(runTask(e().ops().openDirectWith(41)), std::optional<qint64>(20));
         QCOMPARE(w_->count("open_conversation"), 0);
     }
 
@@ -154,7 +154,7 @@ private slots:
         QJsonObject site = siteJson(30, "open");
         site.insert("other_user", QJsonObject{{"id", 55}, {"name", "Visitor"}});
         QVERIFY(w_->start(QJsonArray{site}));
-        const std::optional<qint64> id = runTask(e().openDirectWith(55));
+        const std::optional<qint64> id = runTask(e().ops().openDirectWith(55));
         QCOMPARE(id, std::optional<qint64>(555));
         const RecordedRequest r = w_->sent("open_conversation").first();
         for (const char* key : {"user_id", "target_user_id", "other_user_id"}) QCOMPARE(r.formValue(key), QString("55"));
@@ -163,14 +163,14 @@ private slots:
         QCOMPARE(e().conversation(555)->unreadCount(), 0);  // opened means read
         QCOMPARE(e().messagesFor(555).value().size(), 2);
         QCOMPARE(e().messagesFor(555).value().first().body(), QString("first"));  // in message order
-        QVERIFY(e().moreHistory.value(555));
+        QVERIFY(e().hasMoreHistory(555));
     }
 
     void openDirectWithFailure() {
         QVERIFY(startWithFour());
         w_->ops.refuse("open_conversation", 500);
         QSignalSpy toasts(&e(), &ChatController::toast);
-        QCOMPARE(runTask(e().openDirectWith(99)), std::optional<qint64>());
+        QCOMPARE(runTask(e().ops().openDirectWith(99)), std::optional<qint64>());
         QCOMPARE(toastTexts(toasts), QStringList{"Could not open the conversation"});
     }
 
@@ -187,7 +187,7 @@ private slots:
         QFETCH(std::optional<QString>, photo);
         QFETCH(qint64, expectedId);
         QVERIFY(startWithFour());
-        const qint64 id = runTask(e().saveGroup(conversationId, {4, 5}, QStringLiteral("Design"), photo));
+        const qint64 id = runTask(e().ops().saveGroup(conversationId, {4, 5}, QStringLiteral("Design"), photo));
         QCOMPARE(id, expectedId);
         const RecordedRequest r = w_->sent("save_group").first();
         QCOMPARE(r.formValue("conversation_id"), QString::number(conversationId));
@@ -212,10 +212,10 @@ private slots:
         QSignalSpy toasts(&e(), &ChatController::toast);
         bool thrown = false;
         try {
-            if (action == "save_group") runTask(e().saveGroup(5, {4}, "x"));
-            if (action == "delete_group") runTask(e().deleteGroup(5));
-            if (action == "leave_group") runTask(e().leaveGroup(5));
-            if (action == "group_members") runTask(e().groupMembers(5));
+            if (action == "save_group") runTask(e().ops().saveGroup(5, {4}, "x"));
+            if (action == "delete_group") runTask(e().ops().deleteGroup(5));
+            if (action == "leave_group") runTask(e().ops().leaveGroup(5));
+            if (action == "group_members") runTask(e().ops().groupMembers(5));
         } catch (const ApiException& ex) {
             thrown = ex.status() == 403;
         }
@@ -233,15 +233,15 @@ private slots:
         QFETCH(QString, action);
         QVERIFY(startWithFour());
         w_->env.backend.setBlock("conversations", QJsonArray{convJson(1, "2024-05-04 10:00:00")});
-        if (action == "delete_group") runTask(e().deleteGroup(12));
-        else runTask(e().leaveGroup(12));
+        if (action == "delete_group") runTask(e().ops().deleteGroup(12));
+        else runTask(e().ops().leaveGroup(12));
         QCOMPARE(w_->sent(action).first().formValue("conversation_id"), QString("12"));
         QCOMPARE(idsOf(e().conversations.value()), (QList<qint64>{1}));  // in line with the server already
     }
 
     void groupMembersReturnsTheReply() {
         QVERIFY(startWithFour());
-        const QJsonObject reply = runTask(e().groupMembers(12));
+        const QJsonObject reply = runTask(e().ops().groupMembers(12));
         QCOMPARE(reply.value("can_edit").toBool(), true);
         QCOMPARE(reply.value("members").toArray().size(), 1);
     }

@@ -59,7 +59,7 @@ private slots:
         QVERIFY(startWithMessages());
         w_->ops.refuseDeletion(3, "Too old to delete");
         QSignalSpy toasts(&e(), &ChatController::toast);
-        const int deleted = runTask(e().deleteMessages(kConv, threeMessages(), forEveryone));
+        const int deleted = runTask(e().ops().deleteMessages(kConv, threeMessages(), forEveryone));
         QCOMPARE(deleted, 2);
         QCOMPARE(toastTexts(toasts), QStringList{"Too old to delete"});
         const QList<Message> now = list().value();
@@ -74,7 +74,7 @@ private slots:
             QCOMPARE(idsIn(now), (QList<qint64>{3}));
         }
         QVERIFY(now.last() == threeMessages().last());  // back exactly as it was
-        QVERIFY(e().hasPendingWrite(kConv));
+        QVERIFY(e().messageStore(kConv).hasPendingWrite());
 
         const RecordedRequest r = w_->sent("delete_messages").first();
         QCOMPARE(r.formValue("conversation_id"), QString::number(kConv));
@@ -106,7 +106,7 @@ private slots:
         list().set(withNew);
         QSignalSpy toasts(&e(), &ChatController::toast);
         const QList<Message> chosen{threeMessages()[0], threeMessages()[2]};
-        QCOMPARE(runTask(e().deleteMessages(kConv, chosen, forEveryone)), 0);
+        QCOMPARE(runTask(e().ops().deleteMessages(kConv, chosen, forEveryone)), 0);
         QCOMPARE(toastTexts(toasts), QStringList{toast});
         QVERIFY(list().value() == withNew);  // every message back, in message order
     }
@@ -118,7 +118,7 @@ private slots:
         QJsonObject pending = msgJson(0, "draft", "2024-05-01 10:00:06");
         pending.insert("client_msg_id", "flt-0123456789abcdef0123456789abcdef");
         const QList<Message> chosen{Message::fromJson(call), Message::fromJson(pending)};
-        QCOMPARE(runTask(e().deleteMessages(kConv, chosen, true)), 0);
+        QCOMPARE(runTask(e().ops().deleteMessages(kConv, chosen, true)), 0);
         QCOMPARE(w_->count("delete_messages"), 0);
         QVERIFY(list().value() == threeMessages());
     }
@@ -127,7 +127,7 @@ private slots:
         QVERIFY(startWithMessages());
         w_->ops.setDeletePolicy(QJsonObject{{"for_everyone", "1"}, {"for_everyone_minutes", 15}});
         QVERIFY(!MessageDeletePolicy::forEveryone());
-        runTask(e().deleteMessages(kConv, {threeMessages()[1]}, true));
+        runTask(e().ops().deleteMessages(kConv, {threeMessages()[1]}, true));
         QVERIFY(MessageDeletePolicy::forEveryone());
         QCOMPARE(MessageDeletePolicy::forEveryoneMinutes(), 15);
     }
@@ -137,7 +137,7 @@ private slots:
         QSignalSpy toasts(&e(), &ChatController::toast);
         // Deleted list missing entirely: nothing was deleted.
         w_->chat().once(Route::chatAction("delete_messages"), Reply::json(QJsonObject{{"deleted", "nope"}}));
-        QCOMPARE(runTask(e().deleteMessages(kConv, threeMessages(), false)), 0);
+        QCOMPARE(runTask(e().ops().deleteMessages(kConv, threeMessages(), false)), 0);
         QCOMPARE(toastTexts(toasts), QStringList{"Could not delete."});
         QVERIFY(list().value() == threeMessages());
     }
@@ -159,7 +159,7 @@ private slots:
         if (fails) w_->ops.refuse("forward_message", 500);
         QSignalSpy toasts(&e(), &ChatController::toast);
         AppLang::set(QStringLiteral("en"));
-        runTask(e().forward(target, threeMessages()[1]));
+        runTask(e().ops().forward(target, threeMessages()[1]));
         QCOMPARE(toastTexts(toasts), QStringList{toast});
         const RecordedRequest r = w_->sent("forward_message").first();
         QCOMPARE(r.formValue("message_id"), QString("2"));
@@ -171,7 +171,7 @@ private slots:
     void forwardSendsTheServersLanguageCode() {
         QVERIFY(startWithMessages());
         AppLang::set(QStringLiteral("ja"));
-        runTask(e().forward(5, threeMessages()[0]));
+        runTask(e().ops().forward(5, threeMessages()[0]));
         QCOMPARE(w_->sent("forward_message").first().formValue("ui_lang"), QString("jp"));
     }
 };

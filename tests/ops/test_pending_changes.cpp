@@ -35,8 +35,8 @@ private slots:
     void siteActionIsSentOnceWhenBackOnline() {
         QVERIFY(w_->start(QJsonArray{siteJson(30, "open", 3)}));
         w_->ops.setDown(true);
-        runTask(e().siteAction(30, "assign_conversation"));
-        QCOMPARE(e().pendingSiteActions(), QStringList{"30:assign_conversation"});
+        runTask(e().site().action(30, "assign_conversation"));
+        QCOMPARE(e().site().pendingActions(), QStringList{"30:assign_conversation"});
         const int failed = w_->count("assign_conversation");
 
         w_->ops.setDown(false);
@@ -44,7 +44,7 @@ private slots:
         w_->env.backend.setBlock("conversations", QJsonArray{siteJson(30, "open", 7)});
         goOfflineAndBack();
         QVERIFY(w_->chat().waitForRequests(Route::chatAction("assign_conversation"), failed + 1));
-        QVERIFY(waitUntil([this] { return e().pendingSiteActions().isEmpty(); }, 5000));
+        QVERIFY(waitUntil([this] { return e().site().pendingActions().isEmpty(); }, 5000));
         QCOMPARE(e().conversation(30)->assignedUserId().value_or(0), qint64(7));
 
         // Accepted: later triggers send nothing more.
@@ -65,27 +65,27 @@ private slots:
         QFETCH(QString, trigger);
         QVERIFY(w_->start(QJsonArray{siteJson(30, "open", 7)}));
         w_->ops.setDown(true);
-        runTask(e().siteAction(30, "resolve_conversation"));
-        QCOMPARE(e().pendingSiteActions().size(), 1);
+        runTask(e().site().action(30, "resolve_conversation"));
+        QCOMPARE(e().site().pendingActions().size(), 1);
         w_->ops.setDown(false);
         w_->chat().clearRequests();
         if (trigger == "foreground") e().onForeground();
         if (trigger == "refresh") runTask(e().refreshWorkspace(true));
         if (trigger == "online") goOfflineAndBack();
         QVERIFY(w_->chat().waitForRequests(Route::chatAction("resolve_conversation"), 1));
-        QVERIFY(waitUntil([this] { return e().pendingSiteActions().isEmpty(); }, 5000));
+        QVERIFY(waitUntil([this] { return e().site().pendingActions().isEmpty(); }, 5000));
     }
 
     void refusalRollsBackWithTheReason() {
         QVERIFY(w_->start(QJsonArray{siteJson(30, "", 3)}));
         w_->ops.setDown(true);
-        runTask(e().siteAction(30, "assign_conversation"));
+        runTask(e().site().action(30, "assign_conversation"));
         QCOMPARE(e().conversation(30)->siteStatus(), QString("open"));
         w_->ops.setDown(false);
         w_->ops.refuse("assign_conversation", 409, "Ana took this ticket");
         QSignalSpy toasts(&e(), &ChatController::toast);
         e().onForeground();
-        QVERIFY(waitUntil([this] { return e().pendingSiteActions().isEmpty(); }, 5000));
+        QVERIFY(waitUntil([this] { return e().site().pendingActions().isEmpty(); }, 5000));
         QCOMPARE(toastTexts(toasts), QStringList{"Ana took this ticket"});
         const Conversation back = *e().conversation(30);
         QCOMPARE(back.assignedUserId().value_or(0), qint64(3));
@@ -97,9 +97,9 @@ private slots:
         QVERIFY(w_->start(QJsonArray{siteJson(30, "open", 7)}));
         w_->ops.refuse("archive_conversation", 403, "");
         QSignalSpy toasts(&e(), &ChatController::toast);
-        runTask(e().siteAction(30, "archive_conversation"));
+        runTask(e().site().action(30, "archive_conversation"));
         QCOMPARE(e().conversation(30)->siteStatus(), QString("open"));
-        QVERIFY(e().pendingSiteActions().isEmpty());
+        QVERIFY(e().site().pendingActions().isEmpty());
         QCOMPARE(toasts.count(), 1);
         QVERIFY(!toasts.first().first().toString().contains("will sync"));
     }
@@ -107,20 +107,20 @@ private slots:
     void newestChangePerTargetIsKept() {
         QVERIFY(w_->start(QJsonArray{siteJson(30, "open", 3), siteJson(31, "open", 3)}));
         w_->ops.setDown(true);
-        runTask(e().siteAction(30, "assign_conversation"));
+        runTask(e().site().action(30, "assign_conversation"));
         const int assignAttempts = w_->count("assign_conversation");
-        runTask(e().siteAction(30, "resolve_conversation"));
-        runTask(e().siteAction(30, "transfer_conversation"));  // replaces the assignment
-        runTask(e().siteAction(31, "archive_conversation"));
-        runTask(e().siteAction(30, "archive_conversation"));   // replaces the resolution
-        QCOMPARE(e().pendingSiteActions(),
+        runTask(e().site().action(30, "resolve_conversation"));
+        runTask(e().site().action(30, "transfer_conversation"));  // replaces the assignment
+        runTask(e().site().action(31, "archive_conversation"));
+        runTask(e().site().action(30, "archive_conversation"));   // replaces the resolution
+        QCOMPARE(e().site().pendingActions(),
                  (QStringList{"30:transfer_conversation", "31:archive_conversation", "30:archive_conversation"}));
 
         // A refusal of the newest assignee change goes back to before the first one.
         w_->ops.setDown(false);
         w_->ops.refuse("transfer_conversation", 403, "no");
         e().onForeground();
-        QVERIFY(waitUntil([this] { return e().pendingSiteActions().isEmpty(); }, 5000));
+        QVERIFY(waitUntil([this] { return e().site().pendingActions().isEmpty(); }, 5000));
         QCOMPARE(e().conversation(30)->assignedUserId().value_or(0), qint64(3));
         QCOMPARE(w_->count("assign_conversation"), assignAttempts);  // the replaced change is never sent
     }
@@ -128,18 +128,18 @@ private slots:
     void stillUnreachableKeepsTheChange() {
         QVERIFY(w_->start(QJsonArray{siteJson(30, "open", 3)}));
         w_->ops.setDown(true);
-        runTask(e().siteAction(30, "resolve_conversation"));
+        runTask(e().site().action(30, "resolve_conversation"));
         runTask(e().resendPendingChanges());
-        QCOMPARE(e().pendingSiteActions().size(), 1);
+        QCOMPARE(e().site().pendingActions().size(), 1);
         QCOMPARE(e().conversation(30)->siteStatus(), QString("resolved"));
     }
 
     void signOutDropsPendingChanges() {
         QVERIFY(w_->start(QJsonArray{siteJson(30, "open", 3)}));
         w_->ops.setDown(true);
-        runTask(e().siteAction(30, "resolve_conversation"));
+        runTask(e().site().action(30, "resolve_conversation"));
         runTask(e().stop());
-        QVERIFY(e().pendingSiteActions().isEmpty());
+        QVERIFY(e().site().pendingActions().isEmpty());
         w_->ops.setDown(false);
         w_->chat().clearRequests();
         runTask(e().resendPendingChanges());
@@ -150,23 +150,23 @@ private slots:
         ManualClock& clock = w_->env.api.useManualClock(1'700'000'000'000);
         w_->env.backend.setCurrentUser(QJsonObject{{"id", 7}, {"presence", "online"}, {"manual_status", "auto"}});
         QVERIFY(w_->start(QJsonArray{}));
-        runTask(e().refreshMyPresence());
+        runTask(e().presenceStore().refreshMine());
         w_->chat().once(kPresence, Reply::error(503));
         QSignalSpy toasts(&e(), &ChatController::toast);
-        runTask(e().updatePresence("busy"));
+        runTask(e().presenceStore().update("busy"));
         QCOMPARE(toastTexts(toasts), QStringList{quilta::s("toast_status_saved_local")});
-        QVERIFY(e().hasPendingPresence());
+        QVERIFY(e().presenceStore().hasPending());
 
         // The timed refresh answers with the server's old choice: the pending one stays shown.
         const int before = w_->chat().requestCount(kPresence);
-        clock.advance(ChatController::kPresencePeriodMs);
+        clock.advance(PresenceStore::kPeriodMs);
         QVERIFY(w_->chat().waitForRequests(kPresence, before + 1));
-        QVERIFY(waitUntil([this] { return !e().presenceRefreshing(); }, 5000));
+        QVERIFY(waitUntil([this] { return !e().presenceStore().refreshing(); }, 5000));
         QCOMPARE(Session::I().user()->manualPresence(), QString("busy"));
         QCOMPARE(Session::I().user()->presence(), QString("busy"));
 
         goOfflineAndBack();
-        QVERIFY(waitUntil([this] { return !e().hasPendingPresence(); }, 5000));
+        QVERIFY(waitUntil([this] { return !e().presenceStore().hasPending(); }, 5000));
         const QList<RecordedRequest> sent = w_->chat().requests(kPresence);
         QCOMPARE(sent.last().formValue("manual_presence"), QString("busy"));
         QCOMPARE(w_->env.backend.currentUser().value("manual_status").toString(), QString("busy"));
@@ -183,13 +183,13 @@ private slots:
     void refusedManualPresenceRollsBack() {
         w_->env.backend.setCurrentUser(QJsonObject{{"id", 7}, {"presence", "online"}, {"manual_status", "auto"}});
         QVERIFY(w_->start(QJsonArray{}));
-        runTask(e().refreshMyPresence());
+        runTask(e().presenceStore().refreshMine());
         w_->chat().once(kPresence, Reply::error(503));
-        runTask(e().updatePresence("away"));
+        runTask(e().presenceStore().update("away"));
         w_->chat().once(kPresence, Reply::error(403, "refused", "Status locked by your admin"));
         QSignalSpy toasts(&e(), &ChatController::toast);
         goOfflineAndBack();
-        QVERIFY(waitUntil([this] { return !e().hasPendingPresence(); }, 5000));
+        QVERIFY(waitUntil([this] { return !e().presenceStore().hasPending(); }, 5000));
         QVERIFY(waitUntil([] { return Session::I().user()->manualPresence() == "auto"; }, 5000));
         QCOMPARE(Session::I().user()->presence(), QString("online"));
         QVERIFY(toastTexts(toasts).contains("Status locked by your admin"));

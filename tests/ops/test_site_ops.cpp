@@ -52,7 +52,7 @@ private slots:
         QSignalSpy toasts(&e(), &ChatController::toast);
         bool done = false;
         [](ChatController* c, QString a, bool* d) -> QCoro::Task<void> {
-            co_await c->siteAction(30, a);
+            co_await c->site().action(30, a);
             *d = true;
         }(&e(), action, &done);
         const Conversation local = *e().conversation(30);
@@ -76,7 +76,7 @@ private slots:
         QJsonObject copy = siteJson(30, "resolved", 9);
         copy.remove("name");  // a partial copy keeps what it does not carry
         w_->ops.setSiteCopy(30, copy);
-        runTask(e().siteAction(30, "resolve_conversation"));
+        runTask(e().site().action(30, "resolve_conversation"));
         QCOMPARE(e().conversation(30)->assignedUserId().value_or(0), qint64(9));
         QCOMPARE(e().conversation(30)->name(), QString("Visitor 30"));
     }
@@ -85,7 +85,7 @@ private slots:
         QVERIFY(w_->start(QJsonArray{siteJson(30, "open", 3)}));
         w_->ops.setDown(true);
         QSignalSpy toasts(&e(), &ChatController::toast);
-        runTask(e().siteAction(30, "assign_conversation", true));
+        runTask(e().site().action(30, "assign_conversation", true));
         QCOMPARE(toasts.count(), 0);
         QCOMPARE(e().conversation(30)->assignedUserId().value_or(0), qint64(7));
     }
@@ -94,14 +94,14 @@ private slots:
         QVERIFY(w_->start(QJsonArray{siteJson(30, "open", 3)}));
         w_->ops.setDown(true);
         QSignalSpy toasts(&e(), &ChatController::toast);
-        runTask(e().siteAction(30, "archive_conversation"));
+        runTask(e().site().action(30, "archive_conversation"));
         QCOMPARE(toastTexts(toasts), QStringList{"Ticket archived (will sync when the server accepts)"});
         QCOMPARE(e().conversation(30)->siteStatus(), QString("archived"));
     }
 
     void unknownConversationStillSends() {
         QVERIFY(w_->start(QJsonArray{}));
-        runTask(e().siteAction(99, "assign_conversation"));
+        runTask(e().site().action(99, "assign_conversation"));
         QCOMPARE(w_->count("assign_conversation"), 1);
         QVERIFY(!e().conversation(99).has_value());
     }
@@ -109,25 +109,25 @@ private slots:
     void siteFlowAddsTheLanguage() {
         QVERIFY(w_->start(QJsonArray{}));
         AppLang::set(QStringLiteral("ja"));
-        const QJsonObject reply = runTask(e().siteFlow("website_profile", QJsonObject{{"conversation_id", 30}}));
+        const QJsonObject reply = runTask(e().site().flow("website_profile", QJsonObject{{"conversation_id", 30}}));
         QCOMPARE(reply.value("ok").toBool(), true);
         const RecordedRequest r = w_->sent("website_profile").first();
         QCOMPARE(r.formValue("conversation_id"), QString("30"));
         QCOMPARE(r.formValue("ui_lang"), QString("ja"));
         w_->ops.refuse("website_profile", 422, "bad");
-        QVERIFY_THROWS_EXCEPTION(ApiException, runTask(e().siteFlow("website_profile", QJsonObject{})));
+        QVERIFY_THROWS_EXCEPTION(ApiException, runTask(e().site().flow("website_profile", QJsonObject{})));
     }
 
     void reopenThread() {
         QVERIFY(w_->start(QJsonArray{siteJson(30, "resolved")}));
-        runTask(e().reopenSiteThread(Conversation::fromJson(QJsonObject{{"id", 31}, {"thread_id", 0}})));
+        runTask(e().site().reopenThread(Conversation::fromJson(QJsonObject{{"id", 31}, {"thread_id", 0}})));
         QCOMPARE(w_->count("website_reopen"), 0);
-        runTask(e().reopenSiteThread(*e().conversation(30)));
+        runTask(e().site().reopenThread(*e().conversation(30)));
         QCOMPARE(w_->sent("website_reopen").first().formValue("thread_id"), QString("1030"));
         QVERIFY(w_->chat().waitForRequests(Route::chatAction("bootstrap"), 1));
         w_->ops.refuse("website_reopen", 409, "closed for good");
         QSignalSpy toasts(&e(), &ChatController::toast);
-        runTask(e().reopenSiteThread(*e().conversation(30)));
+        runTask(e().site().reopenThread(*e().conversation(30)));
         QCOMPARE(toastTexts(toasts), QStringList{"closed for good"});
     }
 
@@ -157,7 +157,7 @@ private slots:
         QVERIFY(w_->start(QJsonArray{}));
         AppLang::set(QStringLiteral("ja"));
         if (!reply.isEmpty()) w_->ops.setExternalOpenReply(reply);
-        const std::optional<qint64> id = runTask(e().openExternal(ExternalQueueItem(item)));
+        const std::optional<qint64> id = runTask(e().site().openExternal(ExternalQueueItem(item)));
         QCOMPARE(id.value_or(0), expected);
         QCOMPARE(w_->count("external_open"), asks ? 1 : 0);
         if (asks) {
@@ -172,24 +172,24 @@ private slots:
         QVERIFY(w_->start(QJsonArray{}));
         w_->ops.refuse("external_open", 403, "Taken by someone else");
         QSignalSpy toasts(&e(), &ChatController::toast);
-        QCOMPARE(runTask(e().openExternal(ExternalQueueItem(QJsonObject{{"thread_id", 6}}))), std::optional<qint64>());
+        QCOMPARE(runTask(e().site().openExternal(ExternalQueueItem(QJsonObject{{"thread_id", 6}}))), std::optional<qint64>());
         QCOMPARE(toastTexts(toasts), QStringList{"Taken by someone else"});
     }
 
     void leaveExternalRemovesEverywhere() {
         QVERIFY(w_->start(QJsonArray{convJson(50, "2024-05-01 10:00:00"), convJson(51, "2024-05-01 09:00:00")}));
-        e().contextConversations.set({Conversation::fromJson(convJson(50, "2024-05-01 10:00:00"))});
+        e().contextStore().conversations.set({Conversation::fromJson(convJson(50, "2024-05-01 10:00:00"))});
         e().groups.set({GroupItem(QJsonObject{{"id", 50}})});
-        QVERIFY(runTask(e().leaveExternal(50)));
+        QVERIFY(runTask(e().site().leaveExternal(50)));
         QVERIFY(!e().conversation(50).has_value());
         QCOMPARE(idsOf(e().conversations.value()), (QList<qint64>{51}));
-        QVERIFY(e().contextConversations.value().isEmpty());
+        QVERIFY(e().contextStore().conversations.value().isEmpty());
         QVERIFY(e().groups.value().isEmpty());
         QVERIFY(w_->chat().waitForRequests(Route::chatAction("external_queue"), 1));
 
         w_->ops.refuse("external_leave", 500);
         QSignalSpy toasts(&e(), &ChatController::toast);
-        QVERIFY(!runTask(e().leaveExternal(51)));
+        QVERIFY(!runTask(e().site().leaveExternal(51)));
         QVERIFY(e().conversation(51).has_value());
         QCOMPARE(toasts.count(), 1);
     }

@@ -70,7 +70,7 @@ struct Env {
         return std::nullopt;
     }
     // Fires the delayed list writes.
-    void writeLists() { clock->advance(ChatController::kPersistDelayMs + 1); }
+    void writeLists() { clock->advance(MessageStore::kPersistDelayMs + 1); }
 };
 
 // Runs one statement on the database file through a connection of its own; the error text, empty
@@ -122,7 +122,7 @@ private slots:
         if (offline) env.setOnline(false);
         else env.send.setDown(true);
 
-        env.e().sendText(kConv, QStringLiteral("  hello there \n"), {8});
+        env.e().sender().sendText(kConv, QStringLiteral("  hello there \n"), {8});
         const QString cid = onlyPendingId(env.e());
         QVERIFY(cid.startsWith("flt-"));
         QCOMPARE(env.keys(), (QStringList{"m:1", "c:" + cid}));
@@ -161,7 +161,7 @@ private slots:
         QCOMPARE(env.storedKeys(), (QStringList{"m:1", QStringLiteral("m:%1").arg(id)}));
 
         // Nothing is left to send: more runs change nothing.
-        runTask(env.e().flushOutbox(true));
+        runTask(env.e().sender().flush(true));
         QCOMPARE(env.send.stored().size(), 1);
         QCOMPARE(env.keys().size(), 2);
     }
@@ -196,7 +196,7 @@ private slots:
         QCOMPARE(logMessageWrites(), QString());
 
         env.setOnline(false);
-        env.e().sendText(kConv, QStringLiteral("one more"));
+        env.e().sender().sendText(kConv, QStringLiteral("one more"));
         const QString cid = onlyPendingId(env.e());
         QVERIFY(!cid.isEmpty());
         QCOMPARE(loggedWrites(), QStringList{"insert c:" + cid});
@@ -223,13 +223,13 @@ private slots:
         QVERIFY(env.start());
         const Message quoted = Message::fromJson(QJsonObject{{"id", 1}, {"conversation_id", kConv}, {"body", "first"}});
         env.e().replyDrafts.insert(kConv, quoted);
-        env.e().queueNotificationReply(kConv, QStringLiteral("On my way"));
+        env.e().sender().queueNotificationReply(kConv, QStringLiteral("On my way"));
         QVERIFY(waitUntil([&] { return env.send.stored().size() == 1 && env.e().outboxCount.value() == 0; }, 10000));
         QCOMPARE(env.send.stored().first().body, QStringLiteral("On my way"));
         QVERIFY(env.e().replyDrafts.value(kConv).has_value());
-        env.e().queueNotificationReply(kConv, QStringLiteral("   "));  // nothing to send
-        env.e().queueNotificationReply(0, QStringLiteral("lost?"));
-        runTask(env.e().flushOutbox(true));
+        env.e().sender().queueNotificationReply(kConv, QStringLiteral("   "));  // nothing to send
+        env.e().sender().queueNotificationReply(0, QStringLiteral("lost?"));
+        runTask(env.e().sender().flush(true));
         QCOMPARE(env.send.stored().size(), 1);
     }
 
@@ -246,7 +246,7 @@ private slots:
         QVERIFY(env.start());
         if (replyLost) env.send.loseReplies(1);
         else env.setOnline(false);
-        env.e().sendText(kConv, QStringLiteral("survives"));
+        env.e().sender().sendText(kConv, QStringLiteral("survives"));
         const QString cid = onlyPendingId(env.e());
         QVERIFY(!cid.isEmpty());
         if (replyLost) QVERIFY(waitUntil([&] { return env.send.stored().size() == 1; }, 10000));
@@ -270,13 +270,13 @@ private slots:
         Env env;
         QVERIFY(env.start());
         env.send.loseReplies(1);
-        env.e().sendText(kConv, QStringLiteral("regret"));
+        env.e().sender().sendText(kConv, QStringLiteral("regret"));
         const QString first = onlyPendingId(env.e());
         QVERIFY(waitUntil([&] { return env.send.stored().size() == 1; }, 10000));
-        env.e().sendText(kConv, QStringLiteral("next"));  // asks the running flusher for one more run
+        env.e().sender().sendText(kConv, QStringLiteral("next"));  // asks the running flusher for one more run
         QCOMPARE(LocalDb::I().outbox().size(), 2);
 
-        env.e().discardPending(*env.byClientId(first));
+        env.e().sender().discard(*env.byClientId(first));
         QVERIFY(!env.byClientId(first));
         QVERIFY(waitUntil([&] { return env.send.stored().size() == 2 && env.e().outboxCount.value() == 0; }, 10000));
         QVERIFY(LocalDb::I().outbox().isEmpty());
@@ -284,12 +284,12 @@ private slots:
         QVERIFY(!env.byClientId(first));
         for (const MessageRow& r : LocalDb::I().messages(kConv)) QVERIFY2(r.clientId != first, qPrintable(r.mkey));
         QCOMPARE(env.keys().size(), 2);
-        QVERIFY(env.e().uploadProgress.value().isEmpty());
-        QVERIFY(env.e().uploadStage.value().isEmpty());
+        QVERIFY(env.e().outbox().uploadProgress.value().isEmpty());
+        QVERIFY(env.e().outbox().uploadStage.value().isEmpty());
         QVERIFY(env.e().outbox().isDiscarded(first));
 
         // cancelUpload finds nothing more to drop for that id.
-        env.e().cancelUpload(first);
+        env.e().sender().cancelUpload(first);
         QCOMPARE(env.keys().size(), 2);
     }
 
@@ -312,7 +312,7 @@ private slots:
         f.senderName = QStringLiteral("Bea");
         f.body = QStringLiteral("question");
         env.e().replyDrafts.insert(kConv, Message(f));
-        env.e().sendText(kConv, text);
+        env.e().sender().sendText(kConv, text);
         QCOMPARE(LocalDb::I().outbox().size(), queued);
         QCOMPARE(env.e().replyDrafts.contains(kConv), queued == 0);
         if (queued) QCOMPARE(env.byClientId(onlyPendingId(env.e()))->replyToMessageId(), qint64(1));
@@ -333,7 +333,7 @@ private slots:
         file.write(QByteArray(5000, 'r'));
         file.close();
         const std::optional<QString> cid =
-            runTask(env.e().sendAttachment(kConv, path, QStringLiteral("report.bin"), QStringLiteral("figures")));
+            runTask(env.e().sender().sendAttachment(kConv, path, QStringLiteral("report.bin"), QStringLiteral("figures")));
         QVERIFY(cid.has_value());
         const QString copy = QDir(outboxDir()).filePath(*cid + "-report.bin");
         QVERIFY(QFile::exists(copy));
@@ -349,7 +349,7 @@ private slots:
         QCOMPARE(LocalDb::I().outbox().size(), 1);  // still there: the server's answer is not recorded
         QCOMPARE(execOnDbFile(QStringLiteral("DROP TRIGGER keep_outbox_rows")), QString());
 
-        runTask(env.e().flushOutbox(true));
+        runTask(env.e().sender().flush(true));
         QVERIFY(LocalDb::I().outbox().isEmpty());
         QCOMPARE(env.e().outboxCount.value(), 0);
         QCOMPARE(env.send.storedClientIds(), QStringList{*cid});  // once on the server
@@ -371,12 +371,12 @@ private slots:
         MediaItem emoji;
         emoji.id = QStringLiteral("smile");
         emoji.kind = QStringLiteral("emoji");
-        env.e().sendMedia(kConv, emoji);
+        env.e().sender().sendMedia(kConv, emoji);
         QVERIFY(LocalDb::I().outbox().isEmpty());
         MediaItem sticker = emoji;
         sticker.kind = QStringLiteral("sticker");
         sticker.url = QStringLiteral("packs/smile.webp");
-        env.e().sendMedia(kConv, sticker);
+        env.e().sender().sendMedia(kConv, sticker);
 
         QTemporaryDir dir;
         const QString path = dir.filePath("notes.txt");
@@ -384,7 +384,7 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(1000, 'x'));
         file.close();
-        const std::optional<QString> cid = runTask(env.e().sendAttachment(kConv, path, QStringLiteral("notes.txt"),
+        const std::optional<QString> cid = runTask(env.e().sender().sendAttachment(kConv, path, QStringLiteral("notes.txt"),
                                                                           QStringLiteral("see notes")));
         QVERIFY(cid.has_value());
         QVERIFY(waitUntil([&] { return env.send.stored().size() == 2 && env.e().outboxCount.value() == 0; }, 10000));
@@ -398,7 +398,7 @@ private slots:
         QVERIFY(toasts.isEmpty());
 
         const std::optional<QString> missing =
-            runTask(env.e().sendAttachment(kConv, dir.filePath("gone.txt"), QStringLiteral("gone.txt")));
+            runTask(env.e().sender().sendAttachment(kConv, dir.filePath("gone.txt"), QStringLiteral("gone.txt")));
         QVERIFY(!missing);
         QCOMPARE(toasts.size(), 1);
         QCOMPARE(env.keys().size(), 3);

@@ -3,6 +3,7 @@
 // the server already holds gets that copy instead of a second message.
 #include "chat/engine/chat_controller.h"
 #include "chat/engine/outbox.h"
+#include "core/base/clock.h"
 #include "support/demo_engine_env.h"
 #include "support/test_registry.h"
 #include "support/wait_until.h"
@@ -54,7 +55,7 @@ private slots:
         sticker.id = QStringLiteral("s-ok");  // one of the demo's packs: the server knows its picture
         sticker.kind = QStringLiteral("sticker");
         sticker.url = QStringLiteral("/assets/chat-media/s-ok.png");
-        engine_->sendMedia(kDemoSendConv, sticker);
+        engine_->sender().sendMedia(kDemoSendConv, sticker);
 
         // Above the single-request size: begin, chunks of the demo's size, finish.
         const qint64 size = 9 * 1024 * 1024 + 17;
@@ -64,9 +65,9 @@ private slots:
         QVERIFY(file.resize(size));
         file.close();
         const std::optional<QString> fileId =
-            runTask(engine_->sendAttachment(kDemoSendConv, path, QStringLiteral("deck.pdf")));
+            runTask(engine_->sender().sendAttachment(kDemoSendConv, path, QStringLiteral("deck.pdf")));
         QVERIFY(fileId.has_value());
-        engine_->sendText(kDemoSendConv, QStringLiteral("Slides attached"));
+        engine_->sender().sendText(kDemoSendConv, QStringLiteral("Slides attached"));
         QVERIFY(waitUntil([this] { return settled(); }, 20000));
 
         QCOMPARE(requests("send_media"), 1);
@@ -94,8 +95,8 @@ private slots:
         QVERIFY(!text.clientMsgId().isEmpty());
         const int sends = requests("send_message");
         engine_->outbox().enqueue(pendingMessage(kDemoSendConv, text.body(), PendingSender{engine_->me().id(), {}, {}},
-                                                 std::nullopt, text.clientMsgId(), ChatController::_nowStamp()));
-        runTask(engine_->flushOutbox());
+                                                 std::nullopt, text.clientMsgId(), outboxStamp(Clock::I().nowMs())));
+        runTask(engine_->sender().flush());
         QVERIFY(waitUntil([this] { return settled(); }, 10000));
         QCOMPARE(requests("send_message"), sends + 1);
         const QList<Message> again = withClientId(text.clientMsgId());

@@ -70,7 +70,7 @@ private slots:
     void aColleagueTypesReactsAndAnswers() {
         server_->setPeerDelays(10, 40);
         server_->setPeerReactEvery(1);
-        engine_->sendText(kWithAiko, QStringLiteral("Hello Aiko"));
+        engine_->sender().sendText(kWithAiko, QStringLiteral("Hello Aiko"));
         QVERIFY(sent());
         QCOMPARE(server_->peerRepliesScheduled(), 1);
         QVERIFY(waitUntil([this] {
@@ -94,7 +94,7 @@ private slots:
 
         // The user's own tap on the same emoji joins the peer's reaction.
         const Message mine = *withBody(kWithAiko, QStringLiteral("Hello Aiko"));
-        runTask(engine_->react(mine, reaction.emoji));
+        runTask(engine_->edits().react(mine, reaction.emoji));
         const Reaction both = withBody(kWithAiko, QStringLiteral("Hello Aiko"))->reactions().first();
         QCOMPARE(both.count, 2);
         QVERIFY(both.mine);
@@ -103,10 +103,10 @@ private slots:
     void aQuestionGetsItsOwnAnswerAndNotEveryMessageAReaction() {
         server_->setPeerDelays(0, 10);
         server_->setPeerReactEvery(2);
-        engine_->sendText(kWithBruno, QStringLiteral("First"));
+        engine_->sender().sendText(kWithBruno, QStringLiteral("First"));
         QVERIFY(sent());
         QVERIFY(waitUntil([this] { return withBody(kWithBruno, QStringLiteral("Sounds good \U0001F44D")).has_value(); }, 10000));
-        engine_->sendText(kWithBruno, QStringLiteral("Can you send the quote?"));
+        engine_->sender().sendText(kWithBruno, QStringLiteral("Can you send the quote?"));
         QVERIFY(sent());
         const QString answer = QStringLiteral("Good question. I think so, but let me double-check.");
         QVERIFY(waitUntil([&] { return withBody(kWithBruno, answer).has_value(); }, 10000));
@@ -117,15 +117,15 @@ private slots:
 
     void groupsAndBurstsGetNoExtraAnswers() {
         server_->setPeerDelays(60'000, 60'000);  // nothing arrives while the test runs
-        engine_->sendText(kGroup, QStringLiteral("Morning all"));
+        engine_->sender().sendText(kGroup, QStringLiteral("Morning all"));
         QVERIFY(sent());
         QCOMPARE(server_->peerRepliesScheduled(), 0);
-        engine_->sendText(kWithAiko, QStringLiteral("one"));
-        engine_->sendText(kWithAiko, QStringLiteral("two"));
+        engine_->sender().sendText(kWithAiko, QStringLiteral("one"));
+        engine_->sender().sendText(kWithAiko, QStringLiteral("two"));
         QVERIFY(sent());
         QCOMPARE(server_->peerRepliesScheduled(), 1);  // one answer for the burst
         server_->setPeersAnswer(false);
-        engine_->sendText(kWithBruno, QStringLiteral("quiet"));
+        engine_->sender().sendText(kWithBruno, QStringLiteral("quiet"));
         QVERIFY(sent());
         QCOMPARE(server_->peerRepliesScheduled(), 1);
     }

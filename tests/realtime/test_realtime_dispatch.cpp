@@ -108,7 +108,7 @@ private slots:
         // The warm-up after the bootstrap opens the three newest conversations.
         QVERIFY(waitUntil([this] { return sync_->count("open_conversation") == 3; }, 5000));
         // ... and applies their replies; the tests' own events come after it.
-        QVERIFY(waitUntil([this] { return !e().isWarmingUp(); }, 5000));
+        QVERIFY(waitUntil([this] { return !e().warmup().running(); }, 5000));
         chat().clearRequests();
     }
     void cleanup() {

@@ -34,8 +34,8 @@ class SettingsRendersTest : public QObject {
                                                                 {"other_user", QJsonObject{{"id", 2}, {"name", "Aiko Tanaka"}}}}),
                              Conversation::fromJson(QJsonObject{{"id", 201}, {"type", "group"}, {"name", "Product launch"}})});
         env_->chat().on(Route::chatAction("mute_conversation"), Reply::json(QJsonObject{{"ok", true}}));
-        runTask(e.setMuted(201, true));
-        runTask(e.setMuted(77, true));
+        runTask(e.ops().setMuted(201, true));
+        runTask(e.ops().setMuted(77, true));
         TranslationPrefs::I().apply(QJsonObject{{"global", QJsonObject{{"auto", true}, {"target_lang", "pt"}}}});
         ReplyModePrefs::I().apply(QJsonObject{{"global", QJsonObject{{"mode", "suggest"}}}});
         bool holds = true;

@@ -197,9 +197,9 @@ private slots:
                              Conversation::fromJson(mutedConversation(30, "Thirty", false)),
                              Conversation::fromJson(mutedConversation(40, "Not muted", false))});
         env_->chat().on(Route::chatAction("mute_conversation"), Reply::json(QJsonObject{{"ok", true}}));
-        for (qint64 id : {30, 10, 99}) runTask(e.setMuted(id, true));
-        QCOMPARE(e.mutedIdsInOrder(), (QList<qint64>{30, 10, 99}));
-        QCOMPARE(mutedCardIds(e.mutedIdsInOrder(), e.conversations.value()), (QList<qint64>{30, 10, 99, 20}));
+        for (qint64 id : {30, 10, 99}) runTask(e.ops().setMuted(id, true));
+        QCOMPARE(e.conversationList().mutedInOrder(), (QList<qint64>{30, 10, 99}));
+        QCOMPARE(mutedCardIds(e.conversationList().mutedInOrder(), e.conversations.value()), (QList<qint64>{30, 10, 99, 20}));
 
         open();
         QCOMPARE(mutedRowKeys(env_->window.get()), (QStringList{"muted-row-30", "muted-row-10", "muted-row-99", "muted-row-20"}));

@@ -88,11 +88,11 @@ private slots:
 
     void typingLivesSixSecondsFromItsLastRenewal() {
         ManualClock& clock = env_->api.useManualClock(kStart);
-        e()._onRealtime(typingEvent(40));
+        e().onRealtime(typingEvent(40));
         QCOMPARE(activityOf(e()), QString("40:typing::0"));
         QCOMPARE(e().activity.value().value(kConv).first().expiresAt, kStart + 6000);
         clock.advance(4000);
-        e()._onRealtime(typingEvent(40));
+        e().onRealtime(typingEvent(40));
         clock.advance(2100);  // the first event's check: the renewed entry stays
         QCOMPARE(activityOf(e()), QString("40:typing::0"));
         clock.advance(3999);
@@ -117,7 +117,7 @@ private slots:
         QFETCH(QString, shown);
         QFETCH(qint64, goneAfterMs);
         ManualClock& clock = env_->api.useManualClock(kStart);
-        e()._onRealtime(event);
+        e().onRealtime(event);
         QCOMPARE(activityOf(e()), shown);
         if (goneAfterMs > 0) {
             clock.advance(goneAfterMs - 1);
@@ -129,9 +129,9 @@ private slots:
 
     void typingStopAfterTypingEndsIt() {
         env_->api.useManualClock(kStart);
-        e()._onRealtime(typingEvent(40));
-        e()._onRealtime(typingEvent(41, "searching"));
-        e()._onRealtime(typingEvent(40, {}, "stop"));
+        e().onRealtime(typingEvent(40));
+        e().onRealtime(typingEvent(41, "searching"));
+        e().onRealtime(typingEvent(40, {}, "stop"));
         QCOMPARE(activityOf(e()), QString("41:searching::0"));
     }
 
@@ -139,23 +139,23 @@ private slots:
     // way to the next one, and blanks around a number do not hide it.
     void typingWithABlankOrPaddedConversationId() {
         env_->api.useManualClock(kStart);
-        e()._onRealtime(QJsonObject{{"type", "typing"}, {"conversation_id", "  "},
+        e().onRealtime(QJsonObject{{"type", "typing"}, {"conversation_id", "  "},
                                     {"data", QJsonObject{{"chat_id", kConv}, {"user_id", 40}}}});
         QCOMPARE(activityOf(e()), QString("40:typing::0"));
-        e()._onRealtime(QJsonObject{{"type", "typing"}, {"room_id", QStringLiteral(" %1 ").arg(kConv)}, {"user_id", 41}});
+        e().onRealtime(QJsonObject{{"type", "typing"}, {"room_id", QStringLiteral(" %1 ").arg(kConv)}, {"user_id", 41}});
         QCOMPARE(activityOf(e()), QString("40:typing::0 41:typing::0"));
     }
 
     void aStreamEndsFinishedAndIsNotReopened() {
         ManualClock& clock = env_->api.useManualClock(kStart);
-        e()._onRealtime(streamEvent(90, "Hel"));
-        e()._onRealtime(streamEvent(90, "Hello, wor"));
-        e()._onRealtime(streamEvent(90, "   "));  // blanks only: ignored
+        e().onRealtime(streamEvent(90, "Hel"));
+        e().onRealtime(streamEvent(90, "Hello, wor"));
+        e().onRealtime(streamEvent(90, "   "));  // blanks only: ignored
         QCOMPARE(activityOf(e()), QString("90:writing:Hello, wor:0"));
         clock.advance(1000);
-        e()._endActivity(kConv, 90);  // the agent's message arrived
+        e().activityStore().endActivity(kConv, 90);  // the agent's message arrived
         QCOMPARE(activityOf(e()), QString("90:writing:Hello, wor:1"));
-        e()._onRealtime(streamEvent(90, "Hello, world"));  // late: ignored
+        e().onRealtime(streamEvent(90, "Hello, world"));  // late: ignored
         QCOMPARE(activityOf(e()), QString("90:writing:Hello, wor:1"));
         clock.advance(5099);
         QVERIFY(e().activity.value().contains(kConv));
@@ -174,7 +174,7 @@ private slots:
 
     void stopForgetsPendingChecksAndTypingState() {
         ManualClock& clock = env_->api.useManualClock(kStart);
-        e()._onRealtime(typingEvent(40, "thinking"));
+        e().onRealtime(typingEvent(40, "thinking"));
         e().sendTyping(kConv, true);
         QVERIFY(chat().waitForRequests(Route::chatAction("typing"), 1));
         QVERIFY(e().activityStore().pendingChecks() > 0);
@@ -244,7 +244,7 @@ private slots:
         const int opens = sync_->count("open_conversation");
         sync_->setOpenGate(true);  // a re-sync would bring the message back unchanged: hold it
         data.insert("conversation_id", kConv);
-        e()._onRealtime(QJsonObject{{"type", "message_deleted"}, {"data", data}});
+        e().onRealtime(QJsonObject{{"type", "message_deleted"}, {"data", data}});
         QStringList have;
         for (const Message& m : list()) have << QString::number(m.id());
         QCOMPARE(have.join(' '), ids);
@@ -259,7 +259,7 @@ private slots:
             QCOMPARE(m.attachmentThumbnailUrl(), QString("files/a_t.png"));
             // Marking it again publishes nothing.
             QSignalSpy changed(&e().messagesFor(kConv), &ObservableBase::changed);
-            e()._markDeletedLocally(kConv, {2});
+            e().edits().markDeleted(kConv, {2});
             QCOMPARE(changed.size(), 0);
         }
         if (resync) QVERIFY(waitUntil([this] { return sync_->heldOpenCount() == 1; }, 5000));
@@ -275,14 +275,14 @@ private slots:
         runTask(e().syncConversation(9));  // another conversation only
         sync_->setConversation(QJsonObject{{"id", kConv}, {"type", "direct"}, {"name", "Ana"},
                                            {"last_message_preview", "(deleted)"}});
-        e()._onRealtime(QJsonObject{{"type", "message_deleted"}, {"conversation_id", QString::number(kConv)},
+        e().onRealtime(QJsonObject{{"type", "message_deleted"}, {"conversation_id", QString::number(kConv)},
                                     {"message_ids", QJsonArray{2}}});
         QVERIFY(waitUntil([this] { return e().conversation(kConv).has_value(); }, 5000));
         QCOMPARE(sync_->count("conversation_meta"), 1);
         QCOMPARE(sync_->count("open_conversation"), 1);
         QCOMPARE(e().conversation(kConv)->lastMessagePreview(), QString("(deleted)"));
-        QVERIFY(e().cacheLoadedIds().contains(9));
-        QVERIFY(!e().cacheLoadedIds().contains(kConv));
+        QVERIFY(e().messageStores().loadedIds().contains(9));
+        QVERIFY(!e().messageStores().loadedIds().contains(kConv));
     }
 
     // ---- media updates ----
@@ -314,30 +314,30 @@ private slots:
         QFETCH(QJsonObject, event);
         QFETCH(QString, status);
         loadConversation();
-        e()._onRealtime(event);
+        e().onRealtime(event);
         QCOMPARE(message(2)->attachmentMedia().value("status").toString(), status);
         if (status == QLatin1String("ready")) QVERIFY(message(2)->attachmentMedia().contains("url"));
     }
 
     void mediaUpdateNeverCreatesAList() {
-        e()._onRealtime(QJsonObject{{"type", "message_media_updated"}, {"conversation_id", 44}, {"message_id", 2},
+        e().onRealtime(QJsonObject{{"type", "message_media_updated"}, {"conversation_id", 44}, {"message_id", 2},
                                     {"attachment_media", QJsonObject{{"status", "ready"}}}});
-        e().applyAttachmentMedia(44, 2, QJsonObject{{"status", "ready"}});
-        QVERIFY(!e().cacheLoadedIds().contains(44));
-        QVERIFY(!e().hasPendingWrite(44));
+        e().edits().applyAttachmentMedia(44, 2, QJsonObject{{"status", "ready"}});
+        QVERIFY(!e().messageStores().loadedIds().contains(44));
+        QVERIFY(!e().messageStore(44).hasPendingWrite());
     }
 
     // ---- pins ----
 
     void aLocalPinSurvivesTheNextMerge() {
         loadConversation();
-        e().applyMessagePin(*message(3), true);
+        e().edits().applyMessagePin(*message(3), true);
         QVERIFY(message(3)->isPinned());
         QCOMPARE(e().messageStore(kConv).pinnedIds().value_or(QSet<qint64>()), QSet<qint64>{3});
         chat().once(Route::chatAction("message_marks"), Reply::error(500));  // marks unknown this time
         runTask(e().syncConversation(kConv));
         QVERIFY(message(3)->isPinned());
-        e().applyMessagePin(*message(3), false);
+        e().edits().applyMessagePin(*message(3), false);
         QVERIFY(!message(3)->isPinned());
         QVERIFY(e().messageStore(kConv).pinnedIds().value_or(QSet<qint64>()).isEmpty());
     }
@@ -367,7 +367,7 @@ private slots:
         if (status != 200) chat().once(Route::chatAction("react"), Reply::error(status));
         else if (!withList) chat().once(Route::chatAction("react"), Reply::json(QJsonObject{{"ok", true}}));
         QSignalSpy toasts(&e(), &ChatController::toast);
-        QCoro::Task<void> run = e().react(*message(2), emoji);
+        QCoro::Task<void> run = e().edits().react(*message(2), emoji);
         QCOMPARE(reactionsOf(*message(2)), optimistic);  // at once
         runTask(std::move(run));
         QCOMPARE(reactionsOf(*message(2)), final);
@@ -379,7 +379,7 @@ private slots:
     void aFailedReactionKeepsChangesMadeMeanwhile() {
         loadConversation();
         chat().once(Route::chatAction("react"), Reply::error(500));
-        QCoro::Task<void> run = e().react(*message(2), "x");
+        QCoro::Task<void> run = e().edits().react(*message(2), "x");
         // A merge brings a new body for the message while the reaction request runs (the event
         // loop has not run yet, so the answer cannot have arrived).
         QJsonObject m = sync_->message(kConv, 2);
@@ -397,7 +397,7 @@ private slots:
         MessageFields f;
         f.conversationId = kConv;
         f.clientMsgId = "c1";
-        runTask(e().react(Message(f), "x"));
+        runTask(e().edits().react(Message(f), "x"));
         QCOMPARE(sync_->count("react"), 0);
     }
 
@@ -419,7 +419,7 @@ private slots:
         QFETCH(QJsonObject, event);
         loadConversation();
         const QList<Message> before = list();
-        e()._onRealtime(event);
+        e().onRealtime(event);
         QTest::qWait(10);
         QVERIFY(e().activity.value().isEmpty());
         QCOMPARE(list(), before);

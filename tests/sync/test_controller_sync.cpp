@@ -175,7 +175,7 @@ private slots:
         sync_->putMessage(kControllerSyncConv, m);
         runTask(e().syncConversation(kControllerSyncConv));
         QCOMPARE(changed.size(), published);
-        QCOMPARE(e().hasPendingWrite(kControllerSyncConv), published > 0);
+        QCOMPARE(e().messageStore(kControllerSyncConv).hasPendingWrite(), published > 0);
         if (overlay.contains("body")) {
             e().flushPendingWrites();
             bool stored = false;

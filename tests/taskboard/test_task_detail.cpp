@@ -41,7 +41,7 @@ class TaskDetailTest : public QObject {
 private slots:
     void localTaskAsksForNothing() {
         TaskBoardEnv env;
-        ChatController::I().tasks.set({tdTask(QStringLiteral("T-1001"))});
+        ChatController::I().taskStore().tasks.set({tdTask(QStringLiteral("T-1001"))});
         TaskDetailScreen page(QStringLiteral("T-1001"));
         QTest::qWait(200);
         QCOMPARE(env.dorvex().requestCount(), 0);
@@ -73,7 +73,7 @@ private slots:
             QCOMPARE(item.start()->toString(QStringLiteral("MM/dd HH:mm")), QStringLiteral("12/10 10:00"));
             TaskItem t = tdTask(QStringLiteral("101"));
             t.dueDate = due;
-            ChatController::I().tasks.set({t});
+            ChatController::I().taskStore().tasks.set({t});
             TaskDetailScreen page(QStringLiteral("101"));
             QVERIFY(waitUntil([&] { return page.bodyKind() == QLatin1String("task"); }, 5000));
             tdFlushDeletes();
@@ -88,7 +88,7 @@ private slots:
 
     void failedCommentKeepsItsText() {
         TaskBoardEnv env;
-        ChatController::I().tasks.set({tdTask(QStringLiteral("101"))});
+        ChatController::I().taskStore().tasks.set({tdTask(QStringLiteral("101"))});
         env.work.commentPostStatus = 500;
         TaskDetailScreen page(QStringLiteral("101"));
         QVERIFY(waitUntil([&] { return page.canWrite() && page.canEdit(); }, 5000));
@@ -115,7 +115,7 @@ private slots:
 
     void blankCommentKeepsSendDisabled() {
         TaskBoardEnv env;
-        ChatController::I().tasks.set({tdTask(QStringLiteral("101"))});
+        ChatController::I().taskStore().tasks.set({tdTask(QStringLiteral("101"))});
         TaskDetailScreen page(QStringLiteral("101"));
         QVERIFY(waitUntil([&] { return page.canWrite(); }, 5000));
         page.commentField()->setPlainText(QStringLiteral("   \n "));
@@ -124,7 +124,7 @@ private slots:
 
     void failedCommentListShowsItsError() {
         TaskBoardEnv env;
-        ChatController::I().tasks.set({tdTask(QStringLiteral("101"))});
+        ChatController::I().taskStore().tasks.set({tdTask(QStringLiteral("101"))});
         env.work.commentListStatus = 500;
         TaskDetailScreen page(QStringLiteral("101"));
         QVERIFY(waitUntil([&] { return page.commentError().has_value(); }, 5000));
@@ -133,7 +133,7 @@ private slots:
 
     void advanceMovesTheTaskForward() {
         TaskBoardEnv env;
-        ChatController::I().tasks.set({tdTask(QStringLiteral("102"))});
+        ChatController::I().taskStore().tasks.set({tdTask(QStringLiteral("102"))});
         TaskDetailScreen page(QStringLiteral("102"), nullptr, false);
         auto* button = page.findChild<QPushButton*>("advanceButton");
         QVERIFY(button);
@@ -162,9 +162,9 @@ private slots:
         TaskDetailScreen missing(QStringLiteral("999"));
         QVERIFY(waitUntil([&] { return !missing.loadingTask(); }, 5000));
         QCOMPARE(missing.bodyKind(), QString("not_found"));
-        QList<TaskItem> list = ChatController::I().tasks.value();
+        QList<TaskItem> list = ChatController::I().taskStore().tasks.value();
         list.append(tdTask(QStringLiteral("999")));
-        ChatController::I().tasks.set(list);
+        ChatController::I().taskStore().tasks.set(list);
         QCOMPARE(missing.bodyKind(), QString("task"));
     }
 
@@ -172,7 +172,7 @@ private slots:
         TaskBoardEnv env;
         TaskItem t = tdTask(QStringLiteral("101"));
         t.assignedUserId = 3;
-        ChatController::I().tasks.set({t});
+        ChatController::I().taskStore().tasks.set({t});
         TaskDetailScreen page(QStringLiteral("101"), nullptr, false);
         TaskSaveResult r;
         r.title = QStringLiteral("Renamed");

@@ -93,7 +93,7 @@ private slots:
 
     void taskPage() {
         TaskBoardEnv env;
-        runTask(ChatController::I().refreshTasks());
+        runTask(ChatController::I().taskStore().refreshTasks());
         auto* page = new TaskDetailScreen(QStringLiteral("101"));
         env.nav->setFirst(page);
         env.window->resize(800, 900);

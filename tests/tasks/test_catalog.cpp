@@ -33,7 +33,7 @@ class CatalogTest : public QObject {
     Q_OBJECT
     std::unique_ptr<TasksTestEnv> env_;
     ChatController& e() { return env_->e(); }
-    bool idle() { return waitUntil([this] { return !e().mediaCatalog.value().loading; }, 5000); }
+    bool idle() { return waitUntil([this] { return !e().mediaCatalogStore().catalog.value().loading; }, 5000); }
 
 private slots:
     void init() {
@@ -62,7 +62,7 @@ private slots:
         QFETCH(QString, sentKind);
         QFETCH(QString, sentCategory);
         QFETCH(QString, sentLimit);
-        e().loadMediaCatalog(kind, {.append = false, .category = category, .query = query});
+        e().mediaCatalogStore().load(kind, {.append = false, .category = category, .query = query});
         QVERIFY(env_->chat().waitForRequests(kCatalog, 1));
         const RecordedRequest r = env_->chat().requests(kCatalog).first();
         QCOMPARE(r.formValue("kind"), sentKind);
@@ -79,71 +79,71 @@ private slots:
         env_->business.catalog["gif"] = itemsOf("g", 3, "cats");
         const QString longQuery = QString(80, QLatin1Char('c'));
         for (const QString& q : {QStringLiteral("c"), QStringLiteral("ca"), longQuery}) {
-            e().loadMediaCatalog("gif", {.append = false, .category = QStringLiteral("cats"), .query = q});
+            e().mediaCatalogStore().load("gif", {.append = false, .category = QStringLiteral("cats"), .query = q});
             clock.advance(100);
         }
         QCoreApplication::processEvents();
         QCOMPARE(env_->chat().requestCount(kCatalog), 0);
-        clock.advance(ChatController::kCatalogSearchDelayMs);
+        clock.advance(MediaCatalogStore::kSearchDelayMs);
         QVERIFY(env_->chat().waitForRequests(kCatalog, 1));
         QVERIFY(idle());
         QCOMPARE(env_->chat().requestCount(kCatalog), 1);
         const RecordedRequest r = env_->chat().requests(kCatalog).first();
         QCOMPARE(r.formValue("q"), QString(50, QLatin1Char('c')));
         QCOMPARE(r.formValue("category"), QString(""));  // a search covers every category
-        QCOMPARE(e().mediaCatalog.value().category, QStringLiteral("cats"));
+        QCOMPARE(e().mediaCatalogStore().catalog.value().category, QStringLiteral("cats"));
     }
 
     void lateSearchReplyIsDropped() {
         ManualClock& clock = env_->api.useManualClock(1'700'000'000'000);
         env_->chat().once(kCatalog, Reply::json(QJsonObject{{"items", itemsOf("late", 2)}}).after(300));
-        e().loadMediaCatalog("gif", {.append = false, .category = std::nullopt, .query = QStringLiteral("cat")});
-        clock.advance(ChatController::kCatalogSearchDelayMs);
+        e().mediaCatalogStore().load("gif", {.append = false, .category = std::nullopt, .query = QStringLiteral("cat")});
+        clock.advance(MediaCatalogStore::kSearchDelayMs);
         QVERIFY(env_->chat().waitForRequests(kCatalog, 1));
         env_->business.catalog["gif"] = itemsOf("f", 2, "funny");
-        e().loadMediaCatalog("gif", {.append = false, .category = QStringLiteral("funny"), .query = QString()});
+        e().mediaCatalogStore().load("gif", {.append = false, .category = QStringLiteral("funny"), .query = QString()});
         QVERIFY(env_->chat().waitForRequests(kCatalog, 2));
-        QVERIFY(waitUntil([this] { return env_->chat().requestCount() >= 2 && !e().mediaCatalog.value().loading; }, 5000));
+        QVERIFY(waitUntil([this] { return env_->chat().requestCount() >= 2 && !e().mediaCatalogStore().catalog.value().loading; }, 5000));
         QTest::qWait(400);  // lets the late reply arrive
-        QCOMPARE(ids(e().mediaCatalog.value().items), (QStringList{"f0", "f1"}));
+        QCOMPARE(ids(e().mediaCatalogStore().catalog.value().items), (QStringList{"f0", "f1"}));
     }
 
     void pagingAddsNewItemsOnce() {
         env_->chat().once(kCatalog, Reply::json(QJsonObject{{"items", itemsOf("s", 2)}, {"next_cursor", "2"}, {"has_more", true},
                                                             {"categories", QJsonArray{QJsonObject{{"id", "a"}}, QJsonObject{{"id", ""}}, 4}},
                                                             {"credits_url", "https://credits"}}));
-        e().loadMediaCatalog("sticker");
+        e().mediaCatalogStore().load("sticker");
         QVERIFY(env_->chat().waitForRequests(kCatalog, 1));
         QVERIFY(idle());
-        QCOMPARE(e().mediaCatalog.value().cursor, std::optional<qint64>(2));
-        QCOMPARE(e().mediaCategories.value().size(), 1);
-        QCOMPARE(e().mediaCreditsUrl, QStringLiteral("https://credits"));
+        QCOMPARE(e().mediaCatalogStore().catalog.value().cursor, std::optional<qint64>(2));
+        QCOMPARE(e().mediaCatalogStore().categories.value().size(), 1);
+        QCOMPARE(e().mediaCatalogStore().creditsUrl, QStringLiteral("https://credits"));
         QJsonArray second = itemsOf("s", 3);
         second.append(QJsonObject{{"id", ""}});
         env_->chat().once(kCatalog, Reply::json(QJsonObject{{"items", second}, {"categories", QJsonArray()}}));
-        e().loadMediaCatalog("sticker", {.append = true, .category = std::nullopt, .query = QString()});
+        e().mediaCatalogStore().load("sticker", {.append = true, .category = std::nullopt, .query = QString()});
         QVERIFY(env_->chat().waitForRequests(kCatalog, 2));
         QVERIFY(idle());
         QCOMPARE(env_->chat().requests(kCatalog).last().formValue("cursor"), QStringLiteral("2"));
-        QCOMPARE(ids(e().mediaCatalog.value().items), (QStringList{"s0", "s1", "s2"}));
-        QCOMPARE(e().mediaCategories.value().size(), 1);  // an empty list does not replace it
+        QCOMPARE(ids(e().mediaCatalogStore().catalog.value().items), (QStringList{"s0", "s1", "s2"}));
+        QCOMPARE(e().mediaCatalogStore().categories.value().size(), 1);  // an empty list does not replace it
         // No next cursor: nothing more is asked for.
-        e().loadMediaCatalog("sticker", {.append = true, .category = std::nullopt, .query = QString()});
+        e().mediaCatalogStore().load("sticker", {.append = true, .category = std::nullopt, .query = QString()});
         QTest::qWait(50);
         QCOMPARE(env_->chat().requestCount(kCatalog), 2);
     }
 
     void failedLoadKeepsItemsAndFlagsError() {
         env_->business.catalog["sticker"] = itemsOf("s", 30);
-        e().loadMediaCatalog("sticker");
+        e().mediaCatalogStore().load("sticker");
         QVERIFY(env_->chat().waitForRequests(kCatalog, 1));
         QVERIFY(idle());
         env_->chat().on(kCatalog, Reply::text("{\"items\": [", "application/json", 500));
-        e().loadMediaCatalog("sticker", {.append = true, .category = std::nullopt, .query = QString()});
+        e().mediaCatalogStore().load("sticker", {.append = true, .category = std::nullopt, .query = QString()});
         QVERIFY(env_->chat().waitForRequests(kCatalog, 2));
-        QVERIFY(waitUntil([this] { return e().mediaCatalog.value().error; }, 5000));
-        QCOMPARE(e().mediaCatalog.value().items.size(), 24);
-        QVERIFY(!e().mediaCatalog.value().loading);
+        QVERIFY(waitUntil([this] { return e().mediaCatalogStore().catalog.value().error; }, 5000));
+        QCOMPARE(e().mediaCatalogStore().catalog.value().items.size(), 24);
+        QVERIFY(!e().mediaCatalogStore().catalog.value().loading);
     }
 
     void unfavouriteInFavouritesComesBackOnRefusal() {
@@ -151,17 +151,17 @@ private slots:
         for (int i = 0; i < 3; ++i)
             favs.append(QJsonObject{{"id", QStringLiteral("f%1").arg(i)}, {"favorite", true}, {"category", "x"}});
         env_->business.catalog["gif"] = favs;
-        e().loadMediaCatalog("gif", {.append = false, .category = QStringLiteral("favorites"), .query = QString()});
+        e().mediaCatalogStore().load("gif", {.append = false, .category = QStringLiteral("favorites"), .query = QString()});
         QVERIFY(env_->chat().waitForRequests(kCatalog, 1));
         QVERIFY(idle());
-        QCOMPARE(e().mediaCatalog.value().items.size(), 3);
+        QCOMPARE(e().mediaCatalogStore().catalog.value().items.size(), 3);
         env_->business.refuseFavorite = true;
-        const MediaItem item = e().mediaCatalog.value().items.at(1);
+        const MediaItem item = e().mediaCatalogStore().catalog.value().items.at(1);
         QList<QStringList> seen;
-        connect(&e().mediaCatalog, &ObservableBase::changed, this, [&] { seen << ids(e().mediaCatalog.value().items); });
-        runTask(e().toggleMediaFavorite(item));
+        connect(&e().mediaCatalogStore().catalog, &ObservableBase::changed, this, [&] { seen << ids(e().mediaCatalogStore().catalog.value().items); });
+        runTask(e().mediaCatalogStore().toggleFavorite(item));
         QCOMPARE(seen, (QList<QStringList>{{"f0", "f2"}, {"f1", "f0", "f2"}}));
-        QVERIFY(e().mediaCatalog.value().items.first().favorite);
+        QVERIFY(e().mediaCatalogStore().catalog.value().items.first().favorite);
         const RecordedRequest r = env_->chat().requests(Route::chatAction("media_favorite")).first();
         QCOMPARE(r.formValue("media_id"), QStringLiteral("f1"));
         QCOMPARE(r.formValue("favorite"), QStringLiteral("0"));
@@ -169,34 +169,34 @@ private slots:
 
     void favouriteElsewhereFlipsAndUndoes() {
         env_->business.catalog["gif"] = itemsOf("g", 2);
-        e().loadMediaCatalog("gif");
+        e().mediaCatalogStore().load("gif");
         QVERIFY(env_->chat().waitForRequests(kCatalog, 1));
         QVERIFY(idle());
-        const MediaItem item = e().mediaCatalog.value().items.first();
-        runTask(e().toggleMediaFavorite(item));
-        QVERIFY(e().mediaCatalog.value().items.first().favorite);
+        const MediaItem item = e().mediaCatalogStore().catalog.value().items.first();
+        runTask(e().mediaCatalogStore().toggleFavorite(item));
+        QVERIFY(e().mediaCatalogStore().catalog.value().items.first().favorite);
         env_->chat().on(Route::chatAction("media_favorite"), Reply::error(500));
-        runTask(e().toggleMediaFavorite(e().mediaCatalog.value().items.first()));
-        QVERIFY(e().mediaCatalog.value().items.first().favorite);  // refusal put the flag back
-        QCOMPARE(e().mediaCatalog.value().items.size(), 2);
+        runTask(e().mediaCatalogStore().toggleFavorite(e().mediaCatalogStore().catalog.value().items.first()));
+        QVERIFY(e().mediaCatalogStore().catalog.value().items.first().favorite);  // refusal put the flag back
+        QCOMPARE(e().mediaCatalogStore().catalog.value().items.size(), 2);
     }
 
     void eachPreviewAddressOnce() {
         env_->business.previews["https://a.example/x"] = QJsonObject{{"title", "A"}, {"site_name", "Site"}};
         env_->chat().once(kPreview, Reply::error(500));  // the first address fails
-        e().requestLinkPreview(QStringLiteral("https://fail.example/"));
-        e().requestLinkPreview(QStringLiteral("  https://a.example/x "));
-        e().requestLinkPreview(QStringLiteral("https://a.example/x"));
-        e().requestLinkPreview(QStringLiteral("   "));
-        e().requestLinkPreview(QStringLiteral("https://fail.example/"));
-        QVERIFY(waitUntil([this] { return e().linkPreviews.value().contains("https://a.example/x"); }, 5000));
+        e().mediaCatalogStore().requestLinkPreview(QStringLiteral("https://fail.example/"));
+        e().mediaCatalogStore().requestLinkPreview(QStringLiteral("  https://a.example/x "));
+        e().mediaCatalogStore().requestLinkPreview(QStringLiteral("https://a.example/x"));
+        e().mediaCatalogStore().requestLinkPreview(QStringLiteral("   "));
+        e().mediaCatalogStore().requestLinkPreview(QStringLiteral("https://fail.example/"));
+        QVERIFY(waitUntil([this] { return e().mediaCatalogStore().linkPreviews.value().contains("https://a.example/x"); }, 5000));
         QTest::qWait(50);
         QCOMPARE(env_->chat().requestCount(kPreview), 2);
-        const LinkPreview p = e().linkPreviews.value().value("https://a.example/x");
+        const LinkPreview p = e().mediaCatalogStore().linkPreviews.value().value("https://a.example/x");
         QCOMPARE(p.url, QStringLiteral("https://a.example/x"));
         QCOMPARE(p.title, QStringLiteral("A"));
         QCOMPARE(p.siteName, QStringLiteral("Site"));
-        QVERIFY(!e().linkPreviews.value().contains("https://fail.example/"));
+        QVERIFY(!e().mediaCatalogStore().linkPreviews.value().contains("https://fail.example/"));
     }
 };
 

@@ -62,8 +62,8 @@ private slots:
         QFETCH(QJsonObject, reply);
         QFETCH(QStringList, ids);
         env_->dorvex().on(kTasksGet, Reply::json(reply));
-        runTask(e().refreshTasks());
-        QCOMPARE(taskIds(e().tasks.value()), ids);
+        runTask(e().taskStore().refreshTasks());
+        QCOMPARE(taskIds(e().taskStore().tasks.value()), ids);
         const RecordedRequest r = env_->dorvex().requests(kTasksGet).last();
         QCOMPARE(r.queryValue("limit"), QStringLiteral("600"));
         const auto stored = LocalDb::I().getKv("tasks");
@@ -74,21 +74,21 @@ private slots:
     void refreshKeepsLocalTasksAfterFetchedOnes() {
         env_->business.tasks = QJsonArray{QJsonObject{{"id", "10"}, {"title", "Server"}},
                                           QJsonObject{{"id", "local-8"}, {"title", "Known now"}}};
-        e().tasks.set({task("local-7", "Mine"), task("10", "Old"), task("local-8", "Local copy"), task("task-0-X", "X")});
-        runTask(e().refreshTasks());
-        QCOMPARE(taskIds(e().tasks.value()), (QStringList{"10", "local-8", "local-7"}));
+        e().taskStore().tasks.set({task("local-7", "Mine"), task("10", "Old"), task("local-8", "Local copy"), task("task-0-X", "X")});
+        runTask(e().taskStore().refreshTasks());
+        QCOMPARE(taskIds(e().taskStore().tasks.value()), (QStringList{"10", "local-8", "local-7"}));
     }
 
     void failedRefreshKeepsListAndStoredCopy() {
-        e().tasks.set({task("1", "Keep")});
+        e().taskStore().tasks.set({task("1", "Keep")});
         LocalDb::I().putKv("tasks", QJsonArray{task("1", "Keep").toJsonObject()});
         env_->dorvex().on(kTasksGet, Reply::error(500, "boom"));
-        runTask(e().refreshTasks());
-        QCOMPARE(taskIds(e().tasks.value()), QStringList{"1"});
+        runTask(e().taskStore().refreshTasks());
+        QCOMPARE(taskIds(e().taskStore().tasks.value()), QStringList{"1"});
         QCOMPARE(LocalDb::I().getKv("tasks")->toArray().size(), 1);
         env_->dorvex().on(kTasksGet, Reply::text("{\"tasks\": [", "application/json"));
-        runTask(e().refreshTasks());
-        QCOMPARE(taskIds(e().tasks.value()), QStringList{"1"});
+        runTask(e().taskStore().refreshTasks());
+        QCOMPARE(taskIds(e().taskStore().tasks.value()), QStringList{"1"});
     }
 
     void statusChange_data() {
@@ -110,12 +110,12 @@ private slots:
         // 2024-03-01 00:00:00 UTC is 09:00:00 in Japan.
         env_->api.useManualClock(QDateTime(QDate(2024, 3, 1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch());
         env_->business.tasks = QJsonArray{QJsonObject{{"id", "5"}, {"title", "T"}}};
-        e().tasks.set({task(id, "T"), task("other", "U")});
-        runTask(e().updateTaskStatus(e().tasks.value().first(), status));
-        const TaskItem after = e().tasks.value().first();
+        e().taskStore().tasks.set({task(id, "T"), task("other", "U")});
+        runTask(e().taskStore().updateStatus(e().taskStore().tasks.value().first(), status));
+        const TaskItem after = e().taskStore().tasks.value().first();
         QCOMPARE(after.status, status);
         QCOMPARE(after.updatedAt, stampChanges ? QStringLiteral("2024-03-01 09:00:00") : QStringLiteral("2024-01-01 00:00:00"));
-        QCOMPARE(e().tasks.value().at(1), task("other", "U"));
+        QCOMPARE(e().taskStore().tasks.value().at(1), task("other", "U"));
         const auto posts = env_->dorvex().requests(kTasksPost);
         if (wire.isEmpty()) {
             QCOMPARE(posts.size(), 0);
@@ -135,9 +135,9 @@ private slots:
     void refusedStatusChangeStaysAndSaysSo() {
         AppLang::code().set(QStringLiteral("en"));
         env_->business.failStatusChange = true;
-        e().tasks.set({task("5", "T")});
-        runTask(e().updateTaskStatus(e().tasks.value().first(), QStringLiteral("DOING")));
-        QCOMPARE(e().tasks.value().first().status, QStringLiteral("DOING"));
+        e().taskStore().tasks.set({task("5", "T")});
+        runTask(e().taskStore().updateStatus(e().taskStore().tasks.value().first(), QStringLiteral("DOING")));
+        QCOMPARE(e().taskStore().tasks.value().first().status, QStringLiteral("DOING"));
         QCOMPARE(env_->toasts.size(), 1);
         QVERIFY(env_->toasts[0].contains(QStringLiteral("did not accept")));
         QCOMPARE(LocalDb::I().getKv("tasks")->toArray().first().toObject().value("status").toString(), QStringLiteral("DOING"));
@@ -146,27 +146,27 @@ private slots:
     void ensureTaskAddsOnlyUnknownTitledTasks() {
         env_->business.tasks = QJsonArray{QJsonObject{{"id", "3"}, {"title", "Three"}},
                                           QJsonObject{{"id", "4"}, {"title", ""}}};
-        e().tasks.set({task("1", "One")});
-        runTask(e().ensureTask(QStringLiteral("1")));
-        runTask(e().ensureTask(QString()));
+        e().taskStore().tasks.set({task("1", "One")});
+        runTask(e().taskStore().ensureTask(QStringLiteral("1")));
+        runTask(e().taskStore().ensureTask(QString()));
         QCOMPARE(env_->dorvex().requestCount(kTasksGet), 0);
-        runTask(e().ensureTask(QStringLiteral("3")));
-        runTask(e().ensureTask(QStringLiteral("4")));
-        runTask(e().ensureTask(QStringLiteral("404")));
-        QCOMPARE(taskIds(e().tasks.value()), (QStringList{"1", "3"}));
+        runTask(e().taskStore().ensureTask(QStringLiteral("3")));
+        runTask(e().taskStore().ensureTask(QStringLiteral("4")));
+        runTask(e().taskStore().ensureTask(QStringLiteral("404")));
+        QCOMPARE(taskIds(e().taskStore().tasks.value()), (QStringList{"1", "3"}));
         QCOMPARE(env_->dorvex().requests(kTasksGet).first().queryValue("id"), QStringLiteral("3"));
         QVERIFY(!LocalDb::I().getKv("tasks"));
     }
 
     void ensureEventNeedsIdAndTitle() {
-        e().ensureEvent(QJsonObject{{"id", "e1"}, {"title", ""}});
-        e().ensureEvent(QJsonObject{{"title", "no id"}, {"id", QJsonValue::Null}});
-        QVERIFY(e().events.value().size() <= 1);  // a synthesised id may stand in
-        const qsizetype before = e().events.value().size();
-        e().ensureEvent(QJsonObject{{"id", "e2"}, {"title", "Visit"}});
-        e().ensureEvent(QJsonObject{{"id", "e2"}, {"title", "Visit again"}});
-        QCOMPARE(e().events.value().size(), before + 1);
-        QCOMPARE(e().events.value().last().title, QStringLiteral("Visit"));
+        e().taskStore().ensureEvent(QJsonObject{{"id", "e1"}, {"title", ""}});
+        e().taskStore().ensureEvent(QJsonObject{{"title", "no id"}, {"id", QJsonValue::Null}});
+        QVERIFY(e().taskStore().events.value().size() <= 1);  // a synthesised id may stand in
+        const qsizetype before = e().taskStore().events.value().size();
+        e().taskStore().ensureEvent(QJsonObject{{"id", "e2"}, {"title", "Visit"}});
+        e().taskStore().ensureEvent(QJsonObject{{"id", "e2"}, {"title", "Visit again"}});
+        QCOMPARE(e().taskStore().events.value().size(), before + 1);
+        QCOMPARE(e().taskStore().events.value().last().title, QStringLiteral("Visit"));
     }
 
     void calendarJoinsAllLists() {
@@ -175,16 +175,16 @@ private slots:
                                                   {"events", QJsonArray{QJsonObject{{"id", "e"}, {"title", "E"}}, "bad"}},
                                                   {"items", "not a list"},
                                                   {"calendar", QJsonArray{QJsonObject{{"id", "c"}, {"title", ""}}}}}));
-        runTask(e().refreshCalendar());
+        runTask(e().taskStore().refreshCalendar());
         QStringList ids;
-        for (const CalendarEvent& ev : e().events.value()) ids << ev.id;
+        for (const CalendarEvent& ev : e().taskStore().events.value()) ids << ev.id;
         QCOMPARE(ids, (QStringList{"e", "d"}));
         QCOMPARE(LocalDb::I().getKv("events")->toArray().size(), 2);
         // An unreadable or failed answer keeps what is shown and stored.
         for (const Reply& bad : {Reply::text("<html>oops</html>", "text/html"), Reply::error(503)}) {
             env_->dorvex().on(Route::get(QStringLiteral("api/calendar.php")), bad);
-            runTask(e().refreshCalendar());
-            QCOMPARE(e().events.value().size(), 2);
+            runTask(e().taskStore().refreshCalendar());
+            QCOMPARE(e().taskStore().events.value().size(), 2);
             QCOMPARE(LocalDb::I().getKv("events")->toArray().size(), 2);
         }
     }
@@ -203,13 +203,13 @@ private slots:
         QFETCH(QString, end);
         QFETCH(QString, startAt);
         QFETCH(QString, endAt);
-        ChatController::EventSeries series;
+        TaskStore::EventSeries series;
         series.dates = QStringList{"2025-04-01"};
         series.title = "Visit";
         series.type = "meeting";
         series.startTime = start;
         series.endTime = end;
-        QCOMPARE(runTask(e().addEventSeries(series)), 1);
+        QCOMPARE(runTask(e().taskStore().addEventSeries(series)), 1);
         const RecordedRequest r = env_->dorvex().requests(kCalendarPost).first();
         QCOMPARE(r.formValue("start_at"), startAt);
         QCOMPARE(r.formValue("end_at"), endAt);
@@ -236,11 +236,11 @@ private slots:
         QFETCH(QString, said);
         AppLang::code().set(QStringLiteral("pt"));
         for (const QString& d : failing) env_->business.failingDays.insert(d);
-        ChatController::EventSeries series;
+        TaskStore::EventSeries series;
         series.dates = days;
         series.title = "Visit";
         series.assignedUserId = 42;
-        QCOMPARE(runTask(e().addEventSeries(series)), created);
+        QCOMPARE(runTask(e().taskStore().addEventSeries(series)), created);
         QCOMPARE(env_->dorvex().requestCount(kCalendarPost), int(days.size()));
         if (!days.isEmpty())
             QCOMPARE(env_->dorvex().requests(kCalendarPost).first().formValue("assigned_user_id"), QStringLiteral("42"));

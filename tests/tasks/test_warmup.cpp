@@ -49,7 +49,7 @@ private slots:
         env_->signIn(7);
         fetched_.clear();
         QList<Fetched>* out = &fetched_;
-        e().imagePrefetcher = [out](QString url, QString key, QList<QPair<QByteArray, QByteArray>> headers) {
+        e().warmup().imagePrefetcher = [out](QString url, QString key, QList<QPair<QByteArray, QByteArray>> headers) {
             return record(out, url, key, headers);
         };
     }
@@ -69,7 +69,7 @@ private slots:
     void credentialsRule() {
         QFETCH(QString, address);
         QFETCH(bool, auth);
-        runTask(e()._prefetchImage(address));
+        runTask(e().warmup().fetchImage(address));
         QCOMPARE(fetched_.size(), 1);
         QCOMPARE(fetched_[0].auth, auth);
         QCOMPARE(fetched_[0].url, AppConfig::absChat(address));
@@ -85,7 +85,7 @@ private slots:
             bots << ChatUser::fromJson(QJsonObject{{"id", 200 + i}, {"name", "A"}, {"avatar_url", QStringLiteral("https://cdn.example/a%1.png").arg(i)}});
         e().contacts.set(people);
         e().agents.set(bots);
-        runTask(e()._prefetchAvatars());
+        runTask(e().warmup().warmAvatars());
         QCOMPARE(fetched_.size(), 11 + 3);
         QCOMPARE(fetched_.last().url, QStringLiteral("https://cdn.example/a2.png"));
         QCOMPARE(fetched_[10].url, QStringLiteral("https://cdn.example/c11.png"));
@@ -118,7 +118,7 @@ private slots:
                                       imageMsg(42, 4, "https://cdn.example/huge.png", 600 * 1024)};
             return Reply::json(QJsonObject{{"ok", true}, {"messages", messages}});
         });
-        runTask(e()._prefetchRecent());
+        runTask(e().warmup().warmRecent());
         const auto opens = env_->chat().requests(kOpen);
         QList<qint64> opened;
         for (const RecordedRequest& r : opens) {
@@ -143,7 +143,7 @@ private slots:
         env_->chat().on(kOpen, Reply::json(QJsonObject{{"messages", QJsonArray{imageMsg(31, 3, "https://cdn.example/p.png", 10)}}}).after(200));
         bool done = false;
         auto run = [](ChatController* c, bool* flag) -> QCoro::Task<void> {
-            co_await c->_prefetchRecent();
+            co_await c->warmup().warmRecent();
             *flag = true;
         };
         run(&e(), &done);
@@ -158,14 +158,14 @@ private slots:
     // conversation's new unread count (counted into the total, not cleared) and the merge.
     void replyTakesTheOpenPathWithoutMarkingRead() {
         e().conversations.set({Conversation::fromJson(convJson(3, "2024-05-03 10:00:00", 0))});
-        e()._recountUnread();
+        e().recountUnread();
         QCOMPARE(e().unreadTotal.value(), 0);
         env_->chat().on(kOpen, Reply::json(QJsonObject{{"ok", true},
                                                         {"conversation", convJson(3, "2024-05-03 11:00:00", 4)},
                                                         {"has_more_history", true},
                                                         {"messages", QJsonArray{imageMsg(31, 3, "https://cdn.example/p.png", 10)}}}));
         QVERIFY(!e().hasMoreHistory(3));
-        runTask(e()._prefetchRecent());
+        runTask(e().warmup().warmRecent());
         QVERIFY(e().hasMoreHistory(3));
         QCOMPARE(e().conversation(3)->unreadCount(), 4);
         QCOMPARE(e().unreadTotal.value(), 4);
@@ -176,7 +176,7 @@ private slots:
         e().conversations.set({Conversation::fromJson(convJson(3, "2024-05-03 10:00:00")),
                                Conversation::fromJson(convJson(4, "2024-05-02 10:00:00"))});
         env_->chat().on(kOpen, Reply::error(500).after(200));
-        auto run = [](ChatController* c) -> QCoro::Task<void> { co_await c->_prefetchRecent(); };
+        auto run = [](ChatController* c) -> QCoro::Task<void> { co_await c->warmup().warmRecent(); };
         run(&e());
         QVERIFY(env_->chat().waitForRequests(kOpen, 1));
         env_->engine.reset();  // the pending request then fails; nothing may touch the old engine

@@ -101,7 +101,7 @@ private:
         } else {
             const qint64 seq = seq_++;
             const QString body = textBody(seq);
-            engine_->sendText(conv, body);
+            engine_->sender().sendText(conv, body);
             // sendText has written the row before returning; its client id is on the pending copy.
             QString cid;
             for (const Message& m : engine_->messagesFor(conv).value())
@@ -131,7 +131,7 @@ private:
         }
         file.close();
         const QString sha = QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha1).toHex());
-        const std::optional<QString> cid = co_await engine_->sendAttachment(conv, path, fileName(seq), fileCaption(seq));
+        const std::optional<QString> cid = co_await engine_->sender().sendAttachment(conv, path, fileName(seq), fileCaption(seq));
         if (!self) co_return;
         QFile::remove(path);
         if (cid) report(QStringLiteral("file %1 %2 %3 %4 %5").arg(conv).arg(*cid).arg(seq).arg(size).arg(sha));
@@ -149,10 +149,10 @@ private:
             }
             drained_ = false;
             // The user presses "retry" instead of waiting for the engine's own retry timer.
-            if (++ticks_ % 4 == 0) engine_->retryNow();
+            if (++ticks_ % 4 == 0) engine_->sender().retryNow();
         });
         timer->start();
-        engine_->retryNow();
+        engine_->sender().retryNow();
     }
 
     ChildOptions options_;

@@ -426,7 +426,7 @@ QCoro::Task<void> CallsScreen::startFromPicked(CallRecord entry) {
     QPointer<CallsScreen> self(this);
     if (entry.conversationId() < 1 && entry.peerId() > 0) {
         // The engine reports its own failure.
-        const std::optional<qint64> id = co_await ChatController::I().openDirectWith(entry.peerId());
+        const std::optional<qint64> id = co_await ChatController::I().ops().openDirectWith(entry.peerId());
         if (!self || !id || *id < 1) co_return;
         entry = entry.with(QString::fromLatin1("conversation_id"), *id);
     }

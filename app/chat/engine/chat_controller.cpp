@@ -1,8 +1,10 @@
-// The engine's state, hooks, look-ups, lifecycle and toasts.
+// The engine's state, stores, look-ups, lifecycle, typing activity and the re-sends of changes the
+// server has not confirmed yet.
 #include "chat/engine/chat_controller.h"
 
-#include "chat/engine/chat_activity.h"
+#include "chat/engine/chat_action.h"
 #include "chat/engine/chat_controller_log.h"
+#include "chat/engine/chat_controller_detail.h"
 #include "chat/engine/outbox.h"
 #include "chat/engine/reply_mode.h"
 #include "chat/engine/translation_prefs.h"
@@ -26,10 +28,10 @@ namespace quilta {
 
 Q_LOGGING_CATEGORY(lcEngine, "quilta-engine")
 
-// ---- instance ----
-
 namespace {
 ChatController* g_instance = nullptr;
+// Preference key: the id of the user whose data fills the local cache.
+constexpr const char* kCacheOwnerKey = "cache_owner_uid";
 }  // namespace
 
 ChatController& ChatController::I() {
@@ -42,34 +44,30 @@ void ChatController::resetForTest() {
     g_instance = nullptr;
 }
 
+ChatController::Detail::Detail(ChatController& engine)
+    : c(engine),
+      presence(std::make_unique<PresenceStore>(&engine.contacts, engine.conversationList_.get())),
+      site(engine),
+      sender(engine),
+      edits(engine),
+      ops(engine),
+      warmup(engine) {}
+
 ChatController::ChatController(QObject* parent)
     : QObject(parent),
       conversationList_(std::make_unique<ConversationListStore>()),
       stores_(std::make_unique<MessageStores>()),
       outbox_(std::make_unique<Outbox>(stores_.get())),
-      media_(std::make_unique<MediaCatalogStore>()),
-      context_(std::make_unique<ContextStore>()),
       conversations(conversationList_->conversations),
-      outboxCount(outbox_->count),
       pinnedIds(conversationList_->pinnedIds),
       mutedIds(conversationList_->mutedIds),
-      linkPreviews(media_->linkPreviews),
-      uploadStage(outbox_->uploadStage),
-      uploadProgress(outbox_->uploadProgress),
-      mediaCatalog(media_->catalog),
-      contextConversations(context_->conversations),
-      contextLoading(context_->loading),
-      contextLoaded(context_->loaded),
-      contextError(context_->error),
       unreadTotal(conversationList_->unreadTotal),
-      requestedPreviewUrls(media_->requestedPreviewUrls),
-      mediaCategories(media_->categories),
-      mediaCreditsUrl(media_->creditsUrl) {
+      outboxCount(outbox_->count),
+      s_(std::make_unique<Detail>(*this)) {
     // A sent entry's answer carries its conversation, which the user has now read.
-    connect(outbox_.get(), &Outbox::sent, this,
-            [this](qint64, const QString&, const QJsonObject& conversation) {
-                if (!conversation.isEmpty()) _upsertConversation(Conversation::fromJson(conversation), true);
-            });
+    connect(outbox_.get(), &Outbox::sent, this, [this](qint64, const QString&, const QJsonObject& conversation) {
+        if (!conversation.isEmpty()) upsertConversation(Conversation::fromJson(conversation), true);
+    });
     // A delayed list write that added or removed outbox rows changes the count.
     connect(stores_.get(), &MessageStores::outboxRowsWritten, this, [this] {
         try {
@@ -78,9 +76,11 @@ ChatController::ChatController(QObject* parent)
             qCWarning(lcEngine) << "outbox not counted:" << e.message();
         }
     });
-    presence_ = std::make_unique<PresenceStore>(&contacts, conversationList_.get());
-    connect(presence_.get(), &PresenceStore::said, this, &ChatController::_say);
-    connect(presence_.get(), &PresenceStore::pendingRecorded, this, &ChatController::watchPending);
+    connect(s_->presence.get(), &PresenceStore::said, this, &ChatController::say);
+    connect(s_->presence.get(), &PresenceStore::pendingRecorded, this, &ChatController::watchPendingChanges);
+    connect(s_->tasks.get(), &TaskStore::said, this, &ChatController::say);
+    connect(this, &ChatController::conversationSyncEnded, this,
+            [this](qint64 conversationId, bool ok) { s_->onConversationSyncEnded(conversationId, ok); });
     // Message lists changed just before the application quits are written all the same.
     if (auto* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &ChatController::flushPendingWrites);
@@ -88,31 +88,98 @@ ChatController::ChatController(QObject* parent)
 
 ChatController::~ChatController() {
     if (g_instance == this) g_instance = nullptr;
-    QObject::disconnect(onBackSubscription_);
-    QObject::disconnect(onChangeSubscription_);
+    QObject::disconnect(s_->onBackSubscription);
+    QObject::disconnect(s_->onChangeSubscription);
+}
+
+// ---- stores ----
+
+MessageSender& ChatController::sender() { return s_->sender; }
+MessageEdits& ChatController::edits() { return s_->edits; }
+ConversationOps& ChatController::ops() { return s_->ops; }
+PresenceStore& ChatController::presenceStore() { return *s_->presence; }
+SiteStore& ChatController::site() { return s_->site; }
+TaskStore& ChatController::taskStore() { return *s_->tasks; }
+ContextStore& ChatController::contextStore() { return *s_->context; }
+MediaCatalogStore& ChatController::mediaCatalogStore() { return *s_->media; }
+MediaWarmup& ChatController::warmup() { return s_->warmup; }
+
+bool ChatController::started() const { return s_->started; }
+qint64 ChatController::sessionGeneration() const { return s_->generation; }
+bool ChatController::inForeground() const { return s_->inForeground; }
+
+ChatActivity& ChatController::activityStore() {
+    if (!s_->activity) {
+        s_->activity = std::make_unique<ChatActivity>(ChatActivity::Hooks{
+            .read = [this] { return activity.value(); },
+            .publish = [this](ActivityMap next) { activity.set(std::move(next)); },
+            .meId = [this] { return me().id(); }});
+    }
+    return *s_->activity;
+}
+
+TypingAnnouncer& ChatController::typingAnnouncer() {
+    if (!s_->typing) {
+        s_->typing = std::make_unique<TypingAnnouncer>(TypingAnnouncer::Hooks{
+            .signedIn = [] { return quilta::Session::I().isLoggedIn(); },
+            .isSelfConversation =
+                [this](qint64 id) {
+                    const std::optional<Conversation> c = conversation(id);
+                    return c && c->isSelf();
+                },
+            .send = [this](qint64 id, const QString& state, bool recording) {
+                fireAndForget(s_->postTyping(id, state, recording));
+            }});
+    }
+    return *s_->typing;
+}
+
+void ChatController::sendTyping(qint64 conversationId, bool active, bool recording) {
+    typingAnnouncer().sendTyping(conversationId, active, recording);
+}
+
+QCoro::Task<void> ChatController::Detail::postTyping(qint64 conversationId, QString state, bool recording) {
+    try {
+        ApiParams params{{QStringLiteral("conversation_id"), conversationId}, {QStringLiteral("state"), state}};
+        if (recording) params.set(QStringLiteral("phase"), QStringLiteral("recording"));
+        co_await sendChatAction(QStringLiteral("typing"), params);
+    } catch (const std::exception&) {
+        // A lost announcement is harmless: the next keystroke after 3 s sends another.
+    }
+}
+
+Realtime& ChatController::realtime() {
+    if (!s_->realtime) {
+        QPointer<ChatController> self(this);
+        s_->realtime = new Realtime([self](const QJsonObject& event) {
+            if (self) self->onRealtime(event);
+        }, this);
+        s_->realtime->setRenew([]() -> QCoro::Task<std::optional<RealtimeConfig>> {
+            // No captures: the coroutine lives past the lambda object.
+            const QString action = QStringLiteral("realtime_token");
+            const ApiParams none;
+            const QJsonObject reply = co_await Api::I().chat(action, none);
+            co_return RealtimeConfig::fromJson(reply.value(QStringLiteral("realtime")));
+        });
+    }
+    return *s_->realtime;
 }
 
 // ---- look-ups ----
 
 ChatUser ChatController::me() const {
-    const auto& user = Session::I().user();
+    const auto& user = quilta::Session::I().user();
     return user ? *user : ChatUser();
 }
 
 std::optional<Conversation> ChatController::conversation(qint64 id) const {
     for (const Conversation& c : conversations.value())
         if (c.id() == id) return c;
-    for (const Conversation& c : contextConversations.value())
+    for (const Conversation& c : s_->context->conversations.value())
         if (c.id() == id) return c;
     for (const GroupItem& g : groups.value())
         if (g.id() == id) return g.toConversation();
     return std::nullopt;
-}
-
-MessageStore& ChatController::messageStore(qint64 conversationId) { return stores_->at(conversationId); }
-
-Observable<QList<Message>>& ChatController::messagesFor(qint64 conversationId) {
-    return stores_->at(conversationId).list;
 }
 
 bool ChatController::isMuted(qint64 conversationId) const {
@@ -121,46 +188,28 @@ bool ChatController::isMuted(qint64 conversationId) const {
     return c && c->muted();
 }
 
-void ChatController::_recountUnread() {
-    const auto& q = externalQueue.value();
+void ChatController::recountUnread() {
+    const auto& q = s_->site.externalQueue.value();
     conversationList_->recountUnread(q ? std::max<qint64>(0, q->pendingExtra()) : 0);
 }
 
-void ChatController::_say(const QString& text) {
-    emit toast(text);
-}
-
-Realtime& ChatController::realtime() {
-    if (!realtime_) {
-        QPointer<ChatController> self(this);
-        realtime_ = new Realtime([self](const QJsonObject& event) {
-            if (self) self->_onRealtime(event);
-        }, this);
-        realtime_->setRenew([]() -> QCoro::Task<std::optional<RealtimeConfig>> {
-            // No captures: the coroutine lives past the lambda object.
-            const QString action = QStringLiteral("realtime_token");
-            const ApiParams none;
-            const QJsonObject reply = co_await Api::I().chat(action, none);
-            co_return RealtimeConfig::fromJson(reply.value(QStringLiteral("realtime")));
-        });
-    }
-    return *realtime_;
-}
+void ChatController::say(const QString& text) { emit toast(text); }
 
 // ---- lifecycle ----
 
 QCoro::Task<void> ChatController::start() {
-    if (started_) co_return;
-    started_ = true;
-    Api::setClientState(inForeground_ ? QStringLiteral("visible") : QStringLiteral("hidden"));
-    const qint64 gen = ++sessionGeneration_;
-    presence_->start(gen);
-    context_->setGeneration(gen);
+    if (s_->started) co_return;
+    s_->started = true;
+    Api::setClientState(s_->inForeground ? QStringLiteral("visible") : QStringLiteral("hidden"));
+    const qint64 gen = ++s_->generation;
+    s_->presence->start(gen);
+    s_->context->setGeneration(gen);
+    s_->tasks->setGeneration(gen);
     QPointer<ChatController> self(this);
     qCInfo(lcEngine) << "start, session" << gen;
 
     // Cache owner: another user's cache is cleared before anything is shown.
-    const qint64 uid = Session::I().userId();
+    const qint64 uid = quilta::Session::I().userId();
     const qint64 owner = Prefs::I().getInt(QString::fromLatin1(kCacheOwnerKey), 0);
     if (uid > 0 && owner != 0 && owner != uid) {
         try {
@@ -173,49 +222,48 @@ QCoro::Task<void> ChatController::start() {
     }
     if (uid > 0) Prefs::I().setInt(QString::fromLatin1(kCacheOwnerKey), uid);
 
-    pinnedIds.set(Session::I().pinnedConversationIds());
-    conversationList_->setMuted(Session::I().mutedConversationIdList());
+    pinnedIds.set(quilta::Session::I().pinnedConversationIds());
+    conversationList_->setMuted(quilta::Session::I().mutedConversationIdList());
 
-    co_await _loadCache();
-    if (!self || gen != sessionGeneration_) co_return;
+    co_await loadCache();
+    if (!self || gen != s_->generation) co_return;
 
-    onBackSubscription_ = connect(&Net::I(), &Net::onBack, this, [this] { fireAndForget(flushOutbox()); });
-    onChangeSubscription_ = connect(&Net::I(), &Net::onChange, this, [this] {
+    s_->onBackSubscription = connect(&Net::I(), &Net::onBack, this, [this] { fireAndForget(sender().flush()); });
+    s_->onChangeSubscription = connect(&Net::I(), &Net::onChange, this, [this] {
         realtime().reconnectNow();
-        if (openConversationId) fireAndForget(syncConversation(*openConversationId, inForeground_));
+        if (openConversationId) fireAndForget(syncConversation(*openConversationId, s_->inForeground));
     });
 
     fireAndForget(refreshWorkspace(true));
-    fireAndForget(flushOutbox());
-    installRealtimeWatch();
+    fireAndForget(sender().flush());
+    s_->installRealtimeWatch();
     ConnectionLocation::I().start();
     fireAndForget(LiveShareService::I().resume());
 }
 
 QCoro::Task<void> ChatController::stop() {
-    started_ = false;
-    ++sessionGeneration_;
-    qCInfo(lcEngine) << "stop, session" << sessionGeneration_;
-    workspaceFlight_ = nullptr;
-    workspaceForceAgain_ = false;
+    s_->started = false;
+    ++s_->generation;
+    qCInfo(lcEngine) << "stop, session" << s_->generation;
+    s_->workspaceFlight = nullptr;
+    s_->workspaceForceAgain = false;
     syncing.set(false);
-    workspacePayload_ = QJsonObject();
+    s_->workspacePayload = QJsonObject();
     OfflineSnapshots::clearMemory();
     // Pending message-list writes are written now rather than dropped, so a message queued just
     // before a sign-out or a session expiry survives in the cache.
     flushPendingWrites();
     ConnectionLocation::I().stop();
     fireAndForget(LiveShareService::I().stopAll());
-    if (realtime_) realtime_->stop();
+    if (s_->realtime) s_->realtime->stop();
     outbox_->stop();
-    presence_->stop(sessionGeneration_);
-    queuePollTimer_.reset();
-    externalQueue.set(std::nullopt);
+    s_->presence->stop(s_->generation);
+    s_->site.reset();
     canDeleteConversations = false;
-    QObject::disconnect(onBackSubscription_);
-    onBackSubscription_ = {};
-    QObject::disconnect(onChangeSubscription_);
-    onChangeSubscription_ = {};
+    QObject::disconnect(s_->onBackSubscription);
+    s_->onBackSubscription = {};
+    QObject::disconnect(s_->onChangeSubscription);
+    s_->onChangeSubscription = {};
     conversations.set({});
     contacts.set({});
     personalContacts.set({});
@@ -224,68 +272,108 @@ QCoro::Task<void> ChatController::stop() {
     TranslationPrefs::I().apply(QJsonValue(QJsonValue::Null));
     ReplyModePrefs::I().apply(QJsonValue(QJsonValue::Null));
     MediaAutoDownload::I().reset();
-    tasks.set({});
-    events.set({});
-    if (activityStore_) activityStore_->cancelChecks();
-    if (typingAnnouncer_) typingAnnouncer_->reset();
+    s_->tasks->reset(s_->generation);
+    if (s_->activity) s_->activity->cancelChecks();
+    if (s_->typing) s_->typing->reset();
     activity.set({});
     syncStale.set(std::nullopt);
-    context_->reset(sessionGeneration_);
-    clearSessionLists();
+    s_->context->reset(s_->generation);
+    s_->clearSessionLists();
     if (onSessionEnded) onSessionEnded();
     co_return;
 }
 
-void ChatController::clearSessionLists() {
-    stores_->clear();
-    replyDrafts.clear();
-    textDrafts.clear();
-    scrollOffsets.clear();
+void ChatController::Detail::clearSessionLists() {
+    c.stores_->clear();
+    c.replyDrafts.clear();
+    c.textDrafts.clear();
+    c.scrollOffsets.clear();
 }
 
 void ChatController::onForeground() {
-    inForeground_ = true;
-    presence_->setForeground(true);
+    s_->inForeground = true;
+    s_->presence->setForeground(true);
     Api::setClientState(QStringLiteral("visible"));
     realtime().setClientState(QStringLiteral("visible"));
     realtime().ensureConnected();
-    fireAndForget(flushOutbox());
+    fireAndForget(sender().flush());
     fireAndForget(refreshWorkspace(false));
-    fireAndForget(refreshMyPresence());
+    fireAndForget(s_->presence->refreshMine());
     fireAndForget(resendPendingChanges());
     if (openConversationId) fireAndForget(syncConversation(*openConversationId, true));
     if (onAppVisible) onAppVisible();
 }
 
 void ChatController::onBackground() {
-    inForeground_ = false;
-    presence_->setForeground(false);
+    s_->inForeground = false;
+    s_->presence->setForeground(false);
     Api::setClientState(QStringLiteral("hidden"));
     realtime().setClientState(QStringLiteral("hidden"));
-    fireAndForget(refreshMyPresence());
+    fireAndForget(s_->presence->refreshMine());
 }
 
-void ChatController::installRealtimeWatch() {
-    if (realtimeWatchInstalled_) return;
-    realtimeWatchInstalled_ = true;
-    Realtime& rt = realtime();
-    realtimePrevState_ = rt.state().value();
-    connect(&rt.state(), &ObservableBase::changed, this, [this] { onRealtimeState(realtime().state().value()); });
+void ChatController::Detail::installRealtimeWatch() {
+    if (realtimeWatchInstalled) return;
+    realtimeWatchInstalled = true;
+    Realtime& rt = c.realtime();
+    realtimePrevState = rt.state().value();
+    QObject::connect(&rt.state(), &ObservableBase::changed, &c, [this] { onRealtimeState(c.realtime().state().value()); });
 }
 
-void ChatController::onRealtimeState(const QString& state) {
-    const QString previous = realtimePrevState_;
-    realtimePrevState_ = state;
+void ChatController::Detail::onRealtimeState(const QString& state) {
+    const QString previous = realtimePrevState;
+    realtimePrevState = state;
     // Events the server sent while the channel was down never arrive; remember the gap.
     if (previous == Realtime::kConnected && (state == Realtime::kFallback || state == Realtime::kConnecting))
-        realtimeGap_ = true;
+        realtimeGap = true;
     if (state == Realtime::kConnected && previous != Realtime::kConnected && previous != Realtime::kIdle) {
-        fireAndForget(refreshMyPresence());
+        fireAndForget(presence->refreshMine());
         // Back after a gap: the open conversation catches up on what was missed, as after a
         // change of network.
-        if (realtimeGap_ && openConversationId) fireAndForget(syncConversation(*openConversationId, inForeground_));
-        realtimeGap_ = false;
+        if (realtimeGap && c.openConversationId) fireAndForget(c.syncConversation(*c.openConversationId, inForeground));
+        realtimeGap = false;
     }
+}
+
+// ---- changes the server has not confirmed yet ----
+
+void ChatController::watchPendingChanges() {
+    if (s_->pendingWatched) return;
+    s_->pendingWatched = true;
+    connect(&Net::I(), &Net::onBack, this, [this] { fireAndForget(resendPendingChanges()); });
+    connect(&syncing, &ObservableBase::changed, this, [this] {
+        if (!syncing.value()) fireAndForget(resendPendingChanges());
+    });
+}
+
+QCoro::Task<void> ChatController::resendPendingChanges() {
+    if (s_->resending) {
+        s_->resendAgain = true;
+        co_return;
+    }
+    QPointer<ChatController> self(this);
+    s_->resending = true;
+    do {
+        s_->resendAgain = false;
+        co_await s_->resendPass();
+        if (!self) co_return;
+    } while (s_->resendAgain);
+    s_->resending = false;
+}
+
+QCoro::Task<void> ChatController::Detail::resendPass() {
+    QPointer<ChatController> self(&c);
+    const qint64 gen = generation;
+    // Changes of an ended session are dropped.
+    presence->dropStale();
+    site.dropStale();
+    if (!started || quilta::Session::I().token().isEmpty()) co_return;
+
+    const bool goOn = co_await presence->resendPending();
+    if (!self || gen != generation || !goOn) co_return;
+    const bool accepted = co_await site.resendPending();
+    if (!self || gen != generation) co_return;
+    if (accepted) fireAndForget(c.refreshWorkspace(true));
 }
 
 }  // namespace quilta

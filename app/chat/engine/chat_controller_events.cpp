@@ -1,6 +1,8 @@
-// Realtime event dispatch: the one place where the engine reacts to the chat server's events.
+// Realtime event dispatch: the one place where the engine reacts to the chat server's events,
+// handing each to the store it concerns.
 #include "chat/engine/chat_controller.h"
 
+#include "chat/engine/chat_controller_detail.h"
 #include "chat/engine/chat_controller_log.h"
 #include "chat/engine/conversation_notifications.h"
 #include "chat/engine/event_fields.h"
@@ -34,7 +36,7 @@ bool isWorkspaceLevel(const QString& type) {
 
 }  // namespace
 
-void ChatController::_onRealtime(const QJsonObject& event) {
+void ChatController::onRealtime(const QJsonObject& event) {
     const EventFields fields(event);
     const QString type = fields.text({"type", "event", "action"});
     const std::optional<qint64> conversationId = fields.wholeNumber({"conversation_id", "chat_id", "room_id"});
@@ -54,7 +56,7 @@ void ChatController::_onRealtime(const QJsonObject& event) {
     // The channel's own greetings and keep-alive answers.
     if (type == QLatin1String("hello") || type.contains(QLatin1String("pong"))) return;
     // Deletions of messages, processed attachment media, AI streams, typing and recording.
-    if (_applyConversationEvent(type, fields)) return;
+    if (s_->applyConversationEvent(type, fields)) return;
     if (type == QLatin1String("location_update")) {
         QJsonObject share = fields.data();
         for (auto it = event.constBegin(); it != event.constEnd(); ++it)
@@ -79,12 +81,12 @@ void ChatController::_onRealtime(const QJsonObject& event) {
         // The "user" object first, then the event's own fields.
         const auto pick = [&](const char* userKey, const char* key) {
             const QLatin1String inUser(userKey);
-            return has(user, inUser) ? user.value(inUser) : fields.plain(key);
+            return hasValue(user, inUser) ? user.value(inUser) : fields.plain(key);
         };
         const qint64 userId = asInt(pick("id", "user_id"));
         if (userId > 0)
-            applyUserPresence(userId, ChatUser::clientManualPresence(pick("manual_status", "manual_status")),
-                              asStr(pick("presence", "presence")));
+            s_->presence->apply(userId, ChatUser::clientManualPresence(pick("manual_status", "manual_status")),
+                                asStr(pick("presence", "presence")));
         return;
     }
     // Another of the user's own clients read the conversation: its notification here goes too. The
@@ -99,17 +101,13 @@ void ChatController::_onRealtime(const QJsonObject& event) {
     }
     if (id > 0) {
         // New, edited, read or reacted messages and changes of the conversation: the server's copy.
-        const bool markRead = openConversationId == id && inForeground_;
+        const bool markRead = openConversationId == id && s_->inForeground;
         const bool created = type == QLatin1String("message_created");
         if (created) {
             // The sender's message ends what they were typing or streaming.
             if (const std::optional<qint64> sender = fields.wholeNumber({"sender_id", "user_id"}))
-                _endActivity(id, *sender);
-            if (onMessageCreated) {
-                connect(this, &ChatController::conversationSyncEnded, this, &ChatController::onConversationSyncEnded,
-                        Qt::UniqueConnection);
-                createdAwaitingSync_.insert(id, sessionGeneration_);
-            }
+                activityStore().endActivity(id, *sender);
+            if (onMessageCreated) s_->createdAwaitingSync.insert(id, s_->generation);
         }
         fireAndForget(syncConversation(id, markRead));
         return;
@@ -119,18 +117,38 @@ void ChatController::_onRealtime(const QJsonObject& event) {
 
 // The hook runs when the synchronisation that a new message asked for has ended, including a pass
 // that joined a synchronisation already running: by then the message is in the list.
-void ChatController::onConversationSyncEnded(qint64 conversationId, bool ok) {
-    const auto it = createdAwaitingSync_.find(conversationId);
-    if (it == createdAwaitingSync_.end()) return;
-    const qint64 generation = it.value();
-    createdAwaitingSync_.erase(it);
-    if (!ok || generation != sessionGeneration_) return;
-    if (onMessageCreated) onMessageCreated(conversationId);
+void ChatController::Detail::onConversationSyncEnded(qint64 conversationId, bool ok) {
+    const auto it = createdAwaitingSync.find(conversationId);
+    if (it == createdAwaitingSync.end()) return;
+    const qint64 askedIn = it.value();
+    createdAwaitingSync.erase(it);
+    if (!ok || askedIn != generation) return;
+    if (c.onMessageCreated) c.onMessageCreated(conversationId);
 }
 
-bool ChatController::has(const QJsonObject& map, const QString& key) {
-    const auto it = map.constFind(key);
-    return it != map.constEnd() && !it->isNull() && !it->isUndefined();
+bool ChatController::Detail::applyConversationEvent(const QString& type, const EventFields& fields) {
+    // Blanks around the conversation id are dropped here: a blank alias gives way to the next one.
+    const std::optional<qint64> named = fields.trimmedWholeNumber({"conversation_id", "chat_id", "room_id"});
+    const qint64 conversationId = named.value_or(0);  // a whole number (0 included) when named
+    if (type == QLatin1String("message_deleted")) {
+        if (named && conversationId > 0) edits.applyDeletedEvent(conversationId, fields.event(), fields.data());
+        return true;
+    }
+    if (type == QLatin1String("message_media_updated")) {
+        edits.applyAttachmentMedia(conversationId, asInt(fields.plain("message_id")),
+                             asMap(fields.plain("attachment_media")));
+        return true;
+    }
+    if (type == QLatin1String("agent_stream")) {
+        const qint64 streamId = asInt(fields.plain("stream_conversation_id"));
+        if (streamId > 0) c.activityStore().applyStream(streamId, fields.event(), fields.data());
+        return true;
+    }
+    if (type.contains(QLatin1String("typing"))) {
+        if (named) c.activityStore().applyActivity(conversationId, fields.event(), fields.data());
+        return true;
+    }
+    return false;
 }
 
 }  // namespace quilta

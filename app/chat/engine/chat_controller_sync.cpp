@@ -1,7 +1,9 @@
 // Conversation synchronisation: opening and closing a conversation, the single-flight sync per
-// conversation, pinned marks, older pages, the message merge and the conversation upsert.
+// conversation, pinned marks, older pages, the message merge; and the conversation upsert,
+// local replacement and removal that every store's change goes through.
 #include "chat/engine/chat_controller.h"
 
+#include "chat/engine/chat_controller_detail.h"
 #include "chat/engine/chat_controller_log.h"
 #include "chat/engine/conversation_merge.h"
 #include "chat/engine/conversation_notifications.h"
@@ -31,9 +33,9 @@ QList<Message> readMessages(const QJsonValue& value, qint64 conversationId) {
 
 }  // namespace
 
-bool ChatController::hasMoreHistory(qint64 conversationId) const { return moreHistory.value(conversationId, false); }
+bool ChatController::hasMoreHistory(qint64 conversationId) const { return s_->moreHistory.value(conversationId, false); }
 
-bool ChatController::isSyncing(qint64 conversationId) const { return syncRuns_.contains(conversationId); }
+bool ChatController::isSyncing(qint64 conversationId) const { return s_->syncRuns.contains(conversationId); }
 
 QCoro::Task<void> ChatController::openConversation(qint64 conversationId) {
     openConversationId = conversationId;
@@ -49,38 +51,38 @@ void ChatController::closeConversation(qint64 conversationId) {
 }
 
 QCoro::Task<void> ChatController::syncConversation(qint64 conversationId, bool markRead) {
-    if (const auto it = syncRuns_.find(conversationId); it != syncRuns_.end()) {
+    if (const auto it = s_->syncRuns.find(conversationId); it != s_->syncRuns.end()) {
         *it = true;  // one more pass follows the running one
-        if (markRead) syncMarkRead_.insert(conversationId);
+        if (markRead) s_->syncMarkRead.insert(conversationId);
         co_return;
     }
-    syncRuns_.insert(conversationId, false);
+    s_->syncRuns.insert(conversationId, false);
     QPointer<ChatController> self(this);
     std::exception_ptr failure;
     try {
         bool mark = markRead;
         for (;;) {
-            co_await _syncConversationOnce(conversationId, mark);
+            co_await s_->syncOnce(conversationId, mark);
             if (!self) co_return;
-            const auto it = syncRuns_.find(conversationId);
-            if (it == syncRuns_.end() || !*it) break;
+            const auto it = s_->syncRuns.find(conversationId);
+            if (it == s_->syncRuns.end() || !*it) break;
             *it = false;
-            mark = syncMarkRead_.remove(conversationId);
+            mark = s_->syncMarkRead.remove(conversationId);
         }
     } catch (...) {
         failure = std::current_exception();
     }
     if (!self) co_return;
-    syncRuns_.remove(conversationId);
-    syncMarkRead_.remove(conversationId);
+    s_->syncRuns.remove(conversationId);
+    s_->syncMarkRead.remove(conversationId);
     emit conversationSyncEnded(conversationId, !failure);
     if (failure) std::rethrow_exception(failure);
 }
 
-QCoro::Task<void> ChatController::_syncConversationOnce(qint64 conversationId, bool markRead) {
-    QPointer<ChatController> self(this);
-    const qint64 generation = sessionGeneration_;
-    stores_->at(conversationId).load();
+QCoro::Task<void> ChatController::Detail::syncOnce(qint64 conversationId, bool markRead) {
+    QPointer<ChatController> self(&c);
+    const qint64 gen = generation;
+    c.messageStore(conversationId).load();
     try {
         const QString action = QStringLiteral("open_conversation");
         const ApiParams params{{QStringLiteral("conversation_id"), conversationId},
@@ -88,44 +90,44 @@ QCoro::Task<void> ChatController::_syncConversationOnce(qint64 conversationId, b
                                {QStringLiteral("full_messages"), 1},
                                {QStringLiteral("mark_read"), markRead ? 1 : 0}};
         const QJsonObject reply = co_await Api::I().chat(action, params);
-        if (!self || generation != sessionGeneration_) co_return;
-        _applyOpen(conversationId, reply, markRead);
-        co_await _syncMessageMarks(conversationId);
+        if (!self || gen != generation) co_return;
+        c.applyOpen(conversationId, reply, markRead);
+        co_await syncMessageMarks(conversationId);
     } catch (const ApiException& e) {
-        if (!self || generation != sessionGeneration_) co_return;
+        if (!self || gen != generation) co_return;
         if (e.status() == 401) co_return;  // the session-expiry signal takes it from here
         qCInfo(lcEngine) << "sync of conversation" << conversationId << "failed with status" << e.status();
-        if (openConversationId == conversationId) {
-            syncStale.set(SyncStale{Session::I().lastSuccessfulSyncAt()});
-            if (messagesFor(conversationId).value().isEmpty()) _say(s(QStringLiteral("toast_history_failed")));
+        if (c.openConversationId == conversationId) {
+            c.syncStale.set(SyncStale{Session::I().lastSuccessfulSyncAt()});
+            if (c.messagesFor(conversationId).value().isEmpty()) c.say(s(QStringLiteral("toast_history_failed")));
         }
     } catch (const std::exception& e) {
-        if (!self || generation != sessionGeneration_) co_return;
+        if (!self || gen != generation) co_return;
         qCWarning(lcEngine) << "sync of conversation" << conversationId << "stopped:" << e.what();
-        if (openConversationId == conversationId) syncStale.set(SyncStale{Session::I().lastSuccessfulSyncAt()});
+        if (c.openConversationId == conversationId) c.syncStale.set(SyncStale{Session::I().lastSuccessfulSyncAt()});
     }
 }
 
-void ChatController::_applyOpen(qint64 conversationId, const QJsonObject& reply, bool markRead) {
+void ChatController::applyOpen(qint64 conversationId, const QJsonObject& reply, bool markRead) {
     const QJsonObject conversation = asMap(reply.value(QLatin1String("conversation")));
-    if (!conversation.isEmpty()) _upsertConversation(Conversation::fromJson(QJsonValue(conversation)), markRead);
+    if (!conversation.isEmpty()) upsertConversation(Conversation::fromJson(QJsonValue(conversation)), markRead);
     const QList<Message> incoming = readMessages(reply.value(QLatin1String("messages")), conversationId);
-    moreHistory.insert(conversationId, asBool(reply.value(QLatin1String("has_more_history"))));
+    s_->moreHistory.insert(conversationId, asBool(reply.value(QLatin1String("has_more_history"))));
     const QJsonValue phase = reply.value(QLatin1String("active_phase"));
-    if (phase.isObject()) _applyActivity(conversationId, phase.toObject(), phase.toObject());
+    if (phase.isObject()) activityStore().applyActivity(conversationId, phase.toObject(), phase.toObject());
     stores_->at(conversationId).merge(incoming, QString(), true);
 }
 
-QCoro::Task<void> ChatController::_syncMessageMarks(qint64 conversationId) {
-    QPointer<ChatController> self(this);
-    const qint64 generation = sessionGeneration_;
+QCoro::Task<void> ChatController::Detail::syncMessageMarks(qint64 conversationId) {
+    QPointer<ChatController> self(&c);
+    const qint64 gen = generation;
     const QString token = Session::I().token();
     try {
         const QString action = QStringLiteral("message_marks");
         const ApiParams params{{QStringLiteral("conversation_id"), conversationId},
                                {QStringLiteral("ui_lang"), Api::apiLang()}};
         const QJsonObject reply = co_await Api::I().chat(action, params);
-        if (!self || generation != sessionGeneration_ || Session::I().token() != token) co_return;
+        if (!self || gen != generation || Session::I().token() != token) co_return;
         const QJsonValue marks = reply.value(QLatin1String("marks"));
         if (!marks.isArray()) co_return;
         QSet<qint64> pinned;
@@ -135,7 +137,7 @@ QCoro::Task<void> ChatController::_syncMessageMarks(qint64 conversationId) {
             const qint64 id = asInt(mark.value(QLatin1String("message_id")));
             if (id > 0) pinned.insert(id);
         }
-        MessageStore& store = stores_->at(conversationId);
+        MessageStore& store = c.messageStore(conversationId);
         store.setPinnedIds(pinned);
         if (std::optional<QList<Message>> next = ChatMerge::applyPinnedSet(store.list.value(), pinned))
             store.publish(std::move(*next));
@@ -156,7 +158,7 @@ QCoro::Task<void> ChatController::loadOlder(qint64 conversationId) {
     if (!anchor) co_return;
     loadingOlder.insert(conversationId, true);
     QPointer<ChatController> self(this);
-    const qint64 generation = sessionGeneration_;
+    const qint64 generation = s_->generation;
     try {
         const QString action = QStringLiteral("load_older_messages");
         const ApiParams params{{QStringLiteral("conversation_id"), conversationId},
@@ -165,9 +167,9 @@ QCoro::Task<void> ChatController::loadOlder(qint64 conversationId) {
                                {QStringLiteral("limit"), kOlderPage},
                                {QStringLiteral("full_messages"), 1}};
         const QJsonObject reply = co_await Api::I().chat(action, params);
-        if (self && generation == sessionGeneration_) {
+        if (self && generation == s_->generation) {
             const QList<Message> incoming = readMessages(reply.value(QLatin1String("messages")), conversationId);
-            moreHistory.insert(conversationId, asBool(reply.value(QLatin1String("has_more_history"))));
+            s_->moreHistory.insert(conversationId, asBool(reply.value(QLatin1String("has_more_history"))));
             if (!incoming.isEmpty()) stores_->at(conversationId).merge(incoming, QString(), false);
         }
     } catch (const std::exception&) {
@@ -176,12 +178,35 @@ QCoro::Task<void> ChatController::loadOlder(qint64 conversationId) {
     if (self) loadingOlder.remove(conversationId);
 }
 
-void ChatController::_upsertConversation(const Conversation& conversation, bool markRead) {
+void ChatController::upsertConversation(const Conversation& conversation, bool markRead) {
     const Conversation update = markRead ? conversation.copyWith({.unreadCount = 0}) : conversation;
     conversationList_->upsert(update);
-    context_->merge(update);
-    _recountUnread();
-    fireAndForget(_persistWorkspace());
+    s_->context->merge(update);
+    recountUnread();
+    fireAndForget(persistWorkspace());
+}
+
+void ChatController::upsertLocal(const Conversation& next, bool serverCopy) {
+    if (serverCopy) {
+        upsertConversation(next);
+        return;
+    }
+    // A change made here: the whole record replaces the stored one.
+    conversationList_->replace(next);
+    s_->context->replace(next);
+    recountUnread();
+    fireAndForget(persistWorkspace());
+}
+
+void ChatController::removeConversationLocally(qint64 conversationId) {
+    conversationList_->remove(conversationId);
+    s_->context->remove(conversationId);
+    QList<GroupItem> groupList = groups.value();
+    if (groupList.removeIf([conversationId](const GroupItem& g) { return g.id() == conversationId; }) > 0)
+        groups.set(groupList);
+    recountUnread();
+    fireAndForget(persistWorkspace());
+    emit conversationRemoved(conversationId);
 }
 
 }  // namespace quilta

@@ -43,6 +43,7 @@ public:
 
     // Loads a page of the catalogue in the background (a new search waits 280 ms for more typing).
     void load(QString kind, Load options);
+    void load(QString kind) { load(std::move(kind), Load()); }
     // Flips the item's favourite flag at once and undoes it when the server refuses.
     QCoro::Task<void> toggleFavorite(MediaItem item);
     // Asks for the preview of an address once per process, in the background.

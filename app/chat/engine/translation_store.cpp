@@ -200,7 +200,7 @@ QCoro::Task<void> TranslationStore::request(qint64 conversationId, Message messa
     TranslateRequester send = requester_;
     if (!send) {
         send = [](QString action, QJsonObject p) -> QCoro::Task<QJsonObject> {
-            return ChatController::I().siteFlow(std::move(action), std::move(p));
+            return ChatController::I().site().flow(std::move(action), std::move(p));
         };
     }
     TranslationState done;

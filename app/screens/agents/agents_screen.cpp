@@ -320,7 +320,7 @@ QCoro::Task<void> AgentsScreen::openAgent(ChatUser agent) {
     if (!engine) co_return;
     const qint64 userId = agent.id();
     // The engine shows its own toast when it cannot open the conversation.
-    const std::optional<qint64> id = co_await engine->openDirectWith(userId);
+    const std::optional<qint64> id = co_await engine->ops().openDirectWith(userId);
     if (!self || !id) co_return;
     self->openConversation(*id);
 }

@@ -97,7 +97,7 @@ ChatEmbedKind chatEmbedKind(const Message& m, bool allowsMedia, const std::optio
 double chatVideoWidth(const Message& m, double maxWidth) { return qMin(isPortrait(m) ? 190.0 : 250.0, maxWidth); }
 
 ChatMediaEmbeds::ChatMediaEmbeds(ChatController* engine, QObject* parent) : MessageEmbeds(parent), cc_(engine) {
-    if (cc_) connect(&cc_->linkPreviews, &ObservableBase::changed, this, &MessageEmbeds::slotsChanged);
+    if (cc_) connect(&cc_->mediaCatalogStore().linkPreviews, &ObservableBase::changed, this, &MessageEmbeds::slotsChanged);
     connect(&MediaAutoDownload::I(), &MediaAutoDownload::changed, this, &MessageEmbeds::slotsChanged);
     connect(&TextScale::value(), &ObservableBase::changed, this, &MessageEmbeds::slotsChanged);
 }
@@ -106,7 +106,7 @@ std::optional<LinkPreview> ChatMediaEmbeds::previewOf(const Message& m) const {
     if (!cc_ || m.body().trimmed().isEmpty()) return std::nullopt;
     const std::optional<QString> link = firstLink(m.body());
     if (!link) return std::nullopt;
-    const auto& previews = cc_->linkPreviews.value();
+    const auto& previews = cc_->mediaCatalogStore().linkPreviews.value();
     const auto it = previews.constFind(*link);
     if (it == previews.constEnd()) return std::nullopt;
     return *it;
@@ -239,7 +239,7 @@ void ChatMediaEmbeds::activate(const Message& m, bool fullscreen) {
 
 void ChatMediaEmbeds::rowShown(const Message& m) {
     if (!cc_ || m.body().trimmed().isEmpty() || m.hasAttachment() || m.isDeleted()) return;
-    if (const std::optional<QString> link = firstLink(m.body())) cc_->requestLinkPreview(*link);
+    if (const std::optional<QString> link = firstLink(m.body())) cc_->mediaCatalogStore().requestLinkPreview(*link);
 }
 
 }  // namespace quilta

@@ -215,7 +215,7 @@ QCoro::Task<void> ChatRoomScreen::runActions(Message message, bool fromPreview) 
     if (fromPreview && (action == QLatin1String("reply") || action == QLatin1String("select"))) closePreview();
     if (action.startsWith(QLatin1String("react:"))) {
         // not awaited: the menu's closing does not wait for the network
-        if (cc_) fireAndForget(cc_->react(message, action.mid(6)));
+        if (cc_) fireAndForget(cc_->edits().react(message, action.mid(6)));
         co_return;
     }
     try {
@@ -253,9 +253,9 @@ QCoro::Task<void> ChatRoomScreen::runChosenAction(QString action, Message messag
     } else if (action == QLatin1String("save") || action == QLatin1String("share") || action == QLatin1String("openWith")) {
         co_await exportMessage(this, message, action);
     } else if (action == QLatin1String("retry")) {
-        cc->retryNow();
+        cc->sender().retryNow();
     } else if (action == QLatin1String("discard")) {
-        cc->discardPending(message);
+        cc->sender().discard(message);
     } else if (action == QLatin1String("select")) {
         selectMessage(message);
     } else if (action == QLatin1String("delete")) {
@@ -280,7 +280,7 @@ QCoro::Task<void> ChatRoomScreen::markMessage(Message message, QString kind, boo
     QPointer<ChatController> cc = cc_;
     const qint64 id = message.id();
     const bool pinned = co_await ConversationApi::setMessageMark(id, kind, enable);
-    if (kind == QLatin1String("pin") && cc) cc->applyMessagePin(message, pinned);
+    if (kind == QLatin1String("pin") && cc) cc->edits().applyMessagePin(message, pinned);
     toast(MessageActionTexts::updated());
 }
 
@@ -294,7 +294,7 @@ QCoro::Task<void> ChatRoomScreen::deleteMessages(QList<Message> messages) {
     clearSelection();
     const bool forEveryone = *choice == QLatin1String("all");
     const qint64 id = conversationId_;
-    const int deleted = co_await cc->deleteMessages(id, messages, forEveryone);
+    const int deleted = co_await cc->ops().deleteMessages(id, messages, forEveryone);
     if (deleted > 0 && self) toast(deletedCountText(deleted, forEveryone));
 }
 
@@ -313,7 +313,7 @@ QCoro::Task<void> ChatRoomScreen::forwardMessages(QList<Message> messages) {
         // one failed forward does not stop the rest; the engine says what failed
         try {
             const qint64 to = *target;
-            co_await cc->forward(to, m);
+            co_await cc->ops().forward(to, m);
         } catch (...) {
             qCInfo(lcChatActions) << "forward failed for message" << m.id();
         }

@@ -121,9 +121,9 @@ ChatRoomScreen::ChatRoomScreen(qint64 conversationId, bool embedded, QWidget* pa
     connect(&cc.messagesFor(conversationId_), &ObservableBase::changed, this, &ChatRoomScreen::refreshMessages);
     connect(&cc.activity, &ObservableBase::changed, this, &ChatRoomScreen::refreshActivity);
     connect(&cc.conversations, &ObservableBase::changed, this, &ChatRoomScreen::refreshConversation);
-    connect(&cc.contextConversations, &ObservableBase::changed, this, &ChatRoomScreen::refreshConversation);
+    connect(&cc.contextStore().conversations, &ObservableBase::changed, this, &ChatRoomScreen::refreshConversation);
     connect(&cc.syncing, &ObservableBase::changed, this, &ChatRoomScreen::refreshSyncing);
-    connect(&cc.uploadStage, &ObservableBase::changed, this, &ChatRoomScreen::refreshUploadStages);
+    connect(&cc.outbox().uploadStage, &ObservableBase::changed, this, &ChatRoomScreen::refreshUploadStages);
 
     // Where the user left this conversation in this session (0: the newest messages).
     view_->setDistanceFromBottom(cc.scrollOffsets.value(conversationId_, 0.0));
@@ -131,10 +131,10 @@ ChatRoomScreen::ChatRoomScreen(qint64 conversationId, bool embedded, QWidget* pa
     connect(view_, &MessageListView::nearOldest, this, &ChatRoomScreen::onNearOldest);
     connect(view_, &MessageListView::replyRequested, this, &ChatRoomScreen::reply);
     connect(view_, &MessageListView::reactRequested, this, [this](const Message& message, const QString& emoji) {
-        if (cc_) fireAndForget(cc_->react(message, emoji));
+        if (cc_) fireAndForget(cc_->edits().react(message, emoji));
     });
     connect(view_, &MessageListView::retryRequested, this, [this](const Message&) {
-        if (cc_) cc_->retryNow();
+        if (cc_) cc_->sender().retryNow();
     });
     connect(view_, &MessageListView::linkActivated, this, [](const QString& url) { openExternal(url); });
     connect(view_, &MessageListView::openAttachmentRequested, this,
@@ -148,8 +148,8 @@ ChatRoomScreen::ChatRoomScreen(qint64 conversationId, bool embedded, QWidget* pa
     connect(view_, &MessageListView::albumOpenRequested, this, &ChatRoomScreen::openAlbum);
     connect(view_, &MessageListView::albumForwardAllRequested, this, &ChatRoomScreen::forwardAllRequested);
     connect(view_, &MessageListView::actionsRequested, this, &ChatRoomScreen::messageActionsRequested);
-    connect(&cc.uploadProgress, &ObservableBase::changed, this, [this] {
-        if (cc_) view_->setUploadProgress(cc_->uploadProgress.value());
+    connect(&cc.outbox().uploadProgress, &ObservableBase::changed, this, [this] {
+        if (cc_) view_->setUploadProgress(cc_->outbox().uploadProgress.value());
     });
     setupActions();
     // website-visitor and portal chats: the workflow's bar right under the header
@@ -223,7 +223,7 @@ void ChatRoomScreen::refreshSyncing() {
 
 void ChatRoomScreen::refreshUploadStages() {
     if (!cc_) return;
-    const QHash<QString, QString>& next = cc_->uploadStage.value();
+    const QHash<QString, QString>& next = cc_->outbox().uploadStage.value();
     for (auto it = uploadStages_.cbegin(); it != uploadStages_.cend(); ++it) {
         if (!next.contains(it.key())) view_->setUploadStage(it.key(), QString());
     }

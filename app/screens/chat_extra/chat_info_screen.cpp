@@ -167,7 +167,7 @@ QCoro::Task<void> ChatInfoScreen::loadAbout() {
         std::optional<QString> failure;
         try {
             const qint64 id = conversationId_;
-            const QJsonObject reply = co_await engine->groupMembers(id);
+            const QJsonObject reply = co_await engine->ops().groupMembers(id);
             answer = requireOk(reply);
         } catch (...) {
             failure = apiErrorText(std::current_exception());
@@ -278,8 +278,8 @@ QCoro::Task<void> ChatInfoScreen::groupAction(bool deleting) {
     std::optional<QString> failure;
     try {
         const qint64 id = conversationId_;
-        if (deleting) co_await engine->deleteGroup(id);
-        else co_await engine->leaveGroup(id);
+        if (deleting) co_await engine->ops().deleteGroup(id);
+        else co_await engine->ops().leaveGroup(id);
     } catch (...) {
         failure = infoGroupActionError(std::current_exception());
     }
@@ -297,7 +297,7 @@ QCoro::Task<void> ChatInfoScreen::groupAction(bool deleting) {
 void ChatInfoScreen::toggleMute() {
     if (!engine_) return;
     const bool muted = engine_->isMuted(conversationId_);
-    fireAndForget(engine_->setMuted(conversationId_, !muted));
+    fireAndForget(engine_->ops().setMuted(conversationId_, !muted));
     toast(muted ? quilta::tr("Som reativado", "ミュートを解除しました", "Conversation unmuted")
                 : quilta::tr("Conversa silenciada", "ミュートしました", "Conversation muted"));
 }
@@ -421,7 +421,7 @@ QWidget* ChatInfoScreen::buildQuickActions() {
     QPointer<ChatController> engine = engine_;
     auto* pin = new QuickActionTile(pinned ? QStringLiteral("push_pin") : QStringLiteral("push_pin"),
                                     pinned ? quilta::tr("Desafixar", "固定解除", "Unpin") : quilta::tr("Fixar", "固定", "Pin"),
-                                    [engine, id] { if (engine) engine->togglePinnedConversation(id); }, pinned);
+                                    [engine, id] { if (engine) engine->ops().togglePinned(id); }, pinned);
     pin->setObjectName(QStringLiteral("info-pin"));
     row->addWidget(pin, 1);
     if (conv && conv->isGroup() && conv->isParticipant()) {

@@ -188,7 +188,7 @@ QCoro::Task<void> ContactPickerScreen::open(qint64 userId) {
     QPointer<ChatController> engine = engine_;
     openingId_ = userId;
     redraw();
-    const std::optional<qint64> id = co_await engine->openDirectWith(userId);
+    const std::optional<qint64> id = co_await engine->ops().openDirectWith(userId);
     if (!self) co_return;
     self->openingId_.reset();
     self->redraw();

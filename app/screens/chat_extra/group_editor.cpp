@@ -259,7 +259,7 @@ QCoro::Task<void> GroupEditor::load() {
     std::optional<QString> failure;
     try {
         const qint64 id = conversationId_;
-        const QJsonObject answer = co_await engine->groupMembers(id);
+        const QJsonObject answer = co_await engine->ops().groupMembers(id);
         facts = readGroupFacts(requireOk(answer));
     } catch (...) {
         failure = apiErrorText(std::current_exception());
@@ -347,7 +347,7 @@ QCoro::Task<void> GroupEditor::save() {
     std::optional<qint64> result;
     std::optional<QString> failure;
     try {
-        result = co_await engine->saveGroup(target, ids, name, photo);
+        result = co_await engine->ops().saveGroup(target, ids, name, photo);
     } catch (...) {
         failure = groupSaveErrorText(std::current_exception());
     }
@@ -394,8 +394,8 @@ QCoro::Task<void> GroupEditor::removal(bool deleting) {
     std::optional<QString> failure;
     try {
         const qint64 id = conversationId_;
-        if (deleting) co_await engine->deleteGroup(id);
-        else co_await engine->leaveGroup(id);
+        if (deleting) co_await engine->ops().deleteGroup(id);
+        else co_await engine->ops().leaveGroup(id);
     } catch (...) {
         failure = groupActionErrorText(std::current_exception());
     }

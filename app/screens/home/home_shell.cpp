@@ -111,7 +111,7 @@ HomeShell::HomeShell(const HomeContext& context, bool startServices, QWidget* pa
     connect(&DeepLinks::I().link(), &ObservableBase::changed, this, &HomeShell::onDeepLink);
     ChatController& engine = ChatController::I();
     for (ObservableBase* o : std::initializer_list<ObservableBase*>{&engine.conversations, &engine.groups,
-                                                                   &engine.contextConversations, &engine.externalQueue})
+                                                                   &engine.contextStore().conversations, &engine.site().externalQueue})
         connect(o, &ObservableBase::changed, this, &HomeShell::refreshCounts);
     connect(&engine.unreadTotal, &ObservableBase::changed, this, &HomeShell::refreshRail);
     removedHook_ = connect(&engine, &ChatController::conversationRemoved, this, &HomeShell::onConversationRemoved);
@@ -270,7 +270,7 @@ void HomeShell::refreshAllowed() {
 
 void HomeShell::refreshCounts() {
     ChatController& engine = ChatController::I();
-    tabStrip()->setCounts(homeTabCounts(engine.conversations.value(), engine.groups.value(), engine.externalQueue.value()));
+    tabStrip()->setCounts(homeTabCounts(engine.conversations.value(), engine.groups.value(), engine.site().externalQueue.value()));
     tabStrip()->setStatusDot(plugins_.storiesUnseen && plugins_.storiesUnseen());
 }
 

@@ -57,7 +57,7 @@ ShellListColumn::ShellListColumn(HomeShell* shell, QWidget* parent) : QWidget(pa
         s->selectTab(tab);
         if (tab == HomeTab::site) {
             fireAndForget(ChatController::I().refreshWorkspace(false));
-            fireAndForget(ChatController::I().refreshExternalQueue(true));
+            fireAndForget(ChatController::I().site().refreshQueue(true));
         }
         if (tab == HomeTab::people) fireAndForget(ChatController::I().refreshPersonalContacts());
     });

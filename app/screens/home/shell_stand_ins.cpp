@@ -100,7 +100,7 @@ QList<Row> rowsFor(HomeTab tab) {
             if (c.listTab() == QLatin1String("site")) addConv(c);
         break;
     case HomeTab::context:
-        for (const Conversation& c : engine.contextConversations.value()) addConv(c);
+        for (const Conversation& c : engine.contextStore().conversations.value()) addConv(c);
         break;
     case HomeTab::people:
         for (const ChatUser& u : engine.contacts.value()) rows << Row{u.id(), u.name(), 0};
@@ -134,7 +134,7 @@ ShellListStandIn::ShellListStandIn(HomeTab tab, HomeShell* shell, QWidget* paren
 
     ChatController& engine = ChatController::I();
     for (ObservableBase* o : std::initializer_list<ObservableBase*>{&engine.conversations, &engine.groups,
-                                                                   &engine.contextConversations, &engine.contacts})
+                                                                   &engine.contextStore().conversations, &engine.contacts})
         connect(o, &ObservableBase::changed, this, &ShellListStandIn::reload);
     connect(&shell_->searchText(), &ObservableBase::changed, this, &ShellListStandIn::reload);
     connect(shell_, &HomeShell::tabChanged, this, &ShellListStandIn::publishIds);

@@ -44,7 +44,7 @@ protected:
 };
 
 QCoro::Task<void> officeOpenChat(QPointer<OfficeScreen> screen, qint64 userId) {
-    const std::optional<qint64> id = co_await ChatController::I().openDirectWith(userId);
+    const std::optional<qint64> id = co_await ChatController::I().ops().openDirectWith(userId);
     if (!id || !screen || !screen->isVisible()) co_return;
     PageArgs args;
     args.id = *id;

@@ -182,7 +182,7 @@ QCoro::Task<void> UserDetailScreen::message() {
     busy_ = true;
     redraw();
     const qint64 id = userId_;
-    const std::optional<qint64> conversation = co_await engine->openDirectWith(id);
+    const std::optional<qint64> conversation = co_await engine->ops().openDirectWith(id);
     if (!self) co_return;
     self->busy_ = false;
     self->redraw();

@@ -270,7 +270,7 @@ QCoro::Task<void> ProfileScreen::pick(QString value) {
     saving_ = value;
     redraw();
     try {
-        co_await engine->updatePresence(value);
+        co_await engine->presenceStore().update(value);
     } catch (...) {
         // The engine keeps the local choice and says so itself.
     }

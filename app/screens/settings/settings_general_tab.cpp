@@ -216,7 +216,7 @@ private:
         unmute->setObjectName(QStringLiteral("muted-unmute-") + QString::number(id));
         QPointer<ChatController> engine = engine_;
         connect(unmute, &QAbstractButton::clicked, this, [engine, id] {
-            if (engine) fireAndForget(engine->setMuted(id, false));
+            if (engine) fireAndForget(engine->ops().setMuted(id, false));
         });
         row->setTrailing(unmute);
         return row;
@@ -224,7 +224,7 @@ private:
 
     void refresh() {
         if (!engine_) return;
-        const QList<qint64> ids = mutedCardIds(engine_->mutedIdsInOrder(), engine_->conversations.value());
+        const QList<qint64> ids = mutedCardIds(engine_->conversationList().mutedInOrder(), engine_->conversations.value());
         QList<QWidget*> rows;
         if (ids.isEmpty()) {
             rows.append(generalGreyLine(quilta::tr("Nenhuma conversa silenciada.", "ミュート中の会話はありません。", "No muted conversations."),

@@ -49,7 +49,7 @@ void connectEngine() {
     ops.initNotifications = [] { DesktopNotify::I().init(); };
     ops.keepUnsentReply = [](qint64 conversationId, const QString& text) {
         if (!ChatController::I().started()) return false;
-        ChatController::I().queueNotificationReply(conversationId, text);
+        ChatController::I().sender().queueNotificationReply(conversationId, text);
         return true;
     };
     // Read from a notification: the conversation is synchronised as read, so its badge and the
@@ -59,8 +59,8 @@ void connectEngine() {
     };
     link.setOps(std::move(ops));
     // Large photos are re-encoded before they are sent.
-    if (!engine.preparePhotoUpload) engine.preparePhotoUpload = reducePhoto;
-    if (!engine.imagePrefetcher) engine.imagePrefetcher = warmImage;
+    if (!engine.sender().preparePhotoUpload) engine.sender().preparePhotoUpload = reducePhoto;
+    if (!engine.warmup().imagePrefetcher) engine.warmup().imagePrefetcher = warmImage;
 
     link.unreadTotal().set(engine.unreadTotal.value());
     QObject::connect(&engine.unreadTotal, &ObservableBase::changed, &link,

@@ -93,7 +93,7 @@ SiteActionsBar::SiteActionsBar(qint64 conversationId, QWidget* parent, ChatContr
     column->addWidget(scroll_);
     if (cc_) {
         connect(&cc_->conversations, &ObservableBase::changed, this, &SiteActionsBar::refresh);
-        connect(&cc_->contextConversations, &ObservableBase::changed, this, &SiteActionsBar::refresh);
+        connect(&cc_->contextStore().conversations, &ObservableBase::changed, this, &SiteActionsBar::refresh);
     }
     refresh();
 }
@@ -151,11 +151,11 @@ void SiteActionsBar::trigger(const QString& id) {
     if (!cc_ || !conversation_) return;
     const Conversation c = *conversation_;
     if (id == QLatin1String("assume")) {
-        fireAndForget(cc_->siteAction(c.id(), QStringLiteral("assign_conversation")));
+        fireAndForget(cc_->site().action(c.id(), QStringLiteral("assign_conversation")));
     } else if (id == QLatin1String("resolve")) {
-        fireAndForget(cc_->siteAction(c.id(), QStringLiteral("resolve_conversation")));
+        fireAndForget(cc_->site().action(c.id(), QStringLiteral("resolve_conversation")));
     } else if (id == QLatin1String("reopen")) {
-        fireAndForget(cc_->reopenSiteThread(c));
+        fireAndForget(cc_->site().reopenThread(c));
     } else if (id == QLatin1String("transfer")) {
         fireAndForget(showSiteTransfer(this, c, cc_));
     } else if (id == QLatin1String("more")) {

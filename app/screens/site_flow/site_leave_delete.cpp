@@ -57,7 +57,7 @@ QCoro::Task<bool> confirmAndLeaveExternal(QWidget* context, Conversation convers
     const QString question = leaveExternalQuestion();
     const bool confirmed = co_await confirmDialog(context, question, options);
     if (!confirmed || !cc) co_return false;
-    const bool left = co_await cc->leaveExternal(conversation.id());
+    const bool left = co_await cc->site().leaveExternal(conversation.id());
     if (left) siteSay(siteLeftText());
     co_return left;
 }
@@ -70,7 +70,7 @@ QCoro::Task<bool> confirmAndDeleteConversation(QWidget* context, Conversation co
     const QString question = deleteConversationQuestion(conversation.displayName());
     const bool confirmed = co_await confirmDialog(context, question, options);
     if (!confirmed || !cc) co_return false;
-    const bool deleted = co_await cc->deleteConversation(conversation.id());
+    const bool deleted = co_await cc->ops().deleteConversation(conversation.id());
     if (deleted) siteSay(siteDeletedText());
     co_return deleted;
 }

@@ -31,7 +31,7 @@ QCoro::Task<void> markSiteClient(qint64 conversationId, QString kind, ChatContro
     params.insert(QString::fromUtf8("kind"), kind);
     const QString action = QString::fromUtf8("website_mark_kind");
     try {
-        co_await cc->siteFlow(action, params);
+        co_await cc->site().flow(action, params);
         siteSay(siteTagSavedText());
     } catch (...) {
         siteSay(siteFlowErrorText(std::current_exception()));
@@ -46,7 +46,7 @@ QCoro::Task<void> showSiteMoreMenu(QPointer<QWidget> context, Conversation conve
     try {
         const QString action = siteProfileAction();
         const QJsonObject params = siteProfileParams(conversation.id());
-        answer = co_await cc->siteFlow(action, params);
+        answer = co_await cc->site().flow(action, params);
     } catch (...) {
         answer = QJsonObject();  // the menu goes on without permissions and marks
     }
@@ -81,9 +81,9 @@ QCoro::Task<void> runSiteMenuChoice(QPointer<QWidget> context, Conversation c, Q
         const qint64 id = c.id();
         co_await markSiteClient(id, kind, cc);
     } else if (choice == QLatin1String("archive")) {
-        fireAndForget(cc->siteAction(c.id(), QString::fromUtf8("archive_conversation")));
+        fireAndForget(cc->site().action(c.id(), QString::fromUtf8("archive_conversation")));
     } else if (choice == QLatin1String("reopen")) {
-        fireAndForget(cc->reopenSiteThread(c));
+        fireAndForget(cc->site().reopenThread(c));
     } else if (choice == QLatin1String("leave")) {
         const bool left = co_await confirmAndLeaveExternal(context, c, cc);
         if (left && context) closeSitePage(context);

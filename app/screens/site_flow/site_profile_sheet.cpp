@@ -89,7 +89,7 @@ QCoro::Task<void> SiteProfileSheet::load() {
     QJsonObject reply;
     QString failure;
     try {
-        reply = co_await cc->siteFlow(action, params);
+        reply = co_await cc->site().flow(action, params);
     } catch (...) {
         failure = siteFlowErrorText(std::current_exception());
     }
@@ -110,7 +110,7 @@ QCoro::Task<void> SiteProfileSheet::runLead(QString op, QString status) {
     if (!status.isEmpty()) params.insert(QString::fromUtf8("status"), status);
     const QString action = QString::fromUtf8("website_lead");
     try {
-        const QJsonObject reply = co_await cc->siteFlow(action, params);
+        const QJsonObject reply = co_await cc->site().flow(action, params);
         const bool existing = asBool(reply.value(QString::fromUtf8("existing")));
         if (self) {
             answer_.insert(QString::fromUtf8("lead"), asMap(reply.value(QString::fromUtf8("lead"))));

@@ -140,10 +140,10 @@ QCoro::Task<void> SiteTaskSheet::send() {
     send_->setEnabled(false);
     const QString action = QString::fromUtf8("website_create_task");
     try {
-        const QJsonObject reply = co_await cc->siteFlow(action, params);
+        const QJsonObject reply = co_await cc->site().flow(action, params);
         const qint64 id = asInt(asMap(reply.value(QString::fromUtf8("task"))).value(QString::fromUtf8("id")));
         siteSay(siteTaskCreatedText(id));
-        if (cc) fireAndForget(cc->refreshTasks());
+        if (cc) fireAndForget(cc->taskStore().refreshTasks());
         if (self && close_) close_(QVariant(id));
     } catch (...) {
         siteSay(siteFlowErrorText(std::current_exception()));
@@ -222,7 +222,7 @@ QCoro::Task<void> SiteEmailSheet::send() {
     send_->setEnabled(false);
     const QString action = QString::fromUtf8("website_email_transcript");
     try {
-        co_await cc->siteFlow(action, params);
+        co_await cc->site().flow(action, params);
         siteSay(siteSentToText(address));
         if (self && close_) close_(QVariant(true));
     } catch (...) {

@@ -98,7 +98,7 @@ QCoro::Task<void> SiteTransferSheet::loadDepartments() {
     const QJsonObject params;
     QJsonObject reply;
     try {
-        reply = co_await cc->siteFlow(action, params);
+        reply = co_await cc->site().flow(action, params);
     } catch (...) {
         co_return;  // only "To person" is offered
     }
@@ -186,7 +186,7 @@ QCoro::Task<void> SiteTransferSheet::send() {
     refreshState();
     const QString action = QString::fromUtf8("website_handoff");
     try {
-        const QJsonObject reply = co_await cc->siteFlow(action, params);
+        const QJsonObject reply = co_await cc->site().flow(action, params);
         siteSay(siteTransferredText());
         const QJsonValue still = reply.value(QString::fromUtf8("still_participant"));
         const bool stays = still.isUndefined() || still.isNull() || asBool(still, true);
@@ -311,7 +311,7 @@ QCoro::Task<void> SiteGroupSheet::send() {
     refreshList();
     const QString action = QString::fromUtf8("website_create_group");
     try {
-        const QJsonObject reply = co_await cc->siteFlow(action, params);
+        const QJsonObject reply = co_await cc->site().flow(action, params);
         siteSay(siteGroupCreatedText());
         const qint64 groupId = asInt(reply.value(QString::fromUtf8("group_id")));
         if (self && close_) close_(QVariant(groupId));

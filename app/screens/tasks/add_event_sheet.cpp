@@ -129,7 +129,7 @@ QCoro::Task<void> AddEventSheet::submit() {
     QPointer<AddEventSheet> self(this);
     submitting_ = true;
     rebuild();
-    ChatController::EventSeries series;
+    TaskStore::EventSeries series;
     series.assignedUserId = responsible_;
     series.dates = dates();
     series.description = descriptionText_.trimmed();
@@ -137,7 +137,7 @@ QCoro::Task<void> AddEventSheet::submit() {
     series.startTime = start_;
     series.title = titleText_.trimmed();
     series.type = type_;
-    const int created = co_await ChatController::I().addEventSeries(std::move(series));
+    const int created = co_await ChatController::I().taskStore().addEventSeries(std::move(series));
     if (!self) co_return;
     if (created == 0) {
         // Nothing was created: keep the sheet and its values so the user can try again.

@@ -295,7 +295,7 @@ QCoro::Task<void> DorvexCalendarScreen::openItemPage(CalItem item) {
     if (item.source() == QLatin1String("task") && item.sourceId() > 0) {
         page = new TaskDetailScreen(QString::number(item.sourceId()));
     } else {
-        ChatController::I().ensureEvent(item.raw());
+        ChatController::I().taskStore().ensureEvent(item.raw());
         page = new EventDetailScreen(item.id());
     }
     Pending<QVariant> leaving = push(this, page);

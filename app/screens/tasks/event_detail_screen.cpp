@@ -91,7 +91,7 @@ EventDetailScreen::EventDetailScreen(QString eventId, QWidget* parent, bool star
     body_->setSpacing(12);
     scroll->setWidget(content);
     outer->addWidget(scroll, 1);
-    connect(&ChatController::I().events, &ObservableBase::changed, this, &EventDetailScreen::rebuild);
+    connect(&ChatController::I().taskStore().events, &ObservableBase::changed, this, &EventDetailScreen::rebuild);
     connect(&AppLang::code(), &ObservableBase::changed, this, [this] {
         bar_->setTitle(s(QStringLiteral("event_detail_title")));
         rebuild();
@@ -103,7 +103,7 @@ EventDetailScreen::EventDetailScreen(QString eventId, QWidget* parent, bool star
 EventDetailScreen::~EventDetailScreen() { alive_ = false; }
 
 std::optional<CalendarEvent> EventDetailScreen::shownEvent() const {
-    for (const CalendarEvent& e : ChatController::I().events.value())
+    for (const CalendarEvent& e : ChatController::I().taskStore().events.value())
         if (e.id == eventId_) return e;
     return std::nullopt;
 }
@@ -118,7 +118,7 @@ QCoro::Task<void> EventDetailScreen::startUp() {
     QPointer<EventDetailScreen> self(this);
     loading_ = true;
     rebuild();
-    co_await ChatController::I().refreshCalendar();  // never fails outwardly
+    co_await ChatController::I().taskStore().refreshCalendar();  // never fails outwardly
     if (!self || !self->alive_) co_return;
     loading_ = false;
     rebuild();

@@ -1,5 +1,6 @@
 #include "screens/tasks/task_create_state.h"
 
+#include "api/work/task_list_api.h"
 #include "api/work/work_records.h"
 #include "core/base/json.h"
 #include "core/net/api.h"
@@ -67,10 +68,8 @@ QCoro::Task<void> TaskCreateState::load() {
     QPointer<TaskCreateState> self(this);
     loadError = nullptr;
     emit changed();
-    const ApiParams query{{QStringLiteral("task_scope"), scope}, {QStringLiteral("ui_lang"), Api::apiLang()}};
-    const QString path = QString::fromLatin1(kPath);
     try {
-        QJsonObject reply = co_await Api::I().dorvexGet(path, query);
+        QJsonObject reply = co_await TaskListApi::createForm(scope);
         if (!self || !self->mounted_) co_return;
         formData = std::move(reply);
         const QJsonObject defaults = asMap(formData->value(QLatin1String("defaults")));
@@ -182,14 +181,12 @@ QCoro::Task<void> TaskCreateState::submit() {
     busy = true;
     message.reset();
     emit changed();
-    const QString path = QString::fromLatin1(kPath);
     try {
         MultipartForm form = buildForm();
-        const QJsonObject reply = co_await Api::I().dorvexMultipart(path, std::move(form));
+        const TaskCreated reply = co_await TaskListApi::create(std::move(form));
         if (!self || !self->mounted_) co_return;
-        const QString text = asStr(reply.value(QLatin1String("message")));
-        toast(text.isEmpty() ? quilta::s(QStringLiteral("toast_task_created")) : text);
-        emit created(asInt(reply.value(QLatin1String("task_id"))));
+        toast(reply.message.isEmpty() ? quilta::s(QStringLiteral("toast_task_created")) : reply.message);
+        emit created(reply.taskId);
     } catch (const ApiException& e) {
         if (!self || !self->mounted_) co_return;
         busy = false;

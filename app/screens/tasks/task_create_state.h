@@ -37,8 +37,6 @@ struct QUILTA_APP_EXPORT TaskFormOption {
 class QUILTA_APP_EXPORT TaskCreateState : public QObject {
     Q_OBJECT
 public:
-    static constexpr const char* kPath = "api/mobile/dorvex/v1/task_create.php";
-
     TaskCreateState(QString initialScope, std::optional<qint64> assignedUserId, QObject* parent = nullptr);
 
     const QString initialScope;

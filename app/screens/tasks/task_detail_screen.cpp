@@ -95,7 +95,7 @@ TaskDetailScreen::TaskDetailScreen(QString taskId, QWidget* parent, bool start) 
     connect(field_, &QPlainTextEdit::textChanged, this, &TaskDetailScreen::refreshSendEnabled);
     connect(sendBtn_, &QPushButton::clicked, this, [this] { fireAndForget(send()); });
 
-    connect(&ChatController::I().tasks, &ObservableBase::changed, this, &TaskDetailScreen::rebuild);
+    connect(&ChatController::I().taskStore().tasks, &ObservableBase::changed, this, &TaskDetailScreen::rebuild);
     connect(&AppLang::code(), &ObservableBase::changed, this, &TaskDetailScreen::rebuild);
     rebuild();
     if (start) fireAndForget(startUp());
@@ -116,7 +116,7 @@ std::optional<qint64> TaskDetailScreen::numericId() const {
 }
 
 std::optional<TaskItem> TaskDetailScreen::shownTask() const {
-    for (const TaskItem& t : ChatController::I().tasks.value()) {
+    for (const TaskItem& t : ChatController::I().taskStore().tasks.value()) {
         if (t.id != taskId_) continue;
         if (!saveResult_) return t;
         QJsonObject json = t.toJsonObject();
@@ -150,8 +150,8 @@ QCoro::Task<void> TaskDetailScreen::ensureLoaded() {
     rebuild();
     const QString id = taskId_;
     try {
-        co_await ChatController::I().ensureTask(id);
-        if (self && !self->shownTask()) co_await ChatController::I().refreshTasks();
+        co_await ChatController::I().taskStore().ensureTask(id);
+        if (self && !self->shownTask()) co_await ChatController::I().taskStore().refreshTasks();
     } catch (...) {
         // Both report their own failures; the page only stops waiting.
     }
@@ -221,14 +221,14 @@ void TaskDetailScreen::advance() {
     const std::optional<TaskItem> task = shownTask();
     if (!task || task->status == QLatin1String("DONE")) return;
     const QString next = task->status == QLatin1String("TODO") ? QStringLiteral("DOING") : QStringLiteral("DONE");
-    fireAndForget(ChatController::I().updateTaskStatus(*task, next));
+    fireAndForget(ChatController::I().taskStore().updateStatus(*task, next));
 }
 
 void TaskDetailScreen::applySaveResult(const TaskSaveResult& result) {
     saveResult_ = result;
     rebuild();
     toast(s(QStringLiteral("task_edit_saved")));
-    fireAndForget(ChatController::I().refreshTasks());
+    fireAndForget(ChatController::I().taskStore().refreshTasks());
 }
 
 QCoro::Task<void> TaskDetailScreen::openEdit() {

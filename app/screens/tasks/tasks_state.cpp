@@ -1,5 +1,6 @@
 #include "screens/tasks/tasks_state.h"
 
+#include "api/work/task_list_api.h"
 #include "core/base/fire_and_forget.h"
 #include "core/net/api.h"
 #include "core/net/error_report.h"
@@ -172,14 +173,9 @@ QCoro::Task<void> DorvexTasksState::load() {
 QCoro::Task<void> DorvexTasksState::complete(WorkTask task) {
     QPointer<DorvexTasksState> self(this);
     const QString id = QString::number(task.id());
-    DorvexPostOptions options;
-    options.form = ApiParams{{QStringLiteral("action"), QStringLiteral("update_status")},
-                             {QStringLiteral("id"), id},
-                             {QStringLiteral("task_id"), id},
-                             {QStringLiteral("status"), QStringLiteral("done")}};
-    const QString path = QStringLiteral("api/tasks.php");
+    const QString done = QStringLiteral("done");
     try {
-        co_await Api::I().dorvexPost(path, options);
+        co_await TaskListApi::setStatus(id, done);
         if (self) emit self->notice(quilta::tr("Tarefa concluída", "タスクを完了しました", "Task completed"));
     } catch (const ApiException& e) {
         if (self) emit self->notice(e.message());

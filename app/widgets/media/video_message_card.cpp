@@ -193,7 +193,7 @@ void VideoMessageCard::buildLayers() {
     cancel->setColor(Qt::white);
     cancel->setFocusPolicy(Qt::NoFocus);
     connect(cancel, &QAbstractButton::clicked, this, [this] {
-        if (!clientMsgId_.isEmpty()) ChatController::I().cancelUpload(clientMsgId_);
+        if (!clientMsgId_.isEmpty()) ChatController::I().sender().cancelUpload(clientMsgId_);
     });
     cancel_ = cancel;
     column->addWidget(cancel_, 0, Qt::AlignHCenter);
@@ -304,9 +304,9 @@ void VideoMessageCard::watchUpload() {
     // Only messages of one's own carry a client id; the engine then exists already.
     if (clientMsgId_.isEmpty()) return;
     ChatController& engine = ChatController::I();
-    connect(&engine.uploadProgress, &ObservableBase::changed, this, &VideoMessageCard::refreshUpload, Qt::UniqueConnection);
-    connect(&engine.uploadStage, &ObservableBase::changed, this, &VideoMessageCard::refreshUpload, Qt::UniqueConnection);
-    connect(&engine.uploadStatusText, &ObservableBase::changed, this, &VideoMessageCard::refreshUpload, Qt::UniqueConnection);
+    connect(&engine.outbox().uploadProgress, &ObservableBase::changed, this, &VideoMessageCard::refreshUpload, Qt::UniqueConnection);
+    connect(&engine.outbox().uploadStage, &ObservableBase::changed, this, &VideoMessageCard::refreshUpload, Qt::UniqueConnection);
+    connect(&engine.sender().uploadStatusText, &ObservableBase::changed, this, &VideoMessageCard::refreshUpload, Qt::UniqueConnection);
 }
 
 void VideoMessageCard::refreshUpload() {
@@ -318,11 +318,11 @@ void VideoMessageCard::refreshUpload() {
         static_cast<KButton*>(cancel_)->setText(videoText(QStringLiteral("cancel")));
         return;
     }
-    const ChatController& engine = ChatController::I();
-    ring_->setProgress(engine.uploadProgress.value().value(clientMsgId_, 0.0));
-    const QString stage = engine.uploadStage.value().value(clientMsgId_);
+    ChatController& engine = ChatController::I();
+    ring_->setProgress(engine.outbox().uploadProgress.value().value(clientMsgId_, 0.0));
+    const QString stage = engine.outbox().uploadStage.value().value(clientMsgId_);
     ring_->setLabel(videoText(stage == QLatin1String("compressing") ? QStringLiteral("compressing") : QStringLiteral("uploading")));
-    const QString status = engine.uploadStatusText.value().value(clientMsgId_);
+    const QString status = engine.sender().uploadStatusText.value().value(clientMsgId_);
     uploadStatus_->setText(status);
     uploadStatus_->setVisible(!status.isEmpty());
     static_cast<KButton*>(cancel_)->setText(videoText(QStringLiteral("cancel")));

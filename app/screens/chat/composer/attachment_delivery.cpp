@@ -42,17 +42,17 @@ QCoro::Task<void> AttachmentDelivery::send(AttachPreviewResult result, StatusFn 
             const PendingAttachment item = result.items.at(i);
             const QString caption = i == 0 ? result.caption : QString();
             const std::optional<QString> cid =
-                co_await engine_->sendAttachment(conversationId_, item.path, item.name, caption);
+                co_await engine_->sender().sendAttachment(conversationId_, item.path, item.name, caption);
             if (!self || !engine_) co_return;
             if (!cid) throw DeliveryError(ComposerTexts::couldNotPrepare().toStdString());
             keys_.insert(i, *cid);
         } else {
-            co_await engine_->flushOutbox(true);
+            co_await engine_->sender().flush(true);
             if (!self || !engine_) co_return;
         }
         const QString cid = keys_.value(i);
         if (cancelled()) {
-            if (self && engine_) engine_->cancelUpload(cid);
+            if (self && engine_) engine_->sender().cancelUpload(cid);
             co_return;
         }
         const qint64 deadline = Clock::I().nowMs() + kDeadlineMs;
@@ -76,8 +76,8 @@ QCoro::Task<void> AttachmentDelivery::send(AttachPreviewResult result, StatusFn 
                 const QString error = mine.first().lastSendError().trimmed();
                 throw DeliveryError((error.isEmpty() ? ComposerTexts::sendingContinues() : error).toStdString());
             }
-            const bool compressing = engine_->uploadStage.value().value(cid) == QLatin1String("compressing");
-            const auto& progress = engine_->uploadProgress.value();
+            const bool compressing = engine_->outbox().uploadStage.value().value(cid) == QLatin1String("compressing");
+            const auto& progress = engine_->outbox().uploadProgress.value();
             const std::optional<double> fraction =
                 progress.contains(cid) ? std::optional<double>(std::clamp(progress.value(cid), 0.0, 1.0)) : std::nullopt;
             report(compressing ? ComposerTexts::compressing(i + 1, n) : ComposerTexts::uploading(i + 1, n), fraction);
@@ -90,7 +90,7 @@ QCoro::Task<void> AttachmentDelivery::send(AttachPreviewResult result, StatusFn 
 
 void AttachmentDelivery::cancel() {
     if (!engine_) return;
-    for (const QString& cid : std::as_const(keys_)) engine_->cancelUpload(cid);
+    for (const QString& cid : std::as_const(keys_)) engine_->sender().cancelUpload(cid);
 }
 
 }  // namespace quilta

@@ -133,7 +133,7 @@ QCoro::Task<void> ComposeTranslateSheet::translate() {
     QString result;
     QString failure;
     try {
-        const QJsonObject reply = co_await engine_->siteFlow(std::move(action), std::move(params));
+        const QJsonObject reply = co_await engine_->site().flow(std::move(action), std::move(params));
         result = asStr(reply.value(QString::fromLatin1("translated_text")));
     } catch (...) {
         failure = siteFlowErrorText(std::current_exception());

@@ -64,7 +64,7 @@ Composer::Composer(ChatController& engine, QWidget* parent) : QWidget(parent), e
     QPointer<ChatController> engineRef(engine_);
     autoSend_ = new AutoSendController(
         [engineRef](QString action, QJsonObject params) -> QCoro::Task<QJsonObject> {
-            if (engineRef) return engineRef->siteFlow(std::move(action), std::move(params));
+            if (engineRef) return engineRef->site().flow(std::move(action), std::move(params));
             return AutoSendController::apiRequest(std::move(action), std::move(params));
         },
         this);
@@ -384,7 +384,7 @@ QCoro::Task<void> Composer::sendMessage(bool original) {
     }
     if (!engine_) co_return;
     autoSend_->reset();
-    engine_->sendText(conversationId, out, ids);
+    engine_->sender().sendText(conversationId, out, ids);
     resetMentions();
     setFieldText(QString(), 0);
     refreshReply();

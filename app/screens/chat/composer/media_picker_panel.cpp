@@ -267,8 +267,8 @@ MediaPickerPanel::MediaPickerPanel(ChatController& engine, qint64 conversationId
     barLayout->addWidget(creditsBtn_);
     layout->addWidget(bar);
 
-    connect(&engine.mediaCatalog, &ObservableBase::changed, this, &MediaPickerPanel::showCatalog);
-    connect(&engine.mediaCategories, &ObservableBase::changed, this, &MediaPickerPanel::rebuildChips);
+    connect(&engine.mediaCatalogStore().catalog, &ObservableBase::changed, this, &MediaPickerPanel::showCatalog);
+    connect(&engine.mediaCatalogStore().categories, &ObservableBase::changed, this, &MediaPickerPanel::rebuildChips);
     rebuildChips();
     pickKind(QStringLiteral("emoji"));
 }
@@ -360,7 +360,7 @@ void MediaPickerPanel::rebuildChips() {
     add(new MediaChip(QStringLiteral("favorites"), MediaTexts::favoritesChip(), QStringLiteral("star_outline"), {}, chipRow_));
     add(new MediaChip(QString(), MediaTexts::allChip(), {}, {}, chipRow_));
     if (engine_)
-        for (const MediaCategory& c : engine_->mediaCategories.value())
+        for (const MediaCategory& c : engine_->mediaCatalogStore().categories.value())
             add(new MediaChip(c.id, c.label.isEmpty() ? c.id : c.label, {}, c.icon, chipRow_));
     chipLayout_->addStretch(1);
     syncChips();
@@ -380,9 +380,9 @@ void MediaPickerPanel::pickKind(const QString& kind) {
     body_->setCurrentWidget(media ? mediaPage_ : static_cast<QWidget*>(emoji_));
     syncChips();
     if (media && engine_) {
-        ChatController::CatalogLoad load;
+        MediaCatalogStore::Load load;
         load.category = category_;
-        engine_->loadMediaCatalog(kind, load);
+        engine_->mediaCatalogStore().load(kind, load);
     }
     showCatalog();
 }
@@ -392,33 +392,33 @@ void MediaPickerPanel::pickCategory(const QString& id) {
     category_ = id;
     syncChips();
     if (!engine_) return;
-    ChatController::CatalogLoad load;
+    MediaCatalogStore::Load load;
     load.category = id;
-    engine_->loadMediaCatalog(kind_, load);
+    engine_->mediaCatalogStore().load(kind_, load);
 }
 
 void MediaPickerPanel::onSearch(const QString& text) {
     syncChips();
     if (!engine_ || kind_ == QLatin1String("emoji")) return;
-    ChatController::CatalogLoad load;
+    MediaCatalogStore::Load load;
     load.query = text;
     load.category = category_;
-    engine_->loadMediaCatalog(kind_, load);
+    engine_->mediaCatalogStore().load(kind_, load);
 }
 
 void MediaPickerPanel::loadMore() {
     if (!engine_) return;
-    const MediaCatalogState state = engine_->mediaCatalog.value();
+    const MediaCatalogState state = engine_->mediaCatalogStore().catalog.value();
     if (state.loading) return;
-    ChatController::CatalogLoad load;
+    MediaCatalogStore::Load load;
     load.append = true;
     load.query = state.query;
     load.category = state.category;
-    engine_->loadMediaCatalog(kind_, load);
+    engine_->mediaCatalogStore().load(kind_, load);
 }
 
 QUrl MediaPickerPanel::creditsUrl() const {
-    const QString fromCatalog = engine_ ? engine_->mediaCreditsUrl : QString();
+    const QString fromCatalog = engine_ ? engine_->mediaCatalogStore().creditsUrl : QString();
     if (!fromCatalog.isEmpty()) return QUrl(fromCatalog);
     return AppConfig::chatUrl(QStringLiteral("assets/chat-media/credits.html"));
 }
@@ -429,7 +429,7 @@ void MediaPickerPanel::openCredits() {
 
 void MediaPickerPanel::showCatalog() {
     if (kind_ == QLatin1String("emoji") || !engine_) return;
-    const MediaCatalogState state = engine_->mediaCatalog.value();
+    const MediaCatalogState state = engine_->mediaCatalogStore().catalog.value();
     for (MediaCell* c : cells_) c->deleteLater();
     cells_.clear();
     if (more_) more_->deleteLater();
@@ -453,11 +453,11 @@ void MediaPickerPanel::showCatalog() {
         auto* cell = new MediaCell(item, grid_);
         connect(cell, &MediaCell::send, this, [self](const MediaItem& picked) {
             if (!self || !self->engine_) return;
-            self->engine_->sendMedia(self->conversationId_, picked);
+            self->engine_->sender().sendMedia(self->conversationId_, picked);
             if (self->onClose_) self->onClose_();
         });
         connect(cell, &MediaCell::toggleFavorite, this, [self](const MediaItem& picked) {
-            if (self && self->engine_) fireAndForget(self->engine_->toggleMediaFavorite(picked));
+            if (self && self->engine_) fireAndForget(self->engine_->mediaCatalogStore().toggleFavorite(picked));
         });
         cells_.append(cell);
     }

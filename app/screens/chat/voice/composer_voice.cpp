@@ -44,7 +44,7 @@ QCoro::Task<void> ComposerVoice::deliver(QPointer<ChatController> engine, qint64
     const QString name = note.fileName;
     const QString caption;
     const QList<int> wave = note.waveform;
-    co_await engine->sendAttachment(conversationId, path, name, caption, note.durationMs, wave);
+    co_await engine->sender().sendAttachment(conversationId, path, name, caption, note.durationMs, wave);
 }
 
 void ComposerVoice::sync(bool hasText, bool canWrite) {

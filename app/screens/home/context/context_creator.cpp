@@ -506,7 +506,7 @@ QCoro::Task<void> ContextCreator::runSearch() {
     bool failed = false;
     QList<QJsonObject> found;
     try {
-        found = co_await engine->contextSearch(q, sector);
+        found = co_await engine->contextStore().search(q, sector);
     } catch (...) {
         failed = true;
     }
@@ -537,7 +537,7 @@ QCoro::Task<void> ContextCreator::runCreate() {
     const QList<qint64> members = members_;
     std::optional<qint64> created;
     try {
-        created = co_await engine->contextCreate(type, id, members);
+        created = co_await engine->contextStore().create(type, id, members);
     } catch (const ApiException& e) {
         if (self) {
             if (e.code() == QLatin1String("context_already_exists")) self->error_ = w(QStringLiteral("context_exists"));

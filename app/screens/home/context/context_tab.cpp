@@ -138,11 +138,11 @@ ContextTab::ContextTab(ChatController& engine, Callbacks callbacks, QWidget* par
     column->addWidget(scroll_, 1);
 
     const auto again = [this] { recompose(); };
-    connect(&engine.contextConversations, &ObservableBase::changed, this, again);
-    connect(&engine.contextLoading, &ObservableBase::changed, this, again);
-    connect(&engine.contextLoaded, &ObservableBase::changed, this, again);
-    connect(&engine.contextError, &ObservableBase::changed, this, again);
-    connect(&engine.externalQueue, &ObservableBase::changed, this, again);
+    connect(&engine.contextStore().conversations, &ObservableBase::changed, this, again);
+    connect(&engine.contextStore().loading, &ObservableBase::changed, this, again);
+    connect(&engine.contextStore().loaded, &ObservableBase::changed, this, again);
+    connect(&engine.contextStore().error, &ObservableBase::changed, this, again);
+    connect(&engine.site().externalQueue, &ObservableBase::changed, this, again);
 
     QPointer<ContextTab> self(this);
     refresh_ = new RetainedRefresh(this, [self] {
@@ -205,7 +205,7 @@ void ContextTab::setStage(const QString& stage) {
 void ContextTab::reload() {
     reloadTimer_.reset();
     if (!engine_) return;
-    fireAndForget(engine_->refreshContext(filters_.audience, filters_.filter, filters_.query, filters_.scope,
+    fireAndForget(engine_->contextStore().refresh(filters_.audience, filters_.filter, filters_.query, filters_.scope,
                                           filters_.sector));
 }
 
@@ -222,12 +222,12 @@ void ContextTab::keyPressEvent(QKeyEvent* event) {
 void ContextTab::recompose() {
     if (!engine_) return;
     ContextTabInput in;
-    in.contextConversations = engine_->contextConversations.value();
+    in.contextConversations = engine_->contextStore().conversations.value();
     in.conversations = engine_->conversations.value();
-    in.queue = engine_->externalQueue.value();
-    in.loading = engine_->contextLoading.value();
-    in.loaded = engine_->contextLoaded.value();
-    in.error = engine_->contextError.value();
+    in.queue = engine_->site().externalQueue.value();
+    in.loading = engine_->contextStore().loading.value();
+    in.loaded = engine_->contextStore().loaded.value();
+    in.error = engine_->contextStore().error.value();
     in.filters = filters_;
     in.storedStage = siteFilterStored(contextStageKey());
     view_ = composeContextTab(in);

@@ -269,7 +269,7 @@ void HomeBanners::activate(const BannerSpec& banner) {
         if (engine_) fireAndForget(engine_->refreshWorkspace(true));
         return;
     case BannerAction::RetryOutbox:
-        if (engine_) engine_->retryNow();
+        if (engine_) engine_->sender().retryNow();
         return;
     case BannerAction::InstallPackage:  // no package updater on the desktop
     case BannerAction::None:

@@ -189,7 +189,7 @@ QCoro::Task<void> runPresenceMenu(QPointer<HomeHeader> header, QPointer<ChatCont
     if (!choice || !header) co_return;
     if (const std::optional<QString> presence = presenceOfChoice(*choice)) {
         if (!engine) co_return;
-        co_await engine->updatePresence(*presence);
+        co_await engine->presenceStore().update(*presence);
         if (header) header->rebuild();
     } else if (*choice == QLatin1String("lang")) {
         const std::optional<QString> code = co_await showLanguageSheet(header);

@@ -131,16 +131,16 @@ public:
     void openConversation(QWidget* context, qint64 id) override { Routes::openConversation(context, id); }
     void openUrl(const QString& address) override { openExternal(address); }
     void togglePinned(qint64 id) override {
-        if (engine_) engine_->togglePinnedConversation(id);
+        if (engine_) engine_->ops().togglePinned(id);
     }
     QCoro::Task<void> setMuted(qint64 id, bool muted) override {
-        if (engine_) co_await engine_->setMuted(id, muted);
+        if (engine_) co_await engine_->ops().setMuted(id, muted);
     }
     QCoro::Task<void> siteAction(qint64 id, QString action) override {
-        if (engine_) co_await engine_->siteAction(id, action);
+        if (engine_) co_await engine_->site().action(id, action);
     }
     QCoro::Task<void> archiveForMe(qint64 id) override {
-        if (engine_) co_await engine_->archiveForMe(id);
+        if (engine_) co_await engine_->ops().archiveForMe(id);
     }
     // The one copy of the questions and their operations, shared with the conversation page.
     QCoro::Task<bool> confirmAndLeave(QWidget* context, Conversation c) override {
@@ -155,11 +155,11 @@ public:
     }
     QCoro::Task<std::optional<qint64>> directConversation(qint64 userId) override {
         if (!engine_) co_return std::nullopt;
-        co_return co_await engine_->openDirectWith(userId);
+        co_return co_await engine_->ops().openDirectWith(userId);
     }
     QCoro::Task<std::optional<qint64>> queueConversation(ExternalQueueItem item) override {
         if (!engine_) co_return std::nullopt;
-        co_return co_await engine_->openExternal(item);
+        co_return co_await engine_->site().openExternal(item);
     }
     void openUser(QWidget* context, qint64 userId) override { Routes::openUser(context, userId); }
 

@@ -203,7 +203,7 @@ HomeListPane::HomeListPane(HomeTab tab, ChatController& engine, QWidget* parent,
         connect(&engine.activity, &ObservableBase::changed, this, again);
         connect(&engine.pinnedIds, &ObservableBase::changed, this, again);
         connect(&engine.mutedIds, &ObservableBase::changed, this, again);
-        connect(&engine.externalQueue, &ObservableBase::changed, this, again);
+        connect(&engine.site().externalQueue, &ObservableBase::changed, this, again);
         connect(&engine.syncing, &ObservableBase::changed, this, again);
         connect(&DesktopPane::I().selectedId(), &ObservableBase::changed, this, again);
         break;
@@ -352,7 +352,7 @@ void HomeListPane::refreshConversations() {
     ChatsListInput in;
     in.conversations = engine_->conversations.value();
     in.pinnedIds = engine_->pinnedIds.value();
-    in.queue = engine_->externalQueue.value();
+    in.queue = engine_->site().externalQueue.value();
     in.search = hub_->searchText.value();
     in.siteMode = site;
     in.previews = &previews_;

@@ -67,8 +67,8 @@ StoryEmojiPicker::StoryEmojiPicker(QString kind, std::function<void(StoryEmojiPi
     bodyLayout_->setContentsMargins(0, 0, 0, 0);
     scroll->setWidget(body_);
     col->addWidget(scroll, 1);
-    connect(&ChatController::I().mediaCatalog, &ObservableBase::changed, this, &StoryEmojiPicker::rebuild);
-    ChatController::I().loadMediaCatalog(kind_);
+    connect(&ChatController::I().mediaCatalogStore().catalog, &ObservableBase::changed, this, &StoryEmojiPicker::rebuild);
+    ChatController::I().mediaCatalogStore().load(kind_);
     rebuild();
 }
 
@@ -85,7 +85,7 @@ void StoryEmojiPicker::resizeEvent(QResizeEvent* event) {
 void StoryEmojiPicker::setKind(const QString& kind) {
     kind_ = kind == QLatin1String("sticker") ? u"sticker"_s : u"emoji"_s;
     if (chips_) chips_->setSelected(kind_);
-    ChatController::I().loadMediaCatalog(kind_);
+    ChatController::I().mediaCatalogStore().load(kind_);
     rebuild();
 }
 
@@ -111,7 +111,7 @@ void StoryEmojiPicker::rebuild() {
     }
     cells_.clear();
     picks_.clear();
-    const MediaCatalogState& state = ChatController::I().mediaCatalog.value();
+    const MediaCatalogState& state = ChatController::I().mediaCatalogStore().catalog.value();
     const int room = this->room();
     builtFor_ = room;
     if (kind_ == QLatin1String("emoji")) {

@@ -1,22 +1,15 @@
-// Media warm-up after the bootstrap: the avatars the user is most likely to see and the three
-// most recent ordinary conversations with the pictures of their two newest image messages. The
-// work is bounded (15 avatars, 3 conversations of 40 messages, 6 pictures), one request at a
-// time, and stops when the session ends.
-#include "chat/engine/chat_controller.h"
-#include "core/base/reply_wait.h"
+#include "chat/engine/media_warmup.h"
 
+#include "chat/engine/chat_action.h"
+#include "chat/engine/chat_controller.h"
 #include "chat/engine/chat_controller_log.h"
-#include "core/base/json.h"
+#include "core/base/reply_wait.h"
 #include "core/media/media_auto_download.h"
-#include "core/net/api.h"
-#include "core/net/api_exception.h"
 #include "core/net/app_config.h"
 
-#include <QtCore/QJsonArray>
+#include <QtCore/QPointer>
 #include <QtCore/QScopeGuard>
 #include <QtNetwork/QNetworkReply>
-
-#include <QCoro/QCoroNetworkReply>
 
 namespace quilta {
 
@@ -27,7 +20,7 @@ QString pictureOf(const Message& m) {
     if (const auto& media = m.attachmentMediaInfo(); media && !media->posterUrl.isEmpty()) return media->posterUrl;
     if (!m.fields().attachmentThumbnailUrl.isEmpty()) return m.fields().attachmentThumbnailUrl;
     const qint64 size = m.fields().attachmentSizeBytes;
-    if (!m.fields().attachmentUrl.isEmpty() && size >= 1 && size <= ChatController::kWarmPictureMaxBytes)
+    if (!m.fields().attachmentUrl.isEmpty() && size >= 1 && size <= MediaWarmup::kPictureMaxBytes)
         return m.fields().attachmentUrl;
     return {};
 }
@@ -38,7 +31,7 @@ bool hasPoster(const Message& m) {
 }
 
 // Fetches the address without keeping the file: the stand-in for an engine without the app's
-// wiring, which installs the image cache as the engine's image prefetcher.
+// wiring, which installs the image cache as the warm-up's image prefetcher.
 QCoro::Task<void> plainFetch(QString url, QString, HeaderList headers) {
     QNetworkRequest request{QUrl(url)};
     for (const auto& h : headers) request.setRawHeader(h.first, h.second);
@@ -52,74 +45,73 @@ QCoro::Task<void> plainFetch(QString url, QString, HeaderList headers) {
 
 }  // namespace
 
-bool ChatController::_sendsCredentialsTo(const QUrl& url) {
+bool MediaWarmup::sendsCredentialsTo(const QUrl& url) {
     if (url.scheme() != QLatin1String("https") || url.port(443) != 443) return false;
     const QString host = url.host().toLower();
     if (host.isEmpty()) return false;
     return host == QUrl(AppConfig::chatBase()).host().toLower() || host == QUrl(AppConfig::dorvexBase()).host().toLower();
 }
 
-QCoro::Task<void> ChatController::_prefetchImage(QString address) {
+QCoro::Task<void> MediaWarmup::fetchImage(QString address) {
     const QString absolute = AppConfig::absChat(address);
     const QUrl url(absolute);
     HeaderList headers;
-    if (_sendsCredentialsTo(url)) headers = Api::I().headers(true);
+    if (sendsCredentialsTo(url)) headers = Api::I().headers(true);
     const QString key = stableImageCacheKey(absolute);
     const ImagePrefetcher fetch = imagePrefetcher ? imagePrefetcher : ImagePrefetcher(plainFetch);
     co_await fetch(absolute, key, headers);
 }
 
-QCoro::Task<void> ChatController::_prefetchAvatars() {
-    const qint64 g = sessionGeneration_;
-    QPointer<ChatController> self(this);
+QCoro::Task<void> MediaWarmup::warmAvatars() {
+    const qint64 g = engine_.sessionGeneration();
+    QPointer<ChatController> self(&engine_);
     QList<QString> addresses;
-    for (const ChatUser& u : contacts.value().mid(0, kWarmAvatarContacts)) addresses << u.avatarUrl();
-    for (const ChatUser& u : agents.value().mid(0, kWarmAvatarAgents)) addresses << u.avatarUrl();
+    for (const ChatUser& u : engine_.contacts.value().mid(0, kAvatarContacts)) addresses << u.avatarUrl();
+    for (const ChatUser& u : engine_.agents.value().mid(0, kAvatarAgents)) addresses << u.avatarUrl();
     for (const QString& address : addresses) {
-        if (!self || self->sessionGeneration_ != g) co_return;
+        if (!self || self->sessionGeneration() != g) co_return;
         if (address.isEmpty()) continue;
         try {
-            co_await _prefetchImage(address);
+            co_await fetchImage(address);
         } catch (const std::exception&) {
             // A missing avatar only means the screen fetches it later.
         }
     }
 }
 
-QCoro::Task<void> ChatController::_prefetchRecent() {
-    const qint64 g = sessionGeneration_;
-    QPointer<ChatController> self(this);
+QCoro::Task<void> MediaWarmup::warmRecent() {
+    const qint64 g = engine_.sessionGeneration();
+    QPointer<ChatController> self(&engine_);
     // Counted while it runs, whichever way it ends.
-    ++warmingUp_;
-    const auto done = qScopeGuard([self] {
-        if (self) --self->warmingUp_;
+    ++running_;
+    const auto done = qScopeGuard([self, this] {
+        if (self) --running_;
     });
     QList<qint64> ids;
-    for (const Conversation& c : conversations.value()) {
-        if (ids.size() >= kWarmLoadedConversations) break;
+    for (const Conversation& c : engine_.conversations.value()) {
+        if (ids.size() >= kConversations) break;
         if (c.isSite() || c.isContext()) continue;
         ids << c.id();
     }
     for (const qint64 d : ids) {
         // The engine may be gone or the session over after a failed step of the previous one.
-        if (!self || self->sessionGeneration_ != g) co_return;
+        if (!self || self->sessionGeneration() != g) co_return;
         QList<QString> pictures;
         try {
-            stores_->at(d).load();
-            if (!self || self->sessionGeneration_ != g) co_return;
+            engine_.messageStore(d).load();
+            if (!self || self->sessionGeneration() != g) co_return;
             const ApiParams params{{QStringLiteral("conversation_id"), d},
-                                   {QStringLiteral("limit"), kWarmMessages},
+                                   {QStringLiteral("limit"), kMessages},
                                    {QStringLiteral("full_messages"), 1},
                                    {QStringLiteral("mark_read"), 0}};
-            const QJsonObject reply = co_await Api::I().chat(QStringLiteral("open_conversation"), params);
-            if (!self || self->sessionGeneration_ != g) co_return;
+            const QJsonObject reply = co_await sendChatAction(QStringLiteral("open_conversation"), params);
+            if (!self || self->sessionGeneration() != g) co_return;
             // Through the open path with mark-read off: the conversation, its history flag, its
             // activity and the merged window, never marked read.
-            _applyOpen(d, reply, false);
+            engine_.applyOpen(d, reply, false);
 
-            const QList<Message> messages = messagesFor(d).value();
-            for (auto it = messages.crbegin(); it != messages.crend() && pictures.size() < kWarmPicturesPerConversation;
-                 ++it) {
+            const QList<Message> messages = engine_.messagesFor(d).value();
+            for (auto it = messages.crbegin(); it != messages.crend() && pictures.size() < kPicturesPerConversation; ++it) {
                 if (!(it->isImage() || hasPoster(*it))) continue;
                 if (!MediaAutoDownload::I().allows(*it)) continue;
                 pictures << pictureOf(*it);
@@ -135,10 +127,10 @@ QCoro::Task<void> ChatController::_prefetchRecent() {
             continue;
         }
         for (const QString& picture : pictures) {
-            if (!self || self->sessionGeneration_ != g) co_return;
+            if (!self || self->sessionGeneration() != g) co_return;
             if (picture.isEmpty()) continue;
             try {
-                co_await _prefetchImage(picture);
+                co_await fetchImage(picture);
             } catch (const std::exception&) {
                 // The picture is fetched when it is shown.
             }
