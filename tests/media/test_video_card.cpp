@@ -431,8 +431,6 @@ private slots:
         QVERIFY(card->isVisible() && card->player() == player);
     }
 
-    // A card removed while its page is open leaves the player to the page, which releases it
-    // when it closes.
     // A card that goes away while its player still opens an address (its row scrolled out, its
     // conversation closed) does not take the player down inside its own destructor, nor pause it
     // (that flushes a pipeline whose HTTP source is still connecting): the application holds the
@@ -466,6 +464,8 @@ private slots:
         QCOMPARE(sources, QList<QUrl>{QUrl()});
     }
 
+    // A card removed while its page is open leaves the player to the page, which releases it
+    // when it closes.
     void cardRemovedWhileFullscreen() {
         VideoTestEnv env;
         VideoMessageCard* card = env.card(VideoTestEnv::clipParams(VideoTestEnv::fixture("demo-clip.webm")));
