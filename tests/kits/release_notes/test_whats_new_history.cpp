@@ -70,7 +70,9 @@ QCoro::Task<void> wnPushForTest(QWidget* page, QWidget*) {
 void scrollToEnd(VarenoWhatsNewScreen& s) {
     QScrollBar* sb = s.list()->verticalScrollBar();
     QWidget* body = s.list()->widget();
-    waitUntil([sb, body, &s] { return sb->maximum() >= body->sizeHint().height() - s.list()->viewport()->height() - 1; }, 5000);
+    // At most a short settling time: the bound is not always reached exactly (the list's own margins), and
+    // the growth itself is waited for as an event afterwards.
+    QTest::qWaitFor([sb, body, &s] { return sb->maximum() >= body->sizeHint().height() - s.list()->viewport()->height() - 1; }, 5000);
     sb->setValue(sb->maximum());
 }
 
