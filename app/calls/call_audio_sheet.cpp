@@ -141,7 +141,8 @@ QCoro::Task<void> showAudioRouteSheet(QWidget* context, CallController& controll
     const SheetBuilder builder = [self](const SheetCloser& close) -> QWidget* {
         return self ? new CallAudioSheetContent(*self, close) : new QWidget;
     };
-    const std::optional<QVariant> chosen = co_await showAdaptiveSheet(context, builder);
+    const SheetOptions options;  // not the default {}: GCC 12 destroys a braced temporary in a co_await twice
+    const std::optional<QVariant> chosen = co_await showAdaptiveSheet(context, builder, options);
     if (!self || !chosen || chosen->toString().isEmpty()) co_return;
     const bool switched = co_await self->setAudioRoute(chosen->toString());
     if (!switched) toast(quilta::tr("Não foi possível trocar a saída de áudio.", "音声出力を切り替えられませんでした。", "Could not switch audio output."));

@@ -10,6 +10,8 @@
 
 #include <QtTest/QtTest>
 
+#include <optional>
+
 using namespace quilta;
 using namespace quilta::test;
 
@@ -274,11 +276,15 @@ private slots:
         QFETCH(bool, works);
         QCOMPARE(CallSourceProbe::cached(description), CallSourceProbe::Result::Unknown);
         const auto expected = works ? CallSourceProbe::Result::Works : CallSourceProbe::Result::Fails;
-        QCOMPARE(CallSourceProbe::probeNow(description, 2000), expected);
+        // A long limit: a working source ends the probe with its first buffer and a failing one
+        // with its error, so only a loaded machine ever waits, and it must not turn "works" into
+        // "fails".
+        constexpr int kGiveUpMs = 30000;
+        QCOMPARE(CallSourceProbe::probeNow(description, kGiveUpMs), expected);
         QCOMPARE(CallSourceProbe::cached(description), expected);
         // In the background, once per run.
         CallSourceProbe::resetForTest();
-        CallSourceProbe::probeInBackground(description, 2000);
+        CallSourceProbe::probeInBackground(description, kGiveUpMs);
         QTRY_COMPARE_WITH_TIMEOUT(CallSourceProbe::cached(description), expected, 5000);
     }
 
@@ -340,16 +346,15 @@ private slots:
         devices.sources = CallEngineOptions::Sources::Devices;
         devices.audioDevice = QStringLiteral("audiotestsrc is-live=true ! identity error-after=1");
         CallPeer a(devices);
-        QElapsedTimer waited;
-        waited.start();
-        bool failed = false;
+        std::optional<QString> failure;
         try {
             runCallTask(a.calls->start({{"isVideo", false}}));
-        } catch (const CallEngineError&) {
-            failed = true;
+        } catch (const CallEngineError& e) {
+            failure = e.message();
         }
-        QVERIFY(failed);
-        QVERIFY(waited.elapsed() < 5000);
+        QVERIFY(failure);
+        // At once: the device's own error, not the start's give-up after its time-out.
+        QVERIFY2(*failure != QLatin1String("the local media did not start"), qPrintable(*failure));
     }
 };
 QUILTA_TEST(CallSourceFallback)

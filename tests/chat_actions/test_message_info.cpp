@@ -375,7 +375,7 @@ private slots:
         QVERIFY(focused);
         QCOMPARE(focused->objectName(), QStringLiteral("delete-cancel"));
         QTest::keyClick(focused, Qt::Key_Return);
-        QVERIFY(QTest::qWaitFor([&] { return done; }, 3000));
+        QVERIFY(quilta::test::waitUntil([&] { return done; }, 3000));
         QCOMPARE(answer, std::optional<QString>());
     }
 

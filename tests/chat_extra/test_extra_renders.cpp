@@ -66,12 +66,18 @@ private slots:
                                                         {"email", "ana@quilta.test"}, {"phone", "+81 3 0000 0003"},
                                                         {"department_name", "Sales"},
                                                         {"role_labels", QJsonObject{{"en", "Account manager"}}}});
+            // Every request the page makes is answered before its picture is taken.
+            int asked = 0;
+            int answered = 0;
+            connect(&env.chat(), &FakeHttpServer::requestReceived, &env.chat(), [&asked] { ++asked; });
+            connect(&env.chat(), &FakeHttpServer::replied, &env.chat(), [&answered] { ++answered; });
             QWidget* shown = nullptr;
             if (page.startsWith("info")) {
                 const qint64 id = page == "info-person" ? 60 : page == "info-visitor" ? 70 : page == "info-self" ? 80 : 40;
                 auto* info = env.show(new ChatInfoScreen(env.engine(), id), size);
                 if (page == "info-media") info->selectTab(1);
-                QVERIFY(waitUntil([&env] { return env.chat().requestCount() > 0; }, 3000) || id == 70 || id == 80);
+                // the person and the group ask the server; the visitor and the self page do not
+                QVERIFY(id == 70 || id == 80 || waitUntil([&env] { return env.chat().requestCount() > 0; }, 3000));
                 shown = info;
             } else if (page == "editor-create") {
                 auto* editor = env.show(new CreateGroupScreen(env.engine()), size);
@@ -86,7 +92,7 @@ private slots:
                 shown = env.show(new ContactPickerScreen(env.engine()), size);
             }
             QVERIFY(shown);
-            waitUntil([] { return false; }, 400);
+            QVERIFY(waitUntil([&] { return answered >= asked; }, 5000));
             env.settle(8);
             gallery.save(env.window.get(), QStringLiteral("%1-%2").arg(page).arg(size.width()));
         }

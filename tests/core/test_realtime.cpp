@@ -110,8 +110,8 @@ struct Rig {
     }
     FakeWebSocketServer& ws() { return servers.realtime(); }
     QString state() const { return rt->state().value(); }
-    bool connected() { return QTest::qWaitFor([this] { return state() == Realtime::kConnected; }, 5000); }
-    bool inFallback() { return QTest::qWaitFor([this] { return state() == Realtime::kFallback; }, 5000); }
+    bool connected() { return quilta::test::waitUntil([this] { return state() == Realtime::kConnected; }, 5000); }
+    bool inFallback() { return quilta::test::waitUntil([this] { return state() == Realtime::kFallback; }, 5000); }
     // Lets the event loop run without the clock moving.
     static void settle(int ms = 30) { QTest::qWait(ms); }
 };

@@ -13,6 +13,7 @@
 #include "screens/shell/quilta_app.h"
 #include "screens/shell/retained_stack.h"
 #include "screens/shell/routes.h"
+#include "support/wait_until.h"
 #include "widgets/toast.h"
 #include "widgets/ui_style.h"
 
@@ -87,7 +88,8 @@ inline void pumpEvents(int rounds = 5) {
 inline bool spin(const std::function<bool()>& done, int ms = 8000) {
     QElapsedTimer t;
     t.start();
-    while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    const int limit = scaledWaitMs(ms);  // a give-up limit only: never below waitUntil's
+    while (!done() && t.elapsed() < limit) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return done();
 }
 

@@ -79,7 +79,7 @@ private slots:
         const QString shown = AppConfig::absChat(QStringLiteral("files/warm.png?sig=b&expires=2"));
         QSignalSpy updated(&ImageCache::I(), &ImageCache::updated);
         QCOMPARE(ImageCache::I().get(shown).state, ImageCache::State::Loading);
-        QVERIFY(updated.wait());
+        QVERIFY(waitForSignals(updated, 0));
         const ImageCache::Result r = ImageCache::I().get(shown);
         QCOMPARE(r.state, ImageCache::State::Ready);
         QCOMPARE(r.image.pixelColor(3, 3), QColor(0x12, 0x80, 0x40));

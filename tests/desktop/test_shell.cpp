@@ -147,9 +147,9 @@ private slots:
         first.id = QStringLiteral("a");
         first.label = QStringLiteral("First");
         auto menu = showAdaptiveMenu(page, {first});
-        QVERIFY(QTest::qWaitFor([&f] { return Overlay::topmost(&f.window) != nullptr; }, 3000));
+        QVERIFY(quilta::test::waitUntil([&f] { return Overlay::topmost(&f.window) != nullptr; }, 3000));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        QVERIFY(QTest::qWaitFor([&menu] { return menu.isReady(); }, 3000));
+        QVERIFY(quilta::test::waitUntil([&menu] { return menu.isReady(); }, 3000));
         QCOMPARE(f.root->depth(), 2);
 
         auto* popover = new QWidget(page);
@@ -211,11 +211,11 @@ private slots:
         first.id = QStringLiteral("a");
         first.label = QStringLiteral("First");
         auto menu = showAdaptiveMenu(f.root->top(), {first});
-        QVERIFY(QTest::qWaitFor([&f] { return Overlay::topmost(&f.window) != nullptr; }, 3000));
+        QVERIFY(quilta::test::waitUntil([&f] { return Overlay::topmost(&f.window) != nullptr; }, 3000));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left, Qt::AltModifier);
         QCOMPARE(f.root->depth(), 2);  // the menu holds the keys
         Overlay::topmost(&f.window)->close();
-        QVERIFY(QTest::qWaitFor([&menu] { return menu.isReady(); }, 3000));
+        QVERIFY(quilta::test::waitUntil([&menu] { return menu.isReady(); }, 3000));
 
         altLeft();
         QCOMPARE(f.root->depth(), 1);

@@ -30,7 +30,7 @@ Answer request(const QByteArray& method, const QUrl& url) {
     QNetworkRequest req(url);
     QNetworkReply* reply = nam.sendCustomRequest(req, method);
     QSignalSpy done(reply, &QNetworkReply::finished);
-    if (!reply->isFinished()) (void)done.wait(5000);
+    (void)waitForSignals(done, reply->isFinished() ? -1 : 0);
     Answer a;
     a.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     a.body = reply->readAll();

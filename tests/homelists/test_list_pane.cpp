@@ -512,7 +512,7 @@ private slots:
         QVERIFY(list);
         QTest::mouseClick(list, Qt::LeftButton, {}, list->entryRect(5).center().toPoint());  // "Language"
         QWidget* sheet = nullptr;
-        QVERIFY(QTest::qWaitFor([&] { return (sheet = window.findChild<QWidget*>(QStringLiteral("language-sheet"))) != nullptr; }, 3000));
+        QVERIFY(quilta::test::waitUntil([&] { return (sheet = window.findChild<QWidget*>(QStringLiteral("language-sheet"))) != nullptr; }, 3000));
         QCOMPARE(sheet->findChild<QLabel*>(QStringLiteral("language-sheet-title"))->text(), QStringLiteral("Language"));
         auto* langs = sheet->findChild<VarenoLangList*>();
         QVERIFY(langs);
@@ -522,7 +522,7 @@ private slots:
         QVERIFY(zh);
         QCOMPARE(zh->accessibleName(), QStringLiteral("简体中文"));
         QTest::mouseClick(sheet->findChild<QAbstractButton*>(QStringLiteral("vareno-lang-ja")), Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([] { return AppLang::current() == QLatin1String("ja"); }, 3000));
+        QVERIFY(quilta::test::waitUntil([] { return AppLang::current() == QLatin1String("ja"); }, 3000));
         AppLang::code().set(QStringLiteral("en"));
     }
 

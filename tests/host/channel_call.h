@@ -2,6 +2,8 @@
 // Calls a channel through a real messenger and waits for its answer.
 #include <quilta/method_channel.h>
 
+#include "support/wait_until.h"
+
 #include <QtTest/QtTest>
 
 #include <optional>
@@ -16,7 +18,8 @@ inline std::optional<quilta::bridge::MethodResponse> callChannel(quilta::bridge:
         if (got->has_value()) qFatal("a call was answered twice");
         *got = r;
     });
-    (void)QTest::qWaitFor([got] { return got->has_value(); }, timeoutMs);
+    // QtTest's own wait (the host tests link no test support library), with the same give-up limit.
+    (void)QTest::qWaitFor([got] { return got->has_value(); }, quilta::test::scaledWaitMs(timeoutMs));
     return *got;
 }
 

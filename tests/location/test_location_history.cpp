@@ -64,7 +64,7 @@ class LocationHistoryTest : public QObject {
         return view;
     }
     bool loadedAfter(LocationHistoryView& view, int requests) {
-        return QTest::qWaitFor([&] { return env().location.historyRequests() >= requests && !view.state().loading; }, 5000);
+        return quilta::test::waitUntil([&] { return env().location.historyRequests() >= requests && !view.state().loading; }, 5000);
     }
 
 private slots:
@@ -238,7 +238,7 @@ private slots:
         QVERIFY(view->state().cursor);
         QVERIFY(view->content()->findChild<QWidget*>("loc-end-spinner"));
         QScrollBar* bar = view->scrollArea()->verticalScrollBar();
-        QVERIFY(QTest::qWaitFor([&] { return bar->maximum() > LocationHistoryView::kMoreWithin; }, 2000));
+        QVERIFY(quilta::test::waitUntil([&] { return bar->maximum() > LocationHistoryView::kMoreWithin; }, 2000));
         env().settle(20);
         QCOMPARE(env().location.historyRequests(), 1);  // far from the end: nothing more yet
         env().location.delayNext("location_history_days", 300);
@@ -274,7 +274,7 @@ private slots:
         auto view = shownView();
         QVERIFY(view->state().loading);
         view->setFilters(std::nullopt, QStringLiteral("30d"), std::nullopt);
-        QVERIFY(QTest::qWaitFor([&] { return view->state().loaded; }, 3000));
+        QVERIFY(quilta::test::waitUntil([&] { return view->state().loaded; }, 3000));
         QCOMPARE(view->state().days.size(), 1);
         // the first (7-day, empty) reply arrives later and changes nothing
         QTest::qWait(600);
@@ -379,7 +379,7 @@ private slots:
     void errorTexts() {
         env().location.failWith("location_history_days", 403, "forbidden", "Only your own history.");
         auto view = shownView();
-        QVERIFY(QTest::qWaitFor([&] { return !view->state().error.isEmpty(); }, 3000));
+        QVERIFY(quilta::test::waitUntil([&] { return !view->state().error.isEmpty(); }, 3000));
         QCOMPARE(view->state().error, QStringLiteral("Only your own history."));
         // a failed first load: the filters and the error, no spinner, note or empty message
         QVERIFY(!view->state().loaded);
@@ -392,11 +392,11 @@ private slots:
         env().location.failWith("location_history_days", 500, "server_error");
         view->reload();
         QVERIFY(view->state().error.isEmpty());
-        QVERIFY(QTest::qWaitFor([&] { return !view->state().loading && !view->state().error.isEmpty(); }, 3000));
+        QVERIFY(quilta::test::waitUntil([&] { return !view->state().loading && !view->state().error.isEmpty(); }, 3000));
         QVERIFY(view->state().error != QStringLiteral("Only your own history."));
         env().location.failWith("location_history_days", 0);
         view->reload();
-        QVERIFY(QTest::qWaitFor([&] { return view->state().loaded; }, 3000));
+        QVERIFY(quilta::test::waitUntil([&] { return view->state().loaded; }, 3000));
         QVERIFY(view->state().error.isEmpty());
     }
 

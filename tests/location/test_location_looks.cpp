@@ -140,7 +140,7 @@ private slots:
         QuiltaMap map(o);
         map.resize(size);
         map.show();
-        QVERIFY(QTest::qWaitFor([&] { return map.isReady(); }, 2000));
+        QVERIFY(quilta::test::waitUntil([&] { return map.isReady(); }, 2000));
         QVERIFY(looksTilesIn(map.tileView()));
         map.tileView()->setAttributionOpen(true);
         gallery_.save(&map, QStringLiteral("looks_map_") + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_'));
@@ -179,17 +179,17 @@ private slots:
         auto* small = new QuiltaMap(o, window.get());
         small->setGeometry(20, 20, 268, 160);
         small->show();
-        QVERIFY(QTest::qWaitFor([&] { return small->isReady(); }, 2000));
+        QVERIFY(quilta::test::waitUntil([&] { return small->isReady(); }, 2000));
         QTest::mouseClick(small->fullscreenButton(), Qt::LeftButton);
         auto* page = window->findChild<FullscreenMap*>(QStringLiteral("map_fullscreen"));
         QVERIFY(page);
         QVERIFY(!page->map()->fullscreenButton());
         QVERIFY(page->map()->options().interactive);
-        QVERIFY(QTest::qWaitFor([&] { return page->map()->isReady(); }, 2000));
+        QVERIFY(quilta::test::waitUntil([&] { return page->map()->isReady(); }, 2000));
         QVERIFY(looksTilesIn(page->map()->tileView()));
         gallery_.save(window.get(), QStringLiteral("looks_fullscreen_1280x800"));
         QTest::keyClick(page->map()->tileView(), Qt::Key_Escape);
-        QVERIFY(QTest::qWaitFor([&] { return !window->findChild<FullscreenMap*>(QStringLiteral("map_fullscreen")); }, 2000));
+        QVERIFY(quilta::test::waitUntil([&] { return !window->findChild<FullscreenMap*>(QStringLiteral("map_fullscreen")); }, 2000));
     }
 
     void shareSheetInTheWindow_data() {
@@ -202,12 +202,12 @@ private slots:
         auto window = makeWindow(size.width(), size.height());
         navigatorKey().attach(window.get());
         fireAndForget(showLocationShareSheet(window.get(), 101));
-        QVERIFY(QTest::qWaitFor([&] { return window->findChild<QWidget*>(QStringLiteral("loc-share-sheet")) != nullptr; }, 2000));
+        QVERIFY(quilta::test::waitUntil([&] { return window->findChild<QWidget*>(QStringLiteral("loc-share-sheet")) != nullptr; }, 2000));
         QTest::qWait(50);
         gallery_.save(window.get(), QStringLiteral("looks_share_sheet_") + QString::fromLatin1(QTest::currentDataTag()));
         QWidget* sheet = window->findChild<QWidget*>(QStringLiteral("loc-share-sheet"));
         QTest::keyClick(sheet, Qt::Key_Escape);
-        QVERIFY(QTest::qWaitFor([&] { return Overlay::topmost(window.get()) == nullptr; }, 2000));
+        QVERIFY(quilta::test::waitUntil([&] { return Overlay::topmost(window.get()) == nullptr; }, 2000));
     }
 };
 

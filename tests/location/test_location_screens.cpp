@@ -209,7 +209,7 @@ private slots:
         TeamLocationScreen page(false, QString());
         QCOMPARE(page.title(), QStringLiteral("Last seen"));
         QVERIFY(page.appBar());
-        QVERIFY(QTest::qWaitFor([&] { return page.people().has_value(); }, 3000));
+        QVERIFY(quilta::test::waitUntil([&] { return page.people().has_value(); }, 3000));
         QCOMPARE(page.intervalField()->text(), QStringLiteral("20"));
         QCOMPARE(page.retentionField()->text(), QStringLiteral("30"));
         // the user types; a refresh a minute later leaves the fields alone
@@ -243,7 +243,7 @@ private slots:
         page->resize(700, 700);
         page->show();
         QVERIFY(!page->appBar());
-        QVERIFY(QTest::qWaitFor([&] { return page->people().has_value(); }, 3000));
+        QVERIFY(quilta::test::waitUntil([&] { return page->people().has_value(); }, 3000));
         QVERIFY(page->people()->isEmpty());
         QCOMPARE(page->findChild<QLabel*>("team-empty")->text(), QStringLiteral("Admins only."));
         QCOMPARE(page->layoutMode(), TeamLocationScreen::Layout::Narrow);
@@ -278,7 +278,7 @@ private slots:
         env().location.prefsFor(3).insert("last", QJsonObject{{"id", 77}, {"lat", 35.6}, {"lng", 139.7}, {"source", "gps"},
                                                               {"place_en", "Ginza, Tokyo"}, {"created_at", teamIso(kTeamNow)}});
         UserLocationScreen person(3, "Bruno");
-        QVERIFY(QTest::qWaitFor([&] { return person.last().has_value(); }, 3000));
+        QVERIFY(quilta::test::waitUntil([&] { return person.last().has_value(); }, 3000));
         QVERIFY(person.map());
         QCOMPARE(person.map()->options().pins.first().idText(), QStringLiteral("77"));
         QCOMPARE(person.history()->options().userId, std::optional<qint64>(3));
@@ -290,13 +290,13 @@ private slots:
         QCOMPARE(me.sizeHint(), QSize(0, 0));
         ProfileLastSeen them(3);
         QVERIFY(them.asked());
-        QVERIFY(QTest::qWaitFor([&] { return them.record().has_value(); }, 3000));
+        QVERIFY(quilta::test::waitUntil([&] { return them.record().has_value(); }, 3000));
         QVERIFY(them.text().startsWith(QStringLiteral("Last seen near Ginza, Tokyo · ")));
         QVERIFY(them.sizeHint().height() > 0);
         // an IP-only record is shown as well; no record, nothing
         env().location.prefsFor(6).insert("last", QJsonObject{{"source", "ip"}, {"country_code", "DE"}});
         ProfileLastSeen ip(6);
-        QVERIFY(QTest::qWaitFor([&] { return ip.record().has_value(); }, 3000));
+        QVERIFY(quilta::test::waitUntil([&] { return ip.record().has_value(); }, 3000));
         QVERIFY(ip.text().contains(QStringLiteral("IP · DE")));
         ProfileLastSeen nobody(8);
         QVERIFY(env().waitRequests("location_user", 4));
@@ -322,7 +322,7 @@ private slots:
         QCOMPARE(locsettings::tabIds(prefs), tabs);
         env().location.defaults = prefs;
         LocationSettingsScreen screen;
-        QVERIFY(QTest::qWaitFor([&] { return screen.prefs().has_value(); }, 3000));
+        QVERIFY(quilta::test::waitUntil([&] { return screen.prefs().has_value(); }, 3000));
         QStringList ids;
         for (const VarenoSettingsTab& t : screen.tabs()->tabs()) ids << t.id;
         QCOMPARE(ids, tabs);
@@ -333,7 +333,7 @@ private slots:
         auto screen = std::make_unique<LocationSettingsScreen>();
         screen->resize(700, 700);
         screen->show();
-        QVERIFY(QTest::qWaitFor([&] { return screen->statusTab() != nullptr; }, 3000));
+        QVERIFY(quilta::test::waitUntil([&] { return screen->statusTab() != nullptr; }, 3000));
         QVERIFY(screen->statusTab()->findChild<QWidget*>("loc-company"));
         QVERIFY(!screen->statusTab()->findChild<QWidget*>("loc-switch"));
         const QString explanation = screen->statusTab()->findChild<QLabel*>("loc-explanation")->text();
@@ -355,7 +355,7 @@ private slots:
     void switchFlows() {
         env().location.defaults = QJsonObject{{"policy", "personal"}, {"enabled", false}};
         LocationSettingsScreen screen;
-        QVERIFY(QTest::qWaitFor([&] { return screen.prefs().has_value(); }, 3000));
+        QVERIFY(quilta::test::waitUntil([&] { return screen.prefs().has_value(); }, 3000));
         // access refused: nothing saved, no message
         env().platform->serviceOn = false;
         runTask(screen.toggle(true));
@@ -401,17 +401,17 @@ private slots:
         auto* screen = new LocationSettingsScreen(QStringLiteral("history"), window.get());
         screen->resize(900, 640);
         screen->show();
-        QVERIFY(QTest::qWaitFor([&] { return screen->prefs().has_value(); }, 3000));
+        QVERIFY(quilta::test::waitUntil([&] { return screen->prefs().has_value(); }, 3000));
         auto task = screen->deleteAll();
         QWidget* dialog = nullptr;
-        QVERIFY(QTest::qWaitFor([&] { return (dialog = layer(window.get(), "confirm-dialog")) != nullptr; }, 3000));
+        QVERIFY(quilta::test::waitUntil([&] { return (dialog = layer(window.get(), "confirm-dialog")) != nullptr; }, 3000));
         dialog->findChild<QAbstractButton*>("confirm-ok")->click();
         QVERIFY(settle(task));
         QCOMPARE(screen->message(), text);
         QCOMPARE(env().requests("location_history_delete"), 1);
         // cancelled: nothing is sent
         auto again = screen->deleteAll();
-        QVERIFY(QTest::qWaitFor([&] { return (dialog = layer(window.get(), "confirm-dialog")) != nullptr; }, 3000));
+        QVERIFY(quilta::test::waitUntil([&] { return (dialog = layer(window.get(), "confirm-dialog")) != nullptr; }, 3000));
         dialog->findChild<QAbstractButton*>("confirm-cancel")->click();
         QVERIFY(settle(again));
         QCOMPARE(env().requests("location_history_delete"), 1);
@@ -420,7 +420,7 @@ private slots:
     void loadFailureText() {
         env().location.failWith("location_prefs", 500);
         LocationSettingsScreen screen;
-        QVERIFY(QTest::qWaitFor([&] { return !screen.message().isEmpty(); }, 3000));
+        QVERIFY(quilta::test::waitUntil([&] { return !screen.message().isEmpty(); }, 3000));
         QCOMPARE(screen.bodyMessage(), QStringLiteral("Could not load."));
         QVERIFY(!screen.tabs());
     }

@@ -45,7 +45,7 @@ std::unique_ptr<QuiltaMap> readyMap(QuiltaMapOptions o, QSize size = QSize(480, 
     map->resize(size);
     map->show();
     QCoreApplication::processEvents();
-    QTest::qWaitFor([&] { return map->isReady(); }, 2000);
+    quilta::test::waitUntil([&] { return map->isReady(); }, 2000);
     return map;
 }
 

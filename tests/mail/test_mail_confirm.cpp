@@ -41,7 +41,7 @@ private slots:
         QVERIFY(dialog->confirmButton()->styleSheet().contains(QStringLiteral("background: transparent")));
         QCOMPARE(dialog->confirmButton()->styleSheet().contains(QStringLiteral("#d93025")), danger);
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : static_cast<QWidget*>(dialog), Qt::Key(key));
-        QVERIFY(QTest::qWaitFor([&] { return got.has_value(); }, 3000));
+        QVERIFY(quilta::test::waitUntil([&] { return got.has_value(); }, 3000));
         QCOMPARE(*got, answer);
     }
 
@@ -57,7 +57,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
         dialog->confirmButton()->setFocus();
         QTest::keyClick(dialog->confirmButton(), Qt::Key_Return);
-        QVERIFY(QTest::qWaitFor([&] { return got.has_value(); }, 3000));
+        QVERIFY(quilta::test::waitUntil([&] { return got.has_value(); }, 3000));
         QCOMPARE(*got, false);
     }
 };

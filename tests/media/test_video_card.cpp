@@ -145,12 +145,11 @@ private slots:
         QVERIFY(waitUntil([first] { return first->isPlaying(); }, 5000));
         QCOMPARE(second->player()->playbackState(), QMediaPlayer::PausedState);
 
-        // A removed card's player leaves the slot.
+        // A removed card's player leaves the slot at once and is deleted from the event loop.
         QPointer<QMediaPlayer> player = first->player();
         delete first;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(!player);
         QVERIFY(!OnePlayer::current());
+        QVERIFY(waitUntil([&] { return !player; }, 5000));
     }
 
     // A video played to its end plays again from the start, and its bar seeks from the end: on
@@ -430,6 +429,39 @@ private slots:
         QVERIFY(!(env.window->windowState() & Qt::WindowFullScreen));
         QCOMPARE(windowEscapes, 0);
         QVERIFY(card->isVisible() && card->player() == player);
+    }
+
+    // A card that goes away while its player still opens an address (its row scrolled out, its
+    // conversation closed) does not take the player down inside its own destructor, nor pause it
+    // (that flushes a pipeline whose HTTP source is still connecting): the application holds the
+    // player until the event loop empties its source, and then deletes it.
+    void cardRemovedWhileOpening_data() {
+        QTest::addColumn<bool>("answers");
+        QTest::newRow("no answer yet") << false;
+        QTest::newRow("answer on its way") << true;
+    }
+    void cardRemovedWhileOpening() {
+        QFETCH(bool, answers);
+        VideoTestEnv env;
+        const QString src = answers ? env.signedClip(QStringLiteral("demo-clip.webm")) : env.stallUrl();
+        VideoMessageCard* card = env.card(VideoTestEnv::clipParams(src));
+        VideoTestEnv::tap(card, QStringLiteral("video-play"));
+        QVERIFY(card->loading());
+        QPointer<QMediaPlayer> player = card->findChild<QMediaPlayer*>();
+        QVERIFY(player);
+        QCOMPARE(player->source(), QUrl(src));
+        if (answers) QVERIFY(waitUntil([&] { return env.media.fileRequests(QStringLiteral("demo-clip.webm")) >= 1; }, 10000));
+        else QVERIFY(env.servers.chat().waitForRequests(Route::get(QStringLiteral("stall/*")), 1, 10000));
+        const QMediaPlayer::PlaybackState before = player->playbackState();
+        QList<QUrl> sources;
+        connect(player.data(), &QMediaPlayer::sourceChanged, this, [&sources](const QUrl& url) { sources.append(url); });
+        delete card;
+        QVERIFY(player);
+        QCOMPARE(player->parent(), QCoreApplication::instance());
+        if (before != QMediaPlayer::PlayingState) QCOMPARE(player->playbackState(), before);  // not paused
+        QVERIFY(sources.isEmpty());
+        QVERIFY(waitUntil([&] { return !player; }, 10000));
+        QCOMPARE(sources, QList<QUrl>{QUrl()});
     }
 
     // A card removed while its page is open leaves the player to the page, which releases it

@@ -470,8 +470,10 @@ private slots:
         QVERIFY(text->text().startsWith(QStringLiteral("Downloading…")));
         saveRender(env.window.get(), QStringLiteral("viewer_downloading"));
         // Closing the page cancels without an error; the partial file stays.
+        QPointer<DocumentViewerScreen> closing(viewer);
         env.nav->setFirst(new QWidget());
-        QTest::qWait(50);
+        // Gone, and its download with it: the server sees the transfer cut.
+        QVERIFY(waitUntil([&] { return !closing && env.dorvex().openStreams(Route::get(QStringLiteral("docs/*"))).isEmpty(); }, 5000));
         QVERIFY(QFileInfo::exists(DocumentCache::cacheFile(info.url, info.name) + QStringLiteral(".part")));
 
         env.docs.documents[QStringLiteral("gone.pdf")] = {QByteArray("%PDF"), "application/pdf", {}};

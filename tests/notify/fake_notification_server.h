@@ -14,6 +14,8 @@
 #include <QtDBus/QDBusPendingCallWatcher>
 #include <QtTest/QtTest>
 
+#include "support/wait_until.h"
+
 #include <memory>
 
 namespace quilta::test {
@@ -85,7 +87,7 @@ public:
         if (!daemon_.waitForStarted(5000)) return fail("dbus-daemon did not start");
         QElapsedTimer t;
         t.start();
-        while (!daemon_.canReadLine() && t.elapsed() < 5000) daemon_.waitForReadyRead(100);
+        while (!daemon_.canReadLine() && t.elapsed() < scaledWaitMs(5000)) daemon_.waitForReadyRead(100);
         address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
         if (address_.isEmpty()) return fail("dbus-daemon gave no address");
         if (withServer) {
@@ -120,12 +122,12 @@ public:
                                                            QStringLiteral("/org/freedesktop/Notifications"),
                                                            QStringLiteral("org.freedesktop.Notifications"),
                                                            QStringLiteral("GetCapabilities"));
-        QDBusPendingCallWatcher watcher(client.asyncCall(ping, ms));
+        QDBusPendingCallWatcher watcher(client.asyncCall(ping, scaledWaitMs(ms)));
         bool done = watcher.isFinished();
         QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, [&done] { done = true; });
         QElapsedTimer t;
         t.start();
-        while (!done && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        while (!done && t.elapsed() < scaledWaitMs(ms)) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         return done;
     }
 

@@ -316,7 +316,7 @@ private slots:
         QVERIFY(waitUntil([&] { return requests() == 3 && !updater().checking(); }, 5000));
         // The next check waits a whole period; nothing else is sent meanwhile (a short absence window).
         QCOMPARE(clock.nextDueIn(), qint64(DesktopUpdater::kPeriodMs));
-        waitUntil([] { return false; }, 100);
+        QTest::qWait(100);  // the absence window: nothing may be sent while the clock stands still
         QCOMPARE(requests(), 3);
     }
 

@@ -10,6 +10,8 @@
 
 #include <QtTest/QtTest>
 
+#include <algorithm>
+
 using namespace quilta;
 using namespace quilta::test;
 using quilta::devserver::DemoServer;
@@ -36,6 +38,14 @@ class TestDemoSend : public QObject {
         return out;
     }
     bool settled() const { return LocalDb::I().outbox().isEmpty() && !engine_->outbox().isFlushing(); }
+    // The server's copy of `body` is listed and no look at the conversation is under way. A look
+    // asked for before the text went out can answer after the copy came in and leave it out of
+    // the list until the next look (the one the text's own "message_created" starts).
+    bool listedQuietly(const QString& body) const {
+        if (engine_->isSyncing(kDemoSendConv)) return false;
+        const QList<Message>& list = engine_->messagesFor(kDemoSendConv).value();
+        return std::any_of(list.cbegin(), list.cend(), [&body](const Message& m) { return m.body() == body && m.id() > 0; });
+    }
 
 private slots:
     void init() {
@@ -68,7 +78,7 @@ private slots:
             runTask(engine_->sender().sendAttachment(kDemoSendConv, path, QStringLiteral("deck.pdf")));
         QVERIFY(fileId.has_value());
         engine_->sender().sendText(kDemoSendConv, QStringLiteral("Slides attached"));
-        QVERIFY(waitUntil([this] { return settled(); }, 20000));
+        QVERIFY(waitUntil([this] { return settled() && listedQuietly(QStringLiteral("Slides attached")); }, 20000));
 
         QCOMPARE(requests("send_media"), 1);
         QCOMPARE(requests("upload_begin"), 1);

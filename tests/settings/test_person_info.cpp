@@ -199,12 +199,12 @@ private slots:
         area.setFocus();
         QTest::keyClick(&area, Qt::Key_F5);
         QCOMPARE(runs, 1);
-        QVERIFY(finished.wait(2000));
+        QVERIFY(quilta::test::waitForSignals(finished, 0));
         QVERIFY(!area.isRefreshing());
 
         QTest::keyClick(&area, Qt::Key_F5);
         QCOMPARE(runs, 2);
-        QVERIFY(finished.wait(2000));
+        QVERIFY(quilta::test::waitForSignals(finished, 1));
     }
 };
 

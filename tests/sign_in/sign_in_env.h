@@ -8,6 +8,7 @@
 #include "desktop/deep_links.h"
 #include "kits/login/login_providers.h"
 #include "support/fake_business_auth.h"
+#include "support/wait_until.h"
 
 namespace quilta::test {
 
@@ -55,7 +56,7 @@ struct SignInEnv : ApiTestEnv {
 inline bool spinUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
     QElapsedTimer t;
     t.start();
-    while (!done() && t.elapsed() < timeoutMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (!done() && t.elapsed() < scaledWaitMs(timeoutMs)) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return done();
 }
 

@@ -33,8 +33,9 @@ struct Registrar {
 #define QUILTA_TEST(Class) \
     static const ::quilta::test::Registrar quiltaTestRegistrar_##Class(#Class, [] { return std::unique_ptr<QObject>(new Class); });
 
-// QtTest's QTRY_ waits get the same extra room as waitUntil in slower builds (the sanitizer run):
-// a wait that is met still returns at once. Same steps as QtTest's own definition.
+// QtTest's QTRY_ waits give up no sooner than waitUntil does (scaledWaitMs: never below its floor,
+// more in slower builds): a wait that is met still returns at once, and one on a loaded machine is
+// not failed for being slow. Same steps as QtTest's own definition.
 #ifdef QTRY_IMPL
 #undef QTRY_IMPL
 #define QTRY_IMPL(expr, timeout) \

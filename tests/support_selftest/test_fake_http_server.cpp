@@ -337,7 +337,7 @@ private slots:
         QPointer<HttpStream> stream = server->openStreams().value(0);
         QSignalSpy closed(stream.data(), &HttpStream::closed);
         reply->abort();
-        QVERIFY(closed.wait(5000) || closed.count() == 1);
+        QVERIFY(waitForSignals(closed, 0));
         QVERIFY(!stream->isOpen());
         QVERIFY(!stream->write("late"));
         QCOMPARE(server->openStreams().size(), 0);
@@ -479,7 +479,8 @@ private slots:
         QCOMPARE(spy.count(), 2);
         const auto first = spy.at(0).at(0).value<RecordedRequest>();
         QVERIFY(first.path == "/x" || first.path == "/y");
-        QVERIFY(!server->waitForRequests(3, 50));
+        QTest::qWait(50);  // a short absence window: no third request turns up
+        QCOMPARE(server->requestCount(), 2);
     }
 
     void recordLimitKeepsTheNewest() {

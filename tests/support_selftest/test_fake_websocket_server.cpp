@@ -41,7 +41,7 @@ private slots:
         QUrl url = server->url("/realtime");
         url.setQuery("token=a+b%2Fc");
         auto client = open(url, &received);
-        QVERIFY(QTest::qWaitFor([&] { return client->state() == QAbstractSocket::ConnectedState; }, 5000));
+        QVERIFY(quilta::test::waitUntil([&] { return client->state() == QAbstractSocket::ConnectedState; }, 5000));
         QVERIFY(server->waitForOpenCount(1));
 
         const WsConnection c = server->connection(1);
@@ -66,7 +66,7 @@ private slots:
         QVERIFY(server->waitForOpenCount(2));
         QVERIFY(server->sendText(1, "only-first"));
         QCOMPARE(server->broadcastJson(QJsonObject{{"type", "message_created"}, {"conversation_id", 12}}), 2);
-        QVERIFY(QTest::qWaitFor([&] { return a.size() == 2 && b.size() == 1; }, 5000));
+        QVERIFY(quilta::test::waitUntil([&] { return a.size() == 2 && b.size() == 1; }, 5000));
         QCOMPARE(a.first(), QString("only-first"));
         QCOMPARE(QJsonDocument::fromJson(b.first().toUtf8()).object().value("conversation_id").toInt(), 12);
         QVERIFY(!server->sendText(99, "nobody"));
@@ -78,13 +78,13 @@ private slots:
         QVERIFY(server->waitForOpenCount(1));
         QSignalSpy gone(server.get(), &FakeWebSocketServer::clientDisconnected);
         server->closeClient(1, 4001, "token expired");
-        QVERIFY(QTest::qWaitFor([&] { return client->state() == QAbstractSocket::UnconnectedState; }, 5000));
+        QVERIFY(quilta::test::waitUntil([&] { return client->state() == QAbstractSocket::UnconnectedState; }, 5000));
         QCOMPARE(int(client->closeCode()), 4001);
         QCOMPARE(client->closeReason(), QString("token expired"));
         QVERIFY(server->waitForOpenCount(0));
         QCOMPARE(server->connection(1).closeCode, 4001);
         QVERIFY(!server->connection(1).open);
-        QVERIFY(gone.count() == 1 || gone.wait(5000));
+        QVERIFY(waitForSignals(gone, 0));
     }
 
     void clientCloseIsRecorded() {
@@ -101,7 +101,7 @@ private slots:
         QStringList received;
         auto client = open(server->url(), &received);
         QSignalSpy errors(client.get(), QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error));
-        QVERIFY(QTest::qWaitFor([&] { return errors.count() > 0 || client->state() == QAbstractSocket::UnconnectedState; }, 5000));
+        QVERIFY(quilta::test::waitUntil([&] { return errors.count() > 0 || client->state() == QAbstractSocket::UnconnectedState; }, 5000));
         QVERIFY(client->state() != QAbstractSocket::ConnectedState);
         QCOMPARE(server->connections().size(), 0);
     }
@@ -111,7 +111,7 @@ private slots:
         QStringList received;
         auto client = open(server->url(), &received);
         QVERIFY(server->waitForConnections(1));
-        QVERIFY(QTest::qWaitFor([&] { return client->state() == QAbstractSocket::UnconnectedState; }, 5000));
+        QVERIFY(quilta::test::waitUntil([&] { return client->state() == QAbstractSocket::UnconnectedState; }, 5000));
         QCOMPARE(server->openCount(), 0);
         QCOMPARE(server->connection(1).closeCode, 1006);
     }
@@ -121,7 +121,7 @@ private slots:
         auto client = open(server->url(), &received);
         QVERIFY(server->waitForOpenCount(1));
         server->dropClient(1);
-        QVERIFY(QTest::qWaitFor([&] { return client->state() == QAbstractSocket::UnconnectedState; }, 5000));
+        QVERIFY(quilta::test::waitUntil([&] { return client->state() == QAbstractSocket::UnconnectedState; }, 5000));
         QCOMPARE(server->connection(1).closeCode, 1006);
     }
 
@@ -131,7 +131,7 @@ private slots:
         QStringList received;
         auto client = open(QUrl(QStringLiteral("ws://127.0.0.1:%1/").arg(port)), &received);
         QSignalSpy errors(client.get(), QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error));
-        QVERIFY(errors.wait(5000));
+        QVERIFY(waitForSignals(errors, 0));
         QCOMPARE(errors.at(0).at(0).value<QAbstractSocket::SocketError>(), QAbstractSocket::ConnectionRefusedError);
         QVERIFY(server->listen(port));  // and it comes back on the same address
         auto again = open(QUrl(QStringLiteral("ws://127.0.0.1:%1/").arg(port)), &received);
@@ -144,7 +144,7 @@ private slots:
         QUrl bad = server->url("realtime");
         bad.setQuery("token=bad");
         auto refused = open(bad, &received);
-        QVERIFY(QTest::qWaitFor([&] { return refused->state() == QAbstractSocket::UnconnectedState && server->connections().size() == 1; }, 5000));
+        QVERIFY(quilta::test::waitUntil([&] { return refused->state() == QAbstractSocket::UnconnectedState && server->connections().size() == 1; }, 5000));
         QCOMPARE(int(refused->closeCode()), 1008);
         QCOMPARE(server->openCount(), 0);
 
@@ -164,7 +164,7 @@ private slots:
         QVERIFY(waitUntil([&] { return client->state() == QAbstractSocket::ConnectedState; }, 5000));
         QVERIFY(server->waitForOpenCount(1));
         client->sendTextMessage(" PING ");
-        QVERIFY(QTest::qWaitFor([&] { return received == QStringList{"pong"}; }, 5000));
+        QVERIFY(quilta::test::waitUntil([&] { return received == QStringList{"pong"}; }, 5000));
     }
 };
 

@@ -23,7 +23,7 @@ class FakeChatSyncTest : public QObject {
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/x-www-form-urlencoded"));
         QNetworkReply* reply = nam_.post(request, form.toString(QUrl::FullyEncoded).toUtf8());
         QSignalSpy done(reply, &QNetworkReply::finished);
-        if (!reply->isFinished()) done.wait(10000);
+        (void)waitForSignals(done, reply->isFinished() ? -1 : 0);
         const QJsonObject body = QJsonDocument::fromJson(reply->readAll()).object();
         reply->deleteLater();
         return body;

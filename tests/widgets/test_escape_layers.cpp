@@ -60,7 +60,8 @@ QWidget* popover(QWidget* parent, const QString& name, int* closed) {
 }
 
 QCoro::Task<void> sheetWithField(QWidget* context) {
-    co_await showAdaptiveSheet(context, [](const SheetCloser&) {
+    // Named first: GCC 12 destroys a temporary built inside a co_await expression twice.
+    const SheetBuilder builder = [](const SheetCloser&) {
         auto* body = new QWidget();
         auto* col = new QVBoxLayout(body);
         auto* first = new QPushButton(QStringLiteral("Close"), body);
@@ -70,7 +71,9 @@ QCoro::Task<void> sheetWithField(QWidget* context) {
         col->addWidget(first);
         col->addWidget(search);
         return body;
-    });
+    };
+    const SheetOptions options;
+    co_await showAdaptiveSheet(context, builder, options);
 }
 
 MenuEntry escapeMenuEntry(const QString& id, const QString& label) {
@@ -93,7 +96,7 @@ private slots:
     void sheetClosesBeforeTheWindow() {
         ShellWindow w;
         auto task = sheetWithField(w.window.get());
-        QVERIFY(QTest::qWaitFor([] { return QApplication::focusWidget() && QApplication::focusWidget()->objectName() == QLatin1String("sheet-search"); }, 3000));
+        QVERIFY(quilta::test::waitUntil([] { return QApplication::focusWidget() && QApplication::focusWidget()->objectName() == QLatin1String("sheet-search"); }, 3000));
         QVERIFY(Overlay::topmost(w.window.get()));
         w.escape();
         QVERIFY(test::settle(task));
@@ -107,7 +110,7 @@ private slots:
     void sheetFocusesItsFirstField() {
         ShellWindow w;
         auto task = sheetWithField(w.window.get());
-        QVERIFY(QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 3000));
+        QVERIFY(quilta::test::waitUntil([] { return QApplication::focusWidget() != nullptr; }, 3000));
         QTRY_COMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("sheet-search"));
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ana"));
         auto* search = Overlay::topmost(w.window.get())->findChild<QLineEdit*>(QStringLiteral("sheet-search"));
@@ -164,7 +167,7 @@ private slots:
         QCOMPARE(w.windowEscapes, 0);
 
         auto task = sheetWithField(w.window.get());
-        QVERIFY(QTest::qWaitFor([&w] { return Overlay::topmost(w.window.get()) != nullptr; }, 3000));
+        QVERIFY(quilta::test::waitUntil([&w] { return Overlay::topmost(w.window.get()) != nullptr; }, 3000));
         int inSheetClosed = 0;
         Overlay* sheet = Overlay::topmost(w.window.get());
         popover(sheet->panel(), QStringLiteral("in-sheet"), &inSheetClosed);
@@ -180,7 +183,7 @@ private slots:
     void menuTakesEscapeFromTheWindow() {
         ShellWindow w;
         auto task = showAdaptiveMenu(w.window.get(), {escapeMenuEntry(QStringLiteral("a"), QStringLiteral("First"))});
-        QVERIFY(QTest::qWaitFor([&w] { return Overlay::topmost(w.window.get()) != nullptr; }, 3000));
+        QVERIFY(quilta::test::waitUntil([&w] { return Overlay::topmost(w.window.get()) != nullptr; }, 3000));
         w.escape();
         QVERIFY(test::settle(task));
         QVERIFY(!test::resultOf(task).has_value());

@@ -81,7 +81,7 @@ QString writePhoto(const QString& dir) {
 bool waitPicture(const QString& url, int width) {
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < 5000) {
+    while (t.elapsed() < quilta::test::scaledWaitMs(5000)) {
         if (ImageCache::I().get(url, width).state != ImageCache::State::Loading) return true;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
@@ -563,7 +563,7 @@ private slots:
         // Let the missing remote picture fail.
         QElapsedTimer t;
         t.start();
-        while (ImageCache::I().get(missing).state == ImageCache::State::Loading && t.elapsed() < 5000) {
+        while (ImageCache::I().get(missing).state == ImageCache::State::Loading && t.elapsed() < quilta::test::scaledWaitMs(5000)) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         }
         (void)waitPicture(dir.path() + QStringLiteral("/none.png"), 0);

@@ -39,7 +39,7 @@ ImageCache::State stateOf(const QString& url, int width = 0, bool auth = false) 
 bool waitReady(const QString& url, int width = 0, bool auth = false) {
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < 5000) {
+    while (t.elapsed() < quilta::test::scaledWaitMs(5000)) {
         const ImageCache::State s = stateOf(url, width, auth);
         if (s != ImageCache::State::Loading) return s == ImageCache::State::Ready;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -50,7 +50,7 @@ bool waitReady(const QString& url, int width = 0, bool auth = false) {
 bool waitFailed(const QString& url) {
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < 5000) {
+    while (t.elapsed() < quilta::test::scaledWaitMs(5000)) {
         const ImageCache::State s = stateOf(url);
         if (s != ImageCache::State::Loading) return s == ImageCache::State::Failed;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);

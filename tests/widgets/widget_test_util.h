@@ -3,6 +3,7 @@
 // layer's result without hanging the test.
 #include "core/text/app_lang.h"
 #include "core/text/text_scale.h"
+#include "support/wait_until.h"
 #include "widgets/badges.h"
 #include "widgets/overlay.h"
 #include "widgets/ui_style.h"
@@ -45,7 +46,7 @@ template <class T>
 bool settle(QCoro::Task<T>& task, int timeoutMs = 5000) {
     QElapsedTimer timer;
     timer.start();
-    while (!task.isReady() && timer.elapsed() < timeoutMs) {
+    while (!task.isReady() && timer.elapsed() < scaledWaitMs(timeoutMs)) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     return task.isReady();

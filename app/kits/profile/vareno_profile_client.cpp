@@ -55,7 +55,8 @@ QJsonObject VarenoProfileClient::confirmBody(const QString& type, const ProfileT
 QCoro::Task<ProfileData> VarenoProfileClient::load() {
     std::shared_ptr<VarenoProfileTransport> transport = transport_;
     const QString path = base_;
-    const QJsonObject reply = co_await transport->getJson(path, ProfileTextMap{});
+    const ProfileTextMap noQuery;  // named: GCC 12 destroys a braced temporary in a co_await twice
+    const QJsonObject reply = co_await transport->getJson(path, noQuery);
     co_return ProfileData::fromJson(ok(reply));
 }
 

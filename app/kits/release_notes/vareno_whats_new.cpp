@@ -178,7 +178,8 @@ QCoro::Task<std::optional<QString>> VarenoWhatsNew::fetchFeed() {
     const QString version = versionBase(currentVersion());
     const QByteArray query = "app=" + QUrl::toPercentEncoding(app_) + "&version=" + QUrl::toPercentEncoding(version) + "&history=1";
     url.setQuery(QString::fromLatin1(query), QUrl::StrictMode);
-    const std::optional<QByteArray> body = co_await whatsNewGet(network_, url, WhatsNewGetLimits{timeoutMs_, timeoutMs_});
+    const WhatsNewGetLimits limits{timeoutMs_, timeoutMs_};  // named: GCC 12 destroys a braced temporary in a co_await twice
+    const std::optional<QByteArray> body = co_await whatsNewGet(network_, url, limits);
     if (!body) co_return std::nullopt;
     std::optional<QString> text = wnStrictUtf8(*body);
     if (!text || WhatsNewData::parse(*text).releases.isEmpty()) co_return std::nullopt;

@@ -113,7 +113,10 @@ QCoro::Task<void> WhatsNewImageCache::runLoad(QString address, WhatsNewPending<Q
     QPointer<WhatsNewImageCache> self(this);
     std::optional<QByteArray> bytes = peek(address);
     if (!bytes) {
-        bytes = co_await whatsNewGet(network_, QUrl(address), WhatsNewGetLimits{kStepMs, kBodyMs});
+        // Named first: GCC 12 destroys a braced temporary inside a co_await expression twice.
+        const QUrl url(address);
+        const WhatsNewGetLimits limits{kStepMs, kBodyMs};
+        bytes = co_await whatsNewGet(network_, url, limits);
         if (bytes && bytes->isEmpty()) bytes.reset();
         if (self && bytes) {
             remember(address, *bytes);

@@ -31,7 +31,8 @@ QCoro::Task<void> OfficePushState::load() {
     const QString call = QString::fromLatin1("push");
     const QString lang = lang_;
     try {
-        const QJsonObject answer = co_await source_->get(call, lang, {});
+        const QMap<QString, QString> query;  // named: GCC 12 destroys a braced temporary in a co_await twice
+        const QJsonObject answer = co_await source_->get(call, lang, query);
         if (!self) co_return;
         data = answer;
     } catch (...) {

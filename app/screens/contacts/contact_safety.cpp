@@ -256,7 +256,8 @@ QCoro::Task<void> showReportSheet(QWidget* context, qint64 conversationId, bool 
     SheetBuilder builder = [target, reasons](const SheetCloser& close) -> QWidget* {
         return new ReportSheetContent(target, reasons, close);
     };
-    const std::optional<QVariant> result = co_await showAdaptiveSheet(ctx, builder);
+    const SheetOptions options;  // not the default {}: GCC 12 destroys a braced temporary in a co_await twice
+    const std::optional<QVariant> result = co_await showAdaptiveSheet(ctx, builder, options);
     Q_UNUSED(result);
 }
 

@@ -18,6 +18,8 @@
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QVBoxLayout>
 
+#include <utility>
+
 namespace quilta {
 
 namespace {
@@ -174,7 +176,7 @@ ReportVideoScreen::ReportVideoScreen(const QString& url, const QString& name, bo
 
 ReportVideoScreen::~ReportVideoScreen() {
     cancel_.cancel();
-    if (player_) player_->stop();
+    releaseMediaPlayer(std::exchange(player_, nullptr), this);
 }
 
 QString ReportVideoScreen::state() const {

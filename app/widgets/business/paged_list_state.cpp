@@ -113,7 +113,8 @@ QCoro::Task<void> PagedListState::runMore() {
     moreError_ = nullptr;
     emit changed();
     try {
-        const QJsonObject reply = co_await fetch(page_ + 1, {});
+        const CachedCopy noCache;  // named: GCC 12 destroys a braced temporary in a co_await twice
+        const QJsonObject reply = co_await fetch(page_ + 1, noCache);
         if (!self || gen != generation_) co_return;
         applyPage(reply, true);
         pageApplied();

@@ -24,7 +24,8 @@ QCoro::Task<void> showConversationTranslation(QWidget* context, qint64 conversat
     SheetBuilder builder = [conversationId, suggestedSendLang](const SheetCloser&) -> QWidget* {
         return new ConvTranslationSheet(conversationId, suggestedSendLang);
     };
-    co_await showAdaptiveSheet(context, std::move(builder));
+    const SheetOptions options;  // not the default {}: GCC 12 destroys a braced temporary in a co_await twice
+    co_await showAdaptiveSheet(context, std::move(builder), options);
 }
 
 ConvTranslationSheet::ConvTranslationSheet(qint64 conversationId, QString suggestedSendLang, QWidget* parent)

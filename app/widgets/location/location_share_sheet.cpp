@@ -109,7 +109,8 @@ QCoro::Task<void> showLocationShareSheet(QWidget* context, qint64 conversationId
     const SheetBuilder builder = [](const SheetCloser& close) {
         return buildLocationShareSheet([close](const QString& choice) { close(choice); });
     };
-    const std::optional<QVariant> picked = co_await showAdaptiveSheet(context, builder, SheetOptions{});
+    const SheetOptions options;  // named: GCC 12 destroys a braced temporary in a co_await twice
+    const std::optional<QVariant> picked = co_await showAdaptiveSheet(context, builder, options);
     if (!picked || !ctx) co_return;
     const QString choice = picked->toString();
     co_await shareLocationChoice(ctx, conversationId, choice);

@@ -6,6 +6,7 @@
 #include "widgets/net_image.h"
 #include "widgets/ui_style.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
 #include <QtGui/QLinearGradient>
 #include <QtGui/QMouseEvent>
@@ -75,10 +76,24 @@ void releaseMediaPlayer(QMediaPlayer* player, const QObject* listener) {
         QObject::disconnect(player, nullptr, listener, nullptr);
         if (QVideoSink* sink = player->videoSink()) QObject::disconnect(sink, nullptr, listener, nullptr);
     }
-    // No stop() first: on GStreamer it seeks back to the start, and an Ogg stream read over HTTP
-    // can then block the pipeline's teardown for good. Deleting takes the pipeline down at once.
-    player->pause();
-    player->deleteLater();
+    // A playing player falls silent at once. One that is still opening is left alone: pausing it
+    // flushes the pipeline while GStreamer's threads are still busy (the HTTP source connecting),
+    // and taking it down right after that raced those threads and crashed inside the source.
+    if (player->playbackState() == QMediaPlayer::PlayingState) player->pause();
+    // The owner is often going away right now (a card scrolled out, a page closed), and its
+    // children with it; a player deleted there would take its pipeline down inside that
+    // destructor, or inside one of its own signals when a failure released it. The application
+    // keeps it until the event loop runs the teardown: an empty source brings the pipeline to a
+    // stop and joins its threads (without the seek that stop() adds, which an Ogg stream read
+    // over HTTP never finished), and only then is the player deleted.
+    player->setParent(QCoreApplication::instance());
+    QMetaObject::invokeMethod(
+        player,
+        [player] {
+            player->setSource(QUrl());
+            player->deleteLater();
+        },
+        Qt::QueuedConnection);
 }
 
 namespace {

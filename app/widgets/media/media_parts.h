@@ -34,9 +34,10 @@ public:
 // A new player owned by `parent`. Sound always goes to a QAudioOutput (the GStreamer backend
 // reports a stream error without one); with `video`, frames go to a QVideoSink of the player.
 QUILTA_APP_EXPORT QMediaPlayer* createMediaPlayer(QObject* parent, bool video);
-// Ends a player: leaves the one-player slot, stops and deletes it (later, so a player may be
-// released from inside one of its own signals). Its signals and its sink's no longer reach
-// `listener`.
+// Ends a player: leaves the one-player slot and falls silent now; its pipeline is taken down and
+// the player deleted from the event loop, so a player may be released from inside one of its own
+// signals or from its owner's destructor (the application holds it meanwhile). Its signals and its
+// sink's no longer reach `listener`.
 QUILTA_APP_EXPORT void releaseMediaPlayer(QMediaPlayer* player, const QObject* listener = nullptr);
 // Plays from where the player stands. A player that reached the end of its media starts again
 // from the beginning: after the end GStreamer can neither play on nor seek a stream read over

@@ -264,7 +264,7 @@ private:
     static bool waitUntilClosed(FakeHttpServer& server) {
         QElapsedTimer t;
         t.start();
-        while (server.openConnectionCount() > 0 && t.elapsed() < 5000) QTest::qWait(10);
+        while (server.openConnectionCount() > 0 && t.elapsed() < scaledWaitMs(5000)) QTest::qWait(10);
         return server.openConnectionCount() == 0;
     }
 };

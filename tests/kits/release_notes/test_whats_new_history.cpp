@@ -53,7 +53,7 @@ struct HistoryFixture {
         window.content->layout()->setContentsMargins(0, 0, 0, 0);
         window.content->layout()->addWidget(screen);
         QSignalSpy loaded(screen, &VarenoWhatsNewScreen::loaded);
-        if (screen->isLoading() && !loaded.wait(5000)) qWarning("the history did not load");
+        if (screen->isLoading() && !waitForSignals(loaded, 0)) qWarning("the history did not load");
         QCoreApplication::processEvents();
         return *screen;
     }
@@ -70,7 +70,9 @@ QCoro::Task<void> wnPushForTest(QWidget* page, QWidget*) {
 void scrollToEnd(VarenoWhatsNewScreen& s) {
     QScrollBar* sb = s.list()->verticalScrollBar();
     QWidget* body = s.list()->widget();
-    waitUntil([sb, body, &s] { return sb->maximum() >= body->sizeHint().height() - s.list()->viewport()->height() - 1; }, 5000);
+    // At most a short settling time: the bound is not always reached exactly (the list's own margins), and
+    // the growth itself is waited for as an event afterwards.
+    QTest::qWaitFor([sb, body, &s] { return sb->maximum() >= body->sizeHint().height() - s.list()->viewport()->height() - 1; }, 5000);
     sb->setValue(sb->maximum());
 }
 
@@ -120,12 +122,12 @@ private slots:
 
         QSignalSpy grew(&s, &VarenoWhatsNewScreen::grew);
         scrollToEnd(s);
-        QVERIFY(grew.wait(5000));
+        QVERIFY(waitForSignals(grew, 0));
         QCOMPARE(s.state().shownCount(), 24);
         QCOMPARE(s.releaseTitles().size(), 24);
         QCOMPARE(s.moreButton()->text(), QString("Show more (6 versions)"));
         scrollToEnd(s);
-        QVERIFY(grew.wait(5000));
+        QVERIFY(waitForSignals(grew, 1));
         QCOMPARE(s.state().shownCount(), 30);
         QCOMPARE(s.releaseTitles().size(), 30);
         QCOMPARE(s.releaseTitles().last(), QString("Version 1.0.1"));

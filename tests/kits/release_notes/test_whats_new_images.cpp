@@ -140,7 +140,7 @@ private slots:
         f.feed.pictures.insert("new.png", png);
         QSignalSpy trimmed(&cache, &WhatsNewImageCache::trimmed);
         QVERIFY(QCoro::waitFor(cache.get(f.url("new.png"))));
-        QVERIFY(trimmed.count() > 0 || trimmed.wait(5000));
+        QVERIFY(waitForSignals(trimmed, 0));
 
         // 130 MiB + the new file: old1 and old2 go (the two least recently used), old0 stays.
         const QStringList left = filesIn(f.folder);

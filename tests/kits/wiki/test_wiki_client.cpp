@@ -129,7 +129,7 @@ private slots:
         QSignalSpy done(env.client.get(), &VarenoWiki::prefetchFinished);
         QVERIFY(wikiRun(env.client->index()));
         if (runs) {
-            QVERIFY(done.wait(20000));
+            QVERIFY(waitForSignals(done, 0));
             QCOMPARE(env.count(QStringLiteral("topic")), topics);
             QCOMPARE(env.client->storedKeys().size(), topics + 1);
         } else {
@@ -144,7 +144,7 @@ private slots:
         env.fill(2);
         QSignalSpy done(env.client.get(), &VarenoWiki::prefetchFinished);
         QVERIFY(wikiRun(env.client->index()));
-        QVERIFY(done.wait(5000));
+        QVERIFY(waitForSignals(done, 0));
         env.server.clearRequests();
         env.wiki.failWith = 500;
         const auto stale = wikiRun(env.client->index());
@@ -234,7 +234,7 @@ private slots:
         QSignalSpy done(env.client.get(), &VarenoWiki::prefetchFinished);
         QVERIFY(wikiRun(env.client->index()));
         QVERIFY(env.client->prefetching());
-        QVERIFY(done.wait(10000));
+        QVERIFY(waitForSignals(done, 0));
         QVERIFY(!env.client->prefetching());
         QCOMPARE(FakeWiki::countImages(env.server), 1);
     }

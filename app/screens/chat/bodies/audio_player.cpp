@@ -29,10 +29,7 @@ QtAudioPlayer::QtAudioPlayer(QObject* parent) : AudioPlayer(parent), player_(cre
     });
 }
 
-QtAudioPlayer::~QtAudioPlayer() {
-    OnePlayer::release(player_);
-    player_->stop();
-}
+QtAudioPlayer::~QtAudioPlayer() { releaseMediaPlayer(player_, this); }
 
 void QtAudioPlayer::play(const QUrl& source, qint64 fromMs) {
     OnePlayer::claim(player_);

@@ -151,7 +151,8 @@ QCoro::Task<std::optional<QString>> Composer::defaultChooseAttachKind(Composer* 
         co_return chosen;
     }
     const SheetBuilder builder = [ids](const SheetCloser& close) { return attachSheet(ids, close); };
-    const std::optional<QVariant> picked = co_await showAdaptiveSheet(composer, builder);
+    const SheetOptions sheet;  // not the default {}: GCC 12 destroys a braced temporary in a co_await twice
+    const std::optional<QVariant> picked = co_await showAdaptiveSheet(composer, builder, sheet);
     if (!picked) co_return std::nullopt;
     co_return picked->toString();
 }

@@ -148,7 +148,8 @@ QCoro::Task<std::optional<QString>> showLanguageSheet(QWidget* context) {
         QObject::connect(list, &VarenoLangList::changed, content, [close](const QString& code) { close(code); });
         return content;
     };
-    const std::optional<QVariant> picked = co_await showAdaptiveSheet(context, builder, SheetOptions{});
+    const SheetOptions options;  // named: GCC 12 destroys a braced temporary in a co_await twice
+    const std::optional<QVariant> picked = co_await showAdaptiveSheet(context, builder, options);
     if (!picked) co_return std::nullopt;
     const QString code = picked->toString();
     if (code.isEmpty()) co_return std::nullopt;

@@ -10,6 +10,7 @@
 #include "screens/stories/compose/story_text_composer.h"
 #include "widgets/controls.h"
 #include "widgets/icons.h"
+#include "widgets/media/media_parts.h"
 #include "widgets/media/video_frame_image.h"
 #include "widgets/toast.h"
 #include "widgets/ui_style.h"
@@ -29,6 +30,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace quilta {
 
@@ -219,14 +221,8 @@ void StoryEditorScreen::loadCaption() {
 // ---- Video ----
 
 void StoryEditorScreen::releaseVideo() {
-    if (video_) {
-        video_->disconnect(this);
-        video_->stop();
-        video_->deleteLater();
-    }
-    if (audio_) audio_->deleteLater();
-    video_ = nullptr;
-    audio_ = nullptr;
+    audio_ = nullptr;  // the player's own: it goes with the player
+    releaseMediaPlayer(std::exchange(video_, nullptr), this);
     videoReady_ = false;
     videoFrame_ = QImage();
 }
@@ -236,7 +232,7 @@ void StoryEditorScreen::onCurrent() {
     const StoryEditItemPtr it = current();
     if (it && it->isVideo() && storyEditorPlaysVideo()) {
         video_ = new QMediaPlayer(this);
-        audio_ = new QAudioOutput(this);
+        audio_ = new QAudioOutput(video_);
         video_->setAudioOutput(audio_);
         audio_->setVolume(muted_ ? 0 : 1);
         QVideoSink* sink = new QVideoSink(video_);
