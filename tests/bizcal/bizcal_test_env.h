@@ -8,9 +8,8 @@
 #include "core/api_test_env.h"
 #include "core/base/clock.h"
 #include "core/text/app_lang.h"
-#include "screens/shell/navigator.h"
-#include "screens/shell/routes.h"
 #include "support/fake_business_work.h"
+#include "support/page_test_env.h"
 #include "support/wait_until.h"
 #include "widgets/overlay.h"
 #include "widgets/toast.h"
@@ -24,24 +23,15 @@
 
 namespace quilta::test {
 
-struct BizCalEnv {
+struct BizCalEnv : PageTestBasics, TestWindow {
     // 2025-03-12 03:00 UTC: noon in Japan.
     static constexpr qint64 kNoonMs = 1741748400000LL;
     ApiTestEnv api;
     FakeBusinessWork work;
     ManualClock clock{kNoonMs};
-    std::unique_ptr<QWidget> window;
-    Navigator* nav = nullptr;
 
-    explicit BizCalEnv(bool seed = true) {
-        QStandardPaths::setTestModeEnabled(true);
-        setAnimationsEnabled(false);
+    explicit BizCalEnv(bool seed = true) : TestWindow({.dialogHost = false, .barMs = 0}) {
         Clock::setForTest(&clock);
-        AppLang::resetForTest();
-        AppLang::setDeviceLanguageSource([] { return QStringLiteral("en"); });
-        AppLang::code().set(QStringLiteral("en"));
-        Routes::resetForTest();
-        Routes::setUrlOpener([](const QUrl&) { return true; });
         ChatController::resetForTest();
         WorkApi::resetForTest();
         work.today = QDate(2025, 3, 12);
@@ -51,21 +41,12 @@ struct BizCalEnv {
         }
         work.install(dorvex());
         api.signIn(QStringLiteral("cal-token"), 1);
-        window = std::make_unique<QWidget>();
-        auto* layout = new QVBoxLayout(window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        nav = new Navigator(window.get());
-        layout->addWidget(nav);
-        messengerKey().attach(window.get());
     }
 
     ~BizCalEnv() {
-        messengerKey().attach(nullptr);
-        window.reset();
+        closeWindow();
         ChatController::resetForTest();
         WorkApi::resetForTest();
-        Routes::resetForTest();
-        AppLang::resetForTest();
         Clock::setForTest(nullptr);
     }
 

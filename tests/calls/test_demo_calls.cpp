@@ -27,7 +27,9 @@
 #include "desktop/desktop_updater.h"
 #include "core/base/fire_and_forget.h"
 #include "core/net/api_exception.h"
+#include "support/demo_app_wiring.h"
 #include "support/demo_engine_env.h"
+#include "support/demo_server_env.h"
 #include "support/test_registry.h"
 
 #include <QtCore/QFile>
@@ -38,59 +40,19 @@ using namespace quilta::test;
 
 namespace {
 
-std::unique_ptr<devserver::DemoServer> demoCallServer() {
-    QFile file(QStringLiteral(":/demo/workspace.json"));
-    if (!file.open(QIODevice::ReadOnly)) return nullptr;
-    QString error;
-    auto workspace = devserver::DemoWorkspace::load(file.readAll(), &error);
-    if (!workspace) return nullptr;
-    auto server = std::make_unique<devserver::DemoServer>(std::move(*workspace), 0);
-    server->servers().setLogging(false);
-    server->servers().applyEnvironment();
-    AppConfig::resetForTest();
-    Api::resetForTest();
-    return server;
-}
-
-// The application's services as app_entry wires them, fresh for one test.
-struct DemoCallWiring {
-    DemoCallWiring() {
-        DeepLinks::resetForTest();
-        VarenoLoginProviders::resetForTest();
-        ChatController::resetForTest();
-        HomeShell::plugins() = {};
-        HomeListsHub::resetForTest();
-        PushService::resetForTest();
-        DesktopUpdater::resetForTest();
-        StartupHooks::I() = {};
-        DesktopCalls::resetForTest(loopbackCallOptions());
-        CallController::resetForTest();
-        connectEngine();
-        installScreenFactories();
-    }
-    ~DemoCallWiring() {
-        CallController::resetForTest();
-        DesktopCalls::resetForTest(loopbackCallOptions());
-        PushService::resetForTest();
-        DesktopUpdater::resetForTest();
-        StartupHooks::I() = {};
-        HomeShell::plugins() = {};
-        HomeListsHub::resetForTest();
-        ChatController::resetForTest();
-        DeepLinks::resetForTest();
-        VarenoLoginProviders::resetForTest();
-    }
+// The application's services as app_entry wires them, with fresh calls on loopback media.
+struct DemoCallWiring : DemoAppWiring {
+    DemoCallWiring()
+        : DemoAppWiring(
+              [] {
+                  DesktopCalls::resetForTest(loopbackCallOptions());
+                  CallController::resetForTest();
+              },
+              [] {
+                  CallController::resetForTest();
+                  DesktopCalls::resetForTest(loopbackCallOptions());
+              }) {}
 };
-
-bool demoSignIn(QuiltaApp& app) {
-    auto* login = qobject_cast<LoginScreen*>(app.content());
-    if (!login) return false;
-    QTest::keyClicks(login->emailField(), QStringLiteral("demo@quilta.test"));
-    QTest::keyClicks(login->passwordField(), QStringLiteral("quilta-demo"));
-    QTest::keyClick(login->passwordField(), Qt::Key_Return);
-    return spin([&app] { return app.contentKey().startsWith(QStringLiteral("home-")); }) &&
-           spin([] { return !ChatController::I().conversations.value().isEmpty(); });
-}
 
 bool callPageOnTop() {
     Navigator* root = Navigator::root();
@@ -105,8 +67,8 @@ private slots:
     void theDemoColleaguesTakeCalls() {
         DesktopTestEnv env;
         Clock::setForTest(nullptr);  // the demo's pace, in real time
-        auto server = demoCallServer();
-        QVERIFY(server && server->ok());
+        DemoServerEnv server;
+        QVERIFY2(server.start(), qPrintable(server.error));
         devserver::DemoCalls::Timing timing;
         timing.answerMs = 300;
         timing.declineMs = 300;
@@ -119,7 +81,7 @@ private slots:
             app.resize(1280, 800);
             app.show();
             QVERIFY(QTest::qWaitForWindowExposed(&app));
-            QVERIFY(demoSignIn(app));
+            QVERIFY(signInAsDemoUser(app));
             CallController& calls = CallController::I();
             QVERIFY(calls.attached());
             // The home shell runs the missed-calls badge: three missed calls wait in the demo.
@@ -184,9 +146,6 @@ private slots:
             QCOMPARE(server->calls().history().missedUnseen(), 0);
             runTask(ChatController::I().stop());
         }
-        server->servers().restoreEnvironment();
-        AppConfig::resetForTest();
-        Api::resetForTest();
     }
 };
 QUILTA_TEST(DemoCallsTest)

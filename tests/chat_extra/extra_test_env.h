@@ -10,11 +10,10 @@
 #include "screens/chat_extra/group_photo.h"
 #include "screens/people/people_install.h"
 #include "screens/people/user_detail_screen.h"
-#include "screens/shell/navigator.h"
-#include "screens/shell/routes.h"
 #include "support/fake_chat_groups.h"
 #include "support/fake_chat_ops.h"
 #include "support/fake_chat_settings.h"
+#include "support/page_test_env.h"
 #include "widgets/media/share_service.h"
 #include "widgets/overlay.h"
 #include "widgets/toast.h"
@@ -28,48 +27,26 @@
 
 namespace quilta::test {
 
-struct ExtraTestEnv {
+struct ExtraTestEnv : PageTestBasics, TestWindow {
     EngineTestEnv world;
     FakeChatOps ops{world.api.servers.chat()};
     FakeChatGroups groups{world.api.servers.chat()};
     FakeChatSettings settings;
-    std::unique_ptr<QWidget> window;
-    Navigator* nav = nullptr;
 
-    ExtraTestEnv() {
-        setAnimationsEnabled(false);
-        AppLang::resetForTest();
-        AppLang::code().set(QStringLiteral("en"));
-        Routes::resetForTest();
+    ExtraTestEnv() : PageTestBasics({.englishDevice = false, .catchUrls = false, .testPaths = false}), TestWindow({.pushHost = true}) {
         UserDetailScreen::resetForTest();
         ChatInfoScreen::resetForTest();
         GroupPhotoPicker::resetForTest();
         installPeoplePages();
         settings.install(world.api.servers.chat());
-        window = std::make_unique<QWidget>();
-        auto* layout = new QVBoxLayout(window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        nav = new Navigator(window.get());
-        layout->addWidget(nav);
-        messengerKey().attach(window.get());
-        messengerKey().setDisplayMs(60000);
-        navigatorKey().attach(window.get());
-        navigatorKey().attachNavigator(nav);
     }
 
     ~ExtraTestEnv() {
-        messengerKey().attach(nullptr);
-        messengerKey().setDisplayMs(3000);
-        navigatorKey().attach(nullptr);
-        navigatorKey().attachNavigator(nullptr);
-        window.reset();
+        closeWindow();
         UserDetailScreen::resetForTest();
         ChatInfoScreen::resetForTest();
         GroupPhotoPicker::resetForTest();
         ShareService::resetForTest();
-        Routes::resetForTest();
-        AppLang::resetForTest();
-        for (int i = 0; i < 3; ++i) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     ChatController& engine() { return world.e(); }
@@ -92,15 +69,6 @@ struct ExtraTestEnv {
         return true;
     }
 
-    // Shows `page` as the navigator's base page in a window of `size`.
-    template <typename Page>
-    Page* show(Page* page, QSize size = QSize(1280, 800)) {
-        nav->setFirst(page, QStringLiteral("page"));
-        window->resize(size);
-        window->show();
-        settle();
-        return page;
-    }
     // Shows a base page and pushes `page` over it (so that closing it pops).
     template <typename Page>
     Page* pushOver(Page* page, QSize size = QSize(1280, 800)) {
@@ -111,25 +79,6 @@ struct ExtraTestEnv {
         nav->push(page, QStringLiteral("pushed"));
         settle();
         return page;
-    }
-
-    static void settle(int rounds = 4) {
-        for (int i = 0; i < rounds; ++i) {
-            QCoreApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-    }
-
-    template <typename T = QWidget>
-    T* find(const QString& key) {
-        for (T* w : window->findChildren<T*>(key))
-            if (w->isVisibleTo(window.get())) return w;
-        return nullptr;
-    }
-    // The text of the message bar shown now ("" when none).
-    static QString toastText() {
-        QWidget* bar = messengerKey().currentBar();
-        return bar ? bar->accessibleName() : QString();
     }
 };
 

@@ -17,6 +17,8 @@
 #include "screens/screen_factories.h"
 #include "screens/shell/engine_wiring.h"
 #include "screens/sign_in/login_screen.h"
+#include "support/demo_app_wiring.h"
+#include "support/demo_server_env.h"
 #include "support/test_registry.h"
 
 #include "widgets/controls.h"
@@ -50,37 +52,16 @@ private slots:
         const QString tag = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
         DesktopTestEnv env;
         Clock::setForTest(nullptr);  // the demo server's pace, in real time
-        QFile file(QStringLiteral(":/demo/workspace.json"));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QString error;
-        auto workspace = devserver::DemoWorkspace::load(file.readAll(), &error);
-        QVERIFY2(workspace, qPrintable(error));
-        devserver::DemoServer server(std::move(*workspace), 0);
-        QVERIFY(server.ok());
-        server.servers().setLogging(false);
-        server.setPeersAnswer(false);
-        server.servers().applyEnvironment();
-        AppConfig::resetForTest();
-        Api::resetForTest();
-        DeepLinks::resetForTest();
-        VarenoLoginProviders::resetForTest();
-        ChatController::resetForTest();
-        HomeShell::plugins() = {};
-        HomeListsHub::resetForTest();
-        connectEngine();
-        installScreenFactories();
+        DemoServerEnv server;
+        QVERIFY2(server.start(), qPrintable(server.error));
+        server->setPeersAnswer(false);
+        DemoAppWiring wiring;
         {
             QuiltaApp app;
             app.resize(size);
             app.show();
             QVERIFY(QTest::qWaitForWindowExposed(&app));
-            auto* login = qobject_cast<LoginScreen*>(app.content());
-            QVERIFY(login);
-            QTest::keyClicks(login->emailField(), QStringLiteral("demo@quilta.test"));
-            QTest::keyClicks(login->passwordField(), QStringLiteral("quilta-demo"));
-            QTest::keyClick(login->passwordField(), Qt::Key_Return);
-            QVERIFY(spin([&app] { return app.contentKey().startsWith(QStringLiteral("home-")); }));
-            QVERIFY(spin([] { return !ChatController::I().conversations.value().isEmpty(); }));
+            QVERIFY(signInAsDemoUser(app));
             HomeShell* shell = app.content()->findChild<HomeShell*>();
             if (!shell) shell = qobject_cast<HomeShell*>(app.content());
             QVERIFY(shell);
@@ -149,15 +130,7 @@ private slots:
             suppliersShot(app, "agents-" + tag);
             runTask(ChatController::I().stop());
         }
-        HomeShell::plugins() = {};
-        HomeListsHub::resetForTest();
-        ChatController::resetForTest();
-        DeepLinks::resetForTest();
-        VarenoLoginProviders::resetForTest();
         Routes::resetForTest();
-        server.servers().restoreEnvironment();
-        AppConfig::resetForTest();
-        Api::resetForTest();
     }
 };
 

@@ -16,6 +16,8 @@
 #include "screens/shell/engine_wiring.h"
 #include "screens/shell/quilta_whats_new.h"
 #include "screens/sign_in/login_screen.h"
+#include "support/demo_app_wiring.h"
+#include "support/demo_server_env.h"
 #include "support/test_registry.h"
 
 #include <QtCore/QFile>
@@ -41,24 +43,9 @@ private slots:
     void signInReadAndSend() {
         DesktopTestEnv env;
         Clock::setForTest(nullptr);  // the demo server's pace, in real time
-        QFile file(QStringLiteral(":/demo/workspace.json"));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QString error;
-        auto workspace = devserver::DemoWorkspace::load(file.readAll(), &error);
-        QVERIFY2(workspace, qPrintable(error));
-        devserver::DemoServer server(std::move(*workspace), 0);
-        QVERIFY(server.ok());
-        server.servers().setLogging(false);
-        server.servers().applyEnvironment();
-        AppConfig::resetForTest();
-        Api::resetForTest();
-        DeepLinks::resetForTest();
-        VarenoLoginProviders::resetForTest();
-        ChatController::resetForTest();
-        HomeShell::plugins() = {};
-        HomeListsHub::resetForTest();
-        connectEngine();
-        installScreenFactories();
+        DemoServerEnv server;
+        QVERIFY2(server.start(), qPrintable(server.error));
+        DemoAppWiring wiring;
         // As the start-up does first: a new installation settles its own version (no "What's new").
         QuiltaWhatsNew::resetForTest();
         QuiltaWhatsNew::I().prime();
@@ -68,13 +55,7 @@ private slots:
             app.resize(1280, 800);
             app.show();
             QVERIFY(QTest::qWaitForWindowExposed(&app));
-            auto* login = qobject_cast<LoginScreen*>(app.content());
-            QVERIFY(login);
-            QTest::keyClicks(login->emailField(), QStringLiteral("demo@quilta.test"));
-            QTest::keyClicks(login->passwordField(), QStringLiteral("quilta-demo"));
-            QTest::keyClick(login->passwordField(), Qt::Key_Return);
-            QVERIFY(spin([&app] { return app.contentKey().startsWith(QStringLiteral("home-")); }));
-            QVERIFY(spin([] { return !ChatController::I().conversations.value().isEmpty(); }));
+            QVERIFY(signInAsDemoUser(app));
             QTest::qWait(300);
             save(app, QStringLiteral("demo-home.png"));
 
@@ -108,15 +89,6 @@ private slots:
             save(app, QStringLiteral("demo-sent.png"));
             runTask(ChatController::I().stop());
         }
-        HomeShell::plugins() = {};
-        HomeListsHub::resetForTest();
-        ChatController::resetForTest();
-        QuiltaWhatsNew::resetForTest();
-        DeepLinks::resetForTest();
-        VarenoLoginProviders::resetForTest();
-        server.servers().restoreEnvironment();
-        AppConfig::resetForTest();
-        Api::resetForTest();
     }
 };
 

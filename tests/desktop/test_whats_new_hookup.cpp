@@ -21,6 +21,8 @@
 #include "screens/shell/desktop_shell.h"
 #include "screens/shell/quilta_whats_new.h"
 #include "support/fake_whats_new.h"
+#include "support/demo_app_wiring.h"
+#include "support/demo_server_env.h"
 #include "support/test_registry.h"
 
 #include <QtCore/QFile>
@@ -190,26 +192,11 @@ private slots:
     void afterAnUpdateInTheDemo() {
         DesktopTestEnv env;
         Clock::setForTest(nullptr);  // real time: the gate waits 0.9 s
-        QFile file(QStringLiteral(":/demo/workspace.json"));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QString error;
-        auto workspace = devserver::DemoWorkspace::load(file.readAll(), &error);
-        QVERIFY2(workspace, qPrintable(error));
-        devserver::DemoServer server(std::move(*workspace), 0);
-        QVERIFY(server.ok());
-        server.servers().setLogging(false);
-        server.servers().applyEnvironment();
-        AppConfig::resetForTest();
-        Api::resetForTest();
-        DeepLinks::resetForTest();
-        VarenoLoginProviders::resetForTest();
-        ChatController::resetForTest();
-        HomeShell::plugins() = {};
-        HomeListsHub::resetForTest();
-        QuiltaWhatsNew::resetForTest();
-        VarenoWhatsNewUi::host() = {};
-        connectEngine();
-        installScreenFactories();
+        DemoServerEnv server;
+        QVERIFY2(server.start(), qPrintable(server.error));
+        DemoAppWiring wiring([] {
+            VarenoWhatsNewUi::host() = {};
+        });
         VarenoWhatsNew& notes = QuiltaWhatsNew::I();
         AppLang::set(QStringLiteral("en"));  // picked in the settings: the notes follow it
         Prefs::I().setString(notes.seenKey(), QStringLiteral("0.0.13+1"));
@@ -261,16 +248,7 @@ private slots:
             QVERIFY(spin([&app] { return app.navigator()->depth() == 1; }));
             runTask(ChatController::I().stop());
         }
-        HomeShell::plugins() = {};
-        HomeListsHub::resetForTest();
-        ChatController::resetForTest();
-        DeepLinks::resetForTest();
-        VarenoLoginProviders::resetForTest();
-        QuiltaWhatsNew::resetForTest();
         VarenoWhatsNewUi::host() = {};
-        server.servers().restoreEnvironment();
-        AppConfig::resetForTest();
-        Api::resetForTest();
     }
 
     void primedAtStartUp() {

@@ -5,9 +5,8 @@
 #include "api/modules/document_cache.h"
 #include "core/api_test_env.h"
 #include "core/text/app_lang.h"
-#include "screens/shell/navigator.h"
-#include "screens/shell/routes.h"
 #include "support/fake_business_modules.h"
+#include "support/page_test_env.h"
 #include "support/wait_until.h"
 #include "widgets/toast.h"
 #include "widgets/ui_style.h"
@@ -20,45 +19,26 @@
 
 namespace quilta::test {
 
-struct ModulesTestEnv {
+struct ModulesTestEnv : PageTestBasics, TestWindow {
     ApiTestEnv api;
     FakeBusinessModules modules = FakeBusinessModules::sample();
     FakeDocumentHost docs;
     FakeHttpServer otherHost;  // a second origin for documents
     FakeDocumentHost otherDocs;
-    std::unique_ptr<QWidget> window;
-    Navigator* nav = nullptr;
 
-    ModulesTestEnv() {
-        QStandardPaths::setTestModeEnabled(true);
-        setAnimationsEnabled(false);
-        AppLang::resetForTest();
-        AppLang::setDeviceLanguageSource([] { return QStringLiteral("en"); });
-        AppLang::code().set(QStringLiteral("en"));
-        Routes::resetForTest();
-        Routes::setUrlOpener([](const QUrl&) { return true; });
+    ModulesTestEnv() : TestWindow({.dialogHost = false, .barMs = 0}) {
         DocumentCache::setRootForTest(api.dir.filePath(QStringLiteral("cache")));
         modules.install(api.servers.dorvex());
         docs.install(api.servers.dorvex());
         otherHost.listen();
         otherDocs.install(otherHost);
         api.signIn(QStringLiteral("module-token"), 7);
-        window = std::make_unique<QWidget>();
         window->resize(900, 700);
-        auto* layout = new QVBoxLayout(window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        nav = new Navigator(window.get());
-        layout->addWidget(nav);
-        messengerKey().attach(window.get());
     }
 
     ~ModulesTestEnv() {
-        messengerKey().attach(nullptr);
-        window.reset();
+        closeWindow();
         DocumentCache::setRootForTest({});
-        Routes::resetForTest();
-        setAnimationsEnabled(true);
-        AppLang::resetForTest();
     }
 
     FakeHttpServer& dorvex() { return api.servers.dorvex(); }

@@ -22,6 +22,8 @@
 #include "screens/shell/app_startup.h"
 #include "screens/shell/engine_wiring.h"
 #include "screens/sign_in/login_screen.h"
+#include "support/demo_app_wiring.h"
+#include "support/demo_server_env.h"
 #include "support/test_registry.h"
 
 #include <QtCore/QFile>
@@ -33,57 +35,6 @@ using namespace quilta::test;
 namespace {
 
 constexpr qint64 kAikoConversation = 101;
-
-std::unique_ptr<devserver::DemoServer> demoServer() {
-    QFile file(QStringLiteral(":/demo/workspace.json"));
-    if (!file.open(QIODevice::ReadOnly)) return nullptr;
-    QString error;
-    auto workspace = devserver::DemoWorkspace::load(file.readAll(), &error);
-    if (!workspace) return nullptr;
-    auto server = std::make_unique<devserver::DemoServer>(std::move(*workspace), 0);
-    server->servers().setLogging(false);
-    server->servers().applyEnvironment();
-    AppConfig::resetForTest();
-    Api::resetForTest();
-    return server;
-}
-
-// The application's services as app_entry wires them, fresh for one test.
-struct DemoAppWiring {
-    DemoAppWiring() {
-        DeepLinks::resetForTest();
-        VarenoLoginProviders::resetForTest();
-        ChatController::resetForTest();
-        HomeShell::plugins() = {};
-        HomeListsHub::resetForTest();
-        PushService::resetForTest();
-        DesktopUpdater::resetForTest();
-        StartupHooks::I() = {};
-        connectEngine();
-        installScreenFactories();
-    }
-    ~DemoAppWiring() {
-        DesktopNotify::resetForTest();
-        DesktopUpdater::resetForTest();
-        PushService::resetForTest();
-        StartupHooks::I() = {};
-        HomeShell::plugins() = {};
-        HomeListsHub::resetForTest();
-        ChatController::resetForTest();
-        DeepLinks::resetForTest();
-        VarenoLoginProviders::resetForTest();
-    }
-};
-
-bool signIn(QuiltaApp& app) {
-    auto* login = qobject_cast<LoginScreen*>(app.content());
-    if (!login) return false;
-    QTest::keyClicks(login->emailField(), QStringLiteral("demo@quilta.test"));
-    QTest::keyClicks(login->passwordField(), QStringLiteral("quilta-demo"));
-    QTest::keyClick(login->passwordField(), Qt::Key_Return);
-    return spin([&app] { return app.contentKey().startsWith(QStringLiteral("home-")); }) &&
-           spin([] { return !ChatController::I().conversations.value().isEmpty(); });
-}
 
 }  // namespace
 
@@ -105,8 +56,8 @@ private slots:
         windowEnv.focused = [&focused] { return focused; };
         windowEnv.attention = [&attention] { ++attention; };
         DesktopWindow::resetForTest(windowEnv);
-        auto server = demoServer();
-        QVERIFY(server && server->ok());
+        DemoServerEnv server;
+        QVERIFY2(server.start(), qPrintable(server.error));
         server->setPeerDelays(10, 50);
         DemoAppWiring wiring;
         DesktopNotify::resetForTest(std::make_unique<FreedesktopNotifications>(bus.clientName));
@@ -117,7 +68,7 @@ private slots:
             app.show();
             QVERIFY(QTest::qWaitForWindowExposed(&app));
             runTask(DesktopWindow::I().init(&app, {}));
-            QVERIFY(signIn(app));
+            QVERIFY(signInAsDemoUser(app));
             QVERIFY(spin([] { return DesktopNotify::I().initialised(); }));
             const auto& shown = bus.server.shown;
 
@@ -141,15 +92,12 @@ private slots:
             QVERIFY(!PushService::I().openRequest().value());
             runTask(ChatController::I().stop());
         }
-        server->servers().restoreEnvironment();
-        AppConfig::resetForTest();
-        Api::resetForTest();
     }
 
     void theDemoFeedOffersItsNewerVersion() {
         DesktopTestEnv env;
-        auto server = demoServer();
-        QVERIFY(server && server->ok());
+        DemoServerEnv server;
+        QVERIFY2(server.start(), qPrintable(server.error));
         appVersionText = QStringLiteral("0.1.0");
         appBuildNumber = QStringLiteral("1");
         DemoAppWiring wiring;
@@ -174,9 +122,6 @@ private slots:
 
         appVersionText = builtVersionText();
         appBuildNumber = builtBuildNumber();
-        server->servers().restoreEnvironment();
-        AppConfig::resetForTest();
-        Api::resetForTest();
     }
 };
 QUILTA_TEST(DemoNotifyTest)

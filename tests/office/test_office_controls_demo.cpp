@@ -1,10 +1,10 @@
 // The demo server's office controls and agents, as a person tries them in the demo: the queue
 // actions run as a dry run after the server's code is typed back, and the demo agent answers in
 // the office's conversation panel. The office page wires both onto its view.
-#include "demo_server.h"
 #include "office/details/office_details_hooks.h"
 #include "office_controls_util.h"
 #include "screens/office/office_screen.h"
+#include "support/demo_server_env.h"
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>
@@ -19,22 +19,13 @@ namespace quilta::test::office {
 
 // The demo server on loopback with the application pointed at it, and a window for the dialogs.
 struct DemoControlsEnv : ApiTestEnv {
-    std::unique_ptr<devserver::DemoServer> server;
+    DemoServerEnv server;
     std::shared_ptr<QuiltaOfficeSource> source = std::make_shared<QuiltaOfficeSource>();
     std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
     QWidget* view = nullptr;
 
     DemoControlsEnv() {
-        QFile file(QStringLiteral(":/demo/workspace.json"));
-        if (!file.open(QIODevice::ReadOnly)) qFatal("demo workspace missing");
-        QString error;
-        auto workspace = devserver::DemoWorkspace::load(file.readAll(), &error);
-        if (!workspace) qFatal("demo workspace unreadable");
-        server = std::make_unique<devserver::DemoServer>(std::move(*workspace), 0);
-        server->servers().setLogging(false);
-        server->servers().applyEnvironment();
-        AppConfig::resetForTest();
-        Api::resetForTest();
+        if (!server.start()) qFatal("%s", qPrintable(server.error));
         window->resize(1280, 800);
         view = new QWidget(window.get());
         view->resize(1280, 800);
@@ -46,9 +37,6 @@ struct DemoControlsEnv : ApiTestEnv {
         navigatorKey().attach(nullptr);
         messengerKey().attach(nullptr);
         window.reset();
-        server->servers().restoreEnvironment();
-        AppConfig::resetForTest();
-        Api::resetForTest();
     }
 };
 

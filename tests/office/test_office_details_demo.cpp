@@ -1,11 +1,11 @@
 // The details dialog on the office page against the demo server: a second tap's hook opens it
 // over the living office, as a dialog on a wide window and as a sheet on a narrow one, and an
 // account other than the demo user's gets the team view without personal data.
-#include "demo_server.h"
 #include "office/details/office_details.h"
 #include "office_view_util.h"
 #include "screens/office/office_screen.h"
 #include "screens/shell/routes.h"
+#include "support/demo_server_env.h"
 #include "support/test_registry.h"
 #include "widgets/overlay.h"
 
@@ -25,17 +25,8 @@ private Q_SLOTS:
 
 void OfficeDetailsDemoTest::detailsOverTheDemoOffice() {
     ApiTestEnv env;
-    QFile file(QStringLiteral(":/demo/workspace.json"));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QString error;
-    auto workspace = devserver::DemoWorkspace::load(file.readAll(), &error);
-    QVERIFY2(workspace, qPrintable(error));
-    devserver::DemoServer server(std::move(*workspace), 0);
-    QVERIFY(server.ok());
-    server.servers().setLogging(false);
-    server.servers().applyEnvironment();
-    AppConfig::resetForTest();
-    Api::resetForTest();
+    DemoServerEnv server;
+    QVERIFY2(server.start(), qPrintable(server.error));
     installOfficeScreen();
     const QString dir = QDir::temp().filePath(QStringLiteral("quilta-office-details"));
     QDir().mkpath(dir);
@@ -79,9 +70,6 @@ void OfficeDetailsDemoTest::detailsOverTheDemoOffice() {
         }
     }
     Routes::resetForTest();
-    server.servers().restoreEnvironment();
-    AppConfig::resetForTest();
-    Api::resetForTest();
 }
 
 QUILTA_TEST(OfficeDetailsDemoTest)

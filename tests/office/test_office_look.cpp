@@ -1,13 +1,13 @@
 // The office page as people see it: pictures at two window sizes, by day and by night, the whole
 // office and a room; and the living demo office of the demo server, whose people move between
 // frames. Pictures go to $QUILTA_RENDER_DIR (default /tmp/quilta-render).
-#include "demo_server.h"
 #include "office/sim/office_sim.h"
 #include "office/world/office_world.h"
 #include "office_view_util.h"
 #include "core/text/app_lang.h"
 #include "screens/office/office_screen.h"
 #include "screens/shell/routes.h"
+#include "support/demo_server_env.h"
 #include "support/test_registry.h"
 
 #include <QtGui/QScreen>
@@ -169,17 +169,8 @@ private slots:
     // frames, and frames stop while the page is not active.
     void livingDemoOffice() {
         ApiTestEnv env;
-        QFile file(QStringLiteral(":/demo/workspace.json"));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QString error;
-        auto workspace = devserver::DemoWorkspace::load(file.readAll(), &error);
-        QVERIFY2(workspace, qPrintable(error));
-        devserver::DemoServer server(std::move(*workspace), 0);
-        QVERIFY(server.ok());
-        server.servers().setLogging(false);
-        server.servers().applyEnvironment();
-        AppConfig::resetForTest();
-        Api::resetForTest();
+        DemoServerEnv server;
+        QVERIFY2(server.start(), qPrintable(server.error));
         installOfficeScreen();
         {
             std::unique_ptr<QWidget> page(Routes::build(QStringLiteral("office"), PageArgs{}));
@@ -217,9 +208,6 @@ private slots:
             QVERIFY(view->frameClock().tickerRunning());
         }
         Routes::resetForTest();
-        server.servers().restoreEnvironment();
-        AppConfig::resetForTest();
-        Api::resetForTest();
     }
 };
 

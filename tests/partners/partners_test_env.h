@@ -6,9 +6,8 @@
 #include "core/api_test_env.h"
 #include "core/text/app_lang.h"
 #include "screens/partners/partner_photo_picker.h"
-#include "screens/shell/navigator.h"
-#include "screens/shell/routes.h"
 #include "support/fake_card_server.h"
+#include "support/page_test_env.h"
 #include "support/wait_until.h"
 #include "widgets/image_cache.h"
 #include "widgets/overlay.h"
@@ -24,21 +23,12 @@
 
 namespace quilta::test {
 
-struct PartnersTestEnv {
+struct PartnersTestEnv : PageTestBasics, TestWindow {
     ApiTestEnv api;
     FakeCardServer cards = FakeCardServer::sample();
-    std::unique_ptr<QWidget> window;
-    Navigator* nav = nullptr;
     QStringList toasts;
 
-    PartnersTestEnv() {
-        QStandardPaths::setTestModeEnabled(true);
-        setAnimationsEnabled(false);
-        AppLang::resetForTest();
-        AppLang::setDeviceLanguageSource([] { return QStringLiteral("en"); });
-        AppLang::code().set(QStringLiteral("en"));
-        Routes::resetForTest();
-        Routes::setUrlOpener([](const QUrl&) { return true; });
+    PartnersTestEnv() : TestWindow({.dialogHost = false}) {
         ImageCache::resetForTest();
         ImageCache::I().setCacheDir(api.dir.filePath(QStringLiteral("images")));
         ImageCache::I().setAuth([](const QUrl& url) { return AppConfig::isConfiguredServer(url); },
@@ -46,48 +36,19 @@ struct PartnersTestEnv {
         setCardPhotoChooser({});
         cards.install(vesto());
         api.signIn(QStringLiteral("card-token"), 7);
-        window = std::make_unique<QWidget>();
-        auto* layout = new QVBoxLayout(window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        nav = new Navigator(window.get());
-        layout->addWidget(nav);
-        messengerKey().attach(window.get());
-        messengerKey().setDisplayMs(60000);
     }
 
     ~PartnersTestEnv() {
-        messengerKey().attach(nullptr);
-        messengerKey().setDisplayMs(3000);
-        window.reset();
+        closeWindow();
         setCardPhotoChooser({});
         Routes::resetForTest();
         ImageCache::resetForTest();
-        AppLang::setDeviceLanguageSource({});
-        AppLang::resetForTest();
-        for (int i = 0; i < 3; ++i) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     FakeHttpServer& vesto() { return api.servers.vesto(); }
 
     static Route cardsRoute(const QString& action, const QByteArray& method = "GET") {
         return Route::endpointAction(method, QString::fromLatin1(FakeCardServer::kPath), action);
-    }
-
-    // Shows `page` as the navigator's base page in a window of `size`.
-    template <typename Page>
-    Page* show(Page* page, QSize size = QSize(1280, 800)) {
-        nav->setFirst(page, QStringLiteral("page"));
-        window->resize(size);
-        window->show();
-        settle();
-        return page;
-    }
-
-    static void settle(int rounds = 4) {
-        for (int i = 0; i < rounds; ++i) {
-            QCoreApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
     }
 
     // Waits until every request the client has started has been answered (the server idle and

@@ -14,10 +14,9 @@
 #include "kits/lang_picker/lang_picker_look.h"
 #include "kits/settings/settings_kit_look.h"
 #include "screens/settings/settings_screen.h"
-#include "screens/shell/navigator.h"
-#include "screens/shell/routes.h"
 #include "support/fake_business_workspace.h"
 #include "support/fake_chat_settings.h"
+#include "support/page_test_env.h"
 #include "widgets/overlay.h"
 #include "widgets/toast.h"
 #include "widgets/ui_style.h"
@@ -30,60 +29,37 @@
 
 namespace quilta::test {
 
-struct SettingsTestEnv {
+struct SettingsTestEnv : PageTestBasics, TestWindow {
     EngineTestEnv world;
     FakeChatSettings settings;
     FakeBusinessWorkspace company = FakeBusinessWorkspace::sample();
-    std::unique_ptr<QWidget> window;
-    Navigator* nav = nullptr;
 
-    SettingsTestEnv() {
-        setAnimationsEnabled(false);
+    SettingsTestEnv()
+        : PageTestBasics({.catchUrls = false, .testPaths = false}),
+          TestWindow({.pushHost = true, .objectName = QStringLiteral("settings-test-window")}) {
         settingskit::setAnimations(false);
         langpicker::setAnimations(false);
-        AppLang::resetForTest();
-        AppLang::setDeviceLanguageSource([] { return QStringLiteral("en"); });
-        AppLang::code().set(QStringLiteral("en"));
         TextScale::resetForTest();
         TextScale::setUserIdSource([] { return Session::I().userId(); });
         DesktopWindow::resetForTest(windowEnv());
         DesktopStartup::resetForTest();
         OfficePreferences::resetForTest();
-        Routes::resetForTest();
         SettingsScreen::resetTabsForTest();
         SettingsScreen::setMenuProbe({});
         settings.install(world.api.servers.chat());
         company.install(world.api.servers.dorvex());
-        window = std::make_unique<QWidget>();
-        window->setObjectName(QStringLiteral("settings-test-window"));
-        auto* layout = new QVBoxLayout(window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        nav = new Navigator(window.get());
-        layout->addWidget(nav);
-        messengerKey().attach(window.get());
-        messengerKey().setDisplayMs(60000);
-        navigatorKey().attach(window.get());
-        navigatorKey().attachNavigator(nav);
     }
 
     ~SettingsTestEnv() {
-        messengerKey().attach(nullptr);
-        messengerKey().setDisplayMs(3000);
-        navigatorKey().attach(nullptr);
-        navigatorKey().attachNavigator(nullptr);
-        window.reset();
+        closeWindow();
         SettingsScreen::setMenuProbe({});
         SettingsScreen::resetTabsForTest();
-        Routes::resetForTest();
         setAppMessenger(nullptr);
         DesktopWindow::resetForTest();
         DesktopStartup::resetForTest();
         OfficePreferences::resetForTest();
         TextScale::setUserIdSource({});
         TextScale::resetForTest();
-        AppLang::setDeviceLanguageSource({});
-        AppLang::resetForTest();
-        for (int i = 0; i < 3; ++i) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     static DesktopWindow::Env windowEnv() {
@@ -99,34 +75,7 @@ struct SettingsTestEnv {
     FakeHttpServer& chat() { return world.api.servers.chat(); }
     FakeHttpServer& dorvex() { return world.api.servers.dorvex(); }
 
-    // Shows `page` as the navigator's base page in a window of `size`.
-    template <typename Page>
-    Page* show(Page* page, QSize size = QSize(1280, 800)) {
-        nav->setFirst(page, QStringLiteral("page"));
-        window->resize(size);
-        window->show();
-        settle();
-        return page;
-    }
-
-    void resize(QSize size) {
-        window->resize(size);
-        settle();
-    }
-
-    static void settle(int rounds = 4) {
-        for (int i = 0; i < rounds; ++i) {
-            QCoreApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-    }
-
-    // The message bar shown now, or "".
-    static QString toastText() {
-        QWidget* bar = messengerKey().currentBar();
-        return bar ? bar->accessibleName() : QString();
-    }
-
+    // Any child named `key`, shown or not.
     template <typename W = QWidget>
     W* find(const QString& key) const {
         return window->findChild<W*>(key);

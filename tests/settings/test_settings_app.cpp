@@ -20,6 +20,8 @@
 #include "screens/sign_in/login_screen.h"
 #include "screens/stories/compose/story_compose_widgets.h"
 #include "settings/settings_test_env.h"
+#include "support/demo_app_wiring.h"
+#include "support/demo_server_env.h"
 #include "support/test_registry.h"
 #include "widgets/app_bar.h"
 #include "widgets/person/person_lines.h"
@@ -49,41 +51,21 @@ private slots:
     void settingsProfileAndCompany() {
         DesktopTestEnv env;
         Clock::setForTest(nullptr);  // the demo server's pace, in real time
-        QFile file(QStringLiteral(":/demo/workspace.json"));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QString error;
-        auto workspace = devserver::DemoWorkspace::load(file.readAll(), &error);
-        QVERIFY2(workspace, qPrintable(error));
-        devserver::DemoServer server(std::move(*workspace), 0);
-        QVERIFY(server.ok());
-        server.servers().setLogging(false);
-        server.setPeersAnswer(false);
-        server.servers().applyEnvironment();
-        AppConfig::resetForTest();
-        Api::resetForTest();
-        DeepLinks::resetForTest();
-        VarenoLoginProviders::resetForTest();
-        ChatController::resetForTest();
-        TranslationPrefs::resetForTest();
-        HomeShell::plugins() = {};
-        HomeListsHub::resetForTest();
-        SettingsScreen::resetTabsForTest();
-        AppLang::setDeviceLanguageSource([] { return QStringLiteral("en"); });
-        TextScale::setUserIdSource([] { return Session::I().userId(); });
-        connectEngine();
-        installScreenFactories();
+        DemoServerEnv server;
+        QVERIFY2(server.start(), qPrintable(server.error));
+        server->setPeersAnswer(false);
+        DemoAppWiring wiring([] {
+            TranslationPrefs::resetForTest();
+            SettingsScreen::resetTabsForTest();
+            AppLang::setDeviceLanguageSource([] { return QStringLiteral("en"); });
+            TextScale::setUserIdSource([] { return Session::I().userId(); });
+        });
         {
             QuiltaApp app;
             app.resize(1280, 800);
             app.show();
             QVERIFY(QTest::qWaitForWindowExposed(&app));
-            auto* login = qobject_cast<LoginScreen*>(app.content());
-            QVERIFY(login);
-            QTest::keyClicks(login->emailField(), QStringLiteral("demo@quilta.test"));
-            QTest::keyClicks(login->passwordField(), QStringLiteral("quilta-demo"));
-            QTest::keyClick(login->passwordField(), Qt::Key_Return);
-            QTRY_VERIFY_WITH_TIMEOUT(app.contentKey().startsWith(QStringLiteral("home-")), 10000);
-            QTRY_VERIFY_WITH_TIMEOUT(!ChatController::I().conversations.value().isEmpty(), 10000);
+            QVERIFY(signInAsDemoUser(app));
 
             // Settings, as the rail's entry opens it.
             Routes::openSettings();
@@ -93,7 +75,7 @@ private slots:
             auto* translate = settings->findChild<SettingsRow*>(QStringLiteral("global-auto-translate"));
             QVERIFY(translate);
             QTest::mouseClick(translate, Qt::LeftButton, {}, QPoint(20, 20));
-            QTRY_VERIFY(server.servers().chat().requestCount(Route::chatAction("translation_prefs_set")) == 1);
+            QTRY_VERIFY(server->servers().chat().requestCount(Route::chatAction("translation_prefs_set")) == 1);
             QTRY_VERIFY(TranslationPrefs::I().globalAuto());
             suppliersLikeShot(app, "app-settings-general");
 
@@ -104,11 +86,11 @@ private slots:
             QTRY_VERIFY(stories->operable());
             const bool wasOn = stories->switchOn();
             stories->toggle();
-            QTRY_VERIFY(server.servers().chat().requestCount(Route::chatAction("story_prefs_save")) == 1);
+            QTRY_VERIFY(server->servers().chat().requestCount(Route::chatAction("story_prefs_save")) == 1);
             QTRY_VERIFY(stories->operable());
             QCOMPARE(stories->switchOn(), !wasOn);
             stories->toggle();
-            QTRY_VERIFY(server.servers().chat().requestCount(Route::chatAction("story_prefs_save")) == 2);
+            QTRY_VERIFY(server->servers().chat().requestCount(Route::chatAction("story_prefs_save")) == 2);
             QTRY_VERIFY(stories->operable());
             settings->tabs()->select(0);
 
@@ -161,9 +143,6 @@ private slots:
             suppliersLikeShot(app, "app-workspace");
             runTask(ChatController::I().stop());
         }
-        HomeShell::plugins() = {};
-        HomeListsHub::resetForTest();
-        ChatController::resetForTest();
         TranslationPrefs::resetForTest();
         DeepLinks::resetForTest();
         VarenoLoginProviders::resetForTest();
@@ -171,9 +150,6 @@ private slots:
         SettingsScreen::setMenuProbe({});
         AppLang::setDeviceLanguageSource({});
         TextScale::setUserIdSource({});
-        server.servers().restoreEnvironment();
-        AppConfig::resetForTest();
-        Api::resetForTest();
     }
 
 private:

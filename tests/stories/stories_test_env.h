@@ -6,9 +6,9 @@
 #include "api/stories/story_media_cache.h"
 #include "core/api_test_env.h"
 #include "core/text/app_lang.h"
-#include "screens/shell/navigator.h"
 #include "screens/stories/status_tab.h"
 #include "support/fake_chat_stories.h"
+#include "support/page_test_env.h"
 #include "support/wait_until.h"
 #include "widgets/overlay.h"
 #include "widgets/toast.h"
@@ -23,19 +23,12 @@
 
 namespace quilta::test {
 
-struct StoriesTestEnv {
+struct StoriesTestEnv : PageTestBasics, TestWindow {
     ApiTestEnv api;
     FakeChatStories stories;
-    std::unique_ptr<QWidget> window;
-    Navigator* nav = nullptr;
     QStringList toasts;
 
-    StoriesTestEnv() {
-        QStandardPaths::setTestModeEnabled(true);
-        setAnimationsEnabled(false);
-        AppLang::resetForTest();
-        AppLang::setDeviceLanguageSource([] { return QStringLiteral("en"); });
-        AppLang::code().set(QStringLiteral("en"));
+    StoriesTestEnv() : PageTestBasics({.catchUrls = false, .freshRoutes = false}), TestWindow({.dialogHost = false}) {
         StoriesStore::resetForTest();
         StoryMediaCache::resetForTest();
         StatusPane::resetForTest();
@@ -45,37 +38,22 @@ struct StoriesTestEnv {
         stories.install(api.servers.chat());
         api.signIn(QStringLiteral("story-token"), 7);
         QObject::connect(&StoriesStore::I(), &StoriesStore::toastRequested, [this](const QString& t) { toasts << t; });
-        window = std::make_unique<QWidget>();
-        auto* layout = new QVBoxLayout(window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        nav = new Navigator(window.get());
-        layout->addWidget(nav);
-        messengerKey().attach(window.get());
-        messengerKey().setDisplayMs(60000);
     }
 
     ~StoriesTestEnv() {
-        messengerKey().attach(nullptr);
-        messengerKey().setDisplayMs(3000);
-        window.reset();
+        closeWindow();
         StoriesStore::resetForTest();
         StoryMediaCache::wipeRootForTest();
         StoryMediaCache::setBaseForTest({});
         StoryMediaCache::resetForTest();
         StatusPane::resetForTest();
-        AppLang::setDeviceLanguageSource({});
-        AppLang::resetForTest();
-        for (int i = 0; i < 3; ++i) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     FakeHttpServer& chat() { return api.servers.chat(); }
     int count(const QString& action) { return chat().requestCount(Route::chatAction(action)); }
 
     // The current message bar's text, empty when none.
-    static QString barText() {
-        QWidget* bar = messengerKey().currentBar();
-        return bar ? bar->accessibleName() : QString();
-    }
+    static QString barText() { return toastText(); }
 
     static QString isoAgo(qint64 secs) { return QDateTime::currentDateTimeUtc().addSecs(-secs).toString(Qt::ISODate); }
 };

@@ -6,9 +6,8 @@
 #include "core/media/media_auto_download.h"
 #include "core/net/api.h"
 #include "core/net/app_config.h"
-#include "demo_server.h"
+#include "support/demo_server_env.h"
 
-#include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 
 #include <memory>
@@ -17,22 +16,17 @@ namespace quilta::test {
 
 struct DemoEngineEnv {
     QTemporaryDir dir;
-    std::unique_ptr<devserver::DemoServer> server;
+    DemoServerEnv server;
     std::unique_ptr<ChatController> engine;
     QString error;
 
     // False (with `error`) when the workspace or the server could not start.
     bool start() {
-        QFile file(QStringLiteral(":/demo/workspace.json"));
-        if (!file.open(QIODevice::ReadOnly)) return fail(QStringLiteral("no bundled demo workspace"));
-        auto workspace = devserver::DemoWorkspace::load(file.readAll(), &error);
-        if (!workspace) return false;
-        server = std::make_unique<devserver::DemoServer>(std::move(*workspace), 0);
-        if (!server->ok()) return fail(QStringLiteral("demo server did not start"));
-        server->servers().setLogging(false);
+        if (!server.start()) {
+            error = server.error;
+            return false;
+        }
         server->setPeersAnswer(false);  // tests that want the colleagues' answers turn them on
-        server->servers().applyEnvironment();
-        AppConfig::resetForTest();
         Prefs::resetForTest(dir.filePath(QStringLiteral("prefs.ini")));
         LocalDb::resetForTest(dir.filePath(QStringLiteral("quilta.db")));
         SecureStore::resetForTest(std::make_unique<MemorySecureStoreBackend>());
@@ -59,15 +53,6 @@ struct DemoEngineEnv {
         Session::resetForTest();
         LocalDb::resetForTest();
         Prefs::resetForTest();
-        if (server) server->servers().restoreEnvironment();
-        AppConfig::resetForTest();
-        server.reset();
-    }
-
-private:
-    bool fail(const QString& why) {
-        error = why;
-        return false;
     }
 };
 

@@ -6,9 +6,8 @@
 #include "chat/engine/chat_controller.h"
 #include "core/api_test_env.h"
 #include "core/text/app_lang.h"
-#include "screens/shell/navigator.h"
-#include "screens/shell/routes.h"
 #include "support/fake_business_work.h"
+#include "support/page_test_env.h"
 #include "support/wait_until.h"
 #include "widgets/overlay.h"
 #include "widgets/toast.h"
@@ -22,41 +21,23 @@
 
 namespace quilta::test {
 
-struct TaskBoardEnv {
+struct TaskBoardEnv : PageTestBasics, TestWindow {
     ApiTestEnv api;
     FakeBusinessWork work;
-    std::unique_ptr<QWidget> window;
-    Navigator* nav = nullptr;
 
-    explicit TaskBoardEnv(bool seed = true) {
-        QStandardPaths::setTestModeEnabled(true);
-        setAnimationsEnabled(false);
-        AppLang::resetForTest();
-        AppLang::setDeviceLanguageSource([] { return QStringLiteral("en"); });
-        AppLang::code().set(QStringLiteral("en"));
-        Routes::resetForTest();
-        Routes::setUrlOpener([](const QUrl&) { return true; });
+    explicit TaskBoardEnv(bool seed = true) : TestWindow({.dialogHost = false, .barMs = 0}) {
         ChatController::resetForTest();
         WorkApi::resetForTest();
         work.today = QDate(2025, 3, 12);
         if (seed) work.seedDemo();
         work.install(dorvex());
         api.signIn(QStringLiteral("work-token"), 1);
-        window = std::make_unique<QWidget>();
-        auto* layout = new QVBoxLayout(window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        nav = new Navigator(window.get());
-        layout->addWidget(nav);
-        messengerKey().attach(window.get());
     }
 
     ~TaskBoardEnv() {
-        messengerKey().attach(nullptr);
-        window.reset();
+        closeWindow();
         ChatController::resetForTest();
         WorkApi::resetForTest();
-        Routes::resetForTest();
-        AppLang::resetForTest();
     }
 
     FakeHttpServer& dorvex() { return api.servers.dorvex(); }
