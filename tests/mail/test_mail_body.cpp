@@ -25,6 +25,7 @@
 #include <QtWidgets/QVBoxLayout>
 #include <QtWebEngineCore/QWebEnginePage>
 #include <QtWebEngineCore/QWebEngineScript>
+#include <QtWebEngineCore/QWebEngineScriptCollection>
 #include <QtWebEngineWidgets/QWebEngineView>
 
 #include <algorithm>
@@ -793,6 +794,31 @@ private slots:
         QCOMPARE(view.loads(), loads);
         QCOMPARE(view.swaps(), swaps + 1);
         QVERIFY(bodyPageText(view).contains(QStringLiteral("third mail")));
+    }
+
+    // A document the engine finished before it ran the page's sizing script in it (it hands
+    // the scripts to each new frame on its own, and may be late): the view runs the script
+    // itself, so the body is still trimmed and measured once, and the next body goes in place.
+    void scriptMissedByTheEngine() {
+        QString tall;
+        for (int i = 0; i < 30; ++i) tall += QStringLiteral("<p>line %1</p>").arg(i);
+        MailBodyView view(QStringLiteral("<p></p>") + tall + QStringLiteral("<p><br></p>"), {}, {});
+        // Without the injected script: as if it had arrived after the document.
+        view.webView()->page()->scripts().clear();
+        view.resize(400, 300);
+        view.show();
+        QVERIFY(waitUntil([&view] { return view.isReady() && view.bodyHeight() > 300; }, 10000));
+        QCOMPARE(bodyEval(view, QStringLiteral("document.getElementById('mgw').children.length")).toInt(), 30);
+        QCOMPARE(bodyEval(view, QStringLiteral("typeof window.__kswap")).toString(), QStringLiteral("function"));
+        // Asked to measure again, the running script is not installed a second time.
+        QVERIFY(bodyEval(view, QStringLiteral("var before = window.__kswap; ") + MailBodyView::refitCall() +
+                                   QStringLiteral("; window.__kswap === before")).toBool());
+        view.setBody(QStringLiteral("<p>second mail</p>"), {});
+        QVERIFY(waitUntil([&view] { return view.isReady(); }, 10000));
+        QCOMPARE(view.loads(), 1);
+        QCOMPARE(view.swaps(), 1);
+        QVERIFY(bodyPageText(view).contains(QStringLiteral("second mail")));
+        QVERIFY(view.bodyHeight() < 200);
     }
 
     // The cleaned body is handed to the live document as one string literal, whatever it holds.

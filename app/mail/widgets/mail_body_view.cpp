@@ -622,23 +622,28 @@ void MailBodyView::navigate(const QString& doc, const QByteArray& bytes, const Q
 void MailBodyView::pageLoaded(bool) {
     if (!web_ || crashed_) return;
     page_->expectLoad = false;
+    // The document may have finished before the engine ran the sizing script in it: the
+    // measuring call runs it then, before any body is swapped into the document (the page runs
+    // the calls of a script world in order).
+    refit();
     // A newer body is being cleaned: it reports when it is shown.
     if (pending_) return;
     // A new document starts as not scrolling itself; a tall one is told again.
     tall_ = false;
     applyHeight();
     ready_ = true;
-    refit();
     emit ready();
 }
 
 void MailBodyView::refit() {
     if (!page_ || crashed_) return;
     QPointer<MailBodyView> self(this);
-    page_->runJavaScript(QStringLiteral("window.__kfit&&window.__kfit()"), QWebEngineScript::ApplicationWorld, [self](const QVariant& h) {
+    const int gen = generation_;
+    page_->runJavaScript(refitCall(), QWebEngineScript::ApplicationWorld, [self, gen](const QVariant& h) {
         bool ok = false;
         const double v = h.toDouble(&ok);
-        if (self && ok && v > 0) self->reportHeight(v);
+        // A body put in or loaded since measured itself: this answer is of the one before.
+        if (self && gen == self->generation_ && ok && v > 0) self->reportHeight(v);
     });
 }
 

@@ -125,8 +125,11 @@ public:
     static QString jsString(const QString& text);
     // The call that replaces the body of the live document with `cleanHtml` and answers its height.
     static QString swapCall(const QString& cleanHtml);
-    // The sizing script run in the application's script world.
+    // The sizing script run in the application's script world (once per document).
     static QString fitScript();
+    // The call that measures the loaded document again (answering its height), running the
+    // sizing script first when the document has not run it.
+    static QString refitCall();
     // The last document shown ("" before the first and in plain mode) and its address.
     QString loadedDocument() const { return loadedDoc_; }
     QUrl documentUrl() const { return docUrl_; }
