@@ -314,6 +314,24 @@ void MailBodyView::setBody(const QString& html, const QString& text) {
     rebuild();
 }
 
+void MailBodyView::showMail(const QString& html, const QString& text, const QList<MailBodyPart>& parts) {
+    const QString before = partsSignature();
+    parts_ = parts;
+    const bool partsChanged = partsSignature() != before;
+    const bool remoteWas = showRemote_;
+    showRemote_ = false;
+    if (filter_) filter_->allowImages = false;
+    if (html != html_ || text != text_ || crashed_) {
+        html_ = html;
+        text_ = text;
+        crashed_ = false;
+        rebuild();
+        return;
+    }
+    // The same body: shown again only when its pictures or the remote-images state change.
+    if (!plainOnly() && web_ && (partsChanged || remoteWas)) reload();
+}
+
 bool MailBodyView::remoteBarShown() const { return bar_ && !bar_->isHidden(); }
 
 QString MailBodyView::partsSignature() const {

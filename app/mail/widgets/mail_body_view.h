@@ -94,6 +94,9 @@ public:
 
     // Another body: remote content is held back again; the same html changes nothing.
     void setBody(const QString& html, const QString& text);
+    // Another mail in a view kept across mails: its body and inline pictures, with remote
+    // content held back again even when its body is the same as the last mail's.
+    void showMail(const QString& html, const QString& text, const QList<MailBodyPart>& parts);
     bool plainOnly() const { return html_.trimmed().isEmpty(); }
     QString html() const { return html_; }
     QString text() const { return text_; }
