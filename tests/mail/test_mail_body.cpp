@@ -684,6 +684,8 @@ private slots:
         const QUrl url = view.documentUrl();
         view.setBody(second, {});
         QVERIFY(!view.isReady());
+        // The last body's words leave at once, before the next body is ready.
+        QCOMPARE(bodyEval(view, QStringLiteral("document.getElementById('mgw').innerText")).toString().trimmed(), QString());
         QVERIFY(waitUntil([&view] { return view.isReady(); }, 10000));
         QCOMPARE(view.loads(), 1);
         QCOMPARE(view.swaps(), 1);

@@ -311,7 +311,17 @@ void MailBodyView::setBody(const QString& html, const QString& text) {
     showRemote_ = false;
     if (filter_) filter_->allowImages = false;
     crashed_ = false;
+    clearShown();
     rebuild();
+}
+
+void MailBodyView::clearShown() {
+    // The next body may take a while to clean (a long newsletter): the last one's words leave
+    // the document at once instead of standing under the next mail's header meanwhile. The page
+    // runs this before anything the next body sends.
+    if (!page_ || !docLive_ || crashed_) return;
+    page_->runJavaScript(QStringLiteral("(function(){var w=document.getElementById('mgw');if(w)w.innerHTML='';})()"),
+                         QWebEngineScript::ApplicationWorld);
 }
 
 void MailBodyView::showMail(const QString& html, const QString& text, const QList<MailBodyPart>& parts) {
@@ -325,6 +335,7 @@ void MailBodyView::showMail(const QString& html, const QString& text, const QLis
         html_ = html;
         text_ = text;
         crashed_ = false;
+        clearShown();
         rebuild();
         return;
     }

@@ -173,6 +173,7 @@ private:
     void present(MailBodyPrepared&& p);
     void navigate(const QString& doc, const QByteArray& bytes, const QString& head);
     void swapIn(const QString& doc, const QString& call);
+    void clearShown();
     void swapAnswered(const QVariant& height);
     void refit();
     void showPlain(const QString& body);
