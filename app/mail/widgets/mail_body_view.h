@@ -21,7 +21,7 @@
 // mail screens covers it (see MailBodyCover) its surface is hidden.
 #include "app_export.h"
 #include "mail/core/mail_body_part.h"
-#include "mail/widgets/mail_html_sanitizer.h"
+#include "mail/core/mail_html_sanitizer.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QRegularExpression>
