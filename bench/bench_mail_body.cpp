@@ -5,7 +5,7 @@
 // its own colour: the paint counts once the view's picture shows that band. The memory cases
 // report the resident set with one body shown and after the view is gone.
 #include "mail/widgets/mail_body_view.h"
-#include "mail/widgets/mail_html_sanitizer.h"
+#include "mail/core/mail_html_sanitizer.h"
 
 #include <benchmark/benchmark.h>
 

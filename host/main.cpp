@@ -1,6 +1,8 @@
 // The quilta program: one instance per user, the main window, the platform services, the desktop
 // channels and the deep links, then control goes to the app library.
 #include "autostart_entry.h"
+// The app library this program loads shows mail bodies in QtWebEngine (see sanitizer_defaults.h).
+#define QUILTA_LOADS_WEB_ENGINE 1
 #include "sanitizer_defaults.h"
 #include "command_line.h"
 #include "deep_link_relay.h"

@@ -8,7 +8,7 @@
 #include "desktop/desktop_pane.h"
 #include "desktop/desktop_updater.h"
 #include "desktop/desktop_window.h"
-#include "screens/lettra/lettra_screen.h"
+#include "screens/mail_host/mail_host_screen.h"
 #include "screens/office/office_screen.h"
 #include "screens/chat/chat_room_screen.h"
 #include "screens/agents/agents_screen.h"
@@ -282,7 +282,7 @@ void installScreenFactories() {
     installCallScreens();
     installPartnersPages();
     installTasksPages();
-    installLettraScreen();
+    installMailHostScreen();
     installOfficeScreen();
     installModulePages();
     installVudizuPages();

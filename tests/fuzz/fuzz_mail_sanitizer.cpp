@@ -3,7 +3,7 @@
 // no script, frame, object, form, meta, link, base or svg element, no event handler attribute,
 // no script address, links only http/https/mailto/tel. Cleaning the output again must keep them.
 // Any crash, sanitizer report or abort is a finding.
-#include "mail/widgets/mail_html_sanitizer.h"
+#include "mail/core/mail_html_sanitizer.h"
 
 #include <QtCore/QRegularExpression>
 #include <QtCore/QString>

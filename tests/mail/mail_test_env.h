@@ -7,7 +7,7 @@
 #include "mail/core/config.h"
 #include "mail/core/notifications.h"
 #include "mail/core/saas.h"
-#include "screens/lettra/quilta_lettra_host.h"
+#include "screens/mail_host/quilta_mail_host.h"
 #include "support/fake_mail_backend.h"
 #include "support/wait_until.h"
 
@@ -28,7 +28,7 @@ private:
 };
 
 // The chat application's host with a chosen owner.
-class TestMailHost : public QuiltaLettraHost {
+class TestMailHost : public QuiltaMailHost {
 public:
     QString ownerId = QStringLiteral("7");
     QString owner() const override { return ownerId; }

@@ -5,9 +5,10 @@
 // and when it falls back to loading a document, the script string literal, the height clamp,
 // the link routing and the plain-only cases.
 #include "mail/core/theme.h"
+#include "mail_hostile_cases.h"
 #include "mail/l10n/l.h"
 #include "mail/widgets/mail_body_view.h"
-#include "mail/widgets/mail_html_sanitizer.h"
+#include "mail/core/mail_html_sanitizer.h"
 #include "support/test_registry.h"
 #include "support/wait_until.h"
 
@@ -25,6 +26,7 @@
 #include <QtWidgets/QVBoxLayout>
 #include <QtWebEngineCore/QWebEnginePage>
 #include <QtWebEngineCore/QWebEngineScript>
+#include <QtWebEngineCore/QWebEngineScriptCollection>
 #include <QtWebEngineWidgets/QWebEngineView>
 
 #include <algorithm>
@@ -71,76 +73,6 @@ public:
 private:
     QTcpServer server_;
 };
-
-struct HostileCase {
-    const char* name;
-    const char* html;   // "T" stands for the tracker's host and port
-    bool remote;        // the bar is shown
-    bool imagesAfter;   // "Show images" fetches images
-};
-
-const QList<HostileCase>& hostileCases() {
-    static const QList<HostileCase> cases{
-        {"script", "<p>hello</p><script>document.title='pwned';fetch('http://T/js/a')</script>", false, false},
-        {"handlers", "<p onclick=\"fetch('http://T/js/b')\">x</p><body onload=\"fetch('http://T/js/c')\"><img src=\"data:image/png;base64,iVBORw0KGgo=\" onerror=\"fetch('http://T/js/d')\">", false, false},
-        {"remote image", "<p>a</p><img src=\"http://T/img/e.png\">", true, true},
-        {"srcset", "<img src=\"data:image/gif;base64,R0lGODlhAQABAAAAACw=\" srcset=\"http://T/img/f.png 2x\">", true, false},
-        {"css url", "<div style=\"background:url(http://T/img/g.png)\">x</div>", true, true},
-        {"css import", "<style>@import url(http://T/css/h.css); p{color:red}</style><p>x</p>", true, false},
-        {"link", "<link rel=\"stylesheet\" href=\"http://T/css/i.css\"><p>x</p>", true, false},
-        {"meta refresh", "<meta http-equiv=\"refresh\" content=\"0;url=http://T/page/j\"><p>x</p>", false, false},
-        {"form", "<form action=\"http://T/form/k\"><input type=\"image\" src=\"http://T/img/k.png\"><button formaction=\"http://T/form/k2\">go</button></form>", true, false},
-        {"iframe", "<iframe src=\"http://T/frame/l\"></iframe><p>x</p>", true, false},
-        {"javascript link", "<a href=\"javascript:fetch('http://T/js/m')\">a</a>", false, false},
-        {"entity link", "<a href=\"&#106;ava&#x09;script&#58;fetch('http://T/js/n')\">a</a>", false, false},
-        {"base", "<base href=\"http://T/base/\"><img src=\"o.png\"><a href=\"p.html\">p</a>", false, false},
-        {"protocol relative", "<img src=\"//T/img/q.png\">", true, true},
-        {"tracking pixel", "<p>x</p><img src=\"http://T/img/pixel.gif?id=7\" width=\"1\" height=\"1\">", true, true},
-        {"poster", "<video poster=\"http://T/img/r.png\"><source src=\"http://T/media/r.mp4\"></video>", true, false},
-        {"svg", "<svg><image href=\"http://T/img/s.png\"/><script>fetch('http://T/js/s')</script></svg>", true, false},
-        {"object embed", "<object data=\"http://T/obj/t\"></object><embed src=\"http://T/obj/u\">", true, false},
-        {"font face", "<style>@font-face{font-family:x;src:url(http://T/font/v.woff)}</style><p style=\"font-family:x\">x</p>", true, false},
-        {"css expression", "<p style=\"width:expression(fetch('http://T/js/w'))\">x</p>", false, false},
-        {"table background", "<table background=\"http://T/img/x.png\"><tr><td>x</td></tr></table>", true, true},
-        {"local file", "<img src=\"file:///etc/hostname\"><img src=\"hostname\"><div style=\"background:url(/etc/hostname)\">x</div>", false, false},
-        // Text that would end the string literal a body is handed to the live document in.
-        {"string breakout", "<p>a\");document.title='owned';new Image().src='http://T/js/x';(\"</p><p>\\\");document.title='owned2';//</p>"
-                            "<p>\xe2\x80\xa8\");document.title='owned3';//\xe2\x80\xa9</p><p title=\"\\u0022);x(\">q</p>", false, false},
-    };
-    return cases;
-}
-
-QString bodyHostile(const HostileCase& c, const QString& host) { return QString::fromUtf8(c.html).replace(QStringLiteral("http://T"), QStringLiteral("http://") + host).replace(QStringLiteral("//T/"), QStringLiteral("//") + host + QLatin1Char('/')); }
-
-// What the cleaned HTML may never hold.
-QString bodyViolation(const QString& html) {
-    static const QStringList elements{QStringLiteral("script"), QStringLiteral("iframe"), QStringLiteral("frame"), QStringLiteral("object"),
-                                      QStringLiteral("embed"),  QStringLiteral("form"),   QStringLiteral("input"), QStringLiteral("button"),
-                                      QStringLiteral("meta"),   QStringLiteral("link"),   QStringLiteral("base"),  QStringLiteral("svg"),
-                                      QStringLiteral("video"),  QStringLiteral("audio"),  QStringLiteral("source"), QStringLiteral("textarea")};
-    for (const QString& e : elements)
-        if (html.contains(QRegularExpression(QStringLiteral("<\\s*") + e + QStringLiteral("[\\s/>]"), QRegularExpression::CaseInsensitiveOption)))
-            return QStringLiteral("element ") + e;
-    if (html.contains(QRegularExpression(QStringLiteral("<[^>]*\\son[a-z]+\\s*="), QRegularExpression::CaseInsensitiveOption)))
-        return QStringLiteral("event handler");
-    for (const char* word : {"javascript:", "vbscript:", "expression(", "@import", "@font-face", "srcset", "poster", "formaction"})
-        if (html.contains(QLatin1String(word), Qt::CaseInsensitive)) return QString::fromLatin1(word);
-    const QRegularExpression href(QStringLiteral("href=\"([^\"]*)\""));
-    for (QRegularExpressionMatchIterator it = href.globalMatch(html); it.hasNext();) {
-        const QString v = it.next().captured(1);
-        if (!QRegularExpression(QStringLiteral("^(https?://|mailto:|tel:)"), QRegularExpression::CaseInsensitiveOption).match(v).hasMatch())
-            return QStringLiteral("link ") + v;
-    }
-    const QRegularExpression src(QStringLiteral("src=\"([^\"]*)\""));
-    for (QRegularExpressionMatchIterator it = src.globalMatch(html); it.hasNext();) {
-        const QString v = it.next().captured(1);
-        if (!QRegularExpression(QStringLiteral("^(https?://|cid:|data:image/(png|jpe?g|gif|webp|bmp)[;,])"), QRegularExpression::CaseInsensitiveOption)
-                 .match(v)
-                 .hasMatch())
-            return QStringLiteral("source ") + v;
-    }
-    return {};
-}
 
 // The page's text, waited for.
 QString bodyPageText(MailBodyView& view) {
@@ -213,88 +145,20 @@ QString bodyLiteralValue(const QString& lit, bool* ok) {
 
 }  // namespace
 
-class MailSanitizerTest : public QObject {
-    Q_OBJECT
-private slots:
-    void hostileMailIsCleaned_data() {
-        QTest::addColumn<int>("index");
-        for (int i = 0; i < hostileCases().size(); ++i) QTest::newRow(hostileCases().at(i).name) << i;
-    }
-    void hostileMailIsCleaned() {
-        QFETCH(int, index);
-        const HostileCase& c = hostileCases().at(index);
-        const QString html = bodyHostile(c, QStringLiteral("tracker.test:81"));
-        const SanitizedMail out = MailHtmlSanitizer::clean(html);
-        QCOMPARE(bodyViolation(out.html), QString());
-        QCOMPARE(out.remoteRefs > 0, c.remote);
-        QCOMPARE(MailBodyView::hasRemote(html), c.remote);
-        // Cleaning is stable: what came out passes through unchanged in meaning.
-        QCOMPARE(bodyViolation(MailHtmlSanitizer::clean(out.html).html), QString());
-    }
-
-    void keepsLayoutAndText_data() {
-        QTest::addColumn<QString>("html");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("paragraphs") << "<p>a &amp; b</p><p>c</p>" << "<p>a &amp; b</p><p>c</p>";
-        QTest::newRow("table") << "<table width=\"600\" cellpadding=\"4\"><tr><td align=\"center\" bgcolor=\"#eeeeee\">x</td></tr></table>"
-                               << "<table width=\"600\" cellpadding=\"4\"><tbody><tr><td align=\"center\" bgcolor=\"#eeeeee\">x</td></tr></tbody></table>";
-        QTest::newRow("links") << "<a href=\" https://a.example/x?y=1&amp;z=2 \" target=\"_blank\">w</a><a href=\"mailto:b@c.example\">m</a>"
-                               << "<a href=\"https://a.example/x?y=1&amp;z=2\">w</a><a href=\"mailto:b@c.example\">m</a>";
-        QTest::newRow("protocol-relative link") << "<a href=\"//a.example/\">w</a>" << "<a href=\"https://a.example/\">w</a>";
-        QTest::newRow("data image") << "<img src=\"data:image/png;base64,AAAA\" alt=\"x\">" << "<img src=\"data:image/png;base64,AAAA\" alt=\"x\">";
-        QTest::newRow("svg data image dropped") << "<img src=\"data:image/svg+xml;base64,AAAA\">" << "";
-        QTest::newRow("unknown wrapper unwrapped") << "<o:p><custom>text</custom></o:p>" << "text";
-        QTest::newRow("style block kept without import") << "<style>@import 'x.css'; p { color: red }</style><p>a</p>"
-                                                         << "<style>p { color: red }\n</style><p>a</p>";
-        QTest::newRow("quotes escaped") << "<p title='a\"b'>x</p>" << "<p title=\"a&quot;b\">x</p>";
-        QTest::newRow("empty") << "   " << "";
-    }
-    void keepsLayoutAndText() {
-        QFETCH(QString, html);
-        QFETCH(QString, expected);
-        QCOMPARE(MailHtmlSanitizer::clean(html).html, expected);
-    }
-
-    void cssAddresses_data() {
-        QTest::addColumn<QString>("css");
-        QTest::addColumn<QString>("expected");
-        QTest::addColumn<int>("remote");
-        QTest::newRow("remote kept, counted") << "background:url('https://a.example/b.png')" << "background:url(\"https://a.example/b.png\")" << 1;
-        QTest::newRow("relative becomes none") << "background:url(b.png)" << "background:none" << 0;
-        QTest::newRow("escape drops all") << "background:u\\72l(https://a.example/b.png)" << "" << 0;
-        QTest::newRow("comment split") << "background:u/**/rl(https://a.example/b.png)" << "" << 0;
-        QTest::newRow("binding") << "-moz-binding:url(x.xml#y)" << "" << 0;
-        QTest::newRow("plain") << "color:#333; font-size:14px" << "color:#333; font-size:14px" << 0;
-    }
-    void cssAddresses() {
-        QFETCH(QString, css);
-        QFETCH(QString, expected);
-        QFETCH(int, remote);
-        QStringList found;
-        QCOMPARE(MailHtmlSanitizer::cleanCss(css, false, &found), expected);
-        QCOMPARE(found.size(), remote);
-    }
-
-    void deepNestingAndHugeInput() {
-        // Nesting a real mail can have is kept; below the writer's depth limit only the text
-        // comes out, never a crash.
-        for (const int depth : {200, 5000}) {
-            QString deep;
-            for (int i = 0; i < depth; ++i) deep += QStringLiteral("<div>");
-            deep += QStringLiteral("deep<script>x()</script>");
-            const SanitizedMail out = MailHtmlSanitizer::clean(deep);
-            QVERIFY(out.html.contains(QStringLiteral("deep")));
-            QCOMPARE(out.html.count(QStringLiteral("<div>")), qMin(depth, MailHtmlSanitizer::kMaxDepth - 1));
-            QCOMPARE(bodyViolation(out.html), QString());
-        }
-        QString big = QStringLiteral("<p>") + QString(MailHtmlSanitizer::kMaxInput / 2 + 10, QChar(0x00e9)) + QStringLiteral("</p>");
-        QVERIFY(MailHtmlSanitizer::clean(big).truncated);
-    }
-};
-
 class MailBodyViewTest : public QObject {
     Q_OBJECT
 private slots:
+    // The view's own look-up of remote content agrees with the cleaner's count.
+    void remoteLookUpAgrees_data() {
+        QTest::addColumn<int>("index");
+        for (int i = 0; i < hostileCases().size(); ++i) QTest::newRow(hostileCases().at(i).name) << i;
+    }
+    void remoteLookUpAgrees() {
+        QFETCH(int, index);
+        const HostileCase& c = hostileCases().at(index);
+        QCOMPARE(MailBodyView::hasRemote(bodyHostile(c, QStringLiteral("tracker.test:81"))), c.remote);
+    }
+
     void init() {
         MailBodyView::setExternalOpener([this](const QUrl& u) {
             opened.append(u.toString());
@@ -683,6 +547,8 @@ private slots:
         const QUrl url = view.documentUrl();
         view.setBody(second, {});
         QVERIFY(!view.isReady());
+        // The last body's words leave at once, before the next body is ready.
+        QCOMPARE(bodyEval(view, QStringLiteral("document.getElementById('mgw').innerText")).toString().trimmed(), QString());
         QVERIFY(waitUntil([&view] { return view.isReady(); }, 10000));
         QCOMPARE(view.loads(), 1);
         QCOMPARE(view.swaps(), 1);
@@ -795,6 +661,31 @@ private slots:
         QVERIFY(bodyPageText(view).contains(QStringLiteral("third mail")));
     }
 
+    // A document the engine finished before it ran the page's sizing script in it (it hands
+    // the scripts to each new frame on its own, and may be late): the view runs the script
+    // itself, so the body is still trimmed and measured once, and the next body goes in place.
+    void scriptMissedByTheEngine() {
+        QString tall;
+        for (int i = 0; i < 30; ++i) tall += QStringLiteral("<p>line %1</p>").arg(i);
+        MailBodyView view(QStringLiteral("<p></p>") + tall + QStringLiteral("<p><br></p>"), {}, {});
+        // Without the injected script: as if it had arrived after the document.
+        view.webView()->page()->scripts().clear();
+        view.resize(400, 300);
+        view.show();
+        QVERIFY(waitUntil([&view] { return view.isReady() && view.bodyHeight() > 300; }, 10000));
+        QCOMPARE(bodyEval(view, QStringLiteral("document.getElementById('mgw').children.length")).toInt(), 30);
+        QCOMPARE(bodyEval(view, QStringLiteral("typeof window.__kswap")).toString(), QStringLiteral("function"));
+        // Asked to measure again, the running script is not installed a second time.
+        QVERIFY(bodyEval(view, QStringLiteral("var before = window.__kswap; ") + MailBodyView::refitCall() +
+                                   QStringLiteral("; window.__kswap === before")).toBool());
+        view.setBody(QStringLiteral("<p>second mail</p>"), {});
+        QVERIFY(waitUntil([&view] { return view.isReady(); }, 10000));
+        QCOMPARE(view.loads(), 1);
+        QCOMPARE(view.swaps(), 1);
+        QVERIFY(bodyPageText(view).contains(QStringLiteral("second mail")));
+        QVERIFY(view.bodyHeight() < 200);
+    }
+
     // The cleaned body is handed to the live document as one string literal, whatever it holds.
     void scriptStringLiteral_data() {
         QTest::addColumn<QString>("text");
@@ -878,6 +769,5 @@ private:
     QStringList opened;
 };
 
-QUILTA_TEST(MailSanitizerTest)
 QUILTA_TEST(MailBodyViewTest)
 #include "test_mail_body.moc"

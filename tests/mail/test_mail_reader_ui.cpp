@@ -56,8 +56,9 @@ public:
         server_.listen(QHostAddress::LocalHost);
         QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
             while (QTcpSocket* s = server_.nextPendingConnection()) {
-                QObject::connect(s, &QTcpSocket::readyRead, s, [s] {
+                QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] {
                     const QByteArray head = s->readAll();
+                    paths.append(QString::fromLatin1(head.split(' ').value(1)));
                     QImage img(head.contains("hero") ? QSize(520, 160) : QSize(64, 64), QImage::Format_ARGB32);
                     QPainter p(&img);
                     QLinearGradient g(0, 0, img.width(), img.height());
@@ -78,6 +79,8 @@ public:
         });
     }
     QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort()); }
+    // The paths asked for, in order.
+    QStringList paths;
 
 private:
     QTcpServer server_;
@@ -208,6 +211,77 @@ private slots:
         ReaderScreen alone(readerParams(rows, 2, false));
         alone.show();
         QVERIFY(!alone.positionLabel()->isVisible());
+    }
+
+    // The reader keeps its body view from mail to mail: the next mail goes into the loaded
+    // document in place, the last mail's words are gone, and remote pictures stay held back for
+    // each mail until its own "Show images".
+    void nextMailSwappedIntoTheSameView() {
+        MailHomeEnv env;
+        ReaderPictureServer pics;
+        const QStringList names{QStringLiteral("Alpha"), QStringLiteral("Bravo"), QStringLiteral("Charlie")};
+        const QJsonArray rows = MailHomeEnv::inboxRows(3, [&pics, &names](int uid, QJsonObject& row) {
+            const QString name = names.value(uid - 1);
+            row.insert(QStringLiteral("html"), QStringLiteral("<p>%1 words</p><p><img src=\"%2/%3.png\" width=\"64\" height=\"64\"></p>")
+                                                   .arg(name, pics.url(), name.toLower()));
+        });
+        env.loadMailbox(rows);
+        env.start();
+        ReaderScreen r(readerParams(rows, 1, true));
+        r.resize(1000, 700);
+        r.show();
+        QVERIFY(readerShown(r));
+        QPointer<MailBodyView> body = r.bodyView();
+        const auto pageText = [&body]() -> QString {
+            QString text;
+            bool done = false;
+            body->webView()->page()->toPlainText([&text, &done](const QString& t) {
+                text = t;
+                done = true;
+            });
+            waitUntil([&done] { return done; }, 10000);
+            return text;
+        };
+        const auto showsOnly = [&pageText, &names](const QString& name) {
+            const QString text = pageText();
+            for (const QString& n : names)
+                if (text.contains(n + QStringLiteral(" words")) != (n == name)) return false;
+            return true;
+        };
+        const auto openAndWait = [&r, &body](const QString& button, qint64 uid) {
+            QTest::mouseClick(r.button(button), Qt::LeftButton);
+            return waitUntil([&r, &body, uid] {
+                return r.state().msg() && r.state().msg()->uid == uid && body && r.bodyView() == body && body->isVisible() &&
+                       body->isReady() && r.cardOf(r.state().rowKey(r.state().row())) &&
+                       r.cardOf(r.state().rowKey(r.state().row()))->isAncestorOf(body);
+            }, 10000);
+        };
+        QCOMPARE(body->loads(), 1);
+        QVERIFY(showsOnly(QStringLiteral("Alpha")));
+        QVERIFY(body->remoteBarShown());
+
+        QVERIFY(openAndWait(QStringLiteral("next"), 2));
+        QVERIFY(waitUntil([&showsOnly] { return showsOnly(QStringLiteral("Bravo")); }, 10000));
+        QCOMPARE(body->loads(), 1);
+        QCOMPARE(body->swaps(), 1);
+        QVERIFY(body->remoteBarShown());
+        QVERIFY(!body->remoteAllowed());
+        // This mail's pictures, after its own "Show images".
+        body->allowRemote();
+        QVERIFY(waitUntil([&pics] { return pics.paths.contains(QStringLiteral("/bravo.png")); }, 10000));
+
+        // The next mail holds its pictures back again (a new document, without them).
+        QVERIFY(openAndWait(QStringLiteral("next"), 3));
+        QVERIFY(waitUntil([&showsOnly] { return showsOnly(QStringLiteral("Charlie")); }, 10000));
+        QVERIFY(!body->remoteAllowed());
+        QVERIFY(body->remoteBarShown());
+        // Back to the mail whose pictures were shown: held back again too.
+        QVERIFY(openAndWait(QStringLiteral("prev"), 2));
+        QVERIFY(waitUntil([&showsOnly] { return showsOnly(QStringLiteral("Bravo")); }, 10000));
+        QVERIFY(!body->remoteAllowed());
+        QVERIFY(body->remoteBarShown());
+        QCOMPARE(body->swaps(), 2);
+        QCOMPARE(pics.paths, QStringList{QStringLiteral("/bravo.png")});
     }
 
     void quickReplyComposes_data() {

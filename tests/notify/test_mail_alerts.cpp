@@ -4,7 +4,7 @@
 #include "mail/core/notifications.h"
 #include "mail/l10n/l.h"
 #include "notify/notify_world.h"
-#include "screens/lettra/lettra_screen.h"
+#include "screens/mail_host/mail_host_screen.h"
 #include "support/test_registry.h"
 #include "support/wait_until.h"
 

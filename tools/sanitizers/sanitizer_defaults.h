@@ -17,8 +17,21 @@ extern "C" {
 // and OpenSSL whose stacks end in libraries built without frame pointers, which no suppression can
 // tell from ours. ASAN_OPTIONS=detect_leaks=1 turns it on for a look (the suppressions below then
 // hold).
+//
+// A program that loads QtWebEngine (the app, whose mail bodies are web views) defines
+// QUILTA_LOADS_WEB_ENGINE before including this. QtWebEngine's own library frees some of its
+// objects with a delete of another size than their new (new-delete-type-mismatch, inside
+// libQt6WebEngineCore, not in our code; the app stops on it as soon as a second mail opens). That
+// kind of report cannot be suppressed by library, so such a program turns that one check off;
+// every other check stays on. The test programs that link the web view get the same through
+// their test environment.
+#if defined(QUILTA_LOADS_WEB_ENGINE)
+#define QUILTA_ASAN_WEB_ENGINE_OPTIONS ":new_delete_type_mismatch=0"
+#else
+#define QUILTA_ASAN_WEB_ENGINE_OPTIONS ""
+#endif
 __attribute__((used, visibility("default"))) const char* __asan_default_options() {
-    return "detect_stack_use_after_return=1:halt_on_error=1:detect_leaks=0";
+    return "detect_stack_use_after_return=1:halt_on_error=1:detect_leaks=0" QUILTA_ASAN_WEB_ENGINE_OPTIONS;
 }
 
 __attribute__((used, visibility("default"))) const char* __ubsan_default_options() {

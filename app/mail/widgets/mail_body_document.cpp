@@ -3,7 +3,7 @@
 #include "mail/widgets/mail_body_view.h"
 
 #include "mail/core/theme.h"
-#include "mail/widgets/mail_html_sanitizer.h"
+#include "mail/core/mail_html_sanitizer.h"
 
 #include <QtCore/QRegularExpression>
 

@@ -14,7 +14,10 @@ QString MailBodyView::fitScript() {
     // window.__kswap(html) replaces the body of the document in place: the content, the edge
     // trimming, the picture listeners, the scroll position and the fit; it answers the height
     // (-1 when it could not). Markup set this way never runs script.
+    // It is written to run once per document: the engine injects it when the document is ready,
+    // and refitCall() runs it itself when that injection did not happen.
     return QStringLiteral(R"JS((function(){
+if(window.__kfit)return;
 var SOLID={IMG:1,TABLE:1,HR:1,INPUT:1,BUTTON:1,SVG:1,VIDEO:1,AUDIO:1,OBJECT:1,TEXTAREA:1,SELECT:1};
 var INNER='img,table,hr,input,button,svg,video,audio,object,textarea,select';
 function has(el){
@@ -106,6 +109,15 @@ window.__kswap=function(html){
 window.addEventListener('resize',function(){fit();});
 trim();listen();fit(true);
 })();)JS");
+}
+
+QString MailBodyView::refitCall() {
+    // The engine hands the page's scripts to the frame a document commits in, and a new frame
+    // can commit and finish its document before they arrive: such a document never ran the
+    // sizing script (no height, no edge trimming, no in-place entry). The call that measures a
+    // loaded document therefore brings the script along and runs it when it is missing.
+    static const QString call = QStringLiteral("if(!window.__kfit){") + fitScript() + QStringLiteral("}\nwindow.__kfit()");
+    return call;
 }
 
 QString MailBodyView::jsString(const QString& text) {

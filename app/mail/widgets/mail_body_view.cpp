@@ -311,7 +311,36 @@ void MailBodyView::setBody(const QString& html, const QString& text) {
     showRemote_ = false;
     if (filter_) filter_->allowImages = false;
     crashed_ = false;
+    clearShown();
     rebuild();
+}
+
+void MailBodyView::clearShown() {
+    // The next body may take a while to clean (a long newsletter): the last one's words leave
+    // the document at once instead of standing under the next mail's header meanwhile. The page
+    // runs this before anything the next body sends.
+    if (!page_ || !docLive_ || crashed_) return;
+    page_->runJavaScript(QStringLiteral("(function(){var w=document.getElementById('mgw');if(w)w.innerHTML='';})()"),
+                         QWebEngineScript::ApplicationWorld);
+}
+
+void MailBodyView::showMail(const QString& html, const QString& text, const QList<MailBodyPart>& parts) {
+    const QString before = partsSignature();
+    parts_ = parts;
+    const bool partsChanged = partsSignature() != before;
+    const bool remoteWas = showRemote_;
+    showRemote_ = false;
+    if (filter_) filter_->allowImages = false;
+    if (html != html_ || text != text_ || crashed_) {
+        html_ = html;
+        text_ = text;
+        crashed_ = false;
+        clearShown();
+        rebuild();
+        return;
+    }
+    // The same body: shown again only when its pictures or the remote-images state change.
+    if (!plainOnly() && web_ && (partsChanged || remoteWas)) reload();
 }
 
 bool MailBodyView::remoteBarShown() const { return bar_ && !bar_->isHidden(); }
@@ -622,23 +651,28 @@ void MailBodyView::navigate(const QString& doc, const QByteArray& bytes, const Q
 void MailBodyView::pageLoaded(bool) {
     if (!web_ || crashed_) return;
     page_->expectLoad = false;
+    // The document may have finished before the engine ran the sizing script in it: the
+    // measuring call runs it then, before any body is swapped into the document (the page runs
+    // the calls of a script world in order).
+    refit();
     // A newer body is being cleaned: it reports when it is shown.
     if (pending_) return;
     // A new document starts as not scrolling itself; a tall one is told again.
     tall_ = false;
     applyHeight();
     ready_ = true;
-    refit();
     emit ready();
 }
 
 void MailBodyView::refit() {
     if (!page_ || crashed_) return;
     QPointer<MailBodyView> self(this);
-    page_->runJavaScript(QStringLiteral("window.__kfit&&window.__kfit()"), QWebEngineScript::ApplicationWorld, [self](const QVariant& h) {
+    const int gen = generation_;
+    page_->runJavaScript(refitCall(), QWebEngineScript::ApplicationWorld, [self, gen](const QVariant& h) {
         bool ok = false;
         const double v = h.toDouble(&ok);
-        if (self && ok && v > 0) self->reportHeight(v);
+        // A body put in or loaded since measured itself: this answer is of the one before.
+        if (self && gen == self->generation_ && ok && v > 0) self->reportHeight(v);
     });
 }
 

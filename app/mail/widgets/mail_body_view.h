@@ -21,7 +21,7 @@
 // mail screens covers it (see MailBodyCover) its surface is hidden.
 #include "app_export.h"
 #include "mail/core/mail_body_part.h"
-#include "mail/widgets/mail_html_sanitizer.h"
+#include "mail/core/mail_html_sanitizer.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QRegularExpression>
@@ -94,6 +94,9 @@ public:
 
     // Another body: remote content is held back again; the same html changes nothing.
     void setBody(const QString& html, const QString& text);
+    // Another mail in a view kept across mails: its body and inline pictures, with remote
+    // content held back again even when its body is the same as the last mail's.
+    void showMail(const QString& html, const QString& text, const QList<MailBodyPart>& parts);
     bool plainOnly() const { return html_.trimmed().isEmpty(); }
     QString html() const { return html_; }
     QString text() const { return text_; }
@@ -125,8 +128,11 @@ public:
     static QString jsString(const QString& text);
     // The call that replaces the body of the live document with `cleanHtml` and answers its height.
     static QString swapCall(const QString& cleanHtml);
-    // The sizing script run in the application's script world.
+    // The sizing script run in the application's script world (once per document).
     static QString fitScript();
+    // The call that measures the loaded document again (answering its height), running the
+    // sizing script first when the document has not run it.
+    static QString refitCall();
     // The last document shown ("" before the first and in plain mode) and its address.
     QString loadedDocument() const { return loadedDoc_; }
     QUrl documentUrl() const { return docUrl_; }
@@ -167,6 +173,7 @@ private:
     void present(MailBodyPrepared&& p);
     void navigate(const QString& doc, const QByteArray& bytes, const QString& head);
     void swapIn(const QString& doc, const QString& call);
+    void clearShown();
     void swapAnswered(const QVariant& height);
     void refit();
     void showPlain(const QString& body);

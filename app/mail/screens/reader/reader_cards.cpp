@@ -110,9 +110,8 @@ void ReaderScreen::rebuildCards() {
     }
     threadLay_->addStretch(1);
     if (body_ && body_->parentWidget() == thread_) {
-        // The open card went away: its body goes too.
-        body_->deleteLater();
-        body_.clear();
+        // No card shows a body now (the next mail is still loading, or none is open): the view
+        // waits hidden for the next body, which it takes in place.
         bodyKey_.clear();
     }
 }
@@ -205,18 +204,22 @@ QWidget* ReaderScreen::buildCardBody(const MailRow& row, const QString& k) {
     col->setContentsMargins(48, 0, 0, 0);
     col->setSpacing(6);
     col->addWidget(buildDetails(m));
+    // One body view serves every mail this reader shows: the next mail goes into the document
+    // already loaded instead of a new web view.
     const QString bodyKey = QStringLiteral("body:") + k;
-    if (!body_ || bodyKey_ != bodyKey) {
-        if (body_) body_->deleteLater();
+    if (!body_) {
         QPointer<ReaderScreen> self(this);
         body_ = new MailBodyView(m.html, m.text, [self](const QString& address) {
             if (self) self->openMailto(address);
         });
-        bodyKey_ = bodyKey;
+        body_->setInlineParts(state_->inlineParts(m));
+    } else if (bodyKey_ != bodyKey) {
+        body_->showMail(m.html, m.text, state_->inlineParts(m));
     } else {
         body_->setBody(m.html, m.text);
+        body_->setInlineParts(state_->inlineParts(m));
     }
-    body_->setInlineParts(state_->inlineParts(m));
+    bodyKey_ = bodyKey;
     body_->setParent(box);
     col->addWidget(body_);
     body_->show();

@@ -12,7 +12,7 @@
 #include "mail/widgets/common.h"
 #include "mail/widgets/mail_body_view.h"
 #include "mail/widgets/mail_files.h"
-#include "mail/widgets/mail_html_sanitizer.h"
+#include "mail/core/mail_html_sanitizer.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QJsonObject>

@@ -5,7 +5,7 @@
 #include "mail/core/app_state.h"
 #include "mail/core/util.h"
 #include "mail/l10n/l.h"
-#include "mail/widgets/mail_html_sanitizer.h"
+#include "mail/core/mail_html_sanitizer.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QRegularExpression>

@@ -1,7 +1,7 @@
 #pragma once
 // The chat application's page for the mail module (route kind "lettra", "screen:lettra"): the
 // module's root view with QUILTA as its host and a Back that pops the enclosing navigator when
-// it can. installLettraScreen registers the page, the module's sign-out step, its theme and the
+// it can. installMailHostScreen registers the page, the module's sign-out step, its theme and the
 // desktop notifications of new mail.
 #include "app_export.h"
 #include "desktop/notification_service.h"
@@ -17,10 +17,10 @@ struct MailAlert;
 
 namespace quilta {
 
-class QUILTA_APP_EXPORT LettraScreen : public QWidget {
+class QUILTA_APP_EXPORT MailHostScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit LettraScreen(QWidget* parent = nullptr);
+    explicit MailHostScreen(QWidget* parent = nullptr);
     lettra::LettraEmbedScreen* embed() const { return embed_; }
     bool hasBack() const { return hasBack_; }
 
@@ -34,7 +34,7 @@ private:
 
 // The page builder for "lettra", the mail sign-out step (once), the module's theme and its
 // new-mail alerts.
-QUILTA_APP_EXPORT void installLettraScreen();
+QUILTA_APP_EXPORT void installMailHostScreen();
 
 // New mail as a desktop notification: titled with the sender, the subject as its text, one per
 // mailbox (a newer one takes the place of the older); a click brings up the mail page and opens

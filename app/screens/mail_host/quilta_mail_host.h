@@ -9,11 +9,11 @@
 
 namespace quilta {
 
-class QUILTA_APP_EXPORT QuiltaLettraHost : public lettra::LettraHost {
+class QUILTA_APP_EXPORT QuiltaMailHost : public lettra::LettraHost {
 public:
     static constexpr int kTicketTimeoutMs = 30000;
 
-    static QuiltaLettraHost& I();
+    static QuiltaMailHost& I();
 
     QString owner() const override;
     QString hostVersion() const override;

@@ -1,4 +1,4 @@
-#include "screens/lettra/lettra_screen.h"
+#include "screens/mail_host/mail_host_screen.h"
 
 #include "core/net/session.h"
 #include "desktop/desktop_notify.h"
@@ -8,7 +8,7 @@
 #include "mail/lettra_embed_screen.h"
 #include "mail/screens/compose/compose_screen.h"
 #include "mail/lettra_kit.h"
-#include "screens/lettra/quilta_lettra_host.h"
+#include "screens/mail_host/quilta_mail_host.h"
 #include "screens/shell/navigator.h"
 #include "screens/shell/routes.h"
 #include "widgets/escape_layers.h"
@@ -22,11 +22,11 @@
 
 namespace quilta {
 
-LettraScreen::LettraScreen(QWidget* parent) : QWidget(parent) {
+MailHostScreen::MailHostScreen(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("lettra-screen"));
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
-    embed_ = new lettra::LettraEmbedScreen(&QuiltaLettraHost::I(), {}, lettra::AppConfig::baseUrl(), this);
+    embed_ = new lettra::LettraEmbedScreen(&QuiltaMailHost::I(), {}, lettra::AppConfig::baseUrl(), this);
     lay->addWidget(embed_);
     // Escape inside the mailbox closes the mailbox's own layers before the shell closes the page:
     // a page pushed over it, the folder drawer, the selection, the message in the reader pane.
@@ -57,7 +57,7 @@ LettraScreen::LettraScreen(QWidget* parent) : QWidget(parent) {
     });
 }
 
-void LettraScreen::showEvent(QShowEvent* e) {
+void MailHostScreen::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     Navigator* nav = Navigator::of(this);
     const bool canPop = nav && nav->canPop();
@@ -117,9 +117,9 @@ LocalNotification mailAlertNotification(const lettra::MailAlert& alert) {
     return n;
 }
 
-void installLettraScreen() {
+void installMailHostScreen() {
     if (!Routes::hasPageBuilder(QStringLiteral("lettra")))
-        Routes::setPageBuilder(QStringLiteral("lettra"), [](const PageArgs&) -> QWidget* { return new LettraScreen(); });
+        Routes::setPageBuilder(QStringLiteral("lettra"), [](const PageArgs&) -> QWidget* { return new MailHostScreen(); });
     // Signing out of QUILTA signs out of mail, also when the mailbox was never opened.
     if (!Session::I().signOutHookNames().contains(QStringLiteral("mail")))
         installStandardSignOutHooks({}, &lettra::LettraKit::signOut, kMailSignOutLimitMs);

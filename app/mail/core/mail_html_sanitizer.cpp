@@ -1,4 +1,4 @@
-#include "mail/widgets/mail_html_sanitizer.h"
+#include "mail/core/mail_html_sanitizer.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QRegularExpression>
