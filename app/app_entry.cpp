@@ -5,8 +5,8 @@
 #include "core/net/app_messenger.h"
 #include "mail/widgets/mail_body_view.h"
 #include "screens/screen_factories.h"
-#include "screens/shell/app_startup.h"
-#include "screens/shell/engine_wiring.h"
+#include "shell/app_startup.h"
+#include "shell/engine_wiring.h"
 
 #include <quilta/method_channel.h>
 

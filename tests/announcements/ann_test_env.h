@@ -3,8 +3,8 @@
 // signed-in session, English texts, no motion and a window with a navigator.
 #include "core/api_test_env.h"
 #include "core/text/app_lang.h"
-#include "screens/shell/navigator.h"
-#include "screens/shell/routes.h"
+#include "shell/navigator.h"
+#include "shell/routes.h"
 #include "support/fake_business_announcements.h"
 #include "support/wait_until.h"
 #include "widgets/overlay.h"

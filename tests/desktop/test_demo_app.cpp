@@ -13,8 +13,8 @@
 #include "screens/home/lists/home_list_pane.h"
 #include "screens/home/lists/home_lists_hub.h"
 #include "screens/screen_factories.h"
-#include "screens/shell/engine_wiring.h"
-#include "screens/shell/quilta_whats_new.h"
+#include "shell/engine_wiring.h"
+#include "shell/quilta_whats_new.h"
 #include "screens/sign_in/login_screen.h"
 #include "support/test_registry.h"
 

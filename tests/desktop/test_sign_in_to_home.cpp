@@ -11,7 +11,7 @@
 #include "screens/home/lists/home_list_pane.h"
 #include "screens/home/lists/home_lists_hub.h"
 #include "screens/screen_factories.h"
-#include "screens/shell/routes.h"
+#include "shell/routes.h"
 #include "screens/sign_in/login_screen.h"
 #include "support/fake_business_auth.h"
 #include "support/test_registry.h"

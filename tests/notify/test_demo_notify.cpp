@@ -19,8 +19,8 @@
 #include "screens/home/lists/home_banners.h"
 #include "screens/home/lists/home_lists_hub.h"
 #include "screens/screen_factories.h"
-#include "screens/shell/app_startup.h"
-#include "screens/shell/engine_wiring.h"
+#include "shell/app_startup.h"
+#include "shell/engine_wiring.h"
 #include "screens/sign_in/login_screen.h"
 #include "support/test_registry.h"
 

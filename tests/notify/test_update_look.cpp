@@ -6,8 +6,8 @@
 #include "home/shell_world.h"
 #include "screens/home/lists/home_banners.h"
 #include "screens/screen_factories.h"
-#include "screens/shell/desktop_shell.h"
-#include "screens/shell/routes.h"
+#include "shell/desktop_shell.h"
+#include "shell/routes.h"
 #include "support/test_registry.h"
 #include "support/wait_until.h"
 

@@ -7,7 +7,7 @@
 #include "office_view_util.h"
 #include "core/text/app_lang.h"
 #include "screens/office/office_screen.h"
-#include "screens/shell/routes.h"
+#include "shell/routes.h"
 #include "support/test_registry.h"
 
 #include <QtGui/QScreen>

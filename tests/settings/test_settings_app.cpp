@@ -16,7 +16,7 @@
 #include "screens/settings/profile_screen.h"
 #include "screens/settings/settings_screen.h"
 #include "screens/settings/workspace_screen.h"
-#include "screens/shell/engine_wiring.h"
+#include "shell/engine_wiring.h"
 #include "screens/sign_in/login_screen.h"
 #include "screens/stories/compose/story_compose_widgets.h"
 #include "settings/settings_test_env.h"

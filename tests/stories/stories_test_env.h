@@ -6,7 +6,7 @@
 #include "api/stories/story_media_cache.h"
 #include "core/api_test_env.h"
 #include "core/text/app_lang.h"
-#include "screens/shell/navigator.h"
+#include "shell/navigator.h"
 #include "screens/stories/status_tab.h"
 #include "support/fake_chat_stories.h"
 #include "support/wait_until.h"

@@ -7,7 +7,7 @@
 #include "core/models/person_info.h"
 #include "core/text/format.h"
 #include "core/text/i18n.h"
-#include "screens/shell/routes.h"
+#include "shell/routes.h"
 #include "widgets/adaptive_menu.h"
 #include "widgets/copy_text.h"
 #include "widgets/icons.h"
