@@ -12,7 +12,7 @@
 #include "screens/home/home_shell.h"
 #include "screens/home/lists/home_list_pane.h"
 #include "screens/home/lists/home_lists_hub.h"
-#include "screens/screen_factories.h"
+#include "assembly/screen_factories.h"
 #include "shell/engine_wiring.h"
 #include "shell/quilta_whats_new.h"
 #include "screens/sign_in/login_screen.h"

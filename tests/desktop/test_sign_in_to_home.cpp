@@ -10,7 +10,7 @@
 #include "screens/home/lists/home_header.h"
 #include "screens/home/lists/home_list_pane.h"
 #include "screens/home/lists/home_lists_hub.h"
-#include "screens/screen_factories.h"
+#include "assembly/screen_factories.h"
 #include "shell/routes.h"
 #include "screens/sign_in/login_screen.h"
 #include "support/fake_business_auth.h"

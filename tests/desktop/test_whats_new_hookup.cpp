@@ -11,7 +11,7 @@
 #include "kits/release_notes/whats_new_image.h"
 #include "screens/home/home_shell.h"
 #include "screens/home/lists/home_lists_hub.h"
-#include "screens/screen_factories.h"
+#include "assembly/screen_factories.h"
 #include "shell/engine_wiring.h"
 #include "screens/sign_in/login_screen.h"
 #include "kits/release_notes/vareno_whats_new.h"

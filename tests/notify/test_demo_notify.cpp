@@ -18,7 +18,7 @@
 #include "screens/home/home_shell.h"
 #include "screens/home/lists/home_banners.h"
 #include "screens/home/lists/home_lists_hub.h"
-#include "screens/screen_factories.h"
+#include "assembly/screen_factories.h"
 #include "shell/app_startup.h"
 #include "shell/engine_wiring.h"
 #include "screens/sign_in/login_screen.h"

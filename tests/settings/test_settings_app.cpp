@@ -12,7 +12,7 @@
 #include "kits/settings/vareno_settings_tabs.h"
 #include "screens/home/home_shell.h"
 #include "screens/home/lists/home_lists_hub.h"
-#include "screens/screen_factories.h"
+#include "assembly/screen_factories.h"
 #include "screens/settings/profile_screen.h"
 #include "screens/settings/settings_screen.h"
 #include "screens/settings/workspace_screen.h"

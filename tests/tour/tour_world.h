@@ -15,7 +15,7 @@
 #include "screens/home/lists/home_header.h"
 #include "screens/home/lists/home_lists_hub.h"
 #include "screens/home/nav_entry.h"
-#include "screens/screen_factories.h"
+#include "assembly/screen_factories.h"
 #include "shell/desktop_pane_views.h"
 #include "shell/desktop_shell.h"
 #include "shell/engine_wiring.h"

@@ -1,4 +1,4 @@
-#include "screens/screen_factories.h"
+#include "assembly/screen_factories.h"
 
 #include "calls/call_history.h"
 #include "calls/call_install.h"
