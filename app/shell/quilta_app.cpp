@@ -1,6 +1,7 @@
 #include "shell/quilta_app.h"
 
 #include "core/base/fire_and_forget.h"
+#include "core/net/error_report.h"
 #include "core/net/session.h"
 #include "core/text/app_lang.h"
 #include "core/text/text_scale.h"
