@@ -5,6 +5,7 @@
 #include "core/media/attachment_files.h"
 #include "core/models/message.h"
 #include "core/models/person_info.h"
+#include "core/net/app_config.h"
 #include "core/text/format.h"
 #include "core/text/i18n.h"
 #include "shell/routes.h"
