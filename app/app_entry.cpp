@@ -1,12 +1,12 @@
 // The app library's entry point: the host hands over its render view and channel messenger, and
 // the start-up sequence runs from here.
 #include "app_export.h"
+#include "assembly/screen_factories.h"
 #include "core/base/fire_and_forget.h"
 #include "core/net/app_messenger.h"
 #include "mail/widgets/mail_body_view.h"
-#include "screens/screen_factories.h"
-#include "screens/shell/app_startup.h"
-#include "screens/shell/engine_wiring.h"
+#include "shell/app_startup.h"
+#include "shell/engine_wiring.h"
 
 #include <quilta/method_channel.h>
 

@@ -11,8 +11,8 @@
 #include "core/net/api.h"
 #include "core/net/session.h"
 #include "desktop/desktop_window.h"
-#include "screens/shell/quilta_whats_new.h"
-#include "screens/shell/routes.h"
+#include "shell/quilta_whats_new.h"
+#include "shell/routes.h"
 #include "widgets/toast.h"
 
 #include <QtCore/QCoreApplication>

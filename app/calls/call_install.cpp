@@ -2,7 +2,7 @@
 
 #include "calls/call_overlay_host.h"
 #include "calls/screens/calls_screen.h"
-#include "screens/shell/routes.h"
+#include "shell/routes.h"
 
 namespace quilta {
 

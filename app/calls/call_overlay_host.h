@@ -4,7 +4,7 @@
 // screen. The page fades in (180 ms) and out (150 ms) and refuses the back action; the call
 // ends only by its buttons or the controller.
 #include "app_export.h"
-#include "screens/shell/navigator.h"
+#include "shell/navigator.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>

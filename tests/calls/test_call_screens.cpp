@@ -14,7 +14,7 @@
 #include "calls/media/call_frame_slot.h"
 #include "core/base/fire_and_forget.h"
 #include "core/text/app_lang.h"
-#include "screens/shell/navigator.h"
+#include "shell/navigator.h"
 #include "support/test_registry.h"
 #include "widgets/escape_layers.h"
 #include "widgets/gallery.h"

@@ -18,7 +18,7 @@
 #include "screens/chat/chat_room_screen.h"
 #include "screens/chat/message_list_model.h"
 #include "screens/chat/message_list_view.h"
-#include "screens/shell/routes.h"
+#include "shell/routes.h"
 #include "widgets/gif_frames.h"
 #include "widgets/media/link_media_card.h"
 #include "widgets/media/scan_view.h"

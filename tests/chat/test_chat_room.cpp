@@ -13,7 +13,7 @@
 #include "screens/chat/chat_room_screen.h"
 #include "screens/chat/message_list_model.h"
 #include "screens/chat/message_list_view.h"
-#include "screens/shell/retained_stack.h"
+#include "shell/retained_stack.h"
 #include "widgets/app_bar.h"
 #include "widgets/badges.h"
 #include "widgets/ui_style.h"

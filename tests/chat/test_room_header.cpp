@@ -8,7 +8,7 @@
 #include "core/text/i18n.h"
 #include "core/text/text_scale.h"
 #include "screens/chat/chat_room_header.h"
-#include "screens/shell/routes.h"
+#include "shell/routes.h"
 #include "widgets/controls.h"
 #include "widgets/ui_style.h"
 #include "widgets/gallery.h"

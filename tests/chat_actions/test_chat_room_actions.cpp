@@ -22,7 +22,7 @@
 #include "screens/chat/chat_room_screen.h"
 #include "screens/chat/message_list_model.h"
 #include "screens/chat/message_list_view.h"
-#include "screens/shell/navigator.h"
+#include "shell/navigator.h"
 #include "core/base/fire_and_forget.h"
 #include "widgets/menu_list.h"
 #include "widgets/toast.h"

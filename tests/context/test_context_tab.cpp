@@ -9,7 +9,7 @@
 #include "screens/home/lists/compact_filter_bar.h"
 #include "screens/home/lists/filter_options.h"
 #include "screens/home/lists/home_list_pane.h"
-#include "screens/shell/retained_stack.h"
+#include "shell/retained_stack.h"
 #include "support/test_registry.h"
 #include "widgets/controls.h"
 #include "widgets/surfaces.h"

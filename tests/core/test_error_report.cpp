@@ -1,6 +1,7 @@
 // Client error reports (throttling, the report's fields, escaped task errors) and the state of the
 // friendly error panel (retry schedule, texts, details).
 #include "api_test_env.h"
+#include "core/base/escaped_error.h"
 #include "core/base/fire_and_forget.h"
 #include "core/net/friendly_error_state.h"
 #include "core/text/i18n.h"
@@ -8,6 +9,7 @@
 
 #include <QCoro/QCoroTimer>
 #include <QtCore/QJsonDocument>
+#include <QtCore/QRegularExpression>
 #include <QtTest/QSignalSpy>
 
 using namespace quilta;
@@ -141,6 +143,23 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(expired.size(), 0);
         QVERIFY(Session::I().isLoggedIn());
+    }
+
+    // Without the reporter's handler an escaped error is still logged; installing the reporter
+    // takes escaped errors over again.
+    void escapedErrorsWithoutTheReporterAreLogged() {
+        setEscapedErrorHandler(nullptr);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^uncaught error: .*plain failure")));
+        fireAndForget(throwsPlain());
+
+        ApiTestEnv env;
+        ErrorReport::install();
+        env.signIn(QStringLiteral("tok"));
+        env.servers.dorvex().on(Route::post(kReportPath), Reply::json(QJsonObject{}));
+        passEscaped(std::make_exception_ptr(std::runtime_error("after install")));
+        QVERIFY(env.servers.dorvex().waitForRequests(Route::post(kReportPath), 1));
+        QCOMPARE(env.servers.dorvex().requests(Route::post(kReportPath)).first().json.toObject().value(QStringLiteral("error")).toString(),
+                 QStringLiteral("std::runtime_error: after install"));
     }
 
     void thrownValuesAreNamed() {

@@ -1,5 +1,5 @@
 #include "desktop_test_env.h"
-#include "screens/shell/desktop_pane_views.h"
+#include "shell/desktop_pane_views.h"
 #include "support/test_registry.h"
 #include "support/wait_until.h"
 #include "widgets/friendly_error_view.h"

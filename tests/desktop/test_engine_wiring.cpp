@@ -2,7 +2,7 @@
 // total (also the one it already had) and its short messages, and drives its lifecycle.
 #include "chat/engine/chat_controller.h"
 #include "desktop_test_env.h"
-#include "screens/shell/engine_wiring.h"
+#include "shell/engine_wiring.h"
 #include "support/run_task.h"
 #include "support/test_registry.h"
 #include "widgets/image_cache.h"

@@ -1,7 +1,7 @@
 #include "core/net/session.h"
 #include "desktop_test_env.h"
-#include "screens/shell/desktop_shell.h"
-#include "screens/shell/placeholder_pages.h"
+#include "shell/desktop_shell.h"
+#include "shell/placeholder_pages.h"
 #include "support/test_registry.h"
 
 #include <QtCore/QDir>

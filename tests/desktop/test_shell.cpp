@@ -1,6 +1,6 @@
 #include "desktop_test_env.h"
-#include "screens/shell/desktop_pane_views.h"
-#include "screens/shell/desktop_shell.h"
+#include "shell/desktop_pane_views.h"
+#include "shell/desktop_shell.h"
 #include "support/test_registry.h"
 #include "widgets/adaptive_menu.h"
 #include "widgets/escape_layers.h"

@@ -1,5 +1,5 @@
 #include "desktop_test_env.h"
-#include "screens/shell/app_startup.h"
+#include "shell/app_startup.h"
 #include "support/test_registry.h"
 
 #include <QCoro/QCoroSignal>

@@ -5,9 +5,9 @@
 #include "home/home_shots.h"
 #include "home/shell_world.h"
 #include "screens/home/lists/home_banners.h"
-#include "screens/screen_factories.h"
-#include "screens/shell/desktop_shell.h"
-#include "screens/shell/routes.h"
+#include "assembly/screen_factories.h"
+#include "shell/desktop_shell.h"
+#include "shell/routes.h"
 #include "support/test_registry.h"
 #include "support/wait_until.h"
 

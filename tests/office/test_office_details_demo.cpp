@@ -4,7 +4,7 @@
 #include "office/details/office_details.h"
 #include "office_view_util.h"
 #include "screens/office/office_screen.h"
-#include "screens/shell/routes.h"
+#include "shell/routes.h"
 #include "support/demo_server_env.h"
 #include "support/test_registry.h"
 #include "widgets/overlay.h"

@@ -6,7 +6,7 @@
 #include "office_view_util.h"
 #include "core/text/app_lang.h"
 #include "screens/office/office_screen.h"
-#include "screens/shell/routes.h"
+#include "shell/routes.h"
 #include "support/demo_server_env.h"
 #include "support/test_registry.h"
 

@@ -5,6 +5,7 @@
 #include "chat/engine/translation_prefs.h"
 #include "core/base/json.h"
 #include "core/models/person_info.h"
+#include "core/net/api_exception.h"
 #include "core/text/app_lang.h"
 #include "support/demo_engine_env.h"
 #include "support/test_registry.h"

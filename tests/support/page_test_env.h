@@ -12,8 +12,8 @@
 // a world's destructor closes the window first: no page outlives the engine or servers it uses.
 // Header only: each test program links the targets it includes.
 #include "core/text/app_lang.h"
-#include "screens/shell/navigator.h"
-#include "screens/shell/routes.h"
+#include "shell/navigator.h"
+#include "shell/routes.h"
 #include "widgets/toast.h"
 #include "widgets/ui_style.h"
 

@@ -18,7 +18,7 @@
 #include "screens/chat/message_list_model.h"
 #include "screens/chat/message_list_view.h"
 #include "screens/home/lists/home_list_models.h"
-#include "screens/shell/navigator.h"
+#include "shell/navigator.h"
 #include "widgets/media/fullscreen_video_screen.h"
 #include "core/base/fire_and_forget.h"
 #include "support/test_registry.h"

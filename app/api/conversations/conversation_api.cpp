@@ -3,6 +3,7 @@
 #include "core/base/json.h"
 #include "core/models/person_info.h"
 #include "core/net/api.h"
+#include "core/net/api_exception.h"
 #include "core/text/app_lang.h"
 
 namespace quilta {

@@ -1,11 +1,11 @@
 #pragma once
 // Starting a task that nobody awaits (from a signal, a timer, a button). The task runs to its end
-// on its own; anything it throws is caught and handed to the error reporter as an escaped error,
-// so no exception vanishes silently.
+// on its own; anything it throws is caught and handed on as an escaped error (escaped_error.h: to
+// the error reporter), so no exception vanishes silently.
 //
 //   fireAndForget(controller->refresh());
 #include "app_export.h"
-#include "core/net/error_report.h"
+#include "core/base/escaped_error.h"
 
 #include <QCoro/QCoroTask>
 
@@ -21,7 +21,7 @@ QCoro::Task<void> runGuarded(QCoro::Task<T> task) {
     try {
         co_await std::move(task);
     } catch (...) {
-        reportEscaped(std::current_exception());
+        passEscaped(std::current_exception());
     }
 }
 

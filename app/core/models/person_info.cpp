@@ -1,8 +1,6 @@
 #include "core/models/person_info.h"
 
 #include "core/base/json.h"
-#include "core/net/api_exception.h"
-#include "core/net/app_config.h"
 #include "core/text/app_lang.h"
 #include "core/text/format.h"
 #include "core/text/i18n.h"
@@ -12,16 +10,6 @@
 #include <QtCore/QUrl>
 
 namespace quilta {
-
-QJsonObject requireOk(const QJsonObject& reply) {
-    if (!reply.contains(QStringLiteral("ok"))) return reply;
-    if (asBool(reply.value(QStringLiteral("ok")))) return reply;
-    QString message;
-    if (reply.contains(QStringLiteral("error"))) message = asStr(reply.value(QStringLiteral("error")));
-    else if (reply.contains(QStringLiteral("message"))) message = asStr(reply.value(QStringLiteral("message")));
-    else message = QStringLiteral("error");
-    throw ApiException(200, message, reply);
-}
 
 QString roleLabelOf(const QJsonObject& person) {
     const QJsonObject labels = asMap(person.value(QStringLiteral("role_labels")));
@@ -64,8 +52,6 @@ QString shortDate(const QJsonValue& value) {
     const QString intl = AppLang::intlLocale();
     return formatDatePattern(day, skeletonPattern(intl, QStringLiteral("yMd")), QLocale(intl));
 }
-
-QString absAttachmentUrl(const QString& address) { return AppConfig::absChat(address.trimmed()); }
 
 namespace {
 

@@ -13,10 +13,6 @@
 
 namespace quilta {
 
-// The answer unchanged, unless it has an "ok" key that does not read as true (asBool): then an
-// ApiException with status 200, the answer as its body and as message the text of "error", else
-// of "message", else "error".
-QUILTA_APP_EXPORT QJsonObject requireOk(const QJsonObject& reply);
 
 // The person's role label: the "role_labels" entry of the server language (AppLang::apiLang,
 // "jp" for Japanese) when not blank, else the "en" entry, else (only without an "en" entry) the
@@ -34,9 +30,6 @@ QUILTA_APP_EXPORT QString presenceLabel(const QString& state);
 // Japanese y/M/d, English M/d/y, the other languages their locale's numeric "yMd" pattern. A
 // value that is no time comes back as its text (empty for none).
 QUILTA_APP_EXPORT QString shortDate(const QJsonValue& value);
-// An attachment address made absolute: http(s) addresses stay, an empty text stays empty, any
-// other path is joined to the chat server's address (AppConfig::absChat of the trimmed text).
-QUILTA_APP_EXPORT QString absAttachmentUrl(const QString& address);
 // An AI agent: "is_bot" true, or "role" "BOT" in any case.
 QUILTA_APP_EXPORT bool isAgentRecord(const QJsonObject& person);
 

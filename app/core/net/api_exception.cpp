@@ -19,4 +19,14 @@ QString ApiException::text() const {
     return message_.isEmpty() ? QStringLiteral("HTTP %1").arg(status_) : message_;
 }
 
+QJsonObject requireOk(const QJsonObject& reply) {
+    if (!reply.contains(QStringLiteral("ok"))) return reply;
+    if (asBool(reply.value(QStringLiteral("ok")))) return reply;
+    QString message;
+    if (reply.contains(QStringLiteral("error"))) message = asStr(reply.value(QStringLiteral("error")));
+    else if (reply.contains(QStringLiteral("message"))) message = asStr(reply.value(QStringLiteral("message")));
+    else message = QStringLiteral("error");
+    throw ApiException(200, message, reply);
+}
+
 }  // namespace quilta

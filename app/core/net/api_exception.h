@@ -32,4 +32,9 @@ private:
     std::string what_;
 };
 
+// The answer unchanged, unless it has an "ok" key that does not read as true (asBool): then an
+// ApiException with status 200, the answer as its body and as message the text of "error", else
+// of "message", else "error".
+QUILTA_APP_EXPORT QJsonObject requireOk(const QJsonObject& reply);
+
 }  // namespace quilta

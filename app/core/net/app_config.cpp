@@ -113,4 +113,6 @@ bool AppConfig::isConfiguredServer(const QUrl& url) {
 
 void AppConfig::resetForTest() { cached().reset(); }
 
+QString absAttachmentUrl(const QString& address) { return AppConfig::absChat(address.trimmed()); }
+
 }  // namespace quilta

@@ -55,4 +55,8 @@ public:
     static void resetForTest();
 };
 
+// An attachment address made absolute: http(s) addresses stay, an empty text stays empty, any
+// other path is joined to the chat server's address (AppConfig::absChat of the trimmed text).
+QUILTA_APP_EXPORT QString absAttachmentUrl(const QString& address);
+
 }  // namespace quilta

@@ -2,6 +2,7 @@
 
 #include "core/base/app_info.h"
 #include "core/base/clock.h"
+#include "core/base/escaped_error.h"
 #include "core/base/ordered_json.h"
 #include "core/net/api.h"
 #include "core/net/api_exception.h"
@@ -61,7 +62,20 @@ ErrorInfo ErrorInfo::fromException(std::exception_ptr error) {
     }
 }
 
-void ErrorReport::install() { state().installed = true; }
+namespace {
+
+// An error that escaped an un-awaited task, with the stack from the task's own frame on.
+void reportEscapedFromTask(std::exception_ptr error) { reportEscaped(error, captureStack(2)); }
+
+// Escaped errors come to this reporter whenever it is part of the program.
+[[maybe_unused]] const bool g_escapedErrorsToReporter = (setEscapedErrorHandler(&reportEscapedFromTask), true);
+
+}  // namespace
+
+void ErrorReport::install() {
+    setEscapedErrorHandler(&reportEscapedFromTask);
+    state().installed = true;
+}
 
 bool ErrorReport::isInstalled() { return state().installed; }
 

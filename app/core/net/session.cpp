@@ -3,6 +3,7 @@
 #include "core/base/clock.h"
 #include "core/base/ordered_json.h"
 #include "core/net/app_messenger.h"
+#include "core/store/office_preferences.h"
 #include "core/store/offline_snapshots.h"
 #include "platform/prefs.h"
 #include "platform/secure_store.h"
@@ -77,7 +78,10 @@ void Session::bindOfflineSnapshots() {
     });
 }
 
-Session::Session() { bindOfflineSnapshots(); }
+Session::Session() {
+    bindOfflineSnapshots();
+    OfficePreferences::setUserIdSource([] { return Session::I().userId(); });
+}
 
 Session& Session::I() {
     auto& s = sessionInstance();

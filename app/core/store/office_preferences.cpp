@@ -1,6 +1,5 @@
 #include "core/store/office_preferences.h"
 
-#include "core/net/session.h"
 #include "platform/prefs.h"
 
 namespace quilta {
@@ -8,7 +7,15 @@ namespace {
 
 qint64 g_uid = -1;
 
-qint64 currentUserId() { return Session::I().userId(); }
+std::function<qint64()>& officeUserIdSource() {
+    static std::function<qint64()> source;
+    return source;
+}
+
+qint64 currentUserId() {
+    const auto& source = officeUserIdSource();
+    return source ? source() : 0;
+}
 
 }  // namespace
 
@@ -35,6 +42,8 @@ void OfficePreferences::setBackground(bool value) {
     background().set(value);
     Prefs::I().setBool(key(uid), value);
 }
+
+void OfficePreferences::setUserIdSource(std::function<qint64()> source) { officeUserIdSource() = std::move(source); }
 
 void OfficePreferences::resetForTest() {
     g_uid = -1;

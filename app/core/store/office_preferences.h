@@ -6,6 +6,8 @@
 
 #include <QtCore/QString>
 
+#include <functional>
+
 namespace quilta {
 
 class QUILTA_APP_EXPORT OfficePreferences {
@@ -24,6 +26,8 @@ public:
     static void load();
     // Sets and stores the choice of the signed-in user.
     static void setBackground(bool value);
+    // Where the signed-in user's id comes from (the session sets it; 0 without a source).
+    static void setUserIdSource(std::function<qint64()> source);
 
     static void resetForTest();
 };

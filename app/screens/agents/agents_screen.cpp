@@ -7,7 +7,7 @@
 #include "core/text/i18n.h"
 #include "desktop/desktop_pane.h"
 #include "l10n/call_history_strings.h"
-#include "screens/shell/routes.h"
+#include "shell/routes.h"
 #include "widgets/app_bar.h"
 #include "widgets/avatar.h"
 #include "widgets/controls.h"

@@ -4,7 +4,7 @@
 #include "core/base/json.h"
 #include "core/text/i18n.h"
 #include "screens/announcements/ann_widgets.h"
-#include "screens/shell/routes.h"
+#include "shell/routes.h"
 #include "widgets/avatar.h"
 #include "widgets/controls.h"
 #include "widgets/gy_chip.h"

@@ -1,7 +1,7 @@
 #include "screens/announcements/announcements_install.h"
 
 #include "screens/announcements/announcements_screen.h"
-#include "screens/shell/routes.h"
+#include "shell/routes.h"
 
 namespace quilta {
 

@@ -10,7 +10,7 @@
 #include "core/models/message.h"
 #include "screens/chat/actions/chat_search.h"
 #include "screens/chat/chat_room_header.h"
-#include "screens/shell/navigator.h"
+#include "shell/navigator.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QPointer>

@@ -4,7 +4,7 @@
 #include "screens/chat_extra/chat_info_screen.h"
 #include "screens/chat_extra/contact_picker_screen.h"
 #include "screens/chat_extra/group_editor.h"
-#include "screens/shell/routes.h"
+#include "shell/routes.h"
 #include "widgets/settings/media_auto_download_settings.h"
 
 namespace quilta {

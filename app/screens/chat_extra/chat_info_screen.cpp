@@ -15,7 +15,7 @@
 #include "screens/chat_extra/group_editor.h"
 #include "screens/chat_extra/info_rules.h"
 #include "screens/chat_extra/shared_tabs.h"
-#include "screens/shell/routes.h"
+#include "shell/routes.h"
 #include "widgets/app_bar.h"
 #include "widgets/avatar.h"
 #include "widgets/badges.h"

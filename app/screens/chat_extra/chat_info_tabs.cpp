@@ -12,7 +12,7 @@
 #include "screens/chat_extra/extra_rules.h"
 #include "screens/chat_extra/info_rules.h"
 #include "screens/chat_extra/shared_tabs.h"
-#include "screens/shell/routes.h"
+#include "shell/routes.h"
 #include "widgets/avatar.h"
 #include "widgets/controls.h"
 #include "widgets/dialogs.h"

@@ -8,7 +8,7 @@
 #include "screens/chat_extra/extra_common.h"
 #include "screens/chat_extra/extra_rules.h"
 #include "screens/chat_extra/group_editor.h"
-#include "screens/shell/routes.h"
+#include "shell/routes.h"
 #include "widgets/app_bar.h"
 #include "widgets/avatar.h"
 #include "widgets/controls.h"

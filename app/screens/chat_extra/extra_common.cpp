@@ -1,8 +1,8 @@
 #include "screens/chat_extra/extra_common.h"
 
 #include "desktop/desktop_pane.h"
-#include "screens/shell/desktop_pane_views.h"
-#include "screens/shell/navigator.h"
+#include "shell/desktop_pane_views.h"
+#include "shell/navigator.h"
 #include "core/text/i18n.h"
 #include "widgets/icons.h"
 #include "widgets/person/page_helpers.h"

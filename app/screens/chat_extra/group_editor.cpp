@@ -6,6 +6,7 @@
 #include "core/base/json.h"
 #include "core/models/person_info.h"
 #include "core/net/api.h"
+#include "core/net/api_exception.h"
 #include "core/net/api_params.h"
 #include "core/net/multipart_form.h"
 #include "core/text/i18n.h"

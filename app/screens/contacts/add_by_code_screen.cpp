@@ -7,7 +7,7 @@
 #include "core/net/api_exception.h"
 #include "desktop/deep_links.h"
 #include "screens/contacts/contacts_texts.h"
-#include "screens/shell/navigator.h"
+#include "shell/navigator.h"
 #include "widgets/app_bar.h"
 #include "widgets/avatar.h"
 #include "widgets/controls.h"

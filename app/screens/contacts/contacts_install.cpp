@@ -2,7 +2,7 @@
 
 #include "screens/contacts/add_by_code_screen.h"
 #include "screens/contacts/contacts_screen.h"
-#include "screens/shell/routes.h"
+#include "shell/routes.h"
 
 namespace quilta {
 

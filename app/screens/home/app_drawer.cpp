@@ -1,6 +1,6 @@
 #include "screens/home/app_drawer.h"
 
-#include "screens/shell/closing_sequence.h"
+#include "shell/closing_sequence.h"
 
 #include "core/base/fire_and_forget.h"
 #include "core/net/session.h"

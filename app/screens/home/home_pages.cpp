@@ -4,9 +4,9 @@
 #include "core/store/office_preferences.h"
 #include "desktop/desktop_pane.h"
 #include "screens/home/unavailable_page.h"
-#include "screens/shell/desktop_pane_views.h"
-#include "screens/shell/retained_stack.h"
-#include "screens/shell/routes.h"
+#include "shell/desktop_pane_views.h"
+#include "shell/retained_stack.h"
+#include "shell/routes.h"
 
 #include <QtCore/QLoggingCategory>
 #include <QtGui/QDesktopServices>

@@ -13,10 +13,10 @@
 #include "screens/home/menu/menu_badges.h"
 #include "screens/home/shell_panes.h"
 #include "screens/home/shell_tab_strip.h"
-#include "screens/shell/desktop_pane_views.h"
-#include "screens/shell/navigator.h"
-#include "screens/shell/retained_stack.h"
-#include "screens/shell/routes.h"
+#include "shell/desktop_pane_views.h"
+#include "shell/navigator.h"
+#include "shell/retained_stack.h"
+#include "shell/routes.h"
 #include "widgets/ui_style.h"
 
 #include <QtCore/QLoggingCategory>

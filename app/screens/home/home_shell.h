@@ -16,7 +16,7 @@
 #include "core/base/scoped_connection.h"
 #include "screens/home/menu/menu_store.h"
 #include "screens/home/menu/nav_targets.h"
-#include "screens/shell/quilta_app.h"
+#include "shell/quilta_app.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QJsonObject>

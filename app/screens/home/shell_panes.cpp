@@ -12,9 +12,9 @@
 #include "screens/home/shell_pane_divider.h"
 #include "screens/home/shell_stand_ins.h"
 #include "screens/home/shell_tab_strip.h"
-#include "screens/shell/desktop_pane_views.h"
-#include "screens/shell/retained_stack.h"
-#include "screens/shell/routes.h"
+#include "shell/desktop_pane_views.h"
+#include "shell/retained_stack.h"
+#include "shell/routes.h"
 #include "widgets/escape_layers.h"
 #include "widgets/ui_style.h"
 

@@ -7,7 +7,7 @@
 #include "l10n/home_strings.h"
 #include "screens/home/home_shell.h"
 #include "screens/home/shell_tab_strip.h"
-#include "screens/shell/routes.h"
+#include "shell/routes.h"
 #include "widgets/badges.h"
 #include "widgets/controls.h"
 #include "widgets/ui_style.h"

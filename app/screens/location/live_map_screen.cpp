@@ -8,7 +8,7 @@
 #include "core/text/short_times.h"
 #include "screens/location/location_settings_screen.h"
 #include "screens/location/team_location_screen.h"
-#include "screens/shell/routes.h"
+#include "shell/routes.h"
 #include "widgets/app_bar.h"
 #include "widgets/avatar.h"
 #include "widgets/controls.h"

@@ -8,7 +8,7 @@
 #include "core/net/api_exception.h"
 #include "core/text/i18n.h"
 #include "screens/location/team_location_logic.h"
-#include "screens/shell/routes.h"
+#include "shell/routes.h"
 #include "widgets/app_bar.h"
 #include "widgets/avatar.h"
 #include "widgets/controls.h"

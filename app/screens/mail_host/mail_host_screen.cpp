@@ -9,8 +9,8 @@
 #include "mail/screens/compose/compose_screen.h"
 #include "mail/lettra_kit.h"
 #include "screens/mail_host/quilta_mail_host.h"
-#include "screens/shell/navigator.h"
-#include "screens/shell/routes.h"
+#include "shell/navigator.h"
+#include "shell/routes.h"
 #include "widgets/escape_layers.h"
 
 #include <QtCore/QJsonDocument>

@@ -5,7 +5,7 @@
 #include "core/text/i18n.h"
 #include "screens/modules/document_viewer_screen.h"
 #include "screens/modules/module_controllers.h"
-#include "screens/shell/routes.h"
+#include "shell/routes.h"
 #include "widgets/app_bar.h"
 #include "widgets/avatar.h"
 #include "widgets/business/module_widgets.h"

@@ -5,7 +5,7 @@
 // comments. Pull-to-refresh reloads silently. Leaving the page pops it with `changed` (true
 // after a comment or a report action here), so the list reloads only then.
 #include "app_export.h"
-#include "screens/shell/navigator.h"
+#include "shell/navigator.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QString>

@@ -5,7 +5,7 @@
 #include "core/text/theme.h"
 #include "screens/modules/module_controllers.h"
 #include "screens/modules/module_detail_screen.h"
-#include "screens/shell/routes.h"
+#include "shell/routes.h"
 #include "widgets/app_bar.h"
 #include "widgets/business/module_widgets.h"
 #include "widgets/controls.h"

@@ -2,7 +2,7 @@
 
 #include "screens/modules/document_viewer_screen.h"
 #include "screens/modules/module_list_screen.h"
-#include "screens/shell/routes.h"
+#include "shell/routes.h"
 
 namespace quilta {
 

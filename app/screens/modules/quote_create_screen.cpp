@@ -8,7 +8,7 @@
 #include "core/text/i18n.h"
 #include "core/text/theme.h"
 #include "screens/modules/quote_item_editor.h"
-#include "screens/shell/routes.h"
+#include "shell/routes.h"
 #include "widgets/app_bar.h"
 #include "widgets/business/gy_pieces.h"
 #include "widgets/business/module_widgets.h"

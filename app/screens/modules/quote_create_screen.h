@@ -5,7 +5,7 @@
 // the page pops with the created quote (a QuoteCreated) or with nothing.
 #include "app_export.h"
 #include "screens/modules/quote_create_controller.h"
-#include "screens/shell/navigator.h"
+#include "shell/navigator.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QHash>

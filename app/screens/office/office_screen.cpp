@@ -10,9 +10,9 @@
 #include "office/view/office_view.h"
 #include "office/details/office_agent_chat.h"
 #include "screens/office/quilta_office_source.h"
-#include "screens/shell/navigator.h"
-#include "screens/shell/retained_stack.h"
-#include "screens/shell/routes.h"
+#include "shell/navigator.h"
+#include "shell/retained_stack.h"
+#include "shell/routes.h"
 #include "widgets/overlay.h"
 
 #include <QtGui/QWindow>

@@ -5,7 +5,7 @@
 #include "screens/partners/business_card_face.h"
 #include "screens/partners/partner_widgets.h"
 #include "screens/partners/partners_screen.h"
-#include "screens/shell/routes.h"
+#include "shell/routes.h"
 #include "widgets/adaptive_sheet.h"
 #include "widgets/app_bar.h"
 #include "widgets/controls.h"

@@ -4,7 +4,7 @@
 #include "core/text/i18n.h"
 #include "screens/partners/partner_card_list.h"
 #include "screens/partners/partner_widgets.h"
-#include "screens/shell/routes.h"
+#include "shell/routes.h"
 #include "widgets/icons.h"
 #include "widgets/net_image.h"
 #include "widgets/pill.h"

@@ -6,7 +6,7 @@
 #include "screens/partners/partner_widgets.h"
 #include "screens/partners/partners_error.h"
 #include "screens/partners/partners_screen.h"
-#include "screens/shell/navigator.h"
+#include "shell/navigator.h"
 #include "widgets/app_bar.h"
 #include "widgets/controls.h"
 #include "widgets/icons.h"

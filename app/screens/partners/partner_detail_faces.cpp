@@ -1,7 +1,7 @@
 #include "screens/partners/partner_detail_faces.h"
 
 #include "screens/partners/partner_widgets.h"
-#include "screens/shell/navigator.h"
+#include "shell/navigator.h"
 #include "widgets/controls.h"
 #include "widgets/image_cache.h"
 #include "widgets/net_image.h"

@@ -9,7 +9,7 @@
 #include "screens/partners/partner_photo_picker.h"
 #include "screens/partners/partner_widgets.h"
 #include "screens/partners/partners_screen.h"
-#include "screens/shell/routes.h"
+#include "shell/routes.h"
 #include "widgets/app_bar.h"
 #include "widgets/controls.h"
 #include "widgets/dialogs.h"

@@ -5,7 +5,7 @@
 // the page.
 #include "app_export.h"
 #include "screens/partners/partner_detail_state.h"
-#include "screens/shell/navigator.h"
+#include "shell/navigator.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QPointer>

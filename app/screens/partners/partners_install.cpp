@@ -6,7 +6,7 @@
 #include "screens/partners/my_card_screen.h"
 #include "screens/partners/partner_detail_screen.h"
 #include "screens/partners/partners_screen.h"
-#include "screens/shell/routes.h"
+#include "shell/routes.h"
 #include "widgets/image_cache.h"
 #include "widgets/share_sheet.h"
 

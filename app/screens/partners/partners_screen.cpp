@@ -9,7 +9,7 @@
 #include "screens/partners/partner_create_screen.h"
 #include "screens/partners/partner_photo_picker.h"
 #include "screens/partners/partner_widgets.h"
-#include "screens/shell/routes.h"
+#include "shell/routes.h"
 #include "widgets/adaptive_menu.h"
 #include "widgets/app_bar.h"
 #include "widgets/controls.h"

@@ -5,7 +5,7 @@
 // view and the floating scan button. Its state lives in PartnersController.
 #include "app_export.h"
 #include "screens/partners/partners_state.h"
-#include "screens/shell/navigator.h"
+#include "shell/navigator.h"
 
 #include <QtWidgets/QWidget>
 

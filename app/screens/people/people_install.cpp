@@ -2,7 +2,7 @@
 
 #include "chat/engine/chat_controller.h"
 #include "screens/people/user_detail_screen.h"
-#include "screens/shell/routes.h"
+#include "shell/routes.h"
 
 namespace quilta {
 

@@ -7,7 +7,7 @@
 #include "core/text/theme.h"
 #include "desktop/desktop_pane.h"
 #include "kits/calendar/kcal_picker.h"
-#include "screens/shell/routes.h"
+#include "shell/routes.h"
 #include "widgets/app_bar.h"
 #include "widgets/business/gy_pieces.h"
 #include "widgets/controls.h"

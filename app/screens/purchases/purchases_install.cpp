@@ -1,7 +1,7 @@
 #include "screens/purchases/purchases_install.h"
 
 #include "screens/purchases/my_purchases_screen.h"
-#include "screens/shell/routes.h"
+#include "shell/routes.h"
 
 namespace quilta {
 

@@ -7,7 +7,7 @@
 #include "screens/modules/wrap_layout.h"
 #include "screens/reports/report_dialogs.h"
 #include "screens/reports/report_video_screen.h"
-#include "screens/shell/routes.h"
+#include "shell/routes.h"
 #include "widgets/business/gy_pieces.h"
 #include "widgets/app_bar.h"
 #include "widgets/business/module_widgets.h"

@@ -2,7 +2,7 @@
 
 #include "screens/reports/report_center_screen.h"
 #include "screens/reports/report_view_screen.h"
-#include "screens/shell/routes.h"
+#include "shell/routes.h"
 
 namespace quilta {
 

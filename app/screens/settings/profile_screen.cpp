@@ -9,7 +9,7 @@
 #include "core/net/session.h"
 #include "core/text/i18n.h"
 #include "screens/settings/settings_screen.h"
-#include "screens/shell/routes.h"
+#include "shell/routes.h"
 #include "widgets/app_bar.h"
 #include "widgets/avatar.h"
 #include "widgets/controls.h"

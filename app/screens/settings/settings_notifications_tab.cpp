@@ -8,7 +8,7 @@
 #include "kits/settings/vareno_settings_tabs.h"
 #include "screens/settings/settings_more_tabs.h"
 #include "screens/settings/settings_screen.h"
-#include "screens/shell/routes.h"
+#include "shell/routes.h"
 #include "widgets/rows.h"
 #include "widgets/settings/settings_rows.h"
 #include "widgets/toast.h"

@@ -6,7 +6,7 @@
 #include "kits/wiki/vareno_wiki_screen.h"
 #include "kits/wiki/wiki_strings.h"
 #include "screens/settings/settings_screen.h"
-#include "screens/shell/routes.h"
+#include "shell/routes.h"
 #include "widgets/settings/settings_rows.h"
 
 #include <QtCore/QPointer>

@@ -2,7 +2,7 @@
 
 #include "chat/engine/chat_controller.h"
 #include "core/base/fire_and_forget.h"
-#include "screens/shell/routes.h"
+#include "shell/routes.h"
 #include "screens/site_flow/site_flow_common.h"
 #include "screens/site_flow/site_more_menu.h"
 #include "screens/site_flow/site_sheets.h"

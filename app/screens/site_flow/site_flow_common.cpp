@@ -1,7 +1,7 @@
 #include "screens/site_flow/site_flow_common.h"
 
 #include "chat/engine/chat_controller.h"
-#include "screens/shell/navigator.h"
+#include "shell/navigator.h"
 #include "widgets/toast.h"
 
 namespace quilta {

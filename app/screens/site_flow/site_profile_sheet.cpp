@@ -5,7 +5,7 @@
 #include "core/base/fire_and_forget.h"
 #include "core/base/json.h"
 #include "core/text/i18n.h"
-#include "screens/shell/routes.h"
+#include "shell/routes.h"
 #include "screens/site_flow/site_flow_rules.h"
 #include "widgets/avatar.h"
 #include "widgets/controls.h"

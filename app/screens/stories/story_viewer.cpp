@@ -5,7 +5,7 @@
 #include "api/stories/stories_store.h"
 #include "api/stories/story_media_cache.h"
 #include "core/base/fire_and_forget.h"
-#include "screens/shell/navigator.h"
+#include "shell/navigator.h"
 #include "widgets/escape_layers.h"
 #include "widgets/image_cache.h"
 #include "widgets/media/media_parts.h"

@@ -3,7 +3,7 @@
 #include "core/text/app_lang.h"
 #include "core/text/format.h"
 #include "core/text/i18n.h"
-#include "screens/shell/routes.h"
+#include "shell/routes.h"
 #include "widgets/controls.h"
 #include "widgets/icons.h"
 

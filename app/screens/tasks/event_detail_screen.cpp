@@ -6,7 +6,7 @@
 #include "core/text/app_lang.h"
 #include "core/text/format.h"
 #include "core/text/i18n.h"
-#include "screens/shell/routes.h"
+#include "shell/routes.h"
 #include "screens/tasks/task_common.h"
 #include "screens/tasks/task_display.h"
 #include "widgets/app_bar.h"

@@ -4,7 +4,7 @@
 // from TaskCreateState. It closes with the new task's id; while a submission runs it cannot be
 // left.
 #include "app_export.h"
-#include "screens/shell/navigator.h"
+#include "shell/navigator.h"
 #include "screens/tasks/task_create_state.h"
 
 #include <QCoro/QCoroTask>

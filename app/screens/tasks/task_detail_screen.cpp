@@ -4,7 +4,7 @@
 #include "core/base/fire_and_forget.h"
 #include "core/text/app_lang.h"
 #include "core/text/i18n.h"
-#include "screens/shell/routes.h"
+#include "shell/routes.h"
 #include "screens/tasks/task_display.h"
 #include "screens/tasks/task_edit_screen.h"
 #include "widgets/app_bar.h"

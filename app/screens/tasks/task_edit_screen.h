@@ -4,7 +4,7 @@
 // runs it cannot be left. A form the user may not edit is shown read only with a banner.
 #include "api/work/tasks_api.h"
 #include "app_export.h"
-#include "screens/shell/navigator.h"
+#include "shell/navigator.h"
 
 #include <QCoro/QCoroTask>
 #include <QtWidgets/QWidget>

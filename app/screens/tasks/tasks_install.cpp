@@ -1,6 +1,6 @@
 #include "screens/tasks/tasks_install.h"
 
-#include "screens/shell/routes.h"
+#include "shell/routes.h"
 #include "screens/tasks/dorvex_calendar_screen.h"
 #include "screens/tasks/tasks_screen.h"
 

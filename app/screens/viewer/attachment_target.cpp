@@ -2,6 +2,7 @@
 
 #include "core/media/attachment_files.h"
 #include "core/models/person_info.h"
+#include "core/net/app_config.h"
 #include "core/text/i18n.h"
 
 #include <QtCore/QMimeDatabase>

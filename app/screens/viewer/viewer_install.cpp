@@ -1,6 +1,6 @@
 #include "screens/viewer/viewer_install.h"
 
-#include "screens/shell/routes.h"
+#include "shell/routes.h"
 #include "screens/viewer/attachment_viewer_screen.h"
 
 namespace quilta {

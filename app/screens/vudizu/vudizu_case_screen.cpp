@@ -8,7 +8,7 @@
 #include "core/text/i18n.h"
 #include "screens/modules/document_viewer_screen.h"
 #include "screens/modules/wrap_layout.h"
-#include "screens/shell/routes.h"
+#include "shell/routes.h"
 #include "screens/vudizu/vudizu_rows.h"
 #include "widgets/app_bar.h"
 #include "widgets/business/gy_pieces.h"

@@ -3,7 +3,7 @@
 #include "screens/modules/module_controllers.h"
 #include "screens/modules/module_list_screen.h"
 #include "screens/modules/quote_create_screen.h"
-#include "screens/shell/routes.h"
+#include "shell/routes.h"
 #include "screens/vudizu/vudizu_case_screen.h"
 #include "screens/vudizu/vudizu_cases_screen.h"
 #include "screens/vudizu/vudizu_quotes_screen.h"

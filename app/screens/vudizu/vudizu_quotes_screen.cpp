@@ -4,7 +4,7 @@
 #include "core/base/json.h"
 #include "core/text/i18n.h"
 #include "core/text/theme.h"
-#include "screens/shell/routes.h"
+#include "shell/routes.h"
 #include "screens/vudizu/vudizu_case_screen.h"
 #include "screens/vudizu/vudizu_rows.h"
 #include "widgets/app_bar.h"

@@ -11,7 +11,7 @@
 #include "screens/home/context/context_row.h"
 #include "screens/home/lists/compact_filter_bar.h"
 #include "screens/home/lists/home_list_pane.h"
-#include "screens/shell/retained_stack.h"
+#include "shell/retained_stack.h"
 #include "widgets/adaptive_sheet.h"
 #include "widgets/controls.h"
 #include "widgets/surfaces.h"

@@ -7,7 +7,7 @@
 #include "core/text/format.h"
 #include "core/text/i18n.h"
 #include "l10n/list_strings.h"
-#include "screens/shell/routes.h"
+#include "shell/routes.h"
 #include "widgets/icons.h"
 #include "widgets/ui_style.h"
 

@@ -8,7 +8,7 @@
 #include "core/text/i18n.h"
 #include "l10n/list_strings.h"
 #include "screens/home/lists/home_lists_hub.h"
-#include "screens/shell/routes.h"
+#include "shell/routes.h"
 #include "kits/lang_picker/vareno_lang_list.h"
 #include "widgets/adaptive_sheet.h"
 #include "widgets/avatar.h"

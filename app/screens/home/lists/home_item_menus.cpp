@@ -6,7 +6,7 @@
 #include "core/text/app_lang.h"
 #include "core/text/i18n.h"
 #include "l10n/list_strings.h"
-#include "screens/shell/routes.h"
+#include "shell/routes.h"
 #include "screens/site_flow/site_leave_delete.h"
 
 #include <QCoro/QCoroTask>

@@ -13,7 +13,7 @@
 #include "screens/home/lists/home_item_menus.h"
 #include "screens/home/lists/home_list_models.h"
 #include "screens/home/lists/home_lists_hub.h"
-#include "screens/shell/routes.h"
+#include "shell/routes.h"
 #include "widgets/badges.h"
 #include "widgets/controls.h"
 #include "widgets/surfaces.h"

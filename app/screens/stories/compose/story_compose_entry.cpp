@@ -2,7 +2,7 @@
 
 #include "core/base/fire_and_forget.h"
 #include "core/text/i18n.h"
-#include "screens/shell/navigator.h"
+#include "shell/navigator.h"
 #include "screens/stories/compose/story_editor.h"
 #include "screens/stories/compose/story_pick.h"
 #include "screens/stories/compose/story_text_composer.h"

@@ -3,7 +3,7 @@
 #include "api/stories/stories_store.h"
 #include "core/base/fire_and_forget.h"
 #include "core/text/i18n.h"
-#include "screens/shell/navigator.h"
+#include "shell/navigator.h"
 #include "screens/stories/compose/story_compose_widgets.h"
 #include "screens/stories/compose/story_emoji_picker.h"
 #include "widgets/controls.h"

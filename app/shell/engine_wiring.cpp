@@ -1,4 +1,4 @@
-#include "screens/shell/engine_wiring.h"
+#include "shell/engine_wiring.h"
 
 #include "chat/engine/chat_controller.h"
 #include "core/base/fire_and_forget.h"
@@ -8,7 +8,7 @@
 #include "desktop/desktop_updater.h"
 #include "desktop/engine_link.h"
 #include "desktop/push_service.h"
-#include "screens/shell/app_startup.h"
+#include "shell/app_startup.h"
 #include "widgets/image_cache.h"
 
 namespace quilta {

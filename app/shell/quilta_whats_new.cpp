@@ -1,4 +1,4 @@
-#include "screens/shell/quilta_whats_new.h"
+#include "shell/quilta_whats_new.h"
 
 #include "core/base/fire_and_forget.h"
 #include "core/net/app_config.h"
@@ -6,9 +6,9 @@
 #include "kits/release_notes/vareno_whats_new.h"
 #include "kits/release_notes/whats_new_look.h"
 #include "kits/release_notes/whats_new_ui.h"
-#include "screens/shell/app_startup.h"
-#include "screens/shell/navigator.h"
-#include "screens/shell/quilta_app.h"
+#include "shell/app_startup.h"
+#include "shell/navigator.h"
+#include "shell/quilta_app.h"
 #include "widgets/overlay.h"
 #include "widgets/ui_style.h"
 

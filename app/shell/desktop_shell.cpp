@@ -1,4 +1,4 @@
-#include "screens/shell/desktop_shell.h"
+#include "shell/desktop_shell.h"
 
 #include "core/base/fire_and_forget.h"
 #include "core/base/json.h"
@@ -8,9 +8,9 @@
 #include "desktop/desktop_pane.h"
 #include "desktop/desktop_updater.h"
 #include "desktop/desktop_window.h"
-#include "screens/shell/navigator.h"
-#include "screens/shell/quilta_whats_new.h"
-#include "screens/shell/routes.h"
+#include "shell/navigator.h"
+#include "shell/quilta_whats_new.h"
+#include "shell/routes.h"
 #include "widgets/adaptive_menu.h"
 #include "widgets/escape_layers.h"
 #include "widgets/overlay.h"

@@ -1,9 +1,9 @@
-#include "screens/shell/placeholder_pages.h"
+#include "shell/placeholder_pages.h"
 
 #include "core/text/i18n.h"
-#include "screens/shell/desktop_pane_views.h"
-#include "screens/shell/retained_stack.h"
-#include "screens/shell/routes.h"
+#include "shell/desktop_pane_views.h"
+#include "shell/retained_stack.h"
+#include "shell/routes.h"
 #include "widgets/app_bar.h"
 #include "widgets/ui_style.h"
 

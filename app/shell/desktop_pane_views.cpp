@@ -1,7 +1,7 @@
-#include "screens/shell/desktop_pane_views.h"
+#include "shell/desktop_pane_views.h"
 
 #include "core/text/i18n.h"
-#include "screens/shell/navigator.h"
+#include "shell/navigator.h"
 #include "widgets/controls.h"
 #include "widgets/ui_style.h"
 

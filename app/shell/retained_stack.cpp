@@ -1,4 +1,4 @@
-#include "screens/shell/retained_stack.h"
+#include "shell/retained_stack.h"
 
 #include "core/base/clock.h"
 

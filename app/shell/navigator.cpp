@@ -1,4 +1,4 @@
-#include "screens/shell/navigator.h"
+#include "shell/navigator.h"
 
 #include <QtCore/QVariantAnimation>
 #include <QtGui/QPainter>

@@ -1,4 +1,4 @@
-#include "screens/shell/closing_sequence.h"
+#include "shell/closing_sequence.h"
 
 #include "chat/engine/chat_controller.h"
 #include "core/net/session.h"

@@ -1,4 +1,4 @@
-#include "screens/shell/app_startup.h"
+#include "shell/app_startup.h"
 
 #include "core/base/app_info.h"
 #include "core/net/error_report.h"
@@ -7,7 +7,7 @@
 #include "core/text/app_lang.h"
 #include "core/text/text_scale.h"
 #include "desktop/desktop_window.h"
-#include "screens/shell/quilta_app.h"
+#include "shell/quilta_app.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QLocale>

@@ -4,7 +4,7 @@
 // pane state and offers the home operations to the shortcuts.
 #include "app_export.h"
 #include "desktop/desktop_pane.h"
-#include "screens/shell/quilta_app.h"
+#include "shell/quilta_app.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QPointer>
