@@ -7,6 +7,7 @@
 #include "screens/chat/message_bubble.h"
 #include "screens/chat/message_embeds.h"
 #include "screens/chat/message_list_model.h"
+#include "screens/chat/row_pictures.h"
 #include "screens/chat/translation_strip.h"
 
 #include <QtCore/QElapsedTimer>
@@ -169,10 +170,6 @@ private:
     void syncAnimation();
     RowHit hitAt(const QPoint& viewportPos, int* rowOut, QPointF* localOut = nullptr) const;
     void paintEmpty(QPainter& p);
-    // Paints a row from its kept picture (made on the second paint of the same layout); false when
-    // the row is to be painted directly.
-    bool paintKept(QPainter& p, const QRect& rect, const QString& key,
-                   const std::shared_ptr<const MessageRowLayout>& layout, qreal ratio);
     // After a layout: moves the pixels of rows that only moved and repaints what came in or changed.
     void refreshViewport();
     void forgetShown();
@@ -217,19 +214,9 @@ private:
     double measuredSum_ = 0;
     int measuredCount_ = 0;
     mutable QHash<QString, std::shared_ptr<const MessageRowLayout>> layouts_;
-    // Pictures of rows that paint only themselves, by row key; a picture belongs to one layout.
-    struct RowPicture {
-        std::shared_ptr<const MessageRowLayout> layout;
-        QPixmap pixmap;  // null until the layout is painted a second time; spans the view's width
-        int left = 0;    // where the row starts in it
-    };
-    QHash<QString, RowPicture> pictures_;
+    // Pictures of rows that paint only themselves.
+    RowPictures pictures_;
     // The rows the window shows once the pending paints are done, with their places.
-    struct ShownRow {
-        QString key;
-        std::shared_ptr<const MessageRowLayout> layout;
-        QRect rect;
-    };
     QList<ShownRow> shown_;
     bool shownKnown_ = false;  // false: the next change paints the whole view
     QList<ShownRow> rowsInSight() const;
