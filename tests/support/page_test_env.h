@@ -37,6 +37,13 @@ inline void settleEvents(int rounds = 4) {
     }
 }
 
+// Runs only the deletes that widgets and objects asked for, `rounds` times. For teardown: it
+// delivers nothing else, so no reply or socket event reaches a handler of a fake server or a
+// service that a world has already let go of.
+inline void runDeferredDeletes(int rounds = 3) {
+    for (int i = 0; i < rounds; ++i) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 struct PageTestOptions {
     // The device's language reads as English too (not only the chosen one).
     bool englishDevice = true;
@@ -74,7 +81,7 @@ public:
         if (englishDevice_) AppLang::setDeviceLanguageSource({});
         AppLang::resetForTest();
         setAnimationsEnabled(true);
-        settleEvents(3);
+        runDeferredDeletes();
     }
 
     PageTestBasics(const PageTestBasics&) = delete;
@@ -134,7 +141,7 @@ public:
         if (options_.pushHost && nav) navigatorKey().attachNavigator(nullptr);
         nav = nullptr;
         window.reset();
-        settleEvents(3);
+        runDeferredDeletes();
     }
 
     // Shows `page` as the navigator's base page in a window of `size`.
