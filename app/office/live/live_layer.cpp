@@ -20,16 +20,7 @@ using namespace livetext;
 namespace {
 
 OSpotP liveSpot(ORoom* room, int tx, int ty, double x, double y, const QString& dir) {
-    auto s = std::make_shared<OSpot>();
-    s->kind = QStringLiteral("floor");
-    s->room = room;
-    s->tx = tx;
-    s->ty = ty;
-    s->x = x;
-    s->y = y;
-    s->dir = dir;
-    s->transient = true;
-    return s;
+    return OSpot::make(QStringLiteral("floor"), room, tx, ty, x, y, dir);
 }
 
 // A list whose entries must be maps: a list of another kind goes, entries of another kind go.

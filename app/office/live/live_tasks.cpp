@@ -177,15 +177,7 @@ std::pair<std::vector<OSpotP>, std::vector<OSpotP>>& OLiveTaskFigures::waitSpots
         const int r = hub->y + hub->h - 2;
         for (int c = hub->x + 2; c <= hub->x + hub->w - 3; ++c) {
             if (!layer_.sim.world.walkable(c, r)) continue;
-            auto s = std::make_shared<OSpot>();
-            s->kind = QStringLiteral("floor");
-            s->room = hub;
-            s->tx = c;
-            s->ty = r;
-            s->x = 16.0 * c + 8;
-            s->y = 16.0 * r + 11;
-            s->dir = QStringLiteral("up");
-            s->transient = true;
+            auto s = OSpot::make(QStringLiteral("floor"), hub, c, r, 16.0 * c + 8, 16.0 * r + 11, QStringLiteral("up"));
             row.push_back(std::move(s));
         }
     }

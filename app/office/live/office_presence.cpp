@@ -136,15 +136,7 @@ const std::vector<OSpotP>& OPresenceLayer::seatsOf(const QString& roomKey) {
             for (int c = room->x + 1; c <= room->x + room->w - 2; ++c) {
                 if (!sim.world.walkable(c, r)) continue;
                 if (walkable++ % 3 != 0) continue;
-                auto s = std::make_shared<OSpot>();
-                s->kind = QStringLiteral("floor");
-                s->room = room;
-                s->tx = c;
-                s->ty = r;
-                s->x = c * 16 + 8;
-                s->y = r * 16 + 11;
-                s->dir = QStringLiteral("down");
-                s->transient = true;
+                auto s = OSpot::make(QStringLiteral("floor"), room, c, r, c * 16 + 8, r * 16 + 11, QStringLiteral("down"));
                 seats.push_back(std::move(s));
             }
         }

@@ -242,15 +242,7 @@ void OSimBehaviour::startRoutine(const OActorP& c) {
         if (room && room->y == 3) {
             const int a = room->x + 1 + int(std::floor(sim_.rng.next() * (room->w - 2)));
             if (sim_.world.walkable(a, 3)) {
-                auto s = std::make_shared<OSpot>();
-                s->kind = QStringLiteral("window");
-                s->room = room;
-                s->tx = a;
-                s->ty = 3;
-                s->x = a * 16 + 8;
-                s->y = 59;
-                s->dir = QStringLiteral("up");
-                s->transient = true;
+                auto s = OSpot::make(QStringLiteral("window"), room, a, 3, a * 16 + 8, 59, QStringLiteral("up"));
                 place = s;
             }
         }
@@ -271,15 +263,7 @@ void OSimBehaviour::startRoutine(const OActorP& c) {
             sim_.trips().goTo(c, spot, stand);
             OSpotP beside;
             if (sim_.world.inside(spot->tx + 1, spot->ty) && sim_.world.walkable(spot->tx + 1, spot->ty)) {
-                beside = std::make_shared<OSpot>();
-                beside->kind = QStringLiteral("floor");
-                beside->room = spot->room;
-                beside->tx = spot->tx + 1;
-                beside->ty = spot->ty;
-                beside->x = spot->x + 13;
-                beside->y = spot->y;
-                beside->dir = QStringLiteral("left");
-                beside->transient = true;
+                beside = OSpot::make(QStringLiteral("floor"), spot->room, spot->tx + 1, spot->ty, spot->x + 13, spot->y, QStringLiteral("left"));
             } else {
                 beside = sim_.trips().floorSpot(QStringLiteral("hub"));
             }

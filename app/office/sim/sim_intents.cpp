@@ -203,15 +203,7 @@ std::pair<OActorP, OSpotP> OSimBehaviour::besideWorker(const OActorP& a, const Q
             }
         }
         if (standing) continue;
-        auto s = std::make_shared<OSpot>();
-        s->kind = QStringLiteral("floor");
-        s->room = room;
-        s->tx = x;
-        s->ty = y;
-        s->x = x * 16 + 8;
-        s->y = y * 16 + 11;
-        s->dir = QStringLiteral("up");
-        s->transient = true;
+        auto s = OSpot::make(QStringLiteral("floor"), room, x, y, x * 16 + 8, y * 16 + 11, QStringLiteral("up"));
         return {worker, s};
     }
     return {worker, nullptr};

@@ -12,16 +12,7 @@ namespace quilta::office::simparts {
 
 // A spot made for one trip (not one of the world's).
 inline OSpotP madeSpot(const QString& kind, ORoom* room, int tx, int ty, double x, double y, const QString& dir) {
-    auto s = std::make_shared<OSpot>();
-    s->kind = kind;
-    s->room = room;
-    s->tx = tx;
-    s->ty = ty;
-    s->x = x;
-    s->y = y;
-    s->dir = dir;
-    s->transient = true;
-    return s;
+    return OSpot::make(kind, room, tx, ty, x, y, dir);
 }
 
 // Moves a value toward a goal by a share of the distance that grows with the frame time.

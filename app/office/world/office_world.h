@@ -116,6 +116,22 @@ struct OSpot {
     // Run time.
     std::optional<QString> claimedBy;
     std::weak_ptr<OActor> homeOf;
+
+    // A spot of `kind` in `room` on tile (tx, ty), stood on at (x, y) facing `dir`; `transient`
+    // for one made on the fly by the simulation rather than laid out with the world.
+    static std::shared_ptr<OSpot> make(const QString& kind, ORoom* room, int tx, int ty, double x, double y,
+                                       const QString& dir, bool transient = true) {
+        auto s = std::make_shared<OSpot>();
+        s->kind = kind;
+        s->room = room;
+        s->tx = tx;
+        s->ty = ty;
+        s->x = x;
+        s->y = y;
+        s->dir = dir;
+        s->transient = transient;
+        return s;
+    }
 };
 
 struct ODoor {

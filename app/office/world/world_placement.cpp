@@ -104,14 +104,7 @@ OSpot* OWorldFurnisher::standSpot(int tx, int ty, const QString& dir, const QStr
 }
 
 OSpot* OWorldFurnisher::spot(const QString& kind, int tx, int ty, const QString& dir, double px, double py) {
-    auto s = std::make_shared<OSpot>();
-    s->kind = kind;
-    s->room = cur_;
-    s->tx = tx;
-    s->ty = ty;
-    s->x = px;
-    s->y = py;
-    s->dir = dir;
+    auto s = OSpot::make(kind, cur_, tx, ty, px, py, dir, false);
     w_->spots.push_back(std::move(s));
     return w_->spots.back().get();
 }
