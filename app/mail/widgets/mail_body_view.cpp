@@ -5,6 +5,7 @@
 #include "mail/core/util.h"
 #include "mail/l10n/l.h"
 #include "mail/widgets/common.h"
+#include "mail/widgets/mail_body_engine_p.h"
 
 #include <QtConcurrent/QtConcurrent>
 #include <QtCore/QBuffer>
@@ -52,15 +53,6 @@ std::function<bool(const QUrl&)>& mbvOpener() {
     return opener;
 }
 
-bool mbvLocalScheme(const QString& scheme) {
-    return scheme == QLatin1String("data") || scheme == QLatin1String("cid") || scheme == QLatin1String(MailBodyView::kScheme);
-}
-
-bool& mbvRegistered() {
-    static bool registered = false;
-    return registered;
-}
-
 // Registered while the library loads when no application exists yet (test programs and tools
 // that link the module); the program calls the library's early entry point before its
 // application object, which does the same.
@@ -68,113 +60,6 @@ bool& mbvRegistered() {
     MailBodyView::registerScheme();
     return true;
 }();
-
-// The documents and inline pictures of every body, answered from memory. Keyed by the path of
-// their address ("/doc/<view>/<n>", "/part/<view>/<n>"; a path from the root, so a document
-// resolves its pictures' addresses to themselves); a view removes its own when it goes.
-class MbvSchemeHandler : public QWebEngineUrlSchemeHandler {
-public:
-    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
-    struct Entry {
-        QByteArray mime;
-        QByteArray bytes;
-    };
-    void requestStarted(QWebEngineUrlRequestJob* job) override {
-        if (job->requestMethod() != QByteArrayLiteral("GET")) {
-            job->fail(QWebEngineUrlRequestJob::RequestDenied);
-            return;
-        }
-        const auto it = entries.constFind(job->requestUrl().path());
-        if (it == entries.constEnd()) {
-            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
-            return;
-        }
-        // The engine reads the buffer on its own thread until the job goes.
-        auto* buffer = new QBuffer;
-        buffer->setData(it->bytes);
-        buffer->open(QIODevice::ReadOnly);
-        QObject::connect(job, &QObject::destroyed, buffer, &QObject::deleteLater);
-        job->reply(it->mime, buffer);
-    }
-    void removeView(const QString& id) {
-        const QString doc = QStringLiteral("/doc/") + id + QLatin1Char('/');
-        const QString part = QStringLiteral("/part/") + id + QLatin1Char('/');
-        for (auto it = entries.begin(); it != entries.end();) {
-            if (it.key().startsWith(doc) || it.key().startsWith(part)) it = entries.erase(it);
-            else ++it;
-        }
-    }
-    QHash<QString, Entry> entries;
-};
-
-QPointer<MbvSchemeHandler>& mbvHandlerSlot() {
-    static QPointer<MbvSchemeHandler> handler;
-    return handler;
-}
-
-// The first filter every request of a body passes: nothing but data:, cid:, the module's own
-// addresses and http(s) images gets past it, whatever a page's own filter says.
-class MbvProfileGuard : public QWebEngineUrlRequestInterceptor {
-public:
-    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
-    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
-        const QString scheme = info.requestUrl().scheme().toLower();
-        if (mbvLocalScheme(scheme)) return;
-        const bool web = scheme == QLatin1String("http") || scheme == QLatin1String("https");
-        if (web && info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeImage &&
-            info.requestMethod() == QByteArrayLiteral("GET"))
-            return;
-        info.block(true);
-    }
-};
-
-// One off-the-record profile for every body, made on the first HTML body: no cache on disk, no
-// cookies kept, no spell checking, downloads refused.
-QWebEngineProfile* mbvProfile() {
-    static QPointer<QWebEngineProfile> profile;
-    if (!profile) {
-        profile = new QWebEngineProfile(qApp);
-        profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
-        profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-        profile->setSpellCheckEnabled(false);
-        profile->setUrlRequestInterceptor(new MbvProfileGuard(profile));
-        if (mbvRegistered()) {
-            mbvHandlerSlot() = new MbvSchemeHandler(profile);
-            profile->installUrlSchemeHandler(MailBodyView::kScheme, mbvHandlerSlot());
-        }
-        QObject::connect(profile, &QWebEngineProfile::downloadRequested, profile, [](QWebEngineDownloadRequest* d) { d->cancel(); });
-        QWebEngineSettings* s = profile->settings();
-        s->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
-        s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-        s->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
-        s->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
-        s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
-        s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-        s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
-        s->setAttribute(QWebEngineSettings::LocalStorageEnabled, false);
-        s->setAttribute(QWebEngineSettings::WebGLEnabled, false);
-        s->setAttribute(QWebEngineSettings::Accelerated2dCanvasEnabled, false);
-        s->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
-        s->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
-        s->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
-        s->setAttribute(QWebEngineSettings::HyperlinkAuditingEnabled, false);
-        s->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
-        s->setAttribute(QWebEngineSettings::AllowRunningInsecureContent, false);
-        s->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, false);
-        s->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
-        s->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
-        s->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, true);
-        s->setAttribute(QWebEngineSettings::ShowScrollBars, false);
-        s->setAttribute(QWebEngineSettings::AutoLoadImages, true);
-        s->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
-    }
-    return profile;
-}
-
-MbvSchemeHandler* mbvHandler() {
-    mbvProfile();
-    return mbvHandlerSlot();
-}
 
 // A window the page asked for (Ctrl or middle click): its first address goes to the same link
 // handler and the page is thrown away.

@@ -1,0 +1,42 @@
+#pragma once
+// The web engine's side of the mail body views, shared by every body: the address scheme that
+// answers documents and inline pictures from memory, and the one locked-down profile (its first
+// request filter, its settings, refused downloads). Private to the mail widgets.
+#include <QtCore/QByteArray>
+#include <QtCore/QHash>
+#include <QtCore/QString>
+#include <QtWebEngineCore/QWebEngineUrlSchemeHandler>
+
+class QWebEngineProfile;
+
+namespace lettra {
+
+// data:, cid: and the module's own addresses: what a body may always load.
+bool mbvLocalScheme(const QString& scheme);
+
+// Whether the module's address scheme was registered before the application object existed.
+bool& mbvRegistered();
+
+// The documents and inline pictures of every body, answered from memory. Keyed by the path of
+// their address ("/doc/<view>/<n>", "/part/<view>/<n>"; a path from the root, so a document
+// resolves its pictures' addresses to themselves); a view removes its own when it goes.
+class MbvSchemeHandler : public QWebEngineUrlSchemeHandler {
+public:
+    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+    struct Entry {
+        QByteArray mime;
+        QByteArray bytes;
+    };
+    void requestStarted(QWebEngineUrlRequestJob* job) override;
+    void removeView(const QString& id);
+    QHash<QString, Entry> entries;
+};
+
+// One off-the-record profile for every body, made on the first HTML body: no cache on disk, no
+// cookies kept, no spell checking, no script, downloads refused.
+QWebEngineProfile* mbvProfile();
+
+// The profile's scheme handler (null when the scheme was not registered in time).
+MbvSchemeHandler* mbvHandler();
+
+}  // namespace lettra
