@@ -103,7 +103,7 @@ struct TestWindowOptions {
     int barMs = 60000;
     // How many rounds of events `show` and `resize` let run.
     int settleRounds = 4;
-    QString objectName;
+    QString objectName = {};
 };
 
 // The window a test's pages live in, registered as the app's message-bar host.
