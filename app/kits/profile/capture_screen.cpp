@@ -8,7 +8,6 @@
 #include "widgets/ui_style.h"
 
 #include <QtCore/QTimer>
-#include <QtGui/QImageReader>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QHBoxLayout>
@@ -16,16 +15,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace quilta {
-
-namespace {
-
-QImage captureLoadImage(const QString& path) {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    return reader.read();
-}
-
-}  // namespace
 
 CapturePreview::CapturePreview(CaptureGuide guide, QColor color, QWidget* parent)
     : QWidget(parent), painter_(guide, color) {
@@ -156,7 +145,7 @@ QCoro::Task<void> CaptureScreen::pick(bool camera) {
     }
     if (self->photo_ && *self->photo_ != *path) ProfileFiles::discard(*self->photo_);
     self->photo_ = *path;
-    self->preview_->setImage(captureLoadImage(*path));
+    self->preview_->setImage(profileLoadImage(*path));
     self->redrawButtons();
 }
 

@@ -8,7 +8,6 @@
 #include "widgets/text_block.h"
 #include "widgets/ui_style.h"
 
-#include <QtGui/QImageReader>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -143,30 +142,6 @@ private:
     QLabel* chip_;
 };
 
-// A notice: the colour at 8 % behind a row of icon and text.
-class DocumentNoticeBox : public QWidget {
-public:
-    explicit DocumentNoticeBox(QColor tint) : tint_(tint) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        smooth(p);
-        p.setPen(Qt::NoPen);
-        p.setBrush(tint_);
-        p.drawRoundedRect(QRectF(rect()), 10, 10);
-    }
-
-private:
-    QColor tint_;
-};
-
-QImage documentLoadImage(const QString& path) {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    return reader.read();
-}
-
 }  // namespace
 
 // The side tiles side by side, equal widths (at most kMaxTile each, the row centred), each 1.586
@@ -246,7 +221,7 @@ DocumentScreen::~DocumentScreen() { result_->finish(false); }
 QWidget* DocumentScreen::notice(const QString& icon, const QColor& color, const QString& text) {
     QColor tint = color;
     tint.setAlphaF(0.08);
-    auto* box = new DocumentNoticeBox(tint);
+    auto* box = new ProfileTintBox(tint, 10);
     box->setObjectName(QStringLiteral("kp_notice"));
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(12, 10, 12, 10);
@@ -497,7 +472,7 @@ QCoro::Task<void> DocumentScreen::capture(QString side) {
     } catch (...) {
         failure = std::current_exception();
     }
-    const QImage shown = read ? documentLoadImage(*path) : QImage();
+    const QImage shown = read ? profileLoadImage(*path) : QImage();
     ProfileFiles::discard(*path);
     if (!self) co_return;
     if (read) {

@@ -12,6 +12,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QUuid>
+#include <QtGui/QImageReader>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtGui/QResizeEvent>
@@ -377,6 +378,22 @@ void PrivateImage::paintEvent(QPaintEvent*) {
     const QRectF ring(box.center().x() - 11, box.center().y() - 11, 22, 22);
     p.setPen(QPen(Tone::slate300, 2.5));
     p.drawArc(ring.adjusted(2, 2, -2, -2), 90 * 16, -270 * 16);
+}
+
+ProfileTintBox::ProfileTintBox(QColor tint, double radius, QWidget* parent) : QWidget(parent), tint_(tint), radius_(radius) {}
+
+void ProfileTintBox::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    smooth(p);
+    p.setPen(Qt::NoPen);
+    p.setBrush(tint_);
+    p.drawRoundedRect(QRectF(rect()), radius_, radius_);
+}
+
+QImage profileLoadImage(const QString& path) {
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    return reader.read();
 }
 
 }  // namespace quilta

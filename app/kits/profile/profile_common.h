@@ -84,6 +84,22 @@ public:
     static bool inFolder(const QString& path);
 };
 
+// A rounded box filled with one colour (notices, the header card, notes); its children lie on it.
+class QUILTA_APP_EXPORT ProfileTintBox : public QWidget {
+public:
+    ProfileTintBox(QColor tint, double radius, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor tint_;
+    double radius_;
+};
+
+// A picture file read upright (its orientation tag applied); null when it cannot be read.
+QUILTA_APP_EXPORT QImage profileLoadImage(const QString& path);
+
 // A one-shot result that a coroutine can wait for: finish() sets it once and wakes the waiters.
 class QUILTA_APP_EXPORT ProfileWait : public QObject {
     Q_OBJECT

@@ -12,7 +12,6 @@
 #include "widgets/ui_style.h"
 
 #include <QtCore/QTimer>
-#include <QtGui/QImageReader>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -177,30 +176,6 @@ protected:
 private:
     std::function<void()> onTap_;
 };
-
-// A box tinted with a colour (the header card and notes).
-class ProfileTintBox : public QWidget {
-public:
-    explicit ProfileTintBox(QColor tint) : tint_(tint) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        smooth(p);
-        p.setPen(Qt::NoPen);
-        p.setBrush(tint_);
-        p.drawRoundedRect(QRectF(rect()), 12, 12);
-    }
-
-private:
-    QColor tint_;
-};
-
-QImage profileLoadImage(const QString& path) {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    return reader.read();
-}
 
 }  // namespace
 
@@ -401,7 +376,7 @@ QWidget* VarenoProfileScreen::buildList() {
     column->addWidget(header());
     const QString note = noteText();
     if (!note.isEmpty()) {
-        auto* box = new ProfileTintBox(QColor(0x15, 0x65, 0xC0, 18));
+        auto* box = new ProfileTintBox(QColor(0x15, 0x65, 0xC0, 18), 12);
         box->setObjectName(QStringLiteral("kp_note"));
         auto* row = new QHBoxLayout(box);
         row->setContentsMargins(12, 10, 12, 10);
@@ -435,7 +410,7 @@ QWidget* VarenoProfileScreen::header() {
     const QColor color = statusColor(data_->status);
     QColor tint = color;
     tint.setAlphaF(0.08);
-    auto* card = new ProfileTintBox(tint);
+    auto* card = new ProfileTintBox(tint, 12);
     card->setObjectName(QStringLiteral("kp_header"));
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(16, 14, 16, 14);
