@@ -12,6 +12,17 @@
 
 namespace quilta {
 
+IconBtn* closePageBackButton(const QString& objectName, QColor color) {
+    auto* back = new IconBtn(QStringLiteral("arrow_back"));
+    back->setObjectName(objectName);
+    back->setBoxSize(40);
+    back->setIconPx(20);
+    back->setColor(color);
+    back->setToolTip(quilta::tr(QStringLiteral("Voltar"), QStringLiteral("戻る"), QStringLiteral("Back")));
+    QObject::connect(back, &QAbstractButton::clicked, back, [] { DesktopPane::I().closePage(); });
+    return back;
+}
+
 namespace {
 
 void wrap(QWidget* marker, QWidget* child) {

@@ -4,11 +4,16 @@
 #include "app_export.h"
 #include "desktop/desktop_pane.h"
 
+#include <QtGui/QColor>
 #include <QtWidgets/QWidget>
 
 namespace quilta {
 
+class IconBtn;
 class Navigator;
+
+// The back arrow of a screen shown as a desktop page on the narrow layout: it closes the page.
+QUILTA_APP_EXPORT IconBtn* closePageBackButton(const QString& objectName, QColor color);
 
 // Scope markers: plain containers around a subtree; the queries walk up from a widget.
 class QUILTA_APP_EXPORT DesktopPageScope : public QWidget {

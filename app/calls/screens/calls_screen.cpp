@@ -320,14 +320,7 @@ void CallsScreen::syncLeading() {
         bar_->setLeading(nullptr);
         return;
     }
-    auto* back = new IconBtn(QStringLiteral("arrow_back"));
-    back->setObjectName(QStringLiteral("calls-back"));
-    back->setBoxSize(40);
-    back->setIconPx(20);
-    back->setColor(callSectionTheme(uiTheme()).appBar.foreground);
-    back->setToolTip(quilta::tr(QStringLiteral("Voltar"), QStringLiteral("戻る"), QStringLiteral("Back")));
-    connect(back, &QAbstractButton::clicked, this, [] { DesktopPane::I().closePage(); });
-    bar_->setLeading(back);
+    bar_->setLeading(closePageBackButton(QStringLiteral("calls-back"), callSectionTheme(uiTheme()).appBar.foreground));
 }
 
 void CallsScreen::syncDetailPane() {

@@ -7,6 +7,7 @@
 #include "core/text/i18n.h"
 #include "desktop/desktop_pane.h"
 #include "l10n/call_history_strings.h"
+#include "shell/desktop_pane_views.h"
 #include "shell/routes.h"
 #include "widgets/app_bar.h"
 #include "widgets/avatar.h"
@@ -386,14 +387,7 @@ void AgentsScreen::syncLeading() {
         bar_->setLeading(nullptr);
         return;
     }
-    auto* back = new IconBtn(QStringLiteral("arrow_back"));
-    back->setObjectName(QStringLiteral("agents-back"));
-    back->setBoxSize(40);
-    back->setIconPx(20);
-    back->setColor(callSectionTheme(uiTheme()).appBar.foreground);
-    back->setToolTip(quilta::tr(QStringLiteral("Voltar"), QStringLiteral("戻る"), QStringLiteral("Back")));
-    connect(back, &QAbstractButton::clicked, this, [] { DesktopPane::I().closePage(); });
-    bar_->setLeading(back);
+    bar_->setLeading(closePageBackButton(QStringLiteral("agents-back"), callSectionTheme(uiTheme()).appBar.foreground));
 }
 
 void AgentsScreen::syncDetail() {
