@@ -4,6 +4,7 @@
 // The second class runs the same at a device pixel ratio of 2 (CTest starts it scaled).
 #include "chat_test_util.h"
 #include "support/test_registry.h"
+#include "support/wait_until.h"
 
 #include "core/text/app_lang.h"
 #include "core/text/format.h"
@@ -63,8 +64,12 @@ struct Shown {
         log.reset();
         view.reset();
     }
-    // Lets every pending paint reach the window.
+    // Lets the list measure every row (it does so bit by bit while idle, as much as fits in a few
+    // milliseconds each time, so a slower build needs more rounds) and every pending paint reach
+    // the window.
     void settle() {
+        if (!test::waitUntil([this] { return view->measuredRows() >= model.rowCount(); }, test::kGiveUpFloorMs))
+            qWarning("the list did not measure every row");
         for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
     }
     // What the window shows now (its stored pixels, not a fresh rendering).
