@@ -128,6 +128,14 @@ public:
     static QString jsString(const QString& text);
     // The call that replaces the body of the live document with `cleanHtml` and answers its height.
     static QString swapCall(const QString& cleanHtml);
+    // A long body goes into the live document in slices, so the engine paints its first screen
+    // early and no single hand-over is long: the first slice (the markup up to the end of the
+    // first block after kFirstSlice characters), then blocks of about kSlice characters, each
+    // appended where it belongs. These are the calls, in order (one swapCall for a short body
+    // or markup that cannot be cut); `token` tells this body's slices from another's.
+    static constexpr qsizetype kFirstSlice = 48 * 1024;
+    static constexpr qsizetype kSlice = 256 * 1024;
+    static QStringList sliceCalls(const QString& cleanHtml, int token);
     // The sizing script run in the application's script world (once per document).
     static QString fitScript();
     // The call that measures the loaded document again (answering its height), running the
@@ -144,8 +152,11 @@ public:
     // Looks again whether a cover lies over this view's window.
     void updateCover();
     const SanitizedMail& sanitized() const { return clean_; }
-    // True once the cleaned document of the current body has loaded (or the body is plain).
+    // True once the cleaned document of the current body has loaded (or the body is plain);
+    // a long body put in place is ready with its first slice.
     bool isReady() const { return ready_; }
+    // True once the whole body is in the document (its last slice taken too).
+    bool isWhole() const { return ready_ && slices_.isEmpty() && !sliceOut_; }
     QWebEngineView* webView() const { return web_; }
     // Documents loaded so far, bodies put into a live document in place, image requests let
     // through and requests refused.
@@ -172,7 +183,9 @@ private:
     void prepare(bool sanitise);
     void present(MailBodyPrepared&& p);
     void navigate(const QString& doc, const QByteArray& bytes, const QString& head);
-    void swapIn(const QString& doc, const QString& call);
+    void swapIn(const QString& doc, const QString& call, QStringList more);
+    void sendSlice(int gen);
+    void sliceAnswered(const QVariant& height);
     void clearShown();
     void swapAnswered(const QVariant& height);
     void refit();
@@ -207,6 +220,9 @@ private:
     // The loaded document: its head (theme), whether remote images were allowed for it, and
     // whether it finished loading (then its body can be replaced in place).
     QString docHead_;
+    // The calls still to make for the body being put in slice by slice.
+    QStringList slices_;
+    bool sliceOut_ = false;
     bool docRemote_ = false;
     bool docLive_ = false;
     // A body is being cleaned on the worker; whether it holds remote references.
