@@ -801,6 +801,42 @@ private slots:
         QCOMPARE(text.contains(QStringLiteral("LASTLINE")), nextLong);
     }
 
+    // Bodies that go in with one call: short ones, and markup with no place to cut it.
+    void sliceCallsWhole_data() {
+        QTest::addColumn<QString>("html");
+        QTest::newRow("short") << slicedBody(QStringLiteral("box"), QStringLiteral("Row"), 20 * 1024);
+        QTest::newRow("one long paragraph") << (QStringLiteral("<p>") + QString(200 * 1024, QLatin1Char('a')) + QStringLiteral("</p>"));
+        QTest::newRow("unbalanced") << (QStringLiteral("<div>") + slicedBody(QStringLiteral("top"), QStringLiteral("Row"), 200 * 1024));
+    }
+    void sliceCallsWhole() {
+        QFETCH(QString, html);
+        QCOMPARE(MailBodyView::sliceCalls(html, 7), QStringList{MailBodyView::swapCall(html)});
+    }
+
+    // The document's side of the slices: the open elements must be where the names say, a
+    // slice of another body or after the slices were stopped changes nothing.
+    void sliceScriptContract() {
+        MailBodyView view(QStringLiteral("<p>first mail</p>"), {}, {});
+        view.resize(500, 300);
+        view.show();
+        QVERIFY(waitUntil([&view] { return view.isReady(); }, 10000));
+        QVERIFY(waitUntil([&view] { return bodyEval(view, QStringLiteral("document.readyState")).toString() == QStringLiteral("complete"); }, 10000));
+        const QString inner = QStringLiteral("document.getElementById('mgw').innerText.trim()");
+        QCOMPARE(bodyEval(view, QStringLiteral("window.__kswap('<div><p>one</p>', 5, ['span'])")).toInt(), -1);
+        QVERIFY(bodyEval(view, QStringLiteral("window.__kswap('<div><p>one</p>', 5, ['div'])")).toDouble() > 0);
+        QCOMPARE(bodyEval(view, QStringLiteral("window.__kadd(4, 1, '<p>other body</p>', 0)")).toInt(), -2);
+        QVERIFY(bodyEval(view, QStringLiteral("window.__kadd(5, 1, '<p>two</p>', 0)")).toDouble() > 0);
+        QVERIFY(bodyEval(view, QStringLiteral("window.__kadd(5, 0, '<p>three</p>', 1)")).toDouble() > 0);
+        QCOMPARE(bodyEval(view, QStringLiteral("document.getElementById('mgw').firstElementChild.children.length")).toInt(), 2);
+        QCOMPARE(bodyEval(view, inner).toString(), QStringLiteral("one\n\ntwo\n\nthree"));
+        // The last slice ended them.
+        QCOMPARE(bodyEval(view, QStringLiteral("window.__kadd(5, 0, '<p>late</p>', 0)")).toInt(), -2);
+        QVERIFY(bodyEval(view, QStringLiteral("window.__kswap('<div><p>again</p>', 6, ['div'])")).toDouble() > 0);
+        bodyEval(view, QStringLiteral("window.__kstop()"));
+        QCOMPARE(bodyEval(view, QStringLiteral("window.__kadd(6, 1, '<p>late</p>', 0)")).toInt(), -2);
+        QCOMPARE(bodyEval(view, inner).toString(), QStringLiteral("again"));
+    }
+
     // Remote pictures in every slice of a long body stay held back until "Show images".
     void imagesHeldBackAcrossSlices() {
         BodyTracker tracker;
