@@ -10,8 +10,9 @@
 // handler, so a body of any size shows whole. Once a document of the current theme has loaded, the
 // next body of the same remote-images state replaces the content of that document in place (the
 // cleaned markup is handed to the sizing script as a string literal built on the worker; no
-// engine navigation); the first body, a theme change, "kit_img_show", a crashed page or a
-// replacement that did not answer load a new document. Only the view's own documents load: a clicked link
+// engine navigation; a long body in slices, its first screen first: see sliceCalls); the first
+// body, a theme change, "kit_img_show", a crashed page or a replacement that did not answer load
+// a new document. Only the view's own documents load: a clicked link
 // never navigates the view; mail addresses go to `onMailto`, web and telephone addresses to the
 // system (through a replaceable opener), anything else is dropped. A sizing script in the
 // application's own script world (which runs while page script is off) trims empty edges,
@@ -220,7 +221,8 @@ private:
     // The loaded document: its head (theme), whether remote images were allowed for it, and
     // whether it finished loading (then its body can be replaced in place).
     QString docHead_;
-    // The calls still to make for the body being put in slice by slice.
+    // The calls still to make for the body being put in slice by slice, and whether the page
+    // has not yet answered the last one handed over.
     QStringList slices_;
     bool sliceOut_ = false;
     bool docRemote_ = false;
