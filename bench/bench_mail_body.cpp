@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QEventLoop>
@@ -64,6 +65,13 @@ void BM_SanitiseBody(benchmark::State& state) {
 }
 BENCHMARK(BM_SanitiseBody)->Arg(50 * 1024)->Arg(500 * 1024)->Arg(5 * 1024 * 1024)->Unit(benchmark::kMillisecond);
 
+// The CPU time this thread has used, in milliseconds.
+double benchThreadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
 // Whether the view's picture shows the band of `band`'s colour at its top.
 bool benchBandShown(lettra::MailBodyView& view, QRgb band) {
     QWidget* web = view.webView();
@@ -76,15 +84,27 @@ bool benchBandShown(lettra::MailBodyView& view, QRgb band) {
 
 // Waits until the view says its body is shown and its picture shows the body's band; returns
 // the longest time the UI thread was busy without turning the event loop (a 2 ms timer's largest
-// gap), in milliseconds. -1 when the band never showed.
-double benchShowAndPaint(lettra::MailBodyView& view, QRgb band) {
+// gap), in milliseconds. -1 when the band never showed. `busyMs` gets the most CPU time the UI
+// thread itself spent between two turns of its loop: on a loaded machine a long gap can be a
+// thread waiting for a core rather than busy. With `state`, the wait goes on (with the
+// benchmark's clock paused) until the whole body is in the document, the rest of a long body
+// that goes in slice by slice included; `wholeMs` then gets the time from the start to then.
+double benchShowAndPaint(lettra::MailBodyView& view, QRgb band, double* busyMs, benchmark::State* state = nullptr,
+                         double* wholeMs = nullptr) {
+    QElapsedTimer since;
+    since.start();
     QElapsedTimer gap;
     gap.start();
     qint64 longest = 0;
     QTimer tick;
     tick.setInterval(2);
-    QObject::connect(&tick, &QTimer::timeout, [&gap, &longest] {
+    double cpuAt = benchThreadCpuMs();
+    double busiest = 0;
+    QObject::connect(&tick, &QTimer::timeout, [&gap, &longest, &cpuAt, &busiest] {
         longest = std::max(longest, gap.nsecsElapsed());
+        const double cpu = benchThreadCpuMs();
+        busiest = std::max(busiest, cpu - cpuAt);
+        cpuAt = cpu;
         gap.restart();
     });
     tick.start();
@@ -107,8 +127,25 @@ double benchShowAndPaint(lettra::MailBodyView& view, QRgb band) {
         paint.exec();
         look.stop();
     }
+    if (state && shown) {
+        // The first paint is counted; the UI thread is watched until the last slice is in.
+        state->PauseTiming();
+        QEventLoop rest;
+        QTimer poll;
+        poll.setInterval(4);
+        QObject::connect(&poll, &QTimer::timeout, [&view, &rest, &waited] {
+            if (view.isWhole() || waited.elapsed() > 120000) rest.quit();
+        });
+        if (!view.isWhole()) {
+            poll.start();
+            rest.exec();
+        }
+        if (wholeMs) *wholeMs = std::max(*wholeMs, double(since.nsecsElapsed()) / 1e6);
+        state->ResumeTiming();
+    }
     tick.stop();
     longest = std::max(longest, gap.nsecsElapsed());
+    if (busyMs) *busyMs = std::max(*busyMs, std::max(busiest, benchThreadCpuMs() - cpuAt));
     return shown ? double(longest) / 1e6 : -1;
 }
 
@@ -116,20 +153,24 @@ double benchShowAndPaint(lettra::MailBodyView& view, QRgb band) {
 void BM_FirstPaint(benchmark::State& state) {
     const QString html = benchBodyHtml(state.range(0));
     double block = 0;
+    double busy = 0;
     for (auto _ : state) {
         lettra::MailBodyView view(html, QString(), {});
         view.resize(800, 600);
         view.show();
-        const double b = benchShowAndPaint(view, kBandA);
+        const double b = benchShowAndPaint(view, kBandA, &busy);
         if (b < 0) state.SkipWithError("the body never showed");
         block = std::max(block, b);
     }
     state.counters["max_ui_block_ms"] = block;
+    state.counters["max_ui_busy_ms"] = busy;
 }
 BENCHMARK(BM_FirstPaint)->Arg(50 * 1024)->Arg(500 * 1024)->Arg(5 * 1024 * 1024)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Warm: the reader's view (and its profile) already made and showing another mail; from
-// "open this mail" (setBody) to the first painted picture of the new body.
+// "open this mail" (setBody) to the first painted picture of the new body. A long body goes in
+// slice by slice; max_ui_block_ms covers every slice, whole_ms is the longest time until the
+// last one was in (not part of the measured time).
 void BM_FirstPaintWarm(benchmark::State& state) {
     const QString a = benchBodyHtml(state.range(0), kBandA);
     const QString b = benchBodyHtml(state.range(0), kBandB) + QStringLiteral("<p>another mail</p>");
@@ -140,15 +181,19 @@ void BM_FirstPaintWarm(benchmark::State& state) {
     QObject::connect(&view, &lettra::MailBodyView::ready, &loop, &QEventLoop::quit);
     if (!view.isReady()) loop.exec();
     double block = 0;
+    double busy = 0;
+    double whole = 0;
     int i = 0;
     for (auto _ : state) {
         const bool second = (i++ % 2) != 0;
         view.setBody(second ? b : a, QString());
-        const double gap = benchShowAndPaint(view, second ? kBandB : kBandA);
+        const double gap = benchShowAndPaint(view, second ? kBandB : kBandA, &busy, &state, &whole);
         if (gap < 0) state.SkipWithError("the body never showed");
         block = std::max(block, gap);
     }
     state.counters["max_ui_block_ms"] = block;
+    state.counters["max_ui_busy_ms"] = busy;
+    state.counters["whole_ms"] = whole;
 }
 BENCHMARK(BM_FirstPaintWarm)->Arg(50 * 1024)->Arg(500 * 1024)->Arg(5 * 1024 * 1024)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -163,7 +208,7 @@ void BM_MemoryBodyShown(benchmark::State& state) {
             auto* view = new lettra::MailBodyView(html, QString(), {});
             view->resize(800, 600);
             view->show();
-            benchShowAndPaint(*view, kBandA);
+            benchShowAndPaint(*view, kBandA, nullptr);
             shown = benchRssKb();
             delete view;
         }

@@ -33,6 +33,7 @@
 #include <cmath>
 #include <csignal>
 #include <iterator>
+#include <utility>
 
 using namespace lettra;
 using namespace quilta::test;
@@ -141,6 +142,35 @@ QString bodyLiteralValue(const QString& lit, bool* ok) {
     const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
     *ok = error.error == QJsonParseError::NoError && doc.isArray() && doc.array().size() == 1 && doc.array().at(0).isString();
     return *ok ? doc.array().at(0).toString() : QString();
+}
+
+// A long newsletter of about `bytes` characters whose rows start with `word` and a number, in
+// one of the shapes mail comes in, ending with "LASTLINE".
+QString slicedBody(const QString& shape, const QString& word, qsizetype bytes) {
+    const auto row = [&word](int n) -> QString {
+        return QStringLiteral("<p>%1 %2: berth windows, cold-chain lanes and pilot boarding times. Lorem ipsum dolor sit amet, "
+                              "consectetur adipiscing elit, sed do eiusmod tempor incididunt ut labore.</p>")
+            .arg(word)
+            .arg(n);
+    };
+    QString body;
+    if (shape == QLatin1String("table")) {
+        body = QStringLiteral("<table width=\"100%\"><tbody>");
+        for (int n = 0; body.size() < bytes; ++n) body += QStringLiteral("<tr><td>") + row(n) + QStringLiteral("</td></tr>");
+        body += QStringLiteral("<tr><td><p>LASTLINE</p></td></tr></tbody></table>");
+    } else if (shape == QLatin1String("box")) {
+        body = QStringLiteral("<div style=\"padding:4px\">");
+        for (int n = 0; body.size() < bytes; ++n) body += QStringLiteral("<div>") + row(n) + QStringLiteral("</div>");
+        body += QStringLiteral("</div><p>footer</p><p>LASTLINE</p>");
+    } else if (shape == QLatin1String("nested")) {
+        body = QStringLiteral("<div><center><div><h2>News</h2>");
+        for (int n = 0; body.size() < bytes; ++n) body += row(n);
+        body += QStringLiteral("</div><p>after inner</p></center><p>after middle</p></div><p>LASTLINE</p>");
+    } else {
+        for (int n = 0; body.size() < bytes; ++n) body += row(n);
+        body += QStringLiteral("<p>LASTLINE</p>");
+    }
+    return body;
 }
 
 }  // namespace
@@ -684,6 +714,161 @@ private slots:
         QCOMPARE(view.swaps(), 1);
         QVERIFY(bodyPageText(view).contains(QStringLiteral("second mail")));
         QVERIFY(view.bodyHeight() < 200);
+    }
+
+    // A long body put into the live document goes in slice by slice: whatever its shape, the
+    // document ends up holding the whole body in order, exactly as if it had gone in at once,
+    // and the height given to the view is the whole body's.
+    void longBodyGoesInSlices_data() {
+        QTest::addColumn<QString>("shape");
+        QTest::newRow("blocks at the top") << "top";
+        QTest::newRow("one outer table") << "table";
+        QTest::newRow("outer box with a footer after it") << "box";
+        QTest::newRow("boxes in boxes") << "nested";
+    }
+    void longBodyGoesInSlices() {
+        QFETCH(QString, shape);
+        const QString html = slicedBody(shape, QStringLiteral("Row"), 700 * 1024);
+        MailBodyView view(QStringLiteral("<p>first mail</p>"), {}, {});
+        view.resize(600, 400);
+        view.show();
+        QVERIFY(waitUntil([&view] { return view.isReady(); }, 10000));
+        QVERIFY(waitUntil([&view] { return bodyEval(view, QStringLiteral("document.readyState")).toString() == QStringLiteral("complete"); }, 10000));
+        view.setBody(html, {});
+        QVERIFY(waitUntil([&view] { return view.isReady(); }, 30000));
+        QVERIFY(MailBodyView::sliceCalls(view.sanitized().html, 1).size() >= 4);
+        QVERIFY(waitUntil([&view] { return view.isWhole(); }, 60000));
+        QCOMPARE(view.loads(), 1);
+        QCOMPARE(view.swaps(), 1);
+        // The same tree as the cleaned markup read at once, its last line included.
+        const QString same = QStringLiteral("(function(){var d=document.createElement('div');d.innerHTML=") +
+                             MailBodyView::jsString(view.sanitized().html) +
+                             QStringLiteral(";return d.innerHTML===document.getElementById('mgw').innerHTML;})()");
+        QVERIFY(bodyEval(view, same).toBool());
+        const QString text = bodyEval(view, QStringLiteral("document.getElementById('mgw').innerText")).toString().trimmed();
+        QVERIFY2(text.endsWith(QStringLiteral("LASTLINE")), qPrintable(text.right(80)));
+        QVERIFY(text.contains(QStringLiteral("Row 0:")));
+        QVERIFY(text.indexOf(QStringLiteral("Row 0:")) < text.indexOf(QStringLiteral("Row 1:")));
+        // The height follows the whole body: taller than the engine draws, so it scrolls itself.
+        QVERIFY(waitUntil([&view] { return view.scrollsItself(); }, 10000));
+        QVERIFY(waitUntil([&view] { return bodyEval(view, QStringLiteral("document.getElementById('mgw').scrollHeight")).toDouble() >
+                                           MailBodyView::kMaxDrawnHeight; }, 10000));
+    }
+
+    // The next mail while a long one is still going in, right after its first screen or with
+    // some slices in: the rest of the old one never shows.
+    void nextMailCancelsSlices_data() {
+        QTest::addColumn<bool>("nextLong");
+        QTest::addColumn<bool>("midway");
+        QTest::newRow("short next mail at the first paint") << false << false;
+        QTest::newRow("short next mail midway") << false << true;
+        QTest::newRow("long next mail midway") << true << true;
+    }
+    void nextMailCancelsSlices() {
+        QFETCH(bool, nextLong);
+        QFETCH(bool, midway);
+        MailBodyView view(QStringLiteral("<p>first mail</p>"), {}, {});
+        view.resize(600, 400);
+        view.show();
+        QVERIFY(waitUntil([&view] { return view.isReady(); }, 10000));
+        QVERIFY(waitUntil([&view] { return bodyEval(view, QStringLiteral("document.readyState")).toString() == QStringLiteral("complete"); }, 10000));
+        const QString next = nextLong ? slicedBody(QStringLiteral("table"), QStringLiteral("Newrow"), 400 * 1024)
+                                      : QStringLiteral("<p>Newrow short mail</p>");
+        bool wholeAtFirstPaint = true;
+        bool painted = false;
+        // At the first paint: the next mail comes before any further slice is handed over.
+        const QMetaObject::Connection once = connect(&view, &MailBodyView::ready, &view, [&view, &wholeAtFirstPaint, &painted, &next, midway] {
+            if (std::exchange(painted, true)) return;
+            wholeAtFirstPaint = view.isWhole();
+            if (!midway) QTimer::singleShot(0, &view, [&view, next] { view.setBody(next, {}); });
+        });
+        view.setBody(slicedBody(QStringLiteral("box"), QStringLiteral("Oldrow"), 900 * 1024), {});
+        QVERIFY(waitUntil([&view] { return view.isReady(); }, 30000));
+        disconnect(once);
+        QVERIFY(!wholeAtFirstPaint);
+        if (midway) {
+            // A row of the second slice is in, the last ones are not.
+            QVERIFY(waitUntil([&view] { return bodyEval(view, QStringLiteral("document.getElementById('mgw').innerText.indexOf('Oldrow 300:')")).toInt() > 0; }, 30000));
+            QVERIFY(!view.isWhole());
+            view.setBody(next, {});
+        }
+        QVERIFY(waitUntil([&view] { return view.swaps() == 2 && view.isWhole(); }, 60000));
+        QCOMPARE(view.loads(), 1);
+        // Asked after everything sent before it, in order: no slice of the old mail came late.
+        const QString text = bodyPageText(view);
+        QVERIFY(!text.contains(QStringLiteral("Oldrow")));
+        QVERIFY(text.contains(QStringLiteral("Newrow")));
+        QCOMPARE(text.contains(QStringLiteral("LASTLINE")), nextLong);
+    }
+
+    // Bodies that go in with one call: short ones, and markup with no place to cut it.
+    void sliceCallsWhole_data() {
+        QTest::addColumn<QString>("html");
+        QTest::newRow("short") << slicedBody(QStringLiteral("box"), QStringLiteral("Row"), 20 * 1024);
+        QTest::newRow("one long paragraph") << (QStringLiteral("<p>") + QString(200 * 1024, QLatin1Char('a')) + QStringLiteral("</p>"));
+        QTest::newRow("unbalanced") << (QStringLiteral("<div>") + slicedBody(QStringLiteral("top"), QStringLiteral("Row"), 200 * 1024));
+    }
+    void sliceCallsWhole() {
+        QFETCH(QString, html);
+        QCOMPARE(MailBodyView::sliceCalls(html, 7), QStringList{MailBodyView::swapCall(html)});
+    }
+
+    // The document's side of the slices: the open elements must be where the names say, a
+    // slice of another body or after the slices were stopped changes nothing.
+    void sliceScriptContract() {
+        MailBodyView view(QStringLiteral("<p>first mail</p>"), {}, {});
+        view.resize(500, 300);
+        view.show();
+        QVERIFY(waitUntil([&view] { return view.isReady(); }, 10000));
+        QVERIFY(waitUntil([&view] { return bodyEval(view, QStringLiteral("document.readyState")).toString() == QStringLiteral("complete"); }, 10000));
+        const QString inner = QStringLiteral("document.getElementById('mgw').innerText.trim()");
+        QCOMPARE(bodyEval(view, QStringLiteral("window.__kswap('<div><p>one</p>', 5, ['span'])")).toInt(), -1);
+        QVERIFY(bodyEval(view, QStringLiteral("window.__kswap('<div><p>one</p>', 5, ['div'])")).toDouble() > 0);
+        QCOMPARE(bodyEval(view, QStringLiteral("window.__kadd(4, 1, '<p>other body</p>', 0)")).toInt(), -2);
+        QVERIFY(bodyEval(view, QStringLiteral("window.__kadd(5, 1, '<p>two</p>', 0)")).toDouble() > 0);
+        QVERIFY(bodyEval(view, QStringLiteral("window.__kadd(5, 0, '<p>three</p>', 1)")).toDouble() > 0);
+        QCOMPARE(bodyEval(view, QStringLiteral("document.getElementById('mgw').firstElementChild.children.length")).toInt(), 2);
+        QCOMPARE(bodyEval(view, inner).toString(), QStringLiteral("one\n\ntwo\n\nthree"));
+        // The last slice ended them.
+        QCOMPARE(bodyEval(view, QStringLiteral("window.__kadd(5, 0, '<p>late</p>', 0)")).toInt(), -2);
+        QVERIFY(bodyEval(view, QStringLiteral("window.__kswap('<div><p>again</p>', 6, ['div'])")).toDouble() > 0);
+        bodyEval(view, QStringLiteral("window.__kstop()"));
+        QCOMPARE(bodyEval(view, QStringLiteral("window.__kadd(6, 1, '<p>late</p>', 0)")).toInt(), -2);
+        QCOMPARE(bodyEval(view, inner).toString(), QStringLiteral("again"));
+    }
+
+    // Remote pictures in every slice of a long body stay held back until "Show images".
+    void imagesHeldBackAcrossSlices() {
+        BodyTracker tracker;
+        MailBodyView view(QStringLiteral("<p>first mail</p>"), {}, {});
+        view.resize(600, 400);
+        view.show();
+        QVERIFY(waitUntil([&view] { return view.isReady(); }, 10000));
+        QVERIFY(waitUntil([&view] { return bodyEval(view, QStringLiteral("document.readyState")).toString() == QStringLiteral("complete"); }, 10000));
+        QString html = QStringLiteral("<div>");
+        int images = 0;
+        while (html.size() < 600 * 1024) {
+            html += QStringLiteral("<div><p>Row %1: Lorem ipsum dolor sit amet, consectetur adipiscing elit, sed do eiusmod tempor "
+                                   "incididunt ut labore et dolore magna aliqua.</p>")
+                        .arg(images);
+            html += (images % 50 == 0 ? QStringLiteral("<img src=\"http://%1/img/%2.png\" width=\"20\" height=\"20\"></div>").arg(tracker.host()).arg(images)
+                                      : QStringLiteral("</div>"));
+            ++images;
+        }
+        html += QStringLiteral("</div>");
+        view.setBody(html, {});
+        QVERIFY(waitUntil([&view] { return view.isWhole(); }, 60000));
+        QVERIFY(MailBodyView::sliceCalls(view.sanitized().html, 1).size() >= 3);
+        const int expected = (images + 49) / 50;
+        QCOMPARE(bodyEval(view, QStringLiteral("document.images.length")).toInt(), expected);
+        QVERIFY(view.remoteBarShown());
+        QCOMPARE(tracker.connections, 0);
+        QVERIFY(view.blockedRequests() >= expected);
+        // Shown: the body loads again as a document whose picture requests all pass the filter.
+        view.allowRemote();
+        QVERIFY(waitUntil([&view] { return view.isReady() && view.loads() == 2; }, 30000));
+        QVERIFY(waitUntil([&tracker, expected] { return tracker.paths.size() == expected; }, 30000));
+        for (const QString& p : std::as_const(tracker.paths)) QVERIFY2(p.startsWith(QStringLiteral("/img/")), qPrintable(p));
     }
 
     // The cleaned body is handed to the live document as one string literal, whatever it holds.

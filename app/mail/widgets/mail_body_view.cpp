@@ -204,8 +204,10 @@ void MailBodyView::clearShown() {
     // The next body may take a while to clean (a long newsletter): the last one's words leave
     // the document at once instead of standing under the next mail's header meanwhile. The page
     // runs this before anything the next body sends.
+    slices_.clear();
+    sliceOut_ = false;
     if (!page_ || !docLive_ || crashed_) return;
-    page_->runJavaScript(QStringLiteral("(function(){var w=document.getElementById('mgw');if(w)w.innerHTML='';})()"),
+    page_->runJavaScript(QStringLiteral("(function(){if(window.__kstop)window.__kstop();var w=document.getElementById('mgw');if(w)w.innerHTML='';})()"),
                          QWebEngineScript::ApplicationWorld);
 }
 
@@ -287,6 +289,8 @@ void MailBodyView::rebuild() {
     if (plainOnly() || crashed_) {
         ++generation_;
         pending_ = false;
+        slices_.clear();
+        sliceOut_ = false;
         if (bar_) bar_->hide();
         if (web_) {
             web_->hide();
@@ -383,12 +387,14 @@ struct MailBodyPrepared {
     QString head;
     QString doc;
     QByteArray bytes;
-    QString swap;
+    QStringList swap;
 };
 
 void MailBodyView::prepare(bool sanitise) {
     ready_ = false;
     pending_ = true;
+    slices_.clear();
+    sliceOut_ = false;
     const int gen = ++generation_;
     const QString html = html_;
     const QString head = wrapHead();
@@ -424,7 +430,7 @@ void MailBodyView::prepare(bool sanitise) {
     });
     // Everything that grows with the body happens here, off the UI thread: cleaning, the
     // remote look-up, the document and its bytes or the script literal.
-    watcher->setFuture(QtConcurrent::run([html, partsId, known, sanitise, clean, remote, head, swap, bytes, srcPattern, cssPattern] {
+    watcher->setFuture(QtConcurrent::run([html, partsId, known, sanitise, clean, remote, head, swap, bytes, srcPattern, cssPattern, gen] {
         MailBodyPrepared out;
         if (sanitise) {
             out.clean = MailHtmlSanitizer::clean(html);
@@ -441,7 +447,7 @@ void MailBodyView::prepare(bool sanitise) {
         out.doc += head;
         out.doc += out.clean.html;
         out.doc += QLatin1String(MailBodyView::kDocTail);
-        if (swap) out.swap = swapCall(out.clean.html);
+        if (swap) out.swap = sliceCalls(out.clean.html, gen);
         if (bytes) out.bytes = out.doc.toUtf8();
         return out;
     }));
@@ -455,17 +461,20 @@ void MailBodyView::present(MailBodyPrepared&& p) {
     bar_->setVisible(!showRemote_ && remote_);
     const bool swap = docLive_ && p.head == docHead_ && showRemote_ == docRemote_;
     if (swap) {
-        const QString call = p.swap.isEmpty() ? swapCall(clean_.html) : p.swap;
-        swapIn(p.doc, call);
+        if (p.swap.isEmpty()) p.swap.append(swapCall(clean_.html));
+        const QString first = p.swap.takeFirst();
+        swapIn(p.doc, first, std::move(p.swap));
     } else {
         navigate(p.doc, p.bytes.isEmpty() ? p.doc.toUtf8() : p.bytes, p.head);
     }
 }
 
-void MailBodyView::swapIn(const QString& doc, const QString& call) {
+void MailBodyView::swapIn(const QString& doc, const QString& call, QStringList more) {
     loadedDoc_ = doc;
     ready_ = false;
     ++swaps_;
+    slices_ = std::move(more);
+    sliceOut_ = false;
     const int gen = ++generation_;
     QPointer<MailBodyView> self(this);
     page_->runJavaScript(call, QWebEngineScript::ApplicationWorld, [self, gen](const QVariant& h) {
@@ -473,11 +482,43 @@ void MailBodyView::swapIn(const QString& doc, const QString& call) {
     });
 }
 
+void MailBodyView::sendSlice(int gen) {
+    // One slice per turn of the event loop, the next only once the page took the last: no
+    // single hand-over holds the UI thread long, and the engine paints between slices.
+    if (gen != generation_ || slices_.isEmpty() || !page_ || crashed_) return;
+    const QString call = slices_.takeFirst();
+    sliceOut_ = true;
+    QPointer<MailBodyView> self(this);
+    page_->runJavaScript(call, QWebEngineScript::ApplicationWorld, [self, gen](const QVariant& h) {
+        if (self && gen == self->generation_) self->sliceAnswered(h);
+    });
+}
+
+void MailBodyView::sliceAnswered(const QVariant& height) {
+    sliceOut_ = false;
+    bool ok = false;
+    const double v = height.toDouble(&ok);
+    if (!ok || !(v > 0)) {
+        // The document lost the place the slices go: the body loads whole as a document.
+        slices_.clear();
+        docLive_ = false;
+        navigate(loadedDoc_, loadedDoc_.toUtf8(), docHead_);
+        return;
+    }
+    reportHeight(v);
+    applyHeight();
+    if (slices_.isEmpty()) return;
+    const int gen = generation_;
+    QTimer::singleShot(0, this, [this, gen] { sendSlice(gen); });
+}
+
 void MailBodyView::swapAnswered(const QVariant& height) {
     bool ok = false;
     const double v = height.toDouble(&ok);
     if (!ok || !(v > 0)) {
         // The live document could not take the body: it loads as a document of its own.
+        slices_.clear();
+        sliceOut_ = false;
         docLive_ = false;
         navigate(loadedDoc_, loadedDoc_.toUtf8(), docHead_);
         return;
@@ -488,6 +529,11 @@ void MailBodyView::swapAnswered(const QVariant& height) {
     applyHeight();
     ready_ = true;
     emit ready();
+    // The rest of a long body follows once the first screen of it could be painted.
+    if (!slices_.isEmpty()) {
+        const int gen = generation_;
+        QTimer::singleShot(0, this, [this, gen] { sendSlice(gen); });
+    }
 }
 
 void MailBodyView::allowRemote() {
@@ -506,6 +552,8 @@ void MailBodyView::allowRemote() {
 void MailBodyView::navigate(const QString& doc, const QByteArray& bytes, const QString& head) {
     if (!web_ || plainOnly() || crashed_) return;
     ++generation_;  // an answer of an earlier swap no longer counts
+    slices_.clear();
+    sliceOut_ = false;
     loadedDoc_ = doc;
     docHead_ = head;
     docRemote_ = showRemote_;
@@ -567,6 +615,8 @@ void MailBodyView::renderGone() {
     docLive_ = false;
     pending_ = false;
     ++generation_;
+    slices_.clear();
+    sliceOut_ = false;
     if (bar_) bar_->hide();
     if (web_) web_->hide();
     QString body = text_.trimmed();

@@ -10,8 +10,9 @@
 // handler, so a body of any size shows whole. Once a document of the current theme has loaded, the
 // next body of the same remote-images state replaces the content of that document in place (the
 // cleaned markup is handed to the sizing script as a string literal built on the worker; no
-// engine navigation); the first body, a theme change, "kit_img_show", a crashed page or a
-// replacement that did not answer load a new document. Only the view's own documents load: a clicked link
+// engine navigation; a long body in slices, its first screen first: see sliceCalls); the first
+// body, a theme change, "kit_img_show", a crashed page or a replacement that did not answer load
+// a new document. Only the view's own documents load: a clicked link
 // never navigates the view; mail addresses go to `onMailto`, web and telephone addresses to the
 // system (through a replaceable opener), anything else is dropped. A sizing script in the
 // application's own script world (which runs while page script is off) trims empty edges,
@@ -128,6 +129,14 @@ public:
     static QString jsString(const QString& text);
     // The call that replaces the body of the live document with `cleanHtml` and answers its height.
     static QString swapCall(const QString& cleanHtml);
+    // A long body goes into the live document in slices, so the engine paints its first screen
+    // early and no single hand-over is long: the first slice (the markup up to the end of the
+    // first block after kFirstSlice characters), then blocks of about kSlice characters, each
+    // appended where it belongs. These are the calls, in order (one swapCall for a short body
+    // or markup that cannot be cut); `token` tells this body's slices from another's.
+    static constexpr qsizetype kFirstSlice = 48 * 1024;
+    static constexpr qsizetype kSlice = 256 * 1024;
+    static QStringList sliceCalls(const QString& cleanHtml, int token);
     // The sizing script run in the application's script world (once per document).
     static QString fitScript();
     // The call that measures the loaded document again (answering its height), running the
@@ -144,8 +153,11 @@ public:
     // Looks again whether a cover lies over this view's window.
     void updateCover();
     const SanitizedMail& sanitized() const { return clean_; }
-    // True once the cleaned document of the current body has loaded (or the body is plain).
+    // True once the cleaned document of the current body has loaded (or the body is plain);
+    // a long body put in place is ready with its first slice.
     bool isReady() const { return ready_; }
+    // True once the whole body is in the document (its last slice taken too).
+    bool isWhole() const { return ready_ && slices_.isEmpty() && !sliceOut_; }
     QWebEngineView* webView() const { return web_; }
     // Documents loaded so far, bodies put into a live document in place, image requests let
     // through and requests refused.
@@ -172,7 +184,9 @@ private:
     void prepare(bool sanitise);
     void present(MailBodyPrepared&& p);
     void navigate(const QString& doc, const QByteArray& bytes, const QString& head);
-    void swapIn(const QString& doc, const QString& call);
+    void swapIn(const QString& doc, const QString& call, QStringList more);
+    void sendSlice(int gen);
+    void sliceAnswered(const QVariant& height);
     void clearShown();
     void swapAnswered(const QVariant& height);
     void refit();
@@ -207,6 +221,10 @@ private:
     // The loaded document: its head (theme), whether remote images were allowed for it, and
     // whether it finished loading (then its body can be replaced in place).
     QString docHead_;
+    // The calls still to make for the body being put in slice by slice, and whether the page
+    // has not yet answered the last one handed over.
+    QStringList slices_;
+    bool sliceOut_ = false;
     bool docRemote_ = false;
     bool docLive_ = false;
     // A body is being cleaned on the worker; whether it holds remote references.
