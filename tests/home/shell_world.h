@@ -6,7 +6,7 @@
 #include "core/store/office_preferences.h"
 #include "desktop/deep_links.h"
 #include "desktop/push_service.h"
-#include "desktop/desktop_test_env.h"
+#include "app_wide/demo_app/desktop_test_env.h"
 #include "home/menu_fixtures.h"
 #include "screens/home/home_shell.h"
 #include "screens/home/menu/menu_badges.h"

@@ -2,7 +2,7 @@
 // look at (see tests/widgets/gallery.h for where they go).
 #include "media_card_env.h"
 #include "support/test_registry.h"
-#include "../widgets/gallery.h"
+#include "widgets/gallery.h"
 
 #include "core/media/file_card_facts.h"
 #include "core/media/waveform.h"

@@ -1,7 +1,7 @@
 // Renders the media views in their states into PNG sheets (see tests/widgets/gallery.h for
 // where): the video card idle, loading, playing, failed, uploading and processing; the
 // full-screen page; the link media card's forms; the download button's looks.
-#include "../widgets/gallery.h"
+#include "widgets/gallery.h"
 #include "video_test_env.h"
 #include "support/test_registry.h"
 

@@ -3,7 +3,7 @@
 // a hand-driven clock) plus a shown window that is the root navigator and message-bar host, the
 // demo clips on the media host, a route that never answers, a fresh chat engine, and recorders
 // for addresses opened outside and files saved into Downloads.
-#include "../widgets/widget_test_util.h"
+#include "widgets/widget_test_util.h"
 #include "media_test_env.h"
 #include "support/wait_until.h"
 

@@ -9,7 +9,7 @@
 #include "demo_server.h"
 #include "desktop/deep_links.h"
 #include "desktop/desktop_notify.h"
-#include "desktop/desktop_test_env.h"
+#include "app_wide/demo_app/desktop_test_env.h"
 #include "desktop/desktop_updater.h"
 #include "desktop/freedesktop_notifications.h"
 #include "desktop/push_service.h"

@@ -5,7 +5,7 @@
 #include "chat/engine/chat_controller.h"
 #include "demo_server.h"
 #include "desktop/deep_links.h"
-#include "desktop/desktop_test_env.h"
+#include "app_wide/demo_app/desktop_test_env.h"
 #include "kits/login/login_providers.h"
 #include "screens/agents/agents_screen.h"
 #include "screens/chat/chat_room_screen.h"

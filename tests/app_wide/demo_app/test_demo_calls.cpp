@@ -2,7 +2,7 @@
 // from the conversation's route rings, she answers with her tone and the call page is on top;
 // her hang-up ends it here. "video call me" makes her call back with her picture; Bruno declines,
 // Chen is busy.
-#include "call_peer_pair.h"
+#include "calls/call_peer_pair.h"
 #include "calls/call_controller.h"
 #include "calls/call_history.h"
 #include "calls/screens/calls_list_model.h"
@@ -13,7 +13,7 @@
 #include "chat/engine/chat_controller.h"
 #include "demo_calls.h"
 #include "demo_server.h"
-#include "desktop/desktop_test_env.h"
+#include "app_wide/demo_app/desktop_test_env.h"
 #include "kits/login/login_providers.h"
 #include "screens/home/home_pages.h"
 #include "screens/home/home_shell.h"

@@ -1,4 +1,4 @@
-#include "tour/tour_world.h"
+#include "app_wide/tour/tour_world.h"
 
 #include "kits/release_notes/vareno_whats_new.h"
 #include "screens/chat/chat_room_screen.h"

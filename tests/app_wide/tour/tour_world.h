@@ -6,7 +6,7 @@
 #include "core/net/session.h"
 #include "demo_server.h"
 #include "desktop/deep_links.h"
-#include "desktop/desktop_test_env.h"
+#include "app_wide/demo_app/desktop_test_env.h"
 #include "kits/login/login_providers.h"
 #include "screens/home/app_drawer.h"
 #include "screens/home/desktop_rail.h"

@@ -10,7 +10,7 @@
 //
 // The destinations are one table (destinations()): a new module is one row, its item and the way
 // it is recognised are columns of that row.
-#include "tour/tour_world.h"
+#include "app_wide/tour/tour_world.h"
 
 #include "kits/settings/vareno_settings_tabs.h"
 #include "screens/home/shell_panes.h"

@@ -7,7 +7,7 @@
 #include "demo_server.h"
 #include "desktop/deep_links.h"
 #include "desktop/desktop_pane.h"
-#include "desktop/desktop_test_env.h"
+#include "app_wide/demo_app/desktop_test_env.h"
 #include "kits/login/login_providers.h"
 #include "kits/settings/vareno_settings_tabs.h"
 #include "screens/home/home_shell.h"
