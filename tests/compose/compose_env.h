@@ -2,7 +2,7 @@
 // A world for the composer helpers: the composer's world (engine, fake chat server, hand-driven
 // clock, a window for toasts) plus the stateful fakes of the user's settings (reply modes,
 // translation) and of OVIK's helpers (suggestions, translations).
-#include "composer/composer_env.h"
+#include "screens/chat/composer/composer_env.h"
 #include "core/compose/reply_suggestions.h"
 #include "support/fake_chat_assist.h"
 #include "support/fake_chat_settings.h"

@@ -1,7 +1,7 @@
 // The composer helpers as widgets against the engine and the fake chat server: the reply-mode
 // button, picker sheet and banner, the suggestions bar, the translation panel, and the composer
 // sending a translation or the original. Renders the states to PNG files for a look.
-#include "chat/fake_voice_backend.h"
+#include "screens/chat/fake_voice_backend.h"
 #include "compose_env.h"
 #include "core/base/fire_and_forget.h"
 #include "core/compose/auto_send_controller.h"

@@ -2,8 +2,8 @@
 // QUILTA menu's "Check for updates". Pictures go to the temporary folder
 // (quilta-home-shots/update-*.png) for a look by eye.
 #include "desktop/desktop_updater.h"
-#include "home/home_shots.h"
-#include "home/shell_world.h"
+#include "screens/home/home_shots.h"
+#include "screens/home/shell_world.h"
 #include "screens/home/lists/home_banners.h"
 #include "assembly/screen_factories.h"
 #include "shell/desktop_shell.h"

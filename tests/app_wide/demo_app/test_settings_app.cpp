@@ -19,7 +19,7 @@
 #include "shell/engine_wiring.h"
 #include "screens/sign_in/login_screen.h"
 #include "screens/stories/compose/story_compose_widgets.h"
-#include "settings/settings_test_env.h"
+#include "screens/settings/settings_test_env.h"
 #include "support/demo_app_wiring.h"
 #include "support/demo_server_env.h"
 #include "support/test_registry.h"
