@@ -4,7 +4,7 @@
 #include "calls/call_picker_rules.h"
 #include "calls/screens/call_history_look.h"
 #include "widgets/ui_style.h"
-#include "core/api_test_env.h"
+#include "core/net/api_test_env.h"
 #include "core/models/chat_user.h"
 #include "core/models/conversation.h"
 #include "core/text/app_lang.h"

@@ -6,7 +6,7 @@
 #include "calls/screens/calls_list_model.h"
 #include "calls/screens/calls_page_state.h"
 #include "calls/screens/calls_screen.h"
-#include "core/api_test_env.h"
+#include "core/net/api_test_env.h"
 #include "core/text/app_lang.h"
 #include "desktop/desktop_pane.h"
 #include "l10n/call_history_strings.h"

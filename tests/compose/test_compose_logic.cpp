@@ -3,7 +3,7 @@
 // the reply-mode picker's entries, and what the translation panel's send toggle saves.
 #include "chat/engine/reply_mode.h"
 #include "chat/engine/translation_prefs.h"
-#include "core/api_test_env.h"
+#include "core/net/api_test_env.h"
 #include "core/compose/emoji_catalog.h"
 #include "core/compose/reply_suggestions.h"
 #include "core/models/conversation.h"

@@ -1,4 +1,4 @@
-#include "api_test_env.h"
+#include "core/net/api_test_env.h"
 #include "core/net/realtime.h"
 #include "support/test_registry.h"
 

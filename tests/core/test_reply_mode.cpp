@@ -1,4 +1,4 @@
-#include "api_test_env.h"
+#include "core/net/api_test_env.h"
 #include "chat/engine/reply_mode.h"
 #include "core/models/conversation.h"
 #include "core/text/app_lang.h"

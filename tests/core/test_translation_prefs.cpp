@@ -1,4 +1,4 @@
-#include "api_test_env.h"
+#include "core/net/api_test_env.h"
 #include "chat/engine/translation_prefs.h"
 #include "core/text/app_lang.h"
 #include "support/test_registry.h"

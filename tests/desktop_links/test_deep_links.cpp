@@ -1,6 +1,6 @@
 // Links of the application's scheme: which are accepted, the pending contact code, delivery from
 // the host at start and later, and the contact code read from pasted text.
-#include "core/api_test_env.h"
+#include "core/net/api_test_env.h"
 #include "core/net/app_messenger.h"
 #include "desktop/deep_links.h"
 #include "support/test_registry.h"

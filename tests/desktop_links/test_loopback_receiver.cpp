@@ -1,6 +1,6 @@
 // The loopback receiver of the browser sign-in, with a real HTTP client on 127.0.0.1: the one
 // callback it accepts, the 404 for everything else, the time-out, cancelling and closing.
-#include "core/api_test_env.h"
+#include "core/net/api_test_env.h"
 #include "core/text/app_lang.h"
 #include "desktop/loopback_receiver.h"
 #include "support/test_registry.h"

@@ -9,7 +9,7 @@
 #include "chat/engine/message_parts.h"
 #include "chat/engine/reply_mode.h"
 #include "chat/engine/translation_prefs.h"
-#include "core/api_test_env.h"
+#include "core/net/api_test_env.h"
 #include "core/media/media_auto_download.h"
 #include "core/net/net.h"
 #include "core/net/realtime.h"

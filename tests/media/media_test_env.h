@@ -2,7 +2,7 @@
 // One test's world for the attachment services: the fake servers with a media host on the chat
 // server, a fresh attachment cache under a temporary directory, and a hand-driven clock shared by
 // the client and the media host's signatures.
-#include "core/api_test_env.h"
+#include "core/net/api_test_env.h"
 #include "core/media/attachment_files.h"
 #include "support/fake_media_host.h"
 

@@ -1,7 +1,7 @@
 // Pasting into the composer: the order of checks and the picture files written for it.
 #include "support/test_registry.h"
 
-#include "core/api_test_env.h"
+#include "core/net/api_test_env.h"
 #include "core/media/clipboard_attachments.h"
 
 #include <QtCore/QBuffer>

@@ -2,7 +2,7 @@
 // on disk, and the real codec's orientation and EXIF handling.
 #include "support/test_registry.h"
 
-#include "core/api_test_env.h"
+#include "core/net/api_test_env.h"
 #include "core/media/photo_upload.h"
 
 #include <QtCore/QBuffer>

@@ -1,6 +1,6 @@
 // The facts the media views are built from: the length text, the video card's height, which
 // address a video message plays, the link media card's form, and the texts of these views.
-#include "core/api_test_env.h"
+#include "core/net/api_test_env.h"
 #include "support/test_json.h"
 #include "support/test_registry.h"
 

@@ -1,6 +1,6 @@
 // The account-notice preferences backend against the fake business server: what it asks, what
 // it sends, and that the client's failures reach the caller unchanged.
-#include "core/api_test_env.h"
+#include "core/net/api_test_env.h"
 #include "core/text/app_lang.h"
 #include "desktop/account_notify_backend.h"
 #include "support/fake_business_notify.h"

@@ -1,7 +1,7 @@
 // The update checker against a fake update feed on loopback: version comparison, the installed
 // version, which addresses may be offered, the state each feed gives for automatic and manual
 // checks, the timers on a hand-driven clock, and overlapping checks.
-#include "core/api_test_env.h"
+#include "core/net/api_test_env.h"
 #include "core/base/app_info.h"
 #include "core/base/fire_and_forget.h"
 #include "core/text/app_lang.h"

@@ -2,7 +2,7 @@
 // sends, with which fields and headers, whose token, what removes the notification, and how long
 // it waits for the server.
 #include "chat/engine/conversation_notifications.h"
-#include "core/api_test_env.h"
+#include "core/net/api_test_env.h"
 #include "core/text/app_lang.h"
 #include "desktop/engine_link.h"
 #include "desktop/notification_actions.h"

@@ -4,7 +4,7 @@
 // and the message stores the outbox works on.
 #include "chat/engine/message_store.h"
 #include "chat/engine/outbox.h"
-#include "core/api_test_env.h"
+#include "core/net/api_test_env.h"
 #include "core/net/net.h"
 #include "support/fake_chat_send.h"
 #include "support/wait_until.h"

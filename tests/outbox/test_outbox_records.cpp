@@ -3,7 +3,7 @@
 #include "chat/engine/attachment_upload.h"
 #include "chat/engine/message_parts.h"
 #include "chat/engine/outbox.h"
-#include "core/api_test_env.h"
+#include "core/net/api_test_env.h"
 #include "core/text/app_lang.h"
 #include "platform/app_paths.h"
 #include "support/test_registry.h"

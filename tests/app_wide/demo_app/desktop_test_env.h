@@ -1,7 +1,7 @@
 #pragma once
 // A clean desktop world for one test: the client world of the core tests, plus fresh window,
 // pane, engine link and routes, a hand-driven clock, English texts, no motion.
-#include "core/api_test_env.h"
+#include "core/net/api_test_env.h"
 #include "core/net/app_messenger.h"
 #include "core/text/app_lang.h"
 #include "core/text/text_scale.h"

@@ -1,6 +1,6 @@
 // The login kit: its texts by language, the provider list (parsing, defaults, the 300 s cache
 // and what a failure does), and the PKCE pair.
-#include "core/api_test_env.h"
+#include "core/net/api_test_env.h"
 #include "kits/login/login_providers.h"
 #include "kits/login/login_texts.h"
 #include "kits/login/pkce.h"

@@ -1,7 +1,7 @@
 #pragma once
 // A clean world for the announcements page: the fake business server's announcements, a
 // signed-in session, English texts, no motion and a window with a navigator.
-#include "core/api_test_env.h"
+#include "core/net/api_test_env.h"
 #include "core/text/app_lang.h"
 #include "support/fake_business_announcements.h"
 #include "support/page_test_env.h"

@@ -3,7 +3,7 @@
 // the chat server, a signed-in session, a fresh engine, English texts, no motion, and a window
 // with a navigator that hosts the pages, their sheets and message bars.
 #include "chat/engine/chat_controller.h"
-#include "core/api_test_env.h"
+#include "core/net/api_test_env.h"
 #include "core/text/app_lang.h"
 #include "desktop/deep_links.h"
 #include "support/fake_chat_contacts.h"

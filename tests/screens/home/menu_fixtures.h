@@ -1,7 +1,7 @@
 #pragma once
 // Building blocks of the menu tests: menu entries and sections in the server's JSON form, and a
 // fresh world (fake servers, session, empty menu stores).
-#include "core/api_test_env.h"
+#include "core/net/api_test_env.h"
 #include "core/text/app_lang.h"
 #include "screens/home/menu/menu_badges.h"
 #include "screens/home/menu/menu_store.h"

@@ -1,5 +1,5 @@
 // The badge counters' poll under a hand-driven clock: timing, stop on 403/404, pause and resume.
-#include "core/api_test_env.h"
+#include "core/net/api_test_env.h"
 #include "screens/home/menu_fixtures.h"
 #include "screens/home/menu/menu_badges.h"
 #include "support/test_registry.h"

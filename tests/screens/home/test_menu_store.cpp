@@ -1,6 +1,6 @@
 // The server menu: reading it, the calls entry, the two splits, loading with its fall-back,
 // identities and the forgetting at sign-out.
-#include "core/api_test_env.h"
+#include "core/net/api_test_env.h"
 #include "core/base/fire_and_forget.h"
 #include "core/text/app_lang.h"
 #include "screens/home/menu_fixtures.h"

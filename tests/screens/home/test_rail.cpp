@@ -1,6 +1,6 @@
 // The rail and the drawer offscreen: labels and tooltips by width, badges, the Stories entry,
 // the highlight, railSection headings, the drawer's states and sign-out; pictures of both.
-#include "core/api_test_env.h"
+#include "core/net/api_test_env.h"
 #include "core/text/app_lang.h"
 #include "demo_menu.h"
 #include "screens/home/menu_fixtures.h"

@@ -6,7 +6,7 @@
 // chips that reload also when selected, group rows, the delete button and the error texts.
 #include "core/location/location_records.h"
 #include "core/text/short_times.h"
-#include "location/location_test_env.h"
+#include "core/location/location_test_env.h"
 #include "support/run_task.h"
 #include "support/test_registry.h"
 #include "widgets/gy_chip.h"

@@ -5,7 +5,7 @@
 #include "core/base/fire_and_forget.h"
 #include "core/location/live_shares.h"
 #include "core/map/tile_loader.h"
-#include "location/location_test_env.h"
+#include "core/location/location_test_env.h"
 #include "screens/location/live_map_screen.h"
 #include "support/test_registry.h"
 #include "widgets/gallery.h"

@@ -5,7 +5,7 @@
 #include "core/base/json.h"
 #include "core/location/connection_location.h"
 #include "kits/settings/vareno_settings_tabs.h"
-#include "location/location_test_env.h"
+#include "core/location/location_test_env.h"
 #include "screens/location/location_settings_screen.h"
 #include "screens/location/team_location_logic.h"
 #include "screens/location/team_location_screen.h"

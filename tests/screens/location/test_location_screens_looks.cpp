@@ -3,7 +3,7 @@
 // the history with its map, the team tab; the team page wide with a map, without pins and
 // narrow; at 1280×800, 1000 and 700 px wide. Saved under QUILTA_GALLERY_DIR when set.
 #include "core/map/tile_loader.h"
-#include "location/location_test_env.h"
+#include "core/location/location_test_env.h"
 #include "screens/location/location_settings_screen.h"
 #include "screens/location/team_location_screen.h"
 #include "support/test_registry.h"

@@ -7,7 +7,7 @@
 #include "desktop/live_share_notifier.h"
 #include "core/map/tile_loader.h"
 #include "core/text/short_times.h"
-#include "location/location_test_env.h"
+#include "core/location/location_test_env.h"
 #include "screens/location/live_map_screen.h"
 #include "support/run_task.h"
 #include "support/test_registry.h"

@@ -3,7 +3,7 @@
 // business server, a document host, a signed-in session, English texts, no motion, the document
 // cache in a temporary folder, and a window with a navigator for the pages.
 #include "api/modules/document_cache.h"
-#include "core/api_test_env.h"
+#include "core/net/api_test_env.h"
 #include "core/text/app_lang.h"
 #include "support/fake_business_modules.h"
 #include "support/page_test_env.h"

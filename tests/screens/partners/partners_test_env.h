@@ -3,7 +3,7 @@
 // card endpoint, a signed-in session, English texts, no motion, a picture cache in a temporary
 // folder, and a window with a navigator that hosts the pages and their message bars.
 #include "api/partners/partners_api.h"
-#include "core/api_test_env.h"
+#include "core/net/api_test_env.h"
 #include "core/text/app_lang.h"
 #include "screens/partners/partner_photo_picker.h"
 #include "support/fake_card_server.h"

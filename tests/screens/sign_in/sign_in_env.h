@@ -2,7 +2,7 @@
 // A sign-in world: the fake servers with the business server's sign-in and the chat server's
 // sign-up answered by FakeBusinessAuth, one account, and a fresh deep-link receiver and
 // provider cache.
-#include "core/api_test_env.h"
+#include "core/net/api_test_env.h"
 #include "core/text/app_lang.h"
 #include "core/text/i18n.h"
 #include "desktop/deep_links.h"

@@ -4,7 +4,7 @@
 // window with a navigator and a message bar.
 #include "api/stories/stories_store.h"
 #include "api/stories/story_media_cache.h"
-#include "core/api_test_env.h"
+#include "core/net/api_test_env.h"
 #include "core/text/app_lang.h"
 #include "screens/stories/status_tab.h"
 #include "support/fake_chat_stories.h"

@@ -5,7 +5,7 @@
 // a window with a navigator that hosts pushed pages and sheets.
 #include "api/work/work_api.h"
 #include "chat/engine/chat_controller.h"
-#include "core/api_test_env.h"
+#include "core/net/api_test_env.h"
 #include "core/base/clock.h"
 #include "core/text/app_lang.h"
 #include "support/fake_business_work.h"

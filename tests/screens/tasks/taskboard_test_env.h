@@ -4,7 +4,7 @@
 // and a window with a navigator that hosts pushed pages and message bars.
 #include "api/work/work_api.h"
 #include "chat/engine/chat_controller.h"
-#include "core/api_test_env.h"
+#include "core/net/api_test_env.h"
 #include "core/text/app_lang.h"
 #include "support/fake_business_work.h"
 #include "support/page_test_env.h"

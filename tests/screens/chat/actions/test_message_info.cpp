@@ -3,7 +3,7 @@
 #include "support/test_registry.h"
 
 #include "actions_test_util.h"
-#include "core/api_test_env.h"
+#include "core/net/api_test_env.h"
 
 #include "chat/engine/message_delete.h"
 #include "core/base/clock.h"

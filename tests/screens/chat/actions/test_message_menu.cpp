@@ -6,7 +6,7 @@
 #include "media/media_test_env.h"
 
 #include "actions_test_util.h"
-#include "core/api_test_env.h"
+#include "core/net/api_test_env.h"
 #include "support/fake_chat_message_actions.h"
 #include "support/wait_until.h"
 

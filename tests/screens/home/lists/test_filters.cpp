@@ -1,5 +1,5 @@
 // Filter groups, the popover's geometry, remembered filters per user and the website stage filter.
-#include "core/api_test_env.h"
+#include "core/net/api_test_env.h"
 #include "core/text/app_lang.h"
 #include "platform/prefs.h"
 #include "screens/home/lists/compact_filter_bar.h"

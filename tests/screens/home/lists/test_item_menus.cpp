@@ -1,5 +1,5 @@
 // Conversation and person menus (entries and dispatch) and the header's pure rules.
-#include "core/api_test_env.h"
+#include "core/net/api_test_env.h"
 #include "core/text/app_lang.h"
 #include "screens/home/lists/lists_fixtures.h"
 #include "screens/home/lists/recording_actions.h"

@@ -1,7 +1,7 @@
 // The list models' row diffs and the list pane over a live engine: realtime moves keep the
 // model (no reset), empty and loading states, the shared search text, row heights, and renders.
 #include "chat/engine/chat_controller.h"
-#include "core/api_test_env.h"
+#include "core/net/api_test_env.h"
 #include "core/net/net.h"
 #include "core/text/app_lang.h"
 #include "core/text/text_scale.h"

@@ -2,7 +2,7 @@
 #include "core/lang_util.h"
 #include "core/location/location_api.h"
 #include "core/location/location_records.h"
-#include "location/location_test_env.h"
+#include "core/location/location_test_env.h"
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>

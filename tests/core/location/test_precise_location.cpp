@@ -1,6 +1,6 @@
 // The best fix (freshness, accuracy, early end and the fallbacks) and the permission flow.
 #include "core/location/precise_location.h"
-#include "location/location_test_env.h"
+#include "core/location/location_test_env.h"
 #include "platform/prefs.h"
 #include "support/test_registry.h"
 

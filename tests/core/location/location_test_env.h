@@ -2,11 +2,11 @@
 // A clean world for one location test: the fake servers with the location actions, a signed-in
 // user (7), the process on a hand-driven clock, a fake geolocation service and prompts that
 // record what they were asked and answer from a script.
-#include "core/api_test_env.h"
+#include "core/net/api_test_env.h"
 #include "core/location/connection_location.h"
 #include "core/location/live_shares.h"
 #include "core/location/location_prompts.h"
-#include "location/fake_location_platform.h"
+#include "core/location/fake_location_platform.h"
 #include "support/fake_chat_location.h"
 #include "support/wait_until.h"
 

@@ -1,8 +1,8 @@
 // The QtPositioning service on this machine: an NMEA source gives fixes with an accuracy, an
 // unreachable feed or a missing file fails at once, and the default source (GeoClue where it
 // runs, else none) answers within its time limit whatever the machine offers.
-#include "location/fake_location_platform.h"
-#include "location/location_test_env.h"
+#include "core/location/fake_location_platform.h"
+#include "core/location/location_test_env.h"
 #include "platform/location_platform.h"
 #include "support/test_registry.h"
 #include "support/wait_until.h"

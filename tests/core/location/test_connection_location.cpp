@@ -1,7 +1,7 @@
 // Connection-location reporting: the preferences' clamps, when pings are due, the company notice
 // and its acknowledgement, the personal policy in the background, the IP fallback and failures.
 #include "core/location/connection_location.h"
-#include "location/location_test_env.h"
+#include "core/location/location_test_env.h"
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>

@@ -4,7 +4,7 @@
 #include "core/location/connection_location.h"
 #include "core/location/location_prompts.h"
 #include "core/location/precise_location.h"
-#include "location/fake_location_platform.h"
+#include "core/location/fake_location_platform.h"
 #include "platform/prefs.h"
 #include "support/test_registry.h"
 #include "support/wait_until.h"

@@ -2,7 +2,7 @@
 // the visible tiles and fitting bounds, the disk cache's cap and age limit, and the tile pipeline
 // against the fake tile server (parent tiles while a child loads, replies for tiles that left the
 // view aborted, no retry loop, disk hits without network, no credentials sent).
-#include "core/api_test_env.h"
+#include "core/net/api_test_env.h"
 #include "core/map/map_frame.h"
 #include "core/map/map_math.h"
 #include "core/map/tile_cache.h"

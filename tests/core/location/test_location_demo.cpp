@@ -6,7 +6,7 @@
 #include "core/location/location_api.h"
 #include "core/net/api.h"
 #include <QtCore/QJsonArray>
-#include "location/location_test_env.h"
+#include "core/location/location_test_env.h"
 #include "support/demo_engine_env.h"
 #include "support/test_registry.h"
 

@@ -39,7 +39,7 @@
 #include <optional>
 
 #ifndef QUILTA_SOURCE_DIR
-#error "QUILTA_SOURCE_DIR must name the source tree (see tests/core/CMakeLists.txt)"
+#error "QUILTA_SOURCE_DIR must name the source tree (see tests/core/text/CMakeLists.txt)"
 #endif
 
 using namespace quilta;

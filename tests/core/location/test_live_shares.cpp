@@ -2,7 +2,7 @@
 // heartbeat, expiry, the server's ending codes, stop, stop-all and resumption.
 #include "core/location/live_shares.h"
 #include "core/location/location_api.h"
-#include "location/location_test_env.h"
+#include "core/location/location_test_env.h"
 #include "platform/prefs.h"
 #include "support/test_registry.h"
 

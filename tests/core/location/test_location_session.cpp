@@ -4,7 +4,7 @@
 #include "core/location/live_shares.h"
 #include "core/location/location_api.h"
 #include "engine/engine_test_env.h"
-#include "location/location_test_env.h"
+#include "core/location/location_test_env.h"
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>
