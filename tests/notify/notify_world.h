@@ -8,7 +8,7 @@
 #include "desktop/desktop_window.h"
 #include "desktop/freedesktop_notifications.h"
 #include "desktop/push_service.h"
-#include "engine/engine_test_env.h"
+#include "chat/engine/engine_test_env.h"
 #include "notify/fake_notification_server.h"
 #include "support/fake_chat_sync.h"
 

@@ -3,7 +3,7 @@
 // events reach the store, and one that says a share ended stops this device's run.
 #include "core/location/live_shares.h"
 #include "core/location/location_api.h"
-#include "engine/engine_test_env.h"
+#include "chat/engine/engine_test_env.h"
 #include "core/location/location_test_env.h"
 #include "support/test_registry.h"
 

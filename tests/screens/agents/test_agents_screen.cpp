@@ -4,7 +4,7 @@
 // arrow and F5; and renders at 1280x800 and 800x600 to look at.
 #include "core/text/app_lang.h"
 #include "desktop/desktop_pane.h"
-#include "engine/engine_test_env.h"
+#include "chat/engine/engine_test_env.h"
 #include "screens/agents/agents_screen.h"
 #include "shell/navigator.h"
 #include "shell/routes.h"

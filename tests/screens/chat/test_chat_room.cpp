@@ -5,7 +5,7 @@
 // reopens with a retained stack, and takes dropped files only where the user may write.
 #include "support/test_registry.h"
 
-#include "engine/engine_test_env.h"
+#include "chat/engine/engine_test_env.h"
 #include "support/fake_chat_sync.h"
 
 #include "core/text/app_lang.h"

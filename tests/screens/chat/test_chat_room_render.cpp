@@ -3,7 +3,7 @@
 // the newest messages and in the middle of the history.
 #include "support/test_registry.h"
 
-#include "engine/engine_test_env.h"
+#include "chat/engine/engine_test_env.h"
 #include "support/fake_chat_sync.h"
 
 #include "demo_history.h"

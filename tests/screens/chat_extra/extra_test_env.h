@@ -5,7 +5,7 @@
 // texts, the person page installed, and a window with a navigator that hosts the pages, their
 // dialogs and message bars.
 #include "core/text/app_lang.h"
-#include "engine/engine_test_env.h"
+#include "chat/engine/engine_test_env.h"
 #include "screens/chat_extra/chat_info_screen.h"
 #include "screens/chat_extra/group_photo.h"
 #include "screens/people/people_install.h"

@@ -4,7 +4,7 @@
 // engine, English texts, and a window with a navigator that hosts the page, its dialogs and its
 // message bars.
 #include "core/text/app_lang.h"
-#include "engine/engine_test_env.h"
+#include "chat/engine/engine_test_env.h"
 #include "screens/people/user_detail_screen.h"
 #include "support/fake_chat_ops.h"
 #include "support/fake_chat_settings.h"

@@ -10,7 +10,7 @@
 #include "core/text/text_scale.h"
 #include "desktop/desktop_startup.h"
 #include "desktop/desktop_window.h"
-#include "engine/engine_test_env.h"
+#include "chat/engine/engine_test_env.h"
 #include "kits/lang_picker/lang_picker_look.h"
 #include "kits/settings/settings_kit_look.h"
 #include "screens/settings/settings_screen.h"

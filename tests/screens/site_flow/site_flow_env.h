@@ -3,7 +3,7 @@
 // operation and website-tool actions, a small directory, English texts, and the workflow's
 // notices recorded.
 #include "core/text/app_lang.h"
-#include "engine/engine_test_env.h"
+#include "chat/engine/engine_test_env.h"
 #include "screens/site_flow/site_flow_common.h"
 #include "support/fake_chat_ops.h"
 #include "support/fake_chat_site_flow.h"

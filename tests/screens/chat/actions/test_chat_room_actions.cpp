@@ -6,7 +6,7 @@
 #include "support/test_registry.h"
 
 #include "actions_test_util.h"
-#include "engine/engine_test_env.h"
+#include "chat/engine/engine_test_env.h"
 #include "support/fake_chat_message_actions.h"
 #include "support/fake_chat_ops.h"
 #include "support/fake_chat_sync.h"

@@ -1,7 +1,7 @@
 #pragma once
 // A world for composer tests: the engine against the stateful fake chat server (sending side and
 // mention candidates), a hand-driven clock, a window that shows toasts, and helpers for files.
-#include "engine/engine_test_env.h"
+#include "chat/engine/engine_test_env.h"
 #include "screens/chat/composer/attachment_delivery.h"
 #include "support/fake_chat_compose.h"
 #include "support/fake_chat_send.h"

@@ -2,7 +2,7 @@
 // A world for the Suppliers tab tests: the engine against the fake chat server (context actions
 // answered by the stateful business fake), a hand-driven clock, a window that shows toasts, and
 // records of what the tab asked its shell to do.
-#include "engine/engine_test_env.h"
+#include "chat/engine/engine_test_env.h"
 #include "screens/home/context/context_tab.h"
 #include "support/fake_business_tasks.h"
 #include "support/wait_until.h"

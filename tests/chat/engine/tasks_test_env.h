@@ -1,6 +1,6 @@
 #pragma once
-// The engine world of tests/engine plus the stateful business and catalogue fakes.
-#include "engine/engine_test_env.h"
+// The engine world (engine_test_env.h) plus the stateful business and catalogue fakes.
+#include "chat/engine/engine_test_env.h"
 #include "support/fake_business_tasks.h"
 
 namespace quilta::test {

@@ -1,7 +1,7 @@
 // The engine's live activity, typing announcements and single-message edits, driven through its
 // realtime entry point and operations against the fake chat server.
 #include "chat/engine/chat_activity.h"
-#include "engine/engine_test_env.h"
+#include "chat/engine/engine_test_env.h"
 #include "support/fake_chat_sync.h"
 #include "support/test_registry.h"
 

@@ -1,7 +1,7 @@
 // The engine's reaction to realtime events, each pushed through the fake WebSocket to a started
 // engine: what changes in its state and which requests it makes.
 #include "chat/engine/conversation_notifications.h"
-#include "engine/engine_test_env.h"
+#include "chat/engine/engine_test_env.h"
 #include "support/fake_chat_sync.h"
 #include "support/test_registry.h"
 

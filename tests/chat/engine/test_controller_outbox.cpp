@@ -2,7 +2,7 @@
 // connection is back, survival of an engine that ends without a stop, and discarding mid-request.
 #include "chat/engine/attachment_upload.h"
 #include "chat/engine/outbox.h"
-#include "engine/engine_test_env.h"
+#include "chat/engine/engine_test_env.h"
 #include "message_write_log.h"
 #include "support/fake_chat_send.h"
 #include "support/test_registry.h"

@@ -1,6 +1,6 @@
 // The engine's conversation synchronisation against the fake chat server with a real database
 // file: coalesced passes, older pages, quiet re-syncs, failures, pinned marks.
-#include "engine/engine_test_env.h"
+#include "chat/engine/engine_test_env.h"
 #include "support/fake_chat_sync.h"
 #include "support/test_registry.h"
 

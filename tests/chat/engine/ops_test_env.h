@@ -2,7 +2,7 @@
 // The engine world of the operation tests: the engine test world with the chat server's
 // operation actions, English texts, and a started engine with a small workspace.
 #include "core/text/app_lang.h"
-#include "engine/engine_test_env.h"
+#include "chat/engine/engine_test_env.h"
 #include "support/fake_chat_ops.h"
 #include "support/wait_until.h"
 
