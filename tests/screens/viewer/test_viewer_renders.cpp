@@ -13,7 +13,7 @@
 #include <QtTest/QtTest>
 
 #ifndef QUILTA_MEDIA_FIXTURES
-#error "QUILTA_MEDIA_FIXTURES must name the folder of the demo clips (see tests/viewer/CMakeLists.txt)"
+#error "QUILTA_MEDIA_FIXTURES must name the folder of the demo clips (see tests/screens/viewer/CMakeLists.txt)"
 #endif
 
 using namespace quilta;

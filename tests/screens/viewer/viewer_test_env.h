@@ -3,7 +3,7 @@
 // host on the chat server, a fresh attachment cache, a hand-driven clock), a signed-in user, a
 // Downloads folder and a share folder of their own, recorded shares and openings, English texts,
 // and a window that hosts the page and its message bars.
-#include "media/media_test_env.h"
+#include "widgets/media/media_test_env.h"
 #include "core/text/app_lang.h"
 #include "screens/viewer/attachment_viewer_screen.h"
 #include "widgets/media/attachment_download.h"

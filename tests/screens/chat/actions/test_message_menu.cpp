@@ -3,7 +3,7 @@
 // or silent "message_action_state" gives the empty state (no pin, star or forward).
 #include "support/test_registry.h"
 
-#include "media/media_test_env.h"
+#include "widgets/media/media_test_env.h"
 
 #include "actions_test_util.h"
 #include "core/net/api_test_env.h"

@@ -1,8 +1,8 @@
 // The call media engine with two in-process peers on loopback (test sources, 127.0.0.1 as the
 // only local address): connecting, media both ways, mute, the tracks reported, the local
 // candidates' sections, and nothing after the end; a browser-style offer; a dispose during start.
-#include "call_peer_pair.h"
-#include "call_run.h"
+#include "calls/call_peer_pair.h"
+#include "calls/call_run.h"
 #include "calls/media/call_frame_slot.h"
 #include "calls/media/call_source_probe.h"
 #include "calls/media/sdp_info.h"

@@ -14,7 +14,7 @@
 #include "desktop/freedesktop_notifications.h"
 #include "desktop/push_service.h"
 #include "kits/login/login_providers.h"
-#include "notify/fake_notification_server.h"
+#include "desktop/fake_notification_server.h"
 #include "screens/home/home_shell.h"
 #include "screens/home/lists/home_banners.h"
 #include "screens/home/lists/home_lists_hub.h"

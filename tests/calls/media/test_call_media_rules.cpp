@@ -1,7 +1,7 @@
 // The engine's rules that need no media: ICE URLs in webrtcbin's forms, reading session
 // descriptions, the tone clip, the tone requests on a slow player, the facade's methods and its
 // desktop dispatch, and the audio routes read from a map.
-#include "call_run.h"
+#include "calls/call_run.h"
 #include "calls/media/call_frame_slot.h"
 #include "calls/media/call_tones.h"
 #include "calls/media/ice_urls.h"

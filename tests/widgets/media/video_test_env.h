@@ -19,7 +19,7 @@
 #include <QtWidgets/QAbstractButton>
 
 #ifndef QUILTA_MEDIA_FIXTURES
-#error "QUILTA_MEDIA_FIXTURES must name the folder of the demo clips (see tests/media/CMakeLists.txt)"
+#error "QUILTA_MEDIA_FIXTURES must name the folder of the demo clips (see tests/widgets/media/CMakeLists.txt)"
 #endif
 
 namespace quilta::test {

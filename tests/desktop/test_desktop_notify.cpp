@@ -4,7 +4,7 @@
 // server hands out, a click, "Mark as read" and a typed reply.
 #include "chat/engine/message_preview.h"
 #include "core/net/api.h"
-#include "notify/notify_world.h"
+#include "desktop/notify_world.h"
 #include "support/test_registry.h"
 
 #include <QtCore/QRegularExpression>

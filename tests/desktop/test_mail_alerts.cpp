@@ -3,7 +3,7 @@
 // alert takes the older one's place), and a click hands the mail back to the module to open.
 #include "mail/core/notifications.h"
 #include "mail/l10n/l.h"
-#include "notify/notify_world.h"
+#include "desktop/notify_world.h"
 #include "screens/mail_host/mail_host_screen.h"
 #include "support/test_registry.h"
 #include "support/wait_until.h"

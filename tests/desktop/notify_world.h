@@ -9,7 +9,7 @@
 #include "desktop/freedesktop_notifications.h"
 #include "desktop/push_service.h"
 #include "chat/engine/engine_test_env.h"
-#include "notify/fake_notification_server.h"
+#include "desktop/fake_notification_server.h"
 #include "support/fake_chat_sync.h"
 
 #include <QtWidgets/QWidget>
