@@ -12,7 +12,7 @@ import textwrap
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-SCRIPT = os.path.normpath(os.path.join(HERE, "..", "..", "tools", "sweep", "unwired.py"))
+SCRIPT = os.path.normpath(os.path.join(HERE, "..", "..", "..", "tools", "sweep", "unwired.py"))
 sys.path.insert(0, os.path.dirname(SCRIPT))
 import unwired  # noqa: E402
 
