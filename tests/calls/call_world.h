@@ -8,7 +8,7 @@
 #include "call_run.h"
 #include "calls/call_controller.h"
 #include "core/base/fire_and_forget.h"
-#include "core/api_test_env.h"
+#include "core/net/api_test_env.h"
 #include "core/models/conversation.h"
 #include "core/net/api_params.h"
 #include "support/fake_calls_server.h"

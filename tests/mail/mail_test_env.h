@@ -2,7 +2,7 @@
 // A clean mail world for one test: the fake servers with the mail backend and the ticket route,
 // a fresh mail session whose keychain lives in memory (shared across "runs" of the session) and
 // whose offline copies go to a temporary directory.
-#include "core/api_test_env.h"
+#include "core/net/api_test_env.h"
 #include "mail/core/app_state.h"
 #include "mail/core/config.h"
 #include "mail/core/notifications.h"

@@ -2,7 +2,7 @@
 // The office page against the fake office endpoint: a clean client world (fake servers, fresh Api
 // and preferences), the scriptable office server, a hand-driven clock for the view's timers, a
 // stopwatch and a vsync source the test drives, and a fixed office instant.
-#include "../core/api_test_env.h"
+#include "core/net/api_test_env.h"
 #include "office/view/office_view.h"
 #include "office_sim_util.h"
 #include "screens/office/quilta_office_source.h"

@@ -2,7 +2,7 @@
 // The local demo server with its bundled workspace, a fresh client world in a temporary folder,
 // the demo user signed in and a new chat engine: what scripts/run shows after sign-in.
 #include "chat/engine/chat_controller.h"
-#include "core/api_test_env.h"
+#include "core/net/api_test_env.h"
 #include "core/media/media_auto_download.h"
 #include "core/net/api.h"
 #include "core/net/app_config.h"

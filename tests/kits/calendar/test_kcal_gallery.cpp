@@ -1,6 +1,6 @@
 // Renders the toolbar over every view from one fixture, wide and narrow, in four label
 // languages, into PNG sheets to look at (see tests/widgets/gallery.h for where they go).
-#include "../../widgets/gallery.h"
+#include "widgets/gallery.h"
 #include "kcal_fixture.h"
 #include "kits/calendar/kcal_body.h"
 #include "kits/calendar/kcal_toolbar.h"

@@ -1,6 +1,6 @@
 // The mini month: navigation across years, taps, the Japanese two-line title, and today never
 // drawn as selected.
-#include "../../widgets/gallery.h"
+#include "widgets/gallery.h"
 #include "kits/calendar/kcal_mini_month.h"
 #include "kits/calendar/kcal_picker.h"
 #include "support/wait_until.h"
