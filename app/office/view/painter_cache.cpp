@@ -12,10 +12,6 @@
 #include <cmath>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace quilta::office {
 
 namespace {
@@ -223,36 +219,6 @@ namespace {
 // Tints larger than this many pixels are shared out in bands of rows.
 constexpr qint64 kSharedTintPixels = 256 * 1024;
 constexpr int kTintBandRows = 64;
-
-// A row copied to pixels that are not read again soon (a frame's device): stored past the cache,
-// without first reading the pixels it replaces. streamDone() once the rows are written.
-void streamRow(quint32* to, const quint32* from, int n) {
-#if defined(__SSE2__)
-    int i = 0;
-    for (; i < n && (reinterpret_cast<quintptr>(to + i) & 15) != 0; ++i) to[i] = from[i];
-    for (; i + 16 <= n; i += 16) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i + 4));
-        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i + 8));
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i + 12));
-        _mm_stream_si128(reinterpret_cast<__m128i*>(to + i), a);
-        _mm_stream_si128(reinterpret_cast<__m128i*>(to + i + 4), b);
-        _mm_stream_si128(reinterpret_cast<__m128i*>(to + i + 8), c);
-        _mm_stream_si128(reinterpret_cast<__m128i*>(to + i + 12), d);
-    }
-    for (; i + 4 <= n; i += 4)
-        _mm_stream_si128(reinterpret_cast<__m128i*>(to + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
-    for (; i < n; ++i) to[i] = from[i];
-#else
-    std::memcpy(to, from, size_t(n) * 4);
-#endif
-}
-
-void streamDone() {
-#if defined(__SSE2__)
-    _mm_sfence();
-#endif
-}
 
 // The threads that work out a large tint while the painting thread waits (kept for the life of
 // the process: the office may paint until the very end).
@@ -518,47 +484,16 @@ void officeUnfold(QImage& target, QPoint to, const QImage& wide, int frameY, int
     if (area.isEmpty() || wide.isNull() || !(s > 0)) return;
     const qsizetype stride = target.bytesPerLine() / 4;
     auto* bits = reinterpret_cast<quint32*>(target.bits());
-    const int width = area.width();
-    // What goes over the rows is composed onto each row on its way, when it lies within the
-    // rows' columns; else it goes on the written rows while they are still in the cache.
-    const bool composed =
-        !over || std::all_of(over->begin(), over->end(), [&area](const OfficeDirectBlit& b) {
-            return !b.src || (b.pixels.left() >= area.left() && b.pixels.right() <= area.right());
-        });
+    const size_t bytes = size_t(area.width()) * 4;
     shareRows(area, [&](int top, int bottom) {
-        if (!composed) {
-            for (int y = top; y < bottom; ++y) {
-                const int fy = officeCellUnder(y - to.y() + atY, s) - frameY;
-                if (fy < 0 || fy >= wide.height()) continue;
-                std::memcpy(bits + qsizetype(y) * stride + area.left(), wide.constScanLine(fy) + qsizetype(area.left() - to.x()) * 4,
-                            size_t(width) * 4);
-            }
-            for (const OfficeDirectBlit& b : *over) officeDirectBlitRows(target, b, top, bottom);
-            return;
-        }
-        // The pictures over this band of rows, in their order.
-        std::vector<const OfficeDirectBlit*> band;
-        if (over)
-            for (const OfficeDirectBlit& b : *over)
-                if (b.src && b.pixels.top() < bottom && b.pixels.bottom() >= top) band.push_back(&b);
-        std::vector<quint32> row;
         for (int y = top; y < bottom; ++y) {
             const int fy = officeCellUnder(y - to.y() + atY, s) - frameY;
             if (fy < 0 || fy >= wide.height()) continue;
-            const quint32* src = reinterpret_cast<const quint32*>(wide.constScanLine(fy)) + (area.left() - to.x());
-            bool under = false;
-            for (const OfficeDirectBlit* b : band) {
-                if (y < b->pixels.top() || y > b->pixels.bottom()) continue;
-                if (!under) {
-                    row.assign(src, src + width);
-                    under = true;
-                }
-                officeOverRow(row.data() + (b->pixels.left() - area.left()), b->src + qsizetype(y - b->pixels.top()) * b->srcStride,
-                              b->pixels.width());
-            }
-            streamRow(bits + qsizetype(y) * stride + area.left(), under ? row.data() : src, width);
+            std::memcpy(bits + qsizetype(y) * stride + area.left(), wide.constScanLine(fy) + qsizetype(area.left() - to.x()) * 4, bytes);
         }
-        streamDone();
+        // What goes over these rows, while they are still in the cache.
+        if (over)
+            for (const OfficeDirectBlit& b : *over) officeDirectBlitRows(target, b, top, bottom);
     });
 }
 
