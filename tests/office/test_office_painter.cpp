@@ -11,6 +11,8 @@
 #include <QtWidgets/QWidget>
 #include <QtTest/QtTest>
 
+#include <algorithm>
+
 using namespace quilta::office;
 using namespace quilta::test::office;
 
@@ -1011,15 +1013,21 @@ private slots:
         QTest::addColumn<double>("scale");
         QTest::addColumn<QPoint>("at");
         QTest::addColumn<QPoint>("by");
-        QTest::newRow("1.4") << 1.4 << QPoint(703, 411) << QPoint(4, -3);
-        QTest::newRow("2.8") << 2.8 << QPoint(1400, 950) << QPoint(-9, 2);
-        QTest::newRow("2.5, centres on edges") << 2.5 << QPoint(1002, 498) << QPoint(5, 5);
-        QTest::newRow("3") << 3.0 << QPoint(2101, 903) << QPoint(-1, -6);
+        // 1: one plate; 2: a second one over it and one on the edge of a band of rows; 3: also one
+        // across the part's right edge.
+        QTest::addColumn<int>("plates");
+        QTest::newRow("1.4") << 1.4 << QPoint(703, 411) << QPoint(4, -3) << 1;
+        QTest::newRow("2.8") << 2.8 << QPoint(1400, 950) << QPoint(-9, 2) << 1;
+        QTest::newRow("2.5, centres on edges") << 2.5 << QPoint(1002, 498) << QPoint(5, 5) << 1;
+        QTest::newRow("3") << 3.0 << QPoint(2101, 903) << QPoint(-1, -6) << 1;
+        QTest::newRow("2.8, plates over each other") << 2.8 << QPoint(1400, 950) << QPoint(-9, 2) << 2;
+        QTest::newRow("2.8, a plate across the edge") << 2.8 << QPoint(1400, 950) << QPoint(-9, 2) << 3;
     }
     void widenedRowsUnfoldAsTheEnlargement() {
         QFETCH(double, scale);
         QFETCH(QPoint, at);
         QFETCH(QPoint, by);
+        QFETCH(int, plates);
         QImage frame(620, 360, QImage::Format_ARGB32_Premultiplied);
         for (int y = 0; y < frame.height(); ++y)
             for (int x = 0; x < frame.width(); ++x) frame.setPixel(x, y, qRgb((x * 3) % 256, (y * 7) % 256, (x ^ y) % 256));
@@ -1030,17 +1038,23 @@ private slots:
         QImage two = one.copy(), moved = one.copy();
         const QRect part(5, 3, 760, 470);
         officeEnlargeWorld(one, frame, frameAt, at, scale, part);
-        // A plate over the rows, half translucent.
+        // Plates over the rows, half translucent (a gradient, so their order shows), in order.
         QImage plate(37, 11, QImage::Format_ARGB32_Premultiplied);
-        plate.fill(qPremultiply(qRgba(200, 40, 90, 140)));
-        const QRect platePixels(100, 60, plate.width(), plate.height());
-        for (int y = platePixels.top(); y <= platePixels.bottom(); ++y)
-            officeOverRow(reinterpret_cast<quint32*>(one.scanLine(y)) + platePixels.left(),
-                          reinterpret_cast<const quint32*>(plate.constScanLine(y - platePixels.top())), plate.width());
+        for (int y = 0; y < plate.height(); ++y)
+            for (int x = 0; x < plate.width(); ++x) plate.setPixel(x, y, qPremultiply(qRgba(200, 6 * x, 90, 60 + 15 * y)));
+        std::vector<QRect> places{QRect(100, 60, plate.width(), plate.height())};
+        if (plates >= 2) places.insert(places.end(), {QRect(120, 64, plate.width(), plate.height()), QRect(300, 60, plate.width(), plate.height())});
+        if (plates >= 3) places.push_back(QRect(part.right() - 20, 200, plate.width(), plate.height()));
+        std::vector<OfficeDirectBlit> over;
+        for (const QRect& r : places) {
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                officeOverRow(reinterpret_cast<quint32*>(one.scanLine(y)) + r.left(),
+                              reinterpret_cast<const quint32*>(plate.constScanLine(y - r.top())), plate.width());
+            over.push_back({r, reinterpret_cast<const quint32*>(plate.constBits()), plate.bytesPerLine() / 4});
+        }
         const QPoint to(5, 3);
         QImage wide(one.width() - to.x(), frame.height(), QImage::Format_ARGB32_Premultiplied);
         officeWiden(wide, frame, frameAt.x(), at.x() + to.x(), scale, wide.rect());
-        const std::vector<OfficeDirectBlit> over{{platePixels, reinterpret_cast<const quint32*>(plate.constBits()), plate.bytesPerLine() / 4}};
         officeUnfold(two, to, wide, frameAt.y(), at.y() + to.y(), scale, part, &over);
         QCOMPARE(two, one);
         // Moved by whole device pixels.
@@ -1048,7 +1062,8 @@ private slots:
         int apart = 0, compared = 0;
         for (int y = part.top() + 10; y < part.bottom() - 10; ++y)
             for (int x = part.left() + 10; x < part.right() - 10; ++x) {
-                if (platePixels.contains(x + by.x(), y + by.y())) continue;
+                const QPoint was(x + by.x(), y + by.y());
+                if (std::any_of(places.begin(), places.end(), [&was](const QRect& r) { return r.contains(was); })) continue;
                 ++compared;
                 apart += moved.pixel(x, y) != one.pixel(x + by.x(), y + by.y());
             }

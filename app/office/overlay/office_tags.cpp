@@ -6,6 +6,7 @@
 
 
 #include <algorithm>
+#include <cmath>
 
 namespace quilta::office {
 
@@ -72,8 +73,21 @@ std::vector<OTagPlan> officeTagPlan(const std::vector<OActorP>& actors, const QJ
         if (a.sy != b.sy) return a.sy < b.sy;
         return a.sx < b.sx;
     });
+    // Placed tags, listed in the cells of a coarse grid over the view they may touch (a tag off
+    // the grid in the nearest edge cells), so a try looks only at the tags near it.
     std::vector<QRectF> placed;
     placed.reserve(out.size());
+    constexpr double kCell = 64;
+    const double gridLeft = -kCell * 4, gridTop = -kCell;
+    const int cols = std::max(1, int((view.width() + 8 * kCell) / kCell)), rows = std::max(1, int((view.height() + 4 * kCell) / kCell));
+    std::vector<std::vector<int>> cells(size_t(cols) * size_t(rows));
+    const auto cellsOf = [&](const QRectF& r, int& c0, int& c1, int& r0, int& r1) {
+        // A cell to spare for edges that only touch.
+        c0 = std::clamp(int(std::floor((r.left() - gridLeft) / kCell)) - 1, 0, cols - 1);
+        c1 = std::clamp(int(std::floor((r.right() - gridLeft) / kCell)) + 1, 0, cols - 1);
+        r0 = std::clamp(int(std::floor((r.top() - gridTop) / kCell)) - 1, 0, rows - 1);
+        r1 = std::clamp(int(std::floor((r.bottom() - gridTop) / kCell)) + 1, 0, rows - 1);
+    };
     std::vector<OTagPlan> kept;
     kept.reserve(out.size());
     for (OTagPlan& t : out) {
@@ -106,16 +120,21 @@ std::vector<OTagPlan> officeTagPlan(const std::vector<OActorP>& actors, const QJ
                 const QRectF r(t.sx - w / 2 + ox, t.sy + oy, w, z.T);
                 const QRectF grown = r.adjusted(-z.G, -z.G, z.G, z.G);
                 bool clash = false;
-                for (const QRectF& o : placed) {
-                    // Touching edges are no overlap. Edges are sums of the sizes above, so two
-                    // that touch may differ by a rounding step: they must cross by more than that.
-                    constexpr double kTouch = 1e-6;
-                    if (grown.left() < o.right() - kTouch && o.left() < grown.right() - kTouch && grown.top() < o.bottom() - kTouch &&
-                        o.top() < grown.bottom() - kTouch) {
-                        clash = true;
-                        break;
-                    }
-                }
+                int c0, c1, r0, r1;
+                cellsOf(grown, c0, c1, r0, r1);
+                for (int row = r0; row <= r1 && !clash; ++row)
+                    for (int col = c0; col <= c1 && !clash; ++col)
+                        for (int i : cells[size_t(row) * size_t(cols) + size_t(col)]) {
+                            const QRectF& o = placed[size_t(i)];
+                            // Touching edges are no overlap. Edges are sums of the sizes above, so two
+                            // that touch may differ by a rounding step: they must cross by more than that.
+                            constexpr double kTouch = 1e-6;
+                            if (grown.left() < o.right() - kTouch && o.left() < grown.right() - kTouch &&
+                                grown.top() < o.bottom() - kTouch && o.top() < grown.bottom() - kTouch) {
+                                clash = true;
+                                break;
+                            }
+                        }
                 if (clash) continue;
                 t.rect = r;
                 t.labelShown = !t.label.isEmpty() && w == wf;
@@ -125,6 +144,12 @@ std::vector<OTagPlan> officeTagPlan(const std::vector<OActorP>& actors, const QJ
             if (found) break;
         }
         if (!found) continue;
+        {
+            int c0, c1, r0, r1;
+            cellsOf(t.rect, c0, c1, r0, r1);
+            for (int row = r0; row <= r1; ++row)
+                for (int col = c0; col <= c1; ++col) cells[size_t(row) * size_t(cols) + size_t(col)].push_back(int(placed.size()));
+        }
         placed.push_back(t.rect);
         if (t.labelShown) t.layout = layout;
         t.tagColor = officeTagColor(a);
