@@ -14,6 +14,9 @@ VarenoLoginTexts VarenoLoginTexts::forLanguage(const QString& code) {
         return VarenoLoginTexts(QStringLiteral("ja"), &login_l10n::japanese());
     if (c == QLatin1String("fil") || c == QLatin1String("tl"))
         return VarenoLoginTexts(QStringLiteral("fil"), &login_l10n::filipino());
+    if (c == QLatin1String("zh")) return VarenoLoginTexts(QStringLiteral("zh"), &login_l10n::chinese());
+    if (c == QLatin1String("vi")) return VarenoLoginTexts(QStringLiteral("vi"), &login_l10n::vietnamese());
+    if (c == QLatin1String("es")) return VarenoLoginTexts(QStringLiteral("es"), &login_l10n::spanish());
     return VarenoLoginTexts(QStringLiteral("en"), &login_l10n::english());
 }
 

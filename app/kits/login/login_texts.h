@@ -1,6 +1,6 @@
 #pragma once
-// The login kit's own texts in English, Portuguese, Japanese and Filipino. Every other language
-// reads the English table.
+// The login kit's own texts in the app's seven languages. Any other language reads the English
+// table.
 #include "app_export.h"
 
 #include <QtCore/QHash>
@@ -14,10 +14,11 @@ class QUILTA_APP_EXPORT VarenoLoginTexts {
 public:
     // The table of the current UI language.
     static VarenoLoginTexts of();
-    // "pt" Portuguese, "ja"/"jp" Japanese, "fil"/"tl" Filipino, anything else English (case ignored).
+    // "pt" Portuguese, "ja"/"jp" Japanese, "fil"/"tl" Filipino, "zh" Chinese, "vi" Vietnamese,
+    // "es" Spanish, anything else English (case ignored).
     static VarenoLoginTexts forLanguage(const QString& code);
 
-    // "en", "pt", "ja" or "fil".
+    // "en", "pt", "ja", "fil", "zh", "vi" or "es".
     const QString& language() const { return language_; }
 
     QString label(VarenoLoginProvider provider) const;
@@ -43,6 +44,9 @@ QUILTA_APP_EXPORT const QHash<QString, QString>& english();
 QUILTA_APP_EXPORT const QHash<QString, QString>& portuguese();
 QUILTA_APP_EXPORT const QHash<QString, QString>& japanese();
 QUILTA_APP_EXPORT const QHash<QString, QString>& filipino();
+QUILTA_APP_EXPORT const QHash<QString, QString>& chinese();
+QUILTA_APP_EXPORT const QHash<QString, QString>& vietnamese();
+QUILTA_APP_EXPORT const QHash<QString, QString>& spanish();
 }  // namespace login_l10n
 
 }  // namespace quilta

@@ -57,9 +57,10 @@ private slots:
         QTest::newRow("jp") << "jp" << "パスワードをお忘れですか？";
         QTest::newRow("fil") << "fil" << "Nakalimutan ang password?";
         QTest::newRow("tl") << "tl" << "Nakalimutan ang password?";
-        QTest::newRow("zh falls back") << "zh" << "Forgot your password?";
-        QTest::newRow("vi falls back") << "vi" << "Forgot your password?";
-        QTest::newRow("es falls back") << "es" << "Forgot your password?";
+        QTest::newRow("zh") << "zh" << "忘记密码？";
+        QTest::newRow("vi") << "vi" << "Quên mật khẩu?";
+        QTest::newRow("ES upper case") << "ES" << "¿Olvidaste tu contraseña?";
+        QTest::newRow("de falls back") << "de" << "Forgot your password?";
         QTest::newRow("empty") << "" << "Forgot your password?";
     }
     void textsByLanguage() {
@@ -70,7 +71,8 @@ private slots:
 
     void everyTableHasEveryKey() {
         const QStringList keys = login_l10n::english().keys();
-        for (const QString& lang : {QStringLiteral("pt"), QStringLiteral("ja"), QStringLiteral("fil")}) {
+        for (const QString& lang : {QStringLiteral("pt"), QStringLiteral("ja"), QStringLiteral("fil"), QStringLiteral("zh"),
+                                    QStringLiteral("vi"), QStringLiteral("es")}) {
             const VarenoLoginTexts t = VarenoLoginTexts::forLanguage(lang);
             for (const QString& key : keys) QVERIFY2(!t.text(key).isEmpty(), qPrintable(lang + QLatin1Char(' ') + key));
         }

@@ -106,4 +106,70 @@ const QHash<QString, QString>& filipino() {
     return table;
 }
 
+const QHash<QString, QString>& chinese() {
+    static const QHash<QString, QString> table = withProviders({
+        {"or", "或使用以下方式继续"},
+        {"soon", "即将推出"},
+        {"soon_title", "即将推出"},
+        {"forgot", "忘记密码？"},
+        {"dorvex_title", "使用 DORVEX 账号登录"},
+        {"google_title", "使用 Google 登录"},
+        {"apple_title", "通过 Apple 登录"},
+        {"facebook_title", "使用 Facebook 登录"},
+        {"err_cancelled", "登录已取消。"},
+        {"err_failed", "无法完成登录，请重试。"},
+        {"err_not_linked", "没有使用此邮箱的有效账号。请使用邮箱和密码登录，或联系管理员。"},
+        {"err_unverified", "该服务商未验证此邮箱。"},
+        {"err_ambiguous", "有多个账号使用此邮箱，请联系管理员。"},
+        {"err_disabled", "此登录方式暂不可用。"},
+        {"err_expired", "登录用时过长，请重试。"},
+        {"err_workspace", "要使用 Google 登录，请先输入贵公司的工作区。"},
+    });
+    return table;
+}
+
+const QHash<QString, QString>& vietnamese() {
+    static const QHash<QString, QString> table = withProviders({
+        {"or", "hoặc tiếp tục với"},
+        {"soon", "sắp có"},
+        {"soon_title", "Sắp ra mắt"},
+        {"forgot", "Quên mật khẩu?"},
+        {"dorvex_title", "Đăng nhập bằng tài khoản DORVEX"},
+        {"google_title", "Đăng nhập bằng Google"},
+        {"apple_title", "Đăng nhập bằng Apple"},
+        {"facebook_title", "Đăng nhập bằng Facebook"},
+        {"err_cancelled", "Đã hủy đăng nhập."},
+        {"err_failed", "Không thể hoàn tất đăng nhập. Vui lòng thử lại."},
+        {"err_not_linked", "Không có tài khoản nào đang hoạt động dùng email này. Hãy đăng nhập bằng email và mật khẩu hoặc liên hệ quản trị viên."},
+        {"err_unverified", "Nhà cung cấp chưa xác minh email này."},
+        {"err_ambiguous", "Có nhiều tài khoản dùng email này. Vui lòng liên hệ quản trị viên."},
+        {"err_disabled", "Cách đăng nhập này chưa khả dụng."},
+        {"err_expired", "Đăng nhập quá lâu. Vui lòng thử lại."},
+        {"err_workspace", "Để đăng nhập bằng Google, trước tiên hãy nhập không gian làm việc của công ty bạn."},
+    });
+    return table;
+}
+
+const QHash<QString, QString>& spanish() {
+    static const QHash<QString, QString> table = withProviders({
+        {"or", "o continúa con"},
+        {"soon", "pronto"},
+        {"soon_title", "Disponible pronto"},
+        {"forgot", "¿Olvidaste tu contraseña?"},
+        {"dorvex_title", "Inicia sesión con tu cuenta de DORVEX"},
+        {"google_title", "Iniciar sesión con Google"},
+        {"apple_title", "Iniciar sesión con Apple"},
+        {"facebook_title", "Iniciar sesión con Facebook"},
+        {"err_cancelled", "Se canceló el inicio de sesión."},
+        {"err_failed", "No se pudo completar el inicio de sesión. Inténtalo de nuevo."},
+        {"err_not_linked", "Ninguna cuenta activa usa este correo. Inicia sesión con correo y contraseña o consulta a tu administrador."},
+        {"err_unverified", "El proveedor no verificó este correo."},
+        {"err_ambiguous", "Hay más de una cuenta con este correo. Contacta con tu administrador."},
+        {"err_disabled", "Esta forma de iniciar sesión aún no está disponible."},
+        {"err_expired", "El inicio de sesión tardó demasiado. Inténtalo de nuevo."},
+        {"err_workspace", "Para iniciar sesión con Google, primero indica el espacio de trabajo de tu empresa."},
+    });
+    return table;
+}
+
 }  // namespace quilta::login_l10n
