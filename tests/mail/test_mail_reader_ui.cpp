@@ -2,6 +2,7 @@
 // the mailbox opening it as a page and in the pane, and pictures to look at (the newsletter with
 // images held back and shown, a plain mail, the pane).
 #include "mail/screens/home_screen.h"
+#include "mail/screens/mail_list_model.h"
 #include "mail/screens/reader/reader_screen.h"
 #include "mail/screens/compose/compose_screen.h"
 #include "mail/widgets/common.h"
@@ -281,6 +282,89 @@ private slots:
         QVERIFY(!body->remoteAllowed());
         QVERIFY(body->remoteBarShown());
         QCOMPARE(body->swaps(), 2);
+        QCOMPARE(pics.paths, QStringList{QStringLiteral("/bravo.png")});
+    }
+
+    // On the wide layout a click on another mail in the list shows it in the reader already in
+    // the pane: the same reader and body view, the new body swapped into the loaded document, the
+    // old text gone at once, remote content held back for the new mail, nothing remote asked.
+    void listClickSwapsIntoThePaneReader() {
+        MailHomeEnv env;
+        ReaderPictureServer pics;
+        const QStringList names{QStringLiteral("Alpha"), QStringLiteral("Bravo"), QStringLiteral("Charlie")};
+        const QJsonArray rows = MailHomeEnv::inboxRows(3, [&pics, &names](int uid, QJsonObject& row) {
+            const QString name = names.value(uid - 1);
+            row.insert(QStringLiteral("html"), QStringLiteral("<p>%1 words</p><p><img src=\"%2/%3.png\" width=\"64\" height=\"64\"></p>")
+                                                   .arg(name, pics.url(), name.toLower()));
+        });
+        env.loadMailbox(rows);
+        env.start();
+        HomeScreen home;
+        home.resize(1400, 900);
+        home.show();
+        QVERIFY(waitUntil([&home] { return !home.state().loading() && home.state().visible().size() == 3; }, 10000));
+        QVERIFY(home.state().wide());
+        MailListView* list = home.listView();
+        const auto clickRow = [list](int row) {
+            const QRect at = list->visualRect(list->model()->index(row, 0));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at.center() + QPoint(60, 0));
+        };
+        const auto shows = [&home](qint64 uid) {
+            ReaderScreen* pane = home.paneReader();
+            return pane && pane->state().msg() && pane->state().msg()->uid == uid && pane->bodyView() && pane->bodyView()->isVisible() &&
+                   pane->bodyView()->isReady();
+        };
+        const auto pageText = [](MailBodyView* body) -> QString {
+            QString text;
+            bool done = false;
+            body->webView()->page()->toPlainText([&text, &done](const QString& t) {
+                text = t;
+                done = true;
+            });
+            waitUntil([&done] { return done; }, 10000);
+            return text;
+        };
+
+        clickRow(0);
+        QVERIFY(waitUntil([&shows] { return shows(1); }, 10000));
+        QPointer<ReaderScreen> reader(home.paneReader());
+        QPointer<MailBodyView> body(reader->bodyView());
+        QVERIFY(waitUntil([&] { return pageText(body).contains(QStringLiteral("Alpha words")); }, 10000));
+        QCOMPARE(body->loads(), 1);
+        QVERIFY(body->remoteBarShown());
+
+        clickRow(1);
+        // At once: the list marks B, the reader waits for B with no body of A on show.
+        QVERIFY(home.model().tile(1).active);
+        QCOMPARE(reader->state().row().uid, 2);
+        QVERIFY(!body->isVisible());
+        QVERIFY(waitUntil([&shows] { return shows(2); }, 10000));
+        QCOMPARE(home.paneReader(), reader.data());
+        QCOMPARE(reader->bodyView(), body.data());
+        QCOMPARE(home.findChildren<ReaderScreen*>().size(), 1);
+        QCOMPARE(home.findChildren<MailBodyView*>().size(), 1);
+        QVERIFY(waitUntil([&] {
+            const QString text = pageText(body);
+            return text.contains(QStringLiteral("Bravo words")) && !text.contains(QStringLiteral("Alpha words"));
+        }, 10000));
+        QCOMPARE(body->loads(), 1);
+        QCOMPARE(body->swaps(), 1);
+        QVERIFY(body->remoteBarShown());
+        QVERIFY(!body->remoteAllowed());
+        // Previous/next keep following the list the mail was picked from.
+        QCOMPARE(reader->state().idx(), 1);
+        QCOMPARE(reader->positionLabel()->text(), L::t(QStringLiteral("rd_pos"), {{QStringLiteral("a"), QStringLiteral("2")},
+                                                                                 {QStringLiteral("n"), QStringLiteral("3")}}));
+
+        // Pictures shown on B stay B's: C, picked in the list, holds its own back.
+        body->allowRemote();
+        QVERIFY(waitUntil([&pics] { return pics.paths.contains(QStringLiteral("/bravo.png")); }, 10000));
+        clickRow(2);
+        QVERIFY(waitUntil([&shows] { return shows(3); }, 10000));
+        QCOMPARE(reader->bodyView(), body.data());
+        QVERIFY(waitUntil([&] { return pageText(body).contains(QStringLiteral("Charlie words")); }, 10000));
+        QVERIFY(!body->remoteAllowed());
+        QVERIFY(body->remoteBarShown());
         QCOMPARE(pics.paths, QStringList{QStringLiteral("/bravo.png")});
     }
 

@@ -69,6 +69,15 @@ QEasingCurve ReaderScreen::slideCurve() {
     return c;
 }
 
+void ReaderScreen::openMail(const MailRow& row, const QString& folder, const QList<MailRow>& list, int index) {
+    params_.row = row;
+    params_.folder = folder;
+    params_.list = list;
+    params_.index = index;
+    state_->show(row, folder, list, index);
+    ReaderState::spawn(state_->load());
+}
+
 KIconButton* ReaderScreen::button(const QString& name) const { return buttons_.value(name); }
 
 QWidget* ReaderScreen::cardOf(const QString& cardKey) const { return cards_.value(cardKey); }
