@@ -21,6 +21,8 @@
 #include <QtTest/QtTest>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtGui/QShortcut>
+#include <QtWebEngineWidgets/QWebEngineView>
 
 using namespace lettra;
 using namespace quilta::test;
@@ -366,6 +368,66 @@ private slots:
         QVERIFY(!body->remoteAllowed());
         QVERIFY(body->remoteBarShown());
         QCOMPARE(pics.paths, QStringList{QStringLiteral("/bravo.png")});
+    }
+
+    // Escape (the window's key, as the shell binds it) and Alt+Left close the mail open in the
+    // pane wherever the focus is in the reader, the body's web view included.
+    void closeKeysCloseThePane_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("focus");
+        for (const QString& focus : {QStringLiteral("body"), QStringLiteral("reader"), QStringLiteral("list")}) {
+            QTest::addRow("Escape, %s", qPrintable(focus)) << int(Qt::Key_Escape) << int(Qt::NoModifier) << focus;
+            QTest::addRow("Alt+Left, %s", qPrintable(focus)) << int(Qt::Key_Left) << int(Qt::AltModifier) << focus;
+        }
+    }
+    void closeKeysCloseThePane() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, focus);
+        MailHomeEnv env;
+        const QJsonArray rows = MailHomeEnv::inboxRows(2, [](int uid, QJsonObject& row) {
+            row.insert(QStringLiteral("html"), QStringLiteral("<p>Body %1</p><p>second line</p>").arg(uid));
+        });
+        env.loadMailbox(rows);
+        env.start();
+        QWidget window;
+        auto* lay = new QHBoxLayout(&window);
+        lay->setContentsMargins(0, 0, 0, 0);
+        auto* home = new HomeScreen;
+        lay->addWidget(home);
+        // What the desktop shell binds Escape to, reduced to the mailbox's pane.
+        auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), &window, nullptr, nullptr, Qt::WindowShortcut);
+        int escapes = 0;
+        connect(escape, &QShortcut::activated, home, [home, &escapes] {
+            ++escapes;
+            if (home->state().paneRow()) home->state().closePane(false);
+        });
+        window.resize(1400, 900);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(waitUntil([home] { return !home->state().loading() && home->state().visible().size() == 2; }, 10000));
+        home->state().openThread(home->state().visible().at(0));
+        QVERIFY(waitUntil([home] { return home->paneReader() && home->paneReader()->bodyView() && home->paneReader()->bodyView()->isReady(); }, 10000));
+        ReaderScreen* reader = home->paneReader();
+        QWidget* target = nullptr;
+        if (focus == QLatin1String("body")) {
+            QWebEngineView* web = reader->bodyView()->webView();
+            QVERIFY(waitUntil([web] { return web->focusProxy() != nullptr; }, 10000));
+            web->setFocus(Qt::MouseFocusReason);
+            QVERIFY(waitUntil([web] { QWidget* f = QApplication::focusWidget(); return f && (f == web || web->isAncestorOf(f)); }, 5000));
+        } else if (focus == QLatin1String("reader")) {
+            reader->replyButton()->setFocus(Qt::TabFocusReason);
+        } else {
+            home->listView()->setFocus(Qt::MouseFocusReason);
+        }
+        target = QApplication::focusWidget();
+        QVERIFY(target);
+        QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QVERIFY(waitUntil([home] { return !home->state().paneRow(); }, 5000));
+        QCOMPARE(escapes, key == Qt::Key_Escape ? 1 : 0);
+        QVERIFY(home->findChild<QWidget*>(QStringLiteral("lettra-pane-placeholder")));
     }
 
     void quickReplyComposes_data() {

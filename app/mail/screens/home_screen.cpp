@@ -563,7 +563,11 @@ void HomeScreen::mailboxSwitched() {
 }
 
 void HomeScreen::goBack() {
-    if (pages_->count() <= 1) return;
+    if (pages_->count() <= 1) {
+        // The mailbox itself: Back closes the mail open in the pane beside the list.
+        if (state_->wide() && state_->paneRow()) state_->closePane(false);
+        return;
+    }
     if (!mailGoBack(topPage())) popPage();
 }
 
