@@ -132,16 +132,27 @@ private slots:
         QCOMPARE(model.rowCount(), 51);
         QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
         QSignalSpy inserts(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removes(&model, &QAbstractItemModel::rowsRemoved);
         MailRow fresh;
         fresh.uid = 999;
         fresh.subject = QStringLiteral("New");
         home.state().onNewMail({fresh});
         QCOMPARE(model.lastChange(), QStringLiteral("prepend"));
         QCOMPARE(model.thread(0)->head().uid, 999);
+        QCOMPARE(inserts.size(), 1);
+        QCOMPARE(inserts.last().at(1).toInt(), 0);
+        QCOMPARE(inserts.last().at(2).toInt(), 0);
+        // The further page goes in after the 51 threads shown. (Other answers, such as the
+        // folder counts asked for with the new mail, may pass the list on again unchanged in the
+        // same turn of the event loop: the model's last change alone does not tell the append.)
         runTask(home.state().loadMore());
-        QCOMPARE(model.lastChange(), QStringLiteral("append"));
+        QCOMPARE(inserts.size(), 2);
+        QCOMPARE(inserts.last().at(1).toInt(), 51);
+        QCOMPARE(inserts.last().at(2).toInt(), 60);
+        QCOMPARE(model.thread(60)->head().uid, 60);
         auto task = home.state().act({3, 4}, QStringLiteral("trash"));
         QCOMPARE(model.lastChange(), QStringLiteral("remove"));
+        QCOMPARE(removes.size(), 2);
         QCOMPARE(resets.size(), 0);
         QCOMPARE(inserts.size(), 2);
         runTask(std::move(task));
