@@ -14,6 +14,7 @@
 #include "support/wait_until.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QScopeGuard>
 #include <QtGui/QLinearGradient>
 #include <QtGui/QPainter>
 #include <QtNetwork/QTcpServer>
@@ -23,6 +24,8 @@
 #include <QtWidgets/QLabel>
 #include <QtGui/QShortcut>
 #include <QtWebEngineWidgets/QWebEngineView>
+
+#include <cmath>
 
 using namespace lettra;
 using namespace quilta::test;
@@ -428,6 +431,54 @@ private slots:
         QVERIFY(waitUntil([home] { return !home->state().paneRow(); }, 5000));
         QCOMPARE(escapes, key == Qt::Key_Escape ? 1 : 0);
         QVERIFY(home->findChild<QWidget*>(QStringLiteral("lettra-pane-placeholder")));
+    }
+
+    // The reply split in the bar holds two text buttons inside its outline: no accent fill under
+    // their labels, which read against the bar in both themes.
+    void replySplitIsTextButtons_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void replySplitIsTextButtons() {
+        QFETCH(bool, dark);
+        lettraThemeState().set(buildLettraTheme(embeddedBrand(), dark));
+        const auto back = qScopeGuard([] { lettraThemeState().set(buildLettraTheme(embeddedBrand(), false)); });
+        MailHomeEnv env;
+        const QJsonArray rows = MailHomeEnv::inboxRows(1);
+        env.loadMailbox(rows);
+        env.start();
+        QWidget page;
+        applyLettraStyle(&page);
+        auto* lay = new QHBoxLayout(&page);
+        lay->setContentsMargins(0, 0, 0, 0);
+        auto* r = new ReaderScreen(readerParams(rows, 1, false), &page);
+        lay->addWidget(r);
+        page.resize(1000, 600);
+        page.show();
+        QVERIFY(readerShown(*r));
+        const KTokens& t = lettraTheme().tokens;
+        for (QWidget* b : {r->replyButton(), r->replyMenuButton()}) {
+            const QImage shot = page.grab(QRect(b->mapTo(&page, QPoint(0, 0)), b->size())).toImage().convertToFormat(QImage::Format_RGB32);
+            QHash<QRgb, int> counts;
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x) ++counts[shot.pixel(x, y)];
+            QRgb fill = 0;
+            int most = -1;
+            for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+                if (it.value() > most) most = it.value(), fill = it.key();
+            const auto luminance = [](const QColor& c) {
+                const auto ch = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+                return 0.2126 * ch(c.redF()) + 0.7152 * ch(c.greenF()) + 0.0722 * ch(c.blueF());
+            };
+            double far = 1;
+            for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+                const double a = luminance(QColor(fill)), z = luminance(QColor(it.key()));
+                far = std::max(far, (std::max(a, z) + 0.05) / (std::min(a, z) + 0.05));
+            }
+            QVERIFY2(QColor(fill) != mailColor(t.accent), qPrintable(b->objectName()));
+            QVERIFY2(far >= 4.5, qPrintable(QStringLiteral("%1: %2 at best").arg(b->objectName()).arg(far)));
+        }
     }
 
     void quickReplyComposes_data() {

@@ -199,6 +199,8 @@ QWidget* ReaderScreen::buildBar() {
     auto* main = new QPushButton(KIcon::icon(QStringLiteral("reply"), 18, mailColor(t.text)), L::t(QStringLiteral("act_reply")), replySplit_);
     main->setObjectName(QStringLiteral("lettra-reader-reply"));
     main->setCursor(Qt::PointingHandCursor);
+    // Text buttons inside the pill's outline, not the module's filled accent buttons.
+    main->setFlat(true);
     connect(main, &QPushButton::clicked, this, [this] { compose(ComposeMode::reply); });
     sl->addWidget(main);
     auto* divider = new QFrame(replySplit_);
@@ -209,6 +211,7 @@ QWidget* ReaderScreen::buildBar() {
     more->setObjectName(QStringLiteral("lettra-reader-reply-more"));
     more->setFixedWidth(30);
     more->setCursor(Qt::PointingHandCursor);
+    more->setFlat(true);
     connect(more, &QPushButton::clicked, this, [this, more] {
         auto* menu = new QMenu(this);
         menu->setAttribute(Qt::WA_DeleteOnClose);
