@@ -434,15 +434,20 @@ private slots:
     }
 
     // The reply split in the bar holds two text buttons inside its outline: no accent fill under
-    // their labels, which read against the bar in both themes.
+    // their labels, which read against the bar in both themes, also after a switch of theme once
+    // the reader was built.
     void replySplitIsTextButtons_data() {
+        QTest::addColumn<bool>("builtDark");
         QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
+        QTest::newRow("light") << false << false;
+        QTest::newRow("dark") << true << true;
+        QTest::newRow("light, then dark") << false << true;
+        QTest::newRow("dark, then light") << true << false;
     }
     void replySplitIsTextButtons() {
+        QFETCH(bool, builtDark);
         QFETCH(bool, dark);
-        lettraThemeState().set(buildLettraTheme(embeddedBrand(), dark));
+        lettraThemeState().set(buildLettraTheme(embeddedBrand(), builtDark));
         const auto back = qScopeGuard([] { lettraThemeState().set(buildLettraTheme(embeddedBrand(), false)); });
         MailHomeEnv env;
         const QJsonArray rows = MailHomeEnv::inboxRows(1);
@@ -457,6 +462,7 @@ private slots:
         page.resize(1000, 600);
         page.show();
         QVERIFY(readerShown(*r));
+        lettraThemeState().set(buildLettraTheme(embeddedBrand(), dark));
         const KTokens& t = lettraTheme().tokens;
         for (QWidget* b : {r->replyButton(), r->replyMenuButton()}) {
             const QImage shot = page.grab(QRect(b->mapTo(&page, QPoint(0, 0)), b->size())).toImage().convertToFormat(QImage::Format_RGB32);

@@ -27,7 +27,9 @@ QWidget* readerSeparator(QWidget* parent) {
     lay->setContentsMargins(6, 0, 6, 0);
     auto* line = new QFrame(holder);
     line->setFixedSize(1, 22);
-    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(mailColor(lettraTheme().tokens.divider).name()));
+    followLettraTheme(line, [line] {
+        line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(mailColor(lettraTheme().tokens.divider).name()));
+    });
     lay->addWidget(line);
     return holder;
 }
@@ -189,14 +191,10 @@ QWidget* ReaderScreen::buildBar() {
     replySplit_ = new QFrame(icons);
     replySplit_->setObjectName(QStringLiteral("lettra-reader-reply-split"));
     replySplit_->setFixedHeight(38);
-    replySplit_->setStyleSheet(QStringLiteral("#lettra-reader-reply-split { border: 1px solid %1; border-radius: 19px; }"
-                                              "QPushButton { border: none; font-size: 13.5px; color: %2; padding: 0 10px; }"
-                                              "QPushButton:disabled { color: %3; }")
-                                   .arg(mailColor(t.border).name(), mailColor(t.text).name(), mailColor(t.muted).name()));
     auto* sl = new QHBoxLayout(replySplit_);
     sl->setContentsMargins(4, 0, 4, 0);
     sl->setSpacing(0);
-    auto* main = new QPushButton(KIcon::icon(QStringLiteral("reply"), 18, mailColor(t.text)), L::t(QStringLiteral("act_reply")), replySplit_);
+    auto* main = new QPushButton(L::t(QStringLiteral("act_reply")), replySplit_);
     main->setObjectName(QStringLiteral("lettra-reader-reply"));
     main->setCursor(Qt::PointingHandCursor);
     // Text buttons inside the pill's outline, not the module's filled accent buttons.
@@ -204,10 +202,10 @@ QWidget* ReaderScreen::buildBar() {
     connect(main, &QPushButton::clicked, this, [this] { compose(ComposeMode::reply); });
     sl->addWidget(main);
     auto* divider = new QFrame(replySplit_);
+    divider->setObjectName(QStringLiteral("lettra-reader-reply-divider"));
     divider->setFixedSize(1, 22);
-    divider->setStyleSheet(QStringLiteral("background: %1;").arg(mailColor(t.border).name()));
     sl->addWidget(divider);
-    auto* more = new QPushButton(KIcon::icon(QStringLiteral("chevronDown"), 16, mailColor(t.text)), QString(), replySplit_);
+    auto* more = new QPushButton(replySplit_);
     more->setObjectName(QStringLiteral("lettra-reader-reply-more"));
     more->setFixedWidth(30);
     more->setCursor(Qt::PointingHandCursor);
@@ -225,6 +223,17 @@ QWidget* ReaderScreen::buildBar() {
     sl->addWidget(more);
     replyMain_ = main;
     replyMore_ = more;
+    // The pill, its labels and icons in the theme's colours, again after each theme switch.
+    followLettraTheme(replySplit_, [split = replySplit_, main, more] {
+        const KTokens& k = lettraTheme().tokens;
+        split->setStyleSheet(QStringLiteral("#lettra-reader-reply-split { border: 1px solid %1; border-radius: 19px; }"
+                                            "#lettra-reader-reply-divider { background: %1; }"
+                                            "QPushButton { border: none; font-size: 13.5px; color: %2; padding: 0 10px; }"
+                                            "QPushButton:disabled { color: %3; }")
+                                 .arg(mailColor(k.border).name(), mailColor(k.text).name(), mailColor(k.muted).name()));
+        main->setIcon(KIcon::icon(QStringLiteral("reply"), 18, mailColor(k.text)));
+        more->setIcon(KIcon::icon(QStringLiteral("chevronDown"), 16, mailColor(k.text)));
+    });
     il->addWidget(replySplit_);
     add(QStringLiteral("forward"), QStringLiteral("forward"), QStringLiteral("act_forward"), [this] { compose(ComposeMode::forward); });
     add(QStringLiteral("ai"), QStringLiteral("sparkles"), QStringLiteral("ai_label"), [this] { onAiMenu(); })->setColor(mailColor(t.accent));
@@ -239,7 +248,9 @@ QWidget* ReaderScreen::buildBar() {
     nl->setSpacing(0);
     position_ = new QLabel(navBox_);
     position_->setObjectName(QStringLiteral("lettra-reader-position"));
-    position_->setStyleSheet(QStringLiteral("font-size: 12.5px; color: %1;").arg(mailColor(t.muted).name()));
+    followLettraTheme(position_, [label = position_] {
+        label->setStyleSheet(QStringLiteral("font-size: 12.5px; color: %1;").arg(mailColor(lettraTheme().tokens.muted).name()));
+    });
     nl->addWidget(position_);
     for (const auto& [name, icon, tip, delta] : {std::tuple{QStringLiteral("prev"), QStringLiteral("chevLeft"), QStringLiteral("rd_prev"), -1},
                                                  std::tuple{QStringLiteral("next"), QStringLiteral("chevRight"), QStringLiteral("rd_next"), 1}}) {
