@@ -5,12 +5,15 @@
 #include "mail/screens/mail_list_model.h"
 #include "mail/widgets/folder_drawer.h"
 #include "mail/widgets/mail_row_tile.h"
+#include "mail/widgets/mail_style.h"
 #include "mail/widgets/message_bar_view.h"
 #include "mail_home_env.h"
 #include "support/test_registry.h"
 #include "support/wait_until.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtTest/QtTest>
+#include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
@@ -156,6 +159,34 @@ private slots:
         QCOMPARE(resets.size(), 0);
         QCOMPARE(inserts.size(), 2);
         runTask(std::move(task));
+    }
+
+    // The mailbox built in one theme and shown after a switch to the other: the list's empty
+    // space below its rows takes the new theme's surface.
+    void listGroundFollowsTheTheme_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light, then dark") << true;
+        QTest::newRow("dark, then light") << false;
+    }
+    void listGroundFollowsTheTheme() {
+        QFETCH(bool, dark);
+        lettraThemeState().set(buildLettraTheme(embeddedBrand(), !dark));
+        const auto back = qScopeGuard([] { lettraThemeState().set(buildLettraTheme(embeddedBrand(), false)); });
+        MailHomeEnv env;
+        env.loadMailbox(MailHomeEnv::inboxRows(2));
+        env.start();
+        QWidget page;
+        applyLettraStyle(&page);
+        auto* lay = new QVBoxLayout(&page);
+        lay->setContentsMargins(0, 0, 0, 0);
+        auto* home = new HomeScreen;
+        lay->addWidget(home);
+        page.resize(1200, 800);
+        page.show();
+        QVERIFY(uiSettled(home->state()));
+        lettraThemeState().set(buildLettraTheme(embeddedBrand(), dark));
+        const QImage shot = home->listView()->viewport()->grab().toImage();
+        QCOMPARE(QColor(shot.pixel(shot.width() / 2, shot.height() - 4)), mailColor(lettraTheme().tokens.surface));
     }
 
     void swipeAndMenuActOnTheWholeThread() {
