@@ -187,6 +187,11 @@ private slots:
         lettraThemeState().set(buildLettraTheme(embeddedBrand(), dark));
         const QImage shot = home->listView()->viewport()->grab().toImage();
         QCOMPARE(QColor(shot.pixel(shot.width() / 2, shot.height() - 4)), mailColor(lettraTheme().tokens.surface));
+        // The band of the inbox tabs and quick filters stands on the mailbox's own ground.
+        auto* chip = home->findChild<QWidget*>(QStringLiteral("lettra-filter-all"));
+        QVERIFY(chip);
+        const QImage band = home->grab(QRect(chip->mapTo(home, QPoint(0, 0)) - QPoint(0, 6), QSize(chip->width(), 4))).toImage();
+        QCOMPARE(QColor(band.pixel(band.width() / 2, 1)), mailColor(lettraTheme().tokens.surface));
     }
 
     void swipeAndMenuActOnTheWholeThread() {
