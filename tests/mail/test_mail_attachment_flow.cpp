@@ -15,9 +15,13 @@
 #include "mail_test_env.h"
 #include "support/run_task.h"
 #include "support/test_registry.h"
+#include "widgets/escape_layers.h"
 #include "support/wait_until.h"
 
+#include <QtGui/QShortcut>
 #include <QtTest/QtTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
 #include <QtCore/QBuffer>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGraphicsScene>
@@ -344,6 +348,35 @@ private slots:
         AttachmentPreviewPage page(1, QStringLiteral("INBOX"), flowAtt(QStringLiteral("2"), QStringLiteral("form.pdf")));
         QVERIFY(waitUntil([&page] { return !page.error().isEmpty(); }, 10000));
         QCOMPARE(page.messageText(), L::t(QStringLiteral("app_att_no_app")));
+    }
+
+    // Escape, as the window binds it, closes the preview laid over the window first, wherever
+    // the focus was before it opened; what lies under the page stays.
+    void escapeClosesThePreview() {
+        MailHomeEnv env;
+        env.loadMailbox(MailHomeEnv::inboxRows(1));
+        env.start();
+        FlowDesk desk;
+        QWidget host;
+        host.resize(1000, 700);
+        auto* under = new QLineEdit(&host);
+        bool underClosed = false;
+        quilta::EscapeLayers::install(under, [&underClosed] {
+            underClosed = true;
+            return true;
+        });
+        auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), &host, nullptr, nullptr, Qt::WindowShortcut);
+        connect(escape, &QShortcut::activated, &host, [&host] { quilta::EscapeLayers::dispatch(&host); });
+        host.show();
+        host.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&host));
+        under->setFocus();
+        QPointer<AttachmentPreviewPage> page = AttachmentPreviewPage::open(under, 1, QStringLiteral("INBOX"), flowAtt(QStringLiteral("2"), QStringLiteral("notes.txt")));
+        QSignalSpy closed(page.data(), &AttachmentPreviewPage::closed);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(waitUntil([&closed] { return closed.count() == 1; }, 5000));
+        QVERIFY(!underClosed);
+        QVERIFY(waitUntil([&page] { return page.isNull(); }, 5000));
     }
 
     void imageZoom() {

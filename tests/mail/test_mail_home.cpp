@@ -195,6 +195,76 @@ private slots:
         }
     }
 
+    // A further page: one at a time, and one asked for before another folder or tab took the
+    // list's place is dropped when it comes back (the new list keeps only its own rows).
+    void staleFurtherPageIsDropped_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("another folder") << "folder";
+        QTest::newRow("another tab") << "tab";
+    }
+    void staleFurtherPageIsDropped() {
+        QFETCH(QString, change);
+        MailHomeEnv env;
+        const QJsonArray rows = MailHomeEnv::inboxRows(80, [](int uid, QJsonObject& row) {
+            if (uid > 70) row.insert(QStringLiteral("folder"), QStringLiteral("INBOX.Sent"));
+        });
+        env.loadMailbox(rows);
+        env.start();
+        HomeState home(env.state());
+        home.open();
+        QVERIFY(homeSettled(home));
+        QCOMPARE(home.rows().size(), 50);
+        // The inbox's second page comes back late.
+        QJsonArray late;
+        for (int i = 50; i < 70; ++i) late.append(rows.at(i));
+        env.servers.mail().once(Route::get(QStringLiteral("api/mobile/v1/messages")),
+                                Reply::json(QJsonObject{{QStringLiteral("messages"), late},
+                                                        {QStringLiteral("total"), 70},
+                                                        {QStringLiteral("page"), 2},
+                                                        {QStringLiteral("size"), 50}})
+                                    .after(300));
+        const auto pageCalls = [&env](const QString& page) {
+            int n = 0;
+            for (const RecordedRequest& r : env.mailCalls(QStringLiteral("messages")))
+                if (r.queryValue(QStringLiteral("page")) == page) ++n;
+            return n;
+        };
+        QCoro::Task<void> first = home.loadMore();
+        QCoro::Task<void> again = home.loadMore();  // a page is on its way: nothing more is asked
+        QVERIFY(waitUntil([&pageCalls] { return pageCalls(QStringLiteral("2")) >= 1; }, 10000));
+        if (change == QLatin1String("folder"))
+            home.goFolder(QStringLiteral("INBOX.Sent"), QStringLiteral("Sent"));
+        else
+            home.setTab(QStringLiteral("social"));
+        runTask(std::move(first));
+        runTask(std::move(again));
+        QVERIFY(homeSettled(home));
+        QCOMPARE(pageCalls(QStringLiteral("2")), 1);
+        QCOMPARE(home.page(), 1);
+        for (const MailRow& r : home.rows()) QVERIFY2(r.uid > 70, qPrintable(QString::number(r.uid)));
+        QCOMPARE(home.rows().size(), change == QLatin1String("folder") ? 10 : 0);
+    }
+
+    // New mail put in at the top moves the server's pages down by one: the next page's first row
+    // is one the list already shows, and it is not added twice.
+    void furtherPageSkipsRowsAlreadyShown() {
+        MailHomeEnv env;
+        env.loadMailbox(MailHomeEnv::inboxRows(70));
+        env.start();
+        HomeState home(env.state());
+        home.open();
+        QVERIFY(homeSettled(home));
+        QVERIFY(waitUntil([] { return Notifications::instance().isOpen(); }, 10000));
+        env.backend.deliver(QStringLiteral("Live one"), QStringLiteral("Bo"), QStringLiteral("bo@x.test"));
+        QVERIFY(waitUntil([&home] { return home.rows().size() == 51; }, 10000));
+        runTask(home.loadMore());
+        QSet<qint64> uids;
+        for (const MailRow& r : home.rows()) uids.insert(r.uid);
+        QCOMPARE(home.rows().size(), 71);
+        QCOMPARE(uids.size(), 71);
+        QCOMPARE(home.threads().size(), 71);
+    }
+
     void act_data() {
         QTest::addColumn<QString>("op");
         QTest::addColumn<QList<qint64>>("uids");

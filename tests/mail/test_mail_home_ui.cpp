@@ -5,12 +5,15 @@
 #include "mail/screens/mail_list_model.h"
 #include "mail/widgets/folder_drawer.h"
 #include "mail/widgets/mail_row_tile.h"
+#include "mail/widgets/mail_style.h"
 #include "mail/widgets/message_bar_view.h"
 #include "mail_home_env.h"
 #include "support/test_registry.h"
 #include "support/wait_until.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtTest/QtTest>
+#include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
@@ -132,19 +135,63 @@ private slots:
         QCOMPARE(model.rowCount(), 51);
         QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
         QSignalSpy inserts(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removes(&model, &QAbstractItemModel::rowsRemoved);
         MailRow fresh;
         fresh.uid = 999;
         fresh.subject = QStringLiteral("New");
         home.state().onNewMail({fresh});
         QCOMPARE(model.lastChange(), QStringLiteral("prepend"));
         QCOMPARE(model.thread(0)->head().uid, 999);
+        QCOMPARE(inserts.size(), 1);
+        QCOMPARE(inserts.last().at(1).toInt(), 0);
+        QCOMPARE(inserts.last().at(2).toInt(), 0);
+        // The further page goes in after the 51 threads shown. (Other answers, such as the
+        // folder counts asked for with the new mail, may pass the list on again unchanged in the
+        // same turn of the event loop: the model's last change alone does not tell the append.)
         runTask(home.state().loadMore());
-        QCOMPARE(model.lastChange(), QStringLiteral("append"));
+        QCOMPARE(inserts.size(), 2);
+        QCOMPARE(inserts.last().at(1).toInt(), 51);
+        QCOMPARE(inserts.last().at(2).toInt(), 60);
+        QCOMPARE(model.thread(60)->head().uid, 60);
         auto task = home.state().act({3, 4}, QStringLiteral("trash"));
         QCOMPARE(model.lastChange(), QStringLiteral("remove"));
+        QCOMPARE(removes.size(), 2);
         QCOMPARE(resets.size(), 0);
         QCOMPARE(inserts.size(), 2);
         runTask(std::move(task));
+    }
+
+    // The mailbox built in one theme and shown after a switch to the other: the list's empty
+    // space below its rows takes the new theme's surface.
+    void listGroundFollowsTheTheme_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light, then dark") << true;
+        QTest::newRow("dark, then light") << false;
+    }
+    void listGroundFollowsTheTheme() {
+        QFETCH(bool, dark);
+        lettraThemeState().set(buildLettraTheme(embeddedBrand(), !dark));
+        const auto back = qScopeGuard([] { lettraThemeState().set(buildLettraTheme(embeddedBrand(), false)); });
+        MailHomeEnv env;
+        env.loadMailbox(MailHomeEnv::inboxRows(2));
+        env.start();
+        QWidget page;
+        applyLettraStyle(&page);
+        auto* lay = new QVBoxLayout(&page);
+        lay->setContentsMargins(0, 0, 0, 0);
+        auto* home = new HomeScreen;
+        lay->addWidget(home);
+        page.resize(1200, 800);
+        page.show();
+        QVERIFY(uiSettled(home->state()));
+        lettraThemeState().set(buildLettraTheme(embeddedBrand(), dark));
+        const QImage shot = home->listView()->viewport()->grab().toImage();
+        QCOMPARE(QColor(shot.pixel(shot.width() / 2, shot.height() - 4)), mailColor(lettraTheme().tokens.surface));
+        // The band of the inbox tabs and quick filters stands on the mailbox's own ground.
+        auto* chip = home->findChild<QWidget*>(QStringLiteral("lettra-filter-all"));
+        QVERIFY(chip);
+        const QImage band = home->grab(QRect(chip->mapTo(home, QPoint(0, 0)) - QPoint(0, 6), QSize(chip->width(), 4))).toImage();
+        QCOMPARE(QColor(band.pixel(band.width() / 2, 1)), mailColor(lettraTheme().tokens.surface));
     }
 
     void swipeAndMenuActOnTheWholeThread() {

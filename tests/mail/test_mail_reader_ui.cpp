@@ -2,6 +2,7 @@
 // the mailbox opening it as a page and in the pane, and pictures to look at (the newsletter with
 // images held back and shown, a plain mail, the pane).
 #include "mail/screens/home_screen.h"
+#include "mail/screens/mail_list_model.h"
 #include "mail/screens/reader/reader_screen.h"
 #include "mail/screens/compose/compose_screen.h"
 #include "mail/widgets/common.h"
@@ -13,6 +14,7 @@
 #include "support/wait_until.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QScopeGuard>
 #include <QtGui/QLinearGradient>
 #include <QtGui/QPainter>
 #include <QtNetwork/QTcpServer>
@@ -20,6 +22,10 @@
 #include <QtTest/QtTest>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtGui/QShortcut>
+#include <QtWebEngineWidgets/QWebEngineView>
+
+#include <cmath>
 
 using namespace lettra;
 using namespace quilta::test;
@@ -282,6 +288,203 @@ private slots:
         QVERIFY(body->remoteBarShown());
         QCOMPARE(body->swaps(), 2);
         QCOMPARE(pics.paths, QStringList{QStringLiteral("/bravo.png")});
+    }
+
+    // On the wide layout a click on another mail in the list shows it in the reader already in
+    // the pane: the same reader and body view, the new body swapped into the loaded document, the
+    // old text gone at once, remote content held back for the new mail, nothing remote asked.
+    void listClickSwapsIntoThePaneReader() {
+        MailHomeEnv env;
+        ReaderPictureServer pics;
+        const QStringList names{QStringLiteral("Alpha"), QStringLiteral("Bravo"), QStringLiteral("Charlie")};
+        const QJsonArray rows = MailHomeEnv::inboxRows(3, [&pics, &names](int uid, QJsonObject& row) {
+            const QString name = names.value(uid - 1);
+            row.insert(QStringLiteral("html"), QStringLiteral("<p>%1 words</p><p><img src=\"%2/%3.png\" width=\"64\" height=\"64\"></p>")
+                                                   .arg(name, pics.url(), name.toLower()));
+        });
+        env.loadMailbox(rows);
+        env.start();
+        HomeScreen home;
+        home.resize(1400, 900);
+        home.show();
+        QVERIFY(waitUntil([&home] { return !home.state().loading() && home.state().visible().size() == 3; }, 10000));
+        QVERIFY(home.state().wide());
+        MailListView* list = home.listView();
+        const auto clickRow = [list](int row) {
+            const QRect at = list->visualRect(list->model()->index(row, 0));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at.center() + QPoint(60, 0));
+        };
+        const auto shows = [&home](qint64 uid) {
+            ReaderScreen* pane = home.paneReader();
+            return pane && pane->state().msg() && pane->state().msg()->uid == uid && pane->bodyView() && pane->bodyView()->isVisible() &&
+                   pane->bodyView()->isReady();
+        };
+        const auto pageText = [](MailBodyView* body) -> QString {
+            QString text;
+            bool done = false;
+            body->webView()->page()->toPlainText([&text, &done](const QString& t) {
+                text = t;
+                done = true;
+            });
+            waitUntil([&done] { return done; }, 10000);
+            return text;
+        };
+
+        clickRow(0);
+        QVERIFY(waitUntil([&shows] { return shows(1); }, 10000));
+        QPointer<ReaderScreen> reader(home.paneReader());
+        QPointer<MailBodyView> body(reader->bodyView());
+        QVERIFY(waitUntil([&] { return pageText(body).contains(QStringLiteral("Alpha words")); }, 10000));
+        QCOMPARE(body->loads(), 1);
+        QVERIFY(body->remoteBarShown());
+
+        clickRow(1);
+        // At once: the list marks B, the reader waits for B with no body of A on show.
+        QVERIFY(home.model().tile(1).active);
+        QCOMPARE(reader->state().row().uid, 2);
+        QVERIFY(!body->isVisible());
+        QVERIFY(waitUntil([&shows] { return shows(2); }, 10000));
+        QCOMPARE(home.paneReader(), reader.data());
+        QCOMPARE(reader->bodyView(), body.data());
+        QCOMPARE(home.findChildren<ReaderScreen*>().size(), 1);
+        QCOMPARE(home.findChildren<MailBodyView*>().size(), 1);
+        QVERIFY(waitUntil([&] {
+            const QString text = pageText(body);
+            return text.contains(QStringLiteral("Bravo words")) && !text.contains(QStringLiteral("Alpha words"));
+        }, 10000));
+        QCOMPARE(body->loads(), 1);
+        QCOMPARE(body->swaps(), 1);
+        QVERIFY(body->remoteBarShown());
+        QVERIFY(!body->remoteAllowed());
+        // Previous/next keep following the list the mail was picked from.
+        QCOMPARE(reader->state().idx(), 1);
+        QCOMPARE(reader->positionLabel()->text(), L::t(QStringLiteral("rd_pos"), {{QStringLiteral("a"), QStringLiteral("2")},
+                                                                                 {QStringLiteral("n"), QStringLiteral("3")}}));
+
+        // Pictures shown on B stay B's: C, picked in the list, holds its own back.
+        body->allowRemote();
+        QVERIFY(waitUntil([&pics] { return pics.paths.contains(QStringLiteral("/bravo.png")); }, 10000));
+        clickRow(2);
+        QVERIFY(waitUntil([&shows] { return shows(3); }, 10000));
+        QCOMPARE(reader->bodyView(), body.data());
+        QVERIFY(waitUntil([&] { return pageText(body).contains(QStringLiteral("Charlie words")); }, 10000));
+        QVERIFY(!body->remoteAllowed());
+        QVERIFY(body->remoteBarShown());
+        QCOMPARE(pics.paths, QStringList{QStringLiteral("/bravo.png")});
+    }
+
+    // Escape (the window's key, as the shell binds it) and Alt+Left close the mail open in the
+    // pane wherever the focus is in the reader, the body's web view included.
+    void closeKeysCloseThePane_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("focus");
+        for (const QString& focus : {QStringLiteral("body"), QStringLiteral("reader"), QStringLiteral("list")}) {
+            QTest::addRow("Escape, %s", qPrintable(focus)) << int(Qt::Key_Escape) << int(Qt::NoModifier) << focus;
+            QTest::addRow("Alt+Left, %s", qPrintable(focus)) << int(Qt::Key_Left) << int(Qt::AltModifier) << focus;
+        }
+    }
+    void closeKeysCloseThePane() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, focus);
+        MailHomeEnv env;
+        const QJsonArray rows = MailHomeEnv::inboxRows(2, [](int uid, QJsonObject& row) {
+            row.insert(QStringLiteral("html"), QStringLiteral("<p>Body %1</p><p>second line</p>").arg(uid));
+        });
+        env.loadMailbox(rows);
+        env.start();
+        QWidget window;
+        auto* lay = new QHBoxLayout(&window);
+        lay->setContentsMargins(0, 0, 0, 0);
+        auto* home = new HomeScreen;
+        lay->addWidget(home);
+        // What the desktop shell binds Escape to, reduced to the mailbox's pane.
+        auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), &window, nullptr, nullptr, Qt::WindowShortcut);
+        int escapes = 0;
+        connect(escape, &QShortcut::activated, home, [home, &escapes] {
+            ++escapes;
+            if (home->state().paneRow()) home->state().closePane(false);
+        });
+        window.resize(1400, 900);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(waitUntil([home] { return !home->state().loading() && home->state().visible().size() == 2; }, 10000));
+        home->state().openThread(home->state().visible().at(0));
+        QVERIFY(waitUntil([home] { return home->paneReader() && home->paneReader()->bodyView() && home->paneReader()->bodyView()->isReady(); }, 10000));
+        ReaderScreen* reader = home->paneReader();
+        QWidget* target = nullptr;
+        if (focus == QLatin1String("body")) {
+            QWebEngineView* web = reader->bodyView()->webView();
+            QVERIFY(waitUntil([web] { return web->focusProxy() != nullptr; }, 10000));
+            web->setFocus(Qt::MouseFocusReason);
+            QVERIFY(waitUntil([web] { QWidget* f = QApplication::focusWidget(); return f && (f == web || web->isAncestorOf(f)); }, 5000));
+        } else if (focus == QLatin1String("reader")) {
+            reader->replyButton()->setFocus(Qt::TabFocusReason);
+        } else {
+            home->listView()->setFocus(Qt::MouseFocusReason);
+        }
+        target = QApplication::focusWidget();
+        QVERIFY(target);
+        QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QVERIFY(waitUntil([home] { return !home->state().paneRow(); }, 5000));
+        QCOMPARE(escapes, key == Qt::Key_Escape ? 1 : 0);
+        QVERIFY(home->findChild<QWidget*>(QStringLiteral("lettra-pane-placeholder")));
+    }
+
+    // The reply split in the bar holds two text buttons inside its outline: no accent fill under
+    // their labels, which read against the bar in both themes, also after a switch of theme once
+    // the reader was built.
+    void replySplitIsTextButtons_data() {
+        QTest::addColumn<bool>("builtDark");
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false << false;
+        QTest::newRow("dark") << true << true;
+        QTest::newRow("light, then dark") << false << true;
+        QTest::newRow("dark, then light") << true << false;
+    }
+    void replySplitIsTextButtons() {
+        QFETCH(bool, builtDark);
+        QFETCH(bool, dark);
+        lettraThemeState().set(buildLettraTheme(embeddedBrand(), builtDark));
+        const auto back = qScopeGuard([] { lettraThemeState().set(buildLettraTheme(embeddedBrand(), false)); });
+        MailHomeEnv env;
+        const QJsonArray rows = MailHomeEnv::inboxRows(1);
+        env.loadMailbox(rows);
+        env.start();
+        QWidget page;
+        applyLettraStyle(&page);
+        auto* lay = new QHBoxLayout(&page);
+        lay->setContentsMargins(0, 0, 0, 0);
+        auto* r = new ReaderScreen(readerParams(rows, 1, false), &page);
+        lay->addWidget(r);
+        page.resize(1000, 600);
+        page.show();
+        QVERIFY(readerShown(*r));
+        lettraThemeState().set(buildLettraTheme(embeddedBrand(), dark));
+        const KTokens& t = lettraTheme().tokens;
+        for (QWidget* b : {r->replyButton(), r->replyMenuButton()}) {
+            const QImage shot = page.grab(QRect(b->mapTo(&page, QPoint(0, 0)), b->size())).toImage().convertToFormat(QImage::Format_RGB32);
+            QHash<QRgb, int> counts;
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x) ++counts[shot.pixel(x, y)];
+            QRgb fill = 0;
+            int most = -1;
+            for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+                if (it.value() > most) most = it.value(), fill = it.key();
+            const auto luminance = [](const QColor& c) {
+                const auto ch = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+                return 0.2126 * ch(c.redF()) + 0.7152 * ch(c.greenF()) + 0.0722 * ch(c.blueF());
+            };
+            double far = 1;
+            for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+                const double a = luminance(QColor(fill)), z = luminance(QColor(it.key()));
+                far = std::max(far, (std::max(a, z) + 0.05) / (std::min(a, z) + 0.05));
+            }
+            QVERIFY2(QColor(fill) != mailColor(t.accent), qPrintable(b->objectName()));
+            QVERIFY2(far >= 4.5, qPrintable(QStringLiteral("%1: %2 at best").arg(b->objectName()).arg(far)));
+        }
     }
 
     void quickReplyComposes_data() {

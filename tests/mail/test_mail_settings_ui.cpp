@@ -15,14 +15,21 @@
 #include "mail/screens/settings/settings_profile_page.h"
 #include "mail/screens/settings/settings_screen.h"
 #include "mail/screens/settings/signature_screen.h"
+#include "mail/screens/settings/settings_blocks.h"
 #include "mail/widgets/common.h"
+#include "mail/widgets/mail_style.h"
 #include "mail/widgets/mail_body_view.h"
 #include "mail/widgets/message_bar_view.h"
 #include "mail_settings_env.h"
 #include "support/test_registry.h"
 #include "support/wait_until.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtTest/QtTest>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QVBoxLayout>
+
+#include <cmath>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 
@@ -351,6 +358,50 @@ private slots:
         openPage(screen.findChild<GeneralTab*>(), agenda);
         settingsShot(screen, QStringLiteral("lettra_settings_agenda"));
         closePage(agenda);
+    }
+
+    // A settings page built in one theme and shown after a switch to the other: its rows stand on
+    // the module's surface (not the application's background) and its title reads on its bar.
+    void subPageFollowsTheTheme_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light, then dark") << true;
+        QTest::newRow("dark, then light") << false;
+    }
+    void subPageFollowsTheTheme() {
+        QFETCH(bool, dark);
+        lettraThemeState().set(buildLettraTheme(embeddedBrand(), !dark));
+        const auto back = qScopeGuard([] { lettraThemeState().set(buildLettraTheme(embeddedBrand(), false)); });
+        QWidget page;
+        applyLettraStyle(&page);
+        auto* lay = new QVBoxLayout(&page);
+        lay->setContentsMargins(0, 0, 0, 0);
+        auto* sub = new SubPage(QStringLiteral("Appearance"), {}, &page);
+        sub->addRow(new QLabel(QStringLiteral("Theme")));
+        lay->addWidget(sub);
+        page.resize(800, 600);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        lettraThemeState().set(buildLettraTheme(embeddedBrand(), dark));
+        const KTokens& t = lettraTheme().tokens;
+        auto* body = sub->findChild<QWidget*>(QStringLiteral("lettra-subpage-body"));
+        QVERIFY(body);
+        const QImage rows = body->grab().toImage();
+        QCOMPARE(QColor(rows.pixel(rows.width() - 4, rows.height() - 4)), mailColor(t.surface));
+        auto* title = sub->findChild<QLabel*>(QStringLiteral("lettra-page-title"));
+        QVERIFY(title);
+        const QImage head = page.grab(QRect(title->mapTo(&page, QPoint(0, 0)), title->size())).toImage().convertToFormat(QImage::Format_RGB32);
+        const auto luminance = [](const QColor& c) {
+            const auto ch = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+            return 0.2126 * ch(c.redF()) + 0.7152 * ch(c.greenF()) + 0.0722 * ch(c.blueF());
+        };
+        const QColor ground(head.pixel(head.width() - 2, 2));
+        double far = 1;
+        for (int y = 0; y < head.height(); ++y)
+            for (int x = 0; x < head.width(); ++x) {
+                const double a = luminance(ground), z = luminance(QColor(head.pixel(x, y)));
+                far = std::max(far, (std::max(a, z) + 0.05) / (std::min(a, z) + 0.05));
+            }
+        QVERIFY2(far >= 4.5, qPrintable(QStringLiteral("title on %1: %2 at best").arg(ground.name()).arg(far)));
     }
 };
 

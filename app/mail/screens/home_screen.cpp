@@ -310,12 +310,21 @@ void HomeScreen::followLayout() {
             int index = -1;
             for (int i = 0; i < vis.size(); ++i)
                 if (vis.at(i).head().uid == state_->paneRow()->uid) index = i;
+            QList<MailRow> heads;
+            if (index >= 0)
+                for (const MailThread& th : vis) heads.append(th.head());
+            // A reader already in the pane shows the picked mail itself: its body view takes
+            // the new body in place instead of a new web page being made for it.
+            if (ReaderScreen* shown = paneReader()) {
+                shown->openMail(*state_->paneRow(), state_->folder(), heads, index);
+                placeOverlays();
+                return;
+            }
             QPointer<HomeState> st(state_);
             ReaderScreen::Params p;
             p.row = *state_->paneRow();
             p.folder = state_->folder();
-            if (index >= 0)
-                for (const MailThread& th : vis) p.list.append(th.head());
+            p.list = heads;
             p.index = index;
             p.embedded = true;
             p.onClose = [st](bool reload) {
@@ -394,8 +403,7 @@ void HomeScreen::followList() {
     listCase_ = listCase;
     // The pane's "n of m" follows the list as it reloads.
     if (s.wide() && s.paneRow()) {
-        for (ReaderScreen* reader : pane_->findChildren<ReaderScreen*>(QString(), Qt::FindDirectChildrenOnly)) {
-            if (reader->isHidden()) continue;  // one on its way out
+        if (ReaderScreen* reader = paneReader()) {
             QList<MailRow> heads;
             for (const MailThread& th : vis) heads.append(th.head());
             reader->state().setList(heads);
@@ -480,6 +488,12 @@ void HomeScreen::openPlace(const QString& what) {
 }
 
 QWidget* HomeScreen::topPage() const { return pages_->currentWidget(); }
+
+ReaderScreen* HomeScreen::paneReader() const {
+    for (ReaderScreen* reader : pane_->findChildren<ReaderScreen*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!reader->isHidden()) return reader;  // a hidden one is on its way out
+    return nullptr;
+}
 int HomeScreen::pageDepth() const { return pages_->count(); }
 
 namespace {
@@ -549,7 +563,11 @@ void HomeScreen::mailboxSwitched() {
 }
 
 void HomeScreen::goBack() {
-    if (pages_->count() <= 1) return;
+    if (pages_->count() <= 1) {
+        // The mailbox itself: Back closes the mail open in the pane beside the list.
+        if (state_->wide() && state_->paneRow()) state_->closePane(false);
+        return;
+    }
     if (!mailGoBack(topPage())) popPage();
 }
 

@@ -29,6 +29,7 @@ class KIconButton;
 class KAvatar;
 class MailListModel;
 class MailListView;
+class ReaderScreen;
 
 class QUILTA_APP_EXPORT HomeScreen : public QWidget {
     Q_OBJECT
@@ -46,6 +47,8 @@ public:
     FolderDrawer* slideDrawer() const { return slide_; }
     QWidget* topPage() const;
     int pageDepth() const;
+    // The reader shown in the pane beside the list (wide layout), if any.
+    ReaderScreen* paneReader() const;
     // What the list area shows: "loading", "error", "filter_none", "list", "empty".
     QString listCase() const { return listCase_; }
     QString emptyText() const { return emptyText_; }

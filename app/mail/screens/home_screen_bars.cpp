@@ -66,6 +66,9 @@ QScrollArea* homeScrollRow(QWidget* parent, QWidget* content, int height) {
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFixedHeight(height);
+    // The row stands on the mailbox's surface in either theme, not on the scroll area's ground.
+    mailSurface(scroll->viewport());
+    mailSurface(content);
     return scroll;
 }
 

@@ -11,6 +11,7 @@
 #include <QCoro/QCoroTimer>
 #include <QtCore/QHash>
 #include <QtCore/QLoggingCategory>
+#include <QtCore/QSet>
 #include <QtCore/QTimer>
 
 namespace lettra {
@@ -210,6 +211,8 @@ void HomeState::fillLater() {
 
 QCoro::Task<void> HomeState::load(bool fresh, bool silent) {
     QPointer<HomeState> self(this);
+    // A further page still on its way belongs to the list this load replaces.
+    ++listGen_;
     if (!silent) {
         loading_ = true;
         error_ = nullptr;
@@ -258,6 +261,8 @@ QCoro::Task<void> HomeState::load(bool fresh, bool silent) {
 }
 
 QCoro::Task<void> HomeState::loadMore() {
+    // One further page at a time, and none while the first page is on its way.
+    if (loadingMore_ || loading_) co_return;
     QPointer<HomeState> self(this);
     loadingMore_ = true;
     emit changed();
@@ -265,12 +270,26 @@ QCoro::Task<void> HomeState::loadMore() {
     const QString tab = showTabs() ? tab_ : QString();
     const int next = page_ + 1;
     const int mailbox = mailbox_;
+    const int gen = listGen_;
     try {
         MessagesPage p = co_await api_->messages(folder, next, false, tab);
         if (!self || mailbox != mailbox_) co_return;
+        if (gen != listGen_) {
+            // Another folder, tab or a reload took the list's place meanwhile: the page is not
+            // theirs (the list asks again when scrolled to its end).
+            loadingMore_ = false;
+            emit changed();
+            co_return;
+        }
         page_ += 1;
+        // New mail put in at the top since the first page moves the server's page boundaries
+        // down: the rows already shown are not added again.
+        QSet<qint64> shown;
+        shown.reserve(rows_.size());
+        for (const MailRow& r : std::as_const(rows_)) shown.insert(r.uid);
         QList<MailRow> joined = rows_;
-        joined.append(p.rows);
+        for (const MailRow& r : std::as_const(p.rows))
+            if (!shown.contains(r.uid)) joined.append(r);
         rows_ = joined;
         total_ = p.total;
         regroup();

@@ -87,6 +87,8 @@ public:
     // First page of the folder and tab; `fresh` asks the server to look again, `silent` shows
     // neither the progress nor an error.
     QCoro::Task<void> load(bool fresh = false, bool silent = false);
+    // The next page, added at the end; nothing while a page is on its way. A page that comes
+    // back after another folder, tab or first page took the list's place is dropped.
     QCoro::Task<void> loadMore();
     QCoro::Task<void> loadCounts();
     // Fetches the next page when a quick filter shows too few threads; true when it started one.
@@ -162,6 +164,8 @@ private:
     QString filter_ = QStringLiteral("all");
     // Bumped when another mailbox becomes active: answers for the one before are dropped.
     int mailbox_ = 0;
+    // Bumped by each first-page load: a further page asked for before it is dropped.
+    int listGen_ = 0;
 };
 
 }  // namespace lettra

@@ -265,7 +265,15 @@ void MailListView::contextMenuEvent(QContextMenuEvent* e) {
     else if (chosen == trash) emit swiped(row, false);
 }
 
-void MailListView::paintEvent(QPaintEvent* e) { QListView::paintEvent(e); }
+void MailListView::paintEvent(QPaintEvent* e) {
+    // The ground below and between the rows in the theme's surface when painted: the palette the
+    // view was built with does not follow a theme switch under the module's style sheet.
+    {
+        QPainter ground(viewport());
+        ground.fillRect(e->rect(), mailColor(lettraTheme().tokens.surface));
+    }
+    QListView::paintEvent(e);
+}
 
 void MailListView::scrollContentsBy(int dx, int dy) {
     QListView::scrollContentsBy(dx, dy);

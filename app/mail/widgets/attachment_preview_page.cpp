@@ -1,5 +1,7 @@
 #include "mail/widgets/attachment_preview_page.h"
 
+#include "widgets/escape_layers.h"
+
 #include "core/base/fire_and_forget.h"
 #include "mail/core/api_error.h"
 #include "mail/core/app_state.h"
@@ -171,11 +173,20 @@ AttachmentPreviewPage* AttachmentPreviewPage::open(QWidget* context, qint64 uid,
         return page;
     }
     host->installEventFilter(page);
+    // Escape closes the page, before anything under it: the page takes the keyboard focus (what
+    // had it lies under the page) and is the window's innermost layer while it is shown.
+    quilta::EscapeLayers::install(page, [guard = QPointer<AttachmentPreviewPage>(page)] {
+        if (!guard) return false;
+        guard->close();
+        return true;
+    });
+    page->setFocusPolicy(Qt::StrongFocus);
     // The mail bodies' web surfaces would be drawn over the page: they hide while it is shown.
     MailBodyCover::add(page);
     page->setGeometry(host->rect());
     page->raise();
     page->show();
+    page->setFocus(Qt::OtherFocusReason);
     auto* slide = new QPropertyAnimation(page, "pos", page);
     slide->setDuration(kPvSlideMs);
     slide->setEasingCurve(pvCurve());

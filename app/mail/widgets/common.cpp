@@ -47,6 +47,24 @@ public:
     quilta::ScopedConnection connection;
 };
 
+// Paints a page's ground in the theme's surface each time it is painted, before the page's own
+// painting. The palette alone does not follow a theme switch: under the module's style sheet a
+// widget keeps the palette it was first polished with.
+class MailSurfacePainter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::Paint && watched == parent()) {
+            auto* page = static_cast<QWidget*>(watched);
+            QPainter p(page);
+            p.fillRect(static_cast<QPaintEvent*>(e)->rect(), mailColor(lettraTheme().tokens.surface));
+        }
+        return false;
+    }
+};
+
 }  // namespace
 
 void followLettraTheme(QWidget* w, std::function<void()> apply, bool now) {
@@ -61,6 +79,7 @@ void mailSurface(QWidget* page) {
     // Once per page: the surface colour follows the theme.
     if (page->property("lettraSurface").toBool()) return;
     page->setProperty("lettraSurface", true);
+    page->installEventFilter(new MailSurfacePainter(page));
     followLettraTheme(page, [page] {
         QPalette pal = page->palette();
         pal.setColor(QPalette::Window, mailColor(lettraTheme().tokens.surface));

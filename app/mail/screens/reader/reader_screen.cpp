@@ -27,7 +27,9 @@ QWidget* readerSeparator(QWidget* parent) {
     lay->setContentsMargins(6, 0, 6, 0);
     auto* line = new QFrame(holder);
     line->setFixedSize(1, 22);
-    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(mailColor(lettraTheme().tokens.divider).name()));
+    followLettraTheme(line, [line] {
+        line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(mailColor(lettraTheme().tokens.divider).name()));
+    });
     lay->addWidget(line);
     return holder;
 }
@@ -67,6 +69,15 @@ QEasingCurve ReaderScreen::slideCurve() {
     QEasingCurve c(QEasingCurve::BezierSpline);
     c.addCubicBezierSegment(QPointF(0.2, 0.7), QPointF(0.3, 1.0), QPointF(1.0, 1.0));
     return c;
+}
+
+void ReaderScreen::openMail(const MailRow& row, const QString& folder, const QList<MailRow>& list, int index) {
+    params_.row = row;
+    params_.folder = folder;
+    params_.list = list;
+    params_.index = index;
+    state_->show(row, folder, list, index);
+    ReaderState::spawn(state_->load());
 }
 
 KIconButton* ReaderScreen::button(const QString& name) const { return buttons_.value(name); }
@@ -180,26 +191,25 @@ QWidget* ReaderScreen::buildBar() {
     replySplit_ = new QFrame(icons);
     replySplit_->setObjectName(QStringLiteral("lettra-reader-reply-split"));
     replySplit_->setFixedHeight(38);
-    replySplit_->setStyleSheet(QStringLiteral("#lettra-reader-reply-split { border: 1px solid %1; border-radius: 19px; }"
-                                              "QPushButton { border: none; font-size: 13.5px; color: %2; padding: 0 10px; }"
-                                              "QPushButton:disabled { color: %3; }")
-                                   .arg(mailColor(t.border).name(), mailColor(t.text).name(), mailColor(t.muted).name()));
     auto* sl = new QHBoxLayout(replySplit_);
     sl->setContentsMargins(4, 0, 4, 0);
     sl->setSpacing(0);
-    auto* main = new QPushButton(KIcon::icon(QStringLiteral("reply"), 18, mailColor(t.text)), L::t(QStringLiteral("act_reply")), replySplit_);
+    auto* main = new QPushButton(L::t(QStringLiteral("act_reply")), replySplit_);
     main->setObjectName(QStringLiteral("lettra-reader-reply"));
     main->setCursor(Qt::PointingHandCursor);
+    // Text buttons inside the pill's outline, not the module's filled accent buttons.
+    main->setFlat(true);
     connect(main, &QPushButton::clicked, this, [this] { compose(ComposeMode::reply); });
     sl->addWidget(main);
     auto* divider = new QFrame(replySplit_);
+    divider->setObjectName(QStringLiteral("lettra-reader-reply-divider"));
     divider->setFixedSize(1, 22);
-    divider->setStyleSheet(QStringLiteral("background: %1;").arg(mailColor(t.border).name()));
     sl->addWidget(divider);
-    auto* more = new QPushButton(KIcon::icon(QStringLiteral("chevronDown"), 16, mailColor(t.text)), QString(), replySplit_);
+    auto* more = new QPushButton(replySplit_);
     more->setObjectName(QStringLiteral("lettra-reader-reply-more"));
     more->setFixedWidth(30);
     more->setCursor(Qt::PointingHandCursor);
+    more->setFlat(true);
     connect(more, &QPushButton::clicked, this, [this, more] {
         auto* menu = new QMenu(this);
         menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -213,6 +223,17 @@ QWidget* ReaderScreen::buildBar() {
     sl->addWidget(more);
     replyMain_ = main;
     replyMore_ = more;
+    // The pill, its labels and icons in the theme's colours, again after each theme switch.
+    followLettraTheme(replySplit_, [split = replySplit_, main, more] {
+        const KTokens& k = lettraTheme().tokens;
+        split->setStyleSheet(QStringLiteral("#lettra-reader-reply-split { border: 1px solid %1; border-radius: 19px; }"
+                                            "#lettra-reader-reply-divider { background: %1; }"
+                                            "QPushButton { border: none; font-size: 13.5px; color: %2; padding: 0 10px; }"
+                                            "QPushButton:disabled { color: %3; }")
+                                 .arg(mailColor(k.border).name(), mailColor(k.text).name(), mailColor(k.muted).name()));
+        main->setIcon(KIcon::icon(QStringLiteral("reply"), 18, mailColor(k.text)));
+        more->setIcon(KIcon::icon(QStringLiteral("chevronDown"), 16, mailColor(k.text)));
+    });
     il->addWidget(replySplit_);
     add(QStringLiteral("forward"), QStringLiteral("forward"), QStringLiteral("act_forward"), [this] { compose(ComposeMode::forward); });
     add(QStringLiteral("ai"), QStringLiteral("sparkles"), QStringLiteral("ai_label"), [this] { onAiMenu(); })->setColor(mailColor(t.accent));
@@ -227,7 +248,9 @@ QWidget* ReaderScreen::buildBar() {
     nl->setSpacing(0);
     position_ = new QLabel(navBox_);
     position_->setObjectName(QStringLiteral("lettra-reader-position"));
-    position_->setStyleSheet(QStringLiteral("font-size: 12.5px; color: %1;").arg(mailColor(t.muted).name()));
+    followLettraTheme(position_, [label = position_] {
+        label->setStyleSheet(QStringLiteral("font-size: 12.5px; color: %1;").arg(mailColor(lettraTheme().tokens.muted).name()));
+    });
     nl->addWidget(position_);
     for (const auto& [name, icon, tip, delta] : {std::tuple{QStringLiteral("prev"), QStringLiteral("chevLeft"), QStringLiteral("rd_prev"), -1},
                                                  std::tuple{QStringLiteral("next"), QStringLiteral("chevRight"), QStringLiteral("rd_next"), 1}}) {

@@ -44,6 +44,9 @@ public:
 
     ReaderState& state() { return *state_; }
     bool embedded() const { return params_.embedded; }
+    // Shows another mail in this reader (the pane's reader when the list beside it is clicked):
+    // the same body view takes the new body in place, its remote content held back again.
+    void openMail(const MailRow& row, const QString& folder, const QList<MailRow>& list, int index);
 
     // The composer's page transition: in from the right edge, 240 ms each way on this curve.
     static QEasingCurve slideCurve();

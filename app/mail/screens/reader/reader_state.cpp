@@ -205,6 +205,13 @@ bool ReaderState::go(int delta) {
     return true;
 }
 
+void ReaderState::show(MailRow row, QString folder, QList<MailRow> list, int index) {
+    row_ = std::move(row);
+    folder_ = std::move(folder);
+    list_ = std::move(list);
+    idx_ = list_.isEmpty() ? -1 : index;
+}
+
 void ReaderState::setList(const QList<MailRow>& rows) {
     if (list_.isEmpty() && idx_ < 0) return;  // opened without a list: no position to keep
     int at = -1;

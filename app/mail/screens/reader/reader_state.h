@@ -100,6 +100,10 @@ public:
     void toggleDetails(const QString& messageKey);
     // Steps through the list; true when it moved (the caller then runs load()).
     bool go(int delta);
+    // Another mail picked outside the reader (a click in the list beside it): the reader shows
+    // `row` of `folder`, stepping through `list` from `index` (-1 and empty: no position); the
+    // caller then runs load().
+    void show(MailRow row, QString folder, QList<MailRow> list, int index);
     // The list it steps through, reloaded: the position follows the open mail in it (a list
     // without the open mail is ignored).
     void setList(const QList<MailRow>& rows);

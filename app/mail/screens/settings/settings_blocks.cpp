@@ -39,7 +39,6 @@ QLabel* blockIcon(const QString& name, int size, const QColor& colour, QWidget* 
 }  // namespace
 
 QWidget* pageBar(QWidget* page, const QString& title) {
-    const KTokens& t = blockTokens();
     auto* bar = new QWidget(page);
     bar->setObjectName(QStringLiteral("lettra-page-bar"));
     bar->setFixedHeight(56);
@@ -52,7 +51,9 @@ QWidget* pageBar(QWidget* page, const QString& title) {
     auto* head = new QLabel(title, bar);
     head->setObjectName(QStringLiteral("lettra-page-title"));
     head->setTextFormat(Qt::PlainText);
-    head->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: 600; color: %1;").arg(blockCss(t.text)));
+    followLettraTheme(head, [head] {
+        head->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: 600; color: %1;").arg(blockCss(blockTokens().text)));
+    });
     row->addWidget(head, 1);
     return bar;
 }
@@ -137,6 +138,8 @@ SubPage::SubPage(const QString& title, std::function<void()> onSave, QWidget* pa
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     body_ = new QWidget;
     body_->setObjectName(QStringLiteral("lettra-subpage-body"));
+    // The scroll area would paint the rows on its own (the application's) background.
+    mailSurface(body_);
     auto* outer = new QVBoxLayout(body_);
     outer->setContentsMargins(16, 8, 16, 28);
     outer->setSpacing(0);
