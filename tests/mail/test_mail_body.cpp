@@ -299,6 +299,25 @@ private slots:
         QVERIFY(waitUntil([&view] { return view.bodyHeight() > 600; }, 5000));
     }
 
+    // A plain mail after a tall one in the same view: the hidden page gives its height up, so no
+    // empty band the height of the earlier mail stands above the words (a cover keeps it instead).
+    void plainAfterTallBodyGivesTheHeightBack() {
+        QString html;
+        for (int i = 0; i < 60; ++i) html += QStringLiteral("<p>line %1</p>").arg(i);
+        MailBodyView view(html, {}, {});
+        view.resize(400, 300);
+        view.show();
+        QVERIFY(waitUntil([&view] { return view.isReady() && view.bodyHeight() > 600; }, 10000));
+        QVERIFY(view.sizeHint().height() > 600);
+        view.setBody(QString(), QStringLiteral("just words"));
+        QVERIFY(view.isReady());
+        QVERIFY(!view.webView()->isVisibleTo(&view));
+        QVERIFY2(view.sizeHint().height() < 200, qPrintable(QString::number(view.sizeHint().height())));
+        view.setBody(html, {});
+        QVERIFY(waitUntil([&view] { return view.isReady() && view.webView()->isVisibleTo(&view); }, 10000));
+        QVERIFY(waitUntil([&view] { return view.sizeHint().height() > 600; }, 10000));
+    }
+
     void links_data() {
         QTest::addColumn<QString>("url");
         QTest::addColumn<QString>("mailto");

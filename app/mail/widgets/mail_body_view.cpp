@@ -293,7 +293,7 @@ void MailBodyView::rebuild() {
         sliceOut_ = false;
         if (bar_) bar_->hide();
         if (web_) {
-            web_->hide();
+            setWebShown(false, false);
             if (plainOnly()) loadedDoc_.clear();
         }
         if (plainOnly()) clean_ = {};
@@ -340,10 +340,6 @@ void MailBodyView::rebuild() {
         web_->setObjectName(QStringLiteral("lettra-body-html"));
         web_->setPage(page_);
         web_->setFixedHeight(int(height_));
-        // Hidden under a cover, the view keeps its place so the reader does not jump.
-        QSizePolicy keep = web_->sizePolicy();
-        keep.setRetainSizeWhenHidden(true);
-        web_->setSizePolicy(keep);
         watchInput(web_);
         web_->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(web_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
@@ -372,7 +368,7 @@ void MailBodyView::rebuild() {
         lay->addWidget(web_);
     }
     if (plain_) plain_->hide();
-    web_->setVisible(!covered_);
+    setWebShown(!covered_, true);
     reload();
 }
 
@@ -618,7 +614,7 @@ void MailBodyView::renderGone() {
     slices_.clear();
     sliceOut_ = false;
     if (bar_) bar_->hide();
-    if (web_) web_->hide();
+    if (web_) setWebShown(false, false);
     QString body = text_.trimmed();
     if (body.isEmpty()) body = htmlToText(clean_.html).trimmed();
     showPlain(body);
@@ -722,7 +718,16 @@ void MailBodyView::updateCover() {
     const bool now = MailBodyCover::covers(window());
     if (now == covered_) return;
     covered_ = now;
-    if (web_ && !plainOnly() && !crashed_) web_->setVisible(!covered_);
+    if (web_ && !plainOnly() && !crashed_) setWebShown(!covered_, true);
+}
+
+void MailBodyView::setWebShown(bool shown, bool keepPlace) {
+    QSizePolicy policy = web_->sizePolicy();
+    if (policy.retainSizeWhenHidden() != keepPlace) {
+        policy.setRetainSizeWhenHidden(keepPlace);
+        web_->setSizePolicy(policy);
+    }
+    web_->setVisible(shown);
 }
 
 void MailBodyView::openOutside(const QString& url) {

@@ -180,6 +180,9 @@ protected:
 private:
     friend class MailBodyPage;
     void rebuild();
+    // Shows or hides the web view. Hidden under a cover it keeps its place, so the reader does
+    // not jump; hidden for the plain text (a plain mail, a crashed page) it gives its height up.
+    void setWebShown(bool shown, bool keepPlace);
     void reload();
     void prepare(bool sanitise);
     void present(MailBodyPrepared&& p);
