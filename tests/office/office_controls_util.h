@@ -1,7 +1,7 @@
 #pragma once
 // The office's dialogs against the fake office endpoint: a window with the message bar, the data
 // source over real HTTP, the scriptable queue controls and conversations, and a small copy.
-#include "office_view_util.h"
+#include "office/office_view_util.h"
 #include "office/details/office_agent_chat.h"
 #include "office/details/office_ctl.h"
 #include "support/fake_office_ctl.h"

@@ -2,7 +2,7 @@
 // A simulation of the demo office with its live work layer: an echoing text look-up, recorded
 // feed lines, confetti and sales, and a wall clock that follows the scene.
 #include "office/live/live_layer.h"
-#include "office_sim_util.h"
+#include "office/office_sim_util.h"
 
 #include <QtCore/QStringList>
 

@@ -2,7 +2,7 @@
 // Simulations of the demo office for the office tests: a fixed clock, a fixed seed and the
 // documents under tests/office/data.
 #include "office/sim/office_sim.h"
-#include "office_test_util.h"
+#include "office/office_test_util.h"
 
 #include <QtCore/QTimeZone>
 

@@ -3,7 +3,7 @@
 // golden tables.
 #include "office/art/prop_sprites.h"
 #include "office/art/px.h"
-#include "office_world_render.h"
+#include "office/office_world_render.h"
 
 #include <QtCore/QCryptographicHash>
 

@@ -4,7 +4,7 @@
 // stopwatch and a vsync source the test drives, and a fixed office instant.
 #include "core/net/api_test_env.h"
 #include "office/view/office_view.h"
-#include "office_sim_util.h"
+#include "office/office_sim_util.h"
 #include "screens/office/quilta_office_source.h"
 #include "support/fake_office.h"
 #include "support/wait_until.h"

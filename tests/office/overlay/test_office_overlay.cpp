@@ -1,0 +1,386 @@
+// The overlay's texts and pictures: amounts in yen, picture addresses, feed times, the label and
+// sprite caches, name tags, room plates and balloons.
+#include "office/overlay/office_labels.h"
+#include "office/overlay/office_texts.h"
+#include "office/sim/office_sim.h"
+#include "office/world/office_world.h"
+#include "office/office_live_util.h"
+#include "office/office_sim_util.h"
+#include "support/test_registry.h"
+
+#include <QtGui/QPainter>
+#include <QtTest/QtTest>
+
+using namespace quilta::office;
+using namespace quilta::test::office;
+
+namespace {
+
+OActorP overlayActor(const QString& kind, qint64 id, const QString& name, double x, double y, const QString& intent = {}) {
+    auto a = std::make_shared<OActor>(kind, id, QJsonObject());
+    a->name = name;
+    a->x = x;
+    a->y = y;
+    a->visible = true;
+    if (!intent.isEmpty()) {
+        a->intent = std::make_shared<OIntent>();
+        a->intent->kind = intent;
+    }
+    return a;
+}
+
+}  // namespace
+
+class OfficeOverlayTest : public QObject {
+    Q_OBJECT
+private slots:
+    void yen_data() {
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("millions") << 1234567.4 << QStringLiteral("1,234,567 ¥");
+        QTest::newRow("999") << 999.0 << QStringLiteral("999 ¥");
+        QTest::newRow("1000") << 1000.0 << QStringLiteral("1,000 ¥");
+        QTest::newRow("0") << 0.0 << QStringLiteral("0 ¥");
+        QTest::newRow("half up") << 2.5 << QStringLiteral("3 ¥");
+        QTest::newRow("negative three digits") << -123.0 << QStringLiteral("-123 ¥");
+        QTest::newRow("negative grouped") << -1234.5 << QStringLiteral("-1,235 ¥");
+    }
+    void yen() {
+        QFETCH(double, amount);
+        QFETCH(QString, text);
+        QCOMPARE(officeYen(amount), text);
+    }
+
+    void absolute_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("url");
+        const QString base = QStringLiteral("https://biz.example");
+        QTest::newRow("empty") << QString() << QString();
+        QTest::newRow("no slash") << "img/a.png" << base + "/img/a.png";
+        QTest::newRow("slash") << "/img/a.png" << base + "/img/a.png";
+        QTest::newRow("https") << "https://cdn.example/a.png" << "https://cdn.example/a.png";
+        QTest::newRow("http") << "http://cdn.example/a.png" << "http://cdn.example/a.png";
+        QTest::newRow("httpfoo is a path") << "httpfoo" << base + "/httpfoo";
+        QTest::newRow("other scheme is a path") << "file:///etc/passwd" << base + "/file:///etc/passwd";
+    }
+    void absolute() {
+        QFETCH(QString, path);
+        QFETCH(QString, url);
+        QCOMPARE(officeAbsUrl(path, QStringLiteral("https://biz.example")), url);
+    }
+
+    void credentialsOnlyToTheServer_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("server") << "https://biz.example/a.png" << true;
+        QTest::newRow("server default port") << "https://biz.example:443/a.png" << true;
+        QTest::newRow("other host") << "https://evil.example/a.png" << false;
+        QTest::newRow("other scheme") << "http://biz.example/a.png" << false;
+        QTest::newRow("look-alike") << "https://biz.example.evil.example/a.png" << false;
+    }
+    void credentialsOnlyToTheServer() {
+        QFETCH(QString, url);
+        QFETCH(bool, same);
+        QCOMPARE(officeSameOrigin(url, QStringLiteral("https://biz.example")), same);
+    }
+
+    void badge_data() {
+        QTest::addColumn<QString>("room");
+        QTest::addColumn<QString>("url");
+        const QString icons = QStringLiteral("https://b.example/assets/vareno-app-badges/icons/");
+        QTest::newRow("telmo") << "saas:telmo" << icons + "telmo.png";
+        QTest::newRow("hub") << "hub" << icons + "dorvex.png";
+        QTest::newRow("dorvex_home") << "saas:dorvex_home" << icons + "dorvex-home.png";
+        QTest::newRow("unknown product") << "saas:nope" << QString();
+        QTest::newRow("cafe") << "cafe" << QString();
+    }
+    void badge() {
+        QFETCH(QString, room);
+        QFETCH(QString, url);
+        QCOMPARE(officeLogoOf(room, QStringLiteral("https://b.example")).value_or(QString()), url);
+    }
+
+    void photoAddresses() {
+        const QJsonObject world{{QStringLiteral("avatars"), QJsonObject{{QStringLiteral("7"), QStringLiteral("u/7.jpg")}}}};
+        const OActorP p = overlayActor(QStringLiteral("person"), 7, QStringLiteral("Ana"), 0, 0);
+        QCOMPARE(officePhotoOf(p.get(), world, QStringLiteral("https://b.example")).value_or(QString()),
+                 QStringLiteral("https://b.example/u/7.jpg"));
+        const OActorP anon = overlayActor(QStringLiteral("task"), 8, QStringLiteral("Bo"), 0, 0);
+        anon->data.insert(QStringLiteral("presence"),
+                          QJsonObject{{QStringLiteral("anonymous"), true}, {QStringLiteral("photo"), QStringLiteral("/x.png")}});
+        QVERIFY(!officePhotoOf(anon.get(), world, QStringLiteral("https://b.example")));
+        QVERIFY(!officePhotoOf(nullptr, world, QStringLiteral("https://b.example")));
+    }
+
+    void feedTimeIsJapanTime() {
+        const QDateTime at(QDate(2026, 3, 1), QTime(23, 59, 30), Qt::UTC);
+        QCOMPARE(officeFeedTime(at), QStringLiteral("08:59"));
+        QCOMPARE(officeHex(QStringLiteral("57b8ff")), officeHex(QStringLiteral("#57b8ff")));
+        QCOMPARE(officeHex(QStringLiteral("#abc")), QColor(0x94, 0xa3, 0xb8));
+    }
+
+    void labelCacheDropsWholePast400() {
+        AiLabelCache cache;
+        const AiTextStyle style{13, 0xFFFFFFFFu, 700};
+        for (int i = 0; i < 401; ++i) cache.get(QString::number(i), style, 160);
+        QCOMPARE(cache.size(), 401);
+        cache.get(QStringLiteral("0"), style, 160);  // a hit keeps everything
+        QCOMPARE(cache.size(), 401);
+        cache.get(QStringLiteral("new"), style, 160);
+        QCOMPARE(cache.size(), 1);
+        QCOMPARE(AiLabelCache::keyOf(QStringLiteral("a"), AiTextStyle{13, 0xFF000000u, 700}, 160),
+                 QStringLiteral("a|13.0|4278190080|700|160.0"));
+    }
+
+    // A crowded office keeps every name laid out: the caches grow with the characters shown.
+    void crowdKeepsItsNamesBetweenFrames() {
+        AiLabelCache cache;
+        std::vector<OActorP> crowd;
+        for (int i = 0; i < 500; ++i)
+            crowd.push_back(overlayActor(QStringLiteral("person"), i, QStringLiteral("N%1").arg(i), 40 + 30 * (i % 100), 40 + 30 * (i / 100)));
+        const auto first = officeTagPlan(crowd, {}, 0, 0, 1, QSizeF(3200, 300), 1, cache);
+        const qint64 laidOut = cache.misses;
+        QVERIFY(laidOut >= 400);
+        const auto second = officeTagPlan(crowd, {}, 0, 0, 1, QSizeF(3200, 300), 1, cache);
+        QCOMPARE(second.size(), first.size());
+        QCOMPARE(cache.misses, laidOut);
+        QVERIFY(cache.limit >= 1000);
+        OfficeSpriteCache sprites;
+        sprites.fitFor(500);
+        for (int i = 0; i < 600; ++i) sprites.sprite(QString::number(i), {}, 4, 4, 1);
+        QCOMPARE(sprites.size(), 600);
+        QVERIFY(sprites.contains(OfficeSpriteCache::keyOf(QStringLiteral("0"), 1)));
+    }
+
+    void labelIsCutWithEllipsis() {
+        AiLabelCache cache;
+        const AiLabel& l = cache.get(QStringLiteral("A very long room name that does not fit"), AiTextStyle{13, {}, 700}, 60);
+        QVERIFY(l.cut());
+        QVERIFY(l.shown().endsWith(QStringLiteral("…")));
+        QVERIFY(l.width() <= 60);
+    }
+
+    void spriteCacheLeastRecentlyUsed() {
+        OfficeSpriteCache cache;
+        int drawn = 0;
+        const auto draw = [&](QPainter&) { ++drawn; };
+        for (int i = 0; i < 320; ++i) cache.sprite(QString::number(i), draw, 10, 10, 1);
+        QCOMPARE(cache.size(), 320);
+        cache.sprite(QStringLiteral("0"), draw, 10, 10, 1);  // used again: now the newest
+        QCOMPARE(drawn, 320);
+        cache.sprite(QStringLiteral("new"), draw, 10, 10, 1);
+        QCOMPARE(cache.size(), 320);
+        QVERIFY(cache.contains(OfficeSpriteCache::keyOf(QStringLiteral("0"), 1)));
+        QVERIFY(!cache.contains(OfficeSpriteCache::keyOf(QStringLiteral("1"), 1)));
+        // Device pixels follow the ratio; another ratio is another image.
+        const QImage& img = cache.sprite(QStringLiteral("0"), draw, 10.2, 5, 2);
+        QCOMPARE(img.size(), QSize(21, 10));
+        QCOMPARE(drawn, 322);
+        QCOMPARE(OfficeSpriteCache::keyOf(QStringLiteral("T|x"), 2), QStringLiteral("T|x|2.00"));
+    }
+
+    void tagWords_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("initial");
+        QTest::newRow("long first name") << "Christopher Walker" << QStringLiteral("Christop…") << "C";
+        QTest::newRow("two words") << "Anna Lisa" << "Anna" << "A";
+        QTest::newRow("ideographic space") << QStringLiteral("山田\u3000太郎") << QStringLiteral("山田") << QStringLiteral("山");
+        QTest::newRow("accented after blanks") << QStringLiteral("  élan vital") << QStringLiteral("élan") << QStringLiteral("É");
+        QTest::newRow("nine letters kept") << "Alexandra" << "Alexandra" << "A";
+        QTest::newRow("empty") << "" << "" << "?";
+    }
+    void tagWords() {
+        QFETCH(QString, name);
+        QFETCH(QString, word);
+        QFETCH(QString, initial);
+        QCOMPARE(officeTagWord(name), word);
+        QCOMPARE(officeInitial(name), initial);
+    }
+
+    void tagsCompactBelowZoom08_data() {
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<bool>("labels");
+        QTest::newRow("0.79 dots") << 0.79 << false;
+        QTest::newRow("0.8 names") << 0.8 << true;
+    }
+    void tagsCompactBelowZoom08() {
+        QFETCH(double, zoom);
+        QFETCH(bool, labels);
+        AiLabelCache cache;
+        const std::vector<OActorP> actors{overlayActor(QStringLiteral("agent"), 1, QStringLiteral("Nova Bot"), 200, 200)};
+        const auto plan = officeTagPlan(actors, {}, 0, 0, zoom, QSizeF(1280, 800), 1, cache);
+        QCOMPARE(plan.size(), size_t(1));
+        QCOMPARE(plan[0].labelShown, labels);
+        QCOMPARE(plan[0].initial.isEmpty(), !labels);
+        QCOMPARE(plan[0].tagColor, QStringLiteral("#3a4152"));
+    }
+
+    void nicknameLabelNameInitial() {
+        AiLabelCache cache;
+        const std::vector<OActorP> actors{overlayActor(QStringLiteral("person"), 5, QStringLiteral("Roberto Silva"), 200, 200)};
+        const QJsonObject nicks{{QStringLiteral("5"), QStringLiteral("Beto")}};
+        const auto plan = officeTagPlan(actors, nicks, 0, 0, 1, QSizeF(1280, 800), 1, cache);
+        QCOMPARE(plan.at(0).label, QStringLiteral("Beto"));
+        QCOMPARE(plan.at(0).initial, QStringLiteral("R"));
+    }
+
+    void tagPlacement() {
+        AiLabelCache cache;
+        // Idle first in the list, busy second: the busy one is placed first and keeps the spot.
+        const OActorP idle = overlayActor(QStringLiteral("person"), 1, QStringLiteral("Idle"), 300, 300);
+        const OActorP busy = overlayActor(QStringLiteral("person"), 2, QStringLiteral("Busy"), 300, 300, QStringLiteral("work"));
+        const OActorP high = overlayActor(QStringLiteral("person"), 3, QStringLiteral("High"), 500, 27);  // sy 29
+        const auto plan = officeTagPlan({idle, busy, high}, {}, 0, 0, 1, QSizeF(1280, 800), 1, cache);
+        QCOMPARE(plan.size(), size_t(2));
+        QCOMPARE(plan[0].actor, busy.get());
+        QCOMPARE(plan[0].rect.top(), 302.0);
+        const OTagSizes z = officeTagSizes(1, 1);
+        QCOMPARE(plan[1].actor, idle.get());
+        QCOMPARE(plan[1].rect.top(), 302.0 + z.T + z.G);
+    }
+
+    // Three characters on one spot: the first tag under the feet, the second just below it, the
+    // third just below that (each touching the one above across the gap): all three are placed,
+    // wherever the spot is and at every label scale (the edges are sums that round differently).
+    void threeOnOneSpotAllGetTags_data() {
+        QTest::addColumn<double>("scale");
+        for (const double s : {0.6, 1.0, 1.25, 1.5, 1.6}) QTest::newRow(qPrintable(QStringLiteral("scale %1").arg(s))) << s;
+    }
+    void threeOnOneSpotAllGetTags() {
+        QFETCH(double, scale);
+        AiLabelCache cache;
+        const OTagSizes z = officeTagSizes(scale, 1);
+        int refused = 0;
+        for (int i = 0; i < 200; ++i) {
+            const double x = 100 + i * 3.7, y = 60 + i * 1.3;
+            std::vector<OActorP> three;
+            for (int k = 0; k < 3; ++k) three.push_back(overlayActor(QStringLiteral("agent"), k, QStringLiteral("Agent"), x, y));
+            const auto plan = officeTagPlan(three, {}, 0, 0, 1, QSizeF(1280, 800), scale, cache);
+            if (plan.size() != 3) {
+                ++refused;
+                continue;
+            }
+            QVERIFY(plan[2].labelShown);
+            QCOMPARE(plan[2].rect.top(), plan[0].rect.top() + 2 * (z.T + z.G));
+        }
+        QCOMPARE(refused, 0);
+    }
+
+    void crowdedSpotLeavesSomeWithoutTag() {
+        AiLabelCache cache;
+        std::vector<OActorP> crowd;
+        for (int i = 0; i < 30; ++i) crowd.push_back(overlayActor(QStringLiteral("agent"), i, QStringLiteral("Agent"), 300, 300));
+        const auto plan = officeTagPlan(crowd, {}, 0, 0, 1, QSizeF(1280, 800), 1, cache);
+        QVERIFY(plan.size() < crowd.size());
+        for (size_t i = 0; i < plan.size(); ++i)
+            for (size_t j = i + 1; j < plan.size(); ++j) QVERIFY(!plan[i].rect.intersects(plan[j].rect));
+    }
+
+    // Long room signs ("Builds · …") are cut to their room: no plate runs into the next one.
+    void platesDoNotOverlap_data() {
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<int>("height");
+        QTest::newRow("0.6 small") << 0.6 << 600;
+        QTest::newRow("1 tall") << 1.0 << 1400;
+        QTest::newRow("1.5") << 1.5 << 1080;
+    }
+    void platesDoNotOverlap() {
+        QFETCH(double, zoom);
+        QFETCH(int, height);
+        LiveScene scene;
+        scene.layer->apply(v3First());
+        OfficeOverlayPainter op;
+        QImage img(3200, height, QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&img);
+        OfficeOverlayFrame f;
+        f.world = scene.world.get();
+        f.sim = scene.sim.get();
+        f.layer = scene.layer.get();
+        f.zoom = zoom;
+        f.size = QSizeF(img.size());
+        f.roomName = [](const ORoom& room) -> QString { return room.key + QStringLiteral(" room with a rather long title"); };
+        bool signed_ = false;
+        for (double top = 0; top < 16.0 * scene.world->H; top += height / zoom / 2) {
+            f.top = top;
+            op.overlayLabels(p, f);
+            for (const QString& key : op.drawn.plates) signed_ = signed_ || key.contains(QStringLiteral(" · "));
+            // The plates come first among the drawn rectangles (the name tags follow).
+            const size_t plates = std::min(op.drawn.rects.size(), size_t(op.drawn.plates.size()));
+            for (size_t i = 0; i < plates; ++i)
+                for (size_t j = i + 1; j < plates; ++j)
+                    QVERIFY2(!op.drawn.rects[i].intersects(op.drawn.rects[j]),
+                             qPrintable(op.drawn.plates.value(int(i)) + QStringLiteral(" / ") + op.drawn.plates.value(int(j))));
+        }
+        QVERIFY(signed_);
+    }
+
+    void platesFromZoom06_data() {
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<bool>("plates");
+        QTest::newRow("0.59") << 0.59 << false;
+        QTest::newRow("0.6") << 0.6 << true;
+    }
+    void platesFromZoom06() {
+        QFETCH(double, zoom);
+        QFETCH(bool, plates);
+        SimScene scene;
+        OfficeOverlayPainter op;
+        QImage img(1280, 800, QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&img);
+        OfficeOverlayFrame f;
+        f.world = scene.world.get();
+        f.sim = scene.sim.get();
+        f.left = 0;
+        f.top = 0;
+        f.zoom = zoom;
+        f.size = QSizeF(1280, 800);
+        op.overlayLabels(p, f);
+        QCOMPARE(!op.drawn.plates.isEmpty(), plates);
+        // A second frame draws the same plates from the cache.
+        const qint64 misses = op.sprites.misses;
+        op.overlayLabels(p, f);
+        QCOMPARE(op.sprites.misses, misses);
+    }
+
+    void dprChangeRendersNewTags() {
+        SimScene scene;
+        scene.sim->actors.push_back(overlayActor(QStringLiteral("agent"), 1, QStringLiteral("Nova"), 200, 200));
+        OfficeOverlayPainter op;
+        QImage img(800, 600, QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&img);
+        OfficeOverlayFrame f;
+        f.sim = scene.sim.get();
+        f.size = QSizeF(800, 600);
+        f.dpr = 2;
+        op.tags(p, f, 1);
+        QCOMPARE(op.sprites.misses, 1);
+        f.dpr = 1;
+        op.tags(p, f, 1);
+        QCOMPARE(op.sprites.misses, 2);
+        QCOMPARE(op.sprites.size(), 2);
+    }
+
+    void balloonsFromZoom09() {
+        SimScene scene;
+        const OActorP task = overlayActor(QStringLiteral("task"), 9, QStringLiteral("T"), 300, 300);
+        task->bubble = QStringLiteral("Done!");
+        task->bubbleKind = QStringLiteral("ok");
+        scene.sim->tasks[9] = task;
+        OfficeOverlayPainter op;
+        QImage img(800, 600, QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&img);
+        OfficeOverlayFrame f;
+        f.sim = scene.sim.get();
+        f.size = QSizeF(800, 600);
+        f.zoom = 0.89;
+        op.screenOverlay(p, f);
+        QVERIFY(op.drawn.balloons.isEmpty());
+        f.zoom = 0.9;
+        op.screenOverlay(p, f);
+        QCOMPARE(op.drawn.balloons, QStringList{QStringLiteral("Done!")});
+    }
+};
+
+QUILTA_TEST(OfficeOverlayTest)
+#include "test_office_overlay.moc"
