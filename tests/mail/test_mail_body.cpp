@@ -408,6 +408,38 @@ private slots:
         }, 10000));
     }
 
+    // A document too tall to draw scrolls itself; End still brings its last line into sight
+    // (the reader shows the whole view) and Home the reader's top, with the header above the body.
+    void tallDocumentEndAndHomeReachTheReader() {
+        QString html;
+        for (int i = 0; i < 1500; ++i) html += QStringLiteral("<p>line %1</p>").arg(i);
+        QScrollArea area;
+        auto* inner = new QWidget;
+        auto* col = new QVBoxLayout(inner);
+        auto* header = new QLabel(QStringLiteral("From, To, Subject"));
+        header->setFixedHeight(300);
+        col->addWidget(header);
+        auto* view = new MailBodyView(html, {}, {}, inner);
+        col->addWidget(view);
+        area.setWidget(inner);
+        area.setWidgetResizable(true);
+        area.resize(500, 400);
+        area.show();
+        QVERIFY(waitUntil([view] { return view->isReady() && view->scrollsItself(); }, 20000));
+        QScrollBar* bar = area.verticalScrollBar();
+        QVERIFY(waitUntil([bar] { return bar->maximum() > 200; }, 5000));
+        QCOMPARE(bar->value(), 0);
+        QWidget* target = view->webView();
+        const QList<QWidget*> drawn = view->webView()->findChildren<QWidget*>();
+        if (!drawn.isEmpty()) target = drawn.last();
+        QTest::keyClick(target, Qt::Key_End, Qt::ControlModifier);
+        const int bottom = view->webView()->mapTo(inner, QPoint(0, view->webView()->height())).y();
+        QVERIFY2(bottom <= bar->value() + area.viewport()->height(),
+                 qPrintable(QStringLiteral("view ends at %1, the reader shows up to %2").arg(bottom).arg(bar->value() + area.viewport()->height())));
+        QTest::keyClick(target, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(bar->value(), 0);
+    }
+
     // Line breaks between words are never trimmed as empty edges; empty blocks at the edges are.
     void lineBreaksKept_data() {
         QTest::addColumn<QString>("html");

@@ -29,6 +29,7 @@
 #include <QtWebEngineCore/QWebEngineUrlSchemeHandler>
 #include <QtWebEngineWidgets/QWebEngineView>
 #include <QtWidgets/QAbstractScrollArea>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QHBoxLayout>
@@ -675,9 +676,19 @@ bool MailBodyView::eventFilter(QObject* watched, QEvent* e) {
         return false;
     }
     if (e->type() != QEvent::Wheel && e->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, e);
-    // A document taller than the engine can draw scrolls itself.
-    if (tall_) return false;
     QAbstractScrollArea* area = scrollArea();
+    // A document taller than the engine can draw scrolls itself. Its first and last lines are
+    // only seen where the reader shows the view whole: Home brings the reader to its top, End
+    // brings the whole view into sight; the document then takes the key as usual.
+    if (tall_) {
+        if (e->type() == QEvent::KeyPress && area && web_) {
+            const int key = static_cast<QKeyEvent*>(e)->key();
+            auto* reader = qobject_cast<QScrollArea*>(area);
+            if (key == Qt::Key_Home) area->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+            else if (key == Qt::Key_End && reader) reader->ensureWidgetVisible(web_, 0, 0);
+        }
+        return false;
+    }
     if (!area) return false;
     if (e->type() == QEvent::Wheel) {
         // The document never scrolls (it is as tall as its content): the wheel scrolls the reader.
