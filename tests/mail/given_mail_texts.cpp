@@ -2,7 +2,7 @@
 // parts of the product quote, the seven-language rows of the calendar, address book and assistant),
 // by key: English, Portuguese, Japanese, Filipino, Chinese, Vietnamese, Spanish; nullptr where the
 // wording is free. test_mail_texts.cpp compares them with the tables.
-#include "given_mail_texts.h"
+#include "mail/given_mail_texts.h"
 
 namespace lettra::test {
 

@@ -2,7 +2,7 @@
 // A signed-in mailbox with linked addresses (or a free account) for the account pages' tests,
 // the requests the client sent as "METHOD path" lines, and answers to the danger question.
 #include "mail/widgets/message_bar_view.h"
-#include "mail_settings_env.h"
+#include "mail/mail_settings_env.h"
 
 #include <QtWidgets/QPushButton>
 

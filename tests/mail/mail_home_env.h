@@ -5,7 +5,7 @@
 #include "mail/core/notifications.h"
 #include "mail/core/util.h"
 #include "mail/l10n/l.h"
-#include "mail_test_env.h"
+#include "mail/mail_test_env.h"
 
 #include <QtCore/QJsonArray>
 

@@ -2,7 +2,7 @@
 // A signed-in mailbox for the search, folder and scheduled-send tests: a few searchable mails,
 // three folders (Work, Work.Reports below it, Work2 beside it), a palette and two scheduled
 // mails; and short look-ups over what the client sent.
-#include "mail_home_env.h"
+#include "mail/mail_home_env.h"
 
 namespace quilta::test {
 

@@ -4,7 +4,7 @@
 #include "mail/core/app_state.h"
 #include "mail/core/util.h"
 #include "mail/screens/settings/settings_ctl.h"
-#include "mail_home_env.h"
+#include "mail/mail_home_env.h"
 
 #include <QtCore/QJsonDocument>
 

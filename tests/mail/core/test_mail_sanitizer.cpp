@@ -1,0 +1,90 @@
+// The mail body sanitiser: hostile mail cleaned, layout and text kept, CSS addresses, deep nesting
+// and huge input.
+#include "mail/core/mail_html_sanitizer.h"
+#include "mail/mail_hostile_cases.h"
+#include "support/test_registry.h"
+
+#include <QtTest/QtTest>
+
+using namespace lettra;
+
+class MailSanitizerTest : public QObject {
+    Q_OBJECT
+private slots:
+    void hostileMailIsCleaned_data() {
+        QTest::addColumn<int>("index");
+        for (int i = 0; i < hostileCases().size(); ++i) QTest::newRow(hostileCases().at(i).name) << i;
+    }
+    void hostileMailIsCleaned() {
+        QFETCH(int, index);
+        const HostileCase& c = hostileCases().at(index);
+        const QString html = bodyHostile(c, QStringLiteral("tracker.test:81"));
+        const SanitizedMail out = MailHtmlSanitizer::clean(html);
+        QCOMPARE(bodyViolation(out.html), QString());
+        QCOMPARE(out.remoteRefs > 0, c.remote);
+        // Cleaning is stable: what came out passes through unchanged in meaning.
+        QCOMPARE(bodyViolation(MailHtmlSanitizer::clean(out.html).html), QString());
+    }
+
+    void keepsLayoutAndText_data() {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("paragraphs") << "<p>a &amp; b</p><p>c</p>" << "<p>a &amp; b</p><p>c</p>";
+        QTest::newRow("table") << "<table width=\"600\" cellpadding=\"4\"><tr><td align=\"center\" bgcolor=\"#eeeeee\">x</td></tr></table>"
+                               << "<table width=\"600\" cellpadding=\"4\"><tbody><tr><td align=\"center\" bgcolor=\"#eeeeee\">x</td></tr></tbody></table>";
+        QTest::newRow("links") << "<a href=\" https://a.example/x?y=1&amp;z=2 \" target=\"_blank\">w</a><a href=\"mailto:b@c.example\">m</a>"
+                               << "<a href=\"https://a.example/x?y=1&amp;z=2\">w</a><a href=\"mailto:b@c.example\">m</a>";
+        QTest::newRow("protocol-relative link") << "<a href=\"//a.example/\">w</a>" << "<a href=\"https://a.example/\">w</a>";
+        QTest::newRow("data image") << "<img src=\"data:image/png;base64,AAAA\" alt=\"x\">" << "<img src=\"data:image/png;base64,AAAA\" alt=\"x\">";
+        QTest::newRow("svg data image dropped") << "<img src=\"data:image/svg+xml;base64,AAAA\">" << "";
+        QTest::newRow("unknown wrapper unwrapped") << "<o:p><custom>text</custom></o:p>" << "text";
+        QTest::newRow("style block kept without import") << "<style>@import 'x.css'; p { color: red }</style><p>a</p>"
+                                                         << "<style>p { color: red }\n</style><p>a</p>";
+        QTest::newRow("quotes escaped") << "<p title='a\"b'>x</p>" << "<p title=\"a&quot;b\">x</p>";
+        QTest::newRow("empty") << "   " << "";
+    }
+    void keepsLayoutAndText() {
+        QFETCH(QString, html);
+        QFETCH(QString, expected);
+        QCOMPARE(MailHtmlSanitizer::clean(html).html, expected);
+    }
+
+    void cssAddresses_data() {
+        QTest::addColumn<QString>("css");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("remote");
+        QTest::newRow("remote kept, counted") << "background:url('https://a.example/b.png')" << "background:url(\"https://a.example/b.png\")" << 1;
+        QTest::newRow("relative becomes none") << "background:url(b.png)" << "background:none" << 0;
+        QTest::newRow("escape drops all") << "background:u\\72l(https://a.example/b.png)" << "" << 0;
+        QTest::newRow("comment split") << "background:u/**/rl(https://a.example/b.png)" << "" << 0;
+        QTest::newRow("binding") << "-moz-binding:url(x.xml#y)" << "" << 0;
+        QTest::newRow("plain") << "color:#333; font-size:14px" << "color:#333; font-size:14px" << 0;
+    }
+    void cssAddresses() {
+        QFETCH(QString, css);
+        QFETCH(QString, expected);
+        QFETCH(int, remote);
+        QStringList found;
+        QCOMPARE(MailHtmlSanitizer::cleanCss(css, false, &found), expected);
+        QCOMPARE(found.size(), remote);
+    }
+
+    void deepNestingAndHugeInput() {
+        // Nesting a real mail can have is kept; below the writer's depth limit only the text
+        // comes out, never a crash.
+        for (const int depth : {200, 5000}) {
+            QString deep;
+            for (int i = 0; i < depth; ++i) deep += QStringLiteral("<div>");
+            deep += QStringLiteral("deep<script>x()</script>");
+            const SanitizedMail out = MailHtmlSanitizer::clean(deep);
+            QVERIFY(out.html.contains(QStringLiteral("deep")));
+            QCOMPARE(out.html.count(QStringLiteral("<div>")), qMin(depth, MailHtmlSanitizer::kMaxDepth - 1));
+            QCOMPARE(bodyViolation(out.html), QString());
+        }
+        QString big = QStringLiteral("<p>") + QString(MailHtmlSanitizer::kMaxInput / 2 + 10, QChar(0x00e9)) + QStringLiteral("</p>");
+        QVERIFY(MailHtmlSanitizer::clean(big).truncated);
+    }
+};
+
+QUILTA_TEST(MailSanitizerTest)
+#include "test_mail_sanitizer.moc"
