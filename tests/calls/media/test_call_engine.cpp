@@ -7,6 +7,7 @@
 #include "calls/media/call_source_probe.h"
 #include "calls/media/sdp_info.h"
 #include "support/test_registry.h"
+#include "support/wait_until.h"
 
 #include <QtTest/QtTest>
 
@@ -16,6 +17,10 @@ using namespace quilta;
 using namespace quilta::test;
 
 namespace {
+
+// Media over loopback under a loaded machine or the sanitizers can be slow to start; a wait that
+// is met gives way at once, so only a fault ever waits this long.
+constexpr int kWaitMs = kGiveUpFloorMs;
 
 QString eventText(const CallPeer& peer, const QString& type, const QString& key) {
     for (const QVariantMap& e : peer.events) {
@@ -111,14 +116,14 @@ private slots:
         QTRY_COMPARE(b.count("call_answer"), 1);
         runCallTask(a.calls->remoteAnswer(eventText(b, "call_answer", "sdp")));
 
-        QTRY_VERIFY_WITH_TIMEOUT(a.connected() && b.connected(), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(a.stats().decodedAudioBuffers > 25 && b.stats().decodedAudioBuffers > 25, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(b.stats().recentAudioPeak > 2000, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(a.connected() && b.connected(), kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(a.stats().decodedAudioBuffers > 25 && b.stats().decodedAudioBuffers > 25, kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(b.stats().recentAudioPeak > 2000, kWaitMs);
 
         // Only a video call reports the other side's picture, and then pictures arrive.
         if (video) {
-            QTRY_VERIFY_WITH_TIMEOUT(a.count("remote_video") == 1 && b.count("remote_video") == 1, 10000);
-            QTRY_VERIFY_WITH_TIMEOUT(a.calls->video(false)->pushed() > 5 && a.calls->video(true)->pushed() > 5, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(a.count("remote_video") == 1 && b.count("remote_video") == 1, kWaitMs);
+            QTRY_VERIFY_WITH_TIMEOUT(a.calls->video(false)->pushed() > 5 && a.calls->video(true)->pushed() > 5, kWaitMs);
             QCOMPARE(a.count("local_video"), 1);
         } else {
             QTest::qWait(200);
@@ -141,9 +146,9 @@ private slots:
 
         // Muting sends silence.
         a.calls->mute(true);
-        QTRY_VERIFY_WITH_TIMEOUT(b.stats().recentAudioPeak < 50, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(b.stats().recentAudioPeak < 50, kWaitMs);
         a.calls->mute(false);
-        QTRY_VERIFY_WITH_TIMEOUT(b.stats().recentAudioPeak > 2000, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(b.stats().recentAudioPeak > 2000, kWaitMs);
 
         // After the end: nothing more is reported and no media arrives.
         a.calls->dispose();
@@ -172,7 +177,7 @@ private slots:
         QCOMPARE(sections.at(1), (SdpMediaSection{"video", "1"}));
         QVERIFY(answer.contains("a=ssrc:"));
         // The answerer's own candidates carry the browser's mids.
-        QTRY_VERIFY_WITH_TIMEOUT(b.count("call_ice") > 0, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(b.count("call_ice") > 0, kWaitMs);
         for (const QVariantMap& e : b.events) {
             if (e.value("type") != QLatin1String("call_ice")) continue;
             const QVariantMap c = e.value("candidate").toMap();
@@ -196,16 +201,16 @@ private slots:
         runCallTask(b.calls->remoteOffer(eventText(a, "call_offer", "sdp")));
         QTRY_COMPARE(b.count("call_answer"), 1);
         runCallTask(a.calls->remoteAnswer(eventText(b, "call_answer", "sdp")));
-        QTRY_VERIFY_WITH_TIMEOUT(a.connected() && b.connected(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(a.connected() && b.connected(), kWaitMs);
 
         a.calls->engine()->setMediaBlockedForTest(true);
-        QTRY_VERIFY_WITH_TIMEOUT(a.states("connection").endsWith("DISCONNECTED") && b.states("connection").endsWith("DISCONNECTED"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(a.states("connection").endsWith("DISCONNECTED") && b.states("connection").endsWith("DISCONNECTED"), kWaitMs);
         a.calls->engine()->setMediaBlockedForTest(false);
-        QTRY_VERIFY_WITH_TIMEOUT(a.states("connection").endsWith("CONNECTED") && b.states("connection").endsWith("CONNECTED"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(a.states("connection").endsWith("CONNECTED") && b.states("connection").endsWith("CONNECTED"), kWaitMs);
 
         // The other side goes away without a word.
         b.calls->dispose();
-        QTRY_VERIFY_WITH_TIMEOUT(a.states("connection").endsWith("DISCONNECTED"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(a.states("connection").endsWith("DISCONNECTED"), kWaitMs);
         a.calls->dispose();
     }
 
@@ -285,7 +290,7 @@ private slots:
         // In the background, once per run.
         CallSourceProbe::resetForTest();
         CallSourceProbe::probeInBackground(description, kGiveUpMs);
-        QTRY_COMPARE_WITH_TIMEOUT(CallSourceProbe::cached(description), expected, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(CallSourceProbe::cached(description), expected, kWaitMs);
     }
 
     void failingDevicesGiveWayToTestSources_data() {
@@ -315,18 +320,18 @@ private slots:
         runCallTask(b.calls->remoteOffer(eventText(a, "call_offer", "sdp")));
         QTRY_COMPARE(b.count("call_answer"), 1);
         runCallTask(a.calls->remoteAnswer(eventText(b, "call_answer", "sdp")));
-        QTRY_VERIFY_WITH_TIMEOUT(a.connected() && b.connected(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(a.connected() && b.connected(), kWaitMs);
 
         // The devices are replaced, the call goes on, and the other side gets the tone (and the
         // picture).
-        QTRY_COMPARE_WITH_TIMEOUT(a.calls->engine()->audioSourceKind(), QStringLiteral("test"), 10000);
-        if (video) QTRY_COMPARE_WITH_TIMEOUT(a.calls->engine()->videoSourceKind(), QStringLiteral("test"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(a.calls->engine()->audioSourceKind(), QStringLiteral("test"), kWaitMs);
+        if (video) QTRY_COMPARE_WITH_TIMEOUT(a.calls->engine()->videoSourceKind(), QStringLiteral("test"), kWaitMs);
         const quint64 audioBefore = b.stats().decodedAudioBuffers;
-        QTRY_VERIFY_WITH_TIMEOUT(b.stats().decodedAudioBuffers > audioBefore + 50, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(b.stats().recentAudioPeak > 2000, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(b.stats().decodedAudioBuffers > audioBefore + 50, kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(b.stats().recentAudioPeak > 2000, kWaitMs);
         if (video) {
             const quint64 framesBefore = b.stats().decodedVideoFrames;
-            QTRY_VERIFY_WITH_TIMEOUT(b.stats().decodedVideoFrames > framesBefore + 10, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(b.stats().decodedVideoFrames > framesBefore + 10, kWaitMs);
         }
         QVERIFY(!a.states("connection").contains(QStringLiteral("CLOSED")));
         // Later calls of this run go straight to the test source.
