@@ -205,8 +205,7 @@ void MailBodyView::clearShown() {
     // The next body may take a while to clean (a long newsletter): the last one's words leave
     // the document at once instead of standing under the next mail's header meanwhile. The page
     // runs this before anything the next body sends.
-    slices_.clear();
-    sliceOut_ = false;
+    dropSlices();
     if (!page_ || !docLive_ || crashed_) return;
     page_->runJavaScript(QStringLiteral("(function(){if(window.__kstop)window.__kstop();var w=document.getElementById('mgw');if(w)w.innerHTML='';})()"),
                          QWebEngineScript::ApplicationWorld);
@@ -290,8 +289,7 @@ void MailBodyView::rebuild() {
     if (plainOnly() || crashed_) {
         ++generation_;
         pending_ = false;
-        slices_.clear();
-        sliceOut_ = false;
+        dropSlices();
         if (bar_) bar_->hide();
         if (web_) {
             setWebShown(false, false);
@@ -390,8 +388,7 @@ struct MailBodyPrepared {
 void MailBodyView::prepare(bool sanitise) {
     ready_ = false;
     pending_ = true;
-    slices_.clear();
-    sliceOut_ = false;
+    dropSlices();
     const int gen = ++generation_;
     const QString html = html_;
     const QString head = wrapHead();
@@ -479,6 +476,11 @@ void MailBodyView::swapIn(const QString& doc, const QString& call, QStringList m
     });
 }
 
+void MailBodyView::dropSlices() {
+    slices_.clear();
+    sliceOut_ = false;
+}
+
 void MailBodyView::sendSlice(int gen) {
     // One slice per turn of the event loop, the next only once the page took the last: no
     // single hand-over holds the UI thread long, and the engine paints between slices.
@@ -514,8 +516,7 @@ void MailBodyView::swapAnswered(const QVariant& height) {
     const double v = height.toDouble(&ok);
     if (!ok || !(v > 0)) {
         // The live document could not take the body: it loads as a document of its own.
-        slices_.clear();
-        sliceOut_ = false;
+        dropSlices();
         docLive_ = false;
         navigate(loadedDoc_, loadedDoc_.toUtf8(), docHead_);
         return;
@@ -549,8 +550,7 @@ void MailBodyView::allowRemote() {
 void MailBodyView::navigate(const QString& doc, const QByteArray& bytes, const QString& head) {
     if (!web_ || plainOnly() || crashed_) return;
     ++generation_;  // an answer of an earlier swap no longer counts
-    slices_.clear();
-    sliceOut_ = false;
+    dropSlices();
     loadedDoc_ = doc;
     docHead_ = head;
     docRemote_ = showRemote_;
@@ -612,8 +612,7 @@ void MailBodyView::renderGone() {
     docLive_ = false;
     pending_ = false;
     ++generation_;
-    slices_.clear();
-    sliceOut_ = false;
+    dropSlices();
     if (bar_) bar_->hide();
     if (web_) setWebShown(false, false);
     QString body = text_.trimmed();

@@ -188,6 +188,8 @@ private:
     void present(MailBodyPrepared&& p);
     void navigate(const QString& doc, const QByteArray& bytes, const QString& head);
     void swapIn(const QString& doc, const QString& call, QStringList more);
+    // Forgets the slices of the body before (a newer body, a reload, the plain text instead).
+    void dropSlices();
     void sendSlice(int gen);
     void sliceAnswered(const QVariant& height);
     void clearShown();
