@@ -95,6 +95,19 @@ int callErrorSource(CallEngineShared* shared, GstObject* from) {
 // Any thread. Errors carry GStreamer's own text (device trouble and the like), never media
 // descriptions.
 GstBusSyncReply callBusMessage(GstBus*, GstMessage* message, gpointer data) {
+    if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_STATE_CHANGED) {
+        // A pipeline that loses its state (an element joined it that must preroll) says so with
+        // paused to paused, pending paused; while it waits, the own microphone and camera stop.
+        auto* hook = static_cast<CallEngineHook*>(data);
+        GstState old = GST_STATE_VOID_PENDING;
+        GstState now = GST_STATE_VOID_PENDING;
+        GstState pending = GST_STATE_VOID_PENDING;
+        gst_message_parse_state_changed(message, &old, &now, &pending);
+        if (GST_MESSAGE_SRC(message) == GST_OBJECT(hook->shared->pipeline) && old == GST_STATE_PAUSED &&
+            now == GST_STATE_PAUSED && pending == GST_STATE_PAUSED && !hook->shared->stopping.load())
+            ++hook->shared->playingLost;
+        return GST_BUS_DROP;
+    }
     if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
         auto* hook = static_cast<CallEngineHook*>(data);
         GError* error = nullptr;
@@ -220,6 +233,7 @@ void CallEngine::setFrameSlots(CallFrameSlot* local, CallFrameSlot* remote) {
 void CallEngine::Impl::dropPipeline() {
     relay->close();
     if (pipeline) {
+        shared->stopping.store(true);
         gst_element_set_state(pipeline, GST_STATE_NULL);
         gst_object_unref(pipeline);
     }
@@ -434,6 +448,7 @@ CallEngine::Stats CallEngine::stats() const {
     s.decodedAudioBuffers = d->shared->audioBuffers.load();
     s.decodedVideoFrames = d->shared->videoFrames.load();
     s.recentAudioPeak = d->shared->audioPeak.load();
+    s.playingLost = d->shared->playingLost.load();
     return s;
 }
 

@@ -35,6 +35,7 @@ public:
         quint64 decodedAudioBuffers = 0;
         quint64 decodedVideoFrames = 0;
         int recentAudioPeak = 0;          // peak of the last decoded audio buffer (0…32767)
+        int playingLost = 0;              // times the running pipeline fell back to paused
     };
 
     explicit CallEngine(CallEngineOptions options, QObject* parent = nullptr);

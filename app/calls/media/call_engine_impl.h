@@ -24,6 +24,8 @@ struct CallEngineShared {
     std::atomic<quint64> videoFrames{0};
     std::atomic<int> audioPeak{0};
     std::atomic<bool> blocked{false};
+    std::atomic<int> playingLost{0};
+    std::atomic<bool> stopping{false};  // the pipeline is being stopped on purpose
     // The sending sources now in the pipeline (compared, never used, off the Qt thread).
     std::atomic<GstElement*> audioSource{nullptr};
     std::atomic<GstElement*> videoSource{nullptr};

@@ -114,7 +114,9 @@ QList<GstElement*> frameSinkBranch(GstBin* bin, CallFrameSlot* slot, bool leaky)
     GstElement* convert = makeGstElement("videoconvert");
     GstElement* rgb = capsFilter("video/x-raw,format=RGB");
     GstElement* sink = makeGstElement("appsink");
-    g_object_set(sink, "sync", FALSE, "max-buffers", 1u, "drop", TRUE, "emit-signals", FALSE, "qos", FALSE, nullptr);
+    // Not asynchronous: see callEngineLinkRemotePad.
+    g_object_set(sink, "sync", FALSE, "async", FALSE, "max-buffers", 1u, "drop", TRUE, "emit-signals", FALSE, "qos", FALSE,
+                 nullptr);
     GstAppSinkCallbacks callbacks{};
     callbacks.new_sample = callFrameArrived;
     gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, slot, nullptr);
@@ -399,7 +401,8 @@ void callEngineLinkRemotePad(CallEngineHook* hook, GstPad* pad) {
         if (media == QLatin1String("audio") && encoding == QLatin1String("OPUS")) {
             GstElement* dec = makeGstElement("opusdec");
             GstElement* out = makeGstElement(shared->audioSinkFactory.toUtf8().constData());
-            if (shared->audioSinkFactory == QLatin1String("fakesink")) g_object_set(out, "sync", FALSE, nullptr);
+            if (shared->audioSinkFactory == QLatin1String("fakesink")) g_object_set(out, "sync", FALSE, "async", FALSE, nullptr);
+            else g_object_set(out, "async-handling", TRUE, nullptr);
             chain = {makeGstElement("queue"), makeGstElement("rtpopusdepay"), dec, makeGstElement("audioconvert"),
                      makeGstElement("audioresample"), out};
             addSharedProbe(dec, "src", GST_PAD_PROBE_TYPE_BUFFER, callDecodedAudioProbe, hook->shared);
@@ -427,6 +430,10 @@ void callEngineLinkRemotePad(CallEngineHook* hook, GstPad* pad) {
             linkOrThrow(chain.last(), tail.first());
             chain += tail;
         }
+        // The sinks added here neither preroll nor hold the pipeline: an asynchronous sink joining
+        // the running pipeline would send it back to paused until its first buffer (the other
+        // side's first key frame), stopping the own microphone and camera meanwhile and leaving
+        // a source replaced in that time paused for good.
         // Downstream first, so no buffer reaches an element that is not running yet.
         for (qsizetype i = chain.size() - 1; i >= 0; --i) gst_element_sync_state_with_parent(chain.at(i));
         GstPad* sinkPad = gst_element_get_static_pad(chain.first(), "sink");

@@ -130,6 +130,10 @@ private slots:
             QCOMPARE(a.count("remote_video") + b.count("remote_video"), 0);
             QCOMPARE(a.count("local_video"), 0);
         }
+        // The other side's tracks joined a running pipeline without pausing it (which would stop
+        // the own microphone and camera until their first key frame).
+        QCOMPARE(a.calls->engine()->stats().playingLost, 0);
+        QCOMPARE(b.calls->engine()->stats().playingLost, 0);
 
         // Every candidate names the section it belongs to by the mid of the local description.
         const QString localA = a.calls->engine()->localDescription();
@@ -334,6 +338,7 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(b.stats().decodedVideoFrames > framesBefore + 10, kWaitMs);
         }
         QVERIFY(!a.states("connection").contains(QStringLiteral("CLOSED")));
+        QCOMPARE(a.calls->engine()->stats().playingLost, 0);
         // Later calls of this run go straight to the test source.
         QCOMPARE(CallSourceProbe::cached(devices.audioDevice), CallSourceProbe::Result::Fails);
         a.calls->dispose();
