@@ -15,6 +15,7 @@
 #include "widgets/escape_layers.h"
 #include "widgets/overlay.h"
 #include "widgets/toast.h"
+#include "widgets/window_focus_keeper.h"
 
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
@@ -237,7 +238,11 @@ void DesktopShell::moveSelection(int step) {
 bool DesktopShell::event(QEvent* e) {
     // Every press in the window is recorded (without being taken from its target) as the anchor
     // of desktop menus opened without one.
-    if (e->type() == QEvent::ParentChange || e->type() == QEvent::Show) recordPointerDownsIn(window());
+    if (e->type() == QEvent::ParentChange || e->type() == QEvent::Show) {
+        recordPointerDownsIn(window());
+        // The mail body's web view changes the window's surface when it first appears there.
+        keepFocusAcrossSurfaceChange(window());
+    }
     return QWidget::event(e);
 }
 

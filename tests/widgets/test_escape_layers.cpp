@@ -7,6 +7,7 @@
 #include "widgets/adaptive_menu.h"
 #include "widgets/adaptive_sheet.h"
 #include "widgets/escape_layers.h"
+#include "widgets/window_focus_keeper.h"
 
 #include <QtGui/QShortcut>
 #include <QtTest/QtTest>
@@ -75,6 +76,16 @@ QCoro::Task<void> sheetWithField(QWidget* context) {
     const SheetOptions options;
     co_await showAdaptiveSheet(context, builder, options);
 }
+
+// A window whose native surface can be replaced the way Qt replaces it when the first web view
+// joins it: the old surface goes (the window is deactivated, its focus cleared), a new one comes.
+class SurfaceWindow : public QWidget {
+public:
+    void changeSurface() {
+        destroy(true, false);
+        create();
+    }
+};
 
 MenuEntry escapeMenuEntry(const QString& id, const QString& label) {
     MenuEntry e;
@@ -188,6 +199,41 @@ private slots:
         QVERIFY(test::settle(task));
         QVERIFY(!test::resultOf(task).has_value());
         QCOMPARE(w.windowEscapes, 0);
+    }
+
+    // The first web view in a window gives it a new surface and Qt drops the window's activation
+    // and focus with the old one; the same field gets the focus back and Escape reaches the window
+    // without a click. (On X11 nothing gives them back but the keeper; the offscreen platform of
+    // the tests activates every window it shows, so here this guards the keeper's own path: one
+    // keeper per window, whichever widget names it, and the focus back where it was.)
+    void escapeOutlivesASurfaceChange() {
+        SurfaceWindow window;
+        window.resize(600, 400);
+        auto* field = new QLineEdit(&window);
+        field->setGeometry(20, 20, 200, 30);
+        auto* other = new QLineEdit(&window);
+        other->setGeometry(20, 60, 200, 30);
+        auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), &window);
+        escape->setContext(Qt::WindowShortcut);
+        int escapes = 0;
+        QObject::connect(escape, &QShortcut::activated, &window, [&escapes] { ++escapes; });
+        keepFocusAcrossSurfaceChange(field);
+        keepFocusAcrossSurfaceChange(&window);
+        QCOMPARE(window.findChildren<QObject*>(QStringLiteral("quilta-focus-keeper")).size(), 1);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        other->setFocus();
+        QTRY_VERIFY(other->hasFocus());
+
+        const WId before = window.internalWinId();
+        window.changeSurface();
+        QVERIFY(window.internalWinId() != before);
+        QVERIFY(!QApplication::focusWidget());  // what Qt leaves
+        QTRY_VERIFY(other->hasFocus());
+        QCOMPARE(QApplication::activeWindow(), &window);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(escapes, 1);
     }
 
     // Registrations end with their owners.

@@ -6,6 +6,7 @@
 #include "mail/l10n/l.h"
 #include "mail/widgets/common.h"
 #include "mail/widgets/mail_body_engine_p.h"
+#include "widgets/window_focus_keeper.h"
 
 #include <QtConcurrent/QtConcurrent>
 #include <QtCore/QBuffer>
@@ -335,6 +336,8 @@ void MailBodyView::rebuild() {
         fit.setRunsOnSubFrames(false);
         fit.setSourceCode(fitScript());
         page_->scripts().insert(fit);
+        // The first web view in a window gives it a new surface; the keyboard focus must follow.
+        quilta::keepFocusAcrossSurfaceChange(window());
         web_ = new QWebEngineView(this);
         web_->setObjectName(QStringLiteral("lettra-body-html"));
         web_->setPage(page_);
@@ -721,6 +724,7 @@ bool MailBodyView::eventFilter(QObject* watched, QEvent* e) {
 
 void MailBodyView::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
+    quilta::keepFocusAcrossSurfaceChange(window());
     updateCover();
 }
 
