@@ -2,7 +2,10 @@
 
 #include "widgets/ui_style.h"
 
+#include <QtGui/QLinearGradient>
 #include <QtGui/QPainter>
+
+#include <algorithm>
 
 namespace quilta {
 
@@ -115,6 +118,17 @@ CallVeil::CallVeil(double opacity, QWidget* parent) : QWidget(parent), opacity_(
 void CallVeil::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), QColor(0, 0, 0, int(opacity_ * 255 + 0.5)));
+    // Shades at the ends, at most a third of the height each.
+    const int top = std::min(160, height() / 3);
+    QLinearGradient topShade(0, 0, 0, top);
+    topShade.setColorAt(0, QColor(0, 0, 0, 100));
+    topShade.setColorAt(1, QColor(0, 0, 0, 0));
+    p.fillRect(QRect(0, 0, width(), top), topShade);
+    const int bottom = std::min(240, height() / 3);
+    QLinearGradient bottomShade(0, height() - bottom, 0, height());
+    bottomShade.setColorAt(0, QColor(0, 0, 0, 0));
+    bottomShade.setColorAt(1, QColor(0, 0, 0, 150));
+    p.fillRect(QRect(0, height() - bottom, width(), bottom), bottomShade);
 }
 
 CallControlsRow::CallControlsRow(QWidget* parent) : QWidget(parent) {

@@ -39,7 +39,8 @@ private:
     QElapsedTimer spinClock_;
 };
 
-// A black veil of a given opacity that lets clicks through.
+// A black veil of a given opacity that lets clicks through, darker under the name at the top and
+// the controls at the bottom so their white labels stay readable over a bright picture.
 class QUILTA_APP_EXPORT CallVeil : public QWidget {
     Q_OBJECT
 public:

@@ -158,6 +158,25 @@ private slots:
         QVERIFY(got.contains(box) || frame.isEmpty());
     }
 
+    // Over a white picture the veil keeps its own shade in the middle and is darker under the
+    // name at the top and under the controls' white labels at the bottom.
+    void veilShadesTheEnds() {
+        QWidget ground;
+        ground.resize(400, 720);
+        ground.setAutoFillBackground(true);
+        QPalette pal = ground.palette();
+        pal.setColor(QPalette::Window, Qt::white);
+        ground.setPalette(pal);
+        auto* veil = new CallVeil(0.18, &ground);
+        veil->setGeometry(ground.rect());
+        const QImage shot = ground.grab().toImage();
+        const auto grey = [&shot](int y) { return qGray(shot.pixel(200, y)); };
+        QVERIFY(qAbs(grey(360) - int(255 * 0.82)) <= 2);  // the middle: the veil alone
+        QVERIFY2(grey(2) < grey(360) - 25, qPrintable(QString::number(grey(2))));
+        QVERIFY2(grey(716) < grey(360) - 60, qPrintable(QString::number(grey(716))));
+        QVERIFY(grey(700) < grey(560));  // darker towards the controls
+    }
+
     void audioSheetListsTheRouteAndClosesWithTheCall() {
         CallScreenWorld world;
         QWidget window;
