@@ -3,11 +3,13 @@
 #include "sanitizer_defaults.h"
 #include "support/test_registry.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QStandardPaths>
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include <unistd.h>
@@ -27,20 +29,39 @@ int main(int argc, char** argv) {
         rest.push_back(argv[i]);
     }
     int restc = int(rest.size());
-    QApplication app(restc, rest.data());
-    QApplication::setApplicationName(QStringLiteral("quilta-tests"));
+    int code = 0;
+    {
+        QApplication app(restc, rest.data());
+        // Test programs run side by side: each gets folders of its own under the test-mode
+        // locations (data, config, cache and settings follow the application's name), so one
+        // program's voice notes, caches or settings never meet another's. They go at the end.
+        QApplication::setApplicationName(QStringLiteral("quilta-tests-%1").arg(QCoreApplication::applicationPid()));
+        const QStringList ownFolders{QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation),
+                                     QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
+                                     QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation),
+                                     QStandardPaths::writableLocation(QStandardPaths::CacheLocation)};
+        const auto removeOwnFolders = [&ownFolders] {
+            for (const QString& folder : ownFolders)
+                if (folder.contains(QStringLiteral("quilta-tests-"))) QDir(folder).removeRecursively();
+        };
+        removeOwnFolders();  // a folder left by an earlier program of the same number
 
-    int failed = 0;
-    bool ran = false;
-    for (const auto& entry : quilta::test::registry()) {
-        if (only && std::strcmp(only, entry.name) != 0) continue;
-        ran = true;
-        auto object = entry.make();
-        failed += QTest::qExec(object.get(), restc, rest.data());
+        int failed = 0;
+        bool ran = false;
+        for (const auto& entry : quilta::test::registry()) {
+            if (only && std::strcmp(only, entry.name) != 0) continue;
+            ran = true;
+            auto object = entry.make();
+            failed += QTest::qExec(object.get(), restc, rest.data());
+        }
+        if (!ran) std::fprintf(stderr, "no test class named %s\n", only ? only : "(any)");
+        code = !ran ? 2 : failed == 0 ? 0 : 1;
+        removeOwnFolders();
     }
-    if (!ran) {
-        std::fprintf(stderr, "no test class named %s\n", only ? only : "(any)");
-        return 2;
-    }
-    return failed == 0 ? 0 : 1;
+    // Every test object and the application are gone; leave without the libraries' own
+    // destructors at exit. Qt Multimedia's PulseAudio engine (a test that plays sound starts it)
+    // can abort in its teardown (its thread's clean-up against pa_threaded_mainloop_stop) after
+    // every test passed, which would fail the run for nothing of ours.
+    std::fflush(nullptr);
+    std::_Exit(code);
 }
