@@ -8,6 +8,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QTimer>
 #include <QtGui/QLinearGradient>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
@@ -69,6 +70,9 @@ QMediaPlayer* createMediaPlayer(QObject* parent, bool video) {
     return player;
 }
 
+// How long a network player still opening may take before it is taken down anyway.
+constexpr int kReleaseOpeningLimitMs = 15000;
+
 void releaseMediaPlayer(QMediaPlayer* player, const QObject* listener) {
     if (!player) return;
     OnePlayer::release(player);
@@ -76,10 +80,6 @@ void releaseMediaPlayer(QMediaPlayer* player, const QObject* listener) {
         QObject::disconnect(player, nullptr, listener, nullptr);
         if (QVideoSink* sink = player->videoSink()) QObject::disconnect(sink, nullptr, listener, nullptr);
     }
-    // A playing player falls silent at once. One that is still opening is left alone: pausing it
-    // flushes the pipeline while GStreamer's threads are still busy (the HTTP source connecting),
-    // and taking it down right after that raced those threads and crashed inside the source.
-    if (player->playbackState() == QMediaPlayer::PlayingState) player->pause();
     // The owner is often going away right now (a card scrolled out, a page closed), and its
     // children with it; a player deleted there would take its pipeline down inside that
     // destructor, or inside one of its own signals when a failure released it. The application
@@ -87,13 +87,38 @@ void releaseMediaPlayer(QMediaPlayer* player, const QObject* listener) {
     // stop and joins its threads (without the seek that stop() adds, which an Ogg stream read
     // over HTTP never finished), and only then is the player deleted.
     player->setParent(QCoreApplication::instance());
-    QMetaObject::invokeMethod(
-        player,
-        [player] {
-            player->setSource(QUrl());
-            player->deleteLater();
-        },
-        Qt::QueuedConnection);
+    const auto teardown = [player] {
+        QMetaObject::invokeMethod(
+            player,
+            [player] {
+                player->setSource(QUrl());
+                player->deleteLater();
+            },
+            Qt::QueuedConnection);
+    };
+    // A network source still opening is neither paused nor stopped now: GStreamer's HTTP element
+    // crashes in its own thread when its pipeline is flushed or stopped while it connects or
+    // reads the first bytes. It is muted, and taken down once it has opened or failed (or after
+    // a limit).
+    const bool opening = player->mediaStatus() == QMediaPlayer::LoadingMedia;
+    if (opening && player->source().scheme().startsWith(QLatin1String("http"))) {
+        if (QAudioOutput* out = player->audioOutput()) out->setMuted(true);
+        auto* waiter = new QObject(player);
+        const auto finish = [waiter, teardown] {
+            if (waiter->property("done").toBool()) return;
+            waiter->setProperty("done", true);
+            waiter->deleteLater();
+            teardown();
+        };
+        QObject::connect(player, &QMediaPlayer::mediaStatusChanged, waiter, [finish](QMediaPlayer::MediaStatus status) {
+            if (status != QMediaPlayer::LoadingMedia) finish();
+        });
+        QTimer::singleShot(kReleaseOpeningLimitMs, waiter, finish);
+        return;
+    }
+    // A playing player falls silent at once.
+    if (player->playbackState() == QMediaPlayer::PlayingState) player->pause();
+    teardown();
 }
 
 namespace {

@@ -13,6 +13,7 @@
 #include "widgets/escape_layers.h"
 #include "widgets/overlay.h"
 
+#include <QtMultimedia/QAudioOutput>
 #include <QtMultimedia/QMediaPlayer>
 #include <QtMultimedia/QVideoFrame>
 #include <QtMultimedia/QVideoFrameFormat>
@@ -86,6 +87,42 @@ bool shown(QWidget* in, const QString& name) {
 class VideoCardTest : public QObject {
     Q_OBJECT
 private slots:
+    // A player given up while its network source is still opening is not stopped then (GStreamer's
+    // HTTP element crashes when its pipeline stops mid-connect): it is muted and goes once the
+    // source opened or failed. A player of a local file goes at the next turn of the event loop.
+    void releasedWhileOpeningGoesOnceOpened() {
+        auto server = std::make_unique<FakeHttpServer>();
+        QVERIFY(server->listen());
+        server->on(Route::get(QStringLiteral("slow.webm")), Reply::hang());
+        const QUrl slow = server->url(QStringLiteral("slow.webm"));
+        QObject owner;
+        auto* opening = new QMediaPlayer(&owner);
+        auto* sound = new QAudioOutput(opening);
+        opening->setAudioOutput(sound);
+        opening->setSource(slow);
+        opening->play();
+        QVERIFY(server->waitForRequests(Route::get(QStringLiteral("slow.webm")), 1, 30000));
+        QCOMPARE(opening->mediaStatus(), QMediaPlayer::LoadingMedia);
+        QPointer<QMediaPlayer> kept(opening);
+        releaseMediaPlayer(opening, &owner);
+        QCOMPARE(opening->parent(), QCoreApplication::instance());
+        QVERIFY(sound->isMuted());
+        QTest::qWait(300);
+        QVERIFY(kept);  // still opening: left alone
+        QCOMPARE(kept->source(), slow);
+        QElapsedTimer failing;
+        failing.start();
+        server.reset();  // the connection drops, the source fails: now it goes
+        QVERIFY(waitUntil([&kept] { return kept.isNull(); }, 30000));
+        QVERIFY2(failing.elapsed() < 10000, "went by its time limit, not by the failure");
+
+        auto* local = new QMediaPlayer(&owner);
+        local->setSource(QUrl::fromLocalFile(VideoTestEnv::fixture(QStringLiteral("demo-clip.webm"))));
+        QPointer<QMediaPlayer> gone(local);
+        releaseMediaPlayer(local, &owner);
+        QVERIFY(waitUntil([&gone] { return gone.isNull(); }, 5000));
+    }
+
     void playsAClip_data() {
         QTest::addColumn<QString>("clip");
         QTest::addColumn<bool>("network");
