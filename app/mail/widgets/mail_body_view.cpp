@@ -386,6 +386,8 @@ struct MailBodyPrepared {
     QString doc;
     QByteArray bytes;
     QStringList swap;
+    // A long body for a new document: the empty document it goes into slice by slice.
+    QByteArray shell;
 };
 
 void MailBodyView::prepare(bool sanitise) {
@@ -444,8 +446,11 @@ void MailBodyView::prepare(bool sanitise) {
         out.doc += head;
         out.doc += out.clean.html;
         out.doc += QLatin1String(MailBodyView::kDocTail);
-        if (swap) out.swap = sliceCalls(out.clean.html, gen);
-        if (bytes) out.bytes = out.doc.toUtf8();
+        // A long body is cut into slices whether it goes into the live document or a new one.
+        const bool longBody = out.clean.html.size() >= kFirstSlice + kFirstSlice / 2;
+        if (swap || (bytes && longBody)) out.swap = sliceCalls(out.clean.html, gen);
+        if (bytes && out.swap.size() > 1) out.shell = (head + QLatin1String(MailBodyView::kDocTail)).toUtf8();
+        else if (bytes) out.bytes = out.doc.toUtf8();
         return out;
     }));
 }
@@ -461,6 +466,14 @@ void MailBodyView::present(MailBodyPrepared&& p) {
         if (p.swap.isEmpty()) p.swap.append(swapCall(clean_.html));
         const QString first = p.swap.takeFirst();
         swapIn(p.doc, first, std::move(p.swap));
+    } else if (p.swap.size() > 1 && !p.shell.isEmpty()) {
+        // A long body and no live document: an empty document of the same look loads first (at
+        // once), then the body goes in slice by slice as into a live one, so its first screen
+        // shows long before the whole document would have loaded.
+        navigate(p.head + QLatin1String(kDocTail), p.shell, p.head);
+        afterLoadDoc_ = std::move(p.doc);
+        afterLoadCalls_ = std::move(p.swap);
+        afterLoadGen_ = generation_;
     } else {
         navigate(p.doc, p.bytes.isEmpty() ? p.doc.toUtf8() : p.bytes, p.head);
     }
@@ -581,7 +594,7 @@ void MailBodyView::navigate(const QString& doc, const QByteArray& bytes, const Q
     }
 }
 
-void MailBodyView::pageLoaded(bool) {
+void MailBodyView::pageLoaded(bool ok) {
     if (!web_ || crashed_) return;
     page_->expectLoad = false;
     // The document may have finished before the engine ran the sizing script in it: the
@@ -590,6 +603,27 @@ void MailBodyView::pageLoaded(bool) {
     refit();
     // A newer body is being cleaned: it reports when it is shown.
     if (pending_) return;
+    if (afterLoadGen_ >= 0) {
+        const bool ours = afterLoadGen_ == generation_;
+        afterLoadGen_ = -1;
+        QString doc = std::move(afterLoadDoc_);
+        QStringList calls = std::move(afterLoadCalls_);
+        afterLoadDoc_.clear();
+        afterLoadCalls_.clear();
+        if (ours) {
+            if (ok && !calls.isEmpty()) {
+                // The empty document is in: the body follows, its first slice now (the engine
+                // may tell of the finished load before it marks the document live).
+                docLive_ = true;
+                const QString first = calls.takeFirst();
+                swapIn(doc, first, std::move(calls));
+            } else {
+                // It did not load: the body loads whole as a document of its own.
+                navigate(doc, doc.toUtf8(), docHead_);
+            }
+            return;
+        }
+    }
     // A new document starts as not scrolling itself; a tall one is told again.
     tall_ = false;
     applyHeight();

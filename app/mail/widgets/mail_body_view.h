@@ -230,6 +230,12 @@ private:
     // has not yet answered the last one handed over.
     QStringList slices_;
     bool sliceOut_ = false;
+    // A long body shown in a new document: the document is loaded empty and the body follows
+    // in slices once it has loaded (the whole document and the calls, for the load of this
+    // generation).
+    QString afterLoadDoc_;
+    QStringList afterLoadCalls_;
+    int afterLoadGen_ = -1;
     bool docRemote_ = false;
     bool docLive_ = false;
     // A body is being cleaned on the worker; whether it holds remote references.

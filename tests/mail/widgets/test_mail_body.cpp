@@ -379,7 +379,8 @@ private slots:
         QCOMPARE(label->font().italic(), italic);
     }
 
-    // A 5 MB body is served whole from memory through the module's scheme, not cut.
+    // A 5 MB body in a new view: an empty document loads through the module's scheme, the body
+    // follows in slices (its first screen at once), and in the end all of it is there, not cut.
     void hugeBodyShowsWhole() {
         QString html = QStringLiteral("<p>head</p>");
         for (int n = 0; html.size() < 5 * 1024 * 1024; ++n)
@@ -395,10 +396,14 @@ private slots:
         QVERIFY(!view.sanitized().truncated);
         QCOMPARE(view.documentUrl().scheme(), QString::fromLatin1(MailBodyView::kScheme));
         QCOMPARE(view.webView()->page()->url(), view.documentUrl());
+        const QString first = bodyPageText(view);
+        QVERIFY2(first.trimmed().startsWith(QStringLiteral("head")), qPrintable(first.left(80)));
+        QVERIFY(waitUntil([&view] { return view.isWhole(); }, 120000));
         const QString shown = bodyPageText(view);
         QVERIFY2(shown.trimmed().startsWith(QStringLiteral("head")), qPrintable(shown.left(80)));
         QVERIFY(shown.trimmed().endsWith(QStringLiteral("TAILMARK")));
         QCOMPARE(view.loads(), 1);
+        QCOMPARE(view.swaps(), 1);
         // Far taller than the engine can draw: the view stays drawable and the document scrolls in it.
         QVERIFY(waitUntil([&view] { return view.scrollsItself(); }, 20000));
         QVERIFY(view.webView()->height() <= 800);
@@ -808,6 +813,36 @@ private slots:
 
     // The next mail while a long one is still going in, right after its first screen or with
     // some slices in: the rest of the old one never shows.
+    // A long body in a new view goes into an empty document in slices; a mail chosen while that
+    // document still loads replaces it, and nothing of the first one shows.
+    void newViewTakesALongBodyInSlices_data() {
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("shown") << false;
+        QTest::newRow("another mail while the empty document loads") << true;
+    }
+    void newViewTakesALongBodyInSlices() {
+        QFETCH(bool, replaced);
+        MailBodyView view(slicedBody(QStringLiteral("table"), QStringLiteral("Coldrow"), 600 * 1024), {}, {});
+        view.resize(600, 400);
+        view.show();
+        if (replaced) {
+            // The long body's empty document is loading.
+            QVERIFY(waitUntil([&view] { return view.loads() == 1; }, 30000));
+            view.setBody(QStringLiteral("<p>Newrow short mail</p>"), {});
+        }
+        QVERIFY(waitUntil([&view] { return view.isReady() && view.isWhole(); }, 60000));
+        const QString shown = bodyPageText(view);
+        if (replaced) {
+            QVERIFY2(shown.contains(QStringLiteral("Newrow short mail")), qPrintable(shown.left(120)));
+            QVERIFY(!shown.contains(QStringLiteral("Coldrow")));
+        } else {
+            QCOMPARE(view.loads(), 1);  // the empty document only
+            QCOMPARE(view.swaps(), 1);  // the body into it, slice by slice
+            QVERIFY(shown.contains(QStringLiteral("Coldrow 0:")) && shown.contains(QStringLiteral("LASTLINE")));
+            QVERIFY(bodyEval(view, QStringLiteral("document.getElementById('mgw').innerText.indexOf('Coldrow 300:')")).toInt() > 0);
+        }
+    }
+
     void nextMailCancelsSlices_data() {
         QTest::addColumn<bool>("nextLong");
         QTest::addColumn<bool>("midway");

@@ -58,6 +58,8 @@ private slots:
         MailBodyView* body = archive.bodyView();
         QVERIFY(body->html().size() > 5 * 1024 * 1024);
         QVERIFY(!body->sanitized().truncated);
+        // Its first screen shows first; the rest follows in slices.
+        QVERIFY(waitUntil([body] { return body->isWhole(); }, 120000));
         QVERIFY(demoEval(*body, QStringLiteral("document.body.innerText.indexOf('End of the archive.') >= 0")).toBool());
         QVERIFY(demoEval(*body, QStringLiteral("document.body.innerText.indexOf('Issue 1\\n') >= 0")).toBool());
 
