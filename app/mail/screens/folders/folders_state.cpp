@@ -151,14 +151,13 @@ void FoldersState::create(std::optional<MailFolder> parent) {
     });
 }
 
-QCoro::Task<void> FoldersState::createNamed(QString name, std::optional<MailFolder> parent) {
-    const QString clean = name.trimmed();
-    if (clean.isEmpty()) co_return;
+// One change of the folders on the server: a failure is told, success reloads them and tells
+// `doneKey`.
+QCoro::Task<void> FoldersState::change(QCoro::Task<QJsonObject> call, QString doneKey) {
     QPointer<FoldersState> self(this);
-    const QString parentPath = parent ? parent->path : QString();
     std::exception_ptr failure;
     try {
-        co_await api_->createFolder(clean, parentPath);
+        co_await std::move(call);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -167,7 +166,15 @@ QCoro::Task<void> FoldersState::createNamed(QString name, std::optional<MailFold
         fail(failure);
         co_return;
     }
-    co_await after(parent ? QStringLiteral("folder_created") : QStringLiteral("folder_created_root"));
+    co_await after(doneKey);
+}
+
+QCoro::Task<void> FoldersState::createNamed(QString name, std::optional<MailFolder> parent) {
+    const QString clean = name.trimmed();
+    if (clean.isEmpty()) co_return;
+    const QString parentPath = parent ? parent->path : QString();
+    QCoro::Task<QJsonObject> call = api_->createFolder(clean, parentPath);
+    co_await change(std::move(call), parent ? QStringLiteral("folder_created") : QStringLiteral("folder_created_root"));
 }
 
 void FoldersState::rename(const MailFolder& folder) {
@@ -186,20 +193,9 @@ void FoldersState::rename(const MailFolder& folder) {
 QCoro::Task<void> FoldersState::renameTo(MailFolder folder, QString name) {
     const QString clean = name.trimmed();
     if (clean.isEmpty() || clean == folder.name) co_return;
-    QPointer<FoldersState> self(this);
     const QString path = folder.path;
-    std::exception_ptr failure;
-    try {
-        co_await api_->renameFolder(path, clean);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) co_return;
-    if (failure) {
-        fail(failure);
-        co_return;
-    }
-    co_await after(QStringLiteral("folder_renamed"));
+    QCoro::Task<QJsonObject> call = api_->renameFolder(path, clean);
+    co_await change(std::move(call), QStringLiteral("folder_renamed"));
 }
 
 void FoldersState::move(const MailFolder& folder) {
@@ -213,38 +209,16 @@ void FoldersState::move(const MailFolder& folder) {
 QCoro::Task<void> FoldersState::moveUnder(MailFolder folder, QString parent) {
     if (parent == folder.parent) co_return;
     if (parent.isEmpty() && folder.depth == 0) co_return;
-    QPointer<FoldersState> self(this);
     const QString path = folder.path;
     const std::optional<QString> target = parent.isEmpty() ? std::nullopt : std::optional<QString>(parent);
-    std::exception_ptr failure;
-    try {
-        co_await api_->moveFolder(path, target);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) co_return;
-    if (failure) {
-        fail(failure);
-        co_return;
-    }
-    co_await after(QStringLiteral("app_folder_moved"));
+    QCoro::Task<QJsonObject> call = api_->moveFolder(path, target);
+    co_await change(std::move(call), QStringLiteral("app_folder_moved"));
 }
 
 QCoro::Task<void> FoldersState::setColor(MailFolder folder, QString colour) {
-    QPointer<FoldersState> self(this);
     const QString path = folder.path;
-    std::exception_ptr failure;
-    try {
-        co_await api_->folderColor(path, colour);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) co_return;
-    if (failure) {
-        fail(failure);
-        co_return;
-    }
-    co_await after(QStringLiteral("folder_color_ok"));
+    QCoro::Task<QJsonObject> call = api_->folderColor(path, colour);
+    co_await change(std::move(call), QStringLiteral("folder_color_ok"));
 }
 
 void FoldersState::remove(const MailFolder& folder) {
@@ -256,20 +230,9 @@ void FoldersState::remove(const MailFolder& folder) {
 }
 
 QCoro::Task<void> FoldersState::removeNow(MailFolder folder) {
-    QPointer<FoldersState> self(this);
     const QString path = folder.path;
-    std::exception_ptr failure;
-    try {
-        co_await api_->deleteFolder(path);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) co_return;
-    if (failure) {
-        fail(failure);
-        co_return;
-    }
-    co_await after(QStringLiteral("folder_deleted"));
+    QCoro::Task<QJsonObject> call = api_->deleteFolder(path);
+    co_await change(std::move(call), QStringLiteral("folder_deleted"));
 }
 
 }  // namespace lettra

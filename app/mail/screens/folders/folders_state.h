@@ -90,6 +90,7 @@ signals:
 
 private:
     QCoro::Task<void> after(QString messageKey);
+    QCoro::Task<void> change(QCoro::Task<QJsonObject> call, QString doneKey);
     void fail(std::exception_ptr error);
 
     AppState& session_;
