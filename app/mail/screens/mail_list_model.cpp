@@ -204,6 +204,8 @@ MailListView::MailListView(QWidget* parent) : QListView(parent) {
     setFrameShape(QFrame::NoFrame);
     setMouseTracking(false);
     setItemDelegate(new MailRowDelegate(this));
+    // The ground below and between the rows: the theme's surface, after a switch too.
+    mailSurface(viewport());
 }
 
 void MailListView::mousePressEvent(QMouseEvent* e) {
@@ -263,16 +265,6 @@ void MailListView::contextMenuEvent(QContextMenuEvent* e) {
     if (chosen == select) emit rowLongPressed(row);
     else if (chosen == archive) emit swiped(row, true);
     else if (chosen == trash) emit swiped(row, false);
-}
-
-void MailListView::paintEvent(QPaintEvent* e) {
-    // The ground below and between the rows in the theme's surface when painted: the palette the
-    // view was built with does not follow a theme switch under the module's style sheet.
-    {
-        QPainter ground(viewport());
-        ground.fillRect(e->rect(), mailColor(lettraTheme().tokens.surface));
-    }
-    QListView::paintEvent(e);
 }
 
 void MailListView::scrollContentsBy(int dx, int dy) {

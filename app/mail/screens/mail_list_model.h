@@ -78,7 +78,6 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
-    void paintEvent(QPaintEvent* e) override;
     void scrollContentsBy(int dx, int dy) override;
 
 private:
