@@ -13,6 +13,8 @@
 #include <QtCore/QTimer>
 #include <QtWebEngineCore/QWebEngineScript>
 
+#include <utility>
+
 namespace lettra {
 
 void MailBodyView::reload() { prepare(true); }
@@ -245,12 +247,9 @@ void MailBodyView::pageLoaded(bool ok) {
     // A newer body is being cleaned: it reports when it is shown.
     if (pending_) return;
     if (afterLoadGen_ >= 0) {
-        const bool ours = afterLoadGen_ == generation_;
-        afterLoadGen_ = -1;
-        QString doc = std::move(afterLoadDoc_);
-        QStringList calls = std::move(afterLoadCalls_);
-        afterLoadDoc_.clear();
-        afterLoadCalls_.clear();
+        const bool ours = std::exchange(afterLoadGen_, -1) == generation_;
+        QString doc = std::exchange(afterLoadDoc_, {});
+        QStringList calls = std::exchange(afterLoadCalls_, {});
         if (ours) {
             if (ok && !calls.isEmpty()) {
                 // The empty document is in: the body follows, its first slice now (the engine

@@ -110,11 +110,15 @@ private slots:
         QTest::qWait(300);
         QVERIFY(kept);  // still opening: left alone
         QCOMPARE(kept->source(), slow);
-        QElapsedTimer failing;
-        failing.start();
+        // What the player says first once it stops opening: the failure (its own time limit would
+        // take it down while still opening, and the empty source then says "no media").
+        std::optional<QMediaPlayer::MediaStatus> left;
+        QObject::connect(opening, &QMediaPlayer::mediaStatusChanged, opening, [&left](QMediaPlayer::MediaStatus status) {
+            if (!left && status != QMediaPlayer::LoadingMedia) left = status;
+        });
         server.reset();  // the connection drops, the source fails: now it goes
         QVERIFY(waitUntil([&kept] { return kept.isNull(); }, 30000));
-        QVERIFY2(failing.elapsed() < 10000, "went by its time limit, not by the failure");
+        QCOMPARE(left, std::optional(QMediaPlayer::InvalidMedia));
 
         auto* local = new QMediaPlayer(&owner);
         local->setSource(QUrl::fromLocalFile(VideoTestEnv::fixture(QStringLiteral("demo-clip.webm"))));
