@@ -203,11 +203,13 @@ void frameBenchRun(benchmark::State& state, bool withOverlay, bool panning = fal
     s.images.kept.viewRoom.moves = s.images.kept.frameRoom.moves = 0;
     double redrawn = 0;
     const double processCpu0 = frameBenchProcessCpuMs();
+    // State::iterations() stays 0 inside the loop: the frames are counted here.
+    qint64 frames = 0;
     for (auto _ : state) {
         timer.start();
         s.step(1.0 / 60, env.darkness);
         // Panning: two pixels of the window a frame, a second one way, then back.
-        if (panning) camX += (state.iterations() % 120 < 60 ? 2.0 : -2.0) / zoom;
+        if (panning) camX += (frames++ % 120 < 60 ? 2.0 : -2.0) / zoom;
         simNs += double(timer.nsecsElapsed());
         windowMs += frame();
         buildMs += painter.buildMs;
@@ -269,6 +271,7 @@ void frameBenchRun(benchmark::State& state, bool withOverlay, bool panning = fal
         const auto rate = [](qint64 hits, qint64 misses) { return hits + misses > 0 ? double(hits) / double(hits + misses) : 0.0; };
         state.counters["tags"] = double(overlay.drawn.tags.size());
         state.counters["plates"] = double(overlay.drawn.plates.size());
+        state.counters["balloons"] = double(overlay.drawn.balloons.size());
         state.counters["label_hit"] = rate(overlay.labels.hits, overlay.labels.misses);
         state.counters["sprite_hit"] = rate(overlay.sprites.hits, overlay.sprites.misses);
     }
