@@ -4,6 +4,7 @@
 #include <QtGui/QPainter>
 
 #include <cmath>
+#include <limits>
 
 namespace quilta::office {
 
@@ -74,17 +75,30 @@ QString AiLabelCache::keyOf(const QString& text, const AiTextStyle& style, doubl
 }
 
 const AiLabel& AiLabelCache::get(const QString& text, const AiTextStyle& style, double maxWidth) {
+    Seen seen{text, style.size, maxWidth, style.argb ? qint64(*style.argb) : -1,
+              style.weight ? qint64(*style.weight) : std::numeric_limits<qint64>::max()};
+    if (const auto it = seen_.constFind(seen); it != seen_.constEnd()) {
+        ++hits;
+        return **it;
+    }
     const QString key = keyOf(text, style, maxWidth);
     const auto it = entries.constFind(key);
     if (it != entries.constEnd()) {
         ++hits;
+        // Values that differ only past the key's digits share an entry: never more of them than this.
+        if (seen_.size() > 2 * limit) seen_.clear();
+        seen_.insert(std::move(seen), it->get());
         return **it;
     }
     ++misses;
-    if (entries.size() > limit) entries.clear();
+    if (entries.size() > limit) {
+        entries.clear();
+        seen_.clear();
+    }
     auto label = std::make_shared<AiLabel>(text, style, maxWidth);
     const AiLabel& ref = *label;
     entries.insert(key, std::move(label));
+    seen_.insert(std::move(seen), &ref);
     return ref;
 }
 

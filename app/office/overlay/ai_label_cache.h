@@ -60,7 +60,10 @@ public:
 
     // The laid-out text; laid out anew only on a miss.
     const AiLabel& get(const QString& text, const AiTextStyle& style, double maxWidth);
-    void dispose() { entries.clear(); }
+    void dispose() {
+        entries.clear();
+        seen_.clear();
+    }
     int size() const { return int(entries.size()); }
     // Look-ups answered from the cache and laid out anew (for the benchmark's hit rate).
     qint64 hits = 0, misses = 0;
@@ -69,6 +72,20 @@ public:
     static QString keyOf(const QString& text, const AiTextStyle& style, double maxWidth);
 
     QHash<QString, std::shared_ptr<AiLabel>> entries;
+
+private:
+    // The same entries by the values themselves, so a frame's look-ups format no numbers.
+    struct Seen {
+        QString text;
+        double size = 0, maxWidth = 0;
+        qint64 argb = -1;    // -1: none
+        qint64 weight = 0;   // past an int's range: none
+        bool operator==(const Seen&) const = default;
+        friend size_t qHash(const Seen& k, size_t seed = 0) {
+            return qHashMulti(seed, k.text, k.size, k.maxWidth, k.argb, k.weight);
+        }
+    };
+    QHash<Seen, const AiLabel*> seen_;
 };
 
 }  // namespace quilta::office

@@ -195,25 +195,43 @@ std::vector<Balloon> balloonPlan(const OfficeOverlayFrame& f, AiLabelCache& labe
     return out;
 }
 
+// Where a balloon's picture lands: its corner on a whole logical pixel, as plates and tags.
+QRectF balloonPlaced(const Balloon& b, double dpr) {
+    const double d = dpr > 0 ? dpr : 1;
+    const QPointF at(std::round(b.rect.left()), std::round(b.rect.top()));
+    return QRectF(at, QSizeF(std::max(std::ceil(b.rect.width() * d), 1.0) / d, std::max(std::ceil(b.rect.height() * d), 1.0) / d));
+}
+
 }  // namespace
 
 std::vector<QRectF> OfficeOverlayPainter::balloonRects(const OfficeOverlayFrame& f) {
     std::vector<QRectF> out;
-    for (const Balloon& b : balloonPlan(f, labels)) out.push_back(b.rect);
+    for (const Balloon& b : balloonPlan(f, labels)) out.push_back(balloonPlaced(b, f.dpr));
     return out;
 }
 
 void OfficeOverlayPainter::screenOverlay(QPainter& p, const OfficeOverlayFrame& f) {
     drawn.balloons.clear();
     const std::vector<Balloon> plan = balloonPlan(f, labels);
-    if (plan.empty()) return;
-    p.setRenderHint(QPainter::Antialiasing, true);
     for (const Balloon& b : plan) {
-        p.fillPath(b.path, QColor::fromRgba(b.fill));
-        // Laid out again from the cache (a label kept across other look-ups may be gone).
-        labels.get(b.text, b.style, b.maxWidth).paint(p, b.textAt);
+        // Each balloon is a picture of its own, made once per text, colours and size; its shape
+        // and text sit where they would at the rounded corner.
+        const QPointF origin = b.rect.topLeft();
+        const QString key = QStringLiteral("B|") + b.text + u'|' + QString::number(b.fill, 16) + u'|' +
+                            QString::number(b.style.argb.value_or(0), 16) + u'|' + QString::number(b.style.size, 'f', 2);
+        const QImage& img = sprites.sprite(
+            key,
+            [&](QPainter& q) {
+                q.translate(-origin);
+                q.fillPath(b.path, QColor::fromRgba(b.fill));
+                labels.get(b.text, b.style, b.maxWidth).paint(q, b.textAt);
+            },
+            b.rect.width(), b.rect.height(), f.dpr);
+        const QRectF at = balloonPlaced(b, f.dpr);
+        if (recordTo) recordTo->push_back(OfficeScreenBlit{img, at.topLeft(), {}, {}});
+        else p.drawImage(at.topLeft(), img);
         drawn.balloons << b.text;
-        drawn.rects.push_back(b.rect);
+        drawn.rects.push_back(at);
     }
 }
 

@@ -484,16 +484,16 @@ void OfficePainter::paint(QPainter& p, const OfficePaintInput& in) {
         }
     }
     if (in.overlay && !overlayDeferred_) {
-        // Plates and name tags are listed, then put straight on the device where it allows (on a
-        // pan frame at the pixel-perfect zoom, together with the rows under them).
+        // Plates, name tags and balloons are listed, then put straight on the device where it
+        // allows (on a pan frame at the pixel-perfect zoom, together with the rows under them).
         const OfficeOverlayFrame f = overlayFrame(in);
         std::vector<OfficeScreenBlit> blits;
         in.overlay->recordTo = &blits;
         in.overlay->overlayLabels(p, f);
+        in.overlay->screenOverlay(p, f);
         in.overlay->recordTo = nullptr;
         if (!finishUnfold(p, in, &blits))
             for (const OfficeScreenBlit& b : blits) officeDrawBlit(p, b);
-        in.overlay->screenOverlay(p, f);
     } else {
         finishUnfold(p, in, nullptr);
     }
