@@ -35,6 +35,7 @@ struct ORoom;
 struct OActor;
 struct OWallDecor;
 struct OElevator;
+class OfficeUnfoldJob;
 
 // One sprite of the atlas at a position; for "white" `w`, `h` give the size and `argb` the fill.
 struct OfficePaintItem {
@@ -515,9 +516,9 @@ private:
     struct Unfold {
         QImage* device = nullptr;
         QPoint to;
-        int frameY = 0, atY = 0;
-        double s = 0;
         QRect bounds;
+        // Begun at once: the helpers copy rows while the overlay is worked out.
+        std::shared_ptr<OfficeUnfoldJob> job;
     };
     std::optional<Unfold> unfold_;
     // Unfolds them, with `over` composed over the rows as they go when each of them can go
@@ -614,12 +615,31 @@ void officeWiden(QImage& wide, const QImage& frame, int frameX, int atX, double 
 // `over` (when given) is composed over the rows as they are written (it must lie within `part`'s rows).
 void officeUnfold(QImage& target, QPoint to, const QImage& wide, int frameY, int atY, double s, const QRect& part,
                   const std::vector<OfficeDirectBlit>* over = nullptr);
+// The same begun before what goes over the rows is known: the helper threads start copying rows
+// at once, and finish() writes the rest on the calling thread, with `over` composed as it goes,
+// waits for the helpers' rows and composes `over` on them. Neither picture may change in between;
+// a job not finished is finished (without `over`) when it goes.
+class OfficeUnfoldJob {
+public:
+    OfficeUnfoldJob(QImage& target, QPoint to, const QImage& wide, int frameY, int atY, double s, const QRect& part);
+    ~OfficeUnfoldJob();
+    OfficeUnfoldJob(const OfficeUnfoldJob&) = delete;
+    OfficeUnfoldJob& operator=(const OfficeUnfoldJob&) = delete;
+    void finish(const std::vector<OfficeDirectBlit>* over);
+
+private:
+    struct Shared;
+    QImage* target_;
+    std::shared_ptr<Shared> shared_;
+};
 // The soft-light fill's pixels inside `part` of a premultiplied or opaque picture.
 void officeSoftLightPixels(QImage& target, const QRect& part, const QColor& colour);
 // The device pixels a plain fill of a rectangle covers.
 QRect officeFillPixels(const QTransform& dt, const QRectF& rect);
 // Rows of premultiplied pixels composed onto the device's: source-over, and plus (saturating).
 void officeOverRow(quint32* line, const quint32* src, int n);
+// Whether the processor has AVX2 (the row loops then take eight pixels a step).
+bool officeHasAvx2();
 void officePlusRow(quint32* line, const quint32* src, int n);
 
 // The dusk tint's colour (none by day and night).

@@ -4,13 +4,21 @@
 // the copy holds exactly the pixels the scaled draw would give, also while the camera pans.
 #include "office/view/office_painter.h"
 
-#include <QtConcurrent/QtConcurrentMap>
 #include <QtCore/QThreadPool>
 #include <QtGui/QPainter>
 
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <utility>
 
 namespace quilta::office {
 
@@ -220,29 +228,87 @@ namespace {
 constexpr qint64 kSharedTintPixels = 256 * 1024;
 constexpr int kTintBandRows = 64;
 
-// The threads that work out a large tint while the painting thread waits (kept for the life of
-// the process: the office may paint until the very end).
+// The threads that help the painting thread with a large tint or copy (kept for the life of the
+// process: the office may paint until the very end). The painting thread works too, so one fewer
+// than the cores.
 QThreadPool& tintPool() {
     static QThreadPool* pool = [] {
         auto* p = new QThreadPool;
-        p->setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, 4));
+        p->setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, 3));
         return p;
     }();
     return *pool;
 }
 
+int tintHelpers() {
+    static const int helpers = std::clamp(QThread::idealThreadCount() - 1, 0, 3);
+    return helpers;
+}
+
+// One shared piece of work: bands are taken in turn by whoever comes first, the calling thread
+// and the helpers it asked for. The caller starts at once and takes whatever bands are left, so
+// helpers slow to wake (an idle core takes a while here) cost nothing but their own share. A
+// helper that wakes after the last band was taken finds nothing to do and never touches `work`,
+// which need live only until the caller's finish() returns.
+struct RowShare {
+    std::atomic<int> next{0};
+    int bands = 0;
+    const void* work = nullptr;
+    void (*run)(const void* work, int band) = nullptr;
+    std::mutex m;
+    std::condition_variable cv;
+    int done = 0;
+    std::vector<int> byHelpers;  // bands the helpers did (guarded by m)
+
+    static void start(const std::shared_ptr<RowShare>& share) {
+        for (int i = 0; i < std::min(tintHelpers(), share->bands - 1); ++i) tintPool().start([share] { share->help(); });
+    }
+    void help() {
+        for (int b = next.fetch_add(1, std::memory_order_relaxed); b < bands; b = next.fetch_add(1, std::memory_order_relaxed)) {
+            run(work, b);
+            std::lock_guard lock(m);
+            byHelpers.push_back(b);
+            if (++done == bands) cv.notify_all();
+        }
+    }
+    // The caller's part: the bands left, each followed by `then(band)`; returns once every band is
+    // done, with those the helpers did.
+    template <typename Then>
+    std::vector<int> finish(const Then& then) {
+        for (int b = next.fetch_add(1, std::memory_order_relaxed); b < bands; b = next.fetch_add(1, std::memory_order_relaxed)) {
+            run(work, b);
+            then(b);
+            std::lock_guard lock(m);
+            ++done;
+        }
+        std::unique_lock lock(m);
+        cv.wait(lock, [&] { return done == bands; });
+        return byHelpers;
+    }
+};
+
 // The rows of `area` worked out by `rows(top, bottom)`: on the calling thread when the area is
-// small, else in bands shared among the tint threads while the caller waits.
+// small, else in bands the calling thread shares with the helpers.
 template <typename Rows>
 void shareRows(const QRect& area, const Rows& rows) {
-    if (qint64(area.width()) * area.height() < kSharedTintPixels) {
+    if (tintHelpers() == 0 || qint64(area.width()) * area.height() < kSharedTintPixels) {
         rows(area.top(), area.bottom() + 1);
         return;
     }
-    std::vector<int> bands;
-    for (int y = area.top(); y <= area.bottom(); y += kTintBandRows) bands.push_back(y);
-    const int end = area.bottom() + 1;
-    QtConcurrent::blockingMap(&tintPool(), bands, [&rows, end](int top) { rows(top, std::min(end, top + kTintBandRows)); });
+    struct Work {
+        const Rows* rows;
+        int top, end;
+    } const work{&rows, area.top(), area.bottom() + 1};
+    auto share = std::make_shared<RowShare>();
+    share->bands = (work.end - work.top + kTintBandRows - 1) / kTintBandRows;
+    share->work = &work;
+    share->run = [](const void* w, int band) {
+        const auto& wk = *static_cast<const Work*>(w);
+        const int top = wk.top + band * kTintBandRows;
+        (*wk.rows)(top, std::min(wk.end, top + kTintBandRows));
+    };
+    RowShare::start(share);
+    share->finish([](int) {});
 }
 
 // What a soft-light fill of one colour makes of every premultiplied channel value at every alpha,
@@ -364,6 +430,38 @@ void officeSoftLightPixels(QImage& target, const QRect& part, const QColor& colo
     shareRows(pixels, rows);
 }
 
+namespace {
+
+#if defined(__GNUC__) && defined(__x86_64__)
+// Eight device pixels a step: the eight source pixels from the first one's column, put in place
+// by one shuffle (enlarged, eight device columns never span more than eight source columns).
+// Returns where it stopped.
+__attribute__((target("avx2"))) int gatherRowAvx2(quint32* line, const quint32* src, const int* cols, int first, int last,
+                                                   int width) {
+    int i = first;
+    for (; i + 8 <= last + 1; i += 8) {
+        const int base = cols[i];
+        if (base + 8 > width || cols[i + 7] - base > 7) break;
+        const __m256i at = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(cols + i)), _mm256_set1_epi32(base));
+        const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + base));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + i), _mm256_permutevar8x32_epi32(pixels, at));
+    }
+    return i;
+}
+#endif
+
+// line[i] = src[cols[i]] for first ≤ i ≤ last; the columns rise and lie inside the source row of
+// `width` pixels.
+void gatherRow(quint32* line, const quint32* src, const int* cols, int first, int last, int width) {
+    int i = first;
+#if defined(__GNUC__) && defined(__x86_64__)
+    if (last - first >= 7 && officeHasAvx2()) i = gatherRowAvx2(line, src, cols, first, last, width);
+#endif
+    for (; i <= last; ++i) line[i] = src[cols[i]];
+}
+
+}  // namespace
+
 void officeEnlarge(QImage& target, const QImage& frame, double ox, double oy, double s, const QRect& part) {
     const QRect area = part & target.rect();
     if (area.isEmpty() || frame.isNull() || !(s > 0)) return;
@@ -393,7 +491,7 @@ void officeEnlarge(QImage& target, const QImage& frame, double ox, double oy, do
                 std::copy(lastLine + first, lastLine + last + 1, line + first);
             } else {
                 const auto* src = reinterpret_cast<const quint32*>(frame.constScanLine(fy));
-                for (int i = first; i <= last; ++i) line[i] = src[cols[size_t(i)]];
+                gatherRow(line, src, cols.data(), first, last, frame.width());
             }
             lastRow = fy;
             lastLine = line;
@@ -405,6 +503,7 @@ void officeEnlarge(QImage& target, const QImage& frame, double ox, double oy, do
 int officeCellUnder(int device, double s) { return int(std::floor((double(device) + 0.5) / s)); }
 
 namespace {
+
 
 // The frame's column under each column of `area` (device columns counted from `atX`, the frame's
 // first column being world column `frameX`), and the first and last of them inside the frame.
@@ -446,7 +545,7 @@ void officeEnlargeWorld(QImage& target, const QImage& frame, QPoint frameAt, QPo
                 std::copy(lastLine + first, lastLine + last + 1, line + first);
             } else {
                 const auto* src = reinterpret_cast<const quint32*>(frame.constScanLine(fy));
-                for (int i = first; i <= last; ++i) line[i] = src[under.cols[size_t(i)]];
+                gatherRow(line, src, under.cols.data(), first, last, frame.width());
             }
             lastRow = fy;
             lastLine = line;
@@ -472,29 +571,77 @@ void officeWiden(QImage& wide, const QImage& frame, int frameX, int atX, double 
                 continue;
             }
             std::fill(line, line + first, 0xFF000000u);
-            for (int i = first; i <= last; ++i) line[i] = src[under.cols[size_t(i)]];
+            gatherRow(line, src, under.cols.data(), first, last, frame.width());
             std::fill(line + last + 1, line + area.width(), 0xFF000000u);
         }
     });
 }
 
-void officeUnfold(QImage& target, QPoint to, const QImage& wide, int frameY, int atY, double s, const QRect& part,
-                  const std::vector<OfficeDirectBlit>* over) {
-    const QRect area = part & target.rect() & QRect(to, QSize(wide.width(), target.height()));
-    if (area.isEmpty() || wide.isNull() || !(s > 0)) return;
-    const qsizetype stride = target.bytesPerLine() / 4;
-    auto* bits = reinterpret_cast<quint32*>(target.bits());
-    const size_t bytes = size_t(area.width()) * 4;
-    shareRows(area, [&](int top, int bottom) {
+// The job's rows and the bands shared out (the helpers keep it while they work).
+struct OfficeUnfoldJob::Shared {
+    quint32* bits = nullptr;
+    qsizetype stride = 0;
+    QRect area;
+    QPoint to;
+    const QImage* wide = nullptr;
+    int frameY = 0, atY = 0;
+    double s = 0;
+    RowShare share;
+
+    void copy(int band) const {
+        const int top = area.top() + band * kTintBandRows, bottom = std::min(area.bottom() + 1, top + kTintBandRows);
+        const size_t bytes = size_t(area.width()) * 4;
         for (int y = top; y < bottom; ++y) {
             const int fy = officeCellUnder(y - to.y() + atY, s) - frameY;
-            if (fy < 0 || fy >= wide.height()) continue;
-            std::memcpy(bits + qsizetype(y) * stride + area.left(), wide.constScanLine(fy) + qsizetype(area.left() - to.x()) * 4, bytes);
+            if (fy < 0 || fy >= wide->height()) continue;
+            std::memcpy(bits + qsizetype(y) * stride + area.left(), wide->constScanLine(fy) + qsizetype(area.left() - to.x()) * 4, bytes);
         }
-        // What goes over these rows, while they are still in the cache.
-        if (over)
-            for (const OfficeDirectBlit& b : *over) officeDirectBlitRows(target, b, top, bottom);
-    });
+    }
+};
+
+OfficeUnfoldJob::OfficeUnfoldJob(QImage& target, QPoint to, const QImage& wide, int frameY, int atY, double s, const QRect& part)
+    : target_(&target) {
+    const QRect area = part & target.rect() & QRect(to, QSize(wide.width(), target.height()));
+    if (area.isEmpty() || wide.isNull() || !(s > 0)) return;
+    shared_ = std::make_shared<Shared>();
+    Shared& sh = *shared_;
+    sh.bits = reinterpret_cast<quint32*>(target.bits());
+    sh.stride = target.bytesPerLine() / 4;
+    sh.area = area;
+    sh.to = to;
+    sh.wide = &wide;
+    sh.frameY = frameY;
+    sh.atY = atY;
+    sh.s = s;
+    sh.share.bands = (area.height() + kTintBandRows - 1) / kTintBandRows;
+    sh.share.work = &sh;
+    sh.share.run = [](const void* w, int band) { static_cast<const Shared*>(w)->copy(band); };
+    // A small area is done on the calling thread alone, when finished.
+    if (tintHelpers() == 0 || qint64(area.width()) * area.height() < kSharedTintPixels) return;
+    // The helpers hold the whole job (its rows' state lives in it).
+    const std::shared_ptr<Shared> keep = shared_;
+    RowShare::start(std::shared_ptr<RowShare>(keep, &keep->share));
+}
+
+OfficeUnfoldJob::~OfficeUnfoldJob() { finish(nullptr); }
+
+void OfficeUnfoldJob::finish(const std::vector<OfficeDirectBlit>* over) {
+    if (!shared_) return;
+    const std::shared_ptr<Shared> sh = std::exchange(shared_, nullptr);
+    // What goes over a band: on the caller's bands while their rows are still in the cache, on
+    // the helpers' bands once they are done.
+    const auto compose = [&](int band) {
+        if (!over) return;
+        const int top = sh->area.top() + band * kTintBandRows, bottom = std::min(sh->area.bottom() + 1, top + kTintBandRows);
+        for (const OfficeDirectBlit& b : *over) officeDirectBlitRows(*target_, b, top, bottom);
+    };
+    for (int band : sh->share.finish(compose)) compose(band);
+}
+
+void officeUnfold(QImage& target, QPoint to, const QImage& wide, int frameY, int atY, double s, const QRect& part,
+                  const std::vector<OfficeDirectBlit>* over) {
+    OfficeUnfoldJob job(target, to, wide, frameY, atY, s, part);
+    job.finish(over);
 }
 
 void officeCopyPixels(QImage& to, QPoint at, const QImage& from, const QRect& source) {

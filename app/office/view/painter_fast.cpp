@@ -10,6 +10,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -44,9 +47,43 @@ inline __m128i over4(__m128i src, __m128i dst) {
 }
 #endif
 
+#if defined(__GNUC__) && defined(__x86_64__)
+#define QUILTA_OFFICE_AVX2 1
+// Eight pixels at once where the processor has AVX2 (chosen when the program starts): the same
+// arithmetic and rounding as over4.
+__attribute__((target("avx2"))) int overRowAvx2(quint32* line, const quint32* src, int n) {
+    const __m256i mask = _mm256_set1_epi32(0x00ff00ff);
+    const __m256i half = _mm256_set1_epi16(0x80);
+    const __m256i alphaBits = _mm256_set1_epi32(int(0xff000000u));
+    const __m256i full = _mm256_set1_epi32(255);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, alphaBits), alphaBits)) == -1) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + i), s);
+            continue;
+        }
+        if (_mm256_testz_si256(s, s)) continue;
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + i));
+        __m256i keep = _mm256_sub_epi32(full, _mm256_srli_epi32(s, 24));
+        keep = _mm256_or_si256(keep, _mm256_slli_epi32(keep, 16));
+        __m256i rb = _mm256_mullo_epi16(_mm256_and_si256(d, mask), keep);
+        __m256i ag = _mm256_mullo_epi16(_mm256_srli_epi16(d, 8), keep);
+        rb = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(rb, _mm256_srli_epi16(rb, 8)), half), 8);
+        ag = _mm256_andnot_si256(mask, _mm256_add_epi16(_mm256_add_epi16(ag, _mm256_srli_epi16(ag, 8)), half));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + i), _mm256_add_epi32(s, _mm256_or_si256(rb, ag)));
+    }
+    return i;
+}
+
+#endif
+
 // One row of an image over the device's pixels.
 inline void overRow(quint32* line, const quint32* src, int n) {
     int i = 0;
+#if defined(QUILTA_OFFICE_AVX2)
+    if (n >= 8 && officeHasAvx2()) i = overRowAvx2(line, src, n);
+#endif
 #if defined(__SSE2__)
     const __m128i alphaBits = _mm_set1_epi32(int(0xff000000u));
     for (; i + 4 <= n; i += 4) {
@@ -99,6 +136,15 @@ inline Span clipTo(int x0, int y0, int x1, int y1, const QRect& b) {
 constexpr qsizetype kScaledKept = 6000;
 
 }  // namespace
+
+bool officeHasAvx2() {
+#if defined(QUILTA_OFFICE_AVX2)
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+#else
+    return false;
+#endif
+}
 
 void officeOverRow(quint32* line, const quint32* src, int n) { overRow(line, src, n); }
 void officePlusRow(quint32* line, const quint32* src, int n) { plusRow(line, src, n); }

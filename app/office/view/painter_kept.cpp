@@ -482,8 +482,9 @@ void OfficePainter::enlargePan(QPainter& p, const OfficePaintInput& in, const st
     k.wideX = atX;
     k.wideY = frameY;
     k.wideS = s;
-    // The rows go onto the device once the overlay that goes over them is known (paint).
-    unfold_ = Unfold{device, to, frameY, atY, s, bounds};
+    // The rows go onto the device once the overlay that goes over them is known (paint); the
+    // helpers start on them now.
+    unfold_ = Unfold{device, to, bounds, std::make_shared<OfficeUnfoldJob>(*device, to, k.wide, frameY, atY, s, bounds)};
 }
 
 bool OfficePainter::finishUnfold(QPainter& p, const OfficePaintInput& in, const std::vector<OfficeScreenBlit>* over) {
@@ -507,7 +508,7 @@ bool OfficePainter::finishUnfold(QPainter& p, const OfficePaintInput& in, const 
     }
     QElapsedTimer lap;
     lap.start();
-    officeUnfold(*u.device, u.to, k.wide, u.frameY, u.atY, u.s, u.bounds, along ? &direct : nullptr);
+    u.job->finish(along ? &direct : nullptr);
     split.parts += lap.nsecsElapsed() / 1e6;
     return along;
 }

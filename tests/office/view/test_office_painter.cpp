@@ -1076,15 +1076,20 @@ private slots:
     void overlayBlitsAsThePainterDrawsThem_data() {
         QTest::addColumn<int>("dpr");
         QTest::addColumn<QPointF>("at");
-        QTest::newRow("dpr 1") << 1 << QPointF(30, 20);
-        QTest::newRow("dpr 2") << 2 << QPointF(31, 17);
-        QTest::newRow("half off the view") << 2 << QPointF(-20, 190);
-        QTest::newRow("between pixels") << 1 << QPointF(10.5, 3.25);
+        QTest::addColumn<int>("width");
+        QTest::newRow("dpr 1") << 1 << QPointF(30, 20) << 60;
+        QTest::newRow("dpr 2") << 2 << QPointF(31, 17) << 60;
+        QTest::newRow("half off the view") << 2 << QPointF(-20, 190) << 60;
+        QTest::newRow("between pixels") << 1 << QPointF(10.5, 3.25) << 60;
+        // Rows of eight, of four and single pixels (the widest steps first, the rest after).
+        QTest::newRow("13 wide") << 1 << QPointF(7, 9) << 13;
+        QTest::newRow("3 wide") << 1 << QPointF(7, 9) << 3;
     }
     void overlayBlitsAsThePainterDrawsThem() {
         QFETCH(int, dpr);
         QFETCH(QPointF, at);
-        QImage tag(60 * dpr, 24 * dpr, QImage::Format_ARGB32_Premultiplied);
+        QFETCH(int, width);
+        QImage tag(width * dpr, 24 * dpr, QImage::Format_ARGB32_Premultiplied);
         tag.fill(Qt::transparent);
         {
             QPainter q(&tag);
