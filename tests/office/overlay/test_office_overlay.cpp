@@ -130,6 +130,33 @@ private slots:
         QCOMPARE(cache.size(), 1);
         QCOMPARE(AiLabelCache::keyOf(QStringLiteral("a"), AiTextStyle{13, 0xFF000000u, 700}, 160),
                  QStringLiteral("a|13.0|4278190080|700|160.0"));
+        // A text seen before the drop is laid out anew, never taken from what was dropped.
+        const qint64 misses = cache.misses;
+        const AiLabel& again = cache.get(QStringLiteral("5"), style, 160);
+        QCOMPARE(cache.misses, misses + 1);
+        QCOMPARE(again.shown(), QStringLiteral("5"));
+    }
+
+    // Look-ups go by the values themselves: the same values find the same label, a missing colour
+    // or weight is not any colour or weight, and values the key writes alike share one entry.
+    void labelLookUpsByValue() {
+        AiLabelCache cache;
+        const AiTextStyle style{13, 0xFFFFFFFFu, 700};
+        const AiLabel& ana = cache.get(QStringLiteral("Ana"), style, 160);
+        QCOMPARE(&cache.get(QStringLiteral("Ana"), style, 160), &ana);
+        QCOMPARE(cache.misses, 1);
+        cache.get(QStringLiteral("Ana"), AiTextStyle{13, std::nullopt, 700}, 160);
+        cache.get(QStringLiteral("Ana"), AiTextStyle{13, 0u, 700}, 160);
+        cache.get(QStringLiteral("Ana"), AiTextStyle{13, 0xFFFFFFFFu, std::nullopt}, 160);
+        cache.get(QStringLiteral("Ana"), AiTextStyle{13, 0xFFFFFFFFu, 400}, 160);
+        cache.get(QStringLiteral("Ana"), style, 161);
+        QCOMPARE(cache.misses, 6);
+        QCOMPARE(&cache.get(QStringLiteral("Ana"), style, 160.00000000000003), &ana);
+        QCOMPARE(cache.misses, 6);
+        QCOMPARE(cache.size(), 6);
+        cache.dispose();
+        QCOMPARE(cache.get(QStringLiteral("Ana"), style, 160).shown(), QStringLiteral("Ana"));
+        QCOMPARE(cache.misses, 7);
     }
 
     // A crowded office keeps every name laid out: the caches grow with the characters shown.
@@ -359,6 +386,69 @@ private slots:
         op.tags(p, f, 1);
         QCOMPARE(op.sprites.misses, 2);
         QCOMPARE(op.sprites.size(), 2);
+    }
+
+    // A balloon is a picture made once and put on at a whole pixel; where the overlay says it goes
+    // is where its pixels land (the kept screen draws those places again when it moves).
+    void balloonsArePicturesOnWholePixels_data() {
+        QTest::addColumn<int>("dpr");
+        QTest::addColumn<double>("x");
+        QTest::newRow("dpr 1") << 1 << 300.0;
+        QTest::newRow("dpr 2 between pixels") << 2 << 300.37;
+    }
+    void balloonsArePicturesOnWholePixels() {
+        QFETCH(int, dpr);
+        QFETCH(double, x);
+        SimScene scene;
+        const OActorP task = overlayActor(QStringLiteral("task"), 9, QStringLiteral("T"), x, 300.6);
+        task->bubble = QStringLiteral("Shipping the build");
+        task->bubbleKind = QStringLiteral("alert");
+        scene.sim->tasks[9] = task;
+        OfficeOverlayPainter op;
+        QImage img(800 * dpr, 600 * dpr, QImage::Format_ARGB32_Premultiplied);
+        img.setDevicePixelRatio(dpr);
+        img.fill(Qt::transparent);
+        OfficeOverlayFrame f;
+        f.sim = scene.sim.get();
+        f.size = QSizeF(800, 600);
+        f.zoom = 1.1;
+        f.dpr = dpr;
+        {
+            QPainter p(&img);
+            op.screenOverlay(p, f);
+        }
+        QCOMPARE(op.drawn.balloons, QStringList{QStringLiteral("Shipping the build")});
+        const std::vector<QRectF> rects = op.balloonRects(f);
+        QCOMPARE(rects.size(), size_t(1));
+        QCOMPARE(op.drawn.rects, rects);
+        const QRectF r = rects.front();
+        QCOMPARE(r.topLeft(), QPointF(std::round(r.left()), std::round(r.top())));
+        int inside = 0, outside = 0;
+        const QRect px(QPoint(int(r.left() * dpr), int(r.top() * dpr)), QSize(int(std::lround(r.width() * dpr)), int(std::lround(r.height() * dpr))));
+        for (int y = 0; y < img.height(); ++y)
+            for (int xx = 0; xx < img.width(); ++xx)
+                if (qAlpha(img.pixel(xx, y)) != 0) (px.contains(xx, y) ? inside : outside)++;
+        QCOMPARE(outside, 0);
+        QVERIFY(inside > px.width() * px.height() / 2);
+        // The next frame, moved by a part of a pixel, draws the same picture again.
+        const qint64 made = op.sprites.misses;
+        task->x += 0.4;
+        QImage next(img.size(), img.format());
+        next.setDevicePixelRatio(dpr);
+        next.fill(Qt::transparent);
+        {
+            QPainter p(&next);
+            op.screenOverlay(p, f);
+        }
+        QCOMPARE(op.sprites.misses, made);
+        // Listed instead of drawn while the overlay records (a pan frame puts it on with the rows).
+        std::vector<OfficeScreenBlit> blits;
+        op.recordTo = &blits;
+        QPainter p(&next);
+        op.screenOverlay(p, f);
+        op.recordTo = nullptr;
+        QCOMPARE(blits.size(), size_t(1));
+        QCOMPARE(blits.front().rect(), op.drawn.rects.back());
     }
 
     void balloonsFromZoom09() {
