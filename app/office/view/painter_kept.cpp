@@ -753,13 +753,24 @@ QRegion OfficePainter::paintScreen(OfficeKeptScreen& screen, const OfficePaintIn
             if (!used[j]) restore.push_back(screen.puts[j].rect);
         restore.insert(restore.end(), screen.balloons.begin(), screen.balloons.end());
         restore.insert(restore.end(), balloons.begin(), balloons.end());
+        // The kept view goes back in whole squares (partsOf): a put that only shares a square with
+        // a place taken back loses its pixels there too, so it is tested against the squares.
+        const auto squares = [&](const QRect& r) {
+            return QRect(QPoint(r.left() / kTile * kTile, r.top() / kTile * kTile),
+                         QPoint((r.right() / kTile + 1) * kTile - 1, (r.bottom() / kTile + 1) * kTile - 1)) &
+                   all;
+        };
+        std::vector<QRect> taken;
+        for (const QRect& r : restore)
+            if (const QRect q = squares(r); !q.isEmpty()) taken.push_back(q);
         for (bool grew = true; grew;) {
             grew = false;
             for (size_t i = 0; i < puts.size(); ++i) {
                 if (redraw[i] || puts[i].rect.isEmpty()) continue;
-                if (std::any_of(restore.begin(), restore.end(), [&](const QRect& r) { return r.intersects(puts[i].rect); })) {
+                if (std::any_of(taken.begin(), taken.end(), [&](const QRect& r) { return r.intersects(puts[i].rect); })) {
                     redraw[i] = 1;
                     restore.push_back(puts[i].rect);
+                    taken.push_back(squares(puts[i].rect));
                     grew = true;
                 }
             }

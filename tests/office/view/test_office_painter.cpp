@@ -861,14 +861,16 @@ private slots:
             in.dpr = dpr;
             return in;
         };
-        // The view's controls: a bar that stays and a box that moves, both translucent.
+        // The view's controls: a bar that stays and a box that moves, both translucent, and a
+        // strip that stays just under the box (apart from it, but in the same squares of pixels
+        // the screen takes back from the kept view).
         QImage controls(640 * dpr, 400 * dpr, QImage::Format_ARGB32_Premultiplied);
         controls.setDevicePixelRatio(dpr);
         controls.fill(QColor(30, 30, 50, 220));
         const auto chrome = [&] {
-            const QRectF bar(0, 0, 640, 30), box(40 + 7 * frame, 300, 60, 40);
+            const QRectF bar(0, 0, 640, 30), box(40 + 7 * frame, 300, 60, 40), strip(0, 342, 240, 6);
             std::vector<OfficeScreenBlit> out;
-            for (const QRectF& r : {bar, box})
+            for (const QRectF& r : {bar, box, strip})
                 out.push_back(OfficeScreenBlit{controls, {}, r, QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr)});
             return out;
         };
