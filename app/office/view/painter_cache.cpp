@@ -504,7 +504,6 @@ int officeCellUnder(int device, double s) { return int(std::floor((double(device
 
 namespace {
 
-
 // The frame's column under each column of `area` (device columns counted from `atX`, the frame's
 // first column being world column `frameX`), and the first and last of them inside the frame.
 struct ColumnsUnder {
