@@ -6,9 +6,8 @@
 // colour) is compared first: when any of it changed, the whole picture is drawn as before. A part
 // is drawn with the same operations in the same order as the whole, so the pixels are the same
 // (within a shade where a smooth draw is cut at the part's edge).
-// The kept screen (paintScreen, at the end) is what a view shows: the kept view with the overlay
-// and the view's controls over it, brought up to date in the same way.
 #include "office/view/office_painter.h"
+#include "office/view/painter_kept_p.h"
 
 #include "office/overlay/office_labels.h"
 #include "office/sim/office_sim.h"
@@ -27,9 +26,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// Side of the squares (device pixels) the changed parts are gathered in.
-constexpr int kTile = 16;
-
 // The device pixels a world rectangle may touch under a plain scale, with a pixel to spare on
 // every side (rounding, smooth sampling).
 QRect deviceBox(const QTransform& dt, double x, double y, double w, double h) {
@@ -39,8 +35,38 @@ QRect deviceBox(const QTransform& dt, double x, double y, double w, double h) {
     return QRect(QPoint(int(std::floor(l)) - 2, int(std::floor(t)) - 2), QPoint(int(std::ceil(r)) + 1, int(std::ceil(b)) + 1));
 }
 
-// Changed boxes gathered into squares, then into rectangles: runs of squares per row, a run
-// grown downwards while the next row has the same run.
+// The squares of `side` pixels where two pictures differ (all of the new one when their sizes do).
+std::vector<QRect> changedBlocks(const QImage& was, const QImage& now, int side) {
+    if (was.size() != now.size() || was.format() != now.format()) return {now.rect()};
+    std::vector<QRect> out;
+    const int cols = (now.width() + side - 1) / side;
+    std::vector<char> changed(static_cast<size_t>(cols));
+    for (int y0 = 0; y0 < now.height(); y0 += side) {
+        std::fill(changed.begin(), changed.end(), 0);
+        const int y1 = std::min(now.height(), y0 + side);
+        for (int y = y0; y < y1; ++y) {
+            const auto* a = reinterpret_cast<const quint32*>(was.constScanLine(y));
+            const auto* b = reinterpret_cast<const quint32*>(now.constScanLine(y));
+            if (std::memcmp(a, b, size_t(now.width()) * 4) == 0) continue;
+            for (int x = 0; x < now.width(); ++x)
+                if (a[x] != b[x]) changed[size_t(x / side)] = 1;
+        }
+        for (int c = 0; c < cols; ++c)
+            if (changed[size_t(c)]) out.push_back(QRect(c * side, y0, std::min(side, now.width() - c * side), y1 - y0));
+    }
+    return out;
+}
+
+// The selection marker's pixels (its ring and the arrow above the character).
+QRect markerBox(const QTransform& dt, const OActor* a) {
+    if (!a || !a->visible) return {};
+    return deviceBox(dt, a->x - 13, a->y - 38, 26, 47);
+}
+
+}  // namespace
+
+namespace kept {
+
 std::vector<QRect> partsOf(const std::vector<QRect>& boxes, const QSize& size) {
     const int cols = (size.width() + kTile - 1) / kTile, rows = (size.height() + kTile - 1) / kTile;
     std::vector<uchar> mask(size_t(cols) * size_t(rows), 0);
@@ -84,35 +110,13 @@ std::vector<QRect> partsOf(const std::vector<QRect>& boxes, const QSize& size) {
     return parts;
 }
 
-// The squares of `side` pixels where two pictures differ (all of the new one when their sizes do).
-std::vector<QRect> changedBlocks(const QImage& was, const QImage& now, int side) {
-    if (was.size() != now.size() || was.format() != now.format()) return {now.rect()};
-    std::vector<QRect> out;
-    const int cols = (now.width() + side - 1) / side;
-    std::vector<char> changed(static_cast<size_t>(cols));
-    for (int y0 = 0; y0 < now.height(); y0 += side) {
-        std::fill(changed.begin(), changed.end(), 0);
-        const int y1 = std::min(now.height(), y0 + side);
-        for (int y = y0; y < y1; ++y) {
-            const auto* a = reinterpret_cast<const quint32*>(was.constScanLine(y));
-            const auto* b = reinterpret_cast<const quint32*>(now.constScanLine(y));
-            if (std::memcmp(a, b, size_t(now.width()) * 4) == 0) continue;
-            for (int x = 0; x < now.width(); ++x)
-                if (a[x] != b[x]) changed[size_t(x / side)] = 1;
-        }
-        for (int c = 0; c < cols; ++c)
-            if (changed[size_t(c)]) out.push_back(QRect(c * side, y0, std::min(side, now.width() - c * side), y1 - y0));
-    }
-    return out;
+QRect keptSquares(const QRect& box, const QRect& all) {
+    if (box.isEmpty()) return {};
+    return QRect(QPoint(box.left() / kTile * kTile, box.top() / kTile * kTile),
+                 QPoint((box.right() / kTile + 1) * kTile - 1, (box.bottom() / kTile + 1) * kTile - 1)) &
+           all;
 }
 
-// The selection marker's pixels (its ring and the arrow above the character).
-QRect markerBox(const QTransform& dt, const OActor* a) {
-    if (!a || !a->visible) return {};
-    return deviceBox(dt, a->x - 13, a->y - 38, 26, 47);
-}
-
-// The picture as the device's own pixels (its pixel ratio on whole pixels), or a painter's copy.
 void showOnDevice(QPainter& p, const QImage& view, const std::vector<QRect>* parts) {
     QRect bounds;
     QImage* device = officeRasterImage(p, &bounds);
@@ -139,7 +143,7 @@ void showOnDevice(QPainter& p, const QImage& view, const std::vector<QRect>* par
     p.restore();
 }
 
-}  // namespace
+}  // namespace kept
 
 bool OfficePainter::paintKept(QPainter& p, const OfficePaintInput& in) {
     OfficeFrameImages& im = *in.images;
@@ -347,7 +351,7 @@ bool OfficePainter::paintKept(QPainter& p, const OfficePaintInput& in) {
             const QRect sky = deviceBox(dt, std::max(left, 0.0), 0, right - left, 48);
             if (std::any_of(dirty.begin(), dirty.end(), [&](const QRect& d) { return d.intersects(sky); })) dirty.push_back(sky);
         }
-        const std::vector<QRect> parts = partsOf(dirty, target.size());
+        const std::vector<QRect> parts = kept::partsOf(dirty, target.size());
         qint64 area = 0;
         for (const QRect& r : parts) area += qint64(r.width()) * r.height();
         k.share = double(area) / (double(target.width()) * target.height());
@@ -408,7 +412,7 @@ bool OfficePainter::paintKept(QPainter& p, const OfficePaintInput& in) {
         shown_ = {k.view.rect()};
     } else {
         shown_ = {k.view.rect()};
-        showOnDevice(p, k.view, nullptr);
+        kept::showOnDevice(p, k.view, nullptr);
     }
     if (!k.lastWhole) {
         split = {};
@@ -522,19 +526,19 @@ void OfficePainter::drawParts(QPainter& p, const OfficePaintInput& in, const std
     const QTransform dt = p.deviceTransform();
     const QRect all = target->rect();
     // Which parts cross each row of squares (a part listed in every row it crosses).
-    const int rows = (all.height() + kTile - 1) / kTile;
+    const int rows = (all.height() + kept::kTile - 1) / kept::kTile;
     std::vector<std::vector<int>> byRow(static_cast<size_t>(rows));
     for (size_t i = 0; i < parts.size(); ++i)
-        for (int r = parts[i].top() / kTile; r <= parts[i].bottom() / kTile && r < rows; ++r) byRow[size_t(r)].push_back(int(i));
+        for (int r = parts[i].top() / kept::kTile; r <= parts[i].bottom() / kept::kTile && r < rows; ++r) byRow[size_t(r)].push_back(int(i));
     const auto eachPart = [&](const QRect& box, const auto& f) {
         const QRect b = box & all;
         if (b.isEmpty()) return;
-        const int r0 = b.top() / kTile, r1 = b.bottom() / kTile;
+        const int r0 = b.top() / kept::kTile, r1 = b.bottom() / kept::kTile;
         for (int r = r0; r <= r1; ++r)
             for (int i : byRow[size_t(r)]) {
                 const QRect& part = parts[size_t(i)];
                 // Listed in several rows: taken in the first row both share.
-                if (r != r0 && part.top() / kTile != r) continue;
+                if (r != r0 && part.top() / kept::kTile != r) continue;
                 if (part.intersects(b)) f(part);
             }
     };
@@ -629,176 +633,6 @@ void officeClipToDevice(QPainter& p, const QRect& part) {
     p.setWorldTransform(QTransform());
     p.setClipRect(QRectF(part.x() / dpr, part.y() / dpr, part.width() / dpr, part.height() / dpr));
     p.setWorldTransform(world);
-}
-
-}  // namespace quilta::office
-
-namespace quilta::office {
-
-namespace {
-
-// Whole device pixels under logical rectangles, with a pixel to spare (smooth edges).
-std::vector<QRect> devicePixels(const std::vector<QRectF>& rects, double dpr, const QRect& within) {
-    std::vector<QRect> out;
-    for (const QRectF& r : rects) {
-        const QRect d = QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr).toAlignedRect().adjusted(-1, -1, 1, 1) & within;
-        if (!d.isEmpty()) out.push_back(d);
-    }
-    return out;
-}
-
-}  // namespace
-
-void officeShowScreen(QPainter& p, const QImage& screen, const QRegion& region) {
-    const double dpr = screen.devicePixelRatio();
-    QPaintEngine* engine = p.paintEngine();
-    QPaintDevice* device = engine && engine->type() == QPaintEngine::Raster ? engine->paintDevice() : nullptr;
-    auto* image = device && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
-    const QTransform dt = p.deviceTransform();
-    const bool whole = std::abs(dt.dx() - std::round(dt.dx())) < 1e-6 && std::abs(dt.dy() - std::round(dt.dy())) < 1e-6;
-    if (!image || (image->format() != QImage::Format_ARGB32_Premultiplied && image->format() != QImage::Format_RGB32) ||
-        p.hasClipping() || dt.type() > QTransform::TxScale || dt.m11() != dpr || dt.m22() != dpr || !whole) {
-        // The painter copies it, kept to the region.
-        p.save();
-        p.setClipRegion(region);
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.drawImage(QPointF(0, 0), screen);
-        p.restore();
-        return;
-    }
-    // Straight into the device's pixels, inside the part being repainted.
-    const int dx = int(std::round(dt.dx())), dy = int(std::round(dt.dy()));
-    const QRegion system = engine->systemClip();
-    const QRegion limit = system.isEmpty() ? QRegion(image->rect()) : system;
-    for (const QRect& r : region) {
-        const QRect pixels =
-            QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr).toAlignedRect() & screen.rect();
-        for (const QRect& allowed : limit) {
-            const QRect to = pixels.translated(dx, dy) & allowed & image->rect();
-            if (!to.isEmpty()) officeCopyPixels(*image, to.topLeft(), screen, to.translated(-dx, -dy));
-        }
-    }
-}
-
-QRegion OfficePainter::paintScreen(OfficeKeptScreen& screen, const OfficePaintInput& in,
-                                    const std::function<std::vector<OfficeScreenBlit>()>& chrome) {
-    const double dpr = in.dpr > 0 ? in.dpr : 1;
-    const QSize pixels(int(std::ceil(in.size.width() * dpr)), int(std::ceil(in.size.height() * dpr)));
-    if (screen.img.size() != pixels || screen.img.devicePixelRatio() != dpr) {
-        screen.img = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        screen.img.setDevicePixelRatio(dpr);
-        screen.valid = false;
-    }
-    const QRect all = screen.img.rect();
-    const bool drawable = ready(in) && in.images;
-    // The world first: on a screen that holds the last frame, the kept view puts only its
-    // changed parts there.
-    deviceKeeps_ = screen.valid;
-    shown_.clear();
-    keptShown_ = false;
-    overlayDeferred_ = true;
-    QPainter sp(&screen.img);
-    if (!drawable) sp.fillRect(QRectF(QPointF(0, 0), in.size), QColor::fromRgba(in.backdrop.value_or(0xFF000000u)));
-    else paint(sp, in);
-    overlayDeferred_ = false;
-    deviceKeeps_ = false;
-    const bool partial = screen.valid && keptShown_;
-
-    // What goes over it: plates and name tags, the balloons, then the view's controls.
-    QElapsedTimer overlayTime;
-    overlayTime.start();
-    std::vector<OfficeScreenBlit> blits;
-    std::vector<QRectF> balloonRects;
-    const OfficeOverlayFrame f = overlayFrame(in);
-    if (in.overlay && drawable) {
-        in.overlay->recordTo = &blits;
-        in.overlay->overlayLabels(sp, f);
-        in.overlay->recordTo = nullptr;
-        balloonRects = in.overlay->balloonRects(f);
-    }
-    const size_t overlayEnd = blits.size();
-    if (chrome)
-        for (OfficeScreenBlit& b : chrome()) blits.push_back(std::move(b));
-    std::vector<OfficeKeptScreen::Put> puts;
-    for (const OfficeScreenBlit& b : blits) {
-        const std::vector<QRect> px = devicePixels({b.rect()}, dpr, all);
-        const QRectF r = b.rect();
-        puts.push_back({px.empty() ? QRect() : px.front(),
-                        quint64(qHashMulti(0, b.img.cacheKey(), r.x(), r.y(), r.width(), r.height(), b.source.x(), b.source.y(),
-                                           b.source.width(), b.source.height()))});
-    }
-    const std::vector<QRect> balloons = devicePixels(balloonRects, dpr, all);
-
-    std::vector<char> redraw(blits.size(), partial ? 0 : 1);
-    std::vector<QRect> changed;
-    if (partial) {
-        // Puts that are new, gone, moved or changed (matched in order: a put drawn in another
-        // order counts as changed), and every balloon, old and new, are drawn again; so is any
-        // put on a part drawn again (it must be drawn whole, over the kept view).
-        std::vector<QRect> restore = shown_;
-        std::vector<char> used(screen.puts.size(), 0);
-        size_t from = 0;
-        for (size_t i = 0; i < puts.size(); ++i) {
-            size_t j = from;
-            while (j < screen.puts.size() && !(screen.puts[j] == puts[i])) ++j;
-            if (j < screen.puts.size()) {
-                used[j] = 1;
-                from = j + 1;
-            } else {
-                redraw[i] = 1;
-                restore.push_back(puts[i].rect);
-            }
-        }
-        for (size_t j = 0; j < screen.puts.size(); ++j)
-            if (!used[j]) restore.push_back(screen.puts[j].rect);
-        restore.insert(restore.end(), screen.balloons.begin(), screen.balloons.end());
-        restore.insert(restore.end(), balloons.begin(), balloons.end());
-        // The kept view goes back in whole squares (partsOf): a put that only shares a square with
-        // a place taken back loses its pixels there too, so it is tested against the squares.
-        const auto squares = [&](const QRect& r) {
-            return QRect(QPoint(r.left() / kTile * kTile, r.top() / kTile * kTile),
-                         QPoint((r.right() / kTile + 1) * kTile - 1, (r.bottom() / kTile + 1) * kTile - 1)) &
-                   all;
-        };
-        std::vector<QRect> taken;
-        for (const QRect& r : restore)
-            if (const QRect q = squares(r); !q.isEmpty()) taken.push_back(q);
-        for (bool grew = true; grew;) {
-            grew = false;
-            for (size_t i = 0; i < puts.size(); ++i) {
-                if (redraw[i] || puts[i].rect.isEmpty()) continue;
-                if (std::any_of(taken.begin(), taken.end(), [&](const QRect& r) { return r.intersects(puts[i].rect); })) {
-                    redraw[i] = 1;
-                    restore.push_back(puts[i].rect);
-                    taken.push_back(squares(puts[i].rect));
-                    grew = true;
-                }
-            }
-        }
-        // The kept view where things go again (what it showed already is among them).
-        changed = partsOf(restore, all.size());
-        if (drawable) showOnDevice(sp, in.images->kept.view, &changed);
-    } else {
-        changed = {all};
-    }
-    for (size_t i = 0; i < overlayEnd; ++i)
-        if (redraw[i]) officeDrawBlit(sp, blits[i]);
-    if (in.overlay && drawable) in.overlay->screenOverlay(sp, f);
-    for (size_t i = overlayEnd; i < blits.size(); ++i)
-        if (redraw[i]) blits[i].draw(sp);
-    sp.end();
-    split.overlay = overlayTime.nsecsElapsed() / 1e6;
-    screen.puts = std::move(puts);
-    screen.balloons = balloons;
-    screen.valid = true;
-    qint64 area = 0;
-    QRegion region;
-    for (const QRect& r : changed) {
-        area += qint64(r.width()) * r.height();
-        region += QRectF(r.x() / dpr, r.y() / dpr, r.width() / dpr, r.height() / dpr).toAlignedRect();
-    }
-    screen.share = double(area) / (double(all.width()) * all.height());
-    return region;
 }
 
 }  // namespace quilta::office
