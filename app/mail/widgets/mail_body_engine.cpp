@@ -13,8 +13,15 @@
 
 namespace lettra {
 
-bool mbvLocalScheme(const QString& scheme) {
+bool mbvLocalRequest(const QWebEngineUrlRequestInfo& info) {
+    const QString scheme = info.requestUrl().scheme().toLower();
     return scheme == QLatin1String("data") || scheme == QLatin1String("cid") || scheme == QLatin1String(MailBodyView::kScheme);
+}
+
+bool mbvWebImage(const QWebEngineUrlRequestInfo& info) {
+    const QString scheme = info.requestUrl().scheme().toLower();
+    return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
+           info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeImage;
 }
 
 bool& mbvRegistered() {
@@ -62,12 +69,8 @@ class MbvProfileGuard : public QWebEngineUrlRequestInterceptor {
 public:
     using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
     void interceptRequest(QWebEngineUrlRequestInfo& info) override {
-        const QString scheme = info.requestUrl().scheme().toLower();
-        if (mbvLocalScheme(scheme)) return;
-        const bool web = scheme == QLatin1String("http") || scheme == QLatin1String("https");
-        if (web && info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeImage &&
-            info.requestMethod() == QByteArrayLiteral("GET"))
-            return;
+        if (mbvLocalRequest(info)) return;
+        if (mbvWebImage(info) && info.requestMethod() == QByteArrayLiteral("GET")) return;
         info.block(true);
     }
 };

@@ -8,11 +8,14 @@
 #include <QtWebEngineCore/QWebEngineUrlSchemeHandler>
 
 class QWebEngineProfile;
+class QWebEngineUrlRequestInfo;
 
 namespace lettra {
 
-// data:, cid: and the module's own addresses: what a body may always load.
-bool mbvLocalScheme(const QString& scheme);
+// A body's request for data:, cid: or the module's own addresses: what a body may always load.
+bool mbvLocalRequest(const QWebEngineUrlRequestInfo& info);
+// A body's request for a picture at an http(s) address (what the reader may allow).
+bool mbvWebImage(const QWebEngineUrlRequestInfo& info);
 
 // Whether the module's address scheme was registered before the application object existed.
 bool& mbvRegistered();

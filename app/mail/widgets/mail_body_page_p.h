@@ -18,10 +18,8 @@ class MailBodyFilter : public QWebEngineUrlRequestInterceptor {
 public:
     using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
     void interceptRequest(QWebEngineUrlRequestInfo& info) override {
-        const QString scheme = info.requestUrl().scheme().toLower();
-        if (mbvLocalScheme(scheme)) return;
-        const bool web = scheme == QLatin1String("http") || scheme == QLatin1String("https");
-        if (web && allowImages.load() && info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeImage) {
+        if (mbvLocalRequest(info)) return;
+        if (mbvWebImage(info) && allowImages.load()) {
             ++fetched;
             return;
         }
