@@ -342,6 +342,20 @@ void SearchField::changeEvent(QEvent* event) { QLineEdit::changeEvent(event); }
 
 // ---- Spinner ----------------------------------------------------------------------------------
 
+PaleIconBadge::PaleIconBadge(QString icon, int diameter, double glyphSize, QWidget* parent)
+    : QWidget(parent), icon_(std::move(icon)), glyphSize_(glyphSize) {
+    setFixedSize(diameter, diameter);
+}
+
+void PaleIconBadge::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    smooth(p);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xE7, 0xF0, 0xFF));
+    p.drawEllipse(QRectF(rect()));
+    paintIcon(p, QRectF(rect()), icon_, Tone::accent, glyphSize_);
+}
+
 Spinner::Spinner(double size, const QColor& color, QWidget* parent)
     : QWidget(parent), size_(size), color_(color.isValid() ? color : uiTheme().progress) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

@@ -115,6 +115,20 @@ private:
     void applyStyle();
 };
 
+// A pale blue circle of `diameter` px with a glyph of `glyphSize` px in the accent colour: the
+// heading icon of notices and questions.
+class QUILTA_APP_EXPORT PaleIconBadge : public QWidget {
+public:
+    PaleIconBadge(QString icon, int diameter, double glyphSize, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString icon_;
+    double glyphSize_;
+};
+
 // Spinner: an indeterminate circular progress indicator, stroke 2 px.
 class QUILTA_APP_EXPORT Spinner : public QWidget {
     Q_OBJECT

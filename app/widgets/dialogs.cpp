@@ -80,30 +80,6 @@ bool noticeUsesDialog(double windowWidth) { return std::isnan(windowWidth) || wi
 
 namespace {
 
-// The heading's light blue circle with its glyph (the location target unless the notice names
-// another).
-class NoticeIcon : public QWidget {
-public:
-    explicit NoticeIcon(const QString& icon, QWidget* parent = nullptr) : QWidget(parent), icon_(icon) {
-        setObjectName(QStringLiteral("loc-notice-icon"));
-        setProperty("glyph", icon_);
-        setFixedSize(40, 40);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        smooth(p);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0xE7, 0xF0, 0xFF));
-        p.drawEllipse(QRectF(rect()));
-        paintIcon(p, QRectF(rect()), icon_, Tone::accent, 22);
-    }
-
-private:
-    QString icon_;
-};
-
 class PointIcon : public QWidget {
 public:
     PointIcon(const QString& icon, QWidget* parent = nullptr) : QWidget(parent), icon_(icon) { setFixedSize(18, 20); }
@@ -131,8 +107,13 @@ public:
 
         auto* heading = new QHBoxLayout;
         heading->setSpacing(12);
-        heading->addWidget(new NoticeIcon(body.icon.isEmpty() ? QStringLiteral("my_location") : body.icon), 0,
-                           Qt::AlignVCenter);
+        // The heading's light blue circle with its glyph (the location target unless the notice
+        // names another).
+        const QString glyph = body.icon.isEmpty() ? QStringLiteral("my_location") : body.icon;
+        auto* icon = new PaleIconBadge(glyph, 40, 22);
+        icon->setObjectName(QStringLiteral("loc-notice-icon"));
+        icon->setProperty("glyph", glyph);
+        heading->addWidget(icon, 0, Qt::AlignVCenter);
         heading->addWidget(new TextBlock(body.title, [] { return uiFont(17, 600); }, Tone::ink, 1.3), 1, Qt::AlignVCenter);
         layout->addLayout(heading);
 

@@ -25,25 +25,6 @@ namespace quilta {
 
 namespace {
 
-// A pale circle with the question's icon.
-class LocationAskIcon : public QWidget {
-public:
-    explicit LocationAskIcon(QString icon, QWidget* parent = nullptr) : QWidget(parent), icon_(std::move(icon)) { setFixedSize(44, 44); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        smooth(p);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0xE7, 0xF0, 0xFF));
-        p.drawEllipse(QRectF(rect()));
-        paintIcon(p, QRectF(rect()), icon_, Tone::accent, 24);
-    }
-
-private:
-    QString icon_;
-};
-
 // A lasting dark bar at the window's bottom with a spinner and a text: what is being waited for.
 class LocationWaitingBar : public QFrame {
 public:
@@ -169,7 +150,7 @@ QCoro::Task<bool> askLocation(QWidget* context, QString title, QString message, 
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(24, dialog ? 24 : 20, 24, 20);
     layout->setSpacing(0);
-    layout->addWidget(new LocationAskIcon(icon), 0, Qt::AlignLeft);
+    layout->addWidget(new PaleIconBadge(icon, 44, 24), 0, Qt::AlignLeft);
     layout->addSpacing(14);
     layout->addWidget(new TextBlock(title, [] { return uiFont(17, 600); }, Tone::ink, 1.3));
     layout->addSpacing(10);
