@@ -2,6 +2,7 @@
 
 #include "core/text/i18n.h"
 #include "shell/navigator.h"
+#include "widgets/app_bar.h"
 #include "widgets/controls.h"
 #include "widgets/ui_style.h"
 
@@ -21,6 +22,13 @@ IconBtn* closePageBackButton(const QString& objectName, QColor color) {
     back->setToolTip(quilta::tr(QStringLiteral("Voltar"), QStringLiteral("戻る"), QStringLiteral("Back")));
     QObject::connect(back, &QAbstractButton::clicked, back, [] { DesktopPane::I().closePage(); });
     return back;
+}
+
+void syncClosePageBack(KAppBar* bar, std::optional<bool>& shownNarrow, const QString& objectName, QColor color) {
+    const bool narrow = !DesktopPane::I().wide;
+    if (shownNarrow == narrow) return;
+    shownNarrow = narrow;
+    bar->setLeading(narrow ? closePageBackButton(objectName, color) : nullptr);
 }
 
 namespace {

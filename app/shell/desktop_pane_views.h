@@ -7,13 +7,20 @@
 #include <QtGui/QColor>
 #include <QtWidgets/QWidget>
 
+#include <optional>
+
 namespace quilta {
 
 class IconBtn;
+class KAppBar;
 class Navigator;
 
 // The back arrow of a screen shown as a desktop page on the narrow layout: it closes the page.
 QUILTA_APP_EXPORT IconBtn* closePageBackButton(const QString& objectName, QColor color);
+// Gives `bar` that back arrow while the home shell is narrow and takes it away while it is wide;
+// `shownNarrow` remembers the layout the bar was last set up for, so a call without a change of
+// layout does nothing.
+QUILTA_APP_EXPORT void syncClosePageBack(KAppBar* bar, std::optional<bool>& shownNarrow, const QString& objectName, QColor color);
 
 // Scope markers: plain containers around a subtree; the queries walk up from a widget.
 class QUILTA_APP_EXPORT DesktopPageScope : public QWidget {

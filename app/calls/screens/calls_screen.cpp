@@ -312,15 +312,8 @@ void CallsScreen::relayout() {
 }
 
 void CallsScreen::syncLeading() {
-    // The back arrow closes the desktop page, only while the home shell is narrow.
-    const bool narrow = !DesktopPane::I().wide;
-    if (leadingNarrow_ == narrow) return;
-    leadingNarrow_ = narrow;
-    if (!narrow) {
-        bar_->setLeading(nullptr);
-        return;
-    }
-    bar_->setLeading(closePageBackButton(QStringLiteral("calls-back"), callSectionTheme(uiTheme()).appBar.foreground));
+    // The back arrow closes the page, only while the home shell is narrow.
+    syncClosePageBack(bar_, leadingNarrow_, QStringLiteral("calls-back"), callSectionTheme(uiTheme()).appBar.foreground);
 }
 
 void CallsScreen::syncDetailPane() {

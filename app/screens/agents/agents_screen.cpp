@@ -380,14 +380,7 @@ void AgentsScreen::relayout() {
 
 void AgentsScreen::syncLeading() {
     // The back arrow closes the page, only while the home shell is narrow.
-    const bool narrow = !DesktopPane::I().wide;
-    if (leadingNarrow_ == narrow) return;
-    leadingNarrow_ = narrow;
-    if (!narrow) {
-        bar_->setLeading(nullptr);
-        return;
-    }
-    bar_->setLeading(closePageBackButton(QStringLiteral("agents-back"), callSectionTheme(uiTheme()).appBar.foreground));
+    syncClosePageBack(bar_, leadingNarrow_, QStringLiteral("agents-back"), callSectionTheme(uiTheme()).appBar.foreground);
 }
 
 void AgentsScreen::syncDetail() {
