@@ -4,8 +4,8 @@
 
 namespace quilta {
 
-QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color, const QString& name, bool wrap) {
-    auto* label = new QLabel(text);
+QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color, const QString& name, bool wrap, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
     if (!name.isEmpty()) label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);

@@ -8,11 +8,12 @@
 #include <QtCore/QString>
 
 class QLabel;
+class QWidget;
 
 namespace quilta {
 
 // `name` becomes the object name when not empty; `wrap` turns word wrapping on.
 QUILTA_APP_EXPORT QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color,
-                                     const QString& name = {}, bool wrap = false);
+                                     const QString& name = {}, bool wrap = false, QWidget* parent = nullptr);
 
 }  // namespace quilta

@@ -6,6 +6,7 @@
 #include "widgets/avatar.h"
 #include "widgets/controls.h"
 #include "widgets/icons.h"
+#include "widgets/plain_label.h"
 #include "widgets/ui_style.h"
 
 #include <QtWidgets/QHBoxLayout>
@@ -23,13 +24,8 @@ namespace quilta {
 namespace {
 
 QLabel* callDetailLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setFont(font);
-    label->setWordWrap(true);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, color);
-    label->setPalette(pal);
-    return label;
+    // Names and numbers come from the server and the address book: never read as rich text.
+    return plainLabel(text, font, color, {}, true, parent);
 }
 
 QWidget* callDetailIcon(const QString& name, const QColor& color, QWidget* parent) {

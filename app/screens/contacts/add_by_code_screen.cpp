@@ -11,6 +11,7 @@
 #include "widgets/app_bar.h"
 #include "widgets/avatar.h"
 #include "widgets/controls.h"
+#include "widgets/plain_label.h"
 #include "widgets/toast.h"
 #include "widgets/ui_style.h"
 
@@ -23,14 +24,8 @@ namespace quilta {
 namespace {
 
 QLabel* addByCodeLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
+    QLabel* label = plainLabel(text, font, color, {}, true, parent);
     label->setAlignment(Qt::AlignHCenter);
-    label->setFont(font);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, color);
-    label->setPalette(pal);
     return label;
 }
 

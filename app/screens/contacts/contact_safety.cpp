@@ -7,6 +7,7 @@
 #include "screens/contacts/contacts_texts.h"
 #include "widgets/controls.h"
 #include "widgets/dialogs.h"
+#include "widgets/plain_label.h"
 #include "widgets/toast.h"
 #include "widgets/ui_style.h"
 
@@ -125,14 +126,7 @@ qint64 directConversationWith(const QList<Conversation>& conversations, qint64 u
 namespace {
 
 QLabel* reportLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setFont(font);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, color);
-    label->setPalette(pal);
-    return label;
+    return plainLabel(text, font, color, {}, true, parent);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "widgets/controls.h"
 #include "widgets/copy_text.h"
 #include "widgets/pill.h"
+#include "widgets/plain_label.h"
 #include "widgets/qr_code.h"
 #include "widgets/refresh_area.h"
 #include "widgets/rows.h"
@@ -32,14 +33,7 @@ namespace quilta {
 namespace {
 
 QLabel* contactsLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setFont(font);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, color);
-    label->setPalette(pal);
-    return label;
+    return plainLabel(text, font, color, {}, true, parent);
 }
 
 QLineEdit* contactsInput(const QString& hint, const QString& key, QWidget* parent) {

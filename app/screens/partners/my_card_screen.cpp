@@ -9,6 +9,7 @@
 #include "widgets/adaptive_sheet.h"
 #include "widgets/app_bar.h"
 #include "widgets/controls.h"
+#include "widgets/plain_label.h"
 #include "widgets/qr_code.h"
 #include "widgets/refresh_area.h"
 #include "widgets/share_sheet.h"
@@ -26,13 +27,7 @@ namespace quilta {
 namespace {
 
 QLabel* myCardLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(font);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, color);
-    l->setPalette(p);
-    return l;
+    return plainLabel(text, font, color, {}, false, parent);
 }
 
 constexpr int kPanelPad = 16;

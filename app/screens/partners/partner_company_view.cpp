@@ -8,6 +8,7 @@
 #include "widgets/icons.h"
 #include "widgets/net_image.h"
 #include "widgets/pill.h"
+#include "widgets/plain_label.h"
 #include "widgets/ui_style.h"
 
 #include <QtGui/QMouseEvent>
@@ -24,13 +25,7 @@ namespace quilta {
 namespace {
 
 QLabel* companyLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(font);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, color);
-    l->setPalette(p);
-    return l;
+    return plainLabel(text, font, color, {}, false, parent);
 }
 
 // The coloured initial shown instead of a missing or broken logo.

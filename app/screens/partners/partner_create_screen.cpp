@@ -10,6 +10,7 @@
 #include "widgets/app_bar.h"
 #include "widgets/controls.h"
 #include "widgets/icons.h"
+#include "widgets/plain_label.h"
 #include "widgets/ui_style.h"
 
 #include <QtCore/QPointer>
@@ -46,13 +47,7 @@ const QList<PartnerNewField>& partnerNewFields() {
 namespace {
 
 QLabel* createLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(font);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, color);
-    l->setPalette(p);
-    return l;
+    return plainLabel(text, font, color, {}, false, parent);
 }
 
 // Grows the notes field from 3 to 8 lines as the text needs.

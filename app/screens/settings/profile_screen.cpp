@@ -15,6 +15,7 @@
 #include "widgets/controls.h"
 #include "widgets/icons.h"
 #include "widgets/person/person_lines.h"
+#include "widgets/plain_label.h"
 #include "widgets/refresh_area.h"
 #include "widgets/rows.h"
 #include "widgets/surfaces.h"
@@ -159,18 +160,6 @@ std::optional<QString> shownPresence(const ChatUser& user, const std::optional<Q
     return user.presenceState();
 }
 
-QLabel* profileLabel(const QString& text, const QFont& font, const QColor& color, const QString& key) {
-    auto* label = new QLabel(text);
-    label->setObjectName(key);
-    label->setFont(font);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, color);
-    label->setPalette(pal);
-    return label;
-}
-
 }  // namespace
 
 QList<ProfileScreen::PresenceOption> ProfileScreen::options() {
@@ -306,7 +295,7 @@ QWidget* ProfileScreen::buildContent() {
     auto* nameRow = new QHBoxLayout;
     nameRow->setSpacing(8);
     nameRow->addStretch(1);
-    QLabel* name = profileLabel(displayName(), uiFont(20, 700), Tone::ink, QStringLiteral("profile-name"));
+    QLabel* name = plainLabel(displayName(), uiFont(20, 700), Tone::ink, QStringLiteral("profile-name"), true);
     name->setWordWrap(false);
     nameRow->addWidget(name);
     if (const std::optional<QString> state = shownPresence(user, saving_)) {
@@ -320,7 +309,7 @@ QWidget* ProfileScreen::buildContent() {
     for (const QString& part : {roleLabelOf(map), departmentLabelOf(map)})
         if (!part.isEmpty()) parts.append(part);
     if (!parts.isEmpty()) {
-        QLabel* roleLine = profileLabel(parts.join(QStringLiteral(" · ")), uiFont(13), Tone::slate500, QStringLiteral("profile-role-line"));
+        QLabel* roleLine = plainLabel(parts.join(QStringLiteral(" · ")), uiFont(13), Tone::slate500, QStringLiteral("profile-role-line"), true);
         roleLine->setAlignment(Qt::AlignHCenter);
         column->addSpacing(4);
         column->addWidget(roleLine);

@@ -10,6 +10,7 @@
 #include "widgets/avatar.h"
 #include "widgets/controls.h"
 #include "widgets/pill.h"
+#include "widgets/plain_label.h"
 #include "widgets/refresh_area.h"
 #include "widgets/rows.h"
 #include "widgets/surfaces.h"
@@ -31,18 +32,6 @@ constexpr int kWorkspaceMaxWidth = 760;
 
 QCoro::Task<void> workspaceReload(QPointer<WorkspaceScreen> screen) {
     if (screen) co_await screen->load();
-}
-
-QLabel* workspaceLabel(const QString& text, const QFont& font, const QColor& color, const QString& key) {
-    auto* label = new QLabel(text);
-    label->setObjectName(key);
-    label->setFont(font);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, color);
-    label->setPalette(pal);
-    return label;
 }
 
 QWidget* workspaceInset(QWidget* child, const QMargins& margins) {
@@ -182,11 +171,11 @@ QWidget* WorkspaceScreen::buildContent() {
     }
 
     const WorkspaceSummary& s = *summary_;
-    column->addWidget(workspaceInset(workspaceLabel(s.companyName, uiFont(22, 700), Tone::ink, QStringLiteral("ws_company")),
+    column->addWidget(workspaceInset(plainLabel(s.companyName, uiFont(22, 700), Tone::ink, QStringLiteral("ws_company"), true),
                                      QMargins(16, 16, 16, 4)));
     if (s.isTenant) {
         column->addWidget(new SectionLabel(quilta::tr("Assentos", "ユーザー枠", "Seats")));
-        column->addWidget(workspaceInset(workspaceLabel(workspaceSeatsLine(s), uiFont(14), Tone::ink, QStringLiteral("ws_seats")),
+        column->addWidget(workspaceInset(plainLabel(workspaceSeatsLine(s), uiFont(14), Tone::ink, QStringLiteral("ws_seats"), true),
                                          QMargins(16, 0, 16, 8)));
         auto* seatsBar = new WorkspaceBar(workspaceSeatsFill(s), QColor(0x0D, 0x6E, 0xFD));
         seatsBar->setObjectName(QStringLiteral("ws_seats_bar"));
@@ -194,7 +183,7 @@ QWidget* WorkspaceScreen::buildContent() {
 
         column->addWidget(new SectionLabel(quilta::tr("Armazenamento de arquivos", "ファイル保存容量", "File storage")));
         column->addWidget(workspaceInset(
-            workspaceLabel(workspaceStorageLine(s), uiFont(14), Tone::ink, QStringLiteral("ws_storage")), QMargins(16, 0, 16, 8)));
+            plainLabel(workspaceStorageLine(s), uiFont(14), Tone::ink, QStringLiteral("ws_storage"), true), QMargins(16, 0, 16, 8)));
         if (!s.storageUnlimited) {
             auto* storageBar = new WorkspaceBar(workspaceStorageFill(s), workspaceStorageColor(s.storagePercent));
             storageBar->setObjectName(QStringLiteral("ws_storage_bar"));

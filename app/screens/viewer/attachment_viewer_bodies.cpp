@@ -10,6 +10,7 @@
 #include "widgets/icons.h"
 #include "widgets/media/local_attachment_preview.h"
 #include "widgets/person/page_helpers.h"
+#include "widgets/plain_label.h"
 #include "widgets/surfaces.h"
 #include "widgets/text_block.h"
 #include "widgets/ui_style.h"
@@ -78,13 +79,9 @@ private:
 };
 
 QLabel* viewerLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent = nullptr) {
-    auto* label = new QLabel(text, parent);
-    label->setFont(font);
-    label->setWordWrap(true);
+    // File names come from the server: never read as rich text.
+    QLabel* label = plainLabel(text, font, color, {}, true, parent);
     label->setAlignment(Qt::AlignHCenter);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, color);
-    label->setPalette(pal);
     return label;
 }
 
@@ -331,7 +328,6 @@ QWidget* AttachmentViewerScreen::fileBody(std::optional<QString> error, std::opt
     column->addSpacing(16);
     QLabel* name = viewerLabel(target_.name, uiFont(16, 600), Tone::ink);
     name->setObjectName(QStringLiteral("viewer-file-name"));
-    name->setTextFormat(Qt::PlainText);
     column->addWidget(name);
     if (!target_.ext.isEmpty()) {
         column->addSpacing(4);

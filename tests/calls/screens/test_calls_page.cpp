@@ -378,6 +378,19 @@ private slots:
         QCOMPARE(detail->heading(), QStringLiteral("Calls (55)"));
     }
 
+    // A peer's name comes from the server or the address book: it is shown as written, never
+    // read as markup.
+    void detailShowsTheNameAsWritten() {
+        CallsPageWorld w;
+        auto page = shownPage(420, 700);
+        const QString name = QStringLiteral("<b>Aiko</b> <img src=\"x.png\">");
+        CallDetailView detail(page->state(), CallRecord(pageCall(5, 101, name)), {});
+        auto* title = detail.findChild<QLabel*>(QStringLiteral("call-detail-name"));
+        QVERIFY(title);
+        QCOMPARE(title->textFormat(), Qt::PlainText);
+        QCOMPARE(title->text(), name);
+    }
+
     void twoQuickSelectionsApplyTheSecond() {
         CallsPageWorld w;
         w.seedDemo();
