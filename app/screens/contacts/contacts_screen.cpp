@@ -40,7 +40,7 @@ QLineEdit* contactsInput(const QString& hint, const QString& key, QWidget* paren
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(key);
     edit->setPlaceholderText(hint);
-    edit->setFont(uiFont(14));
+    styleInputField(edit);
     edit->setMinimumHeight(36);
     return edit;
 }

@@ -54,7 +54,8 @@ QLabel* createLabel(const QString& text, const QFont& font, const QColor& color,
 void fitNotesHeight(QPlainTextEdit* edit) {
     const double line = lineHeight(edit->font());
     const int lines = std::clamp(int(edit->document()->size().height()), 3, 8);
-    edit->setFixedHeight(int(std::ceil(line * lines + 16)));
+    // The lines, the document's margins and the field's padding and border.
+    edit->setFixedHeight(int(std::ceil(line * lines + 24)));
 }
 
 }  // namespace
@@ -122,7 +123,7 @@ PartnerCreateScreen::PartnerCreateScreen(QWidget* parent) : QWidget(parent) {
         QWidget* editor = nullptr;
         if (f.keyboard == PartnerNewField::Multiline) {
             auto* edit = new QPlainTextEdit(body);
-            edit->setFont(uiFont(14));
+            styleInputField(edit);
             edit->setTabChangesFocus(true);
             fitNotesHeight(edit);
             connect(edit, &QPlainTextEdit::textChanged, this, [this, edit, key] {
@@ -132,7 +133,7 @@ PartnerCreateScreen::PartnerCreateScreen(QWidget* parent) : QWidget(parent) {
             editor = edit;
         } else {
             auto* edit = new QLineEdit(body);
-            edit->setFont(uiFont(14));
+            styleInputField(edit);
             edit->setMinimumHeight(36);
             if (f.keyboard == PartnerNewField::Phone) edit->setInputMethodHints(Qt::ImhDialableCharactersOnly);
             if (f.keyboard == PartnerNewField::Email) edit->setInputMethodHints(Qt::ImhEmailCharactersOnly);

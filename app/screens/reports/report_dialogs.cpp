@@ -45,6 +45,7 @@ QCoro::Task<std::optional<QString>> askReportMinutes(QWidget* context, QString t
     field->setObjectName(QString::fromLatin1("report-minutes-field"));
     field->setValidator(new QIntValidator(0, 1000000000, field));
     field->setInputMethodHints(Qt::ImhDigitsOnly);
+    styleInputField(field);
     layout->addWidget(field);
     auto* row = new QHBoxLayout;
     row->addStretch(1);
