@@ -266,10 +266,12 @@ OElems OfficeDetailsContent::_taskList(bool recent) const {
         QString state;
         const QString st = detStr(e, "state");
         if (recent) {
+            // The feed's failure line without a name: the blank the name leaves goes too.
             state = detStr(e, "outcome") == u"done"
                         ? copyText(QStringLiteral("ov3_done"))
                         : copyText(QStringLiteral("ov3_feed_fail"), {{QStringLiteral("name"), QString()},
-                                                               {QStringLiteral("r"), copyText(QStringLiteral("ov3_reason_") + tOr(e, "reason", QStringLiteral("error")))}});
+                                                               {QStringLiteral("r"), copyText(QStringLiteral("ov3_reason_") + tOr(e, "reason", QStringLiteral("error")))}})
+                              .simplified();
         } else if (st == u"queue") {
             state = copyText(QStringLiteral("ov3_queue_pos"), {{QStringLiteral("n"), tOr(e, "queue_pos", QStringLiteral("?"))}}) + QStringLiteral(" · ") +
                     (detStr(e, "reason") == u"folder" && isFull ? copyText(QStringLiteral("ov3_wait_for"), {{QStringLiteral("name"), detStr(e, "reason_arg")}})

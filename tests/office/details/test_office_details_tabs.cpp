@@ -77,6 +77,8 @@ class OfficeDetailsTabsTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void hubCountsWaitingAndRunning();
+    void failedTaskOfTodayReadsWithoutAName_data();
+    void failedTaskOfTodayReadsWithoutAName();
 
     // In the full view a task shows its title, engine, requester and log; outside it, none of them.
     void personalDataOnlyInTheFullView_data();
@@ -135,6 +137,39 @@ void OfficeDetailsTabsTest::hubCountsWaitingAndRunning() {
     const qsizetype at = details.indexOf("OV3_SEC_QUEUE");
     QVERIFY(at >= 0);
     QCOMPARE(details.at(at + 1), QStringLiteral("ov3_phase_paused"));
+}
+
+// Today's list names a failed task by its title; its state is the feed's failure line, whose
+// name is left empty, and reads without the blank that leaves (the server's texts are used as
+// they are).
+void OfficeDetailsTabsTest::failedTaskOfTodayReadsWithoutAName_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("name first") << QStringLiteral("{name} failed {r}") << QStringLiteral("failed tests");
+    QTest::newRow("name inside") << QStringLiteral("Nabigo si {name} {r}") << QStringLiteral("Nabigo si tests");
+    QTest::newRow("name last") << QStringLiteral("{r} stopped {name}") << QStringLiteral("tests stopped");
+}
+
+void OfficeDetailsTabsTest::failedTaskOfTodayReadsWithoutAName() {
+    QFETCH(QString, line);
+    QFETCH(QString, shown);
+    DetailsScene s;
+    s.layer->apply(QJsonObject{{"view", "full"},
+                               {"vps", QJsonObject{{"available", true},
+                                                   {"today", QJsonArray{QJsonObject{{"key", "t-fail"}, {"outcome", "failed"}, {"reason", "tests"},
+                                                                                    {"title", "Route sync"}}}}}}});
+    ORoom* hub = s.world->roomOf("hub");
+    QVERIFY(hub);
+    OfficeDetailsContext c = s.ctx();
+    c.tr = [line](const QString& key, const OTrParams& params) -> QString {
+        QString text = key == u"ov3_feed_fail" ? line : key == u"ov3_reason_tests" ? QStringLiteral("tests") : key;
+        for (auto it = params.begin(); it != params.end(); ++it) text.replace(u'{' + it.key() + u'}', it.value());
+        return text;
+    };
+    const QStringList today = textsOf(OfficeDetailsContent(c, nullptr, hub).tabs(), "today");
+    const qsizetype at = today.indexOf("Route sync");
+    QVERIFY2(at >= 0, qPrintable(today.join(" | ")));
+    QVERIFY2(today.contains(shown), qPrintable(today.join(" | ")));
 }
 
 void OfficeDetailsTabsTest::personalDataOnlyInTheFullView_data() {
