@@ -194,6 +194,10 @@ PagedListPage::PagedListPage(PagedListState* state, const Look& look, QWidget* p
         list_->setMouseTracking(true);
         list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
         list_->setSelectionMode(QAbstractItemView::NoSelection);
+        // Rows take the list's width: laid out again when the width changes (the vertical bar
+        // coming or going too), never scrolled sideways.
+        list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        list_->setResizeMode(QListView::Adjust);
         rowsLayout_->addWidget(list_, 1);
         viewport = list_->viewport();
     }

@@ -13,6 +13,7 @@
 #include "widgets/app_bar.h"
 #include "widgets/business/gy_pieces.h"
 #include "widgets/business/module_widgets.h"
+#include "widgets/business/paged_list_page.h"
 #include "widgets/controls.h"
 #include "widgets/gy_chip.h"
 #include "widgets/remembered_filter.h"
@@ -353,6 +354,36 @@ private slots:
         QCOMPARE(page->isTable(), table);
         QCOMPARE(page->newButton()->isVisible(), button);
         QCOMPARE(page->bar()->title(), QStringLiteral("Quotes"));
+    }
+
+    // The rows of a narrow list fit its width once the vertical bar takes its share: the list
+    // never scrolls sideways and nothing at a row's right end (amounts, status pills) is cut.
+    void compactRowsFitBesideTheScrollBar_data() {
+        QTest::addColumn<bool>("quotes");
+        QTest::newRow("cases") << false;
+        QTest::newRow("quotes") << true;
+    }
+    void compactRowsFitBesideTheScrollBar() {
+        QFETCH(bool, quotes);
+        VudizuTestEnv env;
+        PagedListPage* page = quotes ? static_cast<PagedListPage*>(new VudizuQuotesScreen(QStringLiteral("Quotes")))
+                                     : new VudizuCasesScreen(QStringLiteral("Cases"));
+        env.nav->setFirst(page);
+        env.window->resize(900, 600);
+        env.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(env.window.get()));
+        QVERIFY(waitUntil([&] { return page->bodyKind() == QLatin1String("rows"); }, 5000));
+        QListView* list = page->list();
+        QVERIFY(list);
+        // Enough rows for the vertical bar, laid out before and after it came.
+        QVERIFY(waitUntil([&] { return list->verticalScrollBar()->isVisible(); }, 5000));
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
+        const int width = list->viewport()->width();
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            const QRect r = list->visualRect(list->model()->index(row, 0));
+            QVERIFY2(r.right() < width, qPrintable(QStringLiteral("row %1 ends at %2 of %3").arg(row).arg(r.right()).arg(width)));
+        }
     }
 
     // The quotes are one page: a reply that speaks of further pages, in a window the rows do not
