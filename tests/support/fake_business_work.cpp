@@ -268,7 +268,7 @@ QJsonObject FakeBusinessWork::board(const Fields& query) const {
                        {QStringLiteral("tasks"), list},
                        {QStringLiteral("kanban"), kanban},
                        {QStringLiteral("people"), people},
-                       {QStringLiteral("labels"), labels},
+                       {QStringLiteral("labels"), labelsFor ? labelsFor(fieldValue(query, QStringLiteral("ui_lang"))) : labels},
                        {QStringLiteral("status_catalog"), fbwCatalog(kFbwStatuses, 3)},
                        {QStringLiteral("priority_catalog"), fbwCatalog(kFbwPriorities, 4)},
                        {QStringLiteral("departments"), depts},

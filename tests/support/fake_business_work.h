@@ -59,8 +59,10 @@ public:
     QJsonArray rules;
     // Comments per task id: {"id", "body", "author_id", "author", "created_at"}.
     QHash<qint64, QJsonArray> comments;
-    // Server labels sent with every board (key → text).
+    // Server labels sent with every board (key → text); `labelsFor`, when set, gives them in the
+    // board's "ui_lang" instead.
     QJsonObject labels;
+    std::function<QJsonObject(const QString& lang)> labelsFor;
     QJsonObject caps{{QStringLiteral("kanban"), true}, {QStringLiteral("edit"), true}, {QStringLiteral("create"), true}};
     bool canWriteComments = true;
     bool canEditForm = true;

@@ -6,6 +6,7 @@
 
 #include "support/fake_business_work.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
 
@@ -16,6 +17,16 @@ void DemoServer::installWork() {
     work_->meId = 1;
     work_->today = quilta::test::FakeBusinessWork::japanNow().date();
     work_->seedDemo();
+    // The board's own words, in the language the app asks in (the app falls back to Portuguese).
+    work_->labelsFor = [](const QString& lang) {
+        static const QHash<QString, QString> list{{QStringLiteral("pt"), QStringLiteral("Lista")},
+                                                  {QStringLiteral("jp"), QStringLiteral("一覧")},
+                                                  {QStringLiteral("es"), QStringLiteral("Lista")},
+                                                  {QStringLiteral("zh"), QStringLiteral("列表")},
+                                                  {QStringLiteral("vi"), QStringLiteral("Danh sách")},
+                                                  {QStringLiteral("tl"), QStringLiteral("Listahan")}};
+        return QJsonObject{{QStringLiteral("view_list"), list.value(lang, QStringLiteral("List"))}};
+    };
     work_->extraListTasks = workspace_.tasks();
     // The business calendar: a month of items around today, holidays and a working Saturday,
     // with the workspace's own events among them (the chat engine's calendar reads the same store).

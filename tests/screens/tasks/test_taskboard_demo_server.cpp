@@ -5,6 +5,7 @@
 #include "api/work/tasks_api.h"
 #include "api/work/work_api.h"
 #include "core/net/api.h"
+#include "core/text/app_lang.h"
 #include "support/demo_engine_env.h"
 #include "support/test_registry.h"
 
@@ -42,6 +43,28 @@ private slots:
         const TaskComments comments = runTask(TasksApi::fetchComments(102));
         QCOMPARE(comments.comments.last().body, QString("Sent the quote"));
         QVERIFY(comments.comments.last().mine);
+    }
+
+    // The board's own words come in the app's language (without them the view switcher would
+    // read the Portuguese fallback in every language).
+    void boardWordsFollowTheAppsLanguage_data() {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("list");
+        QTest::newRow("en") << "en" << "List";
+        QTest::newRow("ja") << "ja" << "一覧";
+        QTest::newRow("pt") << "pt" << "Lista";
+        QTest::newRow("vi") << "vi" << "Danh sách";
+    }
+    void boardWordsFollowTheAppsLanguage() {
+        QFETCH(QString, lang);
+        QFETCH(QString, list);
+        DemoEngineEnv env;
+        QVERIFY2(env.start(), qPrintable(env.error));
+        WorkApi::resetForTest();
+        AppLang::set(lang);
+        const TasksBoard board = runTask(WorkApi::tasks(WorkApi::defaultBoardParams()));
+        AppLang::set(QString());
+        QCOMPARE(board.l(QStringLiteral("view_list"), QStringLiteral("?")), list);
     }
 
     // The demo server stamps comments and updates in Japan time, as the real server does (zone-
