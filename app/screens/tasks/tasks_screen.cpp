@@ -19,6 +19,7 @@
 #include "widgets/surfaces.h"
 #include "widgets/toast.h"
 
+#include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -118,6 +119,8 @@ DorvexTasksScreen::DorvexTasksScreen(QWidget* parent, bool startLoading) : QWidg
     body_->setSpacing(12);
     scroll_->setWidget(content);
     outer->addWidget(scroll_, 1);
+    // A new width there (the window's, or the vertical bar coming or going) builds the list again.
+    scroll_->viewport()->installEventFilter(this);
     model_ = new TaskBoardModel(this);
     delegate_ = new TaskRowDelegate(*state_, this);
     connect(state_, &DorvexTasksState::changed, this, &DorvexTasksScreen::rebuild);
@@ -154,6 +157,7 @@ void DorvexTasksScreen::rebuild() {
     const DorvexTasksState& s = *state_;
     const bool wide = isWide();
     builtWide_ = wide;
+    builtListWidth_ = listWidth();
     const int scrollAt = scroll_->verticalScrollBar()->value();
     // The rows view survives rebuilds (its model is replaced in place).
     if (rows_) rows_->setParent(nullptr);
@@ -175,6 +179,15 @@ void DorvexTasksScreen::rebuild() {
 
     header_ = buildHeader(wide);
     body_->addWidget(header_);
+    if (wide) {
+        // The page's margins and its vertical bar beside the wide header; a page too narrow for
+        // it is built narrow.
+        wideNeeds_ = header_->minimumSizeHint().width() + 32 + scroll_->verticalScrollBar()->sizeHint().width();
+        if (!isWide()) {
+            rebuild();
+            return;
+        }
+    }
     if (s.error && s.board) {
         auto* warning = new SavedDataWarning;
         connect(warning, &SavedDataWarning::tapped, this, [this] { state_->reload(); });
@@ -504,7 +517,7 @@ QWidget* DorvexTasksScreen::buildListCard(bool wide) {
                                  s.l(QStringLiteral("tasks_date_column"), "Prazo / Conclusão", "期限 / 完了", "Due / Done"),
                                  s.l(QStringLiteral("status"), "Status", "ステータス", "Status"),
                                  s.l(QStringLiteral("actions"), "Ações", "操作", "Actions")};
-        const int width = qMax(400, this->width() - 34);
+        const int width = qMax(400, listWidth());
         const QList<QRect> cols = TaskRowDelegate::tableColumns(QRect(0, 0, width, 34));
         for (int i = 0; i < titles.size(); ++i) {
             QLabel* l = tsPlain(titles[i].toUpper(), QStringLiteral("color: #64748B; font-size: 11px; font-weight: 700; background: transparent;"));
@@ -542,7 +555,7 @@ QWidget* DorvexTasksScreen::buildListCard(bool wide) {
             });
         }
         delegate_->setWide(wide);
-        delegate_->setRowWidth(qMax(300, this->width() - 34));
+        delegate_->setRowWidth(qMax(300, listWidth()));
         rows_->setUniformItemSizes(wide);
         if (model_->tasks() != tasks) model_->setTasks(tasks);
         else emit model_->layoutChanged();
@@ -554,7 +567,7 @@ QWidget* DorvexTasksScreen::buildListCard(bool wide) {
 
 void DorvexTasksScreen::fitRows() {
     if (!rows_ || !rows_->parentWidget()) return;
-    delegate_->setRowWidth(qMax(300, width() - 34));
+    delegate_->setRowWidth(qMax(300, listWidth()));
     int h = 0;
     QStyleOptionViewItem option;
     for (int i = 0; i < model_->rowCount(); ++i) h += delegate_->sizeHint(option, model_->index(i)).height();
@@ -562,7 +575,18 @@ void DorvexTasksScreen::fitRows() {
     rows_->doItemsLayout();
 }
 
+int DorvexTasksScreen::listWidth() const { return scroll_->viewport()->width() - 34; }
+
 bool DorvexTasksScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == scroll_->viewport() && event->type() == QEvent::Resize && listWidth() != builtListWidth_ && !widthBuildQueued_) {
+        // Built again once the resize is done, never inside the layout that sized the viewport.
+        widthBuildQueued_ = true;
+        QTimer::singleShot(0, this, [this] {
+            widthBuildQueued_ = false;
+            if (listWidth() != builtListWidth_) rebuild();
+        });
+        return false;
+    }
     if (rows_ && watched == rows_->viewport() && event->type() == QEvent::MouseButtonRelease) {
         auto* me = static_cast<QMouseEvent*>(event);
         if (me->button() != Qt::LeftButton) return false;

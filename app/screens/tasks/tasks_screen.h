@@ -11,6 +11,8 @@
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
+#include <algorithm>
+
 #include <optional>
 
 class QListView;
@@ -36,7 +38,9 @@ public:
     ~DorvexTasksScreen() override;
 
     DorvexTasksState& state() { return *state_; }
-    bool isWide() const { return width() >= kWideFrom; }
+    // Wide from kWideFrom, and only while the wide header fits (its tabs and figures need more
+    // room in some languages and with large counts: measured at every wide build).
+    bool isWide() const { return width() >= std::max(kWideFrom, wideNeeds_); }
     QListView* rows() const { return rows_; }
     TaskBoardModel* model() const { return model_; }
     QWidget* headerCard() const { return header_; }
@@ -72,10 +76,18 @@ private:
     QCoro::Task<void> pickDepartment();
     void showMenu(const WorkTask& task, const QPoint& globalPos);
     void fitRows();
+    // The list card's inner width: the page's margins and the card's border off the width the
+    // page's scroll area shows (beside its vertical bar when that shows).
+    int listWidth() const;
 
     QPointer<DorvexTasksState> state_;
     KAppBar* bar_ = nullptr;
     QScrollArea* scroll_ = nullptr;
+    // The list width the page was last built for, and whether a build for a new one is queued.
+    int builtListWidth_ = 0;
+    // The page width the wide header asked for when last built (0: not built wide yet).
+    int wideNeeds_ = 0;
+    bool widthBuildQueued_ = false;
     QVBoxLayout* body_ = nullptr;
     QWidget* header_ = nullptr;
     QProgressBar* strip_ = nullptr;

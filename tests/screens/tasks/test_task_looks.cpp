@@ -12,6 +12,9 @@
 
 #include <QtCore/QDir>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListView>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 
 using namespace quilta;
 using namespace quilta::test;
@@ -53,6 +56,32 @@ private slots:
             if (c->task().id() == 101) c->setLifted(true);
         tlkSettle();
         QVERIFY(env.window->grab().save(tlkPath("kanban-hover")));
+    }
+
+    // The list view fills the page beside its vertical bar: the page never scrolls sideways,
+    // and the rows' right ends (status, actions) stay in sight, also after the window narrows.
+    void listFitsBesideTheScrollBar() {
+        TaskBoardEnv env;
+        auto* screen = new DorvexTasksScreen(nullptr, false);
+        env.nav->setFirst(screen);
+        env.window->resize(1280, 600);
+        env.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(env.window.get()));
+        screen->state().tab = QStringLiteral("team");
+        runTask(screen->state().load());
+        tlkSettle();
+        auto* page = screen->findChild<QScrollArea*>();
+        QVERIFY(page);
+        for (const int width : {1280, 960}) {
+            env.window->resize(width, 600);
+            tlkSettle();
+            QVERIFY(page->verticalScrollBar()->isVisible());
+            QCOMPARE(page->horizontalScrollBar()->maximum(), 0);
+            QListView* rows = screen->rows();
+            QVERIFY(rows && rows->model()->rowCount() > 0);
+            const int right = rows->mapTo(page->viewport(), QPoint(rows->visualRect(rows->model()->index(0, 0)).right(), 0)).x();
+            QVERIFY2(right < page->viewport()->width(), qPrintable(QStringLiteral("%1: row ends at %2 of %3").arg(width).arg(right).arg(page->viewport()->width())));
+        }
     }
 
     void timeline_data() {
