@@ -100,6 +100,9 @@ public:
     QList<QJsonObject> calendarItems;
     // {"type", "label", "accent", "surface"}.
     QJsonArray calendarSources;
+    // When set, the sources' "label" and the items' "typeLabel" of a calendar reply go through it
+    // with the request's "ui_lang" (the seeded labels are Portuguese).
+    std::function<QString(const QString& label, const QString& lang)> calendarLabelFor;
     QJsonObject calendarLabels;
     // Day key → {"name", "is_holiday", "color"}.
     QJsonObject holidays;

@@ -147,7 +147,23 @@ Reply FakeBusinessWork::calendarReply(const RecordedRequest& r) {
     const int delay = calendarDelays.isEmpty() ? 0 : calendarDelays.takeFirst();
     if (calendarStatus)
         return Reply::error(calendarStatus, QStringLiteral("calendar_failed"), QStringLiteral("Calendar unavailable")).after(delay);
-    return fbcSnapshot(r, calendarRange(r.queryValue(QStringLiteral("from")), r.queryValue(QStringLiteral("to"))), delay);
+    QJsonObject range = calendarRange(r.queryValue(QStringLiteral("from")), r.queryValue(QStringLiteral("to")));
+    if (calendarLabelFor) {
+        const QString lang = r.queryValue(QStringLiteral("ui_lang"));
+        const auto relabel = [&](const char* list, const char* key) {
+            QJsonArray out;
+            for (const QJsonValue& v : range.value(QLatin1String(list)).toArray()) {
+                QJsonObject o = v.toObject();
+                if (o.value(QLatin1String(key)).isString())
+                    o.insert(QLatin1String(key), calendarLabelFor(o.value(QLatin1String(key)).toString(), lang));
+                out.append(o);
+            }
+            range.insert(QLatin1String(list), out);
+        };
+        relabel("sources", "label");
+        relabel("events", "typeLabel");
+    }
+    return fbcSnapshot(r, range, delay);
 }
 
 Reply FakeBusinessWork::calendarYearReply(const RecordedRequest& r) {

@@ -28,6 +28,32 @@ void DemoServer::installWork() {
         return QJsonObject{{QStringLiteral("view_list"), list.value(lang, QStringLiteral("List"))}};
     };
     work_->extraListTasks = workspace_.tasks();
+    // The calendar's kinds of entry in the language the app asks in.
+    work_->calendarLabelFor = [](const QString& label, const QString& lang) {
+        struct Row {
+            const char *pt, *en, *jp, *es, *zh, *vi, *tl;
+        };
+        static const Row rows[] = {
+            {"Eventos", "Events", "イベント", "Eventos", "活动", "Sự kiện", "Mga kaganapan"},
+            {"Eventos externos", "External events", "社外イベント", "Eventos externos", "外部活动", "Sự kiện bên ngoài", "Mga panlabas na kaganapan"},
+            {"Prazos", "Deadlines", "締め切り", "Plazos", "截止日期", "Hạn chót", "Mga takdang petsa"},
+            {"Ausências", "Absences", "不在", "Ausencias", "缺勤", "Vắng mặt", "Mga pagliban"},
+            {"Reuniões", "Meetings", "会議", "Reuniones", "会议", "Cuộc họp", "Mga pulong"},
+            {"Visita técnica", "Technical visit", "技術訪問", "Visita técnica", "技术拜访", "Chuyến thăm kỹ thuật", "Teknikal na pagbisita"},
+            {"Tarefas", "Tasks", "タスク", "Tareas", "任务", "Công việc", "Mga gawain"},
+            {"Correções", "Fixes", "修正", "Correcciones", "修复", "Sửa lỗi", "Mga pag-aayos"},
+            {"Ideias", "Ideas", "アイデア", "Ideas", "想法", "Ý tưởng", "Mga ideya"},
+            {"Traduções", "Translations", "翻訳", "Traducciones", "翻译", "Bản dịch", "Mga salin"},
+            {"Demandas", "Demands", "案件", "Demandas", "需求", "Yêu cầu", "Mga kahilingan"},
+        };
+        for (const Row& r : rows) {
+            if (label != QString::fromUtf8(r.pt)) continue;
+            const char* text = lang == u"pt" ? r.pt : lang == u"jp" ? r.jp : lang == u"es" ? r.es : lang == u"zh" ? r.zh
+                             : lang == u"vi" ? r.vi : lang == u"tl" ? r.tl : r.en;
+            return QString::fromUtf8(text);
+        }
+        return label;
+    };
     // The business calendar: a month of items around today, holidays and a working Saturday,
     // with the workspace's own events among them (the chat engine's calendar reads the same store).
     work_->seedCalendarDemo();

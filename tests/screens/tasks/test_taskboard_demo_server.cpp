@@ -67,6 +67,29 @@ private slots:
         QCOMPARE(board.l(QStringLiteral("view_list"), QStringLiteral("?")), list);
     }
 
+    // The calendar's kinds of entry (the sidebar's sources, an entry's kind) come in the app's
+    // language too.
+    void calendarKindsFollowTheAppsLanguage() {
+        DemoEngineEnv env;
+        QVERIFY2(env.start(), qPrintable(env.error));
+        const QDate today = QDate::currentDate();
+        const QString from = today.addDays(-40).toString(Qt::ISODate), to = today.addDays(40).toString(Qt::ISODate);
+        for (const auto& [lang, meetings] : {std::pair{QStringLiteral("en"), QStringLiteral("Meetings")},
+                                            std::pair{QStringLiteral("ja"), QStringLiteral("会議")},
+                                            std::pair{QStringLiteral("pt"), QStringLiteral("Reuniões")}}) {
+            WorkApi::resetForTest();
+            AppLang::set(lang);
+            const CalendarRange range = runTask(WorkApi::calendar(from, to));
+            AppLang::set(QString());
+            QStringList labels;
+            for (const CalSource& s : range.sources()) labels << s.label();
+            QVERIFY2(labels.contains(meetings), qPrintable(lang + QStringLiteral(": ") + labels.join(", ")));
+            bool kindShown = false;
+            for (const CalItem& item : range.events()) kindShown = kindShown || (item.type() == u"meeting" && item.typeLabel() == meetings);
+            QVERIFY2(kindShown, qPrintable(lang));
+        }
+    }
+
     // The demo server stamps comments and updates in Japan time, as the real server does (zone-
     // less texts that the app reads as Japan wall-clock time), whatever the machine's zone.
     void stampsAreJapanTime() {
