@@ -138,11 +138,14 @@ StoryPeoplePicker::StoryPeoplePicker(QString mode, QList<qint64> initial,
     auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    // The people lie on the dialog's own ground, not on a grey pane.
+    scroll->viewport()->setAutoFillBackground(false);
     auto* body = new QWidget(scroll);
     list_ = new QVBoxLayout(body);
     list_->setContentsMargins(0, 0, 0, 0);
     list_->setSpacing(0);
     scroll->setWidget(body);
+    body->setAutoFillBackground(false);  // the scroll area turns it on
     col->addWidget(scroll, 1);
     auto* bottom = new QHBoxLayout;
     auto* clear = new KButton(quilta::tr("Limpar", "クリア", "Clear"), KButton::Kind::Text, this);
