@@ -549,6 +549,11 @@ private slots:
         r.servers.chat().pushEvent(kStream, QJsonObject{{"during", "fallback"}});
         QTRY_COMPARE(r.events.size(), 1);
 
+        // The attempt the last advance started is cut too, and its retry waits on the clock,
+        // before the server accepts again (a drop seen after the advance would wait for good).
+        QVERIFY(r.ws().waitForConnections(9));
+        QVERIFY(r.inFallback());
+        Rig::settle();
         r.ws().setAcceptMode(FakeWebSocketServer::AcceptMode::Accept);
         r.clock.advance(Realtime::kReconnectDelayMs);
         // The new handshake runs over a real socket: on a busy machine it may take a moment.
