@@ -295,8 +295,7 @@ QWidget* ProfileScreen::buildContent() {
     auto* nameRow = new QHBoxLayout;
     nameRow->setSpacing(8);
     nameRow->addStretch(1);
-    QLabel* name = plainLabel(displayName(), uiFont(20, 700), Tone::ink, QStringLiteral("profile-name"), true);
-    name->setWordWrap(false);
+    QLabel* name = plainLabel(displayName(), uiFont(20, 700), Tone::ink, QStringLiteral("profile-name"));
     nameRow->addWidget(name);
     if (const std::optional<QString> state = shownPresence(user, saving_)) {
         auto* badge = new PresenceBadge(*state);
