@@ -103,6 +103,9 @@ public:
     // Microphone, camera and audio output.
     QCoro::Task<void> setMuted(bool muted);
     QCoro::Task<void> setCameraEnabled(bool enabled);
+    // Switches the call to a microphone (or camera) that appeared during it and turns it on;
+    // true when the call now uses it.
+    QCoro::Task<bool> useDevice(bool video);
     QCoro::Task<void> switchCamera();
     QCoro::Task<void> refreshAudioRoutes();
     QCoro::Task<bool> setAudioRoute(QString id);

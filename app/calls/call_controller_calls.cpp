@@ -30,6 +30,16 @@ QCoro::Task<void> callIgnoringFailure(QCoro::Task<void> task) {
 
 }  // namespace
 
+CallEngineState CallEngineState::withSources(const QVariantMap& sources) const {
+    CallEngineState next = *this;
+    next.audioSource = sources.value(QStringLiteral("audio")).toString();
+    next.videoSource = video ? sources.value(QStringLiteral("video")).toString() : QString();
+    next.microphoneFound = sources.value(QStringLiteral("audioFound")).toBool();
+    next.cameraFound = video && sources.value(QStringLiteral("videoFound")).toBool();
+    if (next.noCamera()) next.localVideo = false;
+    return next;
+}
+
 QString CallController::micDeniedText() {
     return quilta::tr("permissão do microfone negada", "マイクの権限がありません", "microphone permission denied");
 }
@@ -46,7 +56,12 @@ QString CallController::errText(std::exception_ptr error) {
     } catch (const ApiException&) {
         return apiErrorText(error);
     } catch (const CallEngineError& e) {
-        text = e.message();
+        // The engine's own text (GStreamer's, often) goes to the log; the person reads ours.
+        if (e.message().startsWith(QLatin1String("media element missing")))
+            return quilta::tr("falta um componente de áudio e vídeo neste computador", "このコンピューターに音声・映像の部品が足りません",
+                              "a sound and video component is missing on this computer");
+        return quilta::tr("o som e a imagem da chamada não puderam ser preparados", "通話の音声と映像を準備できませんでした",
+                          "the call's sound and picture could not be set up");
     } catch (const std::exception& e) {
         text = QString::fromUtf8(e.what());
     } catch (...) {
@@ -118,7 +133,7 @@ QCoro::Task<void> CallController::runStartCall(qint64 conversationId, bool video
         state.video = video;
         state.localVideo = started.value(QStringLiteral("localVideo")).toBool();
         state.frontCamera = started.value(QStringLiteral("front")) != QVariant(false);
-        engine.set(state);
+        engine.set(state.withSources(started));
         fireAndForget(refreshAudioRoutes());
         tone(QStringLiteral("ringback"));
         co_await env_.media->createOffer();
@@ -198,7 +213,7 @@ QCoro::Task<void> CallController::runAccept(bool /*fromSystem: no system call sc
         state.video = ring.video;
         state.localVideo = started.value(QStringLiteral("localVideo")).toBool();
         state.frontCamera = started.value(QStringLiteral("front")) != QVariant(false);
-        engine.set(state);
+        engine.set(state.withSources(started));
         fireAndForget(refreshAudioRoutes());
         startPolling();
         if (!pendingRemoteOffer_.isEmpty()) {
@@ -398,6 +413,8 @@ void CallController::onEngineEvent(const QVariantMap& event) {
             next.frontCamera = event.value(QStringLiteral("front")) != QVariant(false);
             engine.set(next);
         }
+    } else if (type == QLatin1String("local_sources")) {
+        if (engine.value()) engine.set(engine.value()->withSources(event));
     } else if (type == QLatin1String("ice_state")) {
         const QString state = event.value(QStringLiteral("state")).toString();
         if (state == QLatin1String("CONNECTED") || state == QLatin1String("COMPLETED")) onMediaState(true);
@@ -466,6 +483,29 @@ QCoro::Task<void> CallController::setMuted(bool value) {
         co_await env_.media->toggleMute(value);
     } catch (...) {
     }
+}
+
+QCoro::Task<bool> CallController::useDevice(bool video) {
+    const std::optional<CallEngineState> state = engine.value();
+    if (!state || !(video ? state->cameraFound : state->microphoneFound)) co_return false;
+    QPointer<CallController> self(this);
+    bool taken = false;
+    try {
+        taken = co_await env_.media->useDevice(video ? QStringLiteral("video") : QStringLiteral("audio"));
+    } catch (...) {
+        if (self) callLog(QStringLiteral("useDevice falhou: ") + callErrorLogText(std::current_exception()));
+    }
+    if (!self || !engine.value()) co_return false;
+    if (taken) {
+        CallEngineState next = *engine.value();
+        (video ? next.videoSource : next.audioSource) = QStringLiteral("device");
+        (video ? next.cameraFound : next.microphoneFound) = false;
+        if (video) next.localVideo = true;
+        engine.set(next);
+        if (!video) co_await setMuted(false);
+        else co_await setCameraEnabled(true);
+    }
+    co_return taken;
 }
 
 QCoro::Task<void> CallController::setCameraEnabled(bool enabled) {

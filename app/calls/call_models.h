@@ -5,6 +5,7 @@
 
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
+#include <QtCore/QVariantMap>
 
 #include <memory>
 #include <optional>
@@ -53,7 +54,20 @@ struct QUILTA_APP_EXPORT CallEngineState {
     bool remoteVideo = false;
     bool frontCamera = true;
     QString connection;  // the last peer-connection state reported; empty at start
+    // What feeds the own tracks: "device", "test" (generated, asked for by a developer) or
+    // "none" (no such device: nothing of it is sent); empty when unknown or not in the call.
+    QString audioSource;
+    QString videoSource;
+    // A missing microphone or camera has appeared since and can be switched to.
+    bool microphoneFound = false;
+    bool cameraFound = false;
     bool operator==(const CallEngineState&) const = default;
+
+    bool noMicrophone() const { return audioSource == QLatin1String("none"); }
+    bool noCamera() const { return videoSource == QLatin1String("none"); }
+    bool testSources() const { return audioSource == QLatin1String("test") || videoSource == QLatin1String("test"); }
+    // Takes the kinds from the engine's "start" reply or "local_sources" event.
+    CallEngineState withSources(const QVariantMap& sources) const;
 };
 
 // The media connection of the call.

@@ -127,6 +127,8 @@ void CallRoundButton::focusOutEvent(QFocusEvent* event) {
 void CallRoundButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     smooth(p);
+    // A button that cannot be pressed now (no such device) is drawn faded.
+    if (!isEnabled()) p.setOpacity(0.5);
     const QRectF circle((width() - size_) / 2.0, 0, size_, size_);
     p.setPen(Qt::NoPen);
     p.setBrush(shownFill_);
@@ -142,6 +144,7 @@ void CallRoundButton::paintEvent(QPaintEvent*) {
         p.drawEllipse(circle.adjusted(3, 3, -3, -3));
     }
     paintIcon(p, circle, icon_, iconColor(), 0.4 * size_);
+    p.setOpacity(1);  // the label says why, so it stays readable
     const QFont font = uiFont(kCallLabelPx, 500);
     p.setFont(font);
     p.setPen(palette_.secondary);

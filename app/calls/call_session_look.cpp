@@ -87,4 +87,47 @@ CallAudioButtonLook callAudioButtonLook(const std::optional<CallAudioRoutes>& ro
     return look;
 }
 
+CallDeviceButtonLook callMicButtonLook(const std::optional<CallEngineState>& engine, bool muted) {
+    CallDeviceButtonLook look;
+    const bool missing = engine && engine->noMicrophone();
+    const bool off = muted || missing;
+    look.icon = off ? QStringLiteral("mic_off") : QStringLiteral("mic");
+    look.highlighted = off;
+    if (missing && !engine->microphoneFound) {
+        look.label = quilta::tr("Nenhum microfone encontrado", "マイクが見つかりません", "No microphone found");
+        look.enabled = false;
+    } else {
+        look.label = quilta::tr("Microfone", "マイク", "Microphone");
+        look.takesDevice = missing;
+    }
+    return look;
+}
+
+CallDeviceButtonLook callCameraButtonLook(const std::optional<CallEngineState>& engine, bool cameraEnabled) {
+    CallDeviceButtonLook look;
+    const bool missing = engine && engine->noCamera();
+    const bool off = !cameraEnabled || missing;
+    look.icon = off ? QStringLiteral("videocam_off") : QStringLiteral("videocam");
+    look.highlighted = off;
+    if (missing && !engine->cameraFound) {
+        look.label = quilta::tr("Nenhuma câmera encontrada", "カメラが見つかりません", "No camera found");
+        look.enabled = false;
+    } else {
+        look.label = quilta::tr("Câmera", "カメラ", "Camera");
+        look.takesDevice = missing;
+    }
+    return look;
+}
+
+QString callTestSourcesNotice(const std::optional<CallEngineState>& engine) {
+    if (!engine) return {};
+    const bool tone = engine->audioSource == QLatin1String("test");
+    const bool picture = engine->videoSource == QLatin1String("test");
+    if (tone && picture)
+        return quilta::tr("Enviando um tom e uma imagem de teste", "テスト音とテスト映像を送信中", "Sending a test tone and test picture");
+    if (tone) return quilta::tr("Enviando um tom de teste", "テスト音を送信中", "Sending a test tone");
+    if (picture) return quilta::tr("Enviando uma imagem de teste", "テスト映像を送信中", "Sending a test picture");
+    return {};
+}
+
 }  // namespace quilta

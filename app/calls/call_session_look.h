@@ -50,4 +50,19 @@ struct QUILTA_APP_EXPORT CallAudioButtonLook {
 };
 QUILTA_APP_EXPORT CallAudioButtonLook callAudioButtonLook(const std::optional<CallAudioRoutes>& routes);
 
+// The microphone and camera buttons. Without the device the button is shown off and says so;
+// it can be pressed again once the device has appeared (pressing it switches to the device).
+struct QUILTA_APP_EXPORT CallDeviceButtonLook {
+    QString icon;
+    QString label;
+    bool highlighted = false;  // shown off
+    bool enabled = true;
+    bool takesDevice = false;  // pressing it switches the call to the device that appeared
+    bool operator==(const CallDeviceButtonLook&) const = default;
+};
+QUILTA_APP_EXPORT CallDeviceButtonLook callMicButtonLook(const std::optional<CallEngineState>& engine, bool muted);
+QUILTA_APP_EXPORT CallDeviceButtonLook callCameraButtonLook(const std::optional<CallEngineState>& engine, bool cameraEnabled);
+// The line that says test sources are sent instead of the devices; empty when they are not.
+QUILTA_APP_EXPORT QString callTestSourcesNotice(const std::optional<CallEngineState>& engine);
+
 }  // namespace quilta

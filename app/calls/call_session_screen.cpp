@@ -11,6 +11,7 @@
 
 #include <QtGui/QLinearGradient>
 #include <QtGui/QPainter>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
 namespace quilta {
@@ -56,6 +57,14 @@ CallSessionScreen::CallSessionScreen(CallController& controller, DesktopCalls* c
     column->addSpacing(10);
     status_ = new CallStatusLine(content_);
     column->addWidget(status_, 0, Qt::AlignHCenter);
+    // Test sources are a developer's switch: whenever they run, the screen says so.
+    notice_ = new QLabel(content_);
+    notice_->setObjectName(QStringLiteral("call-test-sources"));
+    notice_->setAlignment(Qt::AlignHCenter);
+    notice_->setWordWrap(true);
+    notice_->setFont(uiFont(13, 500));
+    column->addSpacing(8);
+    column->addWidget(notice_);
     column->addStretch(1);
     portrait_ = new CallPortrait(false, content_);
     column->addWidget(portrait_, 0, Qt::AlignHCenter);
@@ -72,7 +81,12 @@ CallSessionScreen::CallSessionScreen(CallController& controller, DesktopCalls* c
     end_ = new CallRoundButton(QStringLiteral("call_end"), s(QStringLiteral("call_end")), 60, dark, controls_);
     end_->setFillColor(kCallDeclineRed);
 
-    connect(mic_, &QAbstractButton::clicked, this, [this] { fireAndForget(controller_.setMuted(!controller_.muted.value())); });
+    connect(mic_, &QAbstractButton::clicked, this, [this] {
+        if (callMicButtonLook(controller_.engine.value(), controller_.muted.value()).takesDevice)
+            fireAndForget(controller_.useDevice(false));
+        else
+            fireAndForget(controller_.setMuted(!controller_.muted.value()));
+    });
     connect(camera_, &QAbstractButton::clicked, this, &CallSessionScreen::flipCamera);
     connect(switch_, &QAbstractButton::clicked, this, [this] { fireAndForget(controller_.switchCamera()); });
     connect(audio_, &QAbstractButton::clicked, this, [this] { fireAndForget(showAudioRouteSheet(this, controller_)); });
@@ -93,6 +107,12 @@ CallSessionScreen::CallSessionScreen(CallController& controller, DesktopCalls* c
 bool CallSessionScreen::avatarShown() const { return !content_->isHidden() && !portrait_->isHidden(); }
 
 void CallSessionScreen::flipCamera() {
+    if (callCameraButtonLook(controller_.engine.value(), cameraEnabled_).takesDevice) {
+        cameraEnabled_ = true;
+        fireAndForget(controller_.useDevice(true));
+        refresh();
+        return;
+    }
     cameraEnabled_ = !cameraEnabled_;
     refresh();
     fireAndForget(controller_.setCameraEnabled(cameraEnabled_));
@@ -138,11 +158,23 @@ void CallSessionScreen::refresh() {
     localVeil_->setVisible(look.localFull);
     if (inset_) inset_->setVisible(look.inset);
 
-    const bool muted = controller_.muted.value();
-    mic_->setIconName(muted ? QStringLiteral("mic_off") : QStringLiteral("mic"));
-    mic_->setHighlighted(muted);
-    camera_->setIconName(cameraEnabled_ ? QStringLiteral("videocam") : QStringLiteral("videocam_off"));
-    camera_->setHighlighted(!cameraEnabled_);
+    const std::optional<CallEngineState>& engine = controller_.engine.value();
+    for (const auto& [button, device] :
+         {std::pair{mic_, callMicButtonLook(engine, controller_.muted.value())}, std::pair{camera_, callCameraButtonLook(engine, cameraEnabled_)}}) {
+        button->setIconName(device.icon);
+        button->setLabel(device.label);
+        button->setHighlighted(device.highlighted);
+        button->setEnabled(device.enabled);
+    }
+    switch_->setEnabled(!(engine && engine->noCamera()));
+    const QString notice = callTestSourcesNotice(engine);
+    notice_->setText(notice);
+    notice_->setVisible(!notice.isEmpty());
+    {
+        QPalette p = notice_->palette();
+        p.setColor(QPalette::WindowText, look.overVideo ? QColor(Qt::white) : palette.secondary);
+        notice_->setPalette(p);
+    }
     const CallAudioButtonLook audio = callAudioButtonLook(controller_.audioRoutes.value());
     audio_->setIconName(audio.icon);
     audio_->setHighlighted(audio.highlighted);

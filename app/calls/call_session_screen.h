@@ -11,6 +11,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtCore/QVariantAnimation>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QWidget>
 
 namespace quilta {
@@ -35,6 +36,8 @@ public:
     // What is shown now.
     std::optional<CallSessionLook> look() const { return look_; }
     CallStatusLine* statusLine() const { return status_; }
+    // The line that says test sources are sent (hidden when they are not).
+    QLabel* testSourcesNotice() const { return notice_; }
     CallRoundButton* micButton() const { return mic_; }
     CallRoundButton* cameraButton() const { return camera_; }
     CallRoundButton* switchButton() const { return switch_; }
@@ -68,6 +71,7 @@ private:
     CallKindLine* kind_;
     CallNameText* name_;
     CallStatusLine* status_;
+    QLabel* notice_;
     CallPortrait* portrait_;
     CallControlsRow* controls_;
     CallRoundButton* mic_;

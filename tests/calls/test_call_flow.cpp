@@ -266,20 +266,56 @@ private slots:
         world.a.controller->clearActiveCall();
     }
 
-    // The media dies while Bruno answers: the call ends on the server too, so it does not keep
-    // him (and Ana) busy, and the next call connects.
+    // Without a microphone (or camera) a call still connects: Bruno hears and sees Ana, the
+    // missing device is simply not used, nothing is toasted, and a microphone that appears
+    // during the call can be switched to.
+    void withoutDevicesTheCallConnects_data() {
+        QTest::addColumn<bool>("video");
+        QTest::newRow("voice") << false;
+        QTest::newRow("video") << true;
+    }
+    void withoutDevicesTheCallConnects() {
+        QFETCH(bool, video);
+        CallWorld world;
+        CallEngineOptions none = loopbackCallOptions();
+        none.sources = CallEngineOptions::Sources::Devices;
+        none.audioDevice = QStringLiteral("quiltanosuchsrc");
+        none.videoDevice = QStringLiteral("quiltanosuchsrc");
+        none.deviceWatchMs = 100;
+        world.b.desktop->setOptions(none);
+        QVERIFY(world.connectCall(video));
+        QVERIFY(world.b.toasts.isEmpty());
+        const CallEngineState state = *world.b.controller->engine.value();
+        QVERIFY(state.noMicrophone());
+        QCOMPARE(state.noCamera(), video);
+        QVERIFY(!state.localVideo);
+        QVERIFY(world.settle([&] { return world.b.engine()->stats().decodedAudioBuffers > 20; }));
+        if (video) QVERIFY(world.settle([&] { return world.b.controller->engine.value()->remoteVideo; }));
+
+        world.b.engine()->setDevicesForTest(QStringLiteral("audiotestsrc is-live=true"), QStringLiteral("quiltanosuchsrc"));
+        QVERIFY(world.settle([&] { return world.b.controller->engine.value()->microphoneFound; }));
+        world.b.controller->muted.set(true);
+        QVERIFY(runCallTask(world.b.controller->useDevice(false)));
+        QCOMPARE(world.b.engine()->audioSourceKind(), QStringLiteral("device"));
+        QVERIFY(!world.b.controller->engine.value()->noMicrophone());
+        QVERIFY(!world.b.controller->muted.value());
+        world.a.controller->clearActiveCall();
+        QVERIFY(world.settle([&] { return world.b.idle(); }));
+    }
+
+    // The media cannot start while Bruno answers: he reads why in the app's words, the call ends
+    // on the server too, so it does not keep him (and Ana) busy, and the next call connects.
     void aFailedAnswerDoesNotBlockTheNextCall() {
         CallWorld world;
         CallEngineOptions dead = loopbackCallOptions();
-        dead.sources = CallEngineOptions::Sources::Devices;
-        dead.audioDevice = QStringLiteral("audiotestsrc is-live=true ! identity error-after=1");
+        dead.videoWidth = 0;  // no picture can be made
         world.b.desktop->setOptions(dead);
-        fireAndForget(world.a.controller->startCall(CallWorld::kConversation, false));
+        fireAndForget(world.a.controller->startCall(CallWorld::kConversation, true));
         QVERIFY(world.settle([&] { return world.b.controller->incoming.value().has_value(); }));
         const qint64 first = world.b.controller->incoming.value()->sessionId;
         fireAndForget(world.b.controller->acceptIncomingCall());
         QVERIFY(world.settle([&] { return world.b.idle() && !world.b.toasts.isEmpty(); }));
-        QVERIFY(world.b.toasts.first().startsWith(QStringLiteral("Could not start call media")));
+        QCOMPARE(world.b.toasts.first(), QStringLiteral("Could not start call media: the call's sound and picture could not be set up"));
         QVERIFY(world.settle([&] { return world.calls.session(first)->status == QLatin1String("ended"); }));
         QCOMPARE(world.calls.session(first)->endReason, QStringLiteral("failed"));
         QVERIFY(world.settle([&] { return world.a.idle(); }));

@@ -360,6 +360,58 @@ private slots:
         QVERIFY(!screen.look());
     }
 
+    // What feeds the own tracks shows on the controls: a missing device's button is off and says
+    // so (pressable again once the device appears), and test sources are named on the screen.
+    void devicesShowOnTheControls_data() {
+        QTest::addColumn<QString>("audio");
+        QTest::addColumn<QString>("video");
+        QTest::addColumn<bool>("found");
+        QTest::addColumn<QString>("micLabel");
+        QTest::addColumn<bool>("micEnabled");
+        QTest::addColumn<QString>("cameraLabel");
+        QTest::addColumn<bool>("cameraEnabled");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("devices") << "device" << "device" << false << "Microphone" << true << "Camera" << true << "";
+        QTest::newRow("no microphone") << "none" << "device" << false << "No microphone found" << false << "Camera" << true << "";
+        QTest::newRow("neither") << "none" << "none" << false << "No microphone found" << false << "No camera found" << false << "";
+        QTest::newRow("both appeared") << "none" << "none" << true << "Microphone" << true << "Camera" << true << "";
+        QTest::newRow("test sources") << "test" << "test" << false << "Microphone" << true << "Camera" << true
+                                      << "Sending a test tone and test picture";
+        QTest::newRow("test tone, no camera") << "test" << "none" << false << "Microphone" << true << "No camera found" << false
+                                              << "Sending a test tone";
+    }
+    void devicesShowOnTheControls() {
+        QFETCH(QString, audio);
+        QFETCH(QString, video);
+        QFETCH(bool, found);
+        CallScreenWorld world;
+        world.placed(true);
+        CallSessionScreen screen(*world.controller, &world.desktop);
+        screen.resize(800, 600);
+        CallEngineState engine;
+        engine.video = true;
+        engine.localVideo = true;
+        world.controller->engine.set(engine.withSources(
+            {{"audio", audio}, {"video", video}, {"audioFound", found}, {"videoFound", found}}));
+        QTEST(screen.micButton()->label(), "micLabel");
+        QTEST(screen.micButton()->isEnabled(), "micEnabled");
+        QTEST(screen.cameraButton()->label(), "cameraLabel");
+        QTEST(screen.cameraButton()->isEnabled(), "cameraEnabled");
+        QCOMPARE(screen.switchButton()->isEnabled(), video != QLatin1String("none"));
+        // A missing device is shown off, and so is its picture.
+        if (audio == QLatin1String("none")) {
+            QCOMPARE(screen.micButton()->iconName(), QStringLiteral("mic_off"));
+            QVERIFY(screen.micButton()->isHighlighted());
+        }
+        if (video == QLatin1String("none")) {
+            QCOMPARE(screen.cameraButton()->iconName(), QStringLiteral("videocam_off"));
+            QVERIFY(!screen.look()->localPreview);
+        }
+        QFETCH(QString, notice);
+        QCOMPARE(screen.testSourcesNotice()->text(), notice);
+        QCOMPARE(screen.testSourcesNotice()->isHidden(), notice.isEmpty());
+    }
+
     void overlayKeepsOneCallRoute() {
         CallScreenWorld world;
         QWidget window;

@@ -316,7 +316,10 @@ void DemoCalls::noteSignal(const QJsonObject& signal) {
     DemoCallEnd end;
     end.outgoing = s->caller == meId_;
     end.video = s->mode == QLatin1String("video");
-    end.answered = t.acceptedMs > 0;
+    // An answer whose media never came up ends as "failed" within the app's 30-s connect
+    // deadline: nobody talked, so it is not recorded as an answered call of no length.
+    end.answered = t.acceptedMs > 0 && !(type == QLatin1String("ended") && s->endReason == QLatin1String("failed") &&
+                                         now - t.acceptedMs < 35000);
     end.declined = type == QLatin1String("declined");
     end.peerId = end.outgoing ? s->callee : s->caller;
     end.peerName = server_.nameOf(end.peerId);

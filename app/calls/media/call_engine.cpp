@@ -1,11 +1,13 @@
 // CallEngine: negotiation, webrtcbin's callbacks on the Qt thread, and the media watchdog. The
 // elements themselves are made in call_engine_pipeline.cpp.
 #include "calls/media/call_engine_impl.h"
+#include "calls/media/call_source_probe.h"
 #include "calls/media/sdp_info.h"
 
 #include <QCoro/QCoroTimer>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
+#include <QtCore/QThreadPool>
 
 #include <gst/sdp/sdp.h>
 #include <gst/video/video.h>
@@ -118,7 +120,13 @@ GstBusSyncReply callBusMessage(GstBus*, GstMessage* message, gpointer data) {
         g_free(debug);
         const int source = callErrorSource(hook->shared.get(), GST_MESSAGE_SRC(message));
         if (source >= 0) {
-            hook->relay->post([impl = hook->impl, text, source] { impl->sourceFailed(source == 1, text); });
+            // Which source failed (compared only): a source that was replaced meanwhile, whose
+            // later messages still arrive, is no longer the track's.
+            const void* failed = source == 1 ? hook->shared->videoSource.load() : hook->shared->audioSource.load();
+            hook->relay->post([impl = hook->impl, text, source, failed] {
+                const bool isVideo = source == 1;
+                if (failed == (isVideo ? impl->videoSrc : impl->audioSrc)) impl->sourceFailed(isVideo, text);
+            });
             return GST_BUS_DROP;
         }
         hook->relay->post([impl = hook->impl, text] {
@@ -221,6 +229,84 @@ CallEngine::CallEngine(CallEngineOptions options, QObject* parent) : QObject(par
     d->relay = std::make_shared<GstRelay>(this);
     d->watchdog.setInterval(250);
     connect(&d->watchdog, &QTimer::timeout, this, [this] { d->watchdogTick(); });
+    d->deviceWatch.setInterval(std::max(50, d->options.deviceWatchMs));
+    connect(&d->deviceWatch, &QTimer::timeout, this, [this] { d->watchDevices(); });
+}
+
+void CallEngine::Impl::watchDevices() {
+    if (disposed || !started) {
+        deviceWatch.stop();
+        return;
+    }
+    bool looking = false;
+    for (const bool isVideo : {false, true}) {
+        const QString& kind = isVideo ? videoKind : audioKind;
+        bool& found = isVideo ? videoFound : audioFound;
+        bool& checking = isVideo ? videoChecking : audioChecking;
+        if (kind != QLatin1String("none") || found) continue;
+        looking = true;
+        if (checking) continue;
+        checking = true;
+        const QString description = isVideo ? options.videoDevice : options.audioDevice;
+        QPointer<CallEngine> engine(q);
+        // The probe only touches GStreamer; its answer comes back to this thread.
+        QThreadPool::globalInstance()->start([engine, description, isVideo] {
+            const bool works = CallSourceProbe::check(description, 1500) == CallSourceProbe::Result::Works;
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [engine, description, isVideo, works] {
+                    if (!engine || engine->d->disposed) return;
+                    Impl& d = *engine->d;
+                    (isVideo ? d.videoChecking : d.audioChecking) = false;
+                    const QString now = isVideo ? d.options.videoDevice : d.options.audioDevice;
+                    if (!works || now != description || (isVideo ? d.videoKind : d.audioKind) != QLatin1String("none")) return;
+                    (isVideo ? d.videoFound : d.audioFound) = true;
+                    qCInfo(lcCallMedia).noquote() << "quilta-call-media:" << (isVideo ? "a camera" : "a microphone") << "was found";
+                    Q_EMIT engine->sourcesChanged();
+                },
+                Qt::QueuedConnection);
+        });
+    }
+    if (!looking) deviceWatch.stop();
+}
+
+bool CallEngine::useDevice(bool isVideo) {
+    if (!d->started || d->disposed || !d->pipeline) return false;
+    QString& kind = isVideo ? d->videoKind : d->audioKind;
+    if (kind == QLatin1String("device")) return true;
+    if (kind != QLatin1String("none")) return false;
+    const QString description = isVideo ? d->options.videoDevice : d->options.audioDevice;
+    GError* error = nullptr;
+    GstElement* device = gst_parse_bin_from_description(description.toUtf8().constData(), TRUE, &error);
+    if (error) {
+        g_error_free(error);
+        if (device) gst_object_unref(device);
+        device = nullptr;
+    }
+    if (!device) return false;
+    gst_object_ref_sink(device);
+    const GstStateChangeReturn r = gst_element_set_state(device, GST_STATE_READY);
+    gst_element_set_state(device, GST_STATE_NULL);
+    bool ok = r != GST_STATE_CHANGE_FAILURE && d->replaceSource(isVideo, device, QStringLiteral("device"));
+    gst_object_unref(device);
+    if (!ok) {
+        (isVideo ? d->videoFound : d->audioFound) = false;
+        Q_EMIT sourcesChanged();
+        return false;
+    }
+    CallSourceProbe::markWorks(description);
+    (isVideo ? d->videoFound : d->audioFound) = false;
+    if (isVideo) {
+        d->shared->withholdVideo.store(false);
+        if (d->videoEnc) {
+            // The other side needs a key frame to show the picture.
+            GstPad* src = gst_element_get_static_pad(d->videoEnc, "src");
+            gst_pad_send_event(src, gst_video_event_new_upstream_force_key_unit(GST_CLOCK_TIME_NONE, TRUE, 0));
+            gst_object_unref(src);
+        }
+    }
+    Q_EMIT sourcesChanged();
+    return true;
 }
 
 CallEngine::~CallEngine() { dispose(); }
@@ -280,8 +366,7 @@ QCoro::Task<void> CallEngine::ready() {
         if (!d->started) throw CallEngineError(QStringLiteral("call_not_started"));
         if (!d->lastError.isEmpty()) throw CallEngineError(d->lastError);
         if (d->sinkPadsReady()) co_return;
-        if (waited.elapsed() > d->options.deviceStartMs &&
-            d->options.sources == CallEngineOptions::Sources::DevicesElseTest) {
+        if (waited.elapsed() > d->options.deviceStartMs && d->options.sources != CallEngineOptions::Sources::Test) {
             // A device that neither streams nor reports a failure.
             for (const bool isVideo : {false, true}) {
                 GstElement* pay = isVideo ? d->videoPay : d->audioPay;
@@ -422,6 +507,7 @@ void CallEngine::dispose() {
     d->disposed = true;
     const bool wasStarted = d->started;
     d->watchdog.stop();
+    d->deviceWatch.stop();
     // Coroutines waiting for webrtcbin would otherwise wait for ever: they end with
     // "call_cancelled", from the event loop rather than from inside this call.
     for (const std::weak_ptr<GstPromiseState>& weak : d->promises) {
@@ -441,6 +527,8 @@ QString CallEngine::localDescription() const { return d->localSdp; }
 QString CallEngine::remoteDescription() const { return d->remoteSdp; }
 QString CallEngine::audioSourceKind() const { return d->audioKind; }
 QString CallEngine::videoSourceKind() const { return d->videoKind; }
+bool CallEngine::audioDeviceFound() const { return d->audioFound; }
+bool CallEngine::videoDeviceFound() const { return d->videoFound; }
 
 CallEngine::Stats CallEngine::stats() const {
     Stats s;
@@ -453,5 +541,10 @@ CallEngine::Stats CallEngine::stats() const {
 }
 
 void CallEngine::setMediaBlockedForTest(bool blocked) { d->shared->blocked.store(blocked); }
+
+void CallEngine::setDevicesForTest(const QString& audioDevice, const QString& videoDevice) {
+    d->options.audioDevice = audioDevice;
+    d->options.videoDevice = videoDevice;
+}
 
 }  // namespace quilta

@@ -77,13 +77,22 @@ public:
     // The local and remote descriptions as set (empty before).
     QString localDescription() const;
     QString remoteDescription() const;
-    // Which sources were opened: "device" or "test", per kind (empty when not opened).
+    // Which sources feed the tracks: "device", "test" or "none" (no device: silence for the
+    // sound, nothing sent for the picture), per kind (empty when the kind is not in the call).
     QString audioSourceKind() const;
     QString videoSourceKind() const;
+    // Whether a device missing at the start (kind "none") has been found since.
+    bool audioDeviceFound() const;
+    bool videoDeviceFound() const;
+    // Takes up the device of a kind whose track has none (a device that appeared during the
+    // call). True when the track now runs on the device.
+    bool useDevice(bool isVideo);
     Stats stats() const;
 
     // Tests: drop all media in both directions (as a network that stops carrying it would).
     void setMediaBlockedForTest(bool blocked);
+    // Tests: the devices looked for from now on (a device that appears or goes).
+    void setDevicesForTest(const QString& audioDevice, const QString& videoDevice);
 
 Q_SIGNALS:
     // A local candidate with a candidate text; `sdpMid` is the mid of its section in the local
@@ -95,6 +104,8 @@ Q_SIGNALS:
     void remoteTrack(const QString& kind);
     // A failure of the running media (a device that stopped, say); the engine goes on.
     void mediaError(const QString& message);
+    // The source kinds or the found devices changed.
+    void sourcesChanged();
 
 public:
     // The inside (call_engine_impl.h), for the engine's own sources.

@@ -6,6 +6,7 @@
 #include "calls/media/gst_bridge.h"
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QLoggingCategory>
 #include <QtCore/QTimer>
 
 #include <atomic>
@@ -16,6 +17,8 @@
 
 namespace quilta {
 
+Q_DECLARE_LOGGING_CATEGORY(lcCallMedia)
+
 // What the streaming threads touch: counters and switches, alive as long as any probe or
 // callback that holds it.
 struct CallEngineShared {
@@ -24,6 +27,7 @@ struct CallEngineShared {
     std::atomic<quint64> videoFrames{0};
     std::atomic<int> audioPeak{0};
     std::atomic<bool> blocked{false};
+    std::atomic<bool> withholdVideo{false};  // no camera: the picture's packets are not sent
     std::atomic<int> playingLost{0};
     std::atomic<bool> stopping{false};  // the pipeline is being stopped on purpose
     // The sending sources now in the pipeline (compared, never used, off the Qt thread).
@@ -78,6 +82,12 @@ struct CallEngine::Impl {
     QString localSdp;
     QString remoteSdp;
     QString lastError;  // a pipeline error seen while starting
+    // Missing devices found again since the start (kind "none"), and the look-out for them.
+    bool audioFound = false;
+    bool videoFound = false;
+    bool audioChecking = false;
+    bool videoChecking = false;
+    QTimer deviceWatch;
 
     struct PendingCandidate {
         QString candidate;
@@ -101,10 +111,17 @@ struct CallEngine::Impl {
     void configureIce(const QList<CallIceServer>& iceServers);
     GstElement* openSource(bool isVideo, QString& kind);
     GstElement* makeTestSource(bool isVideo);
-    // A sending source failed (a device that stopped, or never started): with
-    // DevicesElseTest its track goes on with the test source; otherwise the failure is reported.
+    // What feeds a track without its device: silence, or a black picture that is not sent.
+    GstElement* makePlaceholder(bool isVideo);
+    // A sending source failed (a device that stopped, or never started): its track goes on
+    // with the test source (DevicesElseTest) or without the device (Devices); a test source's
+    // failure is reported.
     void sourceFailed(bool isVideo, const QString& message);
-    void replaceWithTestSource(bool isVideo);
+    // Puts `source` (floating) in place of a track's source; false when it could not be linked.
+    bool replaceSource(bool isVideo, GstElement* source, const QString& kind);
+    void setWithout(bool isVideo);
+    // Looks for the missing devices (Devices only), on a worker thread.
+    void watchDevices();
     QString pickAudioSink() const;
     // call_engine.cpp
     void connectSignals();

@@ -57,6 +57,12 @@ GstPadProbeReturn callOutboundProbe(GstPad*, GstPadProbeInfo*, gpointer data) {
     return shared->blocked.load() ? GST_PAD_PROBE_DROP : GST_PAD_PROBE_OK;
 }
 
+// The same for the picture, which is also withheld while there is no camera.
+GstPadProbeReturn callOutboundVideoProbe(GstPad*, GstPadProbeInfo*, gpointer data) {
+    auto* shared = static_cast<std::shared_ptr<CallEngineShared>*>(data)->get();
+    return shared->blocked.load() || shared->withholdVideo.load() ? GST_PAD_PROBE_DROP : GST_PAD_PROBE_OK;
+}
+
 // Counts decoded sound and keeps the peak of its last buffer (S16 samples).
 GstPadProbeReturn callDecodedAudioProbe(GstPad*, GstPadProbeInfo* info, gpointer data) {
     auto* shared = static_cast<std::shared_ptr<CallEngineShared>*>(data)->get();
@@ -180,7 +186,23 @@ GstElement* CallEngine::Impl::makeTestSource(bool isVideo) {
     return src;
 }
 
-// A source element (floating, as made) and its kind, "device" or "test".
+GstElement* CallEngine::Impl::makePlaceholder(bool isVideo) {
+    GstElement* src = makeGstElement(isVideo ? "videotestsrc" : "audiotestsrc");
+    if (isVideo) gst_util_set_object_arg(G_OBJECT(src), "pattern", "black");
+    else gst_util_set_object_arg(G_OBJECT(src), "wave", "silence");
+    g_object_set(src, "is-live", TRUE, nullptr);
+    return src;
+}
+
+void CallEngine::Impl::setWithout(bool isVideo) {
+    (isVideo ? videoKind : audioKind) = QStringLiteral("none");
+    (isVideo ? videoFound : audioFound) = false;
+    if (isVideo) shared->withholdVideo.store(true);
+    qCInfo(lcCallMedia).noquote() << "quilta-call-media:" << (isVideo ? "no camera; no picture is sent" : "no microphone; silence is sent");
+    if (!deviceWatch.isActive()) deviceWatch.start();
+}
+
+// A source element (floating, as made) and its kind, "device", "test" or "none".
 GstElement* CallEngine::Impl::openSource(bool isVideo, QString& kind) {
     if (options.sources == CallEngineOptions::Sources::Test) {
         kind = QStringLiteral("test");
@@ -194,8 +216,13 @@ GstElement* CallEngine::Impl::openSource(bool isVideo, QString& kind) {
         kind = QStringLiteral("test");
         return makeTestSource(isVideo);
     };
-    if (fallBack && CallSourceProbe::cached(description) == CallSourceProbe::Result::Fails)
-        return useTest("gives no media");
+    const auto without = [&] {
+        setWithout(isVideo);
+        kind = QStringLiteral("none");
+        return makePlaceholder(isVideo);
+    };
+    if (CallSourceProbe::cached(description) == CallSourceProbe::Result::Fails)
+        return fallBack ? useTest("gives no media") : without();
     GError* error = nullptr;
     GstElement* device = gst_parse_bin_from_description(description.toUtf8().constData(), TRUE, &error);
     if (error) {
@@ -211,11 +238,8 @@ GstElement* CallEngine::Impl::openSource(bool isVideo, QString& kind) {
         }
         gst_object_unref(device);
     }
-    if (fallBack) {
-        CallSourceProbe::markFailed(description);
-        return useTest("could not be opened");
-    }
-    throw CallEngineError(isVideo ? QStringLiteral("could not open the camera") : QStringLiteral("could not open the microphone"));
+    CallSourceProbe::markFailed(description);
+    return fallBack ? useTest("could not be opened") : without();
 }
 
 void CallEngine::Impl::addAudioSource() {
@@ -292,7 +316,9 @@ void CallEngine::Impl::addVideoSource() {
     linkOrThrow(queue, valve);
     linkOrThrow(valve, videoEnc);
     linkOrThrow(videoEnc, videoPay);
-    addSharedProbe(videoPay, "src", GST_PAD_PROBE_TYPE_BUFFER, callOutboundProbe, shared);
+    // The payloader pushes lists of packets as well as single ones.
+    addSharedProbe(videoPay, "src", GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
+                   callOutboundVideoProbe, shared);
     linkToWebrtc(videoPay, webrtc);
     if (localSlot) linkOrThrow(tee, frameSinkBranch(bin, localSlot, true).first());
 }
@@ -300,37 +326,49 @@ void CallEngine::Impl::addVideoSource() {
 void CallEngine::Impl::sourceFailed(bool isVideo, const QString& message) {
     if (disposed || !pipeline) return;
     QString& kind = isVideo ? videoKind : audioKind;
-    if (options.sources != CallEngineOptions::Sources::DevicesElseTest || kind != QLatin1String("device")) {
+    if (kind != QLatin1String("device")) {
         // A source that fails before its media flows fails the start (ready() reports it).
         if (!sinkPadsReady()) lastError = message;
         Q_EMIT q->mediaError(message);
         return;
     }
-    qCInfo(lcCallMedia).noquote() << "quilta-call-media:" << (isVideo ? "the camera" : "the microphone") << "failed ("
-                                  << message << "); sending a test" << (isVideo ? "picture" : "tone");
     CallSourceProbe::markFailed(isVideo ? options.videoDevice : options.audioDevice);
-    replaceWithTestSource(isVideo);
+    if (options.sources == CallEngineOptions::Sources::DevicesElseTest) {
+        qCInfo(lcCallMedia).noquote() << "quilta-call-media:" << (isVideo ? "the camera" : "the microphone") << "failed ("
+                                      << message << "); sending a test" << (isVideo ? "picture" : "tone");
+        replaceSource(isVideo, makeTestSource(isVideo), QStringLiteral("test"));
+    } else {
+        qCInfo(lcCallMedia).noquote() << "quilta-call-media:" << (isVideo ? "the camera" : "the microphone") << "failed ("
+                                      << message << ")";
+        setWithout(isVideo);
+        replaceSource(isVideo, makePlaceholder(isVideo), QStringLiteral("none"));
+    }
+    Q_EMIT q->sourcesChanged();
 }
 
-void CallEngine::Impl::replaceWithTestSource(bool isVideo) {
+bool CallEngine::Impl::replaceSource(bool isVideo, GstElement* source, const QString& kind) {
     GstElement*& src = isVideo ? videoSrc : audioSrc;
     GstElement* entry = isVideo ? videoEntry : audioEntry;
-    if (!pipeline || !src || !entry) return;
+    if (!pipeline || !src || !entry) {
+        gst_object_unref(gst_object_ref_sink(source));
+        return false;
+    }
     GstElement* old = src;
-    (isVideo ? shared->videoSource : shared->audioSource).store(nullptr);
+    std::atomic<GstElement*>& current = isVideo ? shared->videoSource : shared->audioSource;
+    current.store(nullptr);
     gst_element_set_state(old, GST_STATE_NULL);
     gst_element_unlink(old, entry);
     gst_bin_remove(GST_BIN(pipeline), old);
-    GstElement* test = makeTestSource(isVideo);
-    gst_bin_add(GST_BIN(pipeline), test);
-    src = test;
-    (isVideo ? videoKind : audioKind) = QStringLiteral("test");
-    (isVideo ? shared->videoSource : shared->audioSource).store(test);
-    if (!gst_element_link(test, entry)) {
-        Q_EMIT q->mediaError(QStringLiteral("the test source could not be linked"));
-        return;
+    gst_bin_add(GST_BIN(pipeline), source);
+    src = source;
+    (isVideo ? videoKind : audioKind) = kind;
+    current.store(source);
+    if (!gst_element_link(source, entry)) {
+        Q_EMIT q->mediaError(QStringLiteral("the new source could not be linked"));
+        return false;
     }
-    gst_element_sync_state_with_parent(test);
+    gst_element_sync_state_with_parent(source);
+    return true;
 }
 
 void CallEngine::Impl::configureIce(const QList<CallIceServer>& iceServers) {

@@ -10,17 +10,24 @@
 namespace quilta {
 
 struct CallEngineOptions {
-    // Where the local sound and picture come from: the microphone and camera; generated test
-    // sources (a tone and a test picture); or the devices, each replaced by its test source when
-    // it cannot be opened (machines without a microphone or camera, and the demo).
+    // Where the local sound and picture come from:
+    // - Devices: the microphone and camera. A device that is missing or fails is simply not
+    //   used: its track stays in the call (so the other side's sound and picture still arrive,
+    //   and the device can be taken up once it appears) but carries silence for the sound and
+    //   nothing at all for the picture.
+    // - Test: generated test sources (a tone and a test picture), asked for by developers.
+    // - DevicesElseTest: the devices, each replaced by its test source when it cannot be opened
+    //   (the demo and the tests ask for this).
     enum class Sources { Devices, Test, DevicesElseTest };
     Sources sources = Sources::Devices;
     // The devices, as GStreamer source descriptions (gst-launch syntax).
     QString audioDevice = QStringLiteral("autoaudiosrc");
     QString videoDevice = QStringLiteral("v4l2src");
-    // With DevicesElseTest: a device that has given no media this long after the start is
-    // replaced by its test source (a device that neither streams nor reports an error).
+    // A device that has given no media this long after the start counts as failed (a device
+    // that neither streams nor reports an error).
     int deviceStartMs = 4000;
+    // With Devices: how often a missing device is looked for again during a call.
+    int deviceWatchMs = 3000;
     // Addresses to offer as host candidates instead of the machine's interfaces. The ICE library
     // skips loopback (and "veth*") interfaces, so two peers on one machine without another
     // network need "127.0.0.1" here.
@@ -42,7 +49,8 @@ struct CallEngineOptions {
     int videoFps = 30;
 
     // The options of the app's engine: devices, with these environment overrides:
-    //   QUILTA_CALL_TEST_SOURCES  "1" test sources; "auto" devices, else test sources
+    //   QUILTA_CALL_TEST_SOURCES  "1" test sources; "auto" devices, else test sources; anything
+    //                             else (unset, empty, "0") the devices only
     //   QUILTA_CALL_LOCAL_ADDRESSES  comma-separated addresses (e.g. "127.0.0.1")
     //   QUILTA_CALL_AUDIO_OUTPUT  "0" discards the other side's sound
     static CallEngineOptions fromEnvironment();

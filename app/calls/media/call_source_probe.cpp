@@ -126,6 +126,16 @@ CallSourceProbe::Result CallSourceProbe::probeNow(const QString& description, in
     return cached(description);
 }
 
+CallSourceProbe::Result CallSourceProbe::check(const QString& description, int timeoutMs) {
+    return runProbe(description, timeoutMs);
+}
+
+void CallSourceProbe::markWorks(const QString& description) {
+    ProbeCache& cache = probeCache();
+    QMutexLocker lock(&cache.mutex);
+    cache.results.insert(description, Result::Works);
+}
+
 void CallSourceProbe::markFailed(const QString& description) {
     ProbeCache& cache = probeCache();
     QMutexLocker lock(&cache.mutex);

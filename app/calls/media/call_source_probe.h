@@ -22,8 +22,11 @@ public:
     static void probeInBackground(const QString& description, int timeoutMs = kTimeoutMs);
     // Runs a probe on the calling thread and keeps its result.
     static Result probeNow(const QString& description, int timeoutMs = kTimeoutMs);
-    // A source that failed while in use.
+    // Runs a probe on the calling thread and keeps nothing (a device looked for again).
+    static Result check(const QString& description, int timeoutMs = kTimeoutMs);
+    // A source that failed while in use, or one that works again.
     static void markFailed(const QString& description);
+    static void markWorks(const QString& description);
     // Tests: forget every result.
     static void resetForTest();
 

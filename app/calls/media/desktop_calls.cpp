@@ -147,6 +147,9 @@ QCoro::Task<QVariantMap> DesktopCalls::start(QVariantMap arguments) {
     connect(engine, &CallEngine::remoteTrack, this, [this, gen](const QString& kind) {
         if (gen == generation_ && kind == QLatin1String("video")) emitEvent(QStringLiteral("remote_video"));
     });
+    connect(engine, &CallEngine::sourcesChanged, this, [this, gen] {
+        if (gen == generation_) emitEvent(QStringLiteral("local_sources"), localSources());
+    });
     connect(engine, &CallEngine::mediaError, this, [gen, this](const QString& message) {
         if (gen == generation_) qCInfo(lcDesktopCalls).noquote() << "quilta-call-media: " + message;
     });
@@ -165,8 +168,13 @@ QCoro::Task<QVariantMap> DesktopCalls::start(QVariantMap arguments) {
     }
     co_await engine->ready();
     if (!self || gen != generation_) throw CallEngineError(QStringLiteral("call_cancelled"));
-    if (isVideo) emitEvent(QStringLiteral("local_video"), {{QStringLiteral("front"), true}});
-    co_return QVariantMap{{QStringLiteral("localVideo"), isVideo}, {QStringLiteral("front"), true}};
+    // A call without a camera has no own picture to show.
+    const bool localVideo = isVideo && engine->videoSourceKind() != QLatin1String("none");
+    if (localVideo) emitEvent(QStringLiteral("local_video"), {{QStringLiteral("front"), true}});
+    QVariantMap reply = localSources();
+    reply.insert(QStringLiteral("localVideo"), localVideo);
+    reply.insert(QStringLiteral("front"), true);
+    co_return reply;
 }
 
 QCoro::Task<void> DesktopCalls::createOffer() {
@@ -224,6 +232,20 @@ void DesktopCalls::mute(bool muted) {
 
 void DesktopCalls::camera(bool enabled) {
     if (engine_) engine_->setCameraEnabled(enabled);
+}
+
+bool DesktopCalls::useDevice(bool video) {
+    if (!engine_ || !engine_->useDevice(video)) return false;
+    if (video) emitEvent(QStringLiteral("local_video"), {{QStringLiteral("front"), true}});
+    return true;
+}
+
+QVariantMap DesktopCalls::localSources() const {
+    if (!engine_) return {};
+    return {{QStringLiteral("audio"), engine_->audioSourceKind()},
+            {QStringLiteral("video"), engine_->videoSourceKind()},
+            {QStringLiteral("audioFound"), engine_->audioDeviceFound()},
+            {QStringLiteral("videoFound"), engine_->videoDeviceFound()}};
 }
 
 void DesktopCalls::dispose() {

@@ -67,6 +67,10 @@ public:
     QCoro::Task<void> remoteIce(QVariant candidate);
     void mute(bool muted);
     void camera(bool enabled);
+    // Takes up the microphone (or camera) that appeared during the call.
+    bool useDevice(bool video);
+    // {"audio", "video": "device"|"test"|"none" ("" for no picture), "audioFound", "videoFound"}.
+    QVariantMap localSources() const;
     void dispose();
     // The tone of a kind (see call_tones.h); the last request made is the one in force.
     QCoro::Task<void> tone(QString kind);

@@ -104,6 +104,7 @@ QCoro::Task<QVariant> QuiltaCalls::desktopDispatch(DesktopCalls& desktop, QStrin
     }
     if (name == QLatin1String("setAudioRoute")) co_return args.value(QStringLiteral("id")) == QStringLiteral("system");
     if (name == QLatin1String("switchCamera") || name == QLatin1String("requestBluetoothPermission")) co_return true;
+    if (name == QLatin1String("useDevice")) co_return desktop.useDevice(textFormOf(args.value(QStringLiteral("kind"))) == QLatin1String("video"));
     if (name == QLatin1String("toggleSpeaker")) co_return QVariant();
     throw CallEngineError(QStringLiteral("Desktop call method: ") + name);
 }
@@ -173,6 +174,12 @@ QCoro::Task<void> QuiltaCalls::toggleCamera(bool enabled) {
 QCoro::Task<bool> QuiltaCalls::switchCamera() {
     const QVariant reply = co_await invokeMethod(QStringLiteral("switchCamera"));
     if (!reply.isValid() || reply.isNull()) co_return true;
+    co_return reply.toBool();
+}
+
+QCoro::Task<bool> QuiltaCalls::useDevice(QString kind) {
+    const QVariantMap args{{QStringLiteral("kind"), kind}};
+    const QVariant reply = co_await invokeMethod(QStringLiteral("useDevice"), args);
     co_return reply.toBool();
 }
 

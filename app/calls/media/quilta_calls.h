@@ -7,7 +7,7 @@
 //
 // | method                      | arguments                       | reply                            |
 // | "requestPermissions"        | {"video"}                       | {"audio": true, "camera": true}  |
-// | "start"                     | {"iceServers", "isVideo", "callkit", "forceRelay"} | {"localVideo", "front"} |
+// | "start"                     | {"iceServers", "isVideo", "callkit", "forceRelay"} | {"localVideo", "front", "audio", "video", "audioFound", "videoFound"} |
 // | "createOffer"               |                                 | none (event "call_offer")        |
 // | "onRemoteOffer"             | {"sdp"}                         | none (event "call_answer")       |
 // | "onRemoteAnswer"            | {"sdp"}                         | none                             |
@@ -19,6 +19,7 @@
 // | "audioRoutes"               |                                 | {"routes": [system], "current": "system"} |
 // | "setAudioRoute"             | {"id"}                          | true for "system"                |
 // | "switchCamera"              |                                 | true (no camera switching here)  |
+// | "useDevice"                 | {"kind": "audio"|"video"}       | true: the track now runs on the device that appeared |
 // | "hasPermissions"            |                                 | {"audio": true, "camera": true}  |
 // | "toggleSpeaker"             |                                 | none                             |
 // | "requestBluetoothPermission"|                                 | true                             |
@@ -27,7 +28,9 @@
 // Events (one broadcast, events()): {"type": "call_offer"|"call_answer", "sdp"},
 // {"type": "call_ice", "candidate": {"candidate", "sdpMid", "sdpMLineIndex"}},
 // {"type": "ice_state"|"connection", "state": upper-case state}, {"type": "remote_video"},
-// {"type": "local_video", "front": true}.
+// {"type": "local_video", "front": true}, {"type": "local_sources", "audio", "video", "audioFound",
+// "videoFound"} (what feeds the own tracks: "device", "test" or "none", and whether a missing
+// device has appeared since).
 #include "calls/media/desktop_calls.h"
 
 #include <QCoro/QCoroTask>
@@ -87,6 +90,8 @@ public:
     QCoro::Task<void> toggleMute(bool muted);
     QCoro::Task<void> toggleCamera(bool enabled);
     QCoro::Task<bool> switchCamera();
+    // Takes up a device that appeared during the call ("audio" or "video").
+    QCoro::Task<bool> useDevice(QString kind);
     QCoro::Task<void> callTone(QString kind);
     QCoro::Task<CallAudioRoutes> audioRoutes();
     QCoro::Task<bool> setAudioRoute(QString id);

@@ -5,6 +5,7 @@
 #include "calls/call_run.h"
 #include "calls/media/call_frame_slot.h"
 #include "calls/media/call_source_probe.h"
+#include "calls/media/quilta_calls.h"
 #include "calls/media/sdp_info.h"
 #include "support/test_registry.h"
 #include "support/wait_until.h"
@@ -350,21 +351,69 @@ private slots:
         QCOMPARE(a.offThread + b.offThread, 0);
     }
 
-    // Without the fallback, a device that fails before its media flows fails the start at once.
-    void withoutFallbackAFailingDeviceFailsTheStart() {
+    // Without test sources, a missing or failing device is left out: the call connects, the other
+    // side's sound and picture arrive, this side sends silence and no picture, and a device that
+    // appears during the call is found and can be taken up.
+    void missingDevicesAreLeftOut_data() {
+        QTest::addColumn<bool>("video");
+        QTest::addColumn<QString>("device");
+        QTest::newRow("voice, no microphone") << false << "quiltanosuchsrc";
+        QTest::newRow("voice, microphone that fails at once") << false << "audiotestsrc is-live=true ! identity error-after=1";
+        QTest::newRow("video, no microphone and no camera") << true << "quiltanosuchsrc";
+    }
+    void missingDevicesAreLeftOut() {
+        QFETCH(bool, video);
+        QFETCH(QString, device);
         CallEngineOptions devices = loopbackCallOptions();
         devices.sources = CallEngineOptions::Sources::Devices;
-        devices.audioDevice = QStringLiteral("audiotestsrc is-live=true ! identity error-after=1");
+        devices.audioDevice = device;
+        devices.videoDevice = device;
+        devices.deviceWatchMs = 100;
         CallPeer a(devices);
-        std::optional<QString> failure;
-        try {
-            runCallTask(a.calls->start({{"isVideo", false}}));
-        } catch (const CallEngineError& e) {
-            failure = e.message();
+        CallPeer b(loopbackCallOptions());
+        trickleBetween(a, b);
+        const QVariantMap args{{"isVideo", video}};
+        const QVariantMap started = runCallTask(a.calls->start(args));
+        QCOMPARE(started.value("localVideo").toBool(), false);
+        runCallTask(b.calls->start(args));
+        runCallTask(a.calls->createOffer());
+        QTRY_COMPARE(a.count("call_offer"), 1);
+        runCallTask(b.calls->remoteOffer(eventText(a, "call_offer", "sdp")));
+        QTRY_COMPARE(b.count("call_answer"), 1);
+        runCallTask(a.calls->remoteAnswer(eventText(b, "call_answer", "sdp")));
+        QTRY_VERIFY_WITH_TIMEOUT(a.connected() && b.connected(), kWaitMs);
+
+        CallEngine* engine = a.calls->engine();
+        QTRY_COMPARE_WITH_TIMEOUT(engine->audioSourceKind(), QStringLiteral("none"), kWaitMs);
+        if (video) QCOMPARE(engine->videoSourceKind(), QStringLiteral("none"));
+        QCOMPARE(a.count("local_video"), 0);
+        // This side hears and sees the other; the other hears silence and gets no picture.
+        QTRY_VERIFY_WITH_TIMEOUT(a.stats().decodedAudioBuffers > 50, kWaitMs);
+        if (video) QTRY_VERIFY_WITH_TIMEOUT(a.stats().decodedVideoFrames > 10, kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(b.stats().decodedAudioBuffers > 50, kWaitMs);
+        QVERIFY(b.stats().recentAudioPeak < 100);
+        QCOMPARE(b.stats().decodedVideoFrames, quint64(0));
+        QVERIFY(!engine->audioDeviceFound());
+
+        // The devices appear.
+        engine->setDevicesForTest(QStringLiteral("audiotestsrc is-live=true freq=300"),
+                                  QStringLiteral("videotestsrc is-live=true pattern=ball"));
+        QTRY_VERIFY_WITH_TIMEOUT(engine->audioDeviceFound(), kWaitMs);
+        if (video) QTRY_VERIFY_WITH_TIMEOUT(engine->videoDeviceFound(), kWaitMs);
+        QTRY_VERIFY(a.count("local_sources") > 0);
+        QVERIFY(runCallTask(QuiltaCalls(*a.calls).useDevice(QStringLiteral("audio"))));
+        QCOMPARE(engine->audioSourceKind(), QStringLiteral("device"));
+        QTRY_VERIFY_WITH_TIMEOUT(b.stats().recentAudioPeak > 2000, kWaitMs);
+        if (video) {
+            QVERIFY(a.calls->useDevice(true));
+            QCOMPARE(engine->videoSourceKind(), QStringLiteral("device"));
+            QTRY_COMPARE(a.count("local_video"), 1);
+            QTRY_VERIFY_WITH_TIMEOUT(b.stats().decodedVideoFrames > 10, kWaitMs);
         }
-        QVERIFY(failure);
-        // At once: the device's own error, not the start's give-up after its time-out.
-        QVERIFY2(*failure != QLatin1String("the local media did not start"), qPrintable(*failure));
+        QVERIFY(!a.states("connection").contains(QStringLiteral("CLOSED")));
+        a.calls->dispose();
+        b.calls->dispose();
+        QCOMPARE(a.offThread + b.offThread, 0);
     }
 };
 QUILTA_TEST(CallSourceFallback)
