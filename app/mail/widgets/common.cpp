@@ -13,12 +13,15 @@
 #include <QtCore/QPointer>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QWheelEvent>
 
 #include <algorithm>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
 
 namespace lettra {
@@ -271,7 +274,91 @@ void KIconButton::paintEvent(QPaintEvent*) {
     }
     const QColor c = colour_.value_or(mailColor(commonTokens().muted));
     const QImage img = KIcon::image(icon_, iconSize_, c, devicePixelRatioF());
+    if (!isEnabled()) p.setOpacity(0.38);
     p.drawImage(QRect((width() - iconSize_) / 2, (height() - iconSize_) / 2, iconSize_, iconSize_), img);
+}
+
+// ---- KScrollRow ----
+
+KScrollRow::KScrollRow(QWidget* parent) : QWidget(parent) {
+    auto* lay = new QHBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    back_ = new KIconButton(QStringLiteral("chevLeft"), QString(), this, 14, 22);
+    back_->setObjectName(QStringLiteral("lettra-scrollrow-back"));
+    forward_ = new KIconButton(QStringLiteral("chevRight"), QString(), this, 14, 22);
+    forward_->setObjectName(QStringLiteral("lettra-scrollrow-forward"));
+    // The arrows only scroll: the row's own controls keep the keyboard focus order.
+    back_->setFocusPolicy(Qt::NoFocus);
+    forward_->setFocusPolicy(Qt::NoFocus);
+    area_ = new QScrollArea(this);
+    area_->setFrameShape(QFrame::NoFrame);
+    area_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area_->setWidgetResizable(true);
+    area_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; } QScrollArea > QWidget > QWidget { background: transparent; }"));
+    content_ = new QWidget(area_);
+    row_ = new QHBoxLayout(content_);
+    row_->setContentsMargins(0, 0, 0, 0);
+    row_->setSpacing(0);
+    area_->setWidget(content_);
+    lay->addWidget(back_);
+    lay->addWidget(area_, 1);
+    lay->addWidget(forward_);
+    back_->hide();
+    forward_->hide();
+    connect(back_, &QAbstractButton::clicked, this, [this] { step(-1); });
+    connect(forward_, &QAbstractButton::clicked, this, [this] { step(1); });
+    QScrollBar* bar = area_->horizontalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, &KScrollRow::followArrows);
+    connect(bar, &QScrollBar::rangeChanged, this, &KScrollRow::followArrows);
+    area_->viewport()->installEventFilter(this);
+    content_->installEventFilter(this);
+}
+
+bool KScrollRow::overflows() const { return area_->horizontalScrollBar()->maximum() > 0; }
+
+void KScrollRow::step(int direction) {
+    QScrollBar* bar = area_->horizontalScrollBar();
+    const int page = std::max(44, area_->viewport()->width() * 2 / 3);
+    bar->setValue(bar->value() + (direction < 0 ? -page : page));
+}
+
+void KScrollRow::reveal(QWidget* w) {
+    if (w && content_->isAncestorOf(w)) area_->ensureWidgetVisible(w, 0, 0);
+}
+
+bool KScrollRow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Wheel) {
+        // Up and down (a plain wheel) and left and right (a touchpad) both move the row sideways.
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        const QPoint px = wheel->pixelDelta();
+        const QPoint deg = wheel->angleDelta();
+        const int dy = px.y() != 0 ? px.y() : deg.y() / 3;
+        const int dx = px.x() != 0 ? px.x() : deg.x() / 3;
+        const int delta = std::abs(dx) > std::abs(dy) ? dx : dy;
+        if (delta == 0 || !overflows()) return false;
+        QScrollBar* bar = area_->horizontalScrollBar();
+        bar->setValue(bar->value() - delta);
+        return true;
+    }
+    if (watched == content_ && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize))
+        QMetaObject::invokeMethod(this, &KScrollRow::followArrows, Qt::QueuedConnection);
+    return false;
+}
+
+void KScrollRow::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    followArrows();
+}
+
+void KScrollRow::followArrows() {
+    QScrollBar* bar = area_->horizontalScrollBar();
+    const bool over = overflows();
+    back_->setVisible(over);
+    forward_->setVisible(over);
+    back_->setEnabled(bar->value() > bar->minimum());
+    forward_->setEnabled(bar->value() < bar->maximum());
 }
 
 // ---- KEmpty, KError ----

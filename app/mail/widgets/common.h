@@ -19,8 +19,10 @@
 #include <exception>
 #include <functional>
 
+class QHBoxLayout;
 class QKeyEvent;
 class QPainter;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace lettra {
@@ -107,6 +109,38 @@ private:
     int iconSize_;
     int side_;
     std::optional<QColor> colour_;
+};
+
+// A row of controls wider than its room: it scrolls sideways with the wheel (up and down turns
+// into left and right) and with two small arrows at its ends, shown only while the row overflows
+// and each enabled while there is more on its side. Nothing of the row is ever out of reach.
+class QUILTA_APP_EXPORT KScrollRow : public QWidget {
+    Q_OBJECT
+public:
+    explicit KScrollRow(QWidget* parent = nullptr);
+    // The holder of the row's controls (add them to its layout).
+    QWidget* content() const { return content_; }
+    QHBoxLayout* row() const { return row_; }
+    QScrollArea* area() const { return area_; }
+    KIconButton* backArrow() const { return back_; }
+    KIconButton* forwardArrow() const { return forward_; }
+    // Scrolls so that `w` (a control of the row) is whole in view.
+    void reveal(QWidget* w);
+    // Scrolls by a step towards the start (negative) or the end.
+    void step(int direction);
+    bool overflows() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void followArrows();
+    QScrollArea* area_;
+    QWidget* content_;
+    QHBoxLayout* row_;
+    KIconButton* back_;
+    KIconButton* forward_;
 };
 
 class QUILTA_APP_EXPORT KEmpty : public QWidget {

@@ -151,16 +151,13 @@ QWidget* ReaderScreen::buildBar() {
     buttons_.insert(QStringLiteral("leave"), lead);
     row->addWidget(lead);
 
-    auto* strip = new QScrollArea(bar);
-    strip->setFrameShape(QFrame::NoFrame);
-    strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    strip->setWidgetResizable(true);
-    strip->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; } QScrollArea > QWidget > QWidget { background: transparent; }"));
-    auto* icons = new QWidget(strip);
-    auto* il = new QHBoxLayout(icons);
-    il->setContentsMargins(0, 0, 0, 0);
-    il->setSpacing(0);
+    // The actions scroll sideways in the room left; More stays whole at the row's end, so every
+    // action (share, print, open in the browser behind it) is in reach at any width.
+    auto* strip = new KScrollRow(bar);
+    strip->setObjectName(QStringLiteral("lettra-reader-strip"));
+    strip_ = strip;
+    QWidget* icons = strip->content();
+    QHBoxLayout* il = strip->row();
     auto add = [&](const QString& name, const QString& icon, const QString& tipKey, std::function<void()> action) {
         auto* b = new KIconButton(icon, L::t(tipKey), icons, 18, 44);
         b->setObjectName(QStringLiteral("lettra-reader-") + name);
@@ -237,10 +234,13 @@ QWidget* ReaderScreen::buildBar() {
     il->addWidget(replySplit_);
     add(QStringLiteral("forward"), QStringLiteral("forward"), QStringLiteral("act_forward"), [this] { compose(ComposeMode::forward); });
     add(QStringLiteral("ai"), QStringLiteral("sparkles"), QStringLiteral("ai_label"), [this] { onAiMenu(); })->setColor(mailColor(t.accent));
-    add(QStringLiteral("more"), QStringLiteral("more"), QStringLiteral("more"), [this] { onMoreMenu(); });
     il->addStretch();
-    strip->setWidget(icons);
     row->addWidget(strip, 1);
+    auto* moreButton = new KIconButton(QStringLiteral("more"), L::t(QStringLiteral("more")), bar, 18, 44);
+    moreButton->setObjectName(QStringLiteral("lettra-reader-more"));
+    connect(moreButton, &QAbstractButton::clicked, this, [this] { onMoreMenu(); });
+    buttons_.insert(QStringLiteral("more"), moreButton);
+    row->addWidget(moreButton);
 
     navBox_ = new QWidget(bar);
     auto* nl = new QHBoxLayout(navBox_);

@@ -25,6 +25,7 @@ class QVBoxLayout;
 namespace lettra {
 
 class KIconButton;
+class KScrollRow;
 class ShareLinkDialog;
 
 class QUILTA_APP_EXPORT ReaderScreen : public QWidget {
@@ -57,6 +58,8 @@ public:
     QWidget* replyButton() const { return replyMain_; }
     QWidget* replyMenuButton() const { return replyMore_; }
     QWidget* quickReply() const { return quickReply_; }
+    // The sideways-scrolling row of the bar's actions (all but More, which stays at its end).
+    KScrollRow* actionStrip() const { return strip_; }
     QLabel* positionLabel() const { return position_; }
     MailBodyView* bodyView() const { return body_; }
     QWidget* cardOf(const QString& cardKey) const;
@@ -127,6 +130,7 @@ private:
     QVBoxLayout* threadLay_ = nullptr;
     QWidget* readOnlyBanner_ = nullptr;
     QHash<QString, KIconButton*> buttons_;
+    KScrollRow* strip_ = nullptr;
     QWidget* replySplit_ = nullptr;
     QWidget* replyMain_ = nullptr;
     QWidget* replyMore_ = nullptr;

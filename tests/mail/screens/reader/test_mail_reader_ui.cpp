@@ -22,6 +22,8 @@
 #include <QtTest/QtTest>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtGui/QShortcut>
 #include <QtWebEngineWidgets/QWebEngineView>
 
@@ -150,6 +152,78 @@ private slots:
         // A single mail: no count badge, and its card has no subject line.
         QVERIFY(!r.findChild<QLabel*>(QStringLiteral("lettra-reader-count")));
         QVERIFY(!r.findChild<QLabel*>(QStringLiteral("lettra-reader-card-subject")));
+    }
+
+    // Every action of the bar is in reach at every width: More stays whole at the bar's end, the
+    // rest scrolls sideways with the wheel and with the arrows that show while it overflows.
+    void wholeBarInReach_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("withList");
+        QTest::newRow("narrow page") << 380 << false;
+        QTest::newRow("narrow with position") << 520 << true;
+        QTest::newRow("pane at 1360") << 700 << true;
+        QTest::newRow("wide") << 1360 << true;
+    }
+    void wholeBarInReach() {
+        QFETCH(int, width);
+        QFETCH(bool, withList);
+        MailHomeEnv env;
+        const QJsonArray rows = MailHomeEnv::inboxRows(3);
+        env.loadMailbox(rows, QJsonObject{{QStringLiteral("aiEnabled"), true}});
+        env.start();
+        ReaderScreen r(readerParams(rows, 2, withList));
+        r.resize(width, 700);
+        r.show();
+        QVERIFY(readerShown(r));
+        QVERIFY(r.button(QStringLiteral("ai"))->isVisible());
+        auto* bar = r.findChild<QWidget*>(QStringLiteral("lettra-reader-bar"));
+        QVERIFY(bar);
+        const auto wholeIn = [](QWidget* w, QWidget* box) {
+            const QRect g(w->mapTo(box, QPoint(0, 0)), w->size());
+            return w->isVisible() && box->rect().contains(g);
+        };
+        KIconButton* more = r.button(QStringLiteral("more"));
+        QVERIFY(wholeIn(more, bar));
+        QVERIFY(!r.actionStrip()->isAncestorOf(more));
+        KScrollRow* strip = r.actionStrip();
+        QScrollBar* sideways = strip->area()->horizontalScrollBar();
+        QWidget* view = strip->area()->viewport();
+        const QStringList names{QStringLiteral("archive"), QStringLiteral("spam"), QStringLiteral("trash"), QStringLiteral("unread"),
+                                QStringLiteral("move"), QStringLiteral("star"), QStringLiteral("ai")};
+        QVERIFY(waitUntil([&] { return strip->backArrow()->isVisible() == strip->overflows(); }, 5000));
+        QCOMPARE(strip->forwardArrow()->isVisible(), strip->overflows());
+        if (width < 600) QVERIFY(strip->overflows());
+        if (width > 1200) QVERIFY(!strip->overflows());
+        if (!strip->overflows()) {
+            for (const QString& n : names) QVERIFY2(wholeIn(r.button(n), view), qPrintable(n));
+            return;
+        }
+        QVERIFY(!wholeIn(r.button(QStringLiteral("ai")), view));
+        QVERIFY(!strip->backArrow()->isEnabled());
+        // The plain wheel (up and down) moves the row sideways.
+        QWheelEvent down(QPointF(10, 10), view->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                         Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view, &down);
+        QVERIFY(sideways->value() > 0);
+        sideways->setValue(0);
+        // The forward arrow reaches the row's end, where every control was seen whole on the way.
+        QList<QWidget*> controls{r.replyButton()};
+        for (const QString& n : names) controls.append(r.button(n));
+        QSet<QWidget*> seen;
+        const auto look = [&] {
+            for (QWidget* c : controls)
+                if (wholeIn(c, view)) seen.insert(c);
+        };
+        for (int i = 0; i < 20 && strip->forwardArrow()->isEnabled(); ++i) {
+            look();
+            QTest::mouseClick(strip->forwardArrow(), Qt::LeftButton);
+        }
+        look();
+        QCOMPARE(sideways->value(), sideways->maximum());
+        QVERIFY(strip->backArrow()->isEnabled());
+        for (QWidget* c : controls) QVERIFY2(seen.contains(c), qPrintable(c->objectName()));
+        QVERIFY(wholeIn(more, bar));
+        if (withList) QVERIFY(wholeIn(r.button(QStringLiteral("next")), bar));
     }
 
     // Pages built in one theme take the other's colours when it changes, both ways: the reader,
