@@ -181,7 +181,8 @@ ChatRoomScreen::~ChatRoomScreen() {
     if (!cc_) return;
     cc_->closeConversation(conversationId_);
     // the list is attached only while it has rows and has been shown; otherwise the stored place stays
-    if (shownOnce_ && model_->rowCount() > 0) cc_->scrollOffsets.insert(conversationId_, view_->distanceFromBottom());
+    if (shownOnce_ && model_->rowCount() > 0)
+        cc_->scrollOffsets.insert(conversationId_, view_->followsNewest() ? 0.0 : view_->distanceFromBottom());
 }
 
 // ---- state from the engine ----

@@ -21,6 +21,8 @@
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QToolTip>
 
+#include <QtCore/QScopedValueRollback>
+
 #include <algorithm>
 #include <cmath>
 
@@ -203,7 +205,10 @@ void MessageListView::updateAnchor() {
         stickBottom_ = true;
         return;
     }
-    stickBottom_ = scrollTop_ >= maxScroll() - 1;
+    // Following the newest message is given up only by the user's own scrolling (or a page that
+    // asks for another place); rows that change their heights never end it. A place that lands at
+    // the end (or within a few pixels of it) follows from then on.
+    if (distanceFromBottom() <= kFollowSlack) stickBottom_ = true;
     int r = qMin(firstRowBelow(scrollTop_), int(heights_.size()) - 1);
     // hold on to a message rather than a day label or the loading row: those stay at the top
     // of their day or of the list while older rows arrive under them
@@ -221,7 +226,8 @@ void MessageListView::updateAnchor() {
 void MessageListView::applyScroll(double top) {
     scrollTop_ = std::clamp(top, 0.0, maxScroll());
     QScrollBar* bar = verticalScrollBar();
-    applyingScroll_ = true;
+    // placing the bar may show or hide it, which resizes the viewport and lays out again in here
+    const QScopedValueRollback placing(applyingScroll_, true);
     if (auto* steady = dynamic_cast<SteadyScrollBar*>(bar)) {
         steady->place(int(std::ceil(maxScroll())), viewport()->height(), int(std::lround(scrollTop_)));
     } else {
@@ -229,7 +235,6 @@ void MessageListView::applyScroll(double top) {
         bar->setPageStep(viewport()->height());
         bar->setValue(int(std::lround(scrollTop_)));
     }
-    applyingScroll_ = false;
 }
 
 void MessageListView::relayout() {
@@ -246,7 +251,7 @@ void MessageListView::relayout() {
     }
     const double vh = viewport()->height();
     double target = scrollTop_;
-    for (int pass = 0; pass < 6; ++pass) {
+    const auto aim = [this, &target] {
         ensureTops();
         if (stickBottom_) {
             target = maxScroll();
@@ -254,6 +259,9 @@ void MessageListView::relayout() {
             target = kListPadV + tops_[r] - anchorOffset_;
         }
         target = std::clamp(target, 0.0, maxScroll());
+    };
+    for (int pass = 0; pass < 6; ++pass) {
+        aim();
         bool changed = false;
         const int from = firstRowBelow(target - vh / 2);
         for (int i = from; i < heights_.size(); ++i) {
@@ -262,6 +270,7 @@ void MessageListView::relayout() {
         }
         if (!changed) break;
     }
+    aim();  // the heights the last pass measured
     laidOutSize_ = viewport()->size();
     applyScroll(target);
     updateAnchor();
@@ -301,6 +310,8 @@ void MessageListView::checkNearOldest() {
 void MessageListView::scrollContentsBy(int, int) {
     if (applyingScroll_) return;
     scrollTop_ = verticalScrollBar()->value();
+    // the user scrolled: the view follows new messages only while it stays at the end
+    stickBottom_ = distanceFromBottom() <= kFollowSlack;
     updateAnchor();
     // rows that came into view get measured; the anchor keeps the view where the user put it
     relayout();
@@ -329,7 +340,7 @@ void MessageListView::setDistanceFromBottom(double distance) {
         covered += heights_[i];
     }
     if (changed) ensureTops();
-    stickBottom_ = false;
+    stickBottom_ = distance <= kFollowSlack;
     applyScroll(maxScroll() - distance);
     updateAnchor();
     relayout();
@@ -370,6 +381,7 @@ void MessageListView::onRowsAboutToBeRemoved(int first, int last) {
 }
 
 void MessageListView::onRowsInserted(int first, int last) {
+    if (ownSendAtEnd(first, last)) stickBottom_ = true;
     for (int i = first; i <= last; ++i) {
         heights_.insert(i, 0);
         measured_.insert(i, false);
@@ -380,6 +392,19 @@ void MessageListView::onRowsInserted(int first, int last) {
     for (int i = first; i <= last; ++i) heights_[i] = estimateHeight(i);
     topsDirty_ = true;
     relayout();
+}
+
+bool MessageListView::ownSendAtEnd(int first, int last) const {
+    bool own = false;
+    for (int i = first; i <= last; ++i) {
+        const MessageListRow& r = model_->row(i);
+        if (r.kind == MessageListRow::Kind::Message && r.message.isMine() && r.message.isPending()) own = true;
+    }
+    if (!own) return false;
+    // the newest message of the list: only the activity bubble may stand below it
+    for (int i = last + 1; i < model_->rowCount(); ++i)
+        if (model_->row(i).kind == MessageListRow::Kind::Message) return false;
+    return true;
 }
 
 void MessageListView::onRowsRemoved(int first, int last) {
@@ -589,6 +614,8 @@ void MessageListView::resizeEvent(QResizeEvent* event) {
 
 void MessageListView::showEvent(QShowEvent* event) {
     QAbstractScrollArea::showEvent(event);
+    // rows may have changed while hidden: a list that follows shows the newest message again
+    if (stickBottom_ && model_ && pendingDistance_ < 0) relayout();
     if (pendingDistance_ >= 0 && viewport()->height() > 1) setDistanceFromBottom(pendingDistance_);
 }
 

@@ -73,7 +73,12 @@ public:
     double rowWidth() const;
 
     // Scrolling. The distance from the bottom is what a page stores to come back to the same place.
+    // A view at the end, or within this many pixels of it, follows the newest message whatever
+    // the rows above do to their heights; the user's own send brings it back to the end.
+    static constexpr double kFollowSlack = 4;
     bool isAtBottom() const;
+    // Whether the view follows the newest message now.
+    bool followsNewest() const { return stickBottom_; }
     double distanceFromBottom() const;
     // Rows below the target are measured first, so a stored distance brings back the same place.
     // Before the view has its size the distance is kept and applied on the first resize.
@@ -149,6 +154,8 @@ protected:
 private:
     void onRowsAboutToBeRemoved(int first, int last);
     void onRowsInserted(int first, int last);
+    // Whether inserted rows hold the user's own message just sent, as the newest of the list.
+    bool ownSendAtEnd(int first, int last) const;
     void onRowsRemoved(int first, int last);
     void onDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight);
     void onReset();

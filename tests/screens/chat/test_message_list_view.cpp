@@ -139,6 +139,85 @@ private slots:
         QCOMPARE(f.view->visibleRows().last(), f.model.indexOfKey(QStringLiteral("m:777")));
     }
 
+    // A view at the end stays there while rows above grow and shrink (a live card that keeps
+    // changing), also while it is hidden; a place within a few pixels of the end counts as the
+    // end; the user's own send brings a view that was scrolled up back to the end.
+    void followsTheNewestWhateverRowsAboveDo() {
+        Fixture f(600, 500);
+        QList<Message> list = longConversation(60);
+        f.model.setMessages(list);
+        f.settle();
+        const auto newestInSight = [&f] {
+            const QList<int> rows = f.view->visibleRows();
+            return f.view->isAtBottom() && !rows.isEmpty() && rows.last() == f.model.rowCount() - 1 &&
+                   f.view->visualRect(rows.last()).bottom() + 1 == f.view->viewport()->height() - 12;
+        };
+        QVERIFY(newestInSight());
+        const QStringList bodies{QString(600, QLatin1Char('x')), QStringLiteral("short"), QString(1500, QLatin1Char('y')),
+                                 QStringLiteral("a\nb\nc\nd"), QStringLiteral("ok")};
+        const auto changeAbove = [&](int step) {
+            for (int back : {2, 4, 9}) {
+                MessageFields g = fieldsOf(list[list.size() - back].id(), 2, list[list.size() - back].createdAt(), false,
+                                           bodies[(step + back) % bodies.size()]);
+                list[list.size() - back] = Message(g);
+            }
+            f.model.setMessages(list);
+        };
+        for (int step = 0; step < 5; ++step) {
+            changeAbove(step);
+            f.settle();
+            QVERIFY2(newestInSight(), qPrintable(QStringLiteral("step %1").arg(step)));
+            list.append(msg(1000 + step, 2, QStringLiteral("2025-03-01T10:00:00Z"), false, QStringLiteral("an answer")));
+            f.model.setMessages(list);
+            f.settle();
+            QVERIFY2(newestInSight(), qPrintable(QStringLiteral("answer %1").arg(step)));
+        }
+        // hidden behind another page, the rows keep changing and answers arrive
+        f.view->hide();
+        for (int step = 0; step < 4; ++step) {
+            changeAbove(step + 1);
+            list.append(msg(1100 + step, 2, QStringLiteral("2025-03-01T10:01:00Z"), false, QStringLiteral("while away")));
+            f.model.setMessages(list);
+            f.settle();
+        }
+        f.view->show();
+        f.settle();
+        QVERIFY(newestInSight());
+
+        // the user leaves the view three pixels short of the end: it still follows
+        QScrollBar* bar = f.view->verticalScrollBar();
+        bar->setValue(bar->maximum() - 3);
+        f.settle();
+        QVERIFY(f.view->followsNewest());
+        list.append(msg(1200, 2, QStringLiteral("2025-03-01T10:02:00Z"), false, QStringLiteral("followed")));
+        f.model.setMessages(list);
+        f.settle();
+        QVERIFY(newestInSight());
+
+        // scrolled up: an answer keeps the place, the user's own send goes to the end
+        bar->setValue(bar->maximum() / 2);
+        f.settle();
+        QVERIFY(!f.view->followsNewest());
+        list.append(msg(1201, 2, QStringLiteral("2025-03-01T10:03:00Z"), false, QStringLiteral("not followed")));
+        f.model.setMessages(list);
+        f.settle();
+        QVERIFY(!f.view->isAtBottom());
+        MessageFields mine = fieldsOf(0, 1, QStringLiteral("2025-03-01T10:04:00Z"), true, QStringLiteral("my own"));
+        mine.clientMsgId = QStringLiteral("c-own-1");
+        mine.sendState = QStringLiteral("pending");
+        list.append(Message(mine));
+        f.model.setMessages(list);
+        f.settle();
+        QVERIFY(newestInSight());
+        QCOMPARE(f.model.row(f.model.rowCount() - 1).message.clientMsgId(), QStringLiteral("c-own-1"));
+
+        // a stored place of a few pixels opens at the end and follows
+        f.view->setDistanceFromBottom(3);
+        f.settle();
+        QVERIFY(f.view->followsNewest());
+        QVERIFY(newestInSight());
+    }
+
     void asksForOlderMessagesOnceNearTheTop() {
         Fixture f(600, 500);
         QSignalSpy near(f.view.get(), &MessageListView::nearOldest);
