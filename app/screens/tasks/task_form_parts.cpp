@@ -11,17 +11,24 @@
 #include "widgets/avatar.h"
 #include "widgets/controls.h"
 #include "widgets/icons.h"
+#include "widgets/image_cache.h"
 #include "widgets/rows.h"
+#include "widgets/ui_style.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QStandardItemModel>
+#include <QtWidgets/QListView>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QStyledItemDelegate>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
 
 namespace quilta {
 
@@ -185,6 +192,106 @@ QList<PersonEntry> filterPersonEntries(const QList<PersonEntry>& people, const Q
     return out;
 }
 
+namespace {
+
+enum PersonRole : int {
+    PersonIdRole = Qt::UserRole + 1,
+    PersonNameRole,
+    PersonSubtitleRole,
+    PersonPhotoRole,
+    PersonSelectedRole,
+};
+
+// Row metrics: 8 px around a 32 px avatar, 12 px to the texts, room for the check at the end.
+constexpr int kPersonRowHeight = 52;
+constexpr int kPersonAvatar = 32;
+constexpr int kPersonTextLeft = 8 + kPersonAvatar + 12;
+constexpr int kPersonTextRight = 36;
+
+QFont personNameFont() { return uiFont(14, 500); }
+QFont personSubtitleFont() { return uiFont(11); }
+
+// Paints the picker's rows: avatar (or the "Nobody" sign), name and department cut to one line
+// each, the chosen person's check; the keyboard's row outlined, the chosen one tinted.
+class PersonRowDelegate : public QStyledItemDelegate {
+public:
+    explicit PersonRowDelegate(QListView* view) : QStyledItemDelegate(view), view_(view) {
+        connect(&ImageCache::I(), &ImageCache::updated, this, [this] {
+            if (view_) view_->viewport()->update();
+        });
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QPainter& p = *painter;
+        p.save();
+        smooth(p);
+        const QRectF row = QRectF(option.rect).adjusted(0, 1, 0, -1);
+        const bool selected = index.data(PersonSelectedRole).toBool();
+        const bool current = view_ && view_->currentIndex() == index;
+        const bool hovered = option.state.testFlag(QStyle::State_MouseOver);
+        if (selected || current || hovered) {
+            p.setPen(current ? QPen(Tone::accentBorder, 1.5) : Qt::NoPen);
+            p.setBrush(selected ? rowSelectedColor() : rowHoverColor());
+            p.drawRoundedRect(row.adjusted(0.75, 0.75, -0.75, -0.75), 8, 8);
+        }
+        const qint64 id = index.data(PersonIdRole).toLongLong();
+        const QPointF avatarAt(row.left() + 8, row.center().y() - kPersonAvatar / 2.0);
+        const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+        if (id == 0) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(Tone::slate200);
+            p.drawEllipse(QRectF(avatarAt, QSizeF(kPersonAvatar, kPersonAvatar)));
+            const QPixmap sign = iconPixmap(QStringLiteral("block"), 16, Tone::slate500, dpr);
+            p.drawPixmap(QPointF(avatarAt.x() + 8, avatarAt.y() + 8), sign);
+        } else {
+            AvatarSpec look;
+            look.avatarUrl = index.data(PersonPhotoRole).toString();
+            look.name = index.data(PersonNameRole).toString();
+            look.seed = id;
+            look.px = kPersonAvatar;
+            paintAvatar(p, avatarAt, look, avatarPhoto(look, dpr));
+        }
+        PersonEntry entry;
+        entry.name = index.data(PersonNameRole).toString();
+        entry.subtitle = index.data(PersonSubtitleRole).toString();
+        const PersonRowTexts texts = personRowTexts(entry, option.rect.width());
+        const double textW = option.rect.width() - kPersonTextLeft - kPersonTextRight;
+        const QFont nameFont = personNameFont();
+        const QFont subFont = personSubtitleFont();
+        const double nameH = lineHeight(nameFont);
+        const double subH = texts.subtitle.isEmpty() ? 0 : lineHeight(subFont);
+        double y = row.center().y() - (nameH + subH) / 2;
+        p.setPen(Tone::ink);
+        p.setFont(nameFont);
+        p.drawText(QRectF(row.left() + kPersonTextLeft, y, textW + 1, nameH), Qt::AlignLeft | Qt::AlignVCenter, texts.name);
+        y += nameH;
+        if (!texts.subtitle.isEmpty()) {
+            p.setPen(Tone::slate500);
+            p.setFont(subFont);
+            p.drawText(QRectF(row.left() + kPersonTextLeft, y, textW + 1, subH), Qt::AlignLeft | Qt::AlignVCenter, texts.subtitle);
+        }
+        if (selected) {
+            const QPixmap check = iconPixmap(QStringLiteral("check"), 18, Tone::accentStrong, dpr);
+            p.drawPixmap(QPointF(row.right() - 8 - 18, row.center().y() - 9), check);
+        }
+        p.restore();
+    }
+
+    // Rows take the list's width (a list lays its rows out at least as wide as its viewport).
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return QSize(1, kPersonRowHeight); }
+
+private:
+    QPointer<QListView> view_;
+};
+
+}  // namespace
+
+PersonRowTexts personRowTexts(const PersonEntry& person, int width) {
+    const double textW = std::max(0, width - kPersonTextLeft - kPersonTextRight);
+    const auto oneLine = [](QString text) -> QString { return text.replace(u'\n', u' ').simplified(); };
+    return {elide(personNameFont(), oneLine(person.name), textW), elide(personSubtitleFont(), oneLine(person.subtitle), textW)};
+}
+
 PersonPickerPanel::PersonPickerPanel(QList<PersonEntry> people, std::optional<qint64> selectedId, bool allowNobody,
                                      std::function<void(qint64)> chosen, QWidget* parent)
     : QWidget(parent), people_(std::move(people)), selectedId_(selectedId), allowNobody_(allowNobody), chosen_(std::move(chosen)) {
@@ -197,13 +304,29 @@ PersonPickerPanel::PersonPickerPanel(QList<PersonEntry> people, std::optional<qi
     search_ = new SearchField(quilta::s(QStringLiteral("common_search")));
     search_->setObjectName(QStringLiteral("personSearch"));
     connect(search_, &QLineEdit::textChanged, this, [this] { rebuildRows(); });
+    search_->installEventFilter(this);
     col->addWidget(search_);
-    auto* list = new QWidget;
-    rows_ = new QVBoxLayout(list);
-    rows_->setContentsMargins(0, 0, 0, 0);
-    rows_->setSpacing(0);
-    col->addWidget(list);
-    col->addStretch(1);
+    model_ = new QStandardItemModel(this);
+    list_ = new QListView;
+    list_->setObjectName(QStringLiteral("personList"));
+    list_->setModel(model_);
+    list_->setItemDelegate(new PersonRowDelegate(list_));
+    list_->setUniformItemSizes(true);
+    list_->setResizeMode(QListView::Adjust);
+    list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list_->setSelectionMode(QAbstractItemView::NoSelection);
+    list_->setFrameShape(QFrame::NoFrame);
+    list_->setMouseTracking(true);
+    list_->viewport()->setAttribute(Qt::WA_Hover, true);
+    list_->viewport()->setCursor(Qt::PointingHandCursor);
+    list_->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+    list_->installEventFilter(this);
+    connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) {
+        if (index.isValid()) choose(index.data(PersonIdRole).toLongLong());
+    });
+    col->addWidget(list_, 1);
     rebuildRows();
 }
 
@@ -216,52 +339,70 @@ QList<qint64> PersonPickerPanel::shownIds(std::optional<qint64>* selected) const
     return shown_;
 }
 
+std::optional<qint64> PersonPickerPanel::currentId() const {
+    const QModelIndex at = list_->currentIndex();
+    if (!at.isValid()) return std::nullopt;
+    return at.data(PersonIdRole).toLongLong();
+}
+
 void PersonPickerPanel::choose(qint64 id) {
     if (chosen_) chosen_(id);
 }
 
+void PersonPickerPanel::moveCurrent(int step) {
+    const int rows = model_->rowCount();
+    if (rows == 0) return;
+    const QModelIndex at = list_->currentIndex();
+    const int row = at.isValid() ? std::clamp(at.row() + step, 0, rows - 1) : (step < 0 ? rows - 1 : 0);
+    list_->setCurrentIndex(model_->index(row, 0));
+    list_->scrollTo(model_->index(row, 0));
+}
+
+bool PersonPickerPanel::eventFilter(QObject* watched, QEvent* event) {
+    // The highlighted row stays in view when the list gets its size (the sheet opening).
+    if (watched == list_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        list_->scrollTo(list_->currentIndex());
+    if ((watched == search_ || watched == list_) && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const int page = std::max(1, list_->viewport()->height() / kPersonRowHeight - 1);
+        switch (key->key()) {
+        case Qt::Key_Up: moveCurrent(-1); return true;
+        case Qt::Key_Down: moveCurrent(1); return true;
+        case Qt::Key_PageUp: moveCurrent(-page); return true;
+        case Qt::Key_PageDown: moveCurrent(page); return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (const std::optional<qint64> id = currentId()) choose(*id);
+            return true;
+        default: break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void PersonPickerPanel::rebuildRows() {
-    while (QLayoutItem* item = rows_->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
+    model_->clear();
     shown_.clear();
-    if (allowNobody_) {
-        auto* icon = new QLabel;
-        icon->setFixedSize(32, 32);
-        icon->setAlignment(Qt::AlignCenter);
-        icon->setStyleSheet(QStringLiteral("background: #E2E8F0; border-radius: 16px;"));
-        icon->setPixmap(iconPixmap(QStringLiteral("block"), 16, QColor(0x64, 0x74, 0x8B)));
-        auto* row = new SlimRow(icon, quilta::s(QStringLiteral("hc_nobody")));
-        row->setObjectName(QStringLiteral("person-0"));
-        row->setSelected(!selectedId_ || *selectedId_ == 0);
-        connect(row, &SlimRow::tapped, this, [this] { choose(0); });
-        rows_->addWidget(row);
-        shown_.append(0);
-    }
-    for (const PersonEntry& p : filterPersonEntries(people_, search_->text())) {
-        AvatarSpec look;
-        look.avatarUrl = p.photo;
-        look.name = p.name;
-        look.seed = p.id;
-        look.size = AvatarSize::sm;
-        auto* row = new SlimRow(new Avatar(look), p.name);
-        row->setObjectName(QStringLiteral("person-") + QString::number(p.id));
-        if (!p.subtitle.isEmpty()) {
-            QLabel* sub = tfpLabel(p.subtitle, QStringLiteral("color: #64748B; font-size: 11px;"));
-            row->setSubtitle(sub);
-        }
-        const bool on = selectedId_ && *selectedId_ == p.id;
-        if (on) {
-            auto* check = new QLabel;
-            check->setPixmap(iconPixmap(QStringLiteral("check"), 18, QColor(0x0A, 0x58, 0xCA)));
-            row->setTrailing(check);
-        }
-        row->setSelected(on);
-        const qint64 id = p.id;
-        connect(row, &SlimRow::tapped, this, [this, id] { choose(id); });
-        rows_->addWidget(row);
-        shown_.append(p.id);
+    const auto add = [this](qint64 id, const QString& name, const QString& subtitle, const QString& photo, bool selected) {
+        auto* item = new QStandardItem;
+        item->setData(id, PersonIdRole);
+        item->setData(name, PersonNameRole);
+        item->setData(subtitle, PersonSubtitleRole);
+        item->setData(photo, PersonPhotoRole);
+        item->setData(selected, PersonSelectedRole);
+        item->setData(name, Qt::AccessibleTextRole);
+        model_->appendRow(item);
+        shown_.append(id);
+    };
+    if (allowNobody_) add(0, quilta::s(QStringLiteral("hc_nobody")), QString(), QString(), !selectedId_ || *selectedId_ == 0);
+    for (const PersonEntry& p : filterPersonEntries(people_, search_->text()))
+        add(p.id, p.name, p.subtitle, p.photo, selectedId_ && *selectedId_ == p.id);
+    // The keyboard starts on the chosen person while nothing is searched, else on the first match.
+    int row = 0;
+    if (search_->text().trimmed().isEmpty() && selectedId_) row = std::max(0, int(shown_.indexOf(*selectedId_)));
+    if (row < model_->rowCount()) {
+        list_->setCurrentIndex(model_->index(row, 0));
+        list_->scrollTo(model_->index(row, 0));
     }
 }
 

@@ -15,6 +15,8 @@
 #include <optional>
 
 class QLineEdit;
+class QListView;
+class QStandardItemModel;
 class QVBoxLayout;
 
 class QScrollArea;
@@ -140,26 +142,44 @@ struct QUILTA_APP_EXPORT PersonEntry {
 // order; all of them for a blank query.
 QUILTA_APP_EXPORT QList<PersonEntry> filterPersonEntries(const QList<PersonEntry>& people, const QString& query);
 
-// The picker's content: title, search field and list ("Nobody" first when allowed). A choice
-// calls `chosen` with the id (0 for "Nobody").
+// One row of the picker as shown in `width` pixels: the name and the subtitle each on one line,
+// ended with "…" when they do not fit.
+struct QUILTA_APP_EXPORT PersonRowTexts {
+    QString name, subtitle;
+};
+QUILTA_APP_EXPORT PersonRowTexts personRowTexts(const PersonEntry& person, int width);
+
+// The picker's content: title, search field and a scrolling list of every match ("Nobody" first
+// when allowed). The list scrolls by wheel and keys; Up and Down (also from the search field) move
+// the highlighted row, kept in view, and Return picks it. A choice calls `chosen` with the id (0
+// for "Nobody").
 class QUILTA_APP_EXPORT PersonPickerPanel : public QWidget {
     Q_OBJECT
 public:
     PersonPickerPanel(QList<PersonEntry> people, std::optional<qint64> selectedId, bool allowNobody,
                       std::function<void(qint64)> chosen, QWidget* parent = nullptr);
     QLineEdit* searchField() const { return search_; }
+    QListView* list() const { return list_; }
     // The ids of the rows shown, in order (0 for "Nobody"); the selected one in `selected`.
     QList<qint64> shownIds(std::optional<qint64>* selected = nullptr) const;
+    // The id of the highlighted row (none when nothing is shown).
+    std::optional<qint64> currentId() const;
     void choose(qint64 id);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void rebuildRows();
+    // Moves the highlight by `step` rows (kept inside the list) and scrolls it into view.
+    void moveCurrent(int step);
     QList<PersonEntry> people_;
     std::optional<qint64> selectedId_;
     bool allowNobody_;
     std::function<void(qint64)> chosen_;
     QLineEdit* search_;
-    QVBoxLayout* rows_;
+    QListView* list_;
+    QStandardItemModel* model_;
     QList<qint64> shown_;
 };
 

@@ -12,7 +12,11 @@
 #include "support/test_registry.h"
 #include "screens/tasks/taskboard_test_env.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QJsonDocument>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListView>
+#include <QtWidgets/QScrollBar>
 
 using namespace quilta;
 using namespace quilta::test;
@@ -376,6 +380,89 @@ private slots:
         QCOMPARE(selected, std::optional<qint64>(0));
         panel.choose(0);
         QCOMPARE(chosen, std::optional<qint64>(0));
+    }
+
+    // Two hundred people in a sheet of a fixed height: every one is reachable by scrolling, by the
+    // wheel and by the keys from the search field (the highlighted row stays in view), Return picks
+    // the highlighted one, and a name or department too long for the row ends with "…".
+    void personPickerListsEveryone() {
+        QList<PersonEntry> people;
+        for (int i = 1; i <= 200; ++i)
+            people.append({i, i == 7 ? QString(300, QLatin1Char('N')) : QStringLiteral("Person %1").arg(i),
+                           i == 7 ? QStringLiteral("Department of ") + QString(300, QLatin1Char('d')) : QStringLiteral("Sales"), ""});
+        std::optional<qint64> chosen;
+        PersonPickerPanel panel(people, 120, true, [&](qint64 id) { chosen = id; });
+        panel.resize(360, 420);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QListView* list = panel.list();
+        QCOMPARE(list->model()->rowCount(), 201);
+        QCOMPARE(panel.shownIds().size(), 201);
+        const auto inView = [list] {
+            const QRect row = list->visualRect(list->currentIndex());
+            return row.isValid() && list->viewport()->rect().contains(row) && row.width() == list->viewport()->width();
+        };
+        // The chosen person is highlighted and in view when the sheet opens.
+        QCOMPARE(panel.currentId(), std::optional<qint64>(120));
+        QVERIFY(inView());
+
+        // The wheel scrolls the list.
+        QScrollBar* bar = list->verticalScrollBar();
+        QVERIFY(bar->maximum() > 150 * 40);
+        bar->setValue(0);
+        QWheelEvent wheel(QPointF(100, 100), list->viewport()->mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, -360),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(list->viewport(), &wheel);
+        QVERIFY(bar->value() > 0);
+
+        // Up and Down from the search field move a highlight that stays in view.
+        panel.searchField()->setFocus();
+        for (int i = 0; i < 30; ++i) QTest::keyClick(panel.searchField(), Qt::Key_Down);
+        QCOMPARE(panel.currentId(), std::optional<qint64>(150));
+        QVERIFY(inView());
+        for (int i = 0; i < 100; ++i) QTest::keyClick(panel.searchField(), Qt::Key_Down);
+        QCOMPARE(panel.currentId(), std::optional<qint64>(200));
+        QVERIFY(inView());
+        QCOMPARE(bar->value(), bar->maximum());
+        QTest::keyClick(panel.searchField(), Qt::Key_Up);
+        QCOMPARE(panel.currentId(), std::optional<qint64>(199));
+        QVERIFY(!chosen);
+        QTest::keyClick(panel.searchField(), Qt::Key_Return);
+        QCOMPARE(chosen, std::optional<qint64>(199));
+
+        // A search starts on its first match; the list keys move through the matches too.
+        chosen.reset();
+        panel.searchField()->setText(QStringLiteral("Person 1"));
+        QCOMPARE(panel.currentId(), std::optional<qint64>(0));
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(panel.currentId(), std::optional<qint64>(1));
+        QTest::keyClick(list, Qt::Key_PageDown);
+        QVERIFY(*panel.currentId() > 1);
+        QVERIFY(inView());
+        QTest::keyClick(list, Qt::Key_Enter);
+        QCOMPARE(chosen, panel.currentId());
+
+        // A click picks the row under it.
+        chosen.reset();
+        panel.searchField()->clear();
+        list->scrollToTop();
+        const QRect third = list->visualRect(list->model()->index(2, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, third.center());
+        QCOMPARE(chosen, std::optional<qint64>(2));
+
+        // Long texts are cut with an ellipsis within the row.
+        const PersonRowTexts cut = personRowTexts(people.at(6), 360);
+        QVERIFY(cut.name.endsWith(QStringLiteral("…")));
+        QVERIFY(cut.subtitle.endsWith(QStringLiteral("…")));
+        QVERIFY(cut.name.size() < 100);
+        const PersonRowTexts whole = personRowTexts(people.at(0), 360);
+        QCOMPARE(whole.name, QStringLiteral("Person 1"));
+        QCOMPARE(whole.subtitle, QStringLiteral("Sales"));
+
+        list->scrollTo(list->model()->index(7, 0), QAbstractItemView::PositionAtTop);
+        const QString dir = QDir::current().absoluteFilePath(QStringLiteral("renders/taskboard"));
+        QDir().mkpath(dir);
+        QVERIFY(panel.grab().save(dir + QStringLiteral("/person-picker.png")));
     }
 };
 
