@@ -5,6 +5,7 @@
 #include "core/net/api_test_env.h"
 #include "mail/core/app_state.h"
 #include "mail/core/config.h"
+#include "mail/core/mail_outbox.h"
 #include "mail/core/notifications.h"
 #include "mail/core/saas.h"
 #include "screens/mail_host/quilta_mail_host.h"
@@ -41,6 +42,8 @@ struct MailTestEnv : ApiTestEnv {
 
     MailTestEnv() {
         lettra::AppConfig::resetForTest();
+        // Mails kept for sending live in this test's folder, never in another test's way.
+        lettra::MailOutbox::setBaseForTest(dir.path());
         backend.install(servers.mail());
         backend.installTicketRoute(servers.dorvex());
         signIn(QStringLiteral("chat-token"), 7);
@@ -52,6 +55,7 @@ struct MailTestEnv : ApiTestEnv {
         lettra::SaasApi::resetForTest();
         lettra::AppState::resetForTest(std::make_unique<MemorySecureStoreBackend>());
         lettra::AppConfig::resetForTest();
+        lettra::MailOutbox::setBaseForTest({});
     }
 
     // A fresh session over the same keychain and cache directory, as after a restart.

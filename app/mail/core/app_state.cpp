@@ -6,6 +6,7 @@
 #include "mail/core/cache.h"
 #include "mail/core/config.h"
 #include "mail/core/mail_file_dirs.h"
+#include "mail/core/mail_outbox.h"
 #include "mail/l10n/lang.h"
 #include "platform/prefs.h"
 #include "platform/secure_store.h"
@@ -286,8 +287,10 @@ QCoro::Task<void> AppState::signOut(bool callServer) {
         }
         if (!self) co_return;
     }
-    // The user's mail files go with the session (previews, downloads, copies of mails).
+    // The user's mail files go with the session (previews, downloads, copies of mails, mails kept
+    // for sending).
     MailFileDirs::removeUser();
+    MailOutbox::I().removeUser();
     token_.clear();
     me_.reset();
     signedOut_ = true;
@@ -305,6 +308,7 @@ QCoro::Task<void> AppState::wipeStore() {
     if (!self) co_return;
     cache_->clear();
     MailFileDirs::removeAll();
+    MailOutbox::I().removeAll();
 }
 
 QCoro::Task<void> AppState::wipeEmbedded() {

@@ -8,6 +8,8 @@
 #include "mail/screens/assistant/assistant_screen.h"
 #include "mail/screens/calendar/calendar_screen.h"
 #include "mail/screens/compose/compose_screen.h"
+#include "mail/screens/compose/outbox_strip.h"
+#include "mail/screens/compose/send_job.h"
 #include "mail/screens/contacts/contacts_screen.h"
 #include "mail/screens/contacts/sync_page.h"
 #include "mail/screens/mail_list_model.h"
@@ -132,6 +134,8 @@ HomeScreen::HomeScreen(std::function<void()> onBack, QWidget* parent)
     ComposeState::opener() = [self = QPointer<HomeScreen>(this)](const ComposeParams& p) {
         if (self) self->openCompose(p);
     };
+    // Mails a kill or a failure left unsent are taken up again once the mailbox shows.
+    SendJob::resumeOutbox(AppState::instance());
     follow();
     state_->open();
 }
@@ -192,6 +196,8 @@ void HomeScreen::build() {
     offlineBanner_ = new MailBanner(MailBanner::Kind::offline, listColumn_);
     lc->addWidget(readOnlyBanner_);
     lc->addWidget(offlineBanner_);
+    outbox_ = new OutboxStrip(listColumn_);
+    lc->addWidget(outbox_);
     // The storage warning of a hosted mailbox; a tap opens its plan page.
     auto* quota = new SaasQuotaBanner(listColumn_);
     connect(quota, &SaasQuotaBanner::openPlan, this, [this] {
@@ -411,6 +417,7 @@ void HomeScreen::followList() {
     }
     readOnlyBanner_->setVisible(s.readOnly());
     offlineBanner_->setVisible(s.offline());
+    outbox_->setFolder(s.folder());
 }
 
 void HomeScreen::onRowTapped(int row) {

@@ -29,6 +29,7 @@ class KIconButton;
 class KAvatar;
 class MailListModel;
 class MailListView;
+class OutboxStrip;
 class ReaderScreen;
 
 class QUILTA_APP_EXPORT HomeScreen : public QWidget {
@@ -52,6 +53,8 @@ public:
     // What the list area shows: "loading", "error", "filter_none", "list", "empty".
     QString listCase() const { return listCase_; }
     QString emptyText() const { return emptyText_; }
+    // The mails on their way above the list.
+    OutboxStrip* outboxStrip() const { return outbox_; }
 
     void openDrawer();
     void closeDrawer();
@@ -115,6 +118,7 @@ private:
     QList<KChip*> chips_;
     QWidget* readOnlyBanner_ = nullptr;
     QWidget* offlineBanner_ = nullptr;
+    OutboxStrip* outbox_ = nullptr;
     QStackedWidget* listArea_ = nullptr;
     QWidget* busyView_ = nullptr;
     QWidget* errorHolder_ = nullptr;

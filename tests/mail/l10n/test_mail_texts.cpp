@@ -130,7 +130,7 @@ private slots:
         QTest::newRow("main") << int(MailTable::Main) << QStringList{"pt", "ja", "en", "fil"} << 705;
         QTest::newRow("free-account") << int(MailTable::FreeAccount) << QStringList{"pt", "ja", "en", "fil"} << 46;
         QTest::newRow("extra-language") << int(MailTable::ExtraLanguage) << QStringList{"zh", "vi", "es"} << 990;
-        QTest::newRow("kit") << int(MailTable::Kit) << QStringList{"ja", "pt", "en", "fil", "zh", "vi", "es"} << 18;
+        QTest::newRow("kit") << int(MailTable::Kit) << QStringList{"ja", "pt", "en", "fil", "zh", "vi", "es"} << 22;
     }
     // Each table has exactly its languages, and every column exactly the table's keys, once each.
     void tableShape() {
@@ -240,6 +240,7 @@ private slots:
         row("saas_dns_spf_once", {"ip"});
         row("saas_storage_admin", {"company"});
         row("kit_via", {"who"});
+        row("kit_not_sent", {"s"});
     }
     // The keys that take placeholders, with the names callers pass.
     void placeholdersOfTheEnglishTexts() {
@@ -258,7 +259,7 @@ private slots:
             for (auto it = english->cbegin(); it != english->cend(); ++it)
                 if (!placeholderNames(it.value()).isEmpty()) ++withPlaceholders;
         }
-        QCOMPARE(withPlaceholders, 34);
+        QCOMPARE(withPlaceholders, 35);
         for (MailTable t : l10n::mailTables()) {
             for (const QString& code : l10n::mailTableLanguages(t)) {
                 const auto* column = l10n::mailTableColumn(t, code);

@@ -336,6 +336,7 @@ ComposeParams ComposeState::reopenParams() const {
     p.message = params_.message;
     p.mode = params_.mode;
     p.attachments = atts_;
+    p.outboxId = params_.outboxId;
     return p;
 }
 

@@ -38,6 +38,8 @@ struct QUILTA_APP_EXPORT ComposeParams {
     std::optional<qint64> draftUid;
     std::optional<MailMessage> message;
     ComposeMode mode = ComposeMode::fresh;
+    // The kept unsent mail this content came from (its files live there); sending replaces it.
+    std::optional<QString> outboxId;
 
     // From the reader's request: with a message the lines and subject take the mode's defaults
     // (the request's own are the reader's guesses), otherwise the request's texts are given.

@@ -5,14 +5,35 @@
 #include "mail/core/util.h"
 #include "mail/l10n/l.h"
 
+#include <QtCore/QLoggingCategory>
 #include <QtCore/QPointer>
+#include <QtCore/QSet>
+#include <QtCore/QUuid>
+
+#include <algorithm>
 
 namespace lettra {
+
+Q_LOGGING_CATEGORY(lcSendJob, "lettra-send")
 
 namespace {
 QList<SendJob*>& sendJobsRunning() {
     static QList<SendJob*> jobs;
     return jobs;
+}
+
+// The entries whose "not sent" notice this session has shown.
+QSet<QString>& notSentShown() {
+    static QSet<QString> ids;
+    return ids;
+}
+QPointer<AppState>& notSentSession() {
+    static QPointer<AppState> session;
+    return session;
+}
+
+QString subjectOrNone(const QString& subject) {
+    return subject.trimmed().isEmpty() ? L::t(QStringLiteral("rd_no_subject")) : subject.trimmed();
 }
 }  // namespace
 
@@ -28,14 +49,47 @@ SendJob::~SendJob() { sendJobsRunning().removeAll(this); }
 QList<SendJob*> SendJob::running() { return sendJobsRunning(); }
 
 void SendJob::start() {
+    keep();
+    arm(kDeliverAfterMs);
+}
+
+// Written before the undo bar shows: from here on a kill loses nothing.
+void SendJob::keep() {
+    fromOutbox_ = reopen_.outboxId.has_value();
+    MailOutboxEntry entry;
+    entry.id = reopen_.outboxId.value_or(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    entry.deliverAtMs = quilta::Clock::I().nowMs() + kDeliverAfterMs;
+    entry.mail = mail_;
+    entry.html = reopen_.html.value_or(QString());
+    entry.quotedHtml = reopen_.quotedHtml.value_or(QString());
+    for (const ComposeAttachment& a : attachments_) entry.files.append(MailOutboxFile{a.name, a.size, a.path});
+    try {
+        const MailOutboxEntry stored = MailOutbox::I().put(entry);
+        outboxId_ = stored.id;
+        QList<ComposeAttachment> copies;
+        for (const MailOutboxFile& f : stored.files) copies.append(ComposeAttachment{f.name, f.size, f.path});
+        attachments_ = copies;
+        if (fromOutbox_) reopen_.attachments = copies;
+    } catch (const std::exception& e) {
+        // The send goes on from memory; only a kill could lose it now.
+        qCWarning(lcSendJob) << "could not keep the mail for sending:" << e.what();
+    }
+}
+
+void SendJob::arm(qint64 afterMs) {
+    QPointer<SendJob> self(this);
+    if (afterMs <= 0) {
+        composeSpawn(deliver());
+        return;
+    }
     MailMessageBar& bar = MailMessageBar::I();
     bar.hideCurrent();
-    QPointer<SendJob> self(this);
-    bar.show(MailMessageBar::Bar{L::t(QStringLiteral("kit_sending_undo"), {{QStringLiteral("n"), QString::number(kUndoShownSeconds)}}),
+    const qint64 shown = std::min<qint64>(kUndoShownSeconds, std::max<qint64>(1, (afterMs - 1) / 1000));
+    bar.show(MailMessageBar::Bar{L::t(QStringLiteral("kit_sending_undo"), {{QStringLiteral("n"), QString::number(shown)}}),
                                  false, L::t(QStringLiteral("kit_undo")), [self] {
                                      if (self) self->undo();
                                  }});
-    timer_ = quilta::Clock::I().startTimer(kDeliverAfterMs, [self] {
+    timer_ = quilta::Clock::I().startTimer(afterMs, [self] {
         if (self) composeSpawn(self->deliver());
     });
 }
@@ -44,15 +98,86 @@ void SendJob::undo() {
     if (cancelled_ || delivering_) return;
     cancelled_ = true;
     timer_.reset();
+    if (!outboxId_.isEmpty()) {
+        // A mail whose files live in the outbox stays there, not sent, until it is sent again.
+        if (fromOutbox_) MailOutbox::I().setState(outboxId_, MailOutboxEntry::State::failed);
+        else MailOutbox::I().remove(outboxId_);
+    }
     MailMessageBar::I().toast(L::t(QStringLiteral("kit_send_undone")));
     if (ComposeState::opener()) ComposeState::opener()(reopen_);
     finish();
+}
+
+void SendJob::failed(const QString& reason) {
+    ComposeParams again = reopen_;
+    if (!outboxId_.isEmpty()) {
+        MailOutbox::I().setState(outboxId_, MailOutboxEntry::State::failed, reason);
+        // Reopened, the mail takes its files from the outbox and replaces the entry when sent.
+        again.outboxId = outboxId_;
+        again.attachments = attachments_;
+        notSentShown().insert(outboxId_);
+    }
+    MailMessageBar::I().show(MailMessageBar::Bar{L::t(QStringLiteral("toast_send_fail")) + reason, true,
+                                                 L::t(QStringLiteral("kit_open_again")), [again] {
+                                                     if (ComposeState::opener()) ComposeState::opener()(again);
+                                                 }});
+    finish();
+}
+
+ComposeParams SendJob::paramsOf(const MailOutboxEntry& entry) {
+    ComposeParams p;
+    p.to = entry.mail.to;
+    p.cc = entry.mail.cc;
+    p.bcc = entry.mail.bcc;
+    p.subject = entry.mail.subject;
+    p.html = entry.html;
+    p.quotedHtml = entry.quotedHtml;
+    p.draftUid = entry.mail.draftUid;
+    for (const MailOutboxFile& f : entry.files) p.attachments.append(ComposeAttachment{f.name, f.size, f.path});
+    p.outboxId = entry.id;
+    return p;
+}
+
+void SendJob::showNotSent(const MailOutboxEntry& entry) {
+    notSentShown().insert(entry.id);
+    const ComposeParams again = paramsOf(entry);
+    MailMessageBar::I().enqueue(MailMessageBar::Bar{L::t(QStringLiteral("kit_not_sent"), {{QStringLiteral("s"), subjectOrNone(entry.mail.subject)}}),
+                                                    true, L::t(QStringLiteral("kit_open_again")), [again] {
+                                                        if (ComposeState::opener()) ComposeState::opener()(again);
+                                                    }});
+}
+
+void SendJob::resumeOutbox(AppState& session) {
+    if (notSentSession() != &session) {
+        notSentSession() = &session;
+        notSentShown().clear();
+    }
+    QSet<QString> held;
+    for (const SendJob* job : sendJobsRunning()) held.insert(job->outboxId());
+    const qint64 now = quilta::Clock::I().nowMs();
+    for (const MailOutboxEntry& entry : MailOutbox::I().entries()) {
+        if (held.contains(entry.id)) continue;
+        if (entry.state == MailOutboxEntry::State::waiting) {
+            qCInfo(lcSendJob) << "taking up" << entry.id << "again";
+            const ComposeParams p = paramsOf(entry);
+            auto* job = new SendJob(session, entry.mail, p.attachments, p, {});
+            job->outboxId_ = entry.id;
+            job->fromOutbox_ = true;
+            job->arm(entry.deliverAtMs - now);
+            continue;
+        }
+        // An upload cut off by the end of the run may or may not have reached the server: it is
+        // kept, not sent twice.
+        if (entry.state == MailOutboxEntry::State::delivering) MailOutbox::I().setState(entry.id, MailOutboxEntry::State::failed);
+        if (!notSentShown().contains(entry.id)) showNotSent(entry);
+    }
 }
 
 QCoro::Task<void> SendJob::deliver() {
     if (cancelled_ || delivering_) co_return;
     delivering_ = true;
     timer_.reset();
+    if (!outboxId_.isEmpty()) MailOutbox::I().setState(outboxId_, MailOutboxEntry::State::delivering);
     MailMessageBar::I().hideCurrent();
     QPointer<SendJob> self(this);
     MailApi api(session_);
@@ -60,8 +185,10 @@ QCoro::Task<void> SendJob::deliver() {
     const QList<OutgoingFile> files = composeFiles(attachments_);
     try {
         QPointer<AppState> session(&session_);
+        const QString kept = outboxId_;
         const QJsonObject reply = co_await api.send(mail, files);
-        // The sent draft leaves Drafts, also when this job is gone meanwhile.
+        // The server has the mail: it leaves the outbox and Drafts, also when this job is gone.
+        if (!kept.isEmpty()) MailOutbox::I().remove(kept);
         if (session && mail.draftUid) session->noteDraftGone(*mail.draftUid);
         if (!self) co_return;
         session_.bump();
@@ -85,20 +212,10 @@ QCoro::Task<void> SendJob::deliver() {
         QString reason = e.message().isEmpty() ? e.toString() : e.message();
         if (e.error() == QLatin1String("attachment_too_large")) reason = L::t(QStringLiteral("cp_file_too_large"));
         else if (e.error() == QLatin1String("attachment_count_limit")) reason = L::t(QStringLiteral("cp_file_count_limit"));
-        const ComposeParams again = reopen_;
-        MailMessageBar::I().show(MailMessageBar::Bar{L::t(QStringLiteral("toast_send_fail")) + reason, true,
-                                                     L::t(QStringLiteral("kit_open_again")), [again] {
-                                                         if (ComposeState::opener()) ComposeState::opener()(again);
-                                                     }});
-        finish();
+        failed(reason);
     } catch (const std::exception& e) {
         if (!self) co_return;
-        const ComposeParams again = reopen_;
-        MailMessageBar::I().show(MailMessageBar::Bar{L::t(QStringLiteral("toast_send_fail")) + errText(e), true,
-                                                     L::t(QStringLiteral("kit_open_again")), [again] {
-                                                         if (ComposeState::opener()) ComposeState::opener()(again);
-                                                     }});
-        finish();
+        failed(errText(e));
     }
 }
 

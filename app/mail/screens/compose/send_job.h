@@ -2,9 +2,15 @@
 // One delayed send. It shows "Sending in 5 s…" with Undo, waits 6 s on the clock, then uploads
 // the mail with its files; Undo, and a failure's "Open", bring the content back in a new
 // composer. It outlives the composer that made it and deletes itself when it is done.
+//
+// The mail is kept in the outbox (MailOutbox) with copies of its files before the undo bar
+// shows, so a kill loses nothing: at the module's next start resumeOutbox() lets an undo window
+// that had not run out run out and sends, and keeps a send that was cut off or failed in Drafts
+// with a "not sent" notice.
 #include "app_export.h"
 #include "core/base/clock.h"
 #include "mail/core/mail_api.h"
+#include "mail/core/mail_outbox.h"
 #include "mail/screens/compose/compose_state.h"
 
 #include <QCoro/QCoroTask>
@@ -27,6 +33,8 @@ public:
 
     void start();
     void undo();
+    // The outbox entry this job keeps (empty when it could not be written).
+    const QString& outboxId() const { return outboxId_; }
     bool cancelled() const { return cancelled_; }
     bool delivering() const { return delivering_; }
     const OutgoingMail& mail() const { return mail_; }
@@ -35,18 +43,33 @@ public:
     // The jobs not yet finished (tests look at them).
     static QList<SendJob*> running();
 
+    // The module started: entries no job holds are taken up again. A waiting one gets the rest
+    // of its undo window (none left: it is sent now); one whose upload was cut off, or failed,
+    // stays as not sent and says so once per run.
+    static void resumeOutbox(AppState& session);
+    // The composer content of a kept entry (its files from the outbox).
+    static ComposeParams paramsOf(const MailOutboxEntry& entry);
+    // The "not sent" notice of an entry, with "Open".
+    static void showNotSent(const MailOutboxEntry& entry);
+
 signals:
     void ended();
 
 private:
     QCoro::Task<void> deliver();
     void finish();
+    void arm(qint64 afterMs);
+    void keep();
+    void failed(const QString& reason);
 
     AppState& session_;
     OutgoingMail mail_;
     QList<ComposeAttachment> attachments_;
     ComposeParams reopen_;
     std::function<void(QJsonObject)> onSent_;
+    QString outboxId_;
+    // The content came from a kept entry: Undo keeps it there instead of dropping it.
+    bool fromOutbox_ = false;
     bool cancelled_ = false;
     bool delivering_ = false;
     std::unique_ptr<quilta::ClockTimer> timer_;
