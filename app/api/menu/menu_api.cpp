@@ -17,17 +17,17 @@ ApiParams menuQuery(const QString& caps) {
 }
 }  // namespace
 
-QCoro::Task<QJsonObject> MenuApi::menu(QString caps) {
+QCoro::Task<QJsonObject> MenuApi::menu(QString caps, std::function<void(const QJsonObject&)> onCached) {
     const ApiParams query = menuQuery(caps);
     const QString railPath = QString::fromLatin1(kRailPath);
     try {
-        co_return co_await Api::I().dorvexGet(railPath, query);
+        co_return co_await Api::I().dorvexGetCached(railPath, onCached, query);
     } catch (const ApiException& e) {
         if (e.status() != 404) throw;
     }
     qCInfo(lcMenuApi) << "the rail menu is not offered; asking the older menu path";
     const QString fallbackPath = QString::fromLatin1(kFallbackPath);
-    co_return co_await Api::I().dorvexGet(fallbackPath, query);
+    co_return co_await Api::I().dorvexGetCached(fallbackPath, onCached, query);
 }
 
 QCoro::Task<QMap<QString, qint64>> MenuApi::badges(int timeoutMs) {

@@ -10,6 +10,8 @@
 #include <QtCore/QMap>
 #include <QtCore/QString>
 
+#include <functional>
+
 namespace quilta {
 
 class QUILTA_APP_EXPORT MenuApi {
@@ -21,8 +23,9 @@ public:
     MenuApi() = delete;
 
     // The menu with "ui_lang" and the client's `caps`; a 404 from the rail path asks the older
-    // menu path once with the same query.
-    static QCoro::Task<QJsonObject> menu(QString caps);
+    // menu path once with the same query. The last menu the user got is kept with the offline
+    // snapshots: `onCached` gets it (if any) while the request runs.
+    static QCoro::Task<QJsonObject> menu(QString caps, std::function<void(const QJsonObject&)> onCached = {});
     // The badge counters (the reply's "counters", each read as an integer), with the given
     // receive time-out.
     static QCoro::Task<QMap<QString, qint64>> badges(int timeoutMs);

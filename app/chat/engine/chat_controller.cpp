@@ -15,6 +15,7 @@
 #include "core/net/api.h"
 #include "core/net/net.h"
 #include "core/net/realtime.h"
+#include "core/net/server_reach.h"
 #include "core/net/session.h"
 #include "core/store/db.h"
 #include "core/store/offline_snapshots.h"
@@ -234,6 +235,17 @@ QCoro::Task<void> ChatController::start() {
         if (openConversationId) fireAndForget(syncConversation(*openConversationId, s_->inForeground));
     });
 
+    // While the server does not answer, the bootstrap is the attempt that finds it again; once
+    // it answers, a workspace that could not be refreshed is refreshed and the outbox sent.
+    s_->reachRetrySubscription = connect(&ServerReach::I(), &ServerReach::retryDue, this, [this] {
+        fireAndForget(refreshWorkspace(true));
+    });
+    s_->reachBackSubscription = connect(&ServerReach::I(), &ServerReach::back, this, [this] {
+        if (syncStale.value() || s_->workspacePayload.isEmpty()) fireAndForget(refreshWorkspace(true));
+        fireAndForget(sender().flush());
+        if (realtime().state().value() != Realtime::kConnected) realtime().reconnectNow();
+    });
+
     fireAndForget(refreshWorkspace(true));
     fireAndForget(sender().flush());
     s_->installRealtimeWatch();
@@ -264,6 +276,10 @@ QCoro::Task<void> ChatController::stop() {
     s_->onBackSubscription = {};
     QObject::disconnect(s_->onChangeSubscription);
     s_->onChangeSubscription = {};
+    QObject::disconnect(s_->reachRetrySubscription);
+    s_->reachRetrySubscription = {};
+    QObject::disconnect(s_->reachBackSubscription);
+    s_->reachBackSubscription = {};
     conversations.set({});
     contacts.set({});
     personalContacts.set({});
@@ -324,8 +340,11 @@ void ChatController::Detail::onRealtimeState(const QString& state) {
     const QString previous = realtimePrevState;
     realtimePrevState = state;
     // Events the server sent while the channel was down never arrive; remember the gap.
-    if (previous == Realtime::kConnected && (state == Realtime::kFallback || state == Realtime::kConnecting))
+    if (previous == Realtime::kConnected && (state == Realtime::kFallback || state == Realtime::kConnecting)) {
         realtimeGap = true;
+        ServerReach::I().noteChannelDropped();
+    }
+    if (state == Realtime::kConnected) ServerReach::I().noteAnswered();
     if (state == Realtime::kConnected && previous != Realtime::kConnected && previous != Realtime::kIdle) {
         fireAndForget(presence->refreshMine());
         // Back after a gap: the open conversation catches up on what was missed, as after a

@@ -47,6 +47,8 @@ struct ChatController::Detail {
     QHash<qint64, qint64> createdAwaitingSync;
     QMetaObject::Connection onBackSubscription;
     QMetaObject::Connection onChangeSubscription;
+    QMetaObject::Connection reachRetrySubscription;  // the server's back-off attempts and its return
+    QMetaObject::Connection reachBackSubscription;
     bool realtimeWatchInstalled = false;
     QString realtimePrevState;
     bool realtimeGap = false;  // the channel was lost since it was last connected

@@ -5,6 +5,7 @@
 #include "core/base/reply_wait.h"
 #include "core/net/api_log.h"
 #include "core/net/app_config.h"
+#include "core/net/server_reach.h"
 #include "core/net/session.h"
 #include "core/store/offline_snapshots.h"
 #include "core/text/app_lang.h"
@@ -96,6 +97,14 @@ QString messageFrom(const QJsonObject& body, int status) {
     return QStringLiteral("HTTP %1").arg(status);
 }
 
+// What a reply of the chat server says about whether it answers: a failure without a reply
+// (`noAnswer`) or any reply with a status. A request cancelled here says nothing.
+void noteReach(const QUrl& url, bool noAnswer) {
+    const QUrl chat = AppConfig::chatUrl(QString());
+    if (url.scheme() != chat.scheme() || url.host() != chat.host() || url.port() != chat.port()) return;
+    if (noAnswer) ServerReach::I().noteUnreachable();
+    else ServerReach::I().noteAnswered();
+}
 
 }  // namespace
 
@@ -205,10 +214,12 @@ QCoro::Task<QJsonObject> Api::handle(std::function<QNetworkReply*()> send) {
         QString message = timeout != TimeoutKind::None ? ApiClient::timeoutText(timeout) : reply->errorString();
         if (message.isEmpty()) message = failureKindName(error);
         qCInfo(lcApi).noquote() << path << "failed:" << message;
+        if (timeout != TimeoutKind::None || error != QNetworkReply::OperationCanceledError) noteReach(reply->url(), true);
         throw ApiException(0, message);
     }
 
     const int status = statusAttr.isValid() ? statusAttr.toInt() : 0;
+    noteReach(reply->url(), false);
     const QJsonObject body = decodeBody(reply->readAll());
 
     if (status == 401) {

@@ -1,6 +1,7 @@
 #include "screens/home/desktop_rail.h"
 
 #include "core/base/fire_and_forget.h"
+#include "core/text/i18n.h"
 #include "l10n/home_strings.h"
 #include "screens/home/menu/menu_badges.h"
 #include "screens/home/menu/nav_targets.h"
@@ -51,6 +52,8 @@ DesktopRail::DesktopRail(bool startServices, QWidget* parent)
     connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { setRailWidth(v.toInt()); });
 
     connect(&MenuStore::I().menu(), &ObservableBase::changed, this, &DesktopRail::rebuild);
+    connect(&MenuStore::I().error(), &ObservableBase::changed, this, &DesktopRail::rebuild);
+    connect(&MenuStore::I().loading(), &ObservableBase::changed, this, &DesktopRail::rebuild);
     connect(&MenuBadges::I().counters(), &ObservableBase::changed, this, &DesktopRail::rebuild);
     rebuild();
 }
@@ -200,6 +203,20 @@ void DesktopRail::addStories(QVBoxLayout* column) {
     column->addWidget(row);
 }
 
+void DesktopRail::addRetry(QVBoxLayout* column) {
+    NavEntryLook look;
+    look.style = NavEntryLook::Style::Rail;
+    look.labelled = isLabelled();
+    look.label = homeText(QStringLiteral("try_again"));
+    look.icon = QStringLiteral("refresh");
+    auto* row = new NavEntry(look);
+    row->setObjectName(QStringLiteral("rail-retry"));
+    row->setToolTip(s(QStringLiteral("menu_error_title")) + QStringLiteral(" · ") + look.label);
+    row->setEnabled(!MenuStore::I().loading().value());
+    connect(row, &QAbstractButton::clicked, this, [] { fireAndForget(MenuStore::I().load(true)); });
+    column->addWidget(row);
+}
+
 void DesktopRail::rebuild() {
     auto* column = static_cast<QVBoxLayout*>(layout());
     clearNavColumn(column);
@@ -235,6 +252,9 @@ void DesktopRail::rebuild() {
 
     const std::optional<WorkspaceMenu>& menu = MenuStore::I().menu().value();
     if (!menu) {
+        // Without any menu (none kept from an earlier run either) a failed load leaves a way to
+        // ask again, never an empty column; the store also asks again by itself.
+        if (MenuStore::I().error().value()) addRetry(column);
         column->addStretch();
         return;
     }

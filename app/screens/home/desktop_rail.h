@@ -85,6 +85,7 @@ private:
     void rebuild();
     void addEntry(QVBoxLayout* column, const MenuItemData& item);
     void addStories(QVBoxLayout* column);
+    void addRetry(QVBoxLayout* column);
     void addDivider(QVBoxLayout* column, const QString& identity);
     void onApplicationState(Qt::ApplicationState state);
 

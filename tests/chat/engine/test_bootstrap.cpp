@@ -1,6 +1,7 @@
 // The workspace bootstrap against the fake chat backend: the cache protocol, the throttle and the
 // single flight, what each block of the reply does, failures, and the visitor-queue poll.
 #include "engine_test_env.h"
+#include "core/net/server_reach.h"
 #include "support/test_registry.h"
 
 #include <QtCore/QJsonDocument>
@@ -156,6 +157,43 @@ private slots:
         QVERIFY(!e().syncStale.value().has_value());
     }
 
+    // Started while the server does not answer: the back-off's attempt finds it again, and the
+    // workspace fills without a tap.
+    void startedDuringAnOutageSyncsOnceTheServerAnswers() {
+        env_->signIn();
+        env_->backend.setBlock("conversations", QJsonArray{convJson(1, "2024-05-01 10:00:00")});
+        ManualClock& clock = env_->api.useManualClock(1'700'000'000'000);
+        const quint16 port = chat().port();
+        chat().close();
+        runTask(e().start());
+        QVERIFY(waitUntil([this] { return !e().syncing.value(); }, 5000));
+        QVERIFY(e().syncStale.value().has_value());
+        QVERIFY(!ServerReach::I().isReachable());
+
+        QVERIFY(chat().listen(port));
+        clock.advance(ServerReach::kRetryDelaysMs[0]);
+        QVERIFY(waitUntil([this] { return !e().syncStale.value() && !e().conversations.value().isEmpty(); }, 5000));
+        QVERIFY(ServerReach::I().isReachable());
+        QCOMPARE(idsOf(e().conversations.value()), (QList<qint64>{1}));
+    }
+
+    // A refresh that failed mid-session is made again once when the server answers again (the
+    // realtime channel's return), not only when tapped.
+    void failedRefreshRunsAgainWhenTheServerIsBack() {
+        env_->signIn();
+        QVERIFY(env_->startAndSync());
+        const quint16 port = chat().port();
+        chat().close();
+        chat().dropAllConnections();
+        runTask(e().refreshWorkspace(true));
+        QVERIFY(e().syncStale.value().has_value());
+        QVERIFY(chat().listen(port));
+        const int before = env_->requests(kBootstrapAction);
+        ServerReach::I().noteAnswered();
+        QVERIFY(waitUntil([this] { return !e().syncStale.value().has_value(); }, 5000));
+        QCOMPARE(env_->requests(kBootstrapAction), before + 1);
+    }
+
     void malformedRepliesKeepEverythingWorking_data() {
         QTest::addColumn<QByteArray>("body");
         QTest::newRow("truncated json") << QByteArray("{\"conversations\": [");
@@ -276,6 +314,9 @@ private slots:
         env_->backend.setQueue(QJsonObject{{"items", QJsonArray{QJsonObject{{"kind", "site"}}}}, {"pending_extra", 3}});
         QVERIFY(env_->startAndSync());
         QVERIFY(e().site().queuePollRunning());
+        // The hand-driven clock times out requests still on their way; whether the server answers
+        // is not what this test is about, so nothing acts on it.
+        ServerReach::resetForTest();
 
         clock.advance(45'000);
         QVERIFY(chat().waitForRequests(kQueueRoute, 1));

@@ -7,6 +7,7 @@
 #include "core/net/api.h"
 #include "core/net/app_config.h"
 #include "core/net/error_report.h"
+#include "core/net/server_reach.h"
 #include "core/net/session.h"
 #include "core/store/db.h"
 #include "core/store/offline_snapshots.h"
@@ -50,12 +51,14 @@ struct ApiTestEnv {
         Session::resetForTest();
         SessionExpiryBus::resetForTest();
         ErrorReport::resetForTest();
+        ServerReach::resetForTest();
         Api::resetForTest();
     }
 
     ~ApiTestEnv() {
         Clock::setForTest(nullptr);
         Api::resetForTest();
+        ServerReach::resetForTest();
         Session::resetForTest();
         SessionExpiryBus::resetForTest();
         ErrorReport::resetForTest();

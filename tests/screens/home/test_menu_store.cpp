@@ -2,6 +2,7 @@
 // identities and the forgetting at sign-out.
 #include "core/net/api_test_env.h"
 #include "core/base/fire_and_forget.h"
+#include "core/net/server_reach.h"
 #include "core/text/app_lang.h"
 #include "screens/home/menu_fixtures.h"
 #include "screens/home/menu/menu_badges.h"
@@ -380,5 +381,60 @@ private slots:
     }
 };
 QUILTA_TEST(MenuLoadTest)
+
+// A start while the server does not answer: the last menu the user had shows, and a menu that
+// could not be loaded loads again by itself once the server answers.
+class MenuRecoveryTest : public QObject {
+    Q_OBJECT
+private slots:
+    void lastMenuShowsWhileTheServerDoesNotAnswer() {
+        MenuWorld world;
+        world.dorvex().on(kRail, Reply::json(jMenu({jSection("a", items({"tab:1", "tab:2"}))})));
+        runTask(MenuStore::I().load());
+        // The next start: nothing in memory, the server unreachable.
+        OfflineSnapshots::clearMemory();
+        MenuStore::resetForTest();
+        world.dorvex().on(kRail, Reply::drop());
+        runTask(MenuStore::I().load());
+        QVERIFY(MenuStore::I().menu().value().has_value());
+        QCOMPARE(targetsOf(MenuStore::I().menu().value()->sections().first().items()), (QStringList{"tab:1", "tab:2"}));
+        QVERIFY(MenuStore::I().error().value().has_value());
+
+        // Another user never sees it.
+        MenuStore::resetForTest();
+        world.env.signIn(QStringLiteral("tok-b"), 8);
+        runTask(MenuStore::I().load());
+        QVERIFY(!MenuStore::I().menu().value().has_value());
+    }
+
+    void failedMenuLoadsAgainByItself_data() {
+        QTest::addColumn<bool>("byAttempt");  // the back-off's attempt, else the server's return
+        QTest::newRow("server answers again") << false;
+        QTest::newRow("back-off attempt") << true;
+    }
+    void failedMenuLoadsAgainByItself() {
+        QFETCH(bool, byAttempt);
+        MenuWorld world;
+        world.dorvex().on(kRail, Reply::drop());
+        runTask(MenuStore::I().load());
+        QVERIFY(!MenuStore::I().menu().value().has_value());
+        QVERIFY(MenuStore::I().error().value().has_value());
+
+        ManualClock& clock = world.env.useManualClock(1'000'000);
+        ServerReach::I().noteUnreachable();
+        world.dorvex().on(kRail, Reply::json(jMenu({jSection("a", items({"tab:1"}))})));
+        if (byAttempt) clock.advance(ServerReach::kRetryDelaysMs[0]);
+        else ServerReach::I().noteAnswered();
+        QVERIFY(waitUntil([] { return MenuStore::I().menu().value().has_value() && !MenuStore::I().error().value(); }, 5000));
+        const int asked = world.dorvex().requestCount(kRail);
+
+        // A menu that loaded is not asked for again at the next return.
+        ServerReach::I().noteUnreachable();
+        ServerReach::I().noteAnswered();
+        QVERIFY(waitUntil([] { return !MenuStore::I().loading().value(); }, 5000));
+        QCOMPARE(world.dorvex().requestCount(kRail), asked);
+    }
+};
+QUILTA_TEST(MenuRecoveryTest)
 
 #include "test_menu_store.moc"

@@ -215,6 +215,25 @@ private slots:
         QCOMPARE(spy.first().first().toBool(), true);
     }
 
+    // A menu that could not be loaded, with none kept from before, leaves a way to ask again.
+    void failedMenuOffersTryAgain() {
+        MenuWorld world;
+        world.dorvex().on(kRail, Reply::drop());
+        DesktopRail rail(false);
+        runTask(MenuStore::I().load());
+        NavEntry* retry = rail.entry(QStringLiteral("rail-retry"));
+        QVERIFY(retry);
+        QVERIFY(retry->toolTip().contains(QStringLiteral("Could not load the menu")));
+        rail.setExpanded(true);
+        rail.setAnimated(false);
+        QCOMPARE(rail.entry(QStringLiteral("rail-retry"))->look().label, QStringLiteral("Try again"));
+
+        world.dorvex().on(kRail, Reply::json(smallMenu()));
+        rail.entry(QStringLiteral("rail-retry"))->click();
+        QVERIFY(waitUntil([&rail] { return rail.entry(QStringLiteral("rail-tasks")) != nullptr; }, 5000));
+        QVERIFY(!rail.entry(QStringLiteral("rail-retry")));
+    }
+
     void clickEmitsEntry() {
         MenuWorld world;
         loadMenu(world, smallMenu());

@@ -4,6 +4,7 @@
 #include "core/base/fire_and_forget.h"
 #include "core/base/json.h"
 #include "core/net/api.h"
+#include "core/net/server_reach.h"
 #include "core/net/session.h"
 #include "core/text/app_lang.h"
 #include "l10n/call_history_strings.h"
@@ -11,6 +12,7 @@
 
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QPointer>
+#include <QtGui/QGuiApplication>
 
 #include <algorithm>
 
@@ -201,14 +203,31 @@ std::unique_ptr<MenuStore>& storeInstance() {
 }
 
 // The menu request with the capabilities this client shows.
-QCoro::Task<QJsonObject> fetchMenu() {
+QCoro::Task<QJsonObject> fetchMenu(std::function<void(const QJsonObject&)> onCached) {
     const QString caps = QString::fromLatin1(MenuStore::kCaps);
-    co_return co_await MenuApi::menu(caps);
+    co_return co_await MenuApi::menu(caps, std::move(onCached));
 }
 
 }  // namespace
 
-MenuStore::MenuStore() { watchSession(); }
+MenuStore::MenuStore() {
+    watchSession();
+    // A menu that could not be loaded loads again by itself: when the server answers again, on
+    // each of its back-off attempts while it does not, and when the application comes to the
+    // foreground.
+    connect(&ServerReach::I(), &ServerReach::back, this, &MenuStore::reloadIfFailed);
+    connect(&ServerReach::I(), &ServerReach::retryDue, this, &MenuStore::reloadIfFailed);
+    if (qGuiApp)
+        connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive) reloadIfFailed();
+        });
+}
+
+void MenuStore::reloadIfFailed() {
+    if (!Session::I().isLoggedIn() || !inFlightIdentity_.isEmpty()) return;
+    if (menu_.value() && loadedIdentity_ == currentIdentity() && !error_.value()) return;
+    fireAndForget(load(true));
+}
 
 MenuStore& MenuStore::I() {
     auto& s = storeInstance();
@@ -260,10 +279,17 @@ QCoro::Task<void> MenuStore::load(bool force) {
     loading_.set(true);
 
     QPointer<MenuStore> self(this);
+    // The last menu this user got, while the request runs: the rail and the drawer show it
+    // rather than nothing when the server does not answer. A menu held already stays.
+    const auto onCached = [self, gen, identity](const QJsonObject& cached) {
+        if (!self || gen != self->generation_ || currentIdentity() != identity || self->menu_.value()) return;
+        qCInfo(lcMenu) << "showing the last menu kept while the server is asked";
+        self->menu_.set(WorkspaceMenu::fromJson(cached));
+    };
     std::optional<QJsonObject> reply;
     QString failure;
     try {
-        reply = co_await fetchMenu();
+        reply = co_await fetchMenu(onCached);
     } catch (const ApiException& e) {
         failure = e.text();
     } catch (const std::exception& e) {

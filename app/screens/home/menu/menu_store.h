@@ -151,6 +151,8 @@ private:
     MenuStore();
     void watchSession();
     void onSessionChanged();
+    // Loads again unless the current user's menu is held and was loaded without error.
+    void reloadIfFailed();
 
     Observable<std::optional<WorkspaceMenu>> menu_;
     Observable<bool> loading_{false};
