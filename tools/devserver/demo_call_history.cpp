@@ -75,7 +75,8 @@ void seedDemoCallHistory(quilta::test::FakeCallHistory& history, qint64 nowMs) {
                       {QStringLiteral("started_at"), demoCallAt(nowMs - s.ago)},
                       {QStringLiteral("duration_seconds"), s.seconds},
                       {QStringLiteral("missed"), disposition == QLatin1String("missed")}};
-        if (phone) r.insert(QStringLiteral("can_call"), false);
+        // As the calls server does: whether a call can be started from the entry.
+        r.insert(QStringLiteral("can_call"), !phone);
         history.add(r);
     }
     // Everything up to Bruno's call of yesterday evening has been seen: three missed calls wait.

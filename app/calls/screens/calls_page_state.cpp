@@ -299,10 +299,13 @@ QCoro::Task<void> CallsPageState::refreshVisible() {
         co_return;
     }
     if (!self || self->refreshStale(refreshGen, selectGen)) co_return;
-    if (!callsPageContactOk(reply, entry.conversationId())) co_return;
-    selected_ = CallRecord(asMap(reply.value(QLatin1String("item"))));
-    bumpDetail();
-    fireAndForget(loadContactHistory(*selected_, false));
+    // A reply that cannot take the entry's place (one without "can_call", say) still leaves the
+    // shown history to reload: the call just made belongs in it.
+    if (callsPageContactOk(reply, entry.conversationId())) {
+        selected_ = CallRecord(asMap(reply.value(QLatin1String("item"))));
+        bumpDetail();
+    }
+    if (selected_) fireAndForget(loadContactHistory(*selected_, false));
 }
 
 void CallsPageState::afterCallEnded() {

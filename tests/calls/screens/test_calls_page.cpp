@@ -461,6 +461,25 @@ private slots:
         QVERIFY(!page->state()->afterCallPending());
     }
 
+    // A call placed from the open detail lands in its history: the after-call refresh reloads
+    // the shown entry's history from the first page, also when the detail reply cannot take the
+    // entry's place.
+    void theOpenDetailShowsTheCallJustMade() {
+        CallsPageWorld w;
+        w.seedDemo();
+        ManualClock& clock = w.env.useManualClock(1'800'000'000'000LL);
+        auto page = shownPage();
+        QVERIFY(waitUntil([&] { return w.history.seenWrites() == 1 && page->model()->rowCount() == 3; }, 5000));
+        page->selectRow(0);
+        QVERIFY(waitUntil([&] { return page->state()->selected() && page->state()->contactLoaded(); }, 5000));
+        QCOMPARE(page->detail()->heading(), QStringLiteral("Calls (4)"));
+        w.history.add(pageCall(6, 101, QStringLiteral("Aiko Tanaka"), QStringLiteral("outgoing")));
+        page->state()->afterCallEnded();
+        clock.advance(CallsPageState::kAfterCallSecondMs);
+        QVERIFY(waitUntil([&] { return page->detail() && page->detail()->heading() == QStringLiteral("Calls (5)"); }, 5000));
+        QVERIFY(page->detail()->historyLines().constFirst().contains(QStringLiteral("Outgoing")));
+    }
+
     void pickerFiltersAndChooses() {
         QWidget window;
         window.resize(800, 600);
