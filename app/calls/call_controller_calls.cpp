@@ -4,6 +4,7 @@
 #include "calls/call_controller.h"
 
 #include "calls/call_log.h"
+#include "calls/call_session_look.h"
 #include "calls/media/call_engine_types.h"
 #include "core/base/fire_and_forget.h"
 #include "core/base/json.h"
@@ -309,6 +310,12 @@ void CallController::teardown(const QString& reason) {
     deadlineTimer_.reset();
     const bool wasInCall = inCall();
     const bool mediaConnected = media.value().connectedAt.has_value();
+    // A call the other side ended says so for a moment, with how long it lasted, rather than
+    // simply vanishing.
+    if (wasInCall && mediaConnected && reason == QLatin1String("remote") && env_.toast) {
+        const qint64 seconds = (clock().nowMs() - media.value().connectedAt->toMSecsSinceEpoch()) / 1000;
+        env_.toast(w(QStringLiteral("call_ended")) + QStringLiteral(" · ") + callDuration(seconds));
+    }
     tone(QStringLiteral("stop"));
     if (wasInCall) outcome.set(std::make_shared<const CallOutcome>());
     const qint64 sid = sessionId_;

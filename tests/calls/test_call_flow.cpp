@@ -103,7 +103,10 @@ private slots:
         QVERIFY(!world.a.controller->audioRoutes.value());
         QCOMPARE(world.a.controller->media.value(), CallMediaState::idle());
         QVERIFY(!world.a.engine() && !world.b.engine());
-        QVERIFY(world.a.toasts.isEmpty() && world.b.toasts.isEmpty());
+        // Only the side that did not hang up is told the call ended.
+        QVERIFY(world.a.toasts.isEmpty());
+        QCOMPARE(world.b.toasts.size(), 1);
+        QVERIFY(world.b.toasts.first().startsWith(QStringLiteral("Call ended · 00:")));
 
         // The console saw the call (its fixed lines) but no session description, candidate or
         // TURN credential.
@@ -264,6 +267,18 @@ private slots:
         for (qsizetype i = before; i < all.size(); ++i) fromBruno += all.at(i).bearerToken() == "tok-bruno" ? 1 : 0;
         QCOMPARE(fromBruno, 0);
         world.a.controller->clearActiveCall();
+    }
+
+    // The other side ends a connected call: this side says so, with the call's length; a call
+    // this side ends itself needs no such word.
+    void aCallTheOtherSideEndsSaysSo() {
+        CallWorld world;
+        QVERIFY(world.connectCall(false));
+        world.clock->advance(65'000);
+        world.a.controller->clearActiveCall();
+        QVERIFY(world.settle([&] { return world.b.idle(); }));
+        QCOMPARE(world.b.toasts, QStringList{QStringLiteral("Call ended · 01:05")});
+        QVERIFY(world.a.toasts.isEmpty());
     }
 
     // Without a microphone (or camera) a call still connects: Bruno hears and sees Ana, the
