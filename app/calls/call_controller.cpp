@@ -301,6 +301,8 @@ QCoro::Task<void> CallController::handleSignal(QJsonObject signal) {
         ring.name = name;
         ring.avatarUrl = picture;
         ring.video = mode == QLatin1String("video");
+        // The caller's colour as the chat lists give it: by the conversation, else the caller's id.
+        ring.avatarSeed = conv ? conv->avatarSeed() : asInt(other.value(QStringLiteral("id")));
         incoming.set(ring);
         const ApiParams received{{QStringLiteral("session_id"), sid}};
         postQuietly(QStringLiteral("call_received"), received, QString());

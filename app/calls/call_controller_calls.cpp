@@ -94,6 +94,7 @@ QCoro::Task<void> CallController::runStartCall(qint64 conversationId, bool video
     call.conversationId = conversationId;
     call.name = conv ? conv->displayName() : s(QStringLiteral("call_incoming_generic"));
     call.avatarUrl = conv ? conv->avatarUrl() : QString();
+    call.avatarSeed = conv ? conv->avatarSeed() : 0;
     call.isGroup = conv && conv->isGroup();
     call.callType = video ? QStringLiteral("video") : QStringLiteral("voice");
     call.startedAt = QDateTime::fromMSecsSinceEpoch(clock().nowMs());
@@ -158,7 +159,8 @@ void CallController::onPushIncoming(const QString& name, qint64 conversationId, 
     QString shown = conv ? conv->displayName() : QString();
     if (shown.isEmpty()) shown = name;
     if (shown.isEmpty()) shown = s(QStringLiteral("call_incoming_generic"));
-    incoming.set(IncomingCall{sessionId, conversationId, shown, conv ? conv->avatarUrl() : QString(), video});
+    incoming.set(IncomingCall{sessionId, conversationId, shown, conv ? conv->avatarUrl() : QString(), video,
+                              conv ? conv->avatarSeed() : 0});
     postQuietly(QStringLiteral("call_received"), ApiParams{{QStringLiteral("session_id"), sessionId}}, QString());
     startPolling();
 }
@@ -181,6 +183,7 @@ QCoro::Task<void> CallController::runAccept(bool /*fromSystem: no system call sc
     call.conversationId = ring.conversationId;
     call.name = ring.name;
     call.avatarUrl = ring.avatarUrl;
+    call.avatarSeed = ring.avatarSeed;
     call.isGroup = conv && conv->isGroup();
     call.callType = ring.video ? QStringLiteral("video") : QStringLiteral("voice");
     call.startedAt = QDateTime::fromMSecsSinceEpoch(clock().nowMs());

@@ -16,6 +16,12 @@ namespace quilta {
 qint64 CallRecord::id() const { return asInt(map_.value(QLatin1String("id"))); }
 qint64 CallRecord::conversationId() const { return asInt(map_.value(QLatin1String("conversation_id"))); }
 qint64 CallRecord::peerId() const { return asInt(map_.value(QLatin1String("peer_user_id"))); }
+
+QVariant CallRecord::avatarSeed() const {
+    if (!isGroup() && peerId() > 0) return QVariant::fromValue<qint64>(peerId());
+    if (conversationId() > 0) return QVariant::fromValue<qint64>(conversationId());
+    return {};
+}
 QString CallRecord::name() const { return asStr(map_.value(QLatin1String("peer_name"))); }
 QString CallRecord::avatar() const { return asStr(map_.value(QLatin1String("peer_avatar"))); }
 QString CallRecord::started() const { return asStr(map_.value(QLatin1String("started_at"))); }

@@ -14,6 +14,7 @@
 #include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QString>
+#include <QtCore/QVariant>
 
 #include <memory>
 #include <optional>
@@ -53,6 +54,9 @@ public:
     // "can_call" when the map has the key; otherwise a one-to-one call with a conversation that
     // did not come from the phone system.
     bool canCall() const;
+    // What picks the avatar's colour, by the rule of the chat lists: the person's user id; for a
+    // group its conversation; otherwise (the phone system) the name.
+    QVariant avatarSeed() const;
 
     // A copy with one key set.
     CallRecord with(const QString& key, const QJsonValue& value) const;

@@ -19,6 +19,7 @@ struct QUILTA_APP_EXPORT IncomingCall {
     QString name;
     QString avatarUrl;
     bool video = false;
+    qint64 avatarSeed = 0;      // picks the avatar's colour, as in the chat lists; 0: the name does
     bool operator==(const IncomingCall&) const = default;
 };
 
@@ -32,6 +33,7 @@ struct QUILTA_APP_EXPORT ActiveCallSession {
     QDateTime startedAt;  // when the record was first made; copies keep it
     bool answered = false;
     bool delivered = false;
+    qint64 avatarSeed = 0;  // picks the avatar's colour, as in the chat lists; 0: the name does
     bool operator==(const ActiveCallSession&) const = default;
 
     bool isVideo() const { return callType == QLatin1String("video"); }

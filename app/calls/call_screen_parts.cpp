@@ -125,12 +125,15 @@ CallPortrait::CallPortrait(bool pulsing, QWidget* parent) : QWidget(parent), pul
     }
 }
 
-void CallPortrait::setPerson(const QString& avatarUrl, const QString& name) {
+void CallPortrait::setPerson(const QString& avatarUrl, const QString& name, qint64 seed) {
     AvatarSpec look = avatar_->look();
     look.avatarUrl = avatarUrl;
     look.name = name;
+    look.seed = seed != 0 ? QVariant::fromValue<qint64>(seed) : QVariant();
     avatar_->setSpec(look);
 }
+
+QColor CallPortrait::personColor() const { return avatar_->look().color(); }
 
 void CallPortrait::setPulseForTest(std::optional<double> value) {
     fixed_ = value;

@@ -66,7 +66,10 @@ class QUILTA_APP_EXPORT CallPortrait : public QWidget {
     Q_OBJECT
 public:
     explicit CallPortrait(bool pulsing, QWidget* parent = nullptr);
-    void setPerson(const QString& avatarUrl, const QString& name);
+    // `seed`: the colour's seed as the chat lists give it (0: the name picks the colour).
+    void setPerson(const QString& avatarUrl, const QString& name, qint64 seed = 0);
+    // The colour of the initials disc.
+    QColor personColor() const;
     // Tests: a still pulse (0 … 1).
     void setPulseForTest(std::optional<double> value);
     double discDiameter() const;

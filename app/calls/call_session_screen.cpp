@@ -142,7 +142,7 @@ void CallSessionScreen::refresh() {
     name_->setText(call->name);
     name_->setColor(palette.title);
     status_->set(look.statusText, look.phase, palette, look.overVideo);
-    portrait_->setPerson(call->avatarUrl, call->name);
+    portrait_->setPerson(call->avatarUrl, call->name, call->avatarSeed);
     portrait_->setVisible(!look.remotePicture && !look.localFull);
 
     // The pictures, made when first needed.

@@ -46,6 +46,7 @@ public:
     QuiltaCallVideoView* remoteView() const { return remote_; }
     QuiltaCallVideoView* localView() const { return local_; }
     bool avatarShown() const;
+    CallPortrait* portrait() const { return portrait_; }
     // The palette the background shows once its change has finished.
     CallPalette targetPalette() const { return target_; }
 

@@ -67,7 +67,7 @@ void IncomingCallScreen::refresh() {
                s(ring->video ? QStringLiteral("call_incoming_video") : QStringLiteral("call_incoming_audio")), secondary);
     name_->setText(ring->name);
     name_->setColor(Qt::white);
-    portrait_->setPerson(ring->avatarUrl, ring->name);
+    portrait_->setPerson(ring->avatarUrl, ring->name, ring->avatarSeed);
     decline_->setIconName(QStringLiteral("call_end"));
     decline_->setLabel(s(QStringLiteral("call_decline")));
     answer_->setIconName(ring->video ? QStringLiteral("videocam") : QStringLiteral("call"));

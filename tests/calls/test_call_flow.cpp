@@ -274,6 +274,9 @@ private slots:
     void aCallTheOtherSideEndsSaysSo() {
         CallWorld world;
         QVERIFY(world.connectCall(false));
+        // Both call screens colour the other person as the chat list does (by their user id).
+        QCOMPARE(world.a.controller->active.value()->avatarSeed, 2);
+        QCOMPARE(world.b.controller->active.value()->avatarSeed, 1);
         world.clock->advance(65'000);
         world.a.controller->clearActiveCall();
         QVERIFY(world.settle([&] { return world.b.idle(); }));

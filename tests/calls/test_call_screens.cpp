@@ -9,11 +9,15 @@
 #include "calls/call_screen_parts.h"
 #include "calls/call_session_parts.h"
 #include "calls/call_session_screen.h"
+#include "calls/call_history.h"
 #include "calls/call_video_view.h"
 #include "calls/incoming_call_screen.h"
 #include "calls/media/call_frame_slot.h"
 #include "core/base/fire_and_forget.h"
+#include "core/models/conversation.h"
 #include "core/text/app_lang.h"
+#include "widgets/avatar.h"
+#include "widgets/chat_tiles.h"
 #include "shell/navigator.h"
 #include "support/test_registry.h"
 #include "widgets/escape_layers.h"
@@ -358,6 +362,44 @@ private slots:
         QCOMPARE(screen.statusLine()->phase(), CallPhase::reconnecting);
         world.controller->active.set(std::nullopt);
         QVERIFY(!screen.look());
+    }
+
+    // One person, one colour: the chat list, the conversation header, the message rows, the
+    // call screens and the Calls page pick the same colour for Aiko, and a group keeps its own.
+    void onePersonOneColour_data() {
+        QTest::addColumn<QString>("conversation");
+        QTest::addColumn<QJsonObject>("record");
+        QTest::addColumn<qint64>("senderId");
+        QTest::newRow("direct chat") << "{\"id\":101,\"type\":\"direct\",\"other_user\":{\"id\":2,\"name\":\"Aiko Tanaka\"}}"
+                                     << QJsonObject{{"id", 9}, {"conversation_id", 101}, {"peer_user_id", 2}, {"peer_name", "Aiko Tanaka"}}
+                                     << qint64(2);
+        QTest::newRow("group") << "{\"id\":201,\"type\":\"group\",\"name\":\"Product launch\"}"
+                               << QJsonObject{{"id", 8}, {"conversation_id", 201}, {"is_group", true}, {"peer_name", "Product launch"}}
+                               << qint64(0);
+    }
+    void onePersonOneColour() {
+        QFETCH(QString, conversation);
+        QFETCH(QJsonObject, record);
+        QFETCH(qint64, senderId);
+        const Conversation conv = Conversation::fromJson(QJsonDocument::fromJson(conversation.toUtf8()).object());
+        const QColor list = conversationAvatar(conv).color();
+        AvatarSpec calls;
+        calls.name = CallRecord(record).name();
+        calls.seed = CallRecord(record).avatarSeed();
+        QCOMPARE(calls.color(), list);
+        if (senderId > 0) {
+            AvatarSpec row;  // a message row seeds by the sender
+            row.name = conv.displayName();
+            row.seed = QVariant(senderId);
+            QCOMPARE(row.color(), list);
+        }
+        CallScreenWorld world;
+        world.placed(false, conv.displayName());
+        ActiveCallSession call = *world.controller->active.value();
+        call.avatarSeed = conv.avatarSeed();
+        world.controller->active.set(call);
+        CallSessionScreen screen(*world.controller, &world.desktop);
+        QCOMPARE(screen.portrait()->personColor(), list);
     }
 
     // What feeds the own tracks shows on the controls: a missing device's button is off and says

@@ -203,7 +203,9 @@ private slots:
         row("avatar name is display name", "{'name':'N'}", "avatarName", "N");
         row("self seed", "{'id':9,'type':'self','other_user':{'id':5,'name':'Dud'}}", "avatarSeed", qint64(5));
         row("self seed without other user", "{'id':9,'type':'self'}", "avatarSeed", qint64(9));
-        row("direct seed", "{'id':9,'other_user':{'id':5}}", "avatarSeed", qint64(9));
+        // A person's colour follows the person, as in message rows and calls.
+        row("direct seed", "{'id':9,'other_user':{'id':5}}", "avatarSeed", qint64(5));
+        row("group seed", "{'id':9,'type':'group','other_user':{'id':5}}", "avatarSeed", qint64(9));
         row("counterpart", "{'other_user':{'id':5}}", "counterpartId", qint64(5));
         row("no counterpart for group", "{'type':'group','other_user':{'id':5}}", "counterpartId", QVariant());
         row("no counterpart for self", "{'type':'self','other_user':{'id':5}}", "counterpartId", QVariant());

@@ -96,7 +96,7 @@ private slots:
         QCOMPARE(m.avatar.avatarUrl, QStringLiteral("https://x.test/a.jpg"));
         QCOMPARE(m.avatar.dim(), 44.0);
         QCOMPARE(m.avatar.presence, std::optional<QString>(QStringLiteral("online")));
-        QCOMPARE(m.avatar.seed.toLongLong(), 10LL);  // Conversation::avatarSeed
+        QCOMPARE(m.avatar.seed.toLongLong(), 44LL);  // the person's, as everywhere
         QVERIFY(!m.kindPill);
         QVERIFY(m.unread);
         QCOMPARE(m.unreadCount, 3);

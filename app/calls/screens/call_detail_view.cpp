@@ -137,7 +137,7 @@ void CallDetailView::rebuild() {
     AvatarSpec look;
     look.avatarUrl = callAvatarUrl(e);
     look.name = e.name();
-    look.seed = e.peerId();
+    look.seed = e.avatarSeed();
     look.size = AvatarSize::lg;
     header->addWidget(new Avatar(look, content), 0, Qt::AlignTop);
     auto* names = new QVBoxLayout();

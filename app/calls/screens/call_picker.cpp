@@ -43,7 +43,7 @@ public:
         AvatarSpec a;
         a.avatarUrl = callAvatarUrl(r);
         a.name = r.name();
-        a.seed = r.peerId() > 0 ? QVariant(r.peerId()) : QVariant(r.conversationId());
+        a.seed = r.avatarSeed();
         a.size = AvatarSize::sm;
         const double d = a.dim();
         paintAvatar(p, QPointF(box.left() + 8, box.center().y() - d / 2), a,

@@ -91,7 +91,7 @@ void CallsRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     AvatarSpec a;
     a.avatarUrl = callAvatarUrl(r);
     a.name = r.name();
-    a.seed = r.peerId();
+    a.seed = r.avatarSeed();
     a.size = AvatarSize::md;
     const double d = a.dim();
     const double left = box.left() + 10;

@@ -283,7 +283,10 @@ void Conversation::derive(Data& d) {
     else if (d.otherUser) d.avatarUrl = d.otherUser->avatarUrl();
     else d.avatarUrl.clear();
 
-    d.avatarSeed = d.isSelf && d.otherUser ? d.otherUser->id() : d.id;
+    // A person has one colour wherever they appear (lists, headers, message rows, calls): the
+    // seed is their user id; a group or a chat without a person keeps the conversation's id.
+    const bool person = !d.isGroup && d.otherUser && d.otherUser->id() > 0;
+    d.avatarSeed = (d.isSelf && d.otherUser) || person ? d.otherUser->id() : d.id;
     if (d.isGroup || d.isSelf || !d.otherUser) d.counterpartId.reset();
     else d.counterpartId = d.otherUser->id();
 
