@@ -220,6 +220,8 @@ private slots:
         QTest::newRow("bracketed last word") << "Maria (Sales)" << "MS";
         QTest::newRow("bracketed first word") << "[Ops] Rafael" << "OR";
         QTest::newRow("number last") << "Room 4" << "R";
+        QTest::newRow("phone number after the name") << "Reception (+55 11 4000-1234)" << "R";
+        QTest::newRow("price after the name") << "Lunch $12" << "L";
         QTest::newRow("number in the middle") << "Relay 4 Norte" << "RN";
         QTest::newRow("quoted") << "\"Ana\" Lima" << "AL";
         QTest::newRow("punctuation only") << "( - )" << "·";

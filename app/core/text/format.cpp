@@ -146,10 +146,14 @@ QString initials(const QString& name) {
     if (words.size() >= 2) {
         const char16_t c = words.first().at(0).unicode();
         const bool latin = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
-        // The second letter comes from the last word that does not begin with a digit: "Room 4"
-        // is R, not R4.
+        // The second letter comes from the last word that begins with neither a digit nor a sign
+        // (+, $, ^…): "Room 4" is R, not R4, and "Reception (+55 11 4000-1234)" is R, not R+.
+        const auto sign = [](QChar c) {
+            const QChar::Category k = c.category();
+            return c.isDigit() || k == QChar::Symbol_Math || k == QChar::Symbol_Currency || k == QChar::Symbol_Modifier;
+        };
         for (qsizetype j = words.size() - 1; latin && j >= 1; --j) {
-            if (!words.at(j).at(0).isDigit()) return (firstCodePoint(words.first()) + firstCodePoint(words.at(j))).toUpper();
+            if (!sign(words.at(j).at(0))) return (firstCodePoint(words.first()) + firstCodePoint(words.at(j))).toUpper();
         }
     }
     return firstCodePoint(words.first()).toUpper();
