@@ -81,9 +81,7 @@ OfficeScreen::OfficeScreen(QWidget* parent) : QWidget(parent) {
     });
 }
 
-OfficeScreen::~OfficeScreen() {
-    if (window_) window_->removeEventFilter(this);
-}
+OfficeScreen::~OfficeScreen() { windowSeen_.reset(); }
 
 QString OfficeScreen::baseAddress() {
     QString base = AppConfig::dorvex(QString());
@@ -147,27 +145,16 @@ void OfficeScreen::watchScope() {
 }
 
 void OfficeScreen::watchWindow() {
-    if (windowWatched_) return;
     QWidget* top = window();
     QWindow* handle = top ? top->windowHandle() : nullptr;
-    if (!handle) return;
-    windowWatched_ = true;
-    window_ = handle;
-    windowVisibility_ = connect(handle, &QWindow::visibilityChanged, this, [this] { followWindow(); });
-    // A window covered by other windows (or on another workspace) is told by expose events only.
-    handle->installEventFilter(this);
+    if (!handle || (cover_ && cover_->window() == handle)) return;
+    windowSeen_.reset();
+    cover_ = std::make_unique<WindowCover>(handle);
+    windowSeen_ = connect(cover_.get(), &WindowCover::changed, this, [this] { followWindow(); });
 }
 
 void OfficeScreen::followWindow() {
-    if (!view_ || !window_) return;
-    const QWindow::Visibility v = window_->visibility();
-    view_->setAppResumed(v != QWindow::Hidden && v != QWindow::Minimized && window_->isExposed());
-}
-
-bool OfficeScreen::eventFilter(QObject* watched, QEvent* event) {
-    // The window records its new exposure before the event reaches it (and this filter).
-    if (watched == window_ && event->type() == QEvent::Expose) followWindow();
-    return QWidget::eventFilter(watched, event);
+    if (view_ && cover_) view_->setAppResumed(cover_->seen());
 }
 
 void installOfficeScreen() {

@@ -6,6 +6,7 @@
 // covered altogether.
 #include "app_export.h"
 #include "core/base/scoped_connection.h"
+#include "desktop/window_cover.h"
 #include "office/view/office_view.h"
 #include "office/view/office_source.h"
 
@@ -44,7 +45,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void rebuild();
@@ -57,12 +57,12 @@ private:
     office::PavoHost host_;
     QString builtLang_;
     QPointer<RetainedPageScope> scope_;
-    bool windowWatched_ = false;
-    QPointer<QWindow> window_;
+    // What can be seen of the window (shown, not minimised, exposed, not covered by others).
+    std::unique_ptr<WindowCover> cover_;
     // Both end with this page's own members: a window closed with the page in it (or the page
     // scope's teardown) signals while ~QWidget runs, after this page's part is gone.
     ScopedConnection scopeActive_;
-    ScopedConnection windowVisibility_;
+    ScopedConnection windowSeen_;
     bool built_ = false;
 };
 
