@@ -4,6 +4,7 @@
 
 #include "api/stories/stories_api.h"
 #include "api/stories/story_media_cache.h"
+#include "api/stories/story_outbox.h"
 #include "core/base/fire_and_forget.h"
 #include "core/base/json.h"
 #include "core/net/api.h"
@@ -180,8 +181,76 @@ void StoriesStore::start() {
     for (const StoryItemPtr& q : queue_)
         if (q->draft && !q->draft->file.isEmpty()) waiting.insert(QFileInfo(q->draft->file).absoluteFilePath());
     StoryExportFiles::sweep(waiting);
+    takeUpOutbox();
     if (!refreshTimer_) armRefresh();
     fireAndForget(refresh());
+}
+
+void StoriesStore::keep(const StoryItemPtr& item) {
+    if (!item || !item->draft || !item->outboxKey.isEmpty()) return;
+    StoryOutboxEntry entry;
+    entry.draft = *item->draft;
+    entry.createdAt = asStr(item->record().value(u"created_at"_s));
+    entry.expiresAt = asStr(item->record().value(u"expires_at"_s));
+    if (const std::optional<StoryOutboxEntry> stored = StoryOutbox::put(entry)) item->outboxKey = stored->key;
+}
+
+// The stories an earlier run left unsent join the queue: those that waited, or failed without
+// an answer, go again now; those the server refused stay failed until retried or discarded.
+void StoriesStore::takeUpOutbox() {
+    QSet<QString> queued;
+    for (const StoryItemPtr& q : queue_)
+        if (!q->outboxKey.isEmpty()) queued.insert(q->outboxKey);
+    const qint64 uid = Session::I().userId();
+    bool added = false;
+    for (const StoryOutboxEntry& e : StoryOutbox::entries()) {
+        if (queued.contains(e.key)) continue;
+        const StoryDraft& d = e.draft;
+        QJsonObject r{{u"id"_s, 0},
+                      {u"user_id"_s, uid},
+                      {u"kind"_s, d.kind},
+                      {u"status"_s, u"sending"_s},
+                      {u"text"_s, d.text},
+                      {u"bg"_s, d.bg},
+                      {u"font"_s, d.font},
+                      {u"thumb"_s, d.thumb},
+                      {u"mine"_s, true},
+                      {u"audience"_s, audience_},
+                      {u"audience_count"_s, qint64(audienceIds_.size())},
+                      {u"created_at"_s, e.createdAt},
+                      {u"expires_at"_s, e.expiresAt},
+                      {u"duration_ms"_s, d.durationMs ? QJsonValue(*d.durationMs) : QJsonValue()}};
+        auto item = std::make_shared<StoryItem>(r);
+        item->seen = true;
+        item->localKey = u"l"_s + QString::number(++localSeq_);
+        if (d.localCopy && !d.file.isEmpty()) item->localPath = d.file;
+        item->draft = d;
+        item->outboxKey = e.key;
+        item->failed = e.failed && !e.retryable;
+        item->error = item->failed ? e.error : QString();
+        queue_.append(item);
+        added = true;
+        qCInfo(lcStories) << "taking up an unsent story again";
+    }
+    if (!added) return;
+    notify();
+    fireAndForget(pump());
+}
+
+// The server answered again: what failed for want of an answer goes again.
+void StoriesStore::retryWhenBack() {
+    bool any = false;
+    for (const StoryItemPtr& q : queue_) {
+        if (!q->failed || !q->retryable) continue;
+        q->failed = false;
+        q->retryable = false;
+        q->error.clear();
+        q->progress = 0;
+        any = true;
+    }
+    if (!any) return;
+    notify();
+    fireAndForget(pump());
 }
 
 void StoriesStore::stop() {
@@ -193,6 +262,8 @@ void StoriesStore::clear() {
     stop();
     ++generation_;
     authors_.clear();
+    // Unsent stories go with the account.
+    StoryOutbox::removeUser();
     queue_.clear();
     localPaths_.clear();
     sentAudienceCounts_.clear();
@@ -295,6 +366,7 @@ QCoro::Task<void> StoriesStore::refresh() {
         notify();
         ensurePolling();
         startPrune();
+        retryWhenBack();
     } else if (gen == generation_) {
         loaded_ = true;
     }
@@ -426,6 +498,8 @@ void StoriesStore::enqueue(QList<StoryDraft> drafts) {
         item->localKey = u"l"_s + QString::number(++localSeq_);
         if (d.localCopy && !d.file.isEmpty()) item->localPath = d.file;
         item->draft = d;
+        // Kept before the upload starts; a draft still to be prepared is kept once it is.
+        if (!d.prepare) keep(item);
         queue_.append(item);
     }
     notify();
@@ -443,6 +517,10 @@ void StoriesStore::retry(const StoryItemPtr& item) {
 
 void StoriesStore::discard(const StoryItemPtr& item) {
     if (item && item->draft) StoryExportFiles::release(item->draft->file);
+    if (item && !item->outboxKey.isEmpty()) {
+        StoryOutbox::remove(item->outboxKey);
+        item->outboxKey.clear();
+    }
     queue_.removeAll(item);
     notify();
 }
@@ -527,6 +605,7 @@ QCoro::Task<bool> StoriesStore::uploadOne(StoryItemPtr item) {
             }
             notify();
         }
+        keep(item);
         const StoryDraft d = item->draft.value_or(StoryDraft());
         StoryCreateArgs args;
         args.audience = audience_;
@@ -557,8 +636,15 @@ QCoro::Task<bool> StoriesStore::uploadOne(StoryItemPtr item) {
         const qint64 id = storyIdOf(story.value(u"id"_s));
         if (!storyValue.isObject() || id < 1) {
             item->failed = true;
+            item->retryable = false;
             item->error = asStr(answer.value(u"message"_s));
+            if (!item->outboxKey.isEmpty()) StoryOutbox::mark(item->outboxKey, true, item->error, false);
             co_return false;
+        }
+        // The server has it: the kept copy has done its job.
+        if (!item->outboxKey.isEmpty()) {
+            StoryOutbox::remove(item->outboxKey);
+            item->outboxKey.clear();
         }
         if (emptyThumbValue(story.value(u"thumb"_s))) story.insert(u"thumb"_s, d.thumb);
         story.insert(u"id"_s, id);
@@ -577,10 +663,14 @@ QCoro::Task<bool> StoriesStore::uploadOne(StoryItemPtr item) {
     } catch (const ApiException& e) {
         item->failed = true;
         item->error = e.message();
+        // No answer, or a gateway that had none: it may heal by itself.
+        item->retryable = e.status() == 0 || e.status() == 502 || e.status() == 503 || e.status() == 504;
     } catch (const std::exception& e) {
         item->failed = true;
         item->error = QString::fromUtf8(e.what());
+        item->retryable = false;
     }
+    if (self && !item->outboxKey.isEmpty()) StoryOutbox::mark(item->outboxKey, true, item->error, item->retryable);
     co_return false;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The stories store: the feed grouped by author, the feature switch, the push choice and the
 // limits the chat server sends, the audience choice, and the send queue of the user's new
-// stories with their progress and failures. One instance for the whole run (StoriesStore::I());
+// stories with their progress and failures. Queued stories are kept on disk (StoryOutbox) from
+// before their upload until the server has them: start() takes up those an earlier run left,
+// and a story that failed because the server did not answer is sent again once it answers. One instance for the whole run (StoriesStore::I());
 // it emits changed() whenever its state changes and toastRequested() for the three outcomes of
 // an upload run, which the shell shows.
 //
@@ -104,6 +106,10 @@ private:
     QCoro::Task<bool> uploadOne(StoryItemPtr item);
     void applyFeed(const QJsonObject& answer);
     void startPrune();
+    // Writes the item to the outbox when it is not kept yet.
+    void keep(const StoryItemPtr& item);
+    void takeUpOutbox();
+    void retryWhenBack();
 
     bool enabled_ = false;
     bool pushEnabled_ = true;

@@ -78,6 +78,10 @@ public:
     QString error;
     std::optional<StoryDraft> draft;
     qint64 progressMarkMs = 0;  // last progress notification (throttle)
+    // The copy kept on disk until the server has the story (empty when none is kept).
+    QString outboxKey;
+    // The last failure may heal by itself (the server did not answer): sent again when it does.
+    bool retryable = false;
 
 private:
     QJsonObject record_;

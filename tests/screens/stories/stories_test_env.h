@@ -4,6 +4,7 @@
 // window with a navigator and a message bar.
 #include "api/stories/stories_store.h"
 #include "api/stories/story_media_cache.h"
+#include "api/stories/story_outbox.h"
 #include "core/net/api_test_env.h"
 #include "core/text/app_lang.h"
 #include "screens/stories/status_tab.h"
@@ -35,6 +36,8 @@ struct StoriesTestEnv : PageTestBasics, TestWindow {
         // a cache folder of this test's own: test programs run side by side
         StoryMediaCache::setBaseForTest(api.dir.filePath(QStringLiteral("cache")));
         StoryMediaCache::wipeRootForTest();
+        // unsent stories too
+        StoryOutbox::setBaseForTest(api.dir.filePath(QStringLiteral("data")));
         stories.install(api.servers.chat());
         api.signIn(QStringLiteral("story-token"), 7);
         QObject::connect(&StoriesStore::I(), &StoriesStore::toastRequested, [this](const QString& t) { toasts << t; });
@@ -46,6 +49,7 @@ struct StoriesTestEnv : PageTestBasics, TestWindow {
         StoryMediaCache::wipeRootForTest();
         StoryMediaCache::setBaseForTest({});
         StoryMediaCache::resetForTest();
+        StoryOutbox::setBaseForTest({});
         StatusPane::resetForTest();
     }
 
