@@ -11,6 +11,7 @@
 #include "linux_desktop_platform.h"
 #include "main_window.h"
 #include "platform_services.h"
+#include "quit_signals.h"
 #include "single_instance.h"
 
 #include <quilta/method_channel.h>
@@ -90,6 +91,14 @@ int main(int argc, char** argv) {
 
     MainWindow window;
     QObject::connect(&window, &MainWindow::quitRequested, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    // Ended from outside (log-out, shutdown, kill, the terminal or the session closing): the same
+    // orderly quit as Ctrl+Q. The session manager's own end of the session quits the same way.
+    host::QuitSignals quitSignals;
+    QObject::connect(&quitSignals, &host::QuitSignals::quitRequested, &app, [](int number) {
+        std::fprintf(stderr, "quilta: signal %d, quitting\n", number);
+        // exit, not quit: quit asks the windows first, and the main window only hides.
+        QCoreApplication::exit(0);
+    }, Qt::QueuedConnection);
     host::registerPlatformServices();
 
     host::LinuxDesktopPlatform::Options options;

@@ -3,6 +3,7 @@
 #include "core/text/i18n.h"
 #include "desktop/desktop_window.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QLoggingCategory>
 #include <QtDBus/QDBusMessage>
 #include <QtDBus/QDBusPendingCallWatcher>
@@ -42,6 +43,8 @@ FreedesktopNotifications::FreedesktopNotifications(const QString& connectionName
         capsKnown_ = true;  // nothing will answer: notifications go to the fallback at once
         return;
     }
+    if (QCoreApplication* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &FreedesktopNotifications::withdrawAll);
     const QString service = QString::fromLatin1(kService);
     const QString path = QString::fromLatin1(kPath);
     const QString iface = QString::fromLatin1(kInterface);
@@ -181,6 +184,23 @@ void FreedesktopNotifications::closeNow(qint64 conversationId) {
     QDBusMessage call = notificationCall(QStringLiteral("CloseNotification"));
     call << QVariant::fromValue<uint>(id);
     bus_.asyncCall(call, kCallTimeoutMs);
+}
+
+void FreedesktopNotifications::withdrawAll() {
+    waiting_.clear();
+    closeWhenSent_.clear();
+    const QList<uint> shown = conversations_.keys();
+    conversations_.clear();
+    payloads_.clear();
+    ids_.clear();
+    if (!bus_.isConnected()) return;
+    for (uint id : shown) {
+        QDBusMessage call = notificationCall(QStringLiteral("CloseNotification"));
+        call << QVariant::fromValue<uint>(id);
+        // The event loop has ended: wait here, with a loop of our own, for each to go out.
+        bus_.call(call, QDBus::BlockWithGui, kQuitCallTimeoutMs);
+    }
+    if (!shown.isEmpty()) qCInfo(lcFreedesktopNotify) << "withdrew" << shown.size() << "notifications at the end";
 }
 
 void FreedesktopNotifications::forget(uint id) {

@@ -43,6 +43,10 @@ public:
 
     void show(const LocalNotification& n) override;
     void close(qint64 conversationId) override;
+    // Takes every notification of ours off the screen, waiting briefly for each (the quit: the
+    // application's end runs this, so none is left behind that could no longer be acted on).
+    void withdrawAll();
+    static constexpr int kQuitCallTimeoutMs = 500;
 
     // The server's capabilities, once it answered (empty before, or without a server).
     const QSet<QString>& capabilities() const { return caps_; }

@@ -197,6 +197,22 @@ private slots:
         QCOMPARE(shown.at(3).replacesId, 0u);
     }
 
+    // The application's end takes its notifications off the screen.
+    void quitWithdrawsEveryNotification() {
+        if (!PrivateNotificationBus::available()) QSKIP("dbus-daemon is not installed: no private bus for the stand-in server");
+        NotifyWorld world;
+        QVERIFY(world.start());
+        world.focused = false;
+        QVERIFY(world.deliver(kDudConversation, dudMessage(50)));
+        QVERIFY(world.deliver(kSalesGroup, dudMessage(60)));
+        const auto& shown = world.server().shown;
+        QCOMPARE(shown.size(), 2);
+        QVERIFY(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
+        QCOMPARE(world.server().closed, (QList<uint>{shown.at(0).id, shown.at(1).id}));
+        QCOMPARE(world.service->notificationId(kDudConversation), 0u);
+        QCOMPARE(world.service->notificationId(kSalesGroup), 0u);
+    }
+
     // A click shows the hidden window and leaves the request to open the conversation.
     void aClickShowsTheWindowAndRequestsTheConversation() {
         if (!PrivateNotificationBus::available()) QSKIP("dbus-daemon is not installed: no private bus for the stand-in server");
