@@ -149,7 +149,18 @@ ChatUser ChatUser::copyWith(const Changes& changes) const {
     return ChatUser(std::move(f));
 }
 
+namespace {
+bool& presenceKnownFlag() {
+    static bool known = true;
+    return known;
+}
+}  // namespace
+
+bool ChatUser::presenceKnown() { return presenceKnownFlag(); }
+void ChatUser::setPresenceKnown(bool known) { presenceKnownFlag() = known; }
+
 std::optional<QString> ChatUser::presenceState() const {
+    if (!presenceKnownFlag() && d_->state != PresenceState::None) return QStringLiteral("offline");
     switch (d_->state) {
     case PresenceState::None: return std::nullopt;
     case PresenceState::Online: return QStringLiteral("online");

@@ -89,8 +89,13 @@ public:
     const QString& contactHandle() const { return d_->f.contactHandle; }
     const QString& companyName() const { return d_->f.companyName; }
 
-    // "online", "away", "busy", "offline", or none when the presence is empty.
+    // "online", "away", "busy", "offline", or none when the presence is empty. While presence
+    // is not known (the server does not answer) every known presence reads "offline".
     std::optional<QString> presenceState() const;
+    // Whether the presence the server last sent still holds; the engine sets it from whether the
+    // server answers. Process-wide, true at start.
+    static bool presenceKnown();
+    static void setPresenceKnown(bool known);
     // The role label for a UI language code ("ja" is looked up under "jp"), then English,
     // then Portuguese; empty when none is stored.
     QString roleLabel(const QString& lang) const;

@@ -1,6 +1,7 @@
 #include "core/net/server_reach.h"
 
 #include "core/base/clock.h"
+#include "core/models/chat_user.h"
 
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QMetaMethod>
@@ -27,9 +28,15 @@ ServerReach& ServerReach::I() {
     return *r;
 }
 
-void ServerReach::resetForTest() { instance() = std::make_unique<ServerReach>(); }
+void ServerReach::resetForTest() {
+    instance() = std::make_unique<ServerReach>();
+    ChatUser::setPresenceKnown(true);
+}
 
-ServerReach::ServerReach() = default;
+// Presence is the chat server's: what it last said does not hold while it does not answer.
+ServerReach::ServerReach() {
+    connect(&reachable_, &ObservableBase::changed, this, [this] { ChatUser::setPresenceKnown(reachable_.value()); });
+}
 ServerReach::~ServerReach() = default;
 
 void ServerReach::noteAnswered() {

@@ -2,6 +2,7 @@
 
 #include "chat/engine/translation_prefs.h"
 #include "core/base/fire_and_forget.h"
+#include "core/net/server_reach.h"
 #include "core/text/i18n.h"
 #include "core/text/text_scale.h"
 #include "core/text/theme.h"
@@ -200,6 +201,11 @@ ChatRoomHeader::ChatRoomHeader(qint64 conversationId, bool embedded, QWidget* pa
     connect(searchBtn_, &QAbstractButton::clicked, this, &ChatRoomHeader::searchToggled);
     connect(&TranslationPrefs::I(), &TranslationPrefs::changed, this, &ChatRoomHeader::refreshTranslation);
     connect(&TextScale::value(), &ObservableBase::changed, this, &ChatRoomHeader::refreshTextSize);
+    // The other person's presence holds only while the server answers.
+    connect(&ServerReach::I().reachable(), &ObservableBase::changed, this, [this] {
+        const std::optional<Conversation> shown = conversation_;
+        setState(shown, activity_);
+    });
 
     setState(std::nullopt, {});
     refreshTranslation();
@@ -209,6 +215,7 @@ ChatRoomHeader::ChatRoomHeader(qint64 conversationId, bool embedded, QWidget* pa
 void ChatRoomHeader::setState(const std::optional<Conversation>& conversation, const QList<Activity>& activity) {
     ChatRoomHeaderValues next = chatRoomHeaderValues(conversation, activity);
     conversation_ = conversation;
+    activity_ = activity;
     if (built_ && next == values_) return;
     const bool avatarChanged = !built_ || next.storyUserId != values_.storyUserId || next.avatarUrl != values_.avatarUrl ||
                                next.avatarName != values_.avatarName || next.presence != values_.presence ||

@@ -69,6 +69,7 @@ private:
     const bool embedded_;
     ChatRoomHeaderValues values_;
     std::optional<Conversation> conversation_;
+    QList<Activity> activity_;
     bool searching_ = false;
     bool built_ = false;
 

@@ -2,6 +2,7 @@
 
 #include "chat/engine/chat_controller.h"
 #include "core/base/fire_and_forget.h"
+#include "core/net/server_reach.h"
 #include "core/net/session.h"
 #include "core/store/office_preferences.h"
 #include "desktop/deep_links.h"
@@ -87,6 +88,8 @@ HomeShell::HomeShell(const HomeContext& context, bool startServices, QWidget* pa
         if (plugins_.openStoriesOfUser) plugins_.openStoriesOfUser(author);
     });
     connect(pages_, &HomePages::pageChanged, this, &HomeShell::refreshRail);
+    // Colleagues' presence dots paint what the server last said only while it answers.
+    connect(&ServerReach::I().reachable(), &ObservableBase::changed, this, [this] { update(); });
     connect(pages_, &HomePages::rebuildRequested, this, [this] {
         refreshAllowed();
         refreshRail();

@@ -4,6 +4,8 @@
 #include "chat/engine/chat_controller.h"
 #include "core/base/fire_and_forget.h"
 #include "core/net/net.h"
+#include "core/net/server_reach.h"
+#include "l10n/connection_strings.h"
 #include "core/text/format.h"
 #include "core/text/i18n.h"
 #include "l10n/list_strings.h"
@@ -101,7 +103,17 @@ QList<BannerSpec> decideBanners(const BannerInputs& in) {
         }
         out.append(b);
     }
-    if (in.online && in.syncStale) {
+    if (in.online && !in.serverReachable) {
+        // Says more than a stale refresh would, and goes once the server answers.
+        BannerSpec b;
+        b.id = QStringLiteral("server_offline");
+        b.icon = QStringLiteral("cloud_off");
+        b.tone = BannerTone::Warning;
+        b.title = connectionText(QStringLiteral("server_offline_title"));
+        b.subtitle = connectionText(QStringLiteral("server_offline_subtitle"));
+        b.action = BannerAction::ForceRefresh;
+        out.append(b);
+    } else if (in.online && in.syncStale) {
         BannerSpec b;
         b.id = QStringLiteral("stale");
         b.icon = QStringLiteral("sync_problem");
@@ -204,6 +216,7 @@ HomeBanners::HomeBanners(ChatController& engine, QWidget* parent) : QWidget(pare
     connect(&engine.syncStale, &ObservableBase::changed, this, later);
     connect(&engine.outboxCount, &ObservableBase::changed, this, later);
     connect(&Net::I().online(), &ObservableBase::changed, this, later);
+    connect(&ServerReach::I().reachable(), &ObservableBase::changed, this, later);
     rebuild();
 }
 
@@ -216,6 +229,7 @@ BannerInputs HomeBanners::inputs() const {
     BannerInputs in;
     in.desktopUpdate = update_;
     in.online = Net::I().isOnline();
+    in.serverReachable = ServerReach::I().isReachable();
     if (engine_) {
         in.offer = engine_->appUpdateOffer.value();
         in.syncStale = engine_->syncStale.value();

@@ -36,6 +36,7 @@ struct QUILTA_APP_EXPORT BannerInputs {
     std::optional<QJsonObject> offer;  // the engine's app update offer
     std::optional<SyncStale> syncStale;
     bool online = true;
+    bool serverReachable = true;  // the chat server answers
     qint64 outboxCount = 0;
 };
 
@@ -43,7 +44,7 @@ enum class BannerTone { Info, Problem, Warning };
 enum class BannerAction { None, OpenUrl, InstallDesktopUpdate, InstallPackage, ForceRefresh, RetryOutbox };
 
 struct QUILTA_APP_EXPORT BannerSpec {
-    QString id;  // "desktop_update", "offer", "stale", "offline", "outbox"
+    QString id;  // "desktop_update", "offer", "stale", "server_offline", "offline", "outbox"
     QString icon;
     BannerTone tone = BannerTone::Info;
     QString title;
@@ -57,7 +58,8 @@ struct QUILTA_APP_EXPORT BannerSpec {
 QUILTA_APP_EXPORT QColor bannerForeground(BannerTone tone);
 QUILTA_APP_EXPORT QColor bannerBackground(BannerTone tone);
 
-// The banners in their order: desktop update, server offer, stale refresh or offline, outbox.
+// The banners in their order: desktop update, server offer, stale refresh or the server not
+// answering or offline, outbox.
 QUILTA_APP_EXPORT QList<BannerSpec> decideBanners(const BannerInputs& inputs);
 
 // One banner band: a 16 px icon, a semi-bold title and an optional subtitle; taps only with an action.

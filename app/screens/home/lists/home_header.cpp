@@ -3,9 +3,11 @@
 
 #include "chat/engine/chat_controller.h"
 #include "core/base/fire_and_forget.h"
+#include "core/net/server_reach.h"
 #include "core/net/session.h"
 #include "core/text/app_lang.h"
 #include "core/text/i18n.h"
+#include "l10n/connection_strings.h"
 #include "l10n/list_strings.h"
 #include "screens/home/lists/home_lists_hub.h"
 #include "shell/routes.h"
@@ -25,6 +27,8 @@ namespace quilta {
 
 std::optional<QString> myPresence(const std::optional<ChatUser>& user) {
     if (!user) return std::nullopt;
+    // Without the server nobody sees us as present, whatever we chose.
+    if (!ChatUser::presenceKnown()) return QStringLiteral("offline");
     const QString& manual = user->manualPresence();
     if (manual == QLatin1String("available")) return QStringLiteral("online");
     if (manual == QLatin1String("away") || manual == QLatin1String("busy")) return manual;
@@ -269,6 +273,7 @@ HomeHeader::HomeHeader(ChatController& engine, HomeListsHub& hub, QWidget* paren
     connect(&engine.unreadTotal, &ObservableBase::changed, this, again);
     connect(&engine.assistantAgent, &ObservableBase::changed, this, again);
     connect(&engine.syncing, &ObservableBase::changed, this, again);
+    connect(&ServerReach::I().reachable(), &ObservableBase::changed, this, again);
     connect(&MenuStore::I().menu(), &ObservableBase::changed, this, again);
     connect(&AppLang::code(), &ObservableBase::changed, this, again);
     followTextScale(this);
@@ -296,6 +301,7 @@ void HomeHeader::rebuild() {
     look.size = AvatarSize::md;
     look.presence = myPresence(user);
     avatar_->setSpec(look);
+    avatar_->setToolTip(ServerReach::I().isReachable() ? QString() : connectionText(QStringLiteral("presence_offline")));
     const QSize a = avatar_->sizeHint();
     const qint64 unread = engine_ ? engine_->unreadTotal.value() : 0;
     badge_->setSpec(UnreadBadgeSpec{unread, true, true});

@@ -44,6 +44,12 @@ private slots:
         BannerInputs staleOffline = stale;
         staleOffline.online = false;
         QTest::newRow("stale hidden while offline") << staleOffline << QStringList{"offline"};
+        BannerInputs noServer = stale;
+        noServer.serverReachable = false;
+        QTest::newRow("the server not answering says so, not stale") << noServer << QStringList{"server_offline"};
+        BannerInputs noServerOffline = noServer;
+        noServerOffline.online = false;
+        QTest::newRow("no internet says more") << noServerOffline << QStringList{"offline"};
         BannerInputs upToDate;
         upToDate.desktopUpdate = DesktopUpdateState{"uptodate", "", "", ""};
         QTest::newRow("up to date shows nothing") << upToDate << QStringList{};
@@ -73,6 +79,16 @@ private slots:
         QVERIFY(b[1].subtitle.isEmpty());
         QCOMPARE(b[1].action, BannerAction::RetryOutbox);
         QCOMPARE(decideBanners(offline(1))[1].title, QStringLiteral("1 message waiting for the network"));
+    }
+
+    void serverOfflineTexts() {
+        BannerInputs in;
+        in.serverReachable = false;
+        const BannerSpec b = decideBanners(in).first();
+        QCOMPARE(b.title, QStringLiteral("No connection to the server"));
+        QVERIFY(b.subtitle.startsWith(QStringLiteral("Trying again.")));
+        QCOMPARE(b.tone, BannerTone::Warning);
+        QCOMPARE(b.action, BannerAction::ForceRefresh);
     }
 
     void staleTexts() {

@@ -6,6 +6,7 @@
 #include "l10n/list_strings.h"
 #include "screens/home/lists/home_header.h"
 #include "screens/home/lists/home_item_menus.h"
+#include "core/net/server_reach.h"
 #include "support/test_registry.h"
 
 #include <QCoro/QCoroTask>
@@ -182,6 +183,29 @@ private slots:
         f.manualPresence = manual;
         f.presence = server;
         QCOMPARE(myPresence(ChatUser(f)).value_or(QString()), shown);
+    }
+
+    // While the server does not answer nobody sees anyone as present: the own dot and every
+    // colleague's read offline, and come back with the server.
+    void presenceWithoutTheServer() {
+        ServerReach::resetForTest();
+        ChatUser::Fields f;
+        f.id = 7;
+        f.manualPresence = QStringLiteral("available");
+        f.presence = QStringLiteral("online");
+        ChatUser::Fields other;
+        other.id = 40;
+        other.presence = QStringLiteral("online");
+        ServerReach::I().noteUnreachable();
+        QCOMPARE(myPresence(ChatUser(f)).value_or(QString()), QStringLiteral("offline"));
+        QCOMPARE(ChatUser(other).presenceState().value_or(QString()), QStringLiteral("offline"));
+        other.presence.clear();
+        QVERIFY(!ChatUser(other).presenceState());  // nothing known stays nothing
+        other.presence = QStringLiteral("busy");
+        ServerReach::I().noteAnswered();
+        QCOMPARE(myPresence(ChatUser(f)).value_or(QString()), QStringLiteral("online"));
+        QCOMPARE(ChatUser(other).presenceState().value_or(QString()), QStringLiteral("busy"));
+        ServerReach::resetForTest();
     }
 
     void noUserNoPresence() {
