@@ -1,6 +1,7 @@
 #include "app_paths.h"
 
 #include "app_profile.h"
+#include "core/base/owner_only.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QLoggingCategory>
@@ -15,8 +16,15 @@ Q_LOGGING_CATEGORY(lcPaths, "quilta-paths")
 // The profile's sub-folder when this run has a profile, else the standard location.
 QString ensured(QStandardPaths::StandardLocation location, const char* profileSubDir) {
     QString dir = AppProfile::subDir(QString::fromLatin1(profileSubDir));
-    if (dir.isEmpty()) dir = QStandardPaths::writableLocation(location);
-    if (!dir.isEmpty() && !QDir().mkpath(dir)) qCWarning(lcPaths) << "cannot create" << dir;
+    if (dir.isEmpty()) {
+        dir = QStandardPaths::writableLocation(location);
+    } else if (!OwnerOnly::ensureFolder(AppProfile::dir())) {
+        qCWarning(lcPaths) << "cannot keep the profile folder to its owner" << AppProfile::dir();
+    }
+    if (!dir.isEmpty() && !OwnerOnly::ensureFolder(dir)) {
+        qCWarning(lcPaths) << "cannot create an owner-only" << dir;
+        QDir().mkpath(dir);
+    }
     return dir;
 }
 

@@ -1,5 +1,7 @@
 #include "app_profile.h"
 
+#include "core/base/owner_only.h"
+
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -52,7 +54,7 @@ QString AppProfile::id() {
     QRandomGenerator::system()->fillRange(random);
     id = QByteArray::number(random[0], 16).rightJustified(16, '0');
     QSaveFile file(path);
-    if (QDir().mkpath(root) && file.open(QIODevice::WriteOnly) && file.write(id + '\n') > 0 && file.commit())
+    if (OwnerOnly::ensureFolder(root) && OwnerOnly::open(file) && file.write(id + '\n') > 0 && file.commit())
         return QString::fromLatin1(id);
     // Still apart from the installed client and stable for this folder, though not renewed when
     // the folder is made again.

@@ -1,6 +1,7 @@
 #include "prefs.h"
 
 #include "app_paths.h"
+#include "core/base/owner_only.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QLoggingCategory>
@@ -39,8 +40,18 @@ void Prefs::resetForTest(const QString& filePath) {
     pathForNextInstance() = filePath;
 }
 
+namespace {
+
+// QSettings rewrites its file keeping the mode it finds: made 0600 before the first write.
+const QString& ownerOnlySettingsFile(const QString& filePath) {
+    if (!filePath.isEmpty() && OwnerOnly::ensureParentFolder(filePath)) OwnerOnly::ensureFile(filePath);
+    return filePath;
+}
+
+}  // namespace
+
 Prefs::Prefs(const QString& filePath)
-    : settings_(std::make_unique<QSettings>(filePath, QSettings::IniFormat)) {}
+    : settings_(std::make_unique<QSettings>(ownerOnlySettingsFile(filePath), QSettings::IniFormat)) {}
 
 Prefs::~Prefs() = default;
 

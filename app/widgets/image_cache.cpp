@@ -2,6 +2,7 @@
 
 #include "core/base/cache_files.h"
 #include "core/base/json.h"
+#include "core/base/owner_only.h"
 #include "core/base/reply_wait.h"
 #include "platform/app_paths.h"
 
@@ -250,9 +251,9 @@ QCoro::Task<void> ImageCache::download(QString key, QUrl url, bool auth, std::op
     }
     const QString path = cacheFileFor(url.toString());
     const QString part = partFileOf(path);
-    QDir().mkpath(dir_);
+    OwnerOnly::ensureFolder(dir_);
     auto file = std::make_shared<QFile>(part);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (!OwnerOnly::open(*file, QIODevice::WriteOnly | QIODevice::Truncate)) {
         qCWarning(lcImages) << "cannot write the image cache in" << dir_;
         downloading_.remove(key);
         fail(key);

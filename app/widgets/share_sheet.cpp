@@ -1,8 +1,10 @@
 #include "widgets/share_sheet.h"
 
 #include "core/base/fire_and_forget.h"
+#include "core/base/owner_only.h"
 #include "core/net/session.h"
 #include "core/text/i18n.h"
+#include "platform/app_paths.h"
 #include "widgets/media/attachment_download.h"
 #include "widgets/toast.h"
 
@@ -21,16 +23,7 @@ namespace quilta {
 
 namespace {
 
-QString shareRootDir() { return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/share"); }
-
-bool makeOwnerOnlyDir(const QString& path) {
-    const QFileInfo info(path);
-    if (info.isSymLink()) return false;
-    if (!info.exists() && !QDir().mkpath(path)) return false;
-    const QFileInfo made(path);
-    if (made.isSymLink() || !made.isDir()) return false;
-    return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-}
+QString shareRootDir() { return AppPaths::cacheDir() + QStringLiteral("/share"); }
 
 ShareSavePicker& sharePicker() {
     static ShareSavePicker picker;
@@ -98,9 +91,9 @@ bool mailEntry(const ShareContent& c) {
 
 QString shareFilesDir() {
     const QString root = shareRootDir();
-    if (!makeOwnerOnlyDir(root)) return {};
+    if (!OwnerOnly::ensureFolder(root)) return {};
     const QString dir = root + QStringLiteral("/u") + QString::number(Session::I().userId());
-    if (!makeOwnerOnlyDir(dir)) return {};
+    if (!OwnerOnly::ensureFolder(dir)) return {};
     return dir;
 }
 
@@ -114,7 +107,7 @@ std::optional<QString> writeShareFile(const QString& name, const QByteArray& byt
     // the exclusive create then refuses anything that appeared in between.
     if (QFileInfo(path).exists() || QFileInfo(path).isSymLink()) QFile::remove(path);
     QFile out(path);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+    if (!OwnerOnly::open(out, QIODevice::WriteOnly | QIODevice::NewOnly))
         return std::nullopt;
     if (out.write(bytes) != bytes.size() || !out.flush()) {
         out.close();

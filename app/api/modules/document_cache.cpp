@@ -1,5 +1,6 @@
 #include "api/modules/document_cache.h"
 
+#include "core/base/owner_only.h"
 #include "core/base/reply_wait.h"
 #include "core/media/attachment_files.h"
 #include "core/media/attachment_shared.h"
@@ -95,7 +96,7 @@ void writeValidators(const QString& metaPath, const QByteArray& etag, const QByt
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
     f.write(etag.trimmed() + '\n' + modified.trimmed() + '\n');
     f.close();
-    makePrivate(metaPath, false);
+    OwnerOnly::narrow(metaPath);
 }
 
 struct DocReplyDeleter {
@@ -161,7 +162,7 @@ struct DocTransfer {
             reply->abort();
             return;
         }
-        makePrivate(partPath, false);
+        OwnerOnly::narrow(partPath);
         received = resume ? partial : 0;
         lastReport = received;
         writing = true;
@@ -299,7 +300,7 @@ QCoro::Task<QString> runDocumentFetch(QString url, QString target, qint64 expect
     QFile::remove(target);
     if (!QFile::rename(t->partPath, target)) throw ApiException(0, writeFailedText());
     QFile::remove(t->metaPath);
-    makePrivate(target, false);
+    OwnerOnly::narrow(target);
     const qint64 length = QFileInfo(target).size();
     report(DocProgress{length, length});
     co_return target;
@@ -338,8 +339,7 @@ QString DocumentCache::safeName(const QString& name) {
 QString DocumentCache::dir() {
     const QString root = docState().root.isEmpty() ? AppPaths::cacheDir() : docState().root;
     const QString path = QDir(root).filePath(QStringLiteral("documents"));
-    if (!QDir().mkpath(path)) qCWarning(lcDocuments) << "cannot create the document cache";
-    makePrivate(path, true);
+    if (!OwnerOnly::ensureFolder(path)) qCWarning(lcDocuments) << "cannot create the document cache";
     return path;
 }
 

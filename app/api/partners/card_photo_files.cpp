@@ -1,7 +1,9 @@
 #include "api/partners/card_photo_files.h"
 
+#include "core/base/owner_only.h"
 #include "core/media/photo_upload.h"
 #include "core/net/session.h"
+#include "platform/app_paths.h"
 
 #include <QCoro/QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>
@@ -16,17 +18,7 @@ namespace quilta {
 namespace {
 
 QString cardPhotoRoot() {
-    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/card_photos");
-}
-
-// Makes `path` a real owner-only folder; false when it is a link or cannot be made so.
-bool ensurePrivateDir(const QString& path) {
-    const QFileInfo info(path);
-    if (info.isSymLink()) return false;
-    if (!info.exists() && !QDir().mkpath(path)) return false;
-    const QFileInfo made(path);
-    if (made.isSymLink() || !made.isDir()) return false;
-    return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return AppPaths::cacheDir() + QStringLiteral("/card_photos");
 }
 
 QSize cardPhotoSize(const std::optional<QSize>& header) {
@@ -43,9 +35,9 @@ CardImageSource askImageSource() { return CardImageSource::gallery; }
 
 QString cardPhotoWorkDir() {
     const QString root = cardPhotoRoot();
-    if (!ensurePrivateDir(root)) return {};
+    if (!OwnerOnly::ensureFolder(root)) return {};
     const QString dir = root + QStringLiteral("/u") + QString::number(Session::I().userId());
-    if (!ensurePrivateDir(dir)) return {};
+    if (!OwnerOnly::ensureFolder(dir)) return {};
     return dir;
 }
 

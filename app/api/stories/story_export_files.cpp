@@ -1,6 +1,7 @@
 #include "api/stories/story_export_files.h"
 
 #include "api/stories/story_media_cache.h"
+#include "core/base/owner_only.h"
 #include "core/net/session.h"
 
 #include <QtCore/QDateTime>
@@ -17,17 +18,6 @@ namespace quilta {
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-// A private folder of ours at `path`: made exclusively, or an existing real folder we own.
-bool storyExportPrivateFolder(const QString& path) {
-    const QByteArray native = QFile::encodeName(path);
-    if (::mkdir(native.constData(), 0700) == 0) return true;
-    struct stat st {};
-    if (::lstat(native.constData(), &st) != 0) return false;
-    if (!S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) return false;
-    if ((st.st_mode & 0777) != 0700) ::chmod(native.constData(), 0700);
-    return true;
-}
 
 struct StoryExportState {
     std::optional<QString> dir;
@@ -48,11 +38,9 @@ std::optional<QString> StoryExportFiles::resolveDir() {
     if (s.dir && s.userId == uid && QFileInfo(*s.dir).isDir()) return s.dir;
     const QString base = StoryMediaCache::baseDir();
     if (base.isEmpty()) return std::nullopt;
-    QDir().mkpath(base);
     const QString root = QDir(base).filePath(u"quilta_story_exports"_s);
-    if (!storyExportPrivateFolder(root)) return std::nullopt;
     const QString mine = QDir(root).filePath(u"u"_s + QString::number(uid));
-    if (!storyExportPrivateFolder(mine)) return std::nullopt;
+    if (!OwnerOnly::ensureFolder(root) || !OwnerOnly::ensureFolder(mine)) return std::nullopt;
     s.dir = mine;
     s.userId = uid;
     return s.dir;

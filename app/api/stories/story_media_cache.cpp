@@ -1,6 +1,7 @@
 #include "api/stories/story_media_cache.h"
 
 #include "core/base/clock.h"
+#include "core/base/owner_only.h"
 #include "core/base/reply_wait.h"
 #include "core/media/attachment_shared.h"
 #include "core/net/api.h"
@@ -18,8 +19,6 @@
 #include <QtNetwork/QNetworkInformation>
 #include <QtNetwork/QNetworkReply>
 
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace quilta {
 
@@ -39,20 +38,6 @@ StoryCacheState& storyCache() {
     return s;
 }
 
-constexpr QFileDevice::Permissions kPrivateDir = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
-
-// A private folder of ours at `path`: made exclusively, or an existing real folder we own
-// (then narrowed to 0700). A symbolic link or someone else's folder is refused.
-bool privateFolder(const QString& path) {
-    const QByteArray native = QFile::encodeName(path);
-    if (::mkdir(native.constData(), 0700) == 0) return true;
-    struct stat st {};
-    if (::lstat(native.constData(), &st) != 0) return false;
-    if (!S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) return false;
-    if ((st.st_mode & 0777) != 0700) QFile::setPermissions(path, kPrivateDir);
-    return true;
-}
-
 struct StoryFetch {
     int status = 0;
     bool ok = false;
@@ -61,7 +46,7 @@ struct StoryFetch {
 QCoro::Task<StoryFetch> fetchStoryToPart(QUrl url, QString part) {
     StoryFetch out;
     auto file = std::make_shared<QFile>(part);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) co_return out;
+    if (!OwnerOnly::open(*file, QIODevice::WriteOnly | QIODevice::Truncate)) co_return out;
     QNetworkRequest request(url);
     request.setRawHeader("User-Agent", Api::userAgent().toUtf8());
     ApiClient::setReceiveTimeout(request, StoryMediaCache::kReceiveMs);
@@ -133,11 +118,9 @@ std::optional<QString> StoryMediaCache::resolveDir() {
     if (s.dir && QFileInfo(*s.dir).isDir()) return s.dir;
     QString base = storyCacheBase();
     if (base.isEmpty()) return std::nullopt;
-    QDir().mkpath(base);
     const QString root = QDir(base).filePath(u"quilta_stories"_s);
-    if (!privateFolder(root)) return std::nullopt;
     const QString mine = QDir(root).filePath(u"u"_s + QString::number(Session::I().userId()));
-    if (!privateFolder(mine)) return std::nullopt;
+    if (!OwnerOnly::ensureFolder(root) || !OwnerOnly::ensureFolder(mine)) return std::nullopt;
     s.dir = mine;
     return s.dir;
 }

@@ -1,6 +1,7 @@
 #include "chat/engine/attachment_upload.h"
 
 #include "core/base/json.h"
+#include "core/base/owner_only.h"
 #include "core/net/api.h"
 #include "core/net/api_exception.h"
 #include "core/text/i18n.h"
@@ -286,7 +287,9 @@ QCoro::Task<PreparedAttachment> prepareAttachment(AttachmentRequest request) {
             }
             mime = fixedAttachmentMime(cls, name, mime);
             localPath = QDir(dir).filePath(cid + QLatin1Char('-') + name);
-            if (!QFile::copy(request.path, localPath)) {
+            // the copy takes the source's mode: narrowed, it is ours alone
+            if (!QFile::copy(request.path, localPath) || !OwnerOnly::narrow(localPath)) {
+                QFile::remove(localPath);
                 out.error = copyFailed;
                 co_return out;
             }

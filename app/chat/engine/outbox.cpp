@@ -6,6 +6,7 @@
 #include "core/base/clock.h"
 #include "core/base/fire_and_forget.h"
 #include "core/base/json.h"
+#include "core/base/owner_only.h"
 #include "core/net/api.h"
 #include "core/net/api_exception.h"
 #include "core/net/net.h"
@@ -78,7 +79,7 @@ bool isTransientSendStatus(int status) {
 
 QString outboxDir() {
     const QString dir = QDir(AppPaths::dataDir()).filePath(QStringLiteral("outbox"));
-    QDir().mkpath(dir);
+    OwnerOnly::ensureFolder(dir);
     return dir;
 }
 

@@ -1,5 +1,7 @@
 #include "core/base/cache_files.h"
 
+#include "core/base/owner_only.h"
+
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -24,9 +26,7 @@ bool writeFileWhole(const QString& path, const QByteArray& bytes) {
     const QString partPath = partFileOf(path);
     {
         QFile part(partPath);
-        // owner-only, as every file the app keeps
-        if (!part.open(QIODevice::WriteOnly | QIODevice::Truncate, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) return false;
-        part.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        if (!OwnerOnly::open(part, QIODevice::WriteOnly | QIODevice::Truncate)) return false;
         if (part.write(bytes) != bytes.size() || !part.flush()) {
             part.close();
             QFile::remove(partPath);

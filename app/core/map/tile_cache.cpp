@@ -1,6 +1,7 @@
 #include "core/map/tile_cache.h"
 
 #include "core/base/clock.h"
+#include "core/base/owner_only.h"
 #include "platform/app_paths.h"
 
 #include <QtCore/QDateTime>
@@ -152,14 +153,12 @@ bool TileDiskCache::write(const QString& layerId, int z, int x, int y, const QBy
     // which time the listing (started by the first read) has normally finished
     collectScan(true);
     const QString path = pathOf(layerId, z, x, y);
-    if (!QDir().mkpath(QFileInfo(path).path())) return false;
+    if (!OwnerOnly::ensureParentFolder(path)) return false;
     const QString part = path + QStringLiteral(".part");
     const qint64 now = Clock::I().nowMs();
     {
         QFile f(part);
-        // owner-only, as every file the app keeps
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate, QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
-            !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) || f.write(data) != data.size() || !f.flush()) {
+        if (!OwnerOnly::open(f, QIODevice::WriteOnly | QIODevice::Truncate) || f.write(data) != data.size() || !f.flush()) {
             f.remove();
             return false;
         }

@@ -2,6 +2,7 @@
 
 #include "core/base/clock.h"
 #include "core/base/json.h"
+#include "core/base/owner_only.h"
 #include "core/base/reply_wait.h"
 #include "core/media/attachment_shared.h"
 #include "core/net/api.h"
@@ -46,8 +47,7 @@ FilesState& state() {
 QString ensuredPrivateDir(const QString& name) {
     const QString root = state().root.isEmpty() ? AppPaths::cacheDir() : state().root;
     const QString dir = QDir(root).filePath(name);
-    if (!QDir().mkpath(dir)) qCWarning(lcAttachment) << "cannot create the directory" << name;
-    makePrivate(dir, true);
+    if (!OwnerOnly::ensureFolder(dir)) qCWarning(lcAttachment) << "cannot create the directory" << name;
     return dir;
 }
 
@@ -96,7 +96,7 @@ QCoro::Task<Response> getToFile(QUrl url, QString partPath, FetchProgress onProg
             r.transport = true;
             co_return r;
         }
-        makePrivate(partPath, false);
+        OwnerOnly::narrow(partPath);
 
         QNetworkRequest request(url);
         for (const auto& h : Api::I().headers(AttachmentFiles::sendsCredentials(url))) {
@@ -184,7 +184,7 @@ QCoro::Task<QString> download(QString url, QString name, FetchProgress onProgres
                     QFile::remove(part);
                     throw AttachmentException(textUnreachable());
                 }
-                makePrivate(target, false);
+                OwnerOnly::narrow(target);
                 if (onProgress) onProgress(1.0);
                 co_return target;
             }
@@ -220,12 +220,6 @@ QCoro::Task<void> driveDownload(QString sharingKey, QString url, QString name, F
 }
 
 }  // namespace
-
-bool makePrivate(const QString& path, bool directory) {
-    QFileDevice::Permissions p = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    if (directory) p |= QFileDevice::ExeOwner;
-    return QFile::setPermissions(path, p);
-}
 
 bool AttachmentFiles::isLocal(const QString& url) {
     const QString lower = url.trimmed().toLower();

@@ -107,7 +107,5 @@ public:
     static constexpr const char* kMakerDomain = "vareno.example";
 };
 
-// Sets `path` to owner read/write only (directories: owner read/write/search).
-QUILTA_APP_EXPORT bool makePrivate(const QString& path, bool directory);
 
 }  // namespace quilta

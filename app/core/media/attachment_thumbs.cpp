@@ -3,6 +3,7 @@
 #include "core/media/attachment_files.h"
 
 #include "core/base/clock.h"
+#include "core/base/owner_only.h"
 #include "core/media/attachment_shared.h"
 
 #include <QCoro/QCoroSignal>
@@ -125,7 +126,7 @@ QCoro::Task<std::optional<QString>> thumbJob(QString k, QString url, QString nam
     const QString part = file + QStringLiteral(".part");
     QFile out(part);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) co_return std::nullopt;
-    makePrivate(part, false);
+    OwnerOnly::narrow(part);
     const bool written = out.write(png) == png.size() && out.flush();
     out.close();
     QFile::remove(file);

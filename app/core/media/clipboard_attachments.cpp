@@ -1,6 +1,7 @@
 #include "core/media/clipboard_attachments.h"
 
 #include "core/base/clock.h"
+#include "core/base/owner_only.h"
 #include "core/media/attachment_files.h"
 #include "platform/app_paths.h"
 
@@ -142,11 +143,10 @@ QCoro::Task<std::optional<PendingAttachment>> ClipboardAttachments::saveImageByt
     const qint64 nowMs = Clock::I().nowMs();
     const QString name = displayName(QDateTime::fromMSecsSinceEpoch(nowMs).toLocalTime(), *format);
     const QString dir = QDir(tempDir()()).filePath(QStringLiteral("quilta-paste"));
-    if (!QDir().mkpath(dir)) {
+    if (!OwnerOnly::ensureFolder(dir)) {
         qCWarning(lcPaste) << "image: cannot create the paste directory";
         co_return std::nullopt;
     }
-    makePrivate(dir, true);
     qint64 micros = nowMs * 1000;
     QString path = QDir(dir).filePath(QString::number(micros) + QLatin1Char('-') + name);
     while (QFileInfo::exists(path)) path = QDir(dir).filePath(QString::number(++micros) + QLatin1Char('-') + name);
@@ -155,7 +155,7 @@ QCoro::Task<std::optional<PendingAttachment>> ClipboardAttachments::saveImageByt
         qCWarning(lcPaste) << "image: cannot write the pasted picture";
         co_return std::nullopt;
     }
-    makePrivate(path, false);
+    OwnerOnly::narrow(path);
     const qint64 written = file.write(bytes);
     if (written != bytes.size() || !file.flush()) {
         file.close();

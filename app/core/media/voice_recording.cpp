@@ -1,5 +1,8 @@
 #include "core/media/voice_recording.h"
 
+#include "core/base/owner_only.h"
+#include "platform/app_paths.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -25,13 +28,10 @@ double rmsToDbfs(const qint16* samples, qsizetype count) {
 
 namespace {
 
-constexpr QFileDevice::Permissions kVoiceOwnerDir =
-    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
-constexpr QFileDevice::Permissions kVoiceOwnerFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 constexpr qint64 kVoiceKeepMs = 24LL * 3600 * 1000;
 
 QString voiceRoot() {
-    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/voice-notes");
+    return AppPaths::dataDir() + QStringLiteral("/voice-notes");
 }
 
 }  // namespace
@@ -39,9 +39,7 @@ QString voiceRoot() {
 QString VoiceFiles::folder(qint64 userId) {
     const QString root = voiceRoot();
     const QString dir = root + QStringLiteral("/u") + QString::number(std::max<qint64>(0, userId));
-    if (!QDir().mkpath(dir)) return {};
-    QFile::setPermissions(root, kVoiceOwnerDir);
-    QFile::setPermissions(dir, kVoiceOwnerDir);
+    if (!OwnerOnly::ensureFolder(root) || !OwnerOnly::ensureFolder(dir)) return {};
     return dir;
 }
 
@@ -50,8 +48,7 @@ QString VoiceFiles::newRecordingPath(qint64 userId, qint64 nowMs) {
     if (dir.isEmpty()) return {};
     const QString path = dir + QStringLiteral("/quilta-audio-") + QString::number(nowMs) + QStringLiteral(".m4a");
     QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.close();
-    QFile::setPermissions(path, kVoiceOwnerFile);
+    if (OwnerOnly::open(file, QIODevice::WriteOnly | QIODevice::Truncate)) file.close();
     return path;
 }
 

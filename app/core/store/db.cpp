@@ -1,6 +1,7 @@
 #include "core/store/db.h"
 
 #include "core/base/ordered_json.h"
+#include "core/base/owner_only.h"
 #include "platform/app_paths.h"
 
 #include <QtCore/QDir>
@@ -98,7 +99,10 @@ public:
         db_.setDatabaseName(path);
         try {
             const QFileInfo info(path);
-            if (!QDir().mkpath(info.absolutePath())) throw LocalDbError(QStringLiteral("open: cannot create ") + info.absolutePath());
+            if (!OwnerOnly::ensureFolder(info.absolutePath())) throw LocalDbError(QStringLiteral("open: cannot create ") + info.absolutePath());
+            // made 0600 first: SQLite gives its -wal and -shm files the main file's mode
+            if (path != QLatin1String(":memory:") && !OwnerOnly::ensureFile(path))
+                throw LocalDbError(QStringLiteral("open: cannot create ") + path);
             if (!db_.open()) fail(QStringLiteral("open"), db_.lastError());
             prepareSchema();
             configure();

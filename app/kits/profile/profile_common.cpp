@@ -1,6 +1,7 @@
 #include "kits/profile/profile_common.h"
 
 #include "core/base/fire_and_forget.h"
+#include "core/base/owner_only.h"
 #include "platform/app_paths.h"
 #include "widgets/icons.h"
 #include "widgets/toast.h"
@@ -153,8 +154,7 @@ QString errorText(std::exception_ptr failure, const ProfileStrings& strings) {
 
 QString ProfileFiles::folder() {
     const QString path = AppPaths::cacheDir() + QStringLiteral("/vareno_profile");
-    QDir().mkpath(path);
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    OwnerOnly::ensureFolder(path);
     return path;
 }
 
@@ -163,7 +163,7 @@ QString ProfileFiles::newPath(const QString& suffix) {
 }
 
 void ProfileFiles::protect(const QString& path) {
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    OwnerOnly::narrow(path);
 }
 
 bool ProfileFiles::inFolder(const QString& path) {

@@ -2,6 +2,7 @@
 
 #include "core/base/cache_files.h"
 #include "core/base/fire_and_forget.h"
+#include "core/base/owner_only.h"
 #include "core/base/stable_hash.h"
 #include "kits/release_notes/vareno_whats_new.h"
 #include "kits/release_notes/whats_new_http.h"
@@ -63,7 +64,7 @@ std::optional<QString> WhatsNewImageCache::directory() {
     dirResolved_ = true;
     const QString base = supportDir_.isEmpty() ? AppPaths::dataDir() : supportDir_;
     const QString path = base.isEmpty() ? QString() : base + QStringLiteral("/vareno_whats_new_img");
-    if (!path.isEmpty() && QDir().mkpath(path) && QFileInfo(path).isDir()) {
+    if (!path.isEmpty() && OwnerOnly::ensureFolder(path)) {
         dir_ = path;
     } else {
         qCWarning(lcWhatsNew).noquote()

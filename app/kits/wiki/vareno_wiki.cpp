@@ -1,7 +1,9 @@
 #include "kits/wiki/vareno_wiki.h"
 
 #include "core/base/fire_and_forget.h"
+#include "core/base/owner_only.h"
 #include "core/base/reply_wait.h"
+#include "platform/app_paths.h"
 #include "platform/prefs.h"
 
 #include <QtCore/QDir>
@@ -305,7 +307,7 @@ void VarenoWiki::setImageFolderForTest(const QString& folder) { wikiImageFolderO
 
 QString VarenoWiki::imageFolder() {
     if (!wikiImageFolderOverride().isEmpty()) return wikiImageFolderOverride();
-    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/vareno_wiki_img");
+    return AppPaths::cacheDir() + QStringLiteral("/vareno_wiki_img");
 }
 
 QString VarenoWiki::imagePathFor(const QString& url) { return imageFolder() + QLatin1Char('/') + wikiHash(url); }
@@ -316,14 +318,13 @@ QCoro::Task<std::optional<QString>> VarenoWiki::imageFile(QString url) {
     if (!imageAddressAllowed(url)) co_return std::nullopt;
     QPointer<VarenoWiki> self(this);
     const QString folder = imageFolder();
-    if (!QDir().mkpath(folder)) co_return std::nullopt;
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (!OwnerOnly::ensureFolder(folder)) co_return std::nullopt;
     const QString path = imagePathFor(url);
     const QFileInfo existing(path);
     if (existing.isFile() && existing.size() > 0) co_return path;
 
     auto file = std::make_shared<QSaveFile>(path);
-    if (!file->open(QIODevice::WriteOnly)) {
+    if (!OwnerOnly::open(*file, QIODevice::WriteOnly)) {
         qCDebug(lcWiki).noquote() << QString(QStringLiteral("vareno_wiki: imagem ") + url + QStringLiteral(" — ") + file->errorString());
         co_return std::nullopt;
     }

@@ -1,5 +1,6 @@
 #include "mail/core/cache.h"
 
+#include "core/base/owner_only.h"
 #include "platform/app_paths.h"
 
 #include <QtCore/QCryptographicHash>
@@ -20,8 +21,7 @@ QString JsonCache::fileName(const QString& key, const QString& scope) {
 QString JsonCache::rootDir() {
     if (!root_.isEmpty() && QDir(root_).exists()) return root_;
     const QString root = fixedRoot_.isEmpty() ? quilta::AppPaths::dataDir() + QStringLiteral("/lettra_json_cache") : fixedRoot_;
-    if (!QDir().mkpath(root)) return {};
-    QFile::setPermissions(root, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (!quilta::OwnerOnly::ensureFolder(root)) return {};
     root_ = root;
     return root_;
 }
@@ -41,7 +41,7 @@ void JsonCache::write(const QString& key, const QString& scope, const QJsonObjec
     const QString root = rootDir();
     if (root.isEmpty()) return;
     QSaveFile file(root + QLatin1Char('/') + fileName(key, scope));
-    if (!file.open(QIODevice::WriteOnly)) return;
+    if (!quilta::OwnerOnly::open(file, QIODevice::WriteOnly)) return;
     file.write(QJsonDocument(map).toJson(QJsonDocument::Compact));
     file.commit();
 }

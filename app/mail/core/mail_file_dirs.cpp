@@ -1,5 +1,6 @@
 #include "mail/core/mail_file_dirs.h"
 
+#include "core/base/owner_only.h"
 #include "mail/core/app_state.h"
 #include "platform/app_paths.h"
 
@@ -11,10 +12,6 @@
 
 #include <algorithm>
 #include <stdexcept>
-
-#include <cerrno>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace lettra {
 
@@ -38,12 +35,7 @@ QString mfdHash(const QString& text) {
 
 // One private folder: made 0700, never a link, never someone else's, never open to others.
 void mfdPrivate(const QString& dir) {
-    const QByteArray native = QFile::encodeName(dir);
-    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) mfdFail(QStringLiteral("cannot create the files directory"));
-    struct stat st {};
-    if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
-        mfdFail(QStringLiteral("the files directory is not private"));
-    if ((st.st_mode & 0077) != 0 && ::chmod(native.constData(), 0700) != 0) mfdFail(QStringLiteral("the files directory is not private"));
+    if (!quilta::OwnerOnly::ensureFolder(dir)) mfdFail(QStringLiteral("the files directory is not private"));
 }
 
 void mfdRemoveTree(const QString& dir) {
@@ -84,7 +76,6 @@ QString MailFileDirs::current() {
     if (top.isEmpty()) mfdFail(QStringLiteral("no cache directory"));
     // Old files go first (a folder the sweep leaves empty is made again below).
     sweep();
-    QDir().mkpath(QFileInfo(top).absolutePath());
     mfdPrivate(top);
     const QString user = QDir(top).filePath(userKey());
     mfdPrivate(user);

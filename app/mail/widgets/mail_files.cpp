@@ -1,5 +1,6 @@
 #include "mail/widgets/mail_files.h"
 
+#include "core/base/owner_only.h"
 #include "core/media/attachment_files.h"
 #include "core/media/attachment_ref.h"
 #include "mail/core/mail_file_dirs.h"
@@ -69,7 +70,7 @@ QString MailFiles::privatePath(const QString& name) {
     return path;
 }
 
-void MailFiles::seal(const QString& path) { quilta::makePrivate(path, false); }
+void MailFiles::seal(const QString& path) { quilta::OwnerOnly::narrow(path); }
 
 QString MailFiles::writePrivate(const QString& name, const QByteArray& bytes) {
     const QString path = privatePath(name);
@@ -128,7 +129,7 @@ std::optional<QString> MailShare::shareFile(QWidget* context, const QString& pat
         QFile::remove(*target);
         if (!QFile::copy(path, *target)) mfFail(QStringLiteral("cannot save the copy"));
         // The copy is the user's own file now: readable as their other files are.
-        QFile::setPermissions(*target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        QFile::setPermissions(*target, quilta::OwnerOnly::userFileMode());
     }
     MailDesktop::reveal()(*target);
     return target;

@@ -1,5 +1,6 @@
 #include "screens/chat_extra/group_photo.h"
 
+#include "core/base/owner_only.h"
 #include "core/media/attachment_files.h"
 #include "core/media/picture_folder.h"
 #include "core/text/i18n.h"
@@ -49,10 +50,10 @@ std::optional<QString> GroupPhotoPicker::scaleNow(const QString& source, int max
         image = flat;
     }
     const QString dir = AttachmentFiles::cacheDir();
-    if (dir.isEmpty() || !QDir().mkpath(dir)) return std::nullopt;
+    if (dir.isEmpty() || !OwnerOnly::ensureFolder(dir)) return std::nullopt;
     const QString path = QDir(dir).filePath(QStringLiteral("group_photo_%1.jpg")
                                                 .arg(QUuid::createUuid().toString(QUuid::WithoutBraces)));
-    if (!image.save(path, "JPEG", quality)) return std::nullopt;
+    if (!image.save(path, "JPEG", quality) || !OwnerOnly::narrow(path)) return std::nullopt;
     return path;
 }
 

@@ -2,10 +2,12 @@
 
 #include "core/base/clock.h"
 #include "core/base/fire_and_forget.h"
+#include "core/base/owner_only.h"
 #include "core/media/attachment_files.h"
 #include "core/media/attachment_ref.h"
 #include "core/net/api_exception.h"
 #include "core/text/i18n.h"
+#include "platform/app_paths.h"
 #include "widgets/app_bar.h"
 #include "widgets/controls.h"
 #include "widgets/media/attachment_download.h"
@@ -43,7 +45,7 @@ ViewerHooks& viewerHooks() {
 }
 
 QString viewerDefaultShareDir() {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(QStringLiteral("shared"));
+    return QDir(AppPaths::cacheDir()).filePath(QStringLiteral("shared"));
 }
 
 QString viewerFailedText(const QString& reason) { return s(QStringLiteral("attachment_download_failed"), {reason}); }
@@ -74,8 +76,7 @@ void viewerDropCopy(const QString& path, bool local) {
 ShareItem viewerSharedItem(const QString& path, const QString& name, const QRectF& origin) {
     const auto& dirHook = viewerHooks().shareDir;
     const QString dir = dirHook ? dirHook() : viewerDefaultShareDir();
-    QDir().mkpath(dir);
-    makePrivate(dir, true);
+    OwnerOnly::ensureFolder(dir);
     const QString wanted = QDir(dir).filePath(AttachmentNames::fileSystemName(name));
     QString shared = wanted;
     if (!QFileInfo::exists(wanted) || QFileInfo(wanted).size() != QFileInfo(path).size()) {

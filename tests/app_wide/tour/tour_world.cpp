@@ -13,7 +13,7 @@
 
 namespace quilta::test {
 
-TourWorld::TourWorld() {
+TourWorld::TourWorld(const std::function<void()>& beforeApp) {
     Clock::setForTest(nullptr);  // the demo server's pace, in real time
     QFile file(QStringLiteral(":/demo/workspace.json"));
     if (!file.open(QIODevice::ReadOnly)) return;
@@ -40,6 +40,7 @@ TourWorld::TourWorld() {
     // As a new installation settles its own version: no "What's new" over the tour.
     QuiltaWhatsNew::resetForTest();
     QuiltaWhatsNew::I().prime();
+    if (beforeApp) beforeApp();
     app_ = std::make_unique<QuiltaApp>();
     app_->resize(1280, 800);
     app_->show();

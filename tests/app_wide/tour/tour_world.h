@@ -36,7 +36,8 @@ inline bool waitFor(const std::function<bool()>& done, int ms = 15000) { return 
 
 class TourWorld {
 public:
-    TourWorld();
+    // `beforeApp` runs in the test world before the application is made (to move its files).
+    explicit TourWorld(const std::function<void()>& beforeApp = {});
     ~TourWorld();
 
     bool ok() const { return server_ && server_->ok(); }
