@@ -1,6 +1,7 @@
 #include "mail/core/mail_outbox.h"
 
 #include "core/base/json.h"
+#include "core/base/owner_only.h"
 #include "mail/core/mail_file_dirs.h"
 #include "platform/app_paths.h"
 
@@ -38,12 +39,8 @@ QString moRoot() {
     return base.isEmpty() ? QString() : QDir(base).filePath(QLatin1String(MailOutbox::kFolder));
 }
 
-constexpr QFile::Permissions kOwnerDir = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-constexpr QFile::Permissions kOwnerFile = QFile::ReadOwner | QFile::WriteOwner;
-
 void moMakeDir(const QString& dir) {
-    if (!QDir().mkpath(dir)) throw std::runtime_error("cannot create the outbox folder");
-    QFile::setPermissions(dir, kOwnerDir);
+    if (!quilta::OwnerOnly::ensureFolder(dir)) throw std::runtime_error("cannot create the outbox folder");
 }
 
 // An id names a folder: letters, digits and '-' only.
@@ -71,8 +68,7 @@ QString stateWord(MailOutboxEntry::State s) {
 
 void moWrite(const QString& dir, const MailOutboxEntry& e) {
     QSaveFile out(QDir(dir).filePath(QLatin1String(MailOutbox::kEntryFile)));
-    if (!out.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write the outbox entry");
-    out.setPermissions(kOwnerFile);
+    if (!quilta::OwnerOnly::open(out)) throw std::runtime_error("cannot write the outbox entry");
     out.write(QJsonDocument(e.toJson()).toJson(QJsonDocument::Compact));
     if (!out.commit()) throw std::runtime_error("cannot write the outbox entry");
 }
@@ -192,8 +188,8 @@ MailOutboxEntry MailOutbox::put(MailOutboxEntry e) {
         if (!owns(e.id, f.path)) {
             QString target = QDir(dir).filePath(moCopyName(i, f.name));
             for (int n = 2; QFileInfo::exists(target); ++n) target = QDir(dir).filePath(moCopyName(i, f.name) + QLatin1Char('-') + QString::number(n));
-            if (!QFile::copy(f.path, target)) throw std::runtime_error("cannot copy an attachment into the outbox");
-            QFile::setPermissions(target, kOwnerFile);
+            if (!QFile::copy(f.path, target) || !quilta::OwnerOnly::narrow(target))
+                throw std::runtime_error("cannot copy an attachment into the outbox");
             f.path = target;
         }
         keep.insert(QFileInfo(f.path).fileName());
