@@ -379,6 +379,30 @@ private slots:
         QVERIFY(waitUntil([] { return !MenuStore::I().loading().value(); }, 5000));
         QCOMPARE(world.dorvex().lastRequest().bearerToken(), QByteArray("tok-again"));
     }
+
+    // Signing out and in inside a running app: the counters of the rail load again for whoever
+    // signed in, and keep polling, as at a first start.
+    void countersLoadAgainAfterSignIn_data() { signInAgainWhileTheShellLoads_data(); }
+    void countersLoadAgainAfterSignIn() {
+        QFETCH(qint64, user);
+        MenuWorld world;
+        ManualClock& clock = world.env.useManualClock(1'700'000'000'000LL);
+        const Route badges = Route::get("api/mobile/menu_badges.php");
+        world.dorvex().on(badges, Reply::json(QJsonObject{{"counters", QJsonObject{{"tasks", 3}}}}));
+        MenuBadges::I().start();  // the rail is shown
+        QVERIFY(waitUntil([] { return MenuBadges::I().of("tasks") == 3; }, 5000));
+
+        runTask(Session::I().logout());
+        QCOMPARE(MenuBadges::I().counters().value(), BadgeCounters());
+        world.dorvex().on(badges, Reply::json(QJsonObject{{"counters", QJsonObject{{"tasks", 1}}}}));
+        world.env.signIn(QStringLiteral("tok-next"), user);
+        QVERIFY2(waitUntil([] { return MenuBadges::I().of("tasks") == 1; }, 5000), "the counters stayed empty after signing in");
+        QCOMPARE(world.dorvex().lastRequest().bearerToken(), QByteArray("tok-next"));
+        QVERIFY(MenuBadges::I().isPolling());
+        const int asked = world.dorvex().requestCount(badges);
+        clock.advance(MenuBadges::kPollMs);
+        QVERIFY(world.dorvex().waitForRequests(badges, asked + 1));
+    }
 };
 QUILTA_TEST(MenuLoadTest)
 

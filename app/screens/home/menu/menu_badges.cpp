@@ -38,6 +38,7 @@ qint64 MenuBadges::of(const QString& badgeKey) const {
 }
 
 void MenuBadges::start() {
+    wanted_ = true;
     if (stopped_) return;
     if (!timer_) arm();
     refreshDetached();
@@ -51,7 +52,14 @@ void MenuBadges::arm() {
     });
 }
 
-void MenuBadges::stop() { timer_.reset(); }
+void MenuBadges::stop() {
+    wanted_ = false;
+    timer_.reset();
+}
+
+void MenuBadges::resume() {
+    if (wanted_) start();
+}
 
 QCoro::Task<void> MenuBadges::refresh() {
     if (inFlight_ || stopped_) co_return;

@@ -38,6 +38,9 @@ public:
     QCoro::Task<void> refresh();
     // Cancels the poll, lifts a stop for good and empties the counters.
     void clear();
+    // After a sign-in: the poll starts again as at a first start when a rail had it running
+    // (start() without a stop() since).
+    void resume();
 
     bool isPolling() const { return timer_ != nullptr; }
     bool isStopped() const { return stopped_; }
@@ -51,6 +54,7 @@ private:
     std::unique_ptr<ClockTimer> timer_;
     bool inFlight_ = false;
     bool stopped_ = false;
+    bool wanted_ = false;
     int generation_ = 0;
 };
 

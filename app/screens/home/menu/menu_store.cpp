@@ -264,6 +264,8 @@ void MenuStore::onSessionChanged() {
     const bool wantedForNow = now != 0 && !inFlightIdentity_.isEmpty() && inFlightIdentity_ == currentIdentity();
     clear();
     if (wantedForNow) fireAndForget(load());
+    // The new user's counters load as at a first start (the rail that polled is still shown).
+    if (now != 0) MenuBadges::I().resume();
 }
 
 QCoro::Task<void> MenuStore::load(bool force) {
