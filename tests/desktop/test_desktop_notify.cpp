@@ -9,6 +9,8 @@
 
 #include <QtCore/QRegularExpression>
 
+#include <algorithm>
+
 using namespace quilta;
 using namespace quilta::test;
 
@@ -208,7 +210,12 @@ private slots:
         const auto& shown = world.server().shown;
         QCOMPARE(shown.size(), 2);
         QVERIFY(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
-        QCOMPARE(world.server().closed, (QList<uint>{shown.at(0).id, shown.at(1).id}));
+        // Withdrawn in no particular order.
+        QList<uint> closed = world.server().closed;
+        QList<uint> expected{shown.at(0).id, shown.at(1).id};
+        std::sort(closed.begin(), closed.end());
+        std::sort(expected.begin(), expected.end());
+        QCOMPARE(closed, expected);
         QCOMPARE(world.service->notificationId(kDudConversation), 0u);
         QCOMPARE(world.service->notificationId(kSalesGroup), 0u);
     }
