@@ -4,6 +4,7 @@
 #include "core/text/i18n.h"
 #include "widgets/toast.h"
 
+#include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
 #include <QtCore/QStandardPaths>
 #include <QtWidgets/QFileDialog>
@@ -43,7 +44,12 @@ QCoro::Task<std::optional<QString>> pickCardPhoto(QWidget* context, CardImageSou
         co_return std::nullopt;
     }
     if (chosen.isEmpty()) co_return std::nullopt;
-    co_return co_await makeCardPhotoCopy(chosen);
+    const QFileInfo info(chosen);
+    std::optional<QString> copy = co_await makeCardPhotoCopy(chosen);
+    // A file that is there but is no picture (or cannot be read) is a failure the user sees,
+    // not a silent nothing.
+    if (!copy && info.isFile() && info.size() > 0) toast(pickerFailedText());
+    co_return copy;
 }
 
 }  // namespace quilta

@@ -21,7 +21,8 @@ using CardPhotoChooser = std::function<QString(QWidget* context)>;
 QUILTA_APP_EXPORT void setCardPhotoChooser(CardPhotoChooser chooser);
 
 // The working copy of the chosen picture; none when cancelled, when the file is missing or empty,
-// or when the picker fails (then the toast "Could not open the camera/gallery." was shown).
+// or when the picker fails or the file is no picture it can read (then the toast "Could not open
+// the camera/gallery." was shown).
 QUILTA_APP_EXPORT QCoro::Task<std::optional<QString>> pickCardPhoto(QWidget* context, CardImageSource source);
 
 }  // namespace quilta

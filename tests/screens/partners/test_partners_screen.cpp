@@ -8,6 +8,7 @@
 #include "screens/partners/partner_widgets.h"
 #include "screens/partners/partners_screen.h"
 #include "screens/partners/partners_state.h"
+#include "support/run_task.h"
 #include "support/test_registry.h"
 
 #include <QtWidgets/QScrollBar>
@@ -222,6 +223,51 @@ private slots:
             QCOMPARE(opened, 0);
             QCOMPARE(c.state().filter, PartnersFilter::draft);
         }
+    }
+
+    // Picking: a picture gives a working copy; a cancel, a missing or empty file nothing; a file
+    // that is no picture, or a picker that fails, nothing and the toast.
+    void pickingAPhoto_data() {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<bool>("copied");
+        QTest::addColumn<bool>("toasted");
+        QTest::newRow("picture") << "paper-card.png" << true << false;
+        QTest::newRow("cancelled") << "" << false << false;
+        QTest::newRow("missing file") << "gone.png" << false << false;
+        QTest::newRow("empty file") << "empty.png" << false << false;
+        QTest::newRow("not a picture") << "notes.png" << false << true;
+        QTest::newRow("picker fails") << "!" << false << true;
+    }
+    void pickingAPhoto() {
+        QFETCH(QString, chosen);
+        QFETCH(bool, copied);
+        QFETCH(bool, toasted);
+        PartnersTestEnv env;
+        QWidget window;
+        window.resize(600, 400);
+        window.show();
+        messengerKey().attach(&window);
+        QString path;
+        if (chosen == QLatin1String("paper-card.png")) {
+            path = env.picture(chosen, QSize(900, 540));
+        } else if (!chosen.isEmpty() && chosen != QLatin1String("!")) {
+            path = QFileInfo(env.picture("paper-card.png", QSize(10, 10))).absolutePath() + QLatin1Char('/') + chosen;
+            if (chosen != QLatin1String("gone.png")) {
+                QFile f(path);
+                QVERIFY(f.open(QIODevice::WriteOnly));
+                if (chosen == QLatin1String("notes.png")) f.write("These are meeting notes, not a picture.\n");
+            }
+        }
+        setCardPhotoChooser([path, chosen](QWidget*) -> QString {
+            if (chosen == QLatin1String("!")) throw std::runtime_error("no dialog");
+            return path;
+        });
+        const std::optional<QString> copy = runTask(pickCardPhoto(&window, askImageSource()));
+        QCOMPARE(copy.has_value(), copied);
+        QWidget* bar = messengerKey().currentBar();
+        QCOMPARE(bar ? bar->accessibleName() : QString(), toasted ? QStringLiteral("Could not open the camera/gallery.") : QString());
+        if (copy) deleteQuietly(*copy);
+        messengerKey().attach(nullptr);
     }
 
     void reloadsWhenCardsChange() {
