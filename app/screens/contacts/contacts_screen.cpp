@@ -112,14 +112,15 @@ ContactsScreen::ContactsScreen(std::function<void(qint64)> onOpenConversation, Q
     body->setContentsMargins(0, 0, 0, 24);
     body->setSpacing(0);
 
-    notice_ = contactsLabel(QString(), uiFont(13, 500), Tone::ink, content);
+    // The notice floats over the bottom of the page: coming and going it moves nothing, so the
+    // next click lands where the person aims.
+    holder_ = holder;
+    notice_ = contactsLabel(QString(), uiFont(13, 500), Tone::ink, holder);
     notice_->setObjectName(QStringLiteral("contacts-notice"));
     notice_->setContentsMargins(12, 10, 12, 10);
     notice_->setAutoFillBackground(true);
-    auto* noticeWrap = new QHBoxLayout();
-    noticeWrap->setContentsMargins(16, 12, 16, 0);
-    noticeWrap->addWidget(notice_);
-    body->addLayout(noticeWrap);
+    notice_->hide();
+    holder->installEventFilter(this);
 
     notEligible_ = contactsLabel(contacts_text::notEligible(), uiFont(13, 500), QColor(0xB4, 0x53, 0x09), content);
     notEligible_->setObjectName(QStringLiteral("contacts-not-eligible"));
@@ -237,6 +238,12 @@ ContactsScreen::ContactsScreen(std::function<void(qint64)> onOpenConversation, Q
     mailRow->addWidget(emailInput_, 1);
     mailRow->addWidget(emailSend_);
     ownCol->addLayout(mailRow);
+    // What is wrong with the address shows under it, where the person is looking.
+    emailError_ = contactsLabel(QString(), uiFont(12, 500), Tone::dangerDark, own_);
+    emailError_->setObjectName(QStringLiteral("contacts-email-error"));
+    emailError_->setContentsMargins(16, 6, 16, 0);
+    emailError_->hide();
+    ownCol->addWidget(emailError_);
     body->addWidget(own_);
 
     sent_ = contactsSection(contacts_text::requestsSent(), content, &sentRows_);
@@ -263,7 +270,10 @@ void ContactsScreen::render() {
         pal.setColor(QPalette::Window, st.noticeOk ? QColor(0xDC, 0xFC, 0xE7) : Tone::dangerTint);
         pal.setColor(QPalette::WindowText, st.noticeOk ? QColor(0x16, 0x65, 0x34) : Tone::dangerDark);
         notice_->setPalette(pal);
+        placeNotice();
     }
+    emailError_->setVisible(st.emailError.has_value());
+    emailError_->setText(st.emailError.value_or(QString()));
     const ContactsMe me = st.meInfo();
     notEligible_->setVisible(!me.eligible);
 
@@ -392,7 +402,24 @@ QCoro::Task<void> ContactsScreen::inviteEmail() {
     QPointer<ContactsScreen> self(this);
     const QString text = emailInput_->text();
     const bool clear = co_await controller_->inviteEmail(text);
-    if (self && clear) emailInput_->clear();
+    if (!self) co_return;
+    if (clear) emailInput_->clear();
+    // The send button was disabled meanwhile and took the focus away: it goes back to the
+    // address, to mend it or type the next one.
+    else emailInput_->setFocus(Qt::OtherFocusReason);
+}
+
+void ContactsScreen::placeNotice() {
+    if (!holder_) return;
+    const int width = std::max(0, holder_->width() - 32);
+    const int height = notice_->heightForWidth(width) > 0 ? notice_->heightForWidth(width) : notice_->sizeHint().height();
+    notice_->setGeometry(16, std::max(0, holder_->height() - height - 16), width, height);
+    notice_->raise();
+}
+
+bool ContactsScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == holder_ && event->type() == QEvent::Resize) placeNotice();
+    return QWidget::eventFilter(watched, event);
 }
 
 namespace {

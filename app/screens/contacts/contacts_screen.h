@@ -34,12 +34,18 @@ public:
     QLineEdit* idInput() const { return idInput_; }
     QLineEdit* linkInput() const { return linkInput_; }
     QLineEdit* emailInput() const { return emailInput_; }
+    QLabel* notice() const { return notice_; }
+    QLabel* emailError() const { return emailError_; }
     QrView* qrView() const { return qr_; }
     // Runs the change-ID dialog (public so that tests can drive it).
     QCoro::Task<void> editHandle();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void render();
+    void placeNotice();
     void fillPeople(QVBoxLayout* box, const QList<ChatUser>& people, bool incoming);
     void fillFound();
     void fillBlocked();
@@ -51,6 +57,7 @@ private:
     Spinner* barSpinner_;
     QStackedLayout* stack_;
     RefreshArea* area_;
+    QWidget* holder_ = nullptr;
     QLabel* notice_;
     QLabel* notEligible_;
     QWidget* received_;
@@ -68,6 +75,7 @@ private:
     KButton* newLink_;
     QLineEdit* emailInput_;
     KButton* emailSend_;
+    QLabel* emailError_;
     QWidget* sent_;
     QVBoxLayout* sentRows_;
     QWidget* blocked_;

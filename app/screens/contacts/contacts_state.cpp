@@ -49,6 +49,15 @@ QCoro::Task<void> ContactsController::reload() {
             if (v.isObject()) blocked.append(v.toObject());
         state_.personal = personal;
         state_.blocked = blocked;
+        // The person found by ID shows the relation as it is now (added meanwhile by a link, say).
+        if (state_.found) {
+            const qint64 foundId = asInt(state_.found->value(QLatin1String("id")));
+            for (const ChatUser& u : std::as_const(state_.personal)) {
+                if (u.id() != foundId || u.contactStatus().isEmpty()) continue;
+                if (u.contactStatus() == QLatin1String("accepted") || u.contactStatus() == QLatin1String("outgoing"))
+                    state_.found->insert(QStringLiteral("relation"), u.contactStatus());
+            }
+        }
         state_.loading = false;
         emit changed();
     } catch (const ApiException& e) {
@@ -175,11 +184,27 @@ QCoro::Task<void> ContactsController::resetLink() {
 }
 
 QCoro::Task<bool> ContactsController::inviteEmail(QString email) {
+    QPointer<ContactsController> self(this);
     const QString action = QString::fromLatin1("contacts_invite_email");
     const ApiParams fields{{QString::fromLatin1("email"), email.trimmed()}};
-    const std::optional<QString> ok = contacts_text::invitationSent();
-    const std::optional<QJsonObject> reply = co_await act(action, fields, ok, false);
-    co_return reply.has_value();
+    setBusy(true);
+    bool sent = false;
+    try {
+        co_await contactsCall(action, fields);
+        if (!self) co_return false;
+        state_.emailError.reset();
+        say(true, contacts_text::invitationSent());
+        sent = true;
+    } catch (const ApiException& e) {
+        if (!self) co_return false;
+        // The server's code, in the app's language; its own sentence only for codes we do not know.
+        state_.emailError = e.code() == QLatin1String("bad_email") || e.code() == QLatin1String("invalid_email")
+                                ? contacts_text::badEmail()
+                                : e.message();
+        say(true, QString());
+    }
+    setBusy(false);
+    co_return sent;
 }
 
 QCoro::Task<void> ContactsController::setAllowIdSearch(bool on) {

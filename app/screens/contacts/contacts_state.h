@@ -26,6 +26,8 @@ struct QUILTA_APP_EXPORT ContactsState {
     std::optional<QJsonObject> found;
     std::optional<QString> notice;
     bool noticeOk = true;
+    // Why the e-mail invitation was refused, in the app's language (shown under the address).
+    std::optional<QString> emailError;
 
     ContactsMe meInfo() const { return ContactsMe::fromJson(me); }
     // Entries of `personal` whose contact status is `status`, in list order.

@@ -40,6 +40,9 @@ QString inviteByEmail() { return quilta::tr("Convidar por e-mail", "メールで
 QString emailHint() { return quilta::tr("e-mail da pessoa", "相手のメールアドレス", "person's e-mail"); }
 QString send() { return quilta::tr("Enviar", "送信", "Send"); }
 QString invitationSent() { return quilta::tr("Convite enviado.", "招待を送信しました。", "Invitation sent."); }
+QString badEmail() {
+    return quilta::tr("Digite um endereço de e-mail válido.", "有効なメールアドレスを入力してください。", "Enter a valid e-mail address.");
+}
 QString requestsSent() { return quilta::tr("Pedidos enviados", "送ったリクエスト", "Requests sent"); }
 QString cancelRequest() { return quilta::tr("Cancelar", "取り消し", "Cancel"); }
 QString blockedHeading() { return quilta::tr("Bloqueados", "ブロック中", "Blocked"); }

@@ -31,6 +31,7 @@ QString inviteByEmail();
 QString emailHint();
 QString send();
 QString invitationSent();
+QString badEmail();
 QString requestsSent();
 QString cancelRequest();
 QString blockedHeading();

@@ -10,7 +10,11 @@
 #include "widgets/qr_code.h"
 #include "widgets/settings/settings_rows.h"
 
+#include "core/text/app_lang.h"
+#include "support/run_task.h"
+
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 
 using namespace quilta;
@@ -139,6 +143,30 @@ private slots:
         QVERIFY(!child(page, QStringLiteral("contacts-add-found")));
         QVERIFY(shown(page, QStringLiteral("contacts-found-pill")));
         QCOMPARE(child<Pill>(page, QStringLiteral("contacts-found-pill"))->look().text, QStringLiteral("Waiting"));
+
+        // Kenji becomes a contact another way (his invite link, say): the found row follows at
+        // the next reload instead of waiting for ever.
+        const qint64 kenji = page->controller()->state().found->value(QStringLiteral("id")).toInteger();
+        env.contacts.setRelation(kenji, QStringLiteral("accepted"));
+        runTask(page->controller()->reload());
+        env.settle();
+        QCOMPARE(child<Pill>(page, QStringLiteral("contacts-found-pill"))->look().text, QStringLiteral("Already a contact"));
+    }
+
+    // A notice comes and goes over the page without moving what is under the pointer.
+    void aNoticeMovesNothing() {
+        ContactsTestEnv env;
+        auto* page = env.show(new ContactsScreen({}));
+        QVERIFY(waitUntil([&] { return loaded(page); }, 5000));
+        env.settle();
+        const QPoint before = page->idInput()->mapTo(page, QPoint(0, 0));
+        page->controller()->say(true, QStringLiteral("Request sent."));
+        fireAndForget(page->controller()->reload());
+        QVERIFY(waitUntil([&] { return shown(page, QStringLiteral("contacts-notice")); }, 5000));
+        env.settle();
+        QCOMPARE(page->idInput()->mapTo(page, QPoint(0, 0)), before);
+        QCOMPARE(page->notice()->text(), QStringLiteral("Request sent."));
+        QVERIFY(page->notice()->geometry().bottom() < page->notice()->parentWidget()->height());
     }
 
     void switchOffSendsZeroClearsTheNoticeAndReloads() {
@@ -197,13 +225,31 @@ private slots:
         child<QAbstractButton>(page, QStringLiteral("contacts-email-send"))->click();
         QVERIFY(env.waitCalls(QStringLiteral("contacts_invite_email"), 1));
         QVERIFY(waitUntil([&] { return !page->controller()->state().busy; }, 5000));
-        QCOMPARE(page->controller()->state().notice.value_or(QString()), QStringLiteral("Enter a valid e-mail address."));
+        // Next to the field, not at the top of the page, and the field keeps the focus.
+        QVERIFY(!page->controller()->state().notice);
+        QVERIFY(shown(page, QStringLiteral("contacts-email-error")));
+        QCOMPARE(page->emailError()->text(), QStringLiteral("Enter a valid e-mail address."));
+        QCOMPARE(QApplication::focusWidget(), page->emailInput());
         QCOMPARE(page->emailInput()->text(), QStringLiteral("not-an-address"));
         page->emailInput()->setText(QStringLiteral(" friend@example.com "));
         child<QAbstractButton>(page, QStringLiteral("contacts-email-send"))->click();
         QVERIFY(waitUntil([&] { return page->emailInput()->text().isEmpty(); }, 5000));
         QCOMPARE(env.contacts.invitations, QStringList{QStringLiteral("friend@example.com")});
         QCOMPARE(page->controller()->state().notice.value_or(QString()), QStringLiteral("Invitation sent."));
+        QVERIFY(!shown(page, QStringLiteral("contacts-email-error")));
+    }
+
+    // The server says what is wrong with a code; the page says it in the app's language.
+    void aBadAddressIsToldInTheAppsLanguage() {
+        ContactsTestEnv env;
+        AppLang::set(QStringLiteral("ja"));
+        auto* page = env.show(new ContactsScreen({}));
+        QVERIFY(waitUntil([&] { return loaded(page); }, 5000));
+        page->emailInput()->setText(QStringLiteral("not-an-address"));
+        child<QAbstractButton>(page, QStringLiteral("contacts-email-send"))->click();
+        QVERIFY(waitUntil([&] { return page->controller()->state().emailError.has_value(); }, 5000));
+        QCOMPARE(page->emailError()->text(), QStringLiteral("有効なメールアドレスを入力してください。"));
+        AppLang::set(QStringLiteral("en"));
     }
 
     void addByLinkOpensTheConversationAndClearsTheInput() {
