@@ -4,6 +4,7 @@
 #include "core/models/conversation.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QSet>
 
 #include <algorithm>
 #include <numeric>
@@ -40,9 +41,16 @@ QList<CallPickerCandidate> callPickerCandidates(const QList<ChatUser>& contacts,
                                                 const QList<Conversation>& conversations, const QList<GroupItem>& groups) {
     CallPickerCollector c;
     const QString quilta = QStringLiteral("quilta");
+    // A personal contact whose request is still open (sent or received) cannot be called yet.
+    QSet<qint64> pending;
+    for (const ChatUser& u : personalContacts) {
+        const QString& status = u.contactStatus();
+        if (!status.isEmpty() && status != QLatin1String("accepted")) pending.insert(u.id());
+    }
     for (const QList<ChatUser>* people : {&contacts, &personalContacts}) {
         for (const ChatUser& u : *people) {
             if (callPickerSkipsUser(u)) continue;
+            if (people == &personalContacts && pending.contains(u.id())) continue;
             c.put(QStringLiteral("user:") + QString::number(u.id()),
                   QJsonObject{{QStringLiteral("peer_user_id"), u.id()},
                               {QStringLiteral("peer_name"), u.name()},
@@ -56,6 +64,7 @@ QList<CallPickerCandidate> callPickerCandidates(const QList<ChatUser>& contacts,
         if (conv.isSite() || conv.isContext()) continue;
         const std::optional<ChatUser>& other = conv.otherUser();
         if (!conv.isGroup() && other && callPickerSkipsUser(*other)) continue;
+        if (!conv.isGroup() && other && pending.contains(other->id())) continue;
         qint64 otherId = 0;
         if (!conv.isGroup()) otherId = other && other->id() > 0 ? other->id() : conv.counterpartId().value_or(0);
         const QString key = conv.isGroup() ? QStringLiteral("group:") + QString::number(conv.id())

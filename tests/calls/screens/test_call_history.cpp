@@ -242,12 +242,19 @@ private slots:
             historyUser(historyJson(R"j({"id":7,"name":"Call Test","is_bot":true,"is_call_test":true})j")),
             historyUser(historyJson(R"j({"id":8,"name":"Dana"})j")),
         };
-        const QList<ChatUser> personal{historyUser(historyJson(R"j({"id":8,"name":"Dana (personal)"})j"))};
+        // Dana is a personal contact; Emil's request and Farah's are still open, so neither can
+        // be called yet (not even through a conversation with them).
+        const QList<ChatUser> personal{
+            historyUser(historyJson(R"j({"id":8,"name":"Dana (personal)","contact_status":"accepted"})j")),
+            historyUser(historyJson(R"j({"id":9,"name":"Emil","contact_status":"outgoing"})j")),
+            historyUser(historyJson(R"j({"id":10,"name":"Farah","contact_status":"incoming","conversation_id":105})j")),
+        };
         const QList<Conversation> conversations{
             Conversation::fromJson(historyJson(R"j({"id":101,"type":"direct","other_user":{"id":2,"name":"Aiko T."}})j")),
             Conversation::fromJson(historyJson(R"j({"id":102,"type":"direct","other_user":{"id":3,"name":"Bot","is_bot":true}})j")),
             Conversation::fromJson(historyJson(R"j({"id":103,"type":"self","is_self":true})j")),
             Conversation::fromJson(historyJson(R"j({"id":104,"type":"direct","source":"site","other_user":{"id":20,"name":"Visitor"}})j")),
+            Conversation::fromJson(historyJson(R"j({"id":105,"type":"direct","other_user":{"id":10,"name":"Farah"}})j")),
             Conversation::fromJson(historyJson(R"j({"id":201,"type":"group","is_group":true,"group_name":"Launch"})j")),
         };
         const QList<GroupItem> groups{GroupItem(historyJson(R"j({"conversation_id":201,"name":"Launch (group list)"})j")),
