@@ -221,10 +221,12 @@ QCoro::Task<void> PartnerCreateScreen::saveTask(PartnerFields values, QString st
             if (nav) nav->maybePop();
             co_return;
         }
-        // The detail page takes the form's place.
+        // The detail page takes the form's place, on the same navigator (the one of a desktop
+        // page keeps the rail beside it; the navigator's own parent would be the window's).
         if (nav && nav->canPop() && nav->top() == self) {
             nav->pop();
-            openPartnerDetail(nav, id);
+            QWidget* below = nav->top();
+            openPartnerDetail(below ? below : static_cast<QWidget*>(self), id);
         } else {
             openPartnerDetail(self, id);
         }

@@ -2,6 +2,7 @@
 // status, always private), a refused save, and the form giving way to the new card's page.
 #include "screens/partners/partners_test_env.h"
 #include "screens/partners/partner_create_screen.h"
+#include "shell/navigator.h"
 #include "support/test_registry.h"
 #include "widgets/controls.h"
 
@@ -72,6 +73,24 @@ private slots:
         // The form gives way to the new card's page.
         QVERIFY(waitUntil([&] { return env.nav->top() && env.nav->top()->property("partnerId").toLongLong() > 0; }, 5000));
         QCOMPARE(env.nav->top()->property("partnerId").toLongLong(), env.cards.cards.first().value("id").toInteger());
+    }
+
+    // Saved from a form pushed inside a page's own navigator (a desktop page beside the rail):
+    // the card opens there, in the form's place, not over the whole window.
+    void theSavedCardOpensWhereTheFormWas() {
+        PartnersTestEnv env;
+        auto* inner = new Navigator();
+        auto* list = new QWidget();
+        inner->setFirst(list, QStringLiteral("partners"));
+        env.show(inner);
+        auto* form = new PartnerCreateScreen();
+        push(list, form, QStringLiteral("partner_new"));
+        QCOMPARE(inner->top(), form);
+        form->setFieldText("company_name", "Orbit Labs");
+        QTest::mouseClick(form->wideButton(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return inner->top() && inner->top()->property("partnerId").toLongLong() > 0; }, 5000));
+        QCOMPARE(env.nav->top(), inner);
+        QCOMPARE(inner->depth(), 2);
     }
 
     void refusedSaveKeepsTheForm() {
