@@ -110,6 +110,13 @@ void AnnouncementDetailSheet::openAddress(const QString& address, const QString&
     Routes::openAttachment(this, address.trimmed(), name);
 }
 
+void AnnouncementDetailSheet::itemChanged() {
+    if (!item_) return;
+    if (asInt(item_->value(QStringLiteral("readers"))) == shownReaders_ && asBool(item_->value(QStringLiteral("read_by_me"))) == shownRead_)
+        return;
+    rebuild();
+}
+
 void AnnouncementDetailSheet::rebuild() {
     while (QLayoutItem* it = column_->takeAt(0)) {
         if (QWidget* w = it->widget()) w->deleteLater();
@@ -219,8 +226,9 @@ void AnnouncementDetailSheet::rebuild() {
     QJsonArray viewers;
     for (const QJsonValue& v : asList(a.value(QStringLiteral("viewers"))))
         if (v.isObject()) viewers.append(v);
-    column_->addWidget(new AnnSeenBy(viewers, asInt(a.value(QStringLiteral("readers"))), asInt(a.value(QStringLiteral("audience"))), 0,
-                                     labels_, this));
+    shownReaders_ = asInt(a.value(QStringLiteral("readers")));
+    shownRead_ = asBool(a.value(QStringLiteral("read_by_me")));
+    column_->addWidget(new AnnSeenBy(viewers, shownReaders_, asInt(a.value(QStringLiteral("audience"))), 0, labels_, this));
     if (!viewers.isEmpty()) {
         auto* people = new QWidget(this);
         people->setObjectName(QStringLiteral("ann-viewers"));
@@ -301,7 +309,7 @@ void AnnSheetLayer::layoutPanel() {
     update();
 }
 
-Pending<QVariant> showAnnouncementDetail(QWidget* context, AnnItem item, const QJsonObject& labels) {
+Pending<QVariant> showAnnouncementDetail(QWidget* context, AnnItem item, const QJsonObject& labels, AnnouncementsController* changes) {
     Pending<QVariant> result;
     QWidget* window = hostWindowFor(context);
     if (!window || !item) {
@@ -312,6 +320,7 @@ Pending<QVariant> showAnnouncementDetail(QWidget* context, AnnItem item, const Q
     auto* sheet = new AnnouncementDetailSheet(std::move(item), labels, [layer] {
         if (*layer) (*layer)->close();
     });
+    if (changes) QObject::connect(changes, &AnnouncementsController::changed, sheet, &AnnouncementDetailSheet::itemChanged);
     auto* l = new AnnSheetLayer(window, sheet);
     *layer = l;
     QObject::connect(l, &Overlay::finished, l, [result] { result.complete(std::nullopt); });

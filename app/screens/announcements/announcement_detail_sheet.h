@@ -24,6 +24,10 @@ public:
     void setLang(const QString& code);
     QString shownTitle() const;
     QList<QJsonObject> shownBlocks() const;
+    // The record changed (a mark-read that finished while the sheet was open): who has seen it
+    // is shown anew, so the sheet and the card behind it count alike.
+    void itemChanged();
+    qint64 shownReaders() const { return shownReaders_; }
 
 private:
     void rebuild();
@@ -34,6 +38,8 @@ private:
     std::function<void()> onClose_;
     QString lang_;
     QVBoxLayout* column_;
+    qint64 shownReaders_ = -1;
+    bool shownRead_ = false;
 };
 
 // The layer that holds the sheet: 92 % high at first, dragged by its handle between 50 % and
@@ -61,7 +67,9 @@ private:
     double drag_ = 0;
 };
 
-// Shows the sheet for `item`; completes when it closes.
-QUILTA_APP_EXPORT Pending<QVariant> showAnnouncementDetail(QWidget* context, AnnItem item, const QJsonObject& labels);
+// Shows the sheet for `item`; completes when it closes. With `changes`, the sheet follows the
+// record whenever the controller reports a change.
+QUILTA_APP_EXPORT Pending<QVariant> showAnnouncementDetail(QWidget* context, AnnItem item, const QJsonObject& labels,
+                                                           AnnouncementsController* changes = nullptr);
 
 }  // namespace quilta

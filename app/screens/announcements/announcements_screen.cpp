@@ -198,7 +198,7 @@ void AnnouncementsScreen::open(const AnnItem& item) {
     if (!item) return;
     fireAndForget(controller_->markRead(item));
     const QJsonObject labels = controller_->data() ? controller_->data()->labels() : QJsonObject();
-    Pending<QVariant> closed = showAnnouncementDetail(this, item, labels);
+    Pending<QVariant> closed = showAnnouncementDetail(this, item, labels, controller_);
     // The page draws the cards again once the sheet is gone (a mark-read may have finished).
     fireAndForget(renderAfterSheet(closed, QPointer<AnnouncementsScreen>(this)));
 }

@@ -2,6 +2,7 @@
 // the 400 ms search pause on the fake clock, mark-read once per announcement with the record
 // changed in place, the text rules (annPlain, status labels, the seen-by summary), 401/403
 // against other failures, a stale answer ignored, and renders to look at.
+#include "screens/announcements/announcement_detail_sheet.h"
 #include "screens/announcements/ann_test_env.h"
 #include "api/announcements/announcements_api.h"
 #include "core/base/fire_and_forget.h"
@@ -257,9 +258,15 @@ private slots:
         env.window->resize(800, 600);
         env.settle();
         AnnTestEnv::savePicture(env.window.get(), QStringLiteral("announcements_800"));
-        page->open(card->item());
+        const AnnItem item = card->item();  // the page draws its cards anew once it is read
+        page->open(item);
         QVERIFY(waitUntil([&] { return env.ann.marked.size() == 1; }, 5000));
         QVERIFY(waitUntil([&] { return env.window->findChild<QWidget*>(QStringLiteral("ann-detail")) != nullptr; }, 5000));
+        // The sheet counts the reader that opening it made, as the card behind it does.
+        auto* sheet = env.window->findChild<AnnouncementDetailSheet*>();
+        QVERIFY(sheet);
+        QVERIFY(waitUntil([&] { return item->value("read_by_me").toBool() && sheet->shownReaders() == item->value("readers").toInt(); }, 5000));
+        QCOMPARE(sheet->shownReaders(), 4);
         auto* layer = env.window->findChild<Overlay*>(QStringLiteral("ann-sheet-layer"));
         QVERIFY(layer);
         layer->close();
