@@ -5,6 +5,7 @@
 #include "core/net/net.h"
 #include "core/net/session.h"
 #include "core/text/app_lang.h"
+#include "core/text/qt_texts.h"
 #include "core/text/text_scale.h"
 #include "desktop/desktop_window.h"
 #include "shell/quilta_app.h"
@@ -49,6 +50,7 @@ QCoro::Task<void> readVersion() {
 
 QCoro::Task<void> loadLanguage() {
     AppLang::load();
+    QtOwnTexts::follow();
     co_return;
 }
 

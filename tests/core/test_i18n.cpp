@@ -3,12 +3,15 @@
 #include <list>
 #include "core/text/i18n.h"
 #include "core/text/pref_access.h"
+#include "core/text/qt_texts.h"
 #include "core/text/text_catalog.h"
 #include "l10n/text_table.h"
 #include "lang_util.h"
 #include "platform/prefs.h"
 #include "support/test_registry.h"
 
+#include <QtCore/QFileInfo>
+#include <QtCore/QLibraryInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
@@ -262,6 +265,27 @@ private slots:
         QCOMPARE(Prefs::I().getString(QStringLiteral("app_language")), QStringLiteral("vi"));
         PrefAccess::I().remove(QStringLiteral("app_language"));
         QVERIFY(!Prefs::I().contains(QStringLiteral("app_language")));
+    }
+
+    // Qt's own texts (a file dialog's buttons) follow the app's language, not the system's.
+    void qtsOwnTextsFollowTheLanguage_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("cancel");
+        QTest::newRow("ja") << "ja" << "キャンセル";
+        QTest::newRow("pt") << "pt" << "Cancelar";
+        QTest::newRow("es") << "es" << "Cancelar";
+        QTest::newRow("en") << "en" << "Cancel";
+    }
+    void qtsOwnTextsFollowTheLanguage() {
+        QFETCH(QString, code);
+        QFETCH(QString, cancel);
+        if (!QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qt_ja.qm")))
+            QSKIP("Qt's translations are not installed (qt6-translations-l10n)");
+        QtOwnTexts::follow();
+        AppLang::set(code);
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), cancel);
+        AppLang::set(QStringLiteral("en"));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
     }
 };
 QUILTA_TEST(TestAppLang)
