@@ -5,6 +5,7 @@
 #include "core/base/fire_and_forget.h"
 #include "core/net/app_messenger.h"
 #include "mail/widgets/mail_body_view.h"
+#include "platform/freed_memory.h"
 #include "shell/app_startup.h"
 #include "shell/engine_wiring.h"
 
@@ -13,8 +14,12 @@
 #include <QtCore/QCoreApplication>
 #include <QtWidgets/QWidget>
 
-// Before the host's application object exists: the mail body view's process settings and scheme.
-extern "C" QUILTA_APP_EXPORT void quilta_app_early() { lettra::MailBodyView::prepareProcess(); }
+// Before the host's application object exists: the C library's handling of large blocks, and the
+// mail body view's process settings and scheme.
+extern "C" QUILTA_APP_EXPORT void quilta_app_early() {
+    quilta::holdLessFreedMemory();
+    lettra::MailBodyView::prepareProcess();
+}
 
 extern "C" QUILTA_APP_EXPORT void quilta_app_main(QWidget* renderView, quilta::bridge::Messenger* messenger) {
     quilta::setAppMessenger(messenger);

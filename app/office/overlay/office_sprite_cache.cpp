@@ -28,10 +28,13 @@ const QImage& OfficeSpriteCache::sprite(const QString& key, const Draw& draw, do
         if (draw) draw(p);
     }
     img.setDevicePixelRatio(d);
-    while (!order_.empty() && int(order_.size()) >= limit) {
+    const qint64 size = img.sizeInBytes();
+    while (!order_.empty() && (int(order_.size()) >= limit || bytes_ + size > byteLimit)) {
+        bytes_ -= order_.front().image.sizeInBytes();
         index_.remove(order_.front().key);
         order_.pop_front();
     }
+    bytes_ += size;
     order_.push_back(Entry{full, std::move(img)});
     index_.insert(full, std::prev(order_.end()));
     return order_.back().image;
@@ -40,6 +43,7 @@ const QImage& OfficeSpriteCache::sprite(const QString& key, const Draw& draw, do
 void OfficeSpriteCache::dispose() {
     index_.clear();
     order_.clear();
+    bytes_ = 0;
 }
 
 }  // namespace quilta::office

@@ -1,7 +1,7 @@
 #pragma once
 // Small images of the office overlay (name tags, room plates) drawn once at the device pixel
 // ratio and drawn again every frame. Least recently used first out; at most 320 images, more when
-// the office shows more characters.
+// the office shows more characters, and at most 24 MB of pixels.
 #include <QtCore/QHash>
 #include <QtCore/QString>
 #include <QtGui/QImage>
@@ -17,6 +17,9 @@ namespace quilta::office {
 class OfficeSpriteCache {
 public:
     static constexpr int kLimit = 320;
+    static constexpr qint64 kByteLimit = 24 * 1024 * 1024;
+    // Bytes of pixels kept before the least recently used images go (the newest always stays).
+    qint64 byteLimit = kByteLimit;
     // Images kept: kLimit, or one per character and room plates besides when more are shown.
     int limit = kLimit;
     void fitFor(int characters) { limit = std::max(kLimit, characters + 160); }
@@ -29,6 +32,8 @@ public:
     const QImage& sprite(const QString& key, const Draw& draw, double w, double h, double dpr);
     void dispose();
     int size() const { return int(order_.size()); }
+    // The bytes of the images kept.
+    qint64 bytes() const { return bytes_; }
     bool contains(const QString& fullKey) const { return index_.contains(fullKey); }
     // The full key of a caller's key at a device pixel ratio.
     static QString keyOf(const QString& key, double dpr);
@@ -40,6 +45,7 @@ private:
         QImage image;
     };
     std::list<Entry> order_;  // oldest use first
+    qint64 bytes_ = 0;
     QHash<QString, std::list<Entry>::iterator> index_;
 };
 

@@ -38,6 +38,7 @@ quint32 _cc(const QString& text) {
     } catch (...) {
         word = 0xFF999999u;
     }
+    if (cache.size() >= 4096) cache.clear();
     cache.insert(text, word);
     return word;
 }

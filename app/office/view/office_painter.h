@@ -108,11 +108,17 @@ public:
     // The colour as the painter makes it premultiplied (kept per colour).
     quint32 premultiplied(quint32 argb);
     // Drops the scaled copies (the pictures they were made from have changed).
-    void clearCopies() { scaled_.clear(); }
+    void clearCopies() {
+        scaled_.clear();
+        scaledBytes_ = 0;
+    }
     // Keeps what is written to a part of the device (device pixels) from here on.
     void setBounds(const QRect& part) { bounds = part & device_; }
-    // Scaled copies made so far.
+    // Scaled copies made so far, kept now, and the bytes of their pictures.
     int scaledMade = 0;
+    int scaledKept() const { return int(scaled_.size()); }
+    qint64 scaledBytes() const { return scaledBytes_; }
+    int coloursKept() const { return int(colours_.size()); }
     // Off: scaled sprites are always drawn by the painter (a copy may differ from the painter's
     // own draw by a shade at an edge).
     bool scaledCopies = true;
@@ -144,6 +150,7 @@ private:
         quint64 used = 0;
     };
     QHash<ScaledKey, Scaled> scaled_;
+    qint64 scaledBytes_ = 0;
     double scaledSx = 0, scaledSy = 0;
     bool scaledResting = false;
     quint64 frame_ = 0;
@@ -288,8 +295,9 @@ struct OfficeFrameImages {
     // The view over an opaque backdrop, kept between frames (off: every frame draws everything).
     OfficeKeptView kept;
     bool keepView = true;
-    // Tinted copies of atlas frames, by key and tint.
+    // Tinted copies of atlas frames, by key and tint (dropped whole past 512 or 16 MB).
     QHash<QString, QImage> tinted;
+    qint64 tintedBytes = 0;
     OScaledCopy bgCopy, lightCopy, veilCopy;
     OfficeFastTarget fast;
     // Frames of the atlas as small pictures of their own, by key (for the atlas and frames named).
@@ -318,6 +326,7 @@ struct OfficeFrameImages {
         kept.wide = {};
         kept.wideRoom.clear();
         tinted.clear();
+        tintedBytes = 0;
     }
 };
 

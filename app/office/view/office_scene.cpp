@@ -3,6 +3,8 @@
 // fireworks over a game room: particles of the simulation, so they need no timers of their own).
 #include "office/view/office_scene.h"
 
+#include "platform/freed_memory.h"
+
 #include "core/base/json_text.h"
 #include "office/live/live_layer.h"
 #include "office/overlay/office_texts.h"
@@ -220,9 +222,12 @@ void OfficeScene::installBake(OBaked baked, std::vector<QImage> images, QSet<QSt
     bakedIds_ = std::move(ids);
     ++bakesDone_;
     images_.tinted.clear();
+    images_.tintedBytes = 0;
     images_.sprites.clear();
     images_.fast.clearCopies();
     images_.lightImg = {};
+    // The old world's pictures are gone (some of them made in the bake's worker).
+    releaseFreedMemory();
     uiTick();
 }
 
@@ -231,6 +236,7 @@ bool OfficeScene::shown() const { return sim_ && !atlas_.empty() && !bg_.isNull(
 void OfficeScene::dropPictures() {
     images_.dispose();
     overlay_.dispose();
+    releaseFreedMemory();
 }
 
 OfficePaintInput OfficeScene::paintInput() {
@@ -274,6 +280,12 @@ void OfficeScene::advance(double dt) {
     sim_->night = e.hour >= 22 || e.hour < 6;
     const double t = frames_.t;
     sim_->update(dt, t, e.darkness);
+    // What the frames freed of their pictures (copies, light maps, veils) goes back to the system
+    // every half minute of frames; the process would otherwise keep every page it ever used.
+    if (t < releasedAt_ || t - releasedAt_ >= kReleaseEvery) {
+        releasedAt_ = t;
+        releaseFreedMemory();
+    }
     if (tweenT0_ >= 0) {
         const double c = std::clamp((t - tweenT0_) / tweenDur_, 0.0, 1.0);
         const double k = c < 0.5 ? 4 * c * c * c : 1 - std::pow(2 - 2 * c, 3) / 2;

@@ -123,6 +123,8 @@ public:
     OfficePaintInput paintInput();
     // The painter's pictures kept between frames.
     const OfficeFrameImages& frameImages() const { return images_; }
+    // The overlay's laid-out texts and pictures kept between frames.
+    const OfficeOverlayPainter& overlay() const { return overlay_; }
 
     // ---- frames
     // One frame of `dt` seconds (at the frame clock's time): the simulation, the camera's tween or
@@ -254,6 +256,9 @@ private:
     PavoHost host_;
     std::shared_ptr<OfficeSource> source_;
     const AiFrameClock& frames_;
+    // Frame time of the last return of freed memory to the system.
+    static constexpr double kReleaseEvery = 30;
+    double releasedAt_ = -1;
     Hooks hooks_;
     std::function<void(std::shared_ptr<OActor>, ORoom*, qint64)> onDetails_;
     std::function<void(QJsonObject, QString, QJsonObject)> onConversation_;

@@ -143,6 +143,11 @@ const QImage* OfficePainter::tintedFrame(const OfficePaintInput& in, const QStri
             line[x] = (a << 24) | (r << 16) | (g << 8) | b;
         }
     }
+    if (in.images->tinted.size() >= 512 || in.images->tintedBytes + img.sizeInBytes() > 16 * 1024 * 1024) {
+        in.images->tinted.clear();
+        in.images->tintedBytes = 0;
+    }
+    in.images->tintedBytes += img.sizeInBytes();
     it = in.images->tinted.insert(cacheKey, std::move(img));
     return &*it;
 }

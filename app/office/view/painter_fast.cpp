@@ -132,8 +132,9 @@ inline Span clipTo(int x0, int y0, int x1, int y1, const QRect& b) {
     return {std::max(x0, b.left()), std::max(y0, b.top()), std::min(x1, b.right() + 1), std::min(y1, b.bottom() + 1)};
 }
 
-// Scaled copies kept before the unused ones are dropped.
+// Scaled copies kept (and bytes of their pictures) before the unused ones are dropped.
 constexpr qsizetype kScaledKept = 6000;
+constexpr qint64 kScaledBytes = 32 * 1024 * 1024;
 
 }  // namespace
 
@@ -192,12 +193,20 @@ bool OfficeFastTarget::begin(QPainter& p) {
         ++frame_;
         scaledResting = sx == scaledSx && sy == scaledSy;
         if (!scaledResting) {
-            scaled_.clear();
+            clearCopies();
             scaledSx = sx;
             scaledSy = sy;
-        } else if (scaled_.size() > kScaledKept) {
-            for (auto it = scaled_.begin(); it != scaled_.end();)
-                it = it->used + 2 < frame_ ? scaled_.erase(it) : std::next(it);
+        } else if (scaled_.size() > kScaledKept || scaledBytes_ > kScaledBytes) {
+            for (auto it = scaled_.begin(); it != scaled_.end();) {
+                if (it->used + 2 >= frame_) {
+                    ++it;
+                    continue;
+                }
+                scaledBytes_ -= it->img.sizeInBytes();
+                it = scaled_.erase(it);
+            }
+            // Still too many in use at once: they are made again as they come back.
+            if (scaled_.size() > kScaledKept || scaledBytes_ > kScaledBytes) clearCopies();
         }
     }
     return ok;
@@ -214,6 +223,7 @@ quint32 OfficeFastTarget::premultiplied(quint32 argb) {
         q.fillRect(QRectF(0, 0, 1, 1), QColor::fromRgba(argb));
     }
     const quint32 word = *reinterpret_cast<const quint32*>(probe.constScanLine(0));
+    if (colours_.size() >= 4096) colours_.clear();
     colours_.insert(argb, word);
     return word;
 }
@@ -275,6 +285,7 @@ bool OfficeFastTarget::drawScaled(const QString& name, quint32 tint, const QImag
             q.drawImage(QRectF(0, 0, img.width(), img.height()), img, QRectF(0, 0, img.width(), img.height()));
         }
         ++scaledMade;
+        scaledBytes_ += made.img.sizeInBytes();
         *it = std::move(made);
     }
     it->used = frame_;

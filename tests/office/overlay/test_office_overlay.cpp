@@ -206,6 +206,25 @@ private slots:
         QCOMPARE(OfficeSpriteCache::keyOf(QStringLiteral("T|x"), 2), QStringLiteral("T|x|2.00"));
     }
 
+    // Large images (long names on a screen of pixel ratio 2) fill the cache's bytes long before
+    // its count: the oldest go, the bytes stay within the limit, the newest is always kept.
+    void spriteCacheBoundedByBytes() {
+        OfficeSpriteCache cache;
+        const auto draw = [](QPainter&) {};
+        for (int i = 0; i < 100; ++i) cache.sprite(QString::number(i), draw, 512, 256, 2);  // 2 MiB each
+        QVERIFY(cache.bytes() <= cache.byteLimit);
+        QVERIFY(cache.bytes() > cache.byteLimit - 2 * 1024 * 1024 - 1);
+        QCOMPARE(cache.size(), int(cache.byteLimit / (2 * 1024 * 1024)));
+        QVERIFY(cache.contains(OfficeSpriteCache::keyOf(QStringLiteral("99"), 2)));
+        QVERIFY(!cache.contains(OfficeSpriteCache::keyOf(QStringLiteral("0"), 2)));
+        // One image larger than the whole limit is still drawn (and kept alone).
+        const QImage& huge = cache.sprite(QStringLiteral("huge"), draw, 4096, 2048, 2);
+        QCOMPARE(huge.size(), QSize(8192, 4096));
+        QCOMPARE(cache.size(), 1);
+        cache.dispose();
+        QCOMPARE(cache.bytes(), 0);
+    }
+
     void tagWords_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("word");
