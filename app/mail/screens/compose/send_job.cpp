@@ -27,6 +27,11 @@ QSet<QString>& notSentShown() {
     static QSet<QString> ids;
     return ids;
 }
+// The cut-off uploads being looked up in Sent.
+QSet<QString>& settling() {
+    static QSet<QString> ids;
+    return ids;
+}
 QPointer<AppState>& notSentSession() {
     static QPointer<AppState> session;
     return session;
@@ -166,11 +171,45 @@ void SendJob::resumeOutbox(AppState& session) {
             job->arm(entry.deliverAtMs - now);
             continue;
         }
-        // An upload cut off by the end of the run may or may not have reached the server: it is
-        // kept, not sent twice.
-        if (entry.state == MailOutboxEntry::State::delivering) MailOutbox::I().setState(entry.id, MailOutboxEntry::State::failed);
+        // An upload cut off by the end of the run may or may not have reached the server.
+        if (entry.state == MailOutboxEntry::State::delivering) {
+            if (!settling().contains(entry.id)) composeSpawn(settleCutOff(session, entry));
+            continue;
+        }
         if (!notSentShown().contains(entry.id)) showNotSent(entry);
     }
+}
+
+QCoro::Task<void> SendJob::settleCutOff(AppState& session, MailOutboxEntry entry) {
+    settling().insert(entry.id);
+    QPointer<AppState> alive(&session);
+    bool taken = false;
+    try {
+        MailApi api(session);
+        const MessagesPage sent = co_await api.messages(QStringLiteral("INBOX.Sent"), 1, true);
+        const QDateTime from = QDateTime::fromMSecsSinceEpoch(entry.deliverAtMs - kSettleSlackMs);
+        const QString to = entry.mail.to.toLower();
+        for (const MailRow& row : sent.rows) {
+            if (row.subject.trimmed() != entry.mail.subject.trimmed() || !row.date || *row.date < from) continue;
+            if (row.toAddr.isEmpty() || !to.contains(row.toAddr.toLower())) continue;
+            taken = true;
+            break;
+        }
+    } catch (const std::exception& e) {
+        qCInfo(lcSendJob) << "could not look in Sent for" << entry.id << ":" << e.what();
+    }
+    settling().remove(entry.id);
+    if (!alive) co_return;
+    if (taken) {
+        qCInfo(lcSendJob) << entry.id << "was taken by the server before the run ended";
+        MailOutbox::I().remove(entry.id);
+        if (entry.mail.draftUid) alive->noteDraftGone(*entry.mail.draftUid);
+        alive->bump();
+        MailMessageBar::I().enqueue(MailMessageBar::Bar{L::t(QStringLiteral("toast_sent")), false, {}, {}});
+        co_return;
+    }
+    MailOutbox::I().setState(entry.id, MailOutboxEntry::State::failed);
+    if (!notSentShown().contains(entry.id)) showNotSent(entry);
 }
 
 QCoro::Task<void> SendJob::deliver() {

@@ -5,8 +5,8 @@
 //
 // The mail is kept in the outbox (MailOutbox) with copies of its files before the undo bar
 // shows, so a kill loses nothing: at the module's next start resumeOutbox() lets an undo window
-// that had not run out run out and sends, and keeps a send that was cut off or failed in Drafts
-// with a "not sent" notice.
+// that had not run out run out and sends; a send that failed, or whose upload was cut off and
+// is not in Sent, stays in Drafts with a "not sent" notice.
 #include "app_export.h"
 #include "core/base/clock.h"
 #include "mail/core/mail_api.h"
@@ -26,6 +26,8 @@ public:
     static constexpr int kUndoShownSeconds = 5;
     static constexpr int kDeliverAfterMs = 6000;
     static constexpr int kNoSaveAfterMs = 400;
+    // How much earlier than its delivery a mail in Sent may be dated (the server's clock).
+    static constexpr qint64 kSettleSlackMs = 120000;
 
     SendJob(AppState& session, OutgoingMail mail, QList<ComposeAttachment> attachments, ComposeParams reopen,
             std::function<void(QJsonObject)> onSent);
@@ -44,13 +46,17 @@ public:
     static QList<SendJob*> running();
 
     // The module started: entries no job holds are taken up again. A waiting one gets the rest
-    // of its undo window (none left: it is sent now); one whose upload was cut off, or failed,
-    // stays as not sent and says so once per run.
+    // of its undo window (none left: it is sent now); one whose upload was cut off is settled by
+    // Sent (settleCutOff); a failed one stays as not sent and says so once per session.
     static void resumeOutbox(AppState& session);
     // The composer content of a kept entry (its files from the outbox).
     static ComposeParams paramsOf(const MailOutboxEntry& entry);
     // The "not sent" notice of an entry, with "Open".
     static void showNotSent(const MailOutboxEntry& entry);
+    // An upload the end of a run cut off: when Sent holds the mail (same subject and recipient,
+    // dated from its delivery on), the server took it and the entry goes; otherwise, or when Sent
+    // cannot be read, it is kept as not sent. Never sent a second time.
+    static QCoro::Task<void> settleCutOff(AppState& session, MailOutboxEntry entry);
 
 signals:
     void ended();

@@ -167,10 +167,11 @@ private slots:
         }
         env.backend.refuseSendWith.reset();
         env.restartAfter(60000);
-        QTest::qWait(30);
+        // Said plainly, with the way back to the mail; Sent does not have it, so it is not sent.
+        const QString notice = L::t(QStringLiteral("kit_not_sent"), {{QStringLiteral("s"), QStringLiteral("Plan")}});
+        QVERIFY(waitUntil([&] { return env.barText() == notice; }, 5000));
         QCOMPARE(env.backend.sends(), 0);
-        // Said plainly, with the way back to the mail.
-        QCOMPARE(env.barText(), L::t(QStringLiteral("kit_not_sent"), {{QStringLiteral("s"), QStringLiteral("Plan")}}));
+        QCOMPARE(MailOutbox::I().entry(id)->state, MailOutboxEntry::State::failed);
         QCOMPARE(MailMessageBar::I().current()->actionLabel, L::t(QStringLiteral("kit_open_again")));
         // Shown once per run.
         SendJob::resumeOutbox(env.state());
@@ -207,6 +208,22 @@ private slots:
         QCOMPARE(env.lastSend().files.first().data, kPdf);
         QVERIFY(waitUntil([&] { return MailOutbox::I().entries().isEmpty(); }, 5000));
         QCOMPARE(strip.rowTexts(), QStringList());
+    }
+
+    void cutOffAfterTheServerTookItIsNotSentTwice() {
+        OutboxEnv env;
+        env.sendPlan();
+        MailOutboxEntry kept = MailOutbox::I().entries().first();
+        env.clock->advance(SendJob::kDeliverAfterMs);
+        QVERIFY(waitUntil([&] { return env.backend.sends() == 1; }, 5000));
+        QVERIFY(waitUntil([&] { return MailOutbox::I().entries().isEmpty(); }, 5000));
+        // The run ended after the server took the mail and before its answer was read.
+        kept.state = MailOutboxEntry::State::delivering;
+        MailOutbox::I().put(kept);
+        env.restartAfter(1000);
+        QVERIFY(waitUntil([&] { return MailOutbox::I().entries().isEmpty(); }, 5000));
+        QCOMPARE(env.backend.sends(), 1);
+        QVERIFY(waitUntil([&] { return env.barText() == L::t(QStringLiteral("toast_sent")); }, 5000));
     }
 
     void stripShowsTheMailSendingUntilTheServerTookIt() {
