@@ -2,6 +2,7 @@
 
 #include "mail/core/icons.h"
 #include "mail/core/theme.h"
+#include "mail/core/util.h"
 #include "mail/l10n/l.h"
 #include "mail/screens/compose/compose_state.h"
 #include "mail/screens/compose/send_job.h"
@@ -17,10 +18,6 @@ namespace lettra {
 namespace {
 
 bool obFailed(const MailOutboxEntry& e) { return e.state == MailOutboxEntry::State::failed; }
-
-QString obSubject(const MailOutboxEntry& e) {
-    return e.mail.subject.trimmed().isEmpty() ? L::t(QStringLiteral("rd_no_subject")) : e.mail.subject.trimmed();
-}
 
 QFont obFont(qreal px, int weight = QFont::Normal) {
     QFont f;
@@ -70,7 +67,11 @@ QList<MailOutboxEntry> OutboxStrip::shownIn(const QString& folder, const QList<M
 
 void OutboxStrip::openRow(int index) {
     if (index < 0 || index >= shown_.size()) return;
-    if (ComposeState::opener()) ComposeState::opener()(SendJob::paramsOf(shown_.at(index)));
+    const MailOutboxEntry entry = shown_.at(index);
+    // Its notice has done its job once the mail is open.
+    const auto& bar = MailMessageBar::I().current();
+    if (bar && bar->text == SendJob::notSentText(entry)) MailMessageBar::I().hideCurrent();
+    if (ComposeState::opener()) ComposeState::opener()(SendJob::paramsOf(entry));
 }
 
 void OutboxStrip::discardRow(int index) {
@@ -91,7 +92,7 @@ void OutboxStrip::rebuild() {
         const bool failed = obFailed(e);
         const QColor ink = failed ? mailColor(MailColors::kError) : mailColor(t.muted);
         const QString status = L::t(failed ? QStringLiteral("kit_outbox_failed") : QStringLiteral("kit_outbox_sending"));
-        rowTexts_.append(obSubject(e) + QStringLiteral(" · ") + status);
+        rowTexts_.append(SendJob::shownSubject(e) + QStringLiteral(" · ") + status);
 
         auto* row = new QFrame(this);
         row->setObjectName(QStringLiteral("lettra-outbox-row"));
@@ -103,7 +104,7 @@ void OutboxStrip::rebuild() {
         auto* pic = new QLabel(row);
         pic->setPixmap(QPixmap::fromImage(KIcon::image(failed ? QStringLiteral("alert") : QStringLiteral("send"), 16, ink, devicePixelRatioF())));
         line->addWidget(pic);
-        auto* text = new MailElidedLabel(obSubject(e), row);
+        auto* text = new MailElidedLabel(SendJob::shownSubject(e), row);
         text->setTextFormat(Qt::PlainText);
         text->setFont(obFont(13, QFont::Medium));
         text->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(mailColor(t.text).name()));

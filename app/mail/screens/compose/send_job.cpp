@@ -37,9 +37,6 @@ QPointer<AppState>& notSentSession() {
     return session;
 }
 
-QString subjectOrNone(const QString& subject) {
-    return subject.trimmed().isEmpty() ? L::t(QStringLiteral("rd_no_subject")) : subject.trimmed();
-}
 }  // namespace
 
 SendJob::SendJob(AppState& session, OutgoingMail mail, QList<ComposeAttachment> attachments, ComposeParams reopen,
@@ -143,11 +140,19 @@ ComposeParams SendJob::paramsOf(const MailOutboxEntry& entry) {
     return p;
 }
 
+QString SendJob::shownSubject(const MailOutboxEntry& entry) {
+    const QString subject = entry.mail.subject.trimmed();
+    return subject.isEmpty() ? L::t(QStringLiteral("rd_no_subject")) : subject;
+}
+
+QString SendJob::notSentText(const MailOutboxEntry& entry) {
+    return L::t(QStringLiteral("kit_not_sent"), {{QStringLiteral("s"), shownSubject(entry)}});
+}
+
 void SendJob::showNotSent(const MailOutboxEntry& entry) {
     notSentShown().insert(entry.id);
     const ComposeParams again = paramsOf(entry);
-    MailMessageBar::I().enqueue(MailMessageBar::Bar{L::t(QStringLiteral("kit_not_sent"), {{QStringLiteral("s"), subjectOrNone(entry.mail.subject)}}),
-                                                    true, L::t(QStringLiteral("kit_open_again")), [again] {
+    MailMessageBar::I().enqueue(MailMessageBar::Bar{notSentText(entry), true, L::t(QStringLiteral("kit_open_again")), [again] {
                                                         if (ComposeState::opener()) ComposeState::opener()(again);
                                                     }});
 }

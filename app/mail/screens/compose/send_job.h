@@ -51,8 +51,11 @@ public:
     static void resumeOutbox(AppState& session);
     // The composer content of a kept entry (its files from the outbox).
     static ComposeParams paramsOf(const MailOutboxEntry& entry);
-    // The "not sent" notice of an entry, with "Open".
+    // The "not sent" notice of an entry, with "Open", and its text.
     static void showNotSent(const MailOutboxEntry& entry);
+    static QString notSentText(const MailOutboxEntry& entry);
+    // The subject as the notices and the strip show it ("(no subject)" for none).
+    static QString shownSubject(const MailOutboxEntry& entry);
     // An upload the end of a run cut off: when Sent holds the mail (same subject and recipient,
     // dated from its delivery on), the server took it and the entry goes; otherwise, or when Sent
     // cannot be read, it is kept as not sent. Never sent a second time.

@@ -184,6 +184,13 @@ private slots:
         QCOMPARE(strip.rowTexts(), QStringList{QStringLiteral("Plan · ") + L::t(QStringLiteral("kit_outbox_failed"))});
         strip.setFolder(QStringLiteral("INBOX.Sent"));
         QCOMPARE(strip.rowTexts().size(), 1);
+        // Opened from the strip, the mail takes its notice with it.
+        strip.openRow(0);
+        QCOMPARE(env.opened.size(), 1);
+        QCOMPARE(env.barText(), QString());
+        env.opened.clear();
+        SendJob::showNotSent(*MailOutbox::I().entry(id));
+        QCOMPARE(env.barText(), notice);
 
         // Open: the whole mail, its file from the outbox.
         MailMessageBar::I().takeAction();
