@@ -228,6 +228,12 @@ void StoriesStore::takeUpOutbox() {
         item->outboxKey = e.key;
         item->failed = e.failed && !e.retryable;
         item->error = item->failed ? e.error : QString();
+        if (e.inFlight) {
+            // Not sent again before the feed says the server does not have it.
+            item->failed = true;
+            item->retryable = true;
+            item->unsettled = true;
+        }
         queue_.append(item);
         added = true;
         qCInfo(lcStories) << "taking up an unsent story again";
@@ -237,11 +243,24 @@ void StoriesStore::takeUpOutbox() {
     fireAndForget(pump());
 }
 
-// The server answered again: what failed for want of an answer goes again.
+// The server answered again: what failed for want of an answer goes again, unless the feed
+// shows that a cut-off upload reached it.
 void StoriesStore::retryWhenBack() {
     bool any = false;
-    for (const StoryItemPtr& q : queue_) {
+    const QList<StoryItemPtr> waiting = queue_;
+    for (const StoryItemPtr& q : waiting) {
         if (!q->failed || !q->retryable) continue;
+        if (q->unsettled) {
+            q->unsettled = false;
+            if (feedHas(q)) {
+                qCInfo(lcStories) << "a cut-off story had reached the server";
+                StoryOutbox::remove(q->outboxKey);
+                q->outboxKey.clear();
+                queue_.removeAll(q);
+                any = true;
+                continue;
+            }
+        }
         q->failed = false;
         q->retryable = false;
         q->error.clear();
@@ -251,6 +270,19 @@ void StoriesStore::retryWhenBack() {
     if (!any) return;
     notify();
     fireAndForget(pump());
+}
+
+bool StoriesStore::feedHas(const StoryItemPtr& item) const {
+    const StoryAuthorPtr mine = myAuthor();
+    if (!mine || !item->draft) return false;
+    const std::optional<QDateTime> queued = item->createdAt();
+    for (const StoryItemPtr& s : mine->stories) {
+        if (s->kind() != item->draft->kind || s->text() != item->draft->text) continue;
+        const std::optional<QDateTime> at = s->createdAt();
+        if (queued && at && *at < queued->addMSecs(-kSettleSlackMs)) continue;
+        return true;
+    }
+    return false;
 }
 
 void StoriesStore::stop() {
@@ -629,6 +661,7 @@ QCoro::Task<bool> StoriesStore::uploadOne(StoryItemPtr item) {
                 self->notify();
             }
         };
+        if (!item->outboxKey.isEmpty()) StoryOutbox::markInFlight(item->outboxKey);
         const QJsonObject answer = co_await StoriesApi::create(args);
         if (!self) co_return false;
         const QJsonValue storyValue = answer.value(u"story"_s);

@@ -32,6 +32,8 @@ public:
     static constexpr qint64 kPollFastForMs = 60000;
     static constexpr qint64 kPollLimitMs = 360000;
     static constexpr qint64 kProgressEveryMs = 250;
+    // How much earlier than its queueing a story in the feed may be dated (the server's clock).
+    static constexpr qint64 kSettleSlackMs = 120000;
 
     static StoriesStore& I();
     static void resetForTest();
@@ -110,6 +112,9 @@ private:
     void keep(const StoryItemPtr& item);
     void takeUpOutbox();
     void retryWhenBack();
+    // My feed holds a story like `item`, made from its queueing on (a cut-off upload that the
+    // server took).
+    bool feedHas(const StoryItemPtr& item) const;
 
     bool enabled_ = false;
     bool pushEnabled_ = true;

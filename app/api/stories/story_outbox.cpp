@@ -94,7 +94,8 @@ QJsonObject StoryOutboxEntry::toJson() const {
                   {u"expiresAt"_s, expiresAt},
                   {u"failed"_s, failed},
                   {u"error"_s, error},
-                  {u"retryable"_s, retryable}};
+                  {u"retryable"_s, retryable},
+                  {u"inFlight"_s, inFlight}};
     if (draft.durationMs) j.insert(u"durationMs"_s, *draft.durationMs);
     return j;
 }
@@ -119,6 +120,7 @@ std::optional<StoryOutboxEntry> StoryOutboxEntry::fromJson(const QJsonObject& j)
     e.failed = asBool(j.value(u"failed"_s));
     e.error = asStr(j.value(u"error"_s));
     e.retryable = asBool(j.value(u"retryable"_s));
+    e.inFlight = asBool(j.value(u"inFlight"_s));
     return e;
 }
 
@@ -174,12 +176,20 @@ std::optional<StoryOutboxEntry> StoryOutbox::put(StoryOutboxEntry e) {
     return e;
 }
 
+void StoryOutbox::markInFlight(const QString& key) {
+    std::optional<StoryOutboxEntry> e = soRead(key);
+    if (!e) return;
+    e->inFlight = true;
+    if (!soWrite(soDir(key), *e)) qCWarning(lcStoryOutbox) << "cannot mark" << key;
+}
+
 void StoryOutbox::mark(const QString& key, bool failed, const QString& error, bool retryable) {
     std::optional<StoryOutboxEntry> e = soRead(key);
     if (!e) return;
     e->failed = failed;
     e->error = error;
     e->retryable = retryable;
+    e->inFlight = false;
     if (!soWrite(soDir(key), *e)) qCWarning(lcStoryOutbox) << "cannot mark" << key;
 }
 

@@ -23,6 +23,8 @@ struct QUILTA_APP_EXPORT StoryOutboxEntry {
     QString error;
     // The failure may heal by itself (no answer from the server): sent again when it answers.
     bool retryable = false;
+    // Its upload was under way: the server may have the story without the run having heard.
+    bool inFlight = false;
 
     QJsonObject toJson() const;
     static std::optional<StoryOutboxEntry> fromJson(const QJsonObject& j);
@@ -42,7 +44,8 @@ public:
     // Writes `entry` (a new key when it has none) with a copy of the draft's file the first time;
     // returns it as stored, or none when it could not be written.
     static std::optional<StoryOutboxEntry> put(StoryOutboxEntry entry);
-    // Records the outcome of an attempt.
+    // Records an attempt under way, and its outcome.
+    static void markInFlight(const QString& key);
     static void mark(const QString& key, bool failed, const QString& error, bool retryable);
     static void remove(const QString& key);
     // Every entry of the signed-in user.

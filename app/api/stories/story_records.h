@@ -82,6 +82,8 @@ public:
     QString outboxKey;
     // The last failure may heal by itself (the server did not answer): sent again when it does.
     bool retryable = false;
+    // An earlier run's upload of it was cut off: the feed tells whether the server has it.
+    bool unsettled = false;
 
 private:
     QJsonObject record_;

@@ -120,6 +120,41 @@ private slots:
         QCOMPARE(env.stories.created.size(), 1);
     }
 
+    void cutOffUploadIsSettledByTheFeed_data() {
+        QTest::addColumn<bool>("serverHasIt");
+        QTest::newRow("the server took it") << true;
+        QTest::newRow("it never arrived") << false;
+    }
+    void cutOffUploadIsSettledByTheFeed() {
+        QFETCH(bool, serverHasIt);
+        StoriesTestEnv env;
+        // The upload is under way when the run ends.
+        env.chat().on(Route::chatAction("story_create"), Reply::hang());
+        StoriesStore::I().enqueue({photoDraft(env)});
+        QVERIFY(env.chat().waitForRequests(Route::chatAction("story_create"), 1, 10000));
+        endRun(env);
+        env.stories.install(env.chat());
+        if (serverHasIt) {
+            QJsonObject story = FakeChatStories::textStory(41, 7, QStringLiteral("The plan"), {}, {}, StoriesTestEnv::isoAgo(1));
+            story.insert(QStringLiteral("kind"), QStringLiteral("image"));
+            env.stories.authors = {FakeChatStories::author(7, QStringLiteral("Test User"), {story}, true)};
+        }
+        StoriesStore::I().start();
+        waitIdle();
+        if (serverHasIt) {
+            // Not posted twice: the feed's copy is the story.
+            QCOMPARE(env.stories.created.size(), 0);
+            QVERIFY(StoriesStore::I().queue().isEmpty());
+            QCOMPARE(StoriesStore::I().me()->stories.size(), 1);
+            QCOMPARE(StoriesStore::I().me()->stories.first()->id(), 41);
+        } else {
+            QVERIFY(waitUntil([&env] { return env.stories.created.size() == 1; }, 10000));
+            QCOMPARE(env.stories.created.first().fileData, planJpeg());
+        }
+        waitIdle();
+        QVERIFY(StoryOutbox::entries().isEmpty());
+    }
+
     void failureShownUntilTheServerAnswersAgain() {
         StoriesTestEnv env;
         env.stories.failWith(QStringLiteral("story_create"), 503);
