@@ -1,6 +1,7 @@
 #include "mail/lettra_embed_screen.h"
 
 #include "core/base/fire_and_forget.h"
+#include "core/net/server_reach.h"
 #include "core/text/i18n.h"
 #include "mail/core/icons.h"
 #include "mail/core/theme.h"
@@ -227,8 +228,9 @@ QWidget* LettraEmbedScreen::buildFailed() {
     retry->setObjectName(QStringLiteral("lettra-embed-retry"));
     connect(retry, &QPushButton::clicked, this, &LettraEmbedScreen::retry);
     row->addWidget(retry);
-    auto* web = new QPushButton(QUrl(webUrl_).host(), box);
+    auto* web = new QPushButton(L::t(QStringLiteral("app_open_in_browser")), box);
     web->setObjectName(QStringLiteral("lettra-embed-web"));
+    web->setToolTip(QUrl(webUrl_).host());
     web->setProperty("outlined", true);
     const QString url = webUrl_;
     connect(web, &QPushButton::clicked, this, [url] { QDesktopServices::openUrl(QUrl(url)); });
@@ -236,6 +238,8 @@ QWidget* LettraEmbedScreen::buildFailed() {
     row->addStretch();
     col->addLayout(row);
     col->addStretch();
+    // Once the servers answer again the mailbox is opened again by itself (once per failure).
+    quilta::ServerReach::I().whenBack(box, [this] { this->retry(); });
     return box;
 }
 

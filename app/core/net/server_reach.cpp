@@ -84,10 +84,13 @@ void ServerReach::armRetry() {
 
 void ServerReach::whenBack(QObject* context, std::function<void()> action) {
     if (!context || !action) return;
+    // Run from the event loop, not inside back(): the action may well replace `context` (an error
+    // page rebuilt as a list), and a context gone by then drops it.
     auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = connect(this, &ServerReach::back, context, [connection, action] {
+    QPointer<QObject> guard(context);
+    *connection = connect(this, &ServerReach::back, context, [connection, guard, action] {
         QObject::disconnect(*connection);
-        action();
+        if (guard) QMetaObject::invokeMethod(guard.data(), action, Qt::QueuedConnection);
     });
 }
 

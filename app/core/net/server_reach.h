@@ -48,7 +48,7 @@ public:
     // counts as not answering.
     void noteChannelDropped();
 
-    // Calls `action` once, at the next back(), while `context` lives.
+    // Calls `action` once, from the event loop after the next back(), while `context` lives.
     void whenBack(QObject* context, std::function<void()> action);
 
 signals:

@@ -1,6 +1,8 @@
 #include "mail/core/util.h"
 
+#include "core/net/api_exception.h"
 #include "core/text/format.h"
+#include "l10n/connection_strings.h"
 #include "mail/core/api_error.h"
 #include "mail/core/models.h"
 #include "mail/core/theme.h"
@@ -108,6 +110,12 @@ QString errText(const std::exception& error) {
     const auto* api = dynamic_cast<const ApiError*>(&error);
     if (!api) {
         if (const auto* state = dynamic_cast<const StateError*>(&error)) return state->message();
+        // A call through the application's own client (the mailbox sign-in): no reply at all
+        // reads as being offline, never as the transport's own words.
+        if (const auto* host = dynamic_cast<const quilta::ApiException*>(&error)) {
+            if (host->status() == 0 || quilta::isTransportText(host->message())) return L::t(QStringLiteral("app_offline"));
+            return host->text();
+        }
         if (const auto* type = dynamic_cast<const MailTypeError*>(&error)) return type->text();
         return QString::fromUtf8(error.what());
     }
@@ -127,7 +135,8 @@ QString errText(const std::exception& error) {
     };
     QString base;
     const QString ref = api->ref();
-    if (api->code() == 0) base = L::t(QStringLiteral("app_offline"));
+    // No reply: the reference names the transport's failure, which the log keeps.
+    if (api->code() == 0) return L::t(QStringLiteral("app_offline"));
     else if (words.contains(api->error())) base = L::t(words.value(api->error()));
     else if (!api->message().isEmpty()) base = api->message();
     else return L::t(QStringLiteral("app_err_generic")) + QStringLiteral(" (") + (ref.isEmpty() ? api->error() : ref) + QLatin1Char(')');

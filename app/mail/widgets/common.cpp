@@ -2,6 +2,7 @@
 
 #include "core/base/fire_and_forget.h"
 #include "core/base/scoped_connection.h"
+#include "core/net/server_reach.h"
 #include "core/text/i18n.h"
 #include "mail/core/api_error.h"
 #include "mail/core/app_state.h"
@@ -422,6 +423,8 @@ KError::KError(std::exception_ptr error, std::function<void()> onRetry, QWidget*
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->addWidget(new KEmpty(icon_, text_, {}, retry, this));
+    // The failure view asks once more by itself when the servers answer again.
+    if (onRetry) quilta::ServerReach::I().whenBack(this, onRetry);
 }
 
 // ---- Banners ----

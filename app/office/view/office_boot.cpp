@@ -6,6 +6,7 @@
 #include "core/base/clock.h"
 #include "core/base/fire_and_forget.h"
 #include "core/base/json_text.h"
+#include "core/net/server_reach.h"
 #include "office/sim/office_sim.h"
 #include "office/world/office_world.h"
 #include "office/world/world_builder.h"
@@ -218,15 +219,19 @@ QCoro::Task<void> OfficeView::runBoot() {
 void OfficeView::bootFailed(const QString& text) {
     qCWarning(lcOfficeBoot).noquote() << "[ai-tv] office boot: " + text;
     if (text.contains(QLatin1String("403"))) {
-        load_.error = scene_->tr(QStringLiteral("ov3_app_forbidden"));
+        load_.error = chromeText(QStringLiteral("ov3_app_forbidden"));
         scene_->uiTick();
         update();
         return;
     }
-    load_.error = scene_->tr(QStringLiteral("ov3_app_offline"));
+    load_.error = chromeText(QStringLiteral("ov3_app_offline"));
     scene_->uiTick();
     update();
     QPointer<OfficeView> self(this);
+    // The servers answering again is the moment to try, not only the next timer.
+    ServerReach::I().whenBack(this, [self] {
+        if (self && !self->disposed_ && !self->load_.error.isEmpty()) self->retry();
+    });
     retryTimer_ = timers_->startTimer(10000, [self] {
         if (!self || self->disposed_ || self->scene_->shown()) return;
         fireAndForget(self->boot());

@@ -2,6 +2,8 @@
 // office, or the loading screen until the first bake is in) and the input it hands to the scene.
 #include "office/view/office_view.h"
 
+#include "l10n/connection_strings.h"
+
 #include "widgets/image_cache.h"
 
 #include "core/base/clock.h"
@@ -156,7 +158,7 @@ void OfficeView::onUiTick() {
     // The loading screen and the retry control follow the UI tick.
     const bool offer = retryOffered();
     if (offer) {
-        retryButton_->setText(scene_->tr(QStringLiteral("ov3_app_retry")));
+        retryButton_->setText(chromeText(QStringLiteral("ov3_app_retry")));
         retryButton_->adjustSize();
     }
     retryButton_->setVisible(offer);
@@ -171,7 +173,18 @@ void OfficeView::frame() {
 
 // ---- loading screen state
 
-bool OfficeView::retryOffered() const { return load_.retryOffered(scene_->tr(QStringLiteral("ov3_app_forbidden"))); }
+bool OfficeView::retryOffered() const { return load_.retryOffered(chromeText(QStringLiteral("ov3_app_forbidden"))); }
+
+QString OfficeView::chromeText(const QString& key) const {
+    const QString fromServer = scene_->tr(key);
+    if (fromServer != key) return fromServer;
+    // The office could not load its texts (the server did not answer): the app's own words.
+    static const QHash<QString, QString> ownKeys{{QStringLiteral("ov3_app_offline"), QStringLiteral("office_offline")},
+                                                 {QStringLiteral("ov3_app_forbidden"), QStringLiteral("office_forbidden")},
+                                                 {QStringLiteral("ov3_app_retry"), QStringLiteral("retry")}};
+    const QString own = ownKeys.value(key);
+    return own.isEmpty() ? fromServer : connectionText(own);
+}
 
 // ---- painting
 

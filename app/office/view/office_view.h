@@ -166,6 +166,8 @@ private:
     // work-queue answer with `rebuilding_` set; always clears it at its end).
     QCoro::Task<void> rebuild(QJsonObject manifest);
     void bootFailed(const QString& text);
+    // A text of the office's own chrome: the server's, else (before its texts arrive) the app's.
+    QString chromeText(const QString& key) const;
     void logMalformed(const QString& what);
     void startPeriodic(std::unique_ptr<ClockTimer>& slot, qint64 ms, std::function<void()> fire);
     // Frames run while the page is active, the application resumed and the view not hidden.

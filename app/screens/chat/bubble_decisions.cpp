@@ -5,6 +5,7 @@
 #include "core/base/json.h"
 #include "core/models/conversation.h"
 #include "core/text/i18n.h"
+#include "l10n/connection_strings.h"
 
 #include <algorithm>
 
@@ -32,7 +33,9 @@ QString visibleSendError(const Message& m) {
     if (deliveryState(m) != DeliveryState::Failed) return {};
     const QString& e = m.lastSendError();
     if (e.isEmpty() || e.startsWith(QLatin1String("HTTP")) || e.contains(QLatin1String("Exception"))) return {};
-    return e;
+    // The transport's own words ("Connection refused") read as the app's; the server's own
+    // reason for refusing a message stays as it is.
+    return friendlyTransportText(-1, e);
 }
 
 ReadersStrip readersStrip(const Message& m, bool showReads) {

@@ -1,5 +1,7 @@
 #include "screens/tasks/dorvex_calendar_sheet.h"
 
+#include "core/net/server_reach.h"
+#include "l10n/connection_strings.h"
 #include "core/text/app_lang.h"
 #include "core/text/format.h"
 #include "core/text/i18n.h"
@@ -146,7 +148,8 @@ CalendarErrorView::CalendarErrorView(const QString& message, std::function<void(
     auto* icon = new QLabel;
     icon->setPixmap(iconPixmap(QStringLiteral("error_outline"), 40, QColor::fromRgba(0xFFDC2626), icon->devicePixelRatioF()));
     v->addWidget(icon, 0, Qt::AlignHCenter);
-    message_ = dcshPlain(message);
+    // A transport failure in the app's own words; its technical text went to the log.
+    message_ = dcshPlain(friendlyTransportText(-1, message));
     message_->setAlignment(Qt::AlignHCenter);
     message_->setStyleSheet(QStringLiteral("color: #334155; font-size: 14px;"));
     v->addWidget(message_);
@@ -157,6 +160,7 @@ CalendarErrorView::CalendarErrorView(const QString& message, std::function<void(
     });
     v->addWidget(retry_, 0, Qt::AlignHCenter);
     v->addStretch(1);
+    if (retry) ServerReach::I().whenBack(this, retry);
 }
 
 QString CalendarErrorView::message() const { return message_->text(); }

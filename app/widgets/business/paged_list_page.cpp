@@ -1,6 +1,7 @@
 #include "widgets/business/paged_list_page.h"
 
 #include "core/base/json.h"
+#include "core/net/server_reach.h"
 #include "core/text/i18n.h"
 #include "widgets/app_bar.h"
 #include "widgets/business/gy_pieces.h"
@@ -390,6 +391,15 @@ void PagedListPage::rebuild() {
         failureText_->setText(text);
         failure_->setVisible(!text.isEmpty());
     }
+    // A saved copy shown after a failed refresh stays and is refreshed behind it once the server
+    // answers again.
+    if (st.showsSavedWarning() && !forbidden && !savedRetryArmed_) {
+        savedRetryArmed_ = true;
+        ServerReach::I().whenBack(this, [this] {
+            savedRetryArmed_ = false;
+            if (state_->showsSavedWarning()) state_->reload();
+        });
+    }
     placePane();
 
     int kind = kRows;
@@ -400,10 +410,13 @@ void PagedListPage::rebuild() {
         kind = kLoading;
     } else if (st.showsErrorBody()) {
         kind = kError;
-        replaceContent(errorPage_, new StatusBlock(QStringLiteral("error_outline"), s(QStringLiteral("module_error_title")),
-                                                   failureText(st.error()), s(QStringLiteral("common_retry")), [this] {
-                                                       QMetaObject::invokeMethod(this, [this] { state_->reload(); }, Qt::QueuedConnection);
-                                                   }));
+        auto* failed = new StatusBlock(QStringLiteral("error_outline"), s(QStringLiteral("module_error_title")),
+                                       failureText(st.error()), s(QStringLiteral("common_retry")), [this] {
+                                           QMetaObject::invokeMethod(this, [this] { state_->reload(); }, Qt::QueuedConnection);
+                                       });
+        // Shown while the server did not answer: loaded again by itself once it answers.
+        ServerReach::I().whenBack(failed, [this] { state_->reload(); });
+        replaceContent(errorPage_, failed);
     } else if (shownRows().isEmpty() && !column_) {
         kind = kEmpty;
         replaceContent(emptyPage_, emptyBlock());

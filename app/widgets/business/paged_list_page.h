@@ -173,6 +173,7 @@ private:
     QProgressBar* busy_ = nullptr;
     QStackedWidget* body_ = nullptr;
     QWidget* errorPage_ = nullptr;
+    bool savedRetryArmed_ = false;  // the saved copy's refresh waits for the server's return
     QWidget* forbiddenPage_ = nullptr;
     QWidget* emptyPage_ = nullptr;
     QVBoxLayout* rowsLayout_ = nullptr;

@@ -3,6 +3,7 @@
 #include "core/net/api_test_env.h"
 #include "core/net/server_reach.h"
 #include "support/test_registry.h"
+#include "support/wait_until.h"
 
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
@@ -136,10 +137,23 @@ private slots:
         }
         reach.noteUnreachable();
         reach.noteAnswered();
+        QCOMPARE(runs, 0);  // from the event loop, not inside the signal
+        QVERIFY(waitUntil([&runs] { return runs == 1; }, 5000));
         reach.noteUnreachable();
         reach.noteAnswered();
+        QCoreApplication::processEvents();
         QCOMPARE(runs, 1);
         QCOMPARE(orphanRuns, 0);
+
+        // A context gone between the signal and the loop's turn drops the action.
+        auto later = std::make_unique<QObject>();
+        int laterRuns = 0;
+        reach.whenBack(later.get(), [&laterRuns] { ++laterRuns; });
+        reach.noteUnreachable();
+        reach.noteAnswered();
+        later.reset();
+        QCoreApplication::processEvents();
+        QCOMPARE(laterRuns, 0);
     }
 };
 QUILTA_TEST(ServerReachTest)

@@ -4,6 +4,7 @@
 #include "mail/core/api_error.h"
 #include "mail/core/util.h"
 #include "mail/l10n/l.h"
+#include "core/net/api_exception.h"
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>
@@ -104,7 +105,8 @@ private slots:
         QTest::addColumn<QString>("expected");
         const QString offline = L::t(QStringLiteral("app_offline"));
         QTest::newRow("offline whatever the word") << 0 << "blocked" << "m" << "" << offline;
-        QTest::newRow("offline with ref") << 0 << "network" << "" << "NET-unknown" << offline + " (NET-unknown)";
+        // The transport's reference stays in the log, not in what a person reads.
+        QTest::newRow("offline with ref") << 0 << "network" << "" << "NET-connectionError" << offline;
         QTest::newRow("500 without message") << 500 << "http_500" << "" << ""
                                              << L::t(QStringLiteral("app_err_generic")) + " (http_500)";
         QTest::newRow("invalid with ref") << 400 << "invalid" << "x" << "R1" << L::t(QStringLiteral("app_err_invalid")) + " (R1)";
@@ -119,6 +121,22 @@ private slots:
         QJsonObject data;
         if (!ref.isEmpty()) data.insert(QStringLiteral("_ref"), ref);
         QTEST(errText(ApiError(code, word, message, data)), "expected");
+    }
+
+    // A failure of the application's own client (the mailbox sign-in) in the module's words.
+    void hostClientErrTexts_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("expected");
+        const QString offline = L::t(QStringLiteral("app_offline"));
+        QTest::newRow("receiving timed out") << 0 << "Receiving timed out" << offline;
+        QTest::newRow("refused") << 0 << "Connection refused" << offline;
+        QTest::newRow("the server's message") << 409 << "Mailbox locked" << "Mailbox locked";
+    }
+    void hostClientErrTexts() {
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        QTEST(errText(std::make_exception_ptr(quilta::ApiException(status, message))), "expected");
     }
 
     void shortDates() {

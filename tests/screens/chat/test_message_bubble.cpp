@@ -110,6 +110,8 @@ private slots:
         QTest::newRow("exception text") << "failed" << "SocketException: reset" << "";
         QTest::newRow("lower-case exception is shown") << "failed" << "an exception happened" << "an exception happened";
         QTest::newRow("http in lower case is shown") << "failed" << "http gone" << "http gone";
+        QTest::newRow("refused in words") << "failed" << "Connection refused" << "No connection to the server. Trying again…";
+        QTest::newRow("timed out in words") << "failed" << "Receiving timed out" << "The server took too long to answer. Trying again…";
         QTest::newRow("empty") << "failed" << "" << "";
         QTest::newRow("pending keeps its error hidden") << "pending" << "File too large" << "";
     }

@@ -2,6 +2,8 @@
 #include "office/live/live_layer.h"
 #include "office/sim/office_sim.h"
 #include "office/office_view_util.h"
+#include "core/net/server_reach.h"
+#include "l10n/connection_strings.h"
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>
@@ -66,8 +68,8 @@ private slots:
         if (status != 200) env.office.failStatus.insert(QStringLiteral("access"), status);
         auto view = env.makeView();
         QVERIFY(env.booted(*view));
-        // The copy of a refused access is never read: the key shows.
-        QCOMPARE(view->loading().error, QStringLiteral("ov3_app_forbidden"));
+        // The copy of a refused access is never read: the app's own words show, never the key.
+        QCOMPARE(view->loading().error, connectionText(QStringLiteral("office_forbidden")));
         QVERIFY(!view->retryOffered());
         QCOMPARE(view->loading().progress(), 1.0);
         env.advance(15000);
@@ -80,7 +82,7 @@ private slots:
         env.office.failStatus.insert(QStringLiteral("layout"), 500);
         auto view = env.makeView();
         QVERIFY(env.booted(*view));
-        QCOMPARE(view->loading().error, QStringLiteral("ov3_app_offline"));
+        QCOMPARE(view->loading().error, connectionText(QStringLiteral("office_offline")));
         QVERIFY(view->retryOffered());
         env.advance(9500);
         QCOMPARE(env.office.callCount(QStringLiteral("access")), 1);
@@ -95,6 +97,23 @@ private slots:
         env.advance(10500);
         QVERIFY(waitUntil([&] { return !view->booting(); }, 30000));
         QCOMPARE(env.office.callCount(QStringLiteral("access")), 4);
+    }
+
+    // The office page that could not load loads again as soon as the servers answer again,
+    // without waiting for its timer.
+    void offlineRetriesWhenTheServerIsBack() {
+        ServerReach::resetForTest();
+        OfficeViewEnv env;
+        env.office.failStatus.insert(QStringLiteral("layout"), 500);
+        auto view = env.makeView();
+        QVERIFY(env.booted(*view));
+        QVERIFY(!view->loading().error.isEmpty());
+        env.office.failStatus.remove(QStringLiteral("layout"));
+        ServerReach::I().noteUnreachable();
+        ServerReach::I().noteAnswered();
+        QVERIFY(waitUntil([&] { return env.office.callCount(QStringLiteral("layout")) == 2 && !view->booting(); }, 30000));
+        QVERIFY2(view->loading().error.isEmpty(), qPrintable(view->loading().error));
+        ServerReach::resetForTest();
     }
 
     void retryAfterViewIsGoneDoesNothing() {

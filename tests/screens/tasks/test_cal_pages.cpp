@@ -4,6 +4,8 @@
 // not-found view; and renders of every view to look at.
 #include "screens/tasks/bizcal_test_env.h"
 #include "core/base/fire_and_forget.h"
+#include "core/net/server_reach.h"
+#include "core/text/app_lang.h"
 #include "platform/prefs.h"
 #include "screens/tasks/add_event_sheet.h"
 #include "screens/tasks/dorvex_calendar_screen.h"
@@ -106,6 +108,22 @@ private slots:
         cpFlush();
         QCOMPARE(screen->bodyKind(), QString("calendar"));
         QVERIFY(screen->warningShown());
+    }
+
+    // A calendar that could not reach the server says so in words and loads again by itself
+    // once the server answers.
+    void transportFailureInWordsAndRetriedOnReturn() {
+        ServerReach::resetForTest();
+        AppLang::code().set(QStringLiteral("en"));
+        int retries = 0;
+        CalendarErrorView view(QStringLiteral("Connection refused"), [&retries] { ++retries; });
+        QCOMPARE(view.message(), QStringLiteral("No connection to the server. Trying again…"));
+        CalendarErrorView own(QStringLiteral("Calendar unavailable"), {});
+        QCOMPARE(own.message(), QStringLiteral("Calendar unavailable"));
+        ServerReach::I().noteUnreachable();
+        ServerReach::I().noteAnswered();
+        QVERIFY(waitUntil([&retries] { return retries == 1; }, 5000));
+        ServerReach::resetForTest();
     }
 
     void loadingDimsTheBody() {

@@ -5,6 +5,7 @@
 #include "screens/vudizu/vudizu_cases_state.h"
 #include "screens/vudizu/vudizu_quotes_screen.h"
 #include "screens/vudizu/vudizu_rows.h"
+#include "core/net/server_reach.h"
 #include "support/test_registry.h"
 
 #include <QtWidgets/QListView>
@@ -243,6 +244,31 @@ private slots:
         QVERIFY(page.state().error());
         QCOMPARE(page.bodyKind(), QStringLiteral("rows"));
         QCOMPARE(page.state().rows().size(), 20);
+    }
+
+    // A list page left on its error page, or on a saved copy after a failed refresh, loads again
+    // by itself once the server answers again (the copy stays shown meanwhile).
+    void errorPageAndSavedCopyRecoverWhenTheServerIsBack() {
+        ServerReach::resetForTest();
+        VudizuTestEnv env;
+        env.dorvex().once(kCasesRoute, Reply::error(500, QStringLiteral("boom"), QStringLiteral("Boom")));
+        VudizuCasesScreen page;
+        QVERIFY(waitUntil([&] { return settled(page.state()) && page.bodyKind() == QLatin1String("error"); }, 5000));
+        ServerReach::I().noteUnreachable();
+        ServerReach::I().noteAnswered();
+        QVERIFY(waitUntil([&] { return settled(page.state()) && page.bodyKind() == QLatin1String("rows"); }, 5000));
+
+        const int before = casesRequests(env);
+        env.dorvex().once(kCasesRoute, Reply::error(500, QStringLiteral("boom"), QStringLiteral("Boom")));
+        runTask(page.state().load());
+        QVERIFY(page.state().error());
+        QCOMPARE(page.bodyKind(), QStringLiteral("rows"));
+        ServerReach::I().noteUnreachable();
+        ServerReach::I().noteAnswered();
+        QVERIFY(waitUntil([&] { return settled(page.state()) && !page.state().error(); }, 5000));
+        QCOMPARE(page.bodyKind(), QStringLiteral("rows"));
+        QCOMPARE(casesRequests(env), before + 2);
+        ServerReach::resetForTest();
     }
 
     void overdueFigureOnTrack_data() {

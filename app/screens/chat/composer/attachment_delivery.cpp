@@ -4,6 +4,7 @@
 #include "composer_texts.h"
 #include "core/base/clock.h"
 #include "core/net/net.h"
+#include "l10n/connection_strings.h"
 #include "widgets/overlay.h"
 
 #include <QtCore/QLoggingCategory>
@@ -73,7 +74,7 @@ QCoro::Task<void> AttachmentDelivery::send(AttachPreviewResult result, StatusFn 
             }
             if (mine.first().sendState() == QLatin1String("failed")) {
                 qCInfo(lcDelivery) << "file failed" << (i + 1) << "of" << n;
-                const QString error = mine.first().lastSendError().trimmed();
+                const QString error = friendlyTransportText(-1, mine.first().lastSendError().trimmed());
                 throw DeliveryError((error.isEmpty() ? ComposerTexts::sendingContinues() : error).toStdString());
             }
             const bool compressing = engine_->outbox().uploadStage.value().value(cid) == QLatin1String("compressing");
