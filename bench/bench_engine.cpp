@@ -1,26 +1,40 @@
-// The chat engine at workspace scale: applying a bootstrap of 5,000 conversations and 10,000 users
-// (decode + apply + persist), and a cold start from a cache of that size until the conversation
-// list is available.
+// The chat engine at workspace scale. The bootstrap as the app runs it: the reply of a fake chat
+// server on loopback (1,000/2,000, 5,000/10,000 and 20,000/40,000 conversations/users) through
+// the HTTP client, the decode, the records, the list and the workspace cache; beside the total,
+// the longest time the UI thread did not turn its event loop (max_ui_block_ms) and the time until
+// the list held its first screen of the new rows (first_screen_ms). The decode of that reply on
+// its own, and a cold start from a cache of 5,000 conversations until the list is available.
 #include "chat/engine/chat_controller.h"
+#include "core/net/api.h"
+#include "core/net/app_config.h"
 #include "core/net/session.h"
 #include "core/store/db.h"
 #include "platform/prefs.h"
+#include "platform/secure_store.h"
+#include "support/fake_servers.h"
+#include "support/run_task.h"
+#include "support/wait_until.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <ctime>
 
 using namespace quilta;
 
 namespace {
 
-constexpr int kConversations = 5000;
-constexpr int kUsers = 10000;
+constexpr int kColdConversations = 5000;
+constexpr int kFirstScreen = 30;  // rows of the list on a tall window
 
 QJsonObject user(int id) {
     return QJsonObject{{"id", id},
@@ -45,20 +59,30 @@ QJsonObject conversation(int id) {
                        {"other_user", user(100000 + id)}};
 }
 
-// The reply body as the server sends it (JSON text), decoded in the measured loop.
-QByteArray bootstrapText() {
+// The reply body as the server sends it (JSON text).
+QByteArray bootstrapText(int conversations, int users) {
     QJsonArray convs;
-    for (int i = 1; i <= kConversations; ++i) convs.append(conversation(i));
-    QJsonArray users;
-    for (int i = 1; i <= kUsers; ++i) users.append(user(i));
+    for (int i = 1; i <= conversations; ++i) convs.append(conversation(i));
+    QJsonArray contacts;
+    for (int i = 1; i <= users; ++i) contacts.append(user(i));
     const QJsonObject reply{{"current_user", user(7)},
                             {"conversations", convs},
-                            {"contacts", users},
+                            {"contacts", contacts},
                             {"personal_contacts", QJsonArray{}},
                             {"agents", QJsonArray{}},
                             {"groups", QJsonArray{}},
                             {"cache_revisions", QJsonObject{{"conversations", "r1"}, {"contacts", "r2"}}}};
     return QJsonDocument(reply).toJson(QJsonDocument::Compact);
+}
+
+// The ids of the first screen of the list once the reply is applied: newest activity first.
+QList<qint64> firstScreenIds(int conversations) {
+    QList<QPair<QString, qint64>> order;
+    for (int i = 1; i <= conversations; ++i) order.append({conversation(i).value("last_message_at").toString(), i});
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    QList<qint64> out;
+    for (int i = 0; i < std::min<int>(kFirstScreen, int(order.size())); ++i) out.append(order[i].second);
+    return out;
 }
 
 struct World {
@@ -73,15 +97,139 @@ struct World {
     }
 };
 
+// The world of a signed-in app: the fake servers, a fresh client and session.
+struct ServerWorld : World {
+    test::FakeServers servers;
+    ServerWorld() {
+        servers.applyEnvironment();
+        AppConfig::resetForTest();
+        SecureStore::resetForTest(std::make_unique<MemorySecureStoreBackend>());
+        Session::resetForTest();
+        Api::resetForTest();
+        ChatUser::Fields f;
+        f.id = 7;
+        f.name = QStringLiteral("Bench User");
+        test::runTask(Session::I().login(QStringLiteral("tok"), ChatUser(f)));
+    }
+    ~ServerWorld() {
+        Api::resetForTest();
+        Session::resetForTest();
+    }
+};
+
+// The CPU time the calling thread has used, in ms.
+double threadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// While it runs: the longest gap between two turns of the UI thread's event loop (a 1 ms timer's
+// largest gap), and the most CPU time the UI thread spent between two turns (on a loaded machine
+// a long gap can be the thread waiting for a core rather than busy), in ms.
+class UiBlockMeter {
+public:
+    UiBlockMeter() {
+        tick_.setTimerType(Qt::PreciseTimer);
+        tick_.setInterval(1);
+        QObject::connect(&tick_, &QTimer::timeout, [this] { turn(); });
+        gap_.start();
+        cpuAt_ = threadCpuMs();
+        tick_.start();
+    }
+    void stop() {
+        tick_.stop();
+        turn();
+    }
+    double blockMs() const { return double(longest_) / 1e6; }
+    double busyMs() const { return busiest_; }
+
+private:
+    void turn() {
+        longest_ = std::max(longest_, gap_.nsecsElapsed());
+        gap_.restart();
+        const double cpu = threadCpuMs();
+        busiest_ = std::max(busiest_, cpu - cpuAt_);
+        cpuAt_ = cpu;
+    }
+    QTimer tick_;
+    QElapsedTimer gap_;
+    qint64 longest_ = 0;
+    double cpuAt_ = 0;
+    double busiest_ = 0;
+};
+
+QCoro::Task<void> refreshThenFlag(ChatController* engine, bool* done) {
+    co_await engine->refreshWorkspace(true);
+    *done = true;
+}
+
+void BM_Bootstrap(benchmark::State& state) {
+    const int conversations = int(state.range(0));
+    const int users = conversations * 2;
+    ServerWorld world;
+    const QByteArray text = bootstrapText(conversations, users);
+    const QList<qint64> first = firstScreenIds(conversations);
+    world.servers.chat().on(test::Route::chatAction(QStringLiteral("bootstrap")),
+                            test::Reply::text(text, "application/json; charset=utf-8"));
+    ChatController engine;
+    test::runTask(engine.start());
+    test::waitUntil([&engine] { return !engine.syncing.value(); }, 60000);
+
+    double block = 0, busy = 0, firstScreen = 0, worstFirst = 0;
+    QElapsedTimer since;
+    bool shown = false;
+    QObject::connect(&engine.conversations, &ObservableBase::changed, [&] {
+        const QList<Conversation>& list = engine.conversations.value();
+        if (shown || list.size() < first.size()) return;
+        for (int i = 0; i < first.size(); ++i)
+            if (list[i].id() != first[i]) return;
+        shown = true;
+        firstScreen = double(since.nsecsElapsed()) / 1e6;
+    });
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine.conversations.set({});
+        engine.contacts.set({});
+        shown = false;
+        firstScreen = -1;
+        state.ResumeTiming();
+
+        bool done = false;
+        UiBlockMeter meter;
+        since.start();
+        refreshThenFlag(&engine, &done);
+        while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        meter.stop();
+        block = std::max(block, meter.blockMs());
+        busy = std::max(busy, meter.busyMs());
+        if (firstScreen < 0 || engine.conversations.value().size() != conversations) state.SkipWithError("not applied");
+        worstFirst = std::max(worstFirst, firstScreen);
+    }
+    test::runTask(engine.stop());
+    state.counters["max_ui_block_ms"] = block;
+    state.counters["max_ui_busy_ms"] = busy;
+    state.counters["first_screen_ms"] = worstFirst;
+    state.counters["payload_MB"] = double(text.size()) / (1024.0 * 1024.0);
+    state.counters["users"] = users;
+}
+BENCHMARK(BM_Bootstrap)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The decode of a 5,000/10,000 bootstrap reply into its map.
+void BM_DecodeReply(benchmark::State& state) {
+    const QByteArray text = bootstrapText(5000, 10000);
+    for (auto _ : state) benchmark::DoNotOptimize(Api::decodeBody(text).size());
+    state.SetBytesProcessed(int64_t(state.iterations()) * text.size());
+}
+BENCHMARK(BM_DecodeReply)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 void BM_ApplyBootstrap(benchmark::State& state) {
     World world;
-    const QByteArray text = bootstrapText();
+    const QByteArray text = bootstrapText(5000, 10000);
     ChatController engine;
     for (auto _ : state) {
         const QJsonObject reply = QJsonDocument::fromJson(text).object();
-        engine.applyBootstrap(reply);  // the workspace lists are written before it returns
-        LocalDb::I().putKv("workspace_payload", QJsonObject{{"conversations", reply.value("conversations")},
-                                                            {"contacts", reply.value("contacts")}});
+        engine.applyBootstrap(reply);
         benchmark::DoNotOptimize(engine.conversations.value().size());
         // Next round: a different list, so every block is assigned again.
         state.PauseTiming();
@@ -89,8 +237,8 @@ void BM_ApplyBootstrap(benchmark::State& state) {
         engine.contacts.set({});
         state.ResumeTiming();
     }
-    state.counters["conversations"] = kConversations;
-    state.counters["users"] = kUsers;
+    state.counters["conversations"] = 5000;
+    state.counters["users"] = 10000;
 }
 BENCHMARK(BM_ApplyBootstrap)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -102,16 +250,29 @@ void BM_ColdStartFromCache(benchmark::State& state) {
     World world;
     {
         ChatController filler;
-        filler.applyBootstrap(QJsonDocument::fromJson(bootstrapText()).object());
+        filler.applyBootstrap(QJsonDocument::fromJson(bootstrapText(kColdConversations, 10000)).object());
+        test::runTask(filler.persistWorkspace());
         LocalDb::I().close();
     }
+    const QList<qint64> first = firstScreenIds(kColdConversations);
+    double firstScreen = 0;
     for (auto _ : state) {
         LocalDb::I().close();  // cold: the database opens again
+        QElapsedTimer since;
+        since.start();
         ChatController engine;
-        loadOnly(&engine);     // the load never waits: it has finished when this returns
-        if (engine.conversations.value().size() != kConversations) state.SkipWithError("cache not loaded");
-        benchmark::DoNotOptimize(engine.conversations.value().size());
+        double shown = -1;
+        QObject::connect(&engine.conversations, &ObservableBase::changed, [&] {
+            if (shown < 0 && !engine.conversations.value().isEmpty()) shown = double(since.nsecsElapsed()) / 1e6;
+        });
+        test::runTask(loadOnly(&engine));
+        const QList<Conversation>& list = engine.conversations.value();
+        if (list.size() < first.size() || list.first().id() != first.first()) state.SkipWithError("cache not loaded");
+        firstScreen = std::max(firstScreen, shown);
+        benchmark::DoNotOptimize(list.size());
     }
+    // The time until the list held the cached conversations (the measured time is the whole load).
+    state.counters["first_screen_ms"] = firstScreen;
 }
 BENCHMARK(BM_ColdStartFromCache)->Unit(benchmark::kMillisecond)->Iterations(5);
 
