@@ -10,14 +10,17 @@
 #include "core/store/offline_snapshots.h"
 #include "core/text/app_lang.h"
 
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroNetworkReply>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QPointer>
+#include <QtCore/QThreadPool>
 #include <QtCore/QUrlQuery>
 #include <QtNetwork/QHttpMultiPart>
 #include <QtNetwork/QNetworkReply>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace quilta {
 
@@ -88,6 +91,19 @@ bool isTransportFailure(QNetworkReply::NetworkError error) {
     const int e = int(error);
     return e < 200 || error == QNetworkReply::ProtocolUnknownError || error == QNetworkReply::ProtocolFailure;
 }
+
+// Reply bodies are decoded here, never on the UI thread: one worker, so bodies are decoded in the
+// order their replies arrived and callers go on in that order, as when the decode was inline.
+struct DecodePool : QThreadPool {
+    DecodePool() { setMaxThreadCount(1); }
+};
+
+QThreadPool& decodePool() {
+    static DecodePool pool;
+    return pool;
+}
+
+bool isJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 QString messageFrom(const QJsonObject& body, int status) {
     for (const char* k : {"message", "error", "_raw"}) {
@@ -174,6 +190,20 @@ QString Api::apiLang() { return AppLang::apiLang(); }
 ApiParams Api::langQuery() { return ApiParams{{QStringLiteral("ui_lang"), apiLang()}}; }
 
 QJsonObject Api::decodeBody(const QByteArray& body) {
+    // The usual reply, a JSON object or list, is parsed from the received bytes in place.
+    qsizetype begin = 0;
+    qsizetype end = body.size();
+    while (begin < end && isJsonSpace(body.at(begin))) ++begin;
+    while (end > begin && isJsonSpace(body.at(end - 1))) --end;
+    if (begin < end && (body.at(begin) == '{' || body.at(begin) == '[')) {
+        QJsonParseError error{};
+        const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromRawData(body.constData() + begin, end - begin), &error);
+        if (error.error == QJsonParseError::NoError) {
+            if (doc.isObject()) return doc.object();
+            return QJsonObject{{QStringLiteral("data"), doc.array()}};
+        }
+    }
+    // Anything else (a JSON scalar, text that is not JSON) is read as text.
     const QString text = QString::fromUtf8(body).trimmed();
     if (text.isEmpty()) return {};
     // Wrapping the text in a list lets Qt's parser read any JSON value, not only containers.
@@ -185,6 +215,10 @@ QJsonObject Api::decodeBody(const QByteArray& body) {
         return QJsonObject{{QStringLiteral("data"), v}};
     }
     return QJsonObject{{QStringLiteral("_raw"), text.size() > kRawBodyLimit ? text.left(kRawBodyLimit) : text}};
+}
+
+QFuture<QJsonObject> Api::decodeInBackground(QByteArray body) {
+    return QtConcurrent::run(&decodePool(), [body = std::move(body)] { return decodeBody(body); });
 }
 
 QCoro::Task<QJsonObject> Api::handle(std::function<QNetworkReply*()> send) {
@@ -220,7 +254,10 @@ QCoro::Task<QJsonObject> Api::handle(std::function<QNetworkReply*()> send) {
 
     const int status = statusAttr.isValid() ? statusAttr.toInt() : 0;
     noteReach(reply->url(), false);
-    const QJsonObject body = decodeBody(reply->readAll());
+    // The reply is let go before the decode is awaited: its manager may go meanwhile.
+    QFuture<QJsonObject> decoding = decodeInBackground(reply->readAll());
+    reply.reset();
+    const QJsonObject body = co_await decoding;
 
     if (status == 401) {
         qCInfo(lcApi).noquote() << path << "-> 401";

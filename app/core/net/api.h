@@ -23,6 +23,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QByteArray>
+#include <QtCore/QFuture>
 #include <QtCore/QJsonObject>
 #include <QtCore/QList>
 #include <QtCore/QObject>
@@ -108,7 +109,10 @@ public:
     QCoro::Task<QJsonObject> handle(std::function<QNetworkReply*()> send);
     // The decoded body: "" -> {}; a JSON object -> itself; other JSON -> {"data": v}; anything
     // else -> {"_raw": the trimmed text cut to 300 characters}.
+    // Safe on any thread.
     static QJsonObject decodeBody(const QByteArray& body);
+    // decodeBody on the client's decoding worker; bodies are decoded in the order given.
+    static QFuture<QJsonObject> decodeInBackground(QByteArray body);
 
     // "visible" or "hidden", sent with every chat action; the chat engine sets it.
     static QString clientState();

@@ -144,6 +144,49 @@ private slots:
         }
     }
 
+    // The decoder reads the received bytes in place; whatever the body, it must give what reading
+    // it as text gives: the text trimmed, then parsed as one JSON value.
+    void decodingTheBytesGivesWhatTheTextGives_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("object") << QByteArray("{\"a\":1,\"b\":[true,null]}");
+        QTest::newRow("list") << QByteArray("[1,\"x\",{}]");
+        QTest::newRow("spaces around") << QByteArray(" \r\n\t{\"a\":\"b\"}\n ");
+        QTest::newRow("vertical tab and form feed around") << QByteArray("\v\f{\"a\":2}\f\v");
+        QTest::newRow("no-break space before") << QByteArray("\xc2\xa0{\"a\":3}");
+        QTest::newRow("line separator after") << QByteArray("[4]\xe2\x80\xa8");
+        QTest::newRow("byte order mark") << QByteArray("\xef\xbb\xbf{\"a\":5}");
+        QTest::newRow("bad UTF-8 inside a text") << QByteArray("{\"a\":\"x\xff\xfey\"}");
+        QTest::newRow("two objects") << QByteArray("{\"a\":1}{\"b\":2}");
+        QTest::newRow("object then garbage") << QByteArray("{\"a\":1}]");
+        QTest::newRow("lists glued") << QByteArray("[1],[2]");
+        QTest::newRow("truncated") << QByteArray("{\"a\":[1,2");
+        QTest::newRow("text") << QByteArray(" \"a\" ");
+        QTest::newRow("number") << QByteArray("42");
+        QTest::newRow("null") << QByteArray("null");
+        QTest::newRow("html") << QByteArray("<html><body>") + QByteArray(400, 'x') + QByteArray("</body></html>");
+        QTest::newRow("only spaces") << QByteArray(" \n\t ");
+        QTest::newRow("only no-break spaces") << QByteArray("\xc2\xa0\xc2\xa0");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("deep lists") << QByteArray(1023, '[') + QByteArray(1023, ']');
+    }
+    void decodingTheBytesGivesWhatTheTextGives() {
+        QFETCH(QByteArray, body);
+        const QString text = QString::fromUtf8(body).trimmed();
+        QJsonObject expected;
+        if (!text.isEmpty()) {
+            QJsonParseError error{};
+            const QJsonDocument doc = QJsonDocument::fromJson("[" + text.toUtf8() + "]", &error);
+            if (error.error == QJsonParseError::NoError && doc.array().size() == 1) {
+                const QJsonValue v = doc.array().at(0);
+                expected = v.isObject() ? v.toObject() : QJsonObject{{"data", v}};
+            } else {
+                expected = QJsonObject{{"_raw", text.left(300)}};
+            }
+        }
+        QCOMPARE(Api::decodeBody(body), expected);
+        QCOMPARE(Api::decodeInBackground(body).result(), expected);
+    }
+
     void badBodiesNeverCrashTheDecoder() {
         for (const QByteArray& b : {QByteArray("\xff\xfe\x00garbage", 10), QByteArray("[1,2"), QByteArray("]"), QByteArray("1,2"),
                                     QByteArray("{\"a\":1}{\"b\":2}"), QByteArray(100000, '['), QByteArray("\"unterminated")}) {
