@@ -13,6 +13,8 @@
 #include <QtSql/QSqlQuery>
 #include <QtTest/QtTest>
 
+#include <memory>
+
 using namespace quilta;
 
 namespace {
@@ -261,6 +263,8 @@ private slots:
         QTest::newRow("bracket games") << "1],[2";
         QTest::newRow("null") << "null";
         QTest::newRow("trailing junk") << "{} x";
+        QTest::newRow("object then bracket") << "{\"a\":1}]";
+        QTest::newRow("two lists") << "[1] [2]";
     }
     void unreadableValuesReadAsAbsent() {
         QFETCH(QString, text);
@@ -283,6 +287,53 @@ private slots:
         QCOMPARE(many.size(), 2);
         QCOMPARE(many.value(QStringLiteral("conversations")), QJsonValue(QJsonArray{}));
         QCOMPARE(many.value(odd), QJsonValue(QStringLiteral("still here")));
+    }
+
+    // Work on the database's worker runs on a connection of its own, in the order it was asked
+    // for; the usual connection reads what it wrote.
+    void backgroundWorkRunsInOrderOnItsOwnConnection() {
+        db().putKv(QStringLiteral("a"), 0);
+        QList<QFuture<bool>> writes;
+        for (int i = 1; i <= 20; ++i)
+            writes << db().putKvManyInBackground([i] {
+                return LocalDb::KvEntries{{QStringLiteral("a"), i}, {QStringLiteral("k%1").arg(i), QJsonArray{i}}};
+            });
+        auto seen = std::make_shared<QHash<QString, QJsonValue>>();
+        QFuture<void> read = db().runInBackground([seen](LocalDb& own) { *seen = own.getMany({QStringLiteral("a"), QStringLiteral("k20")}); });
+        LocalDb::waitForBackground();  // (waiting on a future would run it here, out of turn)
+        QVERIFY(read.isFinished());
+        for (QFuture<bool>& w : writes) QVERIFY(w.isFinished() && w.result());
+        QCOMPARE(seen->value(QStringLiteral("a")), QJsonValue(20));  // the read ran behind every write
+        QCOMPARE(seen->value(QStringLiteral("k20")), QJsonValue(QJsonArray{20}));
+        QCOMPARE(db().getKv(QStringLiteral("a")), std::optional<QJsonValue>(20));
+        QCOMPARE(db().getKv(QStringLiteral("k7")), std::optional<QJsonValue>(QJsonArray{7}));
+    }
+
+    void aFailedBackgroundWriteWritesNoneAndSaysSo() {
+        db().putKv(QStringLiteral("a"), 1);
+        {
+            RawDb raw(path_);
+            raw.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON kv WHEN NEW.k = 'bad' BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        }
+        QFuture<bool> write = db().putKvManyInBackground(
+            [] { return LocalDb::KvEntries{{QStringLiteral("a"), 2}, {QStringLiteral("bad"), 3}}; });
+        QFuture<void> thrown = db().runInBackground([](LocalDb&) { throw LocalDbError(QStringLiteral("refused")); });
+        LocalDb::waitForBackground();
+        QVERIFY(!write.result());
+        QVERIFY(thrown.isFinished());  // ended, logged, without taking the process down
+        QCOMPARE(db().getKv(QStringLiteral("a")), std::optional<QJsonValue>(1));
+    }
+
+    // A clearing (sign-out, another user's cache) waits for the writes asked for before it, so
+    // none of them lands after it.
+    void aClearingWaitsForTheWritesBeforeIt() {
+        QJsonArray big;
+        for (int i = 0; i < 20000; ++i) big.append(QJsonObject{{"id", i}, {"name", QStringLiteral("row %1").arg(i)}});
+        for (int i = 0; i < 5; ++i)
+            db().putKvManyInBackground([big, i] { return LocalDb::KvEntries{{QStringLiteral("late%1").arg(i), big}}; });
+        db().clearAll();
+        RawDb raw(path_);
+        QCOMPARE(raw.count(QStringLiteral("kv")), 0);
     }
 
     void getManyOfNoKeysDoesNotTouchTheDatabase() {

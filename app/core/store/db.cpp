@@ -9,9 +9,11 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QLoggingCategory>
+#include <QtCore/QThreadPool>
 #include <QtSql/QSqlDatabase>
 #include <QtSql/QSqlError>
 #include <QtSql/QSqlQuery>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <atomic>
 
@@ -58,8 +60,27 @@ QByteArray encodeValue(const QJsonValue& value) {
     return compactJson(value.isUndefined() ? QJsonValue(QJsonValue::Null) : value);
 }
 
+// Background writes and reads: one worker, so they run in the order they were asked for.
+struct WorkerPool : QThreadPool {
+    WorkerPool() { setMaxThreadCount(1); }
+};
+
+QThreadPool& workerPool() {
+    static WorkerPool pool;
+    return pool;
+}
+
 // Any JSON value, scalars included; none for text that is not exactly one JSON value.
 std::optional<QJsonValue> decodeValue(const QString& text) {
+    if (text.startsWith(QLatin1Char('{')) || text.startsWith(QLatin1Char('['))) {
+        // A stored object or list (what is written) parses without being wrapped.
+        QJsonParseError error{};
+        const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
+        if (error.error == QJsonParseError::NoError) {
+            if (doc.isObject()) return doc.object();
+            return doc.array();
+        }
+    }
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(QByteArray("[" + text.toUtf8() + "]"), &error);
     if (error.error != QJsonParseError::NoError || !doc.isArray()) return std::nullopt;
@@ -190,6 +211,7 @@ LocalDb& LocalDb::I() {
 }
 
 void LocalDb::resetForTest(const QString& filePath) {
+    waitForBackground();
     dbInstance().reset();
     pathForNextInstance() = filePath;
 }
@@ -198,11 +220,42 @@ LocalDb::LocalDb(QString filePath) : filePath_(std::move(filePath)) {}
 
 LocalDb::~LocalDb() = default;
 
+void LocalDb::waitForBackground() { workerPool().waitForDone(); }
+
+QFuture<void> LocalDb::runInBackground(std::function<void(LocalDb&)> work) {
+    db();  // opened (and its tables made) here first, so the worker never creates them
+    return QtConcurrent::run(&workerPool(), [path = filePath_, work = std::move(work)] {
+        try {
+            LocalDb own(path);
+            work(own);
+        } catch (const std::exception& e) {
+            qCWarning(lcDb) << "background work stopped:" << e.what();
+        }
+    });
+}
+
+QFuture<bool> LocalDb::putKvManyInBackground(std::function<KvEntries()> build) {
+    db();
+    return QtConcurrent::run(&workerPool(), [path = filePath_, build = std::move(build)] {
+        try {
+            LocalDb own(path);
+            own.putKvMany(build());
+            return true;
+        } catch (const std::exception& e) {
+            qCWarning(lcDb) << "background write stopped:" << e.what();
+            return false;
+        }
+    });
+}
+
 void LocalDb::open() { db(); }
 
 bool LocalDb::isOpen() const { return impl_ != nullptr; }
 
-void LocalDb::close() { impl_.reset(); }
+void LocalDb::close() {
+    waitForBackground();
+    impl_.reset();
+}
 
 LocalDb::Impl& LocalDb::db() {
     if (!impl_) impl_ = std::make_unique<Impl>(filePath_);
@@ -335,6 +388,7 @@ void LocalDb::deleteKv(const QString& key) {
 }
 
 void LocalDb::clearAll() {
+    waitForBackground();  // a write asked for before is not left to land after the clearing
     Impl& d = db();
     d.transaction("clear", [&] {
         d.execText(QStringLiteral("DELETE FROM messages"), "clear");

@@ -5,7 +5,8 @@
 //
 // Every statement runs on the calling (UI) thread and returns when it has run; failures throw
 // LocalDbError. The database opens on first use; a failed opening is not kept, so the next call
-// tries again.
+// tries again. Big key-value writes and reads can run on the database's worker instead, each with
+// a connection of its own (write-ahead logging lets one write while the UI thread reads).
 #include "app_export.h"
 
 #include <QtCore/QByteArray>
@@ -16,6 +17,9 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <QtCore/QFuture>
+
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -86,6 +90,18 @@ public:
     void putKv(const QString& key, const QJsonValue& value);
     // Stores many entries in one transaction: all or none.
     void putKvMany(const QList<QPair<QString, QJsonValue>>& entries);
+    // Runs `work` on the database's worker with a connection of its own, behind the background
+    // work asked for before (write-ahead logging lets the UI thread read meanwhile). `work` uses
+    // plain values only; what it throws is logged and ends it. The future ends with `work`.
+    QFuture<void> runInBackground(std::function<void(LocalDb&)> work);
+    // putKvMany of the entries `build` makes, both on the worker (so the JSON text of big values
+    // is made there too); false when the write failed.
+    using KvEntries = QList<QPair<QString, QJsonValue>>;
+    QFuture<bool> putKvManyInBackground(std::function<KvEntries()> build);
+    // Returns when every background work asked for so far has ended. Wait with this or co_await
+    // a future, never with the future's waitForFinished or result: those run a work still queued
+    // on the waiting thread, out of its turn.
+    static void waitForBackground();
     // The decoded value, or none when there is no row, its text is not JSON, or it holds null.
     std::optional<QJsonValue> getKv(const QString& key);
     // The decoded values of the keys that have a readable row. No keys: no query.
