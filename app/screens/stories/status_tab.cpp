@@ -140,6 +140,8 @@ StatusListPane::StatusListPane(bool wide, QWidget* parent) : QWidget(parent), wi
     col->addWidget(scroll, 1);
     connect(&StoriesStore::I(), &StoriesStore::changed, this, &StatusListPane::rebuild);
     connect(&StatusPane::I().selectedUserId, &ObservableBase::changed, this, &StatusListPane::rebuild);
+    // A viewer that closes may have taken stories out (a report): the rows follow.
+    connect(&StatusPane::I().openCount, &ObservableBase::changed, this, &StatusListPane::rebuild);
     connect(&Session::I(), &Session::changed, this, &StatusListPane::rebuild);
     rebuild();
 }
@@ -258,8 +260,13 @@ void StatusListPane::rebuild() {
         list_->addWidget(l);
         rows_.append(label);
     };
-    const QList<StoryAuthorPtr> recent = store.recent();
-    const QList<StoryAuthorPtr> viewed = store.viewed();
+    // An author whose stories all went (the one reported, say) has no row.
+    const auto withStories = [](QList<StoryAuthorPtr> authors) {
+        authors.removeIf([](const StoryAuthorPtr& a) { return !a || a->stories.isEmpty(); });
+        return authors;
+    };
+    const QList<StoryAuthorPtr> recent = withStories(store.recent());
+    const QList<StoryAuthorPtr> viewed = withStories(store.viewed());
     if (!recent.isEmpty()) {
         section(quilta::tr("RECENTES", "最近の更新", "RECENT"));
         for (const StoryAuthorPtr& a : recent) list_->addWidget(authorTile(a, selected && *selected == a->userId));

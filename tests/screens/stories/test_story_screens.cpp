@@ -287,6 +287,12 @@ private slots:
         QCOMPARE(env.stories.reports.first(), (QPair<qint64, QString>(5, "Other reason")));
         QCOMPARE(v->currentAuthor()->name, QStringLiteral("Ben"));
         QCOMPARE(StoriesTestEnv::barText(), env.stories.reportMessage);
+        // Cy has nothing left to show: the status list has no row for him (no initials without
+        // a time under VIEWED).
+        {
+            StatusListPane list(false);
+            QVERIFY(!list.rows().contains(QStringLiteral("Cy")));
+        }
         // A dismissed sheet resumes the same story.
         StoryViewerScreen::setReportChooserForTest([] { return std::optional<QString>(); });
         const QString before = currentText(v);
