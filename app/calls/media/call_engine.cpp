@@ -285,9 +285,7 @@ bool CallEngine::useDevice(bool isVideo) {
     }
     if (!device) return false;
     gst_object_ref_sink(device);
-    const GstStateChangeReturn r = gst_element_set_state(device, GST_STATE_READY);
-    gst_element_set_state(device, GST_STATE_NULL);
-    bool ok = r != GST_STATE_CHANGE_FAILURE && d->replaceSource(isVideo, device, QStringLiteral("device"));
+    bool ok = callSourceOpens(device) && d->replaceSource(isVideo, device, QStringLiteral("device"));
     gst_object_unref(device);
     if (!ok) {
         (isVideo ? d->videoFound : d->audioFound) = false;

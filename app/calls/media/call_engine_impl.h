@@ -137,6 +137,8 @@ struct CallEngine::Impl {
     QCoro::Task<void> awaitPromise(GstPromiseWait& wait);
 };
 
+// call_engine_pipeline.cpp: whether a capture source opens its device (set to PAUSED and back).
+bool callSourceOpens(GstElement* source);
 // call_engine_pipeline.cpp: the receiving branch for a pad webrtcbin added (streaming thread).
 void callEngineLinkRemotePad(CallEngineHook* hook, GstPad* pad);
 

@@ -33,13 +33,28 @@ GstElement* capsFilter(const char* caps) {
     return f;
 }
 
-// Whether an element reaches READY on its own (a device that opens).
+// Whether an element reaches READY on its own (a sink that opens).
 bool opensAlone(GstElement* e) {
     const GstStateChangeReturn r = gst_element_set_state(e, GST_STATE_READY);
     const bool ok = r != GST_STATE_CHANGE_FAILURE;
     gst_element_set_state(e, GST_STATE_NULL);
     return ok;
 }
+
+}  // namespace
+
+// Whether a capture source opens its device: many open it only on the way to PAUSED (a sound
+// source that picks a server without a microphone, a file that is not there), and one that fails
+// there inside the call would fail the call's own start.
+bool callSourceOpens(GstElement* source) {
+    GstStateChangeReturn r = gst_element_set_state(source, GST_STATE_PAUSED);
+    if (r == GST_STATE_CHANGE_ASYNC) r = gst_element_get_state(source, nullptr, nullptr, 2 * GST_SECOND);
+    const bool ok = r != GST_STATE_CHANGE_FAILURE;
+    gst_element_set_state(source, GST_STATE_NULL);
+    return ok;
+}
+
+namespace {
 
 // Counts (and, when blocked, drops) the RTP packets that arrive from the other side.
 GstPadProbeReturn callInboundProbe(GstPad*, GstPadProbeInfo* info, gpointer data) {
@@ -232,7 +247,7 @@ GstElement* CallEngine::Impl::openSource(bool isVideo, QString& kind) {
     }
     if (device) {
         gst_object_ref_sink(device);
-        if (opensAlone(device)) {
+        if (callSourceOpens(device)) {
             kind = QStringLiteral("device");
             return device;  // the reference taken out of the floating state goes with the caller
         }
@@ -343,6 +358,8 @@ void CallEngine::Impl::sourceFailed(bool isVideo, const QString& message) {
         setWithout(isVideo);
         replaceSource(isVideo, makePlaceholder(isVideo), QStringLiteral("none"));
     }
+    // A source that failed on the pipeline's way to playing stopped it there: it goes on.
+    gst_element_set_state(pipeline, GST_STATE_PLAYING);
     Q_EMIT q->sourcesChanged();
 }
 

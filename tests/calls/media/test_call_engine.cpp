@@ -359,6 +359,9 @@ private slots:
         QTest::addColumn<QString>("device");
         QTest::newRow("voice, no microphone") << false << "quiltanosuchsrc";
         QTest::newRow("voice, microphone that fails at once") << false << "audiotestsrc is-live=true ! identity error-after=1";
+        // Opens, then fails on the way to playing (a sound server without a microphone does so).
+        QTest::newRow("voice, microphone that fails to start")
+            << false << "filesrc location=/nonexistent/quilta-mic ! audio/x-raw,format=S16LE,rate=48000,channels=1,layout=interleaved";
         QTest::newRow("video, no microphone and no camera") << true << "quiltanosuchsrc";
     }
     void missingDevicesAreLeftOut() {
