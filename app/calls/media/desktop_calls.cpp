@@ -113,9 +113,9 @@ QCoro::Task<QVariantMap> DesktopCalls::start(QVariantMap arguments) {
     const bool isVideo = videoArg.typeId() == QMetaType::Bool && videoArg.toBool();
     const QList<CallIceServer> servers = CallIceServer::listFrom(arguments.value(QStringLiteral("iceServers")).toList());
 
-    if (options_.sources == CallEngineOptions::Sources::DevicesElseTest) {
-        // Each device is tried once per run: one that does not stream is replaced by its test
-        // source from the start.
+    if (options_.sources != CallEngineOptions::Sources::Test) {
+        // Each device is tried once per run: one that does not stream is left out (or replaced
+        // by its test source) from the start, rather than failing inside the running call.
         CallSourceProbe::probeInBackground(options_.audioDevice);
         if (isVideo) CallSourceProbe::probeInBackground(options_.videoDevice);
         QElapsedTimer waited;

@@ -359,6 +359,7 @@ private slots:
         QTest::addColumn<QString>("device");
         QTest::newRow("voice, no microphone") << false << "quiltanosuchsrc";
         QTest::newRow("voice, microphone that fails at once") << false << "audiotestsrc is-live=true ! identity error-after=1";
+        QTest::newRow("voice, microphone that fails during the call") << false << "audiotestsrc is-live=true ! identity error-after=120";
         // Opens, then fails on the way to playing (a sound server without a microphone does so).
         QTest::newRow("voice, microphone that fails to start")
             << false << "filesrc location=/nonexistent/quilta-mic ! audio/x-raw,format=S16LE,rate=48000,channels=1,layout=interleaved";
@@ -394,7 +395,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(a.stats().decodedAudioBuffers > 50, kWaitMs);
         if (video) QTRY_VERIFY_WITH_TIMEOUT(a.stats().decodedVideoFrames > 10, kWaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(b.stats().decodedAudioBuffers > 50, kWaitMs);
-        QVERIFY(b.stats().recentAudioPeak < 100);
+        QTRY_VERIFY_WITH_TIMEOUT(b.stats().recentAudioPeak < 100, kWaitMs);
         QCOMPARE(b.stats().decodedVideoFrames, quint64(0));
         QVERIFY(!engine->audioDeviceFound());
 
