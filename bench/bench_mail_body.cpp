@@ -6,16 +6,21 @@
 // report the resident set with one body shown and after the view is gone.
 #include "mail/widgets/mail_body_view.h"
 #include "mail/core/mail_html_sanitizer.h"
+#include "mail/mail_home_env.h"
+#include "mail/screens/reader/reader_screen.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
+#include <memory>
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QEventLoop>
 #include <QtCore/QFile>
+#include <QtCore/QJsonDocument>
 #include <QtCore/QTimer>
 #include <QtGui/QColor>
 #include <QtGui/QImage>
@@ -89,8 +94,14 @@ bool benchBandShown(lettra::MailBodyView& view, QRgb band) {
 // thread waiting for a core rather than busy. With `state`, the wait goes on (with the
 // benchmark's clock paused) until the whole body is in the document, the rest of a long body
 // that goes in slice by slice included; `wholeMs` then gets the time from the start to then.
-double benchShowAndPaint(lettra::MailBodyView& view, QRgb band, double* busyMs, benchmark::State* state = nullptr,
-                         double* wholeMs = nullptr) {
+// Set once any body view of this process was shown.
+bool gWebViewMade = false;
+
+// `open` runs once the watch has started: the making of the view, the reader's set-up and
+// whatever the app does before the body shows are counted in the gaps as well. `find` names the
+// view to wait on, once there is one (the reader makes its view when the mail has arrived).
+double benchOpenAndPaint(const std::function<void()>& open, const std::function<lettra::MailBodyView*()>& find, QRgb band,
+                         double* busyMs, benchmark::State* state = nullptr, double* wholeMs = nullptr) {
     QElapsedTimer since;
     since.start();
     QElapsedTimer gap;
@@ -108,9 +119,25 @@ double benchShowAndPaint(lettra::MailBodyView& view, QRgb band, double* busyMs, 
         gap.restart();
     });
     tick.start();
-    QEventLoop loop;
-    QObject::connect(&view, &lettra::MailBodyView::ready, &loop, &QEventLoop::quit);
-    if (!view.isReady()) loop.exec();
+    open();
+    // The view, then its word that the body is shown: looked for every 4 ms.
+    {
+        QEventLoop loop;
+        QTimer poll;
+        poll.setInterval(4);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            lettra::MailBodyView* v = find();
+            if ((v && v->isReady()) || since.elapsed() > 120000) loop.quit();
+        });
+        lettra::MailBodyView* v = find();
+        if (!(v && v->isReady())) {
+            poll.start();
+            loop.exec();
+        }
+    }
+    lettra::MailBodyView* found = find();
+    if (!found || !found->isReady()) return -1;
+    lettra::MailBodyView& view = *found;
     // The picture: looked at every 4 ms (a 1-pixel grab) until it shows the new body.
     QElapsedTimer waited;
     waited.start();
@@ -144,9 +171,15 @@ double benchShowAndPaint(lettra::MailBodyView& view, QRgb band, double* busyMs, 
         state->ResumeTiming();
     }
     tick.stop();
+    gWebViewMade = true;
     longest = std::max(longest, gap.nsecsElapsed());
     if (busyMs) *busyMs = std::max(*busyMs, std::max(busiest, benchThreadCpuMs() - cpuAt));
     return shown ? double(longest) / 1e6 : -1;
+}
+
+double benchShowAndPaint(lettra::MailBodyView& view, QRgb band, double* busyMs, benchmark::State* state = nullptr,
+                         double* wholeMs = nullptr) {
+    return benchOpenAndPaint([] {}, [&view] { return &view; }, band, busyMs, state, wholeMs);
 }
 
 // Cold: from the view's creation to its first painted picture (a web view made each time).
@@ -155,10 +188,14 @@ void BM_FirstPaint(benchmark::State& state) {
     double block = 0;
     double busy = 0;
     for (auto _ : state) {
-        lettra::MailBodyView view(html, QString(), {});
-        view.resize(800, 600);
-        view.show();
-        const double b = benchShowAndPaint(view, kBandA, &busy);
+        std::unique_ptr<lettra::MailBodyView> view;
+        const double b = benchOpenAndPaint(
+            [&] {
+                view = std::make_unique<lettra::MailBodyView>(html, QString(), std::function<void(const QString&)>());
+                view->resize(800, 600);
+                view->show();
+            },
+            [&] { return view.get(); }, kBandA, &busy);
         if (b < 0) state.SkipWithError("the body never showed");
         block = std::max(block, b);
     }
@@ -186,8 +223,8 @@ void BM_FirstPaintWarm(benchmark::State& state) {
     int i = 0;
     for (auto _ : state) {
         const bool second = (i++ % 2) != 0;
-        view.setBody(second ? b : a, QString());
-        const double gap = benchShowAndPaint(view, second ? kBandB : kBandA, &busy, &state, &whole);
+        const double gap = benchOpenAndPaint([&] { view.setBody(second ? b : a, QString()); }, [&view] { return &view; },
+                                             second ? kBandB : kBandA, &busy, &state, &whole);
         if (gap < 0) state.SkipWithError("the body never showed");
         block = std::max(block, gap);
     }
@@ -196,6 +233,117 @@ void BM_FirstPaintWarm(benchmark::State& state) {
     state.counters["whole_ms"] = whole;
 }
 BENCHMARK(BM_FirstPaintWarm)->Arg(50 * 1024)->Arg(500 * 1024)->Arg(5 * 1024 * 1024)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The reader as the app opens a mail: the mail fetched from the mail server over loopback (its
+// JSON answer decoded), the header and cards built, the body cleaned and put into the page. The
+// server's answers are made once beforehand, so its own work on this thread stays small.
+struct BenchReaderWorld {
+    quilta::test::MailHomeEnv env;
+    QJsonArray rows;
+    QList<lettra::MailRow> list;
+
+    // Mail 1 is short; mails 2 and 3 are `bytes` long, each under its own band.
+    explicit BenchReaderWorld(qsizetype bytes) {
+        rows = quilta::test::MailHomeEnv::inboxRows(3);
+        env.loadMailbox(rows);
+        env.start();
+        for (int uid = 1; uid <= 3; ++uid) {
+            QJsonObject o = rows.at(uid - 1).toObject();
+            o.insert(QStringLiteral("html"), benchBodyHtml(uid == 1 ? 2048 : bytes, uid == 2 ? kBandB : kBandA));
+            o.insert(QStringLiteral("text"), QString());
+            o.insert(QStringLiteral("to"), QStringLiteral("ana@x.test"));
+            env.servers.mail().on(quilta::test::Route::get(QStringLiteral("api/mobile/v1/message/%1").arg(uid)),
+                                  quilta::test::Reply::text(QJsonDocument(o).toJson(QJsonDocument::Compact), "application/json"));
+            list.append(lettra::MailRow::fromJson(rows.at(uid - 1).toObject()));
+        }
+    }
+    lettra::ReaderScreen::Params params(int index, bool embedded) const {
+        lettra::ReaderScreen::Params p;
+        p.row = list.at(index);
+        p.folder = QStringLiteral("INBOX");
+        p.list = list;
+        p.index = index;
+        p.embedded = embedded;
+        return p;
+    }
+};
+
+// The first mail of a run: the reader made and a short mail opened in a process that has shown
+// no body yet (the web engine started as the mailbox starts it; engine_start_ms is that call). Meaningful only as the first case of its process:
+// run it alone (--benchmark_filter=BM_ReaderFirstOpen).
+void BM_ReaderFirstOpen(benchmark::State& state) {
+    if (gWebViewMade) {
+        state.SkipWithError("not the first body of this process: run this case alone");
+        return;
+    }
+    BenchReaderWorld world(2048);
+    // The mailbox starts the web engine a moment after it is shown (one call that cannot be
+    // split); the first mail opens after that.
+    QElapsedTimer engine;
+    engine.start();
+    lettra::MailBodyView::warmUp();
+    const double engineMs = double(engine.nsecsElapsed()) / 1e6;
+    double block = 0, busy = 0;
+    for (auto _ : state) {
+        std::unique_ptr<lettra::ReaderScreen> reader;
+        const double b = benchOpenAndPaint(
+            [&] {
+                reader = std::make_unique<lettra::ReaderScreen>(world.params(0, true));
+                reader->resize(800, 700);
+                reader->show();
+            },
+            [&] { return reader ? reader->bodyView() : nullptr; }, kBandA, &busy);
+        if (b < 0) state.SkipWithError("the body never showed");
+        block = std::max(block, b);
+    }
+    state.counters["max_ui_block_ms"] = block;
+    state.counters["max_ui_busy_ms"] = busy;
+    state.counters["engine_start_ms"] = engineMs;
+}
+BENCHMARK(BM_ReaderFirstOpen)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A long mail opened in the reader, from the click to its first screen painted (the rest of it
+// watched until the last slice is in, with the clock paused). Second argument 1: the pane's
+// reader takes the next mail in its kept view (the wide layout); 0: a new reader page each time
+// (the narrow layout).
+void BM_ReaderOpen(benchmark::State& state) {
+    BenchReaderWorld world(state.range(0));
+    const bool pane = state.range(1) != 0;
+    std::unique_ptr<lettra::ReaderScreen> reader;
+    if (pane) {
+        reader = std::make_unique<lettra::ReaderScreen>(world.params(0, true));
+        reader->resize(800, 700);
+        reader->show();
+        benchOpenAndPaint([] {}, [&] { return reader->bodyView(); }, kBandA, nullptr);
+    }
+    double block = 0, busy = 0, whole = 0;
+    int i = 0;
+    for (auto _ : state) {
+        const int index = 1 + (i++ % 2);
+        const double b = benchOpenAndPaint(
+            [&] {
+                if (pane) {
+                    reader->openMail(world.list.at(index), QStringLiteral("INBOX"), world.list, index);
+                } else {
+                    reader = std::make_unique<lettra::ReaderScreen>(world.params(index, false));
+                    reader->resize(800, 700);
+                    reader->show();
+                }
+            },
+            [&] { return reader ? reader->bodyView() : nullptr; }, index == 1 ? kBandB : kBandA, &busy, &state, &whole);
+        if (b < 0) state.SkipWithError("the body never showed");
+        block = std::max(block, b);
+    }
+    state.counters["max_ui_block_ms"] = block;
+    state.counters["max_ui_busy_ms"] = busy;
+    state.counters["whole_ms"] = whole;
+}
+BENCHMARK(BM_ReaderOpen)
+    ->Args({5 * 1024 * 1024, 1})
+    ->Args({10 * 1024 * 1024, 1})
+    ->Args({10 * 1024 * 1024, 0})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 // The resident memory one shown body adds (the web view's own processes not counted), and what
 // stays after the view is gone.

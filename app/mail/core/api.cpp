@@ -6,7 +6,9 @@
 #include "mail/core/cache.h"
 #include "mail/core/config.h"
 
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroSignal>
+#include <QtConcurrent/QtConcurrent>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -230,7 +232,18 @@ QCoro::Task<QJsonObject> Api::send(RequestFn request, QByteArray method, QString
     // 2, 3. Status and body.
     const int status = mailStatusOf(reply.get());
     const QByteArray body = reply->readAll();
-    std::optional<QJsonObject> decoded = decodeBody(body);
+    // A long answer (a mail of some megabytes) is decoded on a worker: the UI thread would
+    // otherwise stand still for a quarter of a second on a 10 MB mail.
+    std::optional<QJsonObject> decoded;
+    if (body.size() >= kDecodeOnWorkerBytes) {
+        QPointer<Api> alive(this);
+        // A named future: a temporary in the awaited expression is freed twice by this compiler.
+        QFuture<std::optional<QJsonObject>> work = QtConcurrent::run(&Api::decodeBody, body);
+        decoded = co_await work;
+        if (!alive) throw ApiError(0, QStringLiteral("network"), QStringLiteral("network"));
+    } else {
+        decoded = decodeBody(body);
+    }
     const bool carriedToken = reply->request().hasRawHeader("Authorization");
     // 4. Not JSON: a proxy or firewall page.
     if (!decoded) {

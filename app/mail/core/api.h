@@ -90,6 +90,8 @@ public:
     // The reply map of a body: a JSON object itself, an array as {"list": array}, any other JSON
     // value or an empty body {}; none when the body is not JSON.
     static std::optional<QJsonObject> decodeBody(const QByteArray& body);
+    // Answers from this size on are decoded on a worker, not on the UI thread.
+    static constexpr qsizetype kDecodeOnWorkerBytes = 256 * 1024;
 
     QCoro::Task<QJsonObject> get(QString path, GetOptions options = {});
     QCoro::Task<QJsonObject> post(QString path, PostOptions options = {});

@@ -7,6 +7,8 @@
 #include <QtCore/QRegularExpression>
 #include <QtGui/QImageReader>
 
+#include <algorithm>
+
 namespace lettra {
 
 namespace {
@@ -23,10 +25,9 @@ QString inlinePath(qint64 uid) { return QStringLiteral("attachment/") + QString:
 }  // namespace
 
 bool InlinePictures::named(const MailMessage& m) {
-    if (!m.html.contains(QLatin1String("cid:"), Qt::CaseInsensitive)) return false;
-    for (const MailAttachment& a : m.attachments)
-        if (!a.contentId.isEmpty()) return true;
-    return false;
+    // The attachments first: a body of megabytes is looked through only when a part has an id.
+    const bool anyId = std::any_of(m.attachments.cbegin(), m.attachments.cend(), [](const MailAttachment& a) { return !a.contentId.isEmpty(); });
+    return anyId && m.html.contains(QLatin1String("cid:"), Qt::CaseInsensitive);
 }
 
 QString InlinePictures::imageType(const QByteArray& bytes) {

@@ -22,6 +22,7 @@
 #include "mail/widgets/message_bar_view.h"
 
 #include <QtCore/QEvent>
+#include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QShortcut>
@@ -138,6 +139,9 @@ HomeScreen::HomeScreen(std::function<void()> onBack, QWidget* parent)
     SendJob::resumeOutbox(AppState::instance());
     follow();
     state_->open();
+    // The web engine behind the mail bodies starts once the mailbox has been shown a moment (the
+    // list painted, its first page asked), not when the first mail is opened.
+    QTimer::singleShot(kBodyEngineWarmMs, this, [] { MailBodyView::warmUp(); });
 }
 
 HomeScreen::~HomeScreen() = default;

@@ -37,6 +37,8 @@ class QUILTA_APP_EXPORT HomeScreen : public QWidget {
 public:
     static constexpr int kDockWidth = 264;
     static constexpr int kListWidth = 420;
+    // How long after the mailbox is made the web engine of the bodies starts.
+    static constexpr int kBodyEngineWarmMs = 800;
 
     explicit HomeScreen(std::function<void()> onBack = {}, QWidget* parent = nullptr);
     ~HomeScreen() override;

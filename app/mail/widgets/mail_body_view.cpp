@@ -103,6 +103,18 @@ void MailBodyView::registerScheme() {
 
 bool MailBodyView::schemeRegistered() { return mbvRegistered(); }
 
+namespace {
+bool mbvEngineStarted = false;
+}  // namespace
+
+void MailBodyView::warmUp() {
+    if (!QCoreApplication::instance() || mbvEngineStarted) return;
+    mbvEngineStarted = true;
+    mbvProfile();
+}
+
+bool MailBodyView::warm() { return mbvEngineStarted; }
+
 MailBodyView::MailBodyView(const QString& html, const QString& text, std::function<void(const QString&)> onMailto, QWidget* parent)
     : QWidget(parent), html_(html), text_(text), onMailto_(std::move(onMailto)) {
     setObjectName(QStringLiteral("lettra-body"));
@@ -273,6 +285,7 @@ void MailBodyView::rebuild() {
     bar_->hide();
     if (!web_) {
         filter_ = new MailBodyFilter(this);
+        mbvEngineStarted = true;
         page_ = new MailBodyPage(mbvProfile(), this);
         page_->setUrlRequestInterceptor(filter_);
         page_->setBackgroundColor(Qt::transparent);

@@ -92,6 +92,11 @@ public:
     static void prepareProcess();
     static void registerScheme();
     static bool schemeRegistered();
+    // Starts the web engine behind the bodies (one call of some 70 ms, which cannot be split)
+    // unless it runs already. The mailbox calls it at an idle moment after it is shown, so the
+    // first mail of a run opens without that stall.
+    static void warmUp();
+    static bool warm();
 
     // Another body: remote content is held back again; the same html changes nothing.
     void setBody(const QString& html, const QString& text);

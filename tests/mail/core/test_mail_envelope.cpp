@@ -7,6 +7,7 @@
 #include "mail/mail_test_env.h"
 #include "support/test_registry.h"
 
+#include <QtCore/QJsonDocument>
 #include <QtTest/QtTest>
 
 using namespace lettra;
@@ -87,6 +88,29 @@ private slots:
         QCOMPARE(a.value(QStringLiteral("list")).toArray(), (QJsonArray{1, 2}));
         QCOMPARE(runTask(env.state().api().get(QStringLiteral("b"))).value(QStringLiteral("x")).toInt(), 1);
         QVERIFY(runTask(env.state().api().get(QStringLiteral("c"))).isEmpty());
+    }
+
+    // An answer of some megabytes (a long mail) is decoded on a worker by the same rules: an
+    // object, an array as {"list"}, a page that is not JSON.
+    void longAnswersDecodeLikeShortOnes() {
+        MailTestEnv env;
+        const QString html = QStringLiteral("<p>Lorem ipsum dolor sit amet</p>").repeated(int(Api::kDecodeOnWorkerBytes / 16));
+        const QByteArray object = QJsonDocument(QJsonObject{{QStringLiteral("uid"), 7}, {QStringLiteral("html"), html}}).toJson();
+        QVERIFY(object.size() > Api::kDecodeOnWorkerBytes);
+        QByteArray array = "[\"" + html.toUtf8() + "\", 2]";
+        QByteArray page = "<html>" + QByteArray(Api::kDecodeOnWorkerBytes, 'x') + "</html>";
+        env.servers.mail().once(mailRoute(QStringLiteral("a")), Reply::text(object, "application/json"));
+        env.servers.mail().once(mailRoute(QStringLiteral("b")), Reply::text(array, "application/json"));
+        env.servers.mail().once(mailRoute(QStringLiteral("c")), Reply::text(page, "text/html", 502));
+        const QJsonObject a = runTask(env.state().api().get(QStringLiteral("a")));
+        QCOMPARE(a.value(QStringLiteral("uid")).toInt(), 7);
+        QCOMPARE(a.value(QStringLiteral("html")).toString(), html);
+        const QJsonObject b = runTask(env.state().api().get(QStringLiteral("b")));
+        QCOMPARE(b.value(QStringLiteral("list")).toArray().size(), 2);
+        QCOMPARE(b.value(QStringLiteral("list")).toArray().at(0).toString(), html);
+        const ApiError c = mailFailureOf(env.state().api().get(QStringLiteral("c")));
+        QCOMPARE(c.error(), QStringLiteral("bad_response"));
+        QCOMPARE(c.ref(), QStringLiteral("HTTP 502"));
     }
 
     void transportFailure() {

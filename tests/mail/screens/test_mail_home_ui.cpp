@@ -4,6 +4,7 @@
 #include "mail/screens/home_screen.h"
 #include "mail/screens/mail_list_model.h"
 #include "mail/widgets/folder_drawer.h"
+#include "mail/widgets/mail_body_view.h"
 #include "mail/widgets/mail_row_tile.h"
 #include "mail/widgets/mail_style.h"
 #include "mail/widgets/message_bar_view.h"
@@ -36,6 +37,21 @@ QString uiGalleryDir() {
 class MailHomeUiTest : public QObject {
     Q_OBJECT
 private slots:
+    // The web engine behind the bodies starts while the mailbox is shown, not when the first
+    // mail is opened (where it held the window for a tenth of a second).
+    void bodyEngineStartsWithTheMailbox() {
+        if (MailBodyView::warm()) QSKIP("a body was shown earlier in this process");
+        MailHomeEnv env;
+        env.loadMailbox(MailHomeEnv::inboxRows(3));
+        env.start();
+        HomeScreen home;
+        home.resize(1200, 700);
+        home.show();
+        QVERIFY(uiSettled(home.state()));
+        QVERIFY(waitUntil([] { return MailBodyView::warm(); }, 10000));
+        QVERIFY(!home.findChild<MailBodyView*>());
+    }
+
     void layoutAtWidth_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<bool>("docked");
