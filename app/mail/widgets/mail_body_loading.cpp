@@ -184,6 +184,7 @@ void MailBodyView::swapAnswered(const QVariant& height) {
     tall_ = false;
     reportHeight(v);
     applyHeight();
+    bodyIn();
     ready_ = true;
     emit ready();
     // The rest of a long body follows once the first screen of it could be painted.
@@ -267,8 +268,14 @@ void MailBodyView::pageLoaded(bool ok) {
     // A new document starts as not scrolling itself; a tall one is told again.
     tall_ = false;
     applyHeight();
+    bodyIn();
     ready_ = true;
     emit ready();
+}
+
+void MailBodyView::bodyIn() {
+    if (!std::exchange(awaitingBody_, false) || !web_ || crashed_ || plainOnly()) return;
+    setWebShown(!covered_, true);
 }
 
 void MailBodyView::refit() {

@@ -166,6 +166,15 @@ void MailBodyView::clearShown() {
     // the document at once instead of standing under the next mail's header meanwhile. The page
     // runs this before anything the next body sends.
     dropSlices();
+    // Nor does its picture: the engine may still be busy with the last body (the slices of a
+    // long one) and paint it a while longer, so the view is out of sight until the next body
+    // is in, and takes no room meanwhile.
+    if (web_ && !crashed_) {
+        awaitingBody_ = true;
+        setWebShown(false, false);
+        height_ = kStartHeight;
+        tall_ = false;
+    }
     if (!page_ || !docLive_ || crashed_) return;
     page_->runJavaScript(QStringLiteral("(function(){if(window.__kstop)window.__kstop();var w=document.getElementById('mgw');if(w)w.innerHTML='';})()"),
                          QWebEngineScript::ApplicationWorld);
@@ -330,7 +339,7 @@ void MailBodyView::rebuild() {
         lay->addWidget(web_);
     }
     if (plain_) plain_->hide();
-    setWebShown(!covered_, true);
+    setWebShown(!covered_ && !awaitingBody_, !awaitingBody_);
     reload();
 }
 
@@ -457,7 +466,7 @@ void MailBodyView::updateCover() {
     const bool now = MailBodyCover::covers(window());
     if (now == covered_) return;
     covered_ = now;
-    if (web_ && !plainOnly() && !crashed_) setWebShown(!covered_, true);
+    if (web_ && !plainOnly() && !crashed_ && !awaitingBody_) setWebShown(!covered_, true);
 }
 
 void MailBodyView::setWebShown(bool shown, bool keepPlace) {

@@ -185,6 +185,8 @@ protected:
 private:
     friend class MailBodyPage;
     void rebuild();
+    // Shows the view again once the new body is in.
+    void bodyIn();
     // Shows or hides the web view. Hidden under a cover it keeps its place, so the reader does
     // not jump; hidden for the plain text (a plain mail, a crashed page) it gives its height up.
     void setWebShown(bool shown, bool keepPlace);
@@ -223,6 +225,8 @@ private:
     bool tall_ = false;
     SanitizedMail clean_;
     bool ready_ = false;
+    // The view was given another mail and hides until that mail's body is in the document.
+    bool awaitingBody_ = false;
     bool crashed_ = false;
     int generation_ = 0;
     int loads_ = 0;

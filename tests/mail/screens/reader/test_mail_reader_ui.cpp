@@ -364,6 +364,50 @@ private slots:
         QCOMPARE(pics.paths, QStringList{QStringLiteral("/bravo.png")});
     }
 
+    // While the next mail's body is being cleaned and put in, nothing of the last mail shows
+    // under the next one's header: the kept view is out of sight (and takes no room) until the
+    // new body is in its document.
+    void nothingOfTheLastMailUnderTheNext() {
+        MailHomeEnv env;
+        const QJsonArray rows = MailHomeEnv::inboxRows(2, [](int uid, QJsonObject& row) {
+            const QString words = uid == 1 ? QStringLiteral("Alpha words") : QStringLiteral("Bravo words");
+            row.insert(QStringLiteral("html"), QStringLiteral("<table><tr><td><p>%1</p></td></tr></table>").arg(words).repeated(uid == 1 ? 400 : 40));
+        });
+        env.loadMailbox(rows);
+        env.start();
+        ReaderScreen r(readerParams(rows, 1, true));
+        r.resize(1000, 700);
+        r.show();
+        QVERIFY(readerShown(r));
+        QPointer<MailBodyView> body = r.bodyView();
+        QVERIFY(body->webView()->isVisible());
+        QVERIFY(body->bodyHeight() > 200);
+        int looks = 0;
+        int waiting = 0;
+        QStringList seen;
+        const auto look = [&] {
+            if (!body || !r.state().msg() || r.state().msg()->uid != 2) return;
+            ++looks;
+            const bool oldDoc = body->loadedDocument().contains(QStringLiteral("Alpha words"));
+            if (oldDoc) ++waiting;
+            if (oldDoc && body->isVisible() && body->webView()->isVisible()) seen.append(QStringLiteral("old body shown"));
+            if (body->isVisible() && body->webView()->isVisible() && !body->isReady()) seen.append(QStringLiteral("shown before ready"));
+        };
+        connect(&r.state(), &ReaderState::changed, this, look);
+        QTimer poll;
+        poll.setInterval(0);
+        connect(&poll, &QTimer::timeout, this, look);
+        poll.start();
+        QTest::mouseClick(r.button(QStringLiteral("next")), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return r.state().msg() && r.state().msg()->uid == 2 && body && body->isReady() && body->webView()->isVisible(); }, 10000));
+        poll.stop();
+        QVERIFY(looks > 0);
+        QVERIFY(waiting > 0);
+        QVERIFY2(seen.isEmpty(), qPrintable(seen.join(QStringLiteral(", "))));
+        QVERIFY(body->loadedDocument().contains(QStringLiteral("Bravo words")));
+        QVERIFY(!body->loadedDocument().contains(QStringLiteral("Alpha words")));
+    }
+
     // On the wide layout a click on another mail in the list shows it in the reader already in
     // the pane: the same reader and body view, the new body swapped into the loaded document, the
     // old text gone at once, remote content held back for the new mail, nothing remote asked.
