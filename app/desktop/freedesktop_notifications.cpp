@@ -120,13 +120,23 @@ void FreedesktopNotifications::show(const LocalNotification& n) {
 
 void FreedesktopNotifications::send(const LocalNotification& n) {
     const bool markup = caps_.contains(QStringLiteral("body-markup"));
-    const bool status = !n.actions.isEmpty();
+    const bool own = !n.category.isEmpty();
+    const bool status = !n.actions.isEmpty() && !own;
     QVariantMap hints{{QStringLiteral("desktop-entry"), QStringLiteral("quilta")}};
     QStringList actions;
     if (status) {
         // A lasting status (a live share running): quiet, kept until it is removed.
         hints.insert(QStringLiteral("resident"), true);
         hints.insert(QStringLiteral("suppress-sound"), true);
+        if (caps_.contains(QStringLiteral("actions"))) {
+            actions << QStringLiteral("default") << quilta::tr("Abrir", "開く", "Open");
+            for (const auto& [id, label] : n.actions) actions << id << label;
+        }
+    } else if (own) {
+        // Another kind of event (new mail): its category and sound, a click and its own actions.
+        hints.insert(QStringLiteral("category"), n.category);
+        hints.insert(QStringLiteral("sound-name"),
+                     n.category.startsWith(QLatin1String("email")) ? QStringLiteral("message-new-email") : QStringLiteral("message-new-instant"));
         if (caps_.contains(QStringLiteral("actions"))) {
             actions << QStringLiteral("default") << quilta::tr("Abrir", "開く", "Open");
             for (const auto& [id, label] : n.actions) actions << id << label;

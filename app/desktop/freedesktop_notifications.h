@@ -3,7 +3,8 @@
 // on the session bus), as GNOME, KDE Plasma, XFCE and the other Linux desktops provide it.
 //
 // - Every notification goes out with the application name "QUILTA", the hints "desktop-entry"
-//   "quilta", "category" "im.received" and "sound-name" "message-new-instant".
+//   "quilta", "category" "im.received" and "sound-name" "message-new-instant" (a notification of
+//   another category, new mail, goes with its own category, its sound and its own actions).
 // - One notification per conversation: the id the server returned for a conversation is passed as
 //   `replaces_id` with its next notification and to CloseNotification; NotificationClosed forgets
 //   it. A second notification of a conversation whose first is still on its way waits for that

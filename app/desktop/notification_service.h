@@ -21,8 +21,13 @@ struct QUILTA_APP_EXPORT LocalNotification {
     QString body;     // plain text
     QString payload;  // {"conversation_id": id} as JSON text
     // Actions of their own (id, label) in place of a message's "Open", "Mark as read" and
-    // "Reply"; such a notification is a quiet, lasting status (no sound, never expires).
+    // "Reply"; such a notification is a quiet, lasting status (no sound, never expires)
+    // unless it names a category of its own.
     QList<QPair<QString, QString>> actions;
+    // The kind of event, by the freedesktop categories ("email.arrived"); empty: a chat message
+    // ("im.received", with the message's actions). A notification of its own category offers
+    // "Open" and its own actions only.
+    QString category;
     bool operator==(const LocalNotification&) const = default;
 };
 

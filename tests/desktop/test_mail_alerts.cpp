@@ -50,6 +50,36 @@ private slots:
         mailAlertPageOpener() = keep;
     }
 
+    // A mail alert is its own kind: the mail category, a click that opens the mail and a "Mark
+    // as read" of its own, never the chat's reply field or actions (they would not reach the mail);
+    // it can be taken back, and its action reaches the mail module, not the chat server.
+    void mailAlertIsItsOwnKind() {
+        NotifyWorld world;
+        QVERIFY(world.start({QStringLiteral("actions"), QStringLiteral("body"), QStringLiteral("inline-reply")}));
+        const auto& shown = world.server().shown;
+        const lettra::MailAlert alert{QStringLiteral("ana@x.test"), QStringLiteral("INBOX"), 5, QStringLiteral("Bo Lima"), QStringLiteral("Figures")};
+        QVERIFY(showMailAlert(alert));
+        QVERIFY(world.bus.settle());
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.at(0).hints.value(QStringLiteral("category")).toString(), QStringLiteral("email.arrived"));
+        QCOMPARE(shown.at(0).hints.value(QStringLiteral("sound-name")).toString(), QStringLiteral("message-new-email"));
+        QCOMPARE(shown.at(0).actions.size(), 4);
+        QCOMPARE(shown.at(0).actions.at(0), QStringLiteral("default"));
+        QCOMPARE(shown.at(0).actions.at(2), QLatin1String(kMailAlertRead));
+        QCOMPARE(shown.at(0).actions.at(3), lettra::L::t(QStringLiteral("act_read")));
+        QVERIFY(!shown.at(0).actions.contains(QStringLiteral("inline-reply")));
+        QVERIFY(!shown.at(0).actions.contains(QStringLiteral("read")));
+        QVERIFY(!shown.at(0).hints.contains(QStringLiteral("resident")));
+        // Its action goes to the mail module (no mail session here: nothing is sent anywhere).
+        world.server().invoke(shown.at(0).id, QLatin1String(kMailAlertRead));
+        QVERIFY(world.bus.settle());
+        QCOMPARE(world.chat().requestCount(Route::chatAction(QStringLiteral("mark_read"))), 0);
+        // Taken back once the mail was read.
+        closeMailAlert(alert);
+        QVERIFY(world.bus.settle());
+        QVERIFY(waitUntil([&] { return world.server().closed.contains(shown.at(0).id); }, 5000));
+    }
+
     void noServiceNoAlert() {
         DesktopNotify::resetForTest();
         QVERIFY(!showMailAlert(lettra::MailAlert{QStringLiteral("ana@x.test"), QStringLiteral("INBOX"), 1, QStringLiteral("A"), QStringLiteral("S")}));

@@ -3,6 +3,7 @@
 #include "core/base/fire_and_forget.h"
 #include "mail/core/api.h"
 #include "mail/core/app_state.h"
+#include "mail/core/mail_api.h"
 #include "platform/prefs.h"
 
 #include <QtCore/QJsonArray>
@@ -20,7 +21,50 @@ Notifications::AlertSink& mailAlertSink() {
     static Notifications::AlertSink sink;
     return sink;
 }
+
+Notifications::AlertCloser& mailAlertCloser() {
+    static Notifications::AlertCloser closer;
+    return closer;
+}
 }  // namespace
+
+void Notifications::setAlertCloser(AlertCloser closer) { mailAlertCloser() = std::move(closer); }
+
+void Notifications::mailRead(const QString& folder, qint64 uid) { mailsRead(folder, {uid}); }
+
+void Notifications::mailsRead(const QString& folder, const QList<qint64>& uids) {
+    const QString box = folder.isEmpty() ? QStringLiteral("INBOX") : folder;
+    for (auto it = shown_.begin(); it != shown_.end();) {
+        if (it->folder == box && uids.contains(it->uid)) {
+            const MailAlert gone = it.value();
+            it = shown_.erase(it);
+            if (mailAlertCloser()) mailAlertCloser()(gone);
+        } else {
+            ++it;
+        }
+    }
+}
+
+QCoro::Task<bool> Notifications::markRead(QString payload, QString mailbox) {
+    const QStringList parts = payload.split(QLatin1Char('|'));
+    bool ok = false;
+    const qint64 uid = parts.size() == 2 ? parts.at(1).toLongLong(&ok) : 0;
+    if (!ok || uid <= 0) co_return false;
+    const QString folder = parts.at(0).isEmpty() ? QStringLiteral("INBOX") : parts.at(0);
+    AppState& s = AppState::instance();
+    const QString current = s.me() ? (s.me()->activeAccount.isEmpty() ? s.me()->email : s.me()->activeAccount) : QString();
+    if (!s.isRunning() || current.isEmpty() || current.compare(mailbox, Qt::CaseInsensitive) != 0) co_return false;
+    QPointer<Notifications> self(this);
+    try {
+        co_await MailApi(s).action(uid, QStringLiteral("read"), folder);
+    } catch (...) {
+        co_return false;
+    }
+    if (!self) co_return true;
+    mailRead(folder, uid);
+    if (onSync) onSync();
+    co_return true;
+}
 
 void Notifications::setAlertSink(AlertSink sink) {
     mailAlertSink() = std::move(sink);
@@ -176,7 +220,10 @@ QCoro::Task<bool> Notifications::setEnabled(bool on) {
 QCoro::Task<void> Notifications::show(MailRow row) {
     if (!ready_) co_await init();
     if (!permitted_ || !enabled_ || !mailAlertSink()) co_return;
-    if (mailAlertSink()(alertFor(row))) ++alertsShown_;
+    const MailAlert alert = alertFor(row);
+    if (!mailAlertSink()(alert)) co_return;
+    ++alertsShown_;
+    shown_.insert(alert.mailbox.toLower(), alert);
 }
 
 void Notifications::handleTap(const QString& payload) {

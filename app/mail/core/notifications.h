@@ -11,6 +11,7 @@
 #include "mail/core/models.h"
 
 #include <QCoro/QCoroTask>
+#include <QtCore/QHash>
 #include <QtCore/QObject>
 #include <QtCore/QSet>
 
@@ -62,6 +63,18 @@ public:
     using AlertSink = std::function<bool(const MailAlert&)>;
     static void setAlertSink(AlertSink sink);
     static bool hasAlertSink();
+    // How a shown alert is taken back (the mail was read).
+    using AlertCloser = std::function<void(const MailAlert&)>;
+    static void setAlertCloser(AlertCloser closer);
+    // The alert on screen for each mailbox (one per mailbox: a newer one takes the older's place).
+    const QHash<QString, MailAlert>& shownAlerts() const { return shown_; }
+    // The mail was read (opened, or marked read in the list or on its alert): its alert goes.
+    void mailRead(const QString& folder, qint64 uid);
+    void mailsRead(const QString& folder, const QList<qint64>& uids);
+    // The alert's "Mark as read" ("folder|uid", of the mailbox `mailbox`): marks the mail read on
+    // the server; then the alert goes and the mailbox refreshes. A mail of another mailbox than
+    // the one signed in, or a failure, leaves the alert as it is.
+    QCoro::Task<bool> markRead(QString payload, QString mailbox);
     // The alert of one new row in the current mailbox.
     static MailAlert alertFor(const MailRow& row);
     int alertsShown() const { return alertsShown_; }
@@ -91,6 +104,7 @@ private:
     std::unique_ptr<EventStream> sub_;
     std::unique_ptr<quilta::ClockTimer> retry_;
     QSet<qint64> seen_;
+    QHash<QString, MailAlert> shown_;
     int alertsShown_ = 0;
 };
 

@@ -415,6 +415,7 @@ QCoro::Task<void> HomeState::act(QList<qint64> uids, QString op) {
         co_await load(false, true);
         co_return;
     }
+    if (op == QLatin1String("read")) Notifications::instance().mailsRead(folder, uids);
     QString key;
     if (op == QLatin1String("trash")) key = QStringLiteral("toast_moved");
     else if (op == QLatin1String("archive")) key = QStringLiteral("toast_archived");

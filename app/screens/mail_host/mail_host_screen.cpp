@@ -1,5 +1,6 @@
 #include "screens/mail_host/mail_host_screen.h"
 
+#include "core/base/fire_and_forget.h"
 #include "core/net/session.h"
 #include "desktop/desktop_notify.h"
 #include "mail/core/config.h"
@@ -86,11 +87,24 @@ void openMailAlert(const QString& payload) {
     lettra::Notifications::instance().handleTap(tap);
 }
 
+// "Mark as read" on a new-mail notification: the mail is marked read on the mail server (the
+// notification then goes). A chat notification's actions are not this one's business.
+void actOnMailAlert(const NotificationResponse& response) {
+    const QJsonObject o = QJsonDocument::fromJson(response.payload.toUtf8()).object();
+    const QString tap = o.value(QLatin1String(kMailAlertKey)).toString();
+    if (tap.isEmpty() || response.actionId != QLatin1String(kMailAlertRead)) return;
+    fireAndForget(lettra::Notifications::instance().markRead(tap, o.value(QStringLiteral("mailbox")).toString()));
+}
+
 }  // namespace
 
 std::function<void()>& mailAlertPageOpener() {
     static std::function<void()> opener = [] { Routes::openModule(QStringLiteral("lettra"), lettra::L::t(QStringLiteral("app_new_mail"))); };
     return opener;
+}
+
+void closeMailAlert(const lettra::MailAlert& alert) {
+    if (NotificationService* service = DesktopNotify::I().service()) service->close(mailAlertNotification(alert).conversationId);
 }
 
 bool showMailAlert(const lettra::MailAlert& alert) {
@@ -100,6 +114,7 @@ bool showMailAlert(const lettra::MailAlert& alert) {
     if (hooked != service) {
         hooked = service;
         QObject::connect(service, &NotificationService::clicked, service, &openMailAlert);
+        QObject::connect(service, &NotificationService::actionChosen, service, &actOnMailAlert);
     }
     service->show(mailAlertNotification(alert));
     return true;
@@ -111,6 +126,10 @@ LocalNotification mailAlertNotification(const lettra::MailAlert& alert) {
     n.conversationId = -1 - qint64(qHash(alert.mailbox.toLower()) & 0x3FFFFFFF);
     n.title = alert.sender.isEmpty() ? lettra::L::t(QStringLiteral("app_new_mail")) : alert.sender;
     n.body = alert.subject.isEmpty() ? lettra::L::t(QStringLiteral("rd_no_subject")) : alert.subject;
+    // A mail, not a chat message: its own category, a click that opens it and "Mark as read"
+    // (never a reply field or the chat's actions, which would not reach the mail).
+    n.category = QLatin1String(kMailAlertCategory);
+    n.actions = {{QLatin1String(kMailAlertRead), lettra::L::t(QStringLiteral("act_read"))}};
     n.payload = QString::fromUtf8(QJsonDocument(QJsonObject{{QLatin1String(kMailAlertKey), alert.tapPayload()},
                                                            {QStringLiteral("mailbox"), alert.mailbox}})
                                       .toJson(QJsonDocument::Compact));
@@ -126,6 +145,7 @@ void installMailHostScreen() {
     lettra::LettraKit::extendTheme(false, QApplication::font().family());
     // New mail is told through the desktop's notification service, as new chat messages are.
     lettra::Notifications::setAlertSink(&showMailAlert);
+    lettra::Notifications::setAlertCloser(&closeMailAlert);
 }
 
 }  // namespace quilta

@@ -40,6 +40,11 @@ QUILTA_APP_EXPORT void installMailHostScreen();
 // mailbox (a newer one takes the place of the older); a click brings up the mail page and opens
 // the mail. False when the notification service is not up yet.
 QUILTA_APP_EXPORT bool showMailAlert(const lettra::MailAlert& alert);
+// Takes the mailbox's new-mail notification back (its mail was read).
+QUILTA_APP_EXPORT void closeMailAlert(const lettra::MailAlert& alert);
+// The category of new-mail notifications and the id of their "Mark as read".
+inline constexpr const char* kMailAlertCategory = "email.arrived";
+inline constexpr const char* kMailAlertRead = "mail-read";
 QUILTA_APP_EXPORT LocalNotification mailAlertNotification(const lettra::MailAlert& alert);
 // What brings up the mail page on a click (tests replace it).
 QUILTA_APP_EXPORT std::function<void()>& mailAlertPageOpener();

@@ -6,6 +6,7 @@
 #include "mail/core/util.h"
 #include "mail/l10n/l.h"
 #include "mail/core/mail_html_sanitizer.h"
+#include "mail/core/notifications.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QRegularExpression>
@@ -108,6 +109,8 @@ QCoro::Task<void> ReaderState::load() {
     const QString rowFolder = folderOf(row);
     try {
         MailMessage m = co_await api_.message(row.uid, rowFolder);
+        // Fetching the body marks the mail read on the server: its alert is done with.
+        Notifications::instance().mailRead(rowFolder, row.uid);
         if (!self || gen != loadGen_) co_return;
         const QString k = key(m.folder.isEmpty() ? rowFolder : m.folder, m.uid);
         bodies_.insert(k, m);
@@ -174,6 +177,7 @@ QCoro::Task<void> ReaderState::openCard(MailRow row) {
     const QString rowFolder = folderOf(row);
     try {
         MailMessage m = co_await api_.message(row.uid, rowFolder);
+        Notifications::instance().mailRead(rowFolder, row.uid);
         if (!self || gen != cardGen_) co_return;  // another card was opened meanwhile
         bodies_.insert(k, m);
         msg_ = m;

@@ -1,12 +1,15 @@
 // The reader's data side against the fake mail server: the message and its conversation, the
 // composer's arguments, actions that take a card away, a slow card overtaken by another, the
 // translation cache, the language guess and the references sent to the AI.
+#include "mail/core/notifications.h"
+#include "mail/screens/home_state.h"
 #include "mail/screens/reader/reader_state.h"
 #include "mail/widgets/message_bar_view.h"
 #include "mail/mail_home_env.h"
 #include "support/test_registry.h"
 #include "support/wait_until.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtTest/QtTest>
 
 using namespace lettra;
@@ -45,6 +48,70 @@ QList<QJsonObject> readerActions(MailHomeEnv& env) {
 class MailReaderTest : public QObject {
     Q_OBJECT
 private slots:
+    // A new-mail alert goes once its mail is read, however it was read: its own "Mark as read"
+    // (which marks it on the server), the reader opening it, the list marking it. An alert of
+    // another mailbox than the one signed in is left alone and asks nothing.
+    void alertGoesOnceTheMailIsRead_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("mailbox");
+        QTest::addColumn<bool>("gone");
+        QTest::newRow("alert's mark as read") << "alert" << "ana@x.test" << true;
+        QTest::newRow("opened in the reader") << "reader" << "ana@x.test" << true;
+        QTest::newRow("marked read in the list") << "list" << "ana@x.test" << true;
+        QTest::newRow("alert of another mailbox") << "alert" << "bo@x.test" << false;
+    }
+    void alertGoesOnceTheMailIsRead() {
+        QFETCH(QString, how);
+        QFETCH(QString, mailbox);
+        QFETCH(bool, gone);
+        MailHomeEnv env;
+        const QJsonArray rows = readerThread(2, [](int, QJsonObject& row) { row.insert(QStringLiteral("unread"), true); });
+        env.loadMailbox(rows);
+        env.start();
+        QList<MailAlert> shown, closed;
+        Notifications::setAlertSink([&shown](const MailAlert& a) {
+            shown.append(a);
+            return true;
+        });
+        Notifications::setAlertCloser([&closed](const MailAlert& a) { closed.append(a); });
+        const auto unhook = qScopeGuard([] {
+            Notifications::setAlertSink({});
+            Notifications::setAlertCloser({});
+        });
+        Notifications& n = Notifications::instance();
+        runTask(n.setEnabled(true));
+        runTask(n.show(readerRow(rows, 2)));
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(n.shownAlerts().size(), 1);
+        int syncs = 0;
+        n.onSync = [&syncs] { ++syncs; };
+        const auto noSync = qScopeGuard([&n] { n.onSync = {}; });
+        env.servers.mail().clearRequests();
+        if (how == QLatin1String("alert")) {
+            QCOMPARE(runTask(n.markRead(shown.first().tapPayload(), mailbox)), gone);
+        } else if (how == QLatin1String("reader")) {
+            ReaderState s(env.state(), readerRow(rows, 2), QStringLiteral("INBOX"));
+            ReaderState::spawn(s.load());
+            QVERIFY(readerLoaded(s));
+        } else {
+            HomeState home(env.state());
+            runTask(home.act({2}, QStringLiteral("read")));
+        }
+        QCOMPARE(closed.size(), gone ? 1 : 0);
+        QCOMPARE(n.shownAlerts().isEmpty(), gone);
+        if (gone) QCOMPARE(closed.first().uid, qint64(2));
+        if (how == QLatin1String("alert")) {
+            const QList<QJsonObject> acts = readerActions(env);
+            QCOMPARE(acts.size(), gone ? 1 : 0);
+            if (gone) {
+                QCOMPARE(acts.first().value(QStringLiteral("op")).toString(), QStringLiteral("read"));
+                QCOMPARE(acts.first().value(QStringLiteral("uid")).toInt(), 2);
+                QCOMPARE(syncs, 1);
+                QVERIFY(!env.backend.rowOf(2).value(QStringLiteral("unread")).toBool());
+            }
+        }
+    }
+
     void init() { ReaderState::clearTranslations(); }
 
     void loadsMessageThenConversation() {
