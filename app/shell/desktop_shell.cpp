@@ -60,10 +60,11 @@ DesktopShell::DesktopShell(QWidget* child, QWidget* parent) : QWidget(parent), c
     menuBar_->setObjectName(QStringLiteral("app-menu-bar"));
     menuBar_->setNativeMenuBar(true);
     layout->setMenuBar(menuBar_);
-    // Takes the keyboard focus when nothing else has it, so that the shortcuts work at once.
+    // Takes the keyboard focus when nothing else has it, so that the shortcuts work at once; it is
+    // no Tab stop (Tab from it goes on to the first control).
     focusHolder_ = new QWidget(this);
     focusHolder_->setObjectName(QStringLiteral("focus-holder"));
-    focusHolder_->setFocusPolicy(Qt::StrongFocus);
+    focusHolder_->setFocusPolicy(Qt::ClickFocus);
     focusHolder_->setFixedSize(0, 0);
     layout->addWidget(focusHolder_);
     if (child_) layout->addWidget(child_, 1);

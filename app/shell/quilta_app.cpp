@@ -1,5 +1,7 @@
 #include "shell/quilta_app.h"
 
+#include "widgets/focus_ring.h"
+
 #include "core/base/fire_and_forget.h"
 #include "core/net/error_report.h"
 #include "core/net/session.h"
@@ -76,6 +78,7 @@ QuiltaApp::Factories& QuiltaApp::factories() {
 
 QuiltaApp::QuiltaApp(QWidget* parent, bool storedSessionUsable) : QWidget(parent), sessionTrusted_(storedSessionUsable) {
     setObjectName(QStringLiteral("quilta-app"));
+    FocusRing::install();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -1,5 +1,7 @@
 #include "widgets/controls.h"
 
+#include "widgets/focus_ring.h"
+
 #include "core/text/text_scale.h"
 #include "widgets/icons.h"
 #include "widgets/ui_style.h"
@@ -27,6 +29,7 @@ bool showsFocusRing(Qt::FocusReason reason) {
 
 IconBtn::IconBtn(const QString& icon, QWidget* parent) : QAbstractButton(parent), icon_(icon) {
     setCursor(Qt::PointingHandCursor);
+    setProperty(FocusRing::kOwnFocusRing, true);
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -126,6 +129,7 @@ void IconBtn::paintEvent(QPaintEvent*) {
 KButton::KButton(const QString& text, Kind kind, QWidget* parent) : QAbstractButton(parent), kind_(kind) {
     setText(text);
     setCursor(Qt::PointingHandCursor);
+    setProperty(FocusRing::kOwnFocusRing, true);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     followTextScale(this);

@@ -5,6 +5,7 @@
 #include "widgets/ui_style.h"
 
 #include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QToolTip>
@@ -167,6 +168,19 @@ int MenuList::entryAt(const QPointF& pos) const {
         if (item.kind == ItemKind::Entry && item.rect.contains(pos)) return item.entry;
     }
     return -1;
+}
+
+bool MenuList::focusNextPrevChild(bool next) {
+    if (!header_) return QWidget::focusNextPrevChild(next);
+    QList<QWidget*> stops;
+    for (QWidget* c : header_->findChildren<QWidget*>())
+        if ((c->focusPolicy() & Qt::TabFocus) && c->isVisible() && c->isEnabled()) stops << c;
+    stops << this;
+    const qsizetype at = stops.indexOf(QApplication::focusWidget());
+    if (at < 0) return QWidget::focusNextPrevChild(next);
+    const qsizetype to = (at + (next ? 1 : -1) + stops.size()) % stops.size();
+    stops[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 QWidget* MenuList::initialFocusTarget() {

@@ -54,6 +54,8 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     bool event(QEvent* event) override;
+    // Tab and Shift+Tab go round the header's controls and the entries (the menu keeps the focus).
+    bool focusNextPrevChild(bool next) override;
 
 private:
     int entryAt(const QPointF& pos) const;

@@ -1,5 +1,7 @@
 #include "kits/settings/vareno_settings_tabs.h"
 
+#include <QtWidgets/QApplication>
+#include <QtCore/QTimer>
 #include <QtCore/QVariantAnimation>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QWheelEvent>
@@ -375,6 +377,16 @@ void VarenoSettingsTabs::resizeEvent(QResizeEvent* event) {
 void VarenoSettingsTabs::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     syncLayout();
+    // The selected tab takes the focus as the frame shows, so the keyboard starts from the list
+    // of tabs (a blind Space must not flip the first switch of a page).
+    QPointer<VarenoSettingsTabs> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self || !self->isVisible()) return;
+        QWidget* now = QApplication::focusWidget();
+        if (now && self->isAncestorOf(now)) return;
+        const QList<QWidget*>& items = self->layout_ == Layout::Side ? self->sideItems_ : self->tabButtons_;
+        if (self->index_ >= 0 && self->index_ < items.size()) items.at(self->index_)->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 void VarenoSettingsTabs::syncLayout() {

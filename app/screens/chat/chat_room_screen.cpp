@@ -130,6 +130,7 @@ ChatRoomScreen::ChatRoomScreen(qint64 conversationId, bool embedded, QWidget* pa
 
     connect(view_, &MessageListView::nearOldest, this, &ChatRoomScreen::onNearOldest);
     connect(view_, &MessageListView::replyRequested, this, &ChatRoomScreen::reply);
+    connect(view_, &MessageListView::leaveRequested, this, &ChatRoomScreen::focusComposer);
     connect(view_, &MessageListView::reactRequested, this, [this](const Message& message, const QString& emoji) {
         if (cc_) fireAndForget(cc_->edits().react(message, emoji));
     });
@@ -362,6 +363,10 @@ void ChatRoomScreen::reply(const Message& message) {
     if (!cc_) return;
     cc_->replyDrafts.insert(conversationId_, message);
     emit replyTargetChosen(message);
+    focusComposer();
+}
+
+void ChatRoomScreen::focusComposer() {
     // The composer's field, ready for the answer (the composer frame itself takes no focus).
     if (auto* composer = qobject_cast<Composer*>(composer_.data())) composer->focusField();
     else if (composer_) focusFirstField(composer_);

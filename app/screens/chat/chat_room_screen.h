@@ -48,6 +48,8 @@ public:
 
     // The bottom slot: the page takes the widget (and deletes the one it held before).
     void setComposer(QWidget* composer);
+    // The focus to the composer's field (Escape in the message list, a chosen reply target).
+    void focusComposer();
     QWidget* composer() const { return composer_; }
 
     // State, for the page's parts and for tests.

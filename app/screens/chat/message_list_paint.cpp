@@ -66,6 +66,7 @@ void MessageListView::paintEvent(QPaintEvent* event) {
         layout->paint(p);
         p.restore();
     }
+    paintCurrentMark(p);
     if (whole) {
         shown_ = painted;
         shownKnown_ = true;

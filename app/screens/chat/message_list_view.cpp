@@ -39,6 +39,7 @@ MessageListView::MessageListView(QWidget* parent) : QAbstractScrollArea(parent) 
     setVerticalScrollBar(new SteadyScrollBar);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     verticalScrollBar()->setSingleStep(40);
+    setupKeyboard();
     viewport()->setMouseTracking(true);
     viewport()->setAutoFillBackground(false);
     // every paint fills what it paints, so moved pixels can stay where they are moved to
@@ -733,6 +734,11 @@ void MessageListView::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void MessageListView::contextMenuEvent(QContextMenuEvent* event) {
     if (!model_) return;
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        // the menu key: the marked message's actions
+        if (const int r = currentRow(); r >= 0 && !model_->row(r).selecting) emit actionsRequested(model_->row(r).message);
+        return;
+    }
     int r = -1;
     const RowHit hit = hitAt(event->pos(), &r);
     if (r < 0) return;

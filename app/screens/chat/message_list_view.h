@@ -106,6 +106,11 @@ public:
     // Measures every row now (normally done bit by bit while idle).
     void measureAll();
 
+    // The keyboard's mark: the message Up and Down move over and Return opens (see
+    // message_list_keys.cpp); empty before the list first had the focus.
+    QString currentKey() const { return currentKey_; }
+    void setCurrentKey(const QString& key);
+
     // View state of rows.
     void setToolExpanded(const QString& key, bool expanded);
     bool toolExpanded(const QString& key) const { return toolExpanded_.contains(key); }
@@ -133,6 +138,8 @@ signals:
     void linkActivated(const QString& url);
     void openAttachmentRequested(const QString& url, const QString& name, const quilta::Message& message);
     void toggleSelectRequested(const quilta::Message& message);
+    // Escape in the list: the focus goes back to the composer.
+    void leaveRequested();
     // A file card (or a file row of an album) was clicked; the page asks about unsafe files first.
     void fileOpenRequested(const quilta::Message& message);
     // A tile of an album was clicked: the viewer opens on `index` over all the album's messages.
@@ -150,8 +157,20 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // keyboard (message_list_keys.cpp)
+    void setupKeyboard();
+    int currentRow() const;
+    int lastMessageRow() const;
+    void moveCurrent(int step);
+    void revealRow(int row);
+    void paintCurrentMark(QPainter& p);
+
     void onRowsAboutToBeRemoved(int first, int last);
     void onRowsInserted(int first, int last);
     // Whether inserted rows hold the user's own message just sent, as the newest of the list.
@@ -263,6 +282,8 @@ private:
     mutable QHash<QString, TranslationStripView> stripsUsed_;  // the strip each laid-out row drew
     mutable QHash<QString, bool> worthCache_;                   // language judgement by translation key
     bool autoTranslateQueued_ = false;
+
+    QString currentKey_;
 
     // pointer
     int pressRow_ = -1;

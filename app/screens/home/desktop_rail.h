@@ -83,6 +83,7 @@ protected:
 
 private:
     void rebuild();
+    void rebuildColumn();
     void addEntry(QVBoxLayout* column, const MenuItemData& item);
     void addStories(QVBoxLayout* column);
     void addRetry(QVBoxLayout* column);

@@ -12,6 +12,8 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QLinearGradient>
 #include <QtGui/QPainter>
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QStackedWidget>
@@ -113,6 +115,16 @@ LoginScreen::~LoginScreen() {
     wipeField(password_);
     wipeField(email_);
     state_->clearTexts();
+}
+
+void LoginScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // after the window placed its own focus
+    QTimer::singleShot(0, this, [this] {
+        QWidget* now = QApplication::focusWidget();
+        if (email_ && email_->isVisible() && email_->isEnabled() && (!now || !isAncestorOf(now)))
+            email_->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 void LoginScreen::paintEvent(QPaintEvent*) {

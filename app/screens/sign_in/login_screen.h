@@ -48,6 +48,8 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // The e-mail field has the focus when the page shows (the first field of the form).
+    void showEvent(QShowEvent* event) override;
 
 private:
     void build();

@@ -13,6 +13,7 @@
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
+#include <QtGui/QShortcut>
 #include <QtWidgets/QScrollBar>
 
 #include <memory>
@@ -216,6 +217,58 @@ private slots:
         f.settle();
         QVERIFY(f.view->followsNewest());
         QVERIFY(newestInSight());
+    }
+
+    // By keyboard: the list takes the focus, Up and Down move a mark over the messages (past the
+    // day labels) and keep it in view, Return / the Menu key / Shift+F10 open the marked
+    // message's actions, Escape hands back to the composer before any window shortcut sees it.
+    void keyboardMarksAndOpensMessages() {
+        Fixture f(600, 500);
+        const QList<Message> list = longConversation(90);
+        f.model.setMessages(list);
+        f.settle();
+        QSignalSpy actions(f.view.get(), &MessageListView::actionsRequested);
+        QSignalSpy leave(f.view.get(), &MessageListView::leaveRequested);
+        int closes = 0;
+        auto* escapeShortcut = new QShortcut(QKeySequence(Qt::Key_Escape), f.view.get());
+        connect(escapeShortcut, &QShortcut::activated, this, [&closes] { ++closes; });
+        QVERIFY(f.view->focusPolicy() & Qt::TabFocus);
+        f.view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.view.get()));
+        f.view->clearFocus();  // the window gave it the focus while it was empty
+        f.view->setFocus(Qt::TabFocusReason);
+        QVERIFY(f.view->hasFocus());
+        QCOMPARE(f.view->currentKey(), QStringLiteral("m:90"));
+        QTest::keyClick(f.view.get(), Qt::Key_Up);
+        QCOMPARE(f.view->currentKey(), QStringLiteral("m:89"));
+        QTest::keyClick(f.view.get(), Qt::Key_Return);
+        QCOMPARE(actions.size(), 1);
+        QCOMPARE(actions.last().at(0).value<Message>().id(), 89);
+        QTest::keyClick(f.view.get(), Qt::Key_Menu);
+        QTest::keyClick(f.view.get(), Qt::Key_F10, Qt::ShiftModifier);
+        QCOMPARE(actions.size(), 3);
+        // far up, past a day label: the mark stays in view and the list no longer follows
+        for (int i = 0; i < 60; ++i) QTest::keyClick(f.view.get(), Qt::Key_Up);
+        f.settle();
+        QCOMPARE(f.view->currentKey(), QStringLiteral("m:29"));
+        const QRect marked = f.view->visualRect(f.model.indexOfKey(QStringLiteral("m:29")));
+        QVERIFY2(f.view->viewport()->rect().contains(marked), qPrintable(QStringLiteral("%1,%2").arg(marked.top()).arg(marked.bottom())));
+        QVERIFY(!f.view->followsNewest());
+        // the mark is drawn around the bubble: the accent line left of it
+        const auto layout = f.view->rowLayout(QStringLiteral("m:29"));
+        const QRectF bubble = layout->bubbleRect().translated(marked.topLeft());
+        const QImage shot = f.view->viewport()->grab().toImage();
+        const qreal ratio = shot.devicePixelRatio();
+        const QColor line = shot.pixelColor(QPoint(int((bubble.left() - 2) * ratio), int(bubble.center().y() * ratio)));
+        QVERIFY2(line.blue() > 200 && line.red() < 120, qPrintable(line.name()));
+        // back down to the newest: following again
+        for (int i = 0; i < 70; ++i) QTest::keyClick(f.view.get(), Qt::Key_Down);
+        f.settle();
+        QCOMPARE(f.view->currentKey(), QStringLiteral("m:90"));
+        QVERIFY(f.view->followsNewest());
+        QTest::keyClick(f.view.get(), Qt::Key_Escape);
+        QCOMPARE(leave.size(), 1);
+        QCOMPARE(closes, 0);
     }
 
     void asksForOlderMessagesOnceNearTheTop() {

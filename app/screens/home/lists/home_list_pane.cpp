@@ -16,10 +16,12 @@
 #include "shell/routes.h"
 #include "widgets/badges.h"
 #include "widgets/controls.h"
+#include "widgets/focus_ring.h"
 #include "widgets/surfaces.h"
 #include "widgets/tile_delegates.h"
 #include "widgets/ui_style.h"
 
+#include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
@@ -62,7 +64,11 @@ QSize HomeRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModel
 
 void HomeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const double fixed = rowHeight();
-    if (fixed <= 0) return tiles_->paint(painter, option, index);
+    if (fixed <= 0) {
+        tiles_->paint(painter, option, index);
+        paintCurrentItemMark(painter, option);
+        return;
+    }
     // The tile is centred in the fixed row; a tile taller than the row is clipped to it.
     const QVariant v = index.data(ConversationTileRole);
     const bool third = v.canConvert<ConversationTileData>() &&
@@ -80,6 +86,7 @@ void HomeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     }
     tiles_->paint(painter, o, index);
     painter->restore();
+    paintCurrentItemMark(painter, option);
 }
 
 // ---- Skeleton -------------------------------------------------------------------------------
@@ -177,6 +184,11 @@ HomeListPane::HomeListPane(HomeTab tab, ChatController& engine, QWidget* parent,
         view_->setUniformItemSizes(kind != HomeRowDelegate::Kind::Groups);
     }
     connect(view_, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) { activateRow(index.row()); });
+    // Return on the current row opens it as a click does (a double click's activation is the clicks')
+    view_->setProperty(FocusRing::kOwnFocusRing, true);
+    connect(view_, &QAbstractItemView::activated, this, [this](const QModelIndex& index) {
+        if (QGuiApplication::mouseButtons() == Qt::NoButton && index.isValid()) activateRow(index.row());
+    });
     connect(view_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         const QModelIndex index = view_->indexAt(at);
         if (index.isValid()) openRowMenu(index.row());

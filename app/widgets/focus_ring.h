@@ -1,0 +1,71 @@
+#pragma once
+// The keyboard's way through the app, one service for every window: a focus ring in the app's
+// style around the control that holds the focus while the user moves by keyboard (Tab, arrows,
+// Escape …; gone again at the next mouse press), and Return/Enter acting on a focused button as
+// Space and a click do. The ring is an accent line with a light rim, so it reads on white and on
+// the dark pages (calls, viewers) alike.
+//
+// Controls that draw their own ring (the round icon buttons, the themed push buttons) carry the
+// property `kOwnFocusRing`; text fields show their caret and focused border and get no ring; a
+// list that marks its own current row (the message list) carries the property too.
+#include "app_export.h"
+
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <QtWidgets/QWidget>
+
+class QPainter;
+class QStyleOptionViewItem;
+
+namespace quilta {
+
+class QUILTA_APP_EXPORT FocusRing : public QObject {
+    Q_OBJECT
+public:
+    static constexpr const char* kOwnFocusRing = "quiltaOwnFocusRing";
+
+    // Installs the service once for the application (later calls do nothing).
+    static FocusRing& install();
+    // The service, if installed.
+    static FocusRing* instance();
+
+    // Whether the user moves by keyboard now (the ring shows only then).
+    bool keyboardMode() const { return keyboard_; }
+    void setKeyboardMode(bool on);
+    // The widget the ring is drawn around now (none while it is hidden).
+    QWidget* ringed() const;
+    // The ring's own widget (in the window of the ringed control), for tests.
+    QWidget* ringWidget() const { return ring_; }
+
+    // Whether a widget gets the shared ring when it holds the focus.
+    static bool wantsRing(const QWidget* widget);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    FocusRing();
+    void scheduleSync();
+    void sync();
+
+    bool keyboard_ = false;
+    QPointer<QWidget> ring_;
+    QPointer<QWidget> target_;
+    QTimer pending_;
+};
+
+// Marks the current row of a list while the list has the keyboard's focus (the row's option has
+// State_HasFocus) and the user moves by keyboard: for item delegates.
+QUILTA_APP_EXPORT void paintCurrentItemMark(QPainter* p, const QStyleOptionViewItem& option, double radius = 10);
+
+// Puts the Tab stops of `block` (in their tree order) right before the first Tab stop of the rest
+// of `scope` in the window's Tab order: a part built again later (the rail after a new menu)
+// keeps its place in the reading order instead of ending up last.
+QUILTA_APP_EXPORT void placeTabStopsFirst(QWidget* block, QWidget* scope);
+
+// Paints the ring of `rect` (inset by the ring's width) with corners of `radius`: what the shared
+// ring draws, for a control that draws its own.
+QUILTA_APP_EXPORT void paintFocusRing(QPainter& p, const QRectF& rect, double radius);
+
+}  // namespace quilta
