@@ -76,6 +76,7 @@ DesktopShell::DesktopShell(QWidget* child, QWidget* parent) : QWidget(parent), c
     for (const QKeySequence& k : zoomResetActivators().mid(1)) bindFn(k, [] { TextScale::reset(); });
     bind(ctrl(Qt::Key_F), &DesktopShell::search);
     bindFn(QKeySequence(Qt::Key_Escape), [this] { escape(); });
+    EscapeLayers::guardPopups();
     bindFn(ctrl(Qt::Key_Tab), [this] { moveSelection(1); });
     bindFn(ctrl(Qt::Key_Backtab, Qt::ShiftModifier), [this] { moveSelection(-1); });
     bindFn(ctrl(Qt::Key_Tab, Qt::ShiftModifier), [this] { moveSelection(-1); });

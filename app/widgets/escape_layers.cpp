@@ -4,6 +4,7 @@
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QAbstractSpinBox>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
@@ -99,8 +100,40 @@ void EscapeLayers::install(QWidget* owner, Handler handler) {
     entries().append(Entry{owner, std::move(handler), ++nextOrder()});
 }
 
+namespace {
+
+// Escape typed while a popup is open belongs to the popup alone. A drop-down's list closes itself
+// while the key's shortcut is still being looked up, after which the window's own Escape would
+// fire as well (leaving the page): the key is claimed for the popup before that.
+class PopupEscapeGuard : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ShortcutOverride && QApplication::activePopupWidget()) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->matches(QKeySequence::Cancel)) key->accept();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+}  // namespace
+
+void EscapeLayers::guardPopups() {
+    static QPointer<PopupEscapeGuard> guard;
+    if (guard || !qApp) return;
+    guard = new PopupEscapeGuard;
+    guard->setParent(qApp);
+    qApp->installEventFilter(guard);
+}
+
 bool EscapeLayers::dispatch(QWidget* window) {
     if (!window) return false;
+    // An open popup (a drop-down's list, a context menu) lies over everything: it closes first,
+    // and that Escape does nothing else.
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+        popup->close();
+        return true;
+    }
     if (Overlay* top = Overlay::topmost(window)) {
         // Something open inside the layer (a popover of a sheet's field) closes before the layer.
         if (askLayers(window, top, false)) return true;

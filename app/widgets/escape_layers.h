@@ -35,6 +35,10 @@ public:
     // others, the most deeply nested first. True when Escape was taken.
     static bool dispatch(QWidget* window);
 
+    // Once per application: Escape typed into an open popup (a drop-down's list, a menu) closes
+    // the popup only; the window's Escape does not also run. The desktop shell calls it.
+    static void guardPopups();
+
     // The number of live registrations (tests).
     static int count();
 };

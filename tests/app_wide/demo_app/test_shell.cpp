@@ -1,10 +1,12 @@
 #include "desktop_test_env.h"
 #include "shell/desktop_pane_views.h"
+#include "screens/reports/report_center_screen.h"
 #include "shell/desktop_shell.h"
 #include "support/test_registry.h"
 #include "widgets/adaptive_menu.h"
 #include "widgets/escape_layers.h"
 
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenuBar>
@@ -165,6 +167,54 @@ private slots:
         QCOMPARE(f.root->depth(), 2);
         QTest::keyClick(&f.window, Qt::Key_Escape);
         QCOMPARE(closed, 1);
+        QCOMPARE(f.root->depth(), 1);
+    }
+
+    // Escape on an open drop-down or popup menu of a pushed page closes that popup only (the
+    // topmost first); the next Escape leaves the page. The kinds the business pages use: the
+    // purchases' stage and case drop-downs, the report list's filter menus.
+    void escapeOnAnOpenPopupClosesOnlyIt_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("purchases stage drop-down") << "combo";
+        QTest::newRow("purchases case drop-down, an entry highlighted") << "combo-moved";
+        QTest::newRow("report filter menu") << "filter";
+    }
+    void escapeOnAnOpenPopupClosesOnlyIt() {
+        QFETCH(QString, kind);
+        DesktopTestEnv env;
+        ShellFixture f;
+        f.window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        auto* page = new QWidget();
+        auto* layout = new QVBoxLayout(page);
+        auto* combo = new QComboBox();
+        combo->addItems({QStringLiteral("All"), QStringLiteral("Requested (2)"), QStringLiteral("Approved (1)")});
+        layout->addWidget(combo);
+        auto* filter = new ReportFilterButton(QStringLiteral("Status"),
+                                              {QJsonObject{{"value", ""}, {"label", "All"}}, QJsonObject{{"value", "open"}, {"label", "Open"}}},
+                                              QString(), [](const QString&) {});
+        filter->setMinimumSize(120, 30);
+        layout->addWidget(filter);
+        f.root->push(page, QStringLiteral("page"));
+        QVERIFY(waitUntil([combo] { return combo->isVisible(); }, 3000));
+        if (kind.startsWith(QStringLiteral("combo"))) {
+            combo->setFocus();
+            combo->showPopup();
+        } else {
+            filter->click();
+        }
+        QVERIFY(waitUntil([] { return QApplication::activePopupWidget() != nullptr; }, 3000));
+        // Keys go to the popup, as the window system hands them while it is open.
+        QWidget* popup = QApplication::activePopupWidget();
+        QWidget* target = popup->focusWidget() ? popup->focusWidget() : popup;
+        if (kind == QStringLiteral("combo-moved")) QTest::keyClick(target, Qt::Key_Down);
+        QTest::keyClick(target, Qt::Key_Escape);
+        QVERIFY(waitUntil([] { return QApplication::activePopupWidget() == nullptr; }, 3000));
+        QCoreApplication::processEvents();
+        QCOMPARE(f.root->depth(), 2);
+        QCOMPARE(combo->currentIndex(), 0);
+        // Nothing is left open: the shell's next Escape leaves the page.
+        QVERIFY(f.shell->escape());
         QCOMPARE(f.root->depth(), 1);
     }
 
