@@ -243,6 +243,10 @@ QuoteCreateScreen::QuoteCreateScreen(QWidget* parent) : QWidget(parent), control
     submitErrorText_ = qcErrorLabel();
     col->addWidget(submitErrorText_);
     missing_ = qcLabel(QString(), 12, 400, gy::grey);
+    // The room of what is missing stays when it is filled in (the page would move under the pointer).
+    QSizePolicy keepMissing = missing_->sizePolicy();
+    keepMissing.setRetainSizeWhenHidden(true);
+    missing_->setSizePolicy(keepMissing);
     col->addWidget(missing_);
     saveBtn_ = new KButton(s(QStringLiteral("quote_save")), KButton::Kind::Filled);
     saveBtn_->setObjectName(QStringLiteral("quote-save"));
@@ -365,13 +369,12 @@ void QuoteCreateScreen::sync() {
     syncLines();
     syncRulesAndMoney();
     qcError(submitErrorText_, c.submitError());
+    // Hidden, the last message keeps its room (its text stays for that).
     if (c.title().trimmed().isEmpty())
         missing_->setText(s(QStringLiteral("quote_error_title_required")));
     else if (c.filledItems().isEmpty())
         missing_->setText(s(QStringLiteral("quote_error_items_required")));
-    else
-        missing_->clear();
-    missing_->setVisible(!missing_->text().isEmpty());
+    missing_->setVisible(c.title().trimmed().isEmpty() || c.filledItems().isEmpty());
     saveBtn_->setEnabled(c.canSubmit());
     saveBtn_->setIconName(c.submitting() ? QStringLiteral("hourglass_empty") : QString());
 }

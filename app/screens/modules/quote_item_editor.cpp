@@ -53,6 +53,10 @@ QWidget* quoteFieldBox(const QString& caption, QWidget* editor, QWidget* suffix)
         QPalette red = problem->palette();
         red.setColor(QPalette::WindowText, QColor(0xDC, 0x26, 0x26));
         problem->setPalette(red);
+        // Its room is kept while hidden: the message never moves the fields beside and below it.
+        QSizePolicy keep = problem->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        problem->setSizePolicy(keep);
         col->addWidget(problem);
         const auto check = [field, problem] {
             const bool ok = quoteNumberOk(field->text());

@@ -287,6 +287,55 @@ private slots:
         QVERIFY(!page->controller().canSubmit());
     }
 
+    // What the user is about to click stays where it is while messages come and go: typing the
+    // first letter of an item (the "add an item" hint goes) with the page scrolled to its end, and
+    // a wrong number under Unit price beside Work minutes.
+    void messagesKeepTheirRoom() {
+        VudizuTestEnv env;
+        QuoteCreateScreen* page = qcPush(env);
+        env.window->resize(420, 560);
+        QVERIFY(waitUntil([&] { return !page->controller().loading(); }, 5000));
+        QTest::keyClicks(page->findChild<QLineEdit*>("quote-title"), QStringLiteral("Brackets"));
+        auto* scroll = page->findChild<QScrollArea*>();
+        QVERIFY(scroll);
+        QWidget* save = page->findChild<QWidget*>("quote-save");
+        const auto line = [page] { return page->editors().first(); };
+        const auto at = [](QWidget* w) { return w->mapToGlobal(QPoint(0, 0)); };
+        // Layouts follow in posted events: all of them run before a position is read.
+        const auto settle = [] {
+            for (int i = 0; i < 5; ++i) {
+                QCoreApplication::sendPostedEvents();
+                QCoreApplication::processEvents();
+            }
+        };
+        // The item's name clicked with the page scrolled down as far as it shows it, then typed into.
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        settle();
+        scroll->ensureWidgetVisible(line()->nameField());
+        line()->nameField()->setFocus();
+        settle();
+        const QPoint nameAt = at(line()->nameField());
+        QPoint minutesAt = at(line()->minutesField());
+        QTest::keyClicks(line()->nameField(), QStringLiteral("B"));
+        settle();
+        QCOMPARE(at(line()->nameField()), nameAt);
+        QCOMPARE(at(line()->minutesField()), minutesAt);
+        // A wrong unit price: its message leaves Work minutes and the rest where they were.
+        scroll->ensureWidgetVisible(line()->priceField());
+        line()->priceField()->setFocus();
+        settle();
+        const QPoint saveAt = at(save);
+        minutesAt = at(line()->minutesField());
+        QTest::keyClicks(line()->priceField(), QStringLiteral("1.2.3"));
+        settle();
+        QVERIFY(!page->findChild<QLabel*>("quote-item-price-problem")->isHidden());
+        QCOMPARE(at(line()->minutesField()), minutesAt);
+        QCOMPARE(at(save), saveAt);
+        line()->priceField()->clear();
+        settle();
+        QCOMPARE(at(line()->minutesField()), minutesAt);
+    }
+
     void deliveryRange() {
         const auto [first, last] = QuoteCreateScreen::deliveryRange(QDate(2026, 12, 17));
         QCOMPARE(first, QDate(2025, 1, 1));
