@@ -137,6 +137,9 @@ private slots:
             }
             if (m % 4 == 0) QVERIFY(waitUntil([&] { return !view->rebuilding(); }, 30000));
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            // The fake server's record of every request is this test's own, not the office's.
+            env.office.clear();
+            env.servers.dorvex().clearRequests();
             env.now = env.now.addSecs(60);
             const qint64 heap = liveHeapBytes(), dirty = privateDirtyBytes();
             if (m >= 5 && m <= 8) {
