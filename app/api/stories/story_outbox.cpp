@@ -2,6 +2,7 @@
 
 #include "core/base/clock.h"
 #include "core/base/json.h"
+#include "core/base/owner_only.h"
 #include "core/net/session.h"
 #include "platform/app_paths.h"
 
@@ -27,9 +28,6 @@ QString& soBase() {
     static QString base;
     return base;
 }
-
-constexpr QFile::Permissions kOwnerDir = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-constexpr QFile::Permissions kOwnerFile = QFile::ReadOwner | QFile::WriteOwner;
 
 QString soRoot() {
     const QString base = soBase().isEmpty() ? AppPaths::dataDir() : soBase();
@@ -57,8 +55,7 @@ QString soNewKey() {
 
 bool soWrite(const QString& dir, const StoryOutboxEntry& e) {
     QSaveFile out(QDir(dir).filePath(QLatin1String(StoryOutbox::kEntryFile)));
-    if (!out.open(QIODevice::WriteOnly)) return false;
-    out.setPermissions(kOwnerFile);
+    if (!OwnerOnly::open(out)) return false;
     out.write(QJsonDocument(e.toJson()).toJson(QJsonDocument::Compact));
     return out.commit();
 }
@@ -146,24 +143,20 @@ std::optional<StoryOutboxEntry> StoryOutbox::put(StoryOutboxEntry e) {
     if (e.key.isEmpty()) e.key = soNewKey();
     const QString dir = soDir(e.key);
     if (dir.isEmpty()) return std::nullopt;
-    for (const QString& d : {soRoot(), folder(), dir}) {
-        if (!QDir().mkpath(d)) {
-            qCWarning(lcStoryOutbox) << "cannot create the outbox folder";
-            return std::nullopt;
-        }
-        QFile::setPermissions(d, kOwnerDir);
+    if (!OwnerOnly::ensureFolder(dir)) {
+        qCWarning(lcStoryOutbox) << "cannot create the outbox folder";
+        return std::nullopt;
     }
     if (!e.draft.file.isEmpty() && QFileInfo(e.draft.file).absolutePath() != QFileInfo(dir).absoluteFilePath()) {
         QString name = QFileInfo(e.draft.fileName.isEmpty() ? e.draft.file : e.draft.fileName).fileName();
         if (name.isEmpty() || name.startsWith(QLatin1Char('.')) || name == QLatin1String(kEntryFile)) name.prepend(u"media-"_s);
         const QString target = QDir(dir).filePath(name);
         QFile::remove(target);
-        if (!QFile::copy(e.draft.file, target)) {
+        if (!QFile::copy(e.draft.file, target) || !OwnerOnly::narrow(target)) {
             qCWarning(lcStoryOutbox) << "cannot copy the story's file";
             QDir(dir).removeRecursively();
             return std::nullopt;
         }
-        QFile::setPermissions(target, kOwnerFile);
         e.draft.file = target;
     }
     e.draft.prepare = {};
