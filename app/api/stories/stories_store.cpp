@@ -201,30 +201,10 @@ void StoriesStore::takeUpOutbox() {
     QSet<QString> queued;
     for (const StoryItemPtr& q : queue_)
         if (!q->outboxKey.isEmpty()) queued.insert(q->outboxKey);
-    const qint64 uid = Session::I().userId();
     bool added = false;
     for (const StoryOutboxEntry& e : StoryOutbox::entries()) {
         if (queued.contains(e.key)) continue;
-        const StoryDraft& d = e.draft;
-        QJsonObject r{{u"id"_s, 0},
-                      {u"user_id"_s, uid},
-                      {u"kind"_s, d.kind},
-                      {u"status"_s, u"sending"_s},
-                      {u"text"_s, d.text},
-                      {u"bg"_s, d.bg},
-                      {u"font"_s, d.font},
-                      {u"thumb"_s, d.thumb},
-                      {u"mine"_s, true},
-                      {u"audience"_s, audience_},
-                      {u"audience_count"_s, qint64(audienceIds_.size())},
-                      {u"created_at"_s, e.createdAt},
-                      {u"expires_at"_s, e.expiresAt},
-                      {u"duration_ms"_s, d.durationMs ? QJsonValue(*d.durationMs) : QJsonValue()}};
-        auto item = std::make_shared<StoryItem>(r);
-        item->seen = true;
-        item->localKey = u"l"_s + QString::number(++localSeq_);
-        if (d.localCopy && !d.file.isEmpty()) item->localPath = d.file;
-        item->draft = d;
+        const StoryItemPtr item = queuedItem(e.draft, e.createdAt, e.expiresAt);
         item->outboxKey = e.key;
         item->failed = e.failed && !e.retryable;
         item->error = item->failed ? e.error : QString();
@@ -506,30 +486,34 @@ QCoro::Task<void> StoriesStore::pollOnce() {
 
 // ---- Send queue ----
 
+StoryItemPtr StoriesStore::queuedItem(const StoryDraft& d, const QString& createdAt, const QString& expiresAt) {
+    QJsonObject r{{u"id"_s, 0},
+                  {u"user_id"_s, Session::I().userId()},
+                  {u"kind"_s, d.kind},
+                  {u"status"_s, u"sending"_s},
+                  {u"text"_s, d.text},
+                  {u"bg"_s, d.bg},
+                  {u"font"_s, d.font},
+                  {u"thumb"_s, d.thumb},
+                  {u"mine"_s, true},
+                  {u"audience"_s, audience_},
+                  {u"audience_count"_s, qint64(audienceIds_.size())},
+                  {u"created_at"_s, createdAt},
+                  {u"expires_at"_s, expiresAt},
+                  {u"duration_ms"_s, d.durationMs ? QJsonValue(*d.durationMs) : QJsonValue()}};
+    auto item = std::make_shared<StoryItem>(r);
+    item->seen = true;
+    item->localKey = u"l"_s + QString::number(++localSeq_);
+    if (d.localCopy && !d.file.isEmpty()) item->localPath = d.file;
+    item->draft = d;
+    return item;
+}
+
 void StoriesStore::enqueue(QList<StoryDraft> drafts) {
     if (drafts.isEmpty()) return;
     const QDateTime batch = storyLocalNow();
-    const qint64 uid = Session::I().userId();
     for (const StoryDraft& d : drafts) {
-        QJsonObject r{{u"id"_s, 0},
-                      {u"user_id"_s, uid},
-                      {u"kind"_s, d.kind},
-                      {u"status"_s, u"sending"_s},
-                      {u"text"_s, d.text},
-                      {u"bg"_s, d.bg},
-                      {u"font"_s, d.font},
-                      {u"thumb"_s, d.thumb},
-                      {u"mine"_s, true},
-                      {u"audience"_s, audience_},
-                      {u"audience_count"_s, qint64(audienceIds_.size())},
-                      {u"created_at"_s, storyIsoLocal(batch)},
-                      {u"expires_at"_s, storyIsoLocal(batch.addSecs(24 * 3600))},
-                      {u"duration_ms"_s, d.durationMs ? QJsonValue(*d.durationMs) : QJsonValue()}};
-        auto item = std::make_shared<StoryItem>(r);
-        item->seen = true;
-        item->localKey = u"l"_s + QString::number(++localSeq_);
-        if (d.localCopy && !d.file.isEmpty()) item->localPath = d.file;
-        item->draft = d;
+        const StoryItemPtr item = queuedItem(d, storyIsoLocal(batch), storyIsoLocal(batch.addSecs(24 * 3600)));
         // Kept before the upload starts; a draft still to be prepared is kept once it is.
         if (!d.prepare) keep(item);
         queue_.append(item);

@@ -108,6 +108,8 @@ private:
     QCoro::Task<bool> uploadOne(StoryItemPtr item);
     void applyFeed(const QJsonObject& answer);
     void startPrune();
+    // A queue item for `draft`, its record as the server will know it, with the next local key.
+    StoryItemPtr queuedItem(const StoryDraft& draft, const QString& createdAt, const QString& expiresAt);
     // Writes the item to the outbox when it is not kept yet.
     void keep(const StoryItemPtr& item);
     void takeUpOutbox();

@@ -6,6 +6,7 @@
 #include "mail/l10n/l.h"
 #include "mail/screens/compose/compose_state.h"
 #include "mail/screens/compose/send_job.h"
+#include "mail/screens/folders/page_parts.h"
 #include "mail/widgets/common.h"
 
 #include <QtWidgets/QHBoxLayout>
@@ -19,20 +20,11 @@ namespace {
 
 bool obFailed(const MailOutboxEntry& e) { return e.state == MailOutboxEntry::State::failed; }
 
-QFont obFont(qreal px, int weight = QFont::Normal) {
-    QFont f;
-    const LettraTheme& t = lettraTheme();
-    if (!t.fontFamily.isEmpty()) f.setFamily(t.fontFamily);
-    f.setPixelSize(qMax(1, qRound(px)));
-    f.setWeight(QFont::Weight(weight));
-    return f;
-}
-
 QPushButton* obButton(const QString& text, QWidget* parent, const QColor& ink) {
     auto* b = new QPushButton(text, parent);
     b->setFlat(true);
     b->setCursor(Qt::PointingHandCursor);
-    b->setFont(obFont(12.5, QFont::Medium));
+    b->setFont(pageFont(12.5, QFont::Medium));
     b->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; padding: 4px 8px; }"
                                     "QPushButton:hover { text-decoration: underline; }")
                          .arg(ink.name()));
@@ -106,11 +98,11 @@ void OutboxStrip::rebuild() {
         line->addWidget(pic);
         auto* text = new MailElidedLabel(SendJob::shownSubject(e), row);
         text->setTextFormat(Qt::PlainText);
-        text->setFont(obFont(13, QFont::Medium));
+        text->setFont(pageFont(13, QFont::Medium));
         text->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(mailColor(t.text).name()));
         line->addWidget(text, 1);
         auto* state = new QLabel(status, row);
-        state->setFont(obFont(12.5, failed ? QFont::Medium : QFont::Normal));
+        state->setFont(pageFont(12.5, failed ? QFont::Medium : QFont::Normal));
         state->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(ink.name()));
         line->addWidget(state);
         if (failed) {
