@@ -1,10 +1,13 @@
 #pragma once
 // Files written by tests: the folders on the way are made, a failure fails the test.
+#include <QtCore/QBuffer>
 #include <QtCore/QByteArray>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QString>
+#include <QtGui/QColor>
+#include <QtGui/QImage>
 #include <QtTest/QTest>
 
 namespace quilta::test {
@@ -14,6 +17,17 @@ inline void writeFile(const QString& path, const QByteArray& data) {
     QFile f(path);
     QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
     f.write(data);
+}
+
+// The bytes of a real small JPEG photo of one colour (servers that look at a photo accept it).
+inline QByteArray smallJpeg(const QColor& colour = QColor(0x2e, 0x7d, 0x32), int width = 16, int height = 12) {
+    QImage img(width, height, QImage::Format_RGB32);
+    img.fill(colour);
+    QByteArray out;
+    QBuffer buf(&out);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "JPEG");
+    return out;
 }
 
 }  // namespace quilta::test

@@ -13,13 +13,12 @@
 #include "mail/l10n/l.h"
 #include "support/fake_chat_stories.h"
 #include "support/fake_mail_backend.h"
+#include "support/test_files.h"
 #include "support/wait_until.h"
 
-#include <QtCore/QBuffer>
 #include <QtCore/QDirIterator>
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
-#include <QtGui/QImage>
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
 
@@ -102,16 +101,6 @@ struct KillWorld {
     }
 };
 
-QByteArray photoBytes() {
-    QImage img(16, 12, QImage::Format_RGB32);
-    img.fill(QColor(0x2e, 0x7d, 0x32));
-    QByteArray out;
-    QBuffer buf(&out);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "JPEG");
-    return out;
-}
-
 const QByteArray kPdf("%PDF-1.4 the plan, page 1 of 1");
 
 }  // namespace
@@ -180,7 +169,7 @@ private slots:
 
     void storyKilledWhileTheServerIsDownIsPostedOnceWhenItIsBack() {
         KillWorld w;
-        const QByteArray photo = photoBytes();
+        const QByteArray photo = smallJpeg();
         const QString file = w.writeFile(QStringLiteral("picked.jpg"), photo);
         // The server is down: every upload ends without an answer.
         w.api.servers.chat().on(Route::chatAction(QStringLiteral("story_create")), Reply::drop());

@@ -6,10 +6,8 @@
 #include "api/stories/story_outbox.h"
 #include "core/base/fire_and_forget.h"
 #include "screens/stories/stories_test_env.h"
+#include "support/test_files.h"
 #include "support/test_registry.h"
-
-#include <QtCore/QBuffer>
-#include <QtGui/QImage>
 
 using namespace quilta;
 using namespace quilta::test;
@@ -18,15 +16,7 @@ namespace {
 
 // A real small photo: the server looks at what it gets.
 QByteArray planJpeg() {
-    static const QByteArray bytes = [] {
-        QImage img(16, 12, QImage::Format_RGB32);
-        img.fill(QColor(0x2e, 0x7d, 0x32));
-        QByteArray out;
-        QBuffer buf(&out);
-        buf.open(QIODevice::WriteOnly);
-        img.save(&buf, "JPEG");
-        return out;
-    }();
+    static const QByteArray bytes = smallJpeg();
     return bytes;
 }
 
