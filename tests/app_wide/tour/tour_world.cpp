@@ -1,6 +1,8 @@
 #include "app_wide/tour/tour_world.h"
 
+#include "core/store/offline_snapshots.h"
 #include "kits/release_notes/vareno_whats_new.h"
+#include "screens/home/menu/menu_badges.h"
 #include "screens/chat/chat_room_screen.h"
 #include "screens/chat/message_list_model.h"
 #include "widgets/controls.h"
@@ -41,6 +43,10 @@ TourWorld::TourWorld(const std::function<void()>& beforeApp) {
     QuiltaWhatsNew::resetForTest();
     QuiltaWhatsNew::I().prime();
     if (beforeApp) beforeApp();
+    buildApp();
+}
+
+void TourWorld::buildApp() {
     app_ = std::make_unique<QuiltaApp>();
     app_->resize(1280, 800);
     app_->show();
@@ -240,6 +246,55 @@ QStringList TourWorld::failures(QWidget* root) {
             out << QStringLiteral("shows %1").arg(name);
     }
     return out;
+}
+
+QList<FakeHttpServer*> TourWorld::serverList() {
+    test::FakeServers& s = server_->servers();
+    return {&s.chat(), &s.dorvex(), &s.vesto(), &s.mail()};
+}
+
+void TourWorld::serversDown() {
+    if (!ports_.isEmpty()) return;
+    for (FakeHttpServer* http : serverList()) {
+        ports_ << http->port();
+        http->close();
+        http->dropAllConnections();
+    }
+    FakeWebSocketServer& rt = server_->servers().realtime();
+    ports_ << rt.port();
+    rt.close();
+    for (const auto& c : rt.connections())
+        if (c.open) rt.dropClient(c.id);
+}
+
+bool TourWorld::serversBack() {
+    if (ports_.isEmpty()) return true;
+    const QList<FakeHttpServer*> http = serverList();
+    FakeWebSocketServer& rt = server_->servers().realtime();
+    // Another program may hold a port for a moment (a client's local port is any free one).
+    const bool all = waitFor([&] {
+        bool every = true;
+        for (qsizetype i = 0; i < http.size(); ++i)
+            every = (http.at(i)->isListening() || http.at(i)->listen(ports_.at(i))) && every;
+        return (rt.isListening() || rt.listen(ports_.last())) && every;
+    }, 10000);
+    if (all) ports_.clear();
+    return all;
+}
+
+void TourWorld::restartApp() {
+    runTask(ChatController::I().stop());
+    app_.reset();
+    pumpEvents();
+    HomeShell::plugins() = {};
+    HomeListsHub::resetForTest();
+    ChatController::resetForTest();
+    MenuStore::resetForTest();
+    MenuBadges::resetForTest();
+    OfflineSnapshots::clearMemory();
+    connectEngine();
+    installScreenFactories();
+    buildApp();
 }
 
 void TourWorld::shot(const QString& name) {

@@ -89,10 +89,21 @@ public:
     // Saves a picture of the window for a look (QUILTA_RENDER_DIR, default /tmp/quilta-tour).
     void shot(const QString& name);
 
+    // Every server stops answering (its listener closed, its connections cut), and answers
+    // again on the same ports; whether all of them listen again.
+    void serversDown();
+    bool serversBack();
+    // The application ends and starts again in this process, as after a restart: the session
+    // and the local database stay, everything held in memory goes.
+    void restartApp();
+
 private:
     DesktopTestEnv env_;
     std::unique_ptr<devserver::DemoServer> server_;
     std::unique_ptr<QuiltaApp> app_;
+    QList<quint16> ports_;  // of the servers taken down, in the order of serverList()
+    QList<FakeHttpServer*> serverList();
+    void buildApp();
 };
 
 }  // namespace quilta::test
