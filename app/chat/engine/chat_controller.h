@@ -21,6 +21,7 @@
 namespace quilta {
 
 class ChatActivity;
+struct BootstrapRecords;
 class EventFields;
 class Realtime;
 class TypingAnnouncer;
@@ -107,6 +108,9 @@ public:
     QCoro::Task<void> persistWorkspace();
     void flushPendingWrites();  // every delayed message-list write, now (sign-out, quit)
     const QJsonObject& workspacePayload() const;
+    // The refresh decodes the reply and builds its records on workers and applies them in slices
+    // that keep the UI thread free, newest conversations first; the cache is written on the
+    // database's worker. applyBootstrap applies a decoded reply at once.
     QCoro::Task<void> refreshWorkspace(bool force = false);
     void applyBootstrap(const QJsonObject& reply);
     QCoro::Task<void> refreshPersonalContacts();
@@ -144,6 +148,7 @@ signals:
 private:
     struct Detail;  // the other stores, the session's flags, timers and flights (chat_controller_detail.h)
     std::unique_ptr<Detail> s_;
+    void applyBootstrapRecords(const QJsonObject& reply, const BootstrapRecords& records);
 };
 
 }  // namespace quilta

@@ -20,11 +20,17 @@
 #include "core/store/db.h"
 #include "platform/prefs.h"
 
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroSignal>
+#include <QCoro/QCoroTimer>
+#include <QtConcurrent/QtConcurrentRun>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
+#include <QtCore/QThreadPool>
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 
 namespace quilta {
@@ -77,6 +83,56 @@ QJsonArray usersJson(const QList<ChatUser>& users) {
     return out;
 }
 
+// Drops `values` on a worker thread: freeing a big workspace's reply tree or its replaced lists
+// takes tens of milliseconds, which the UI thread does not wait for. The caller hands over its
+// last references (moved in), so the worker is the one that frees them.
+template <class... T>
+void releaseOnWorker(T&&... values) {
+    QThreadPool::globalInstance()->start([held = std::make_tuple(std::forward<T>(values)...)]() mutable {
+        held = {};
+    });
+}
+
+// A slice of the bootstrap's work on the UI thread stays under this (a frame is 16 ms).
+constexpr qint64 kSliceBudgetNs = 8'000'000;
+// The conversations the first slice puts at the head of the list: more than a tall window shows.
+constexpr qsizetype kFirstScreenRows = 100;
+
+}  // namespace
+
+// The list blocks of a bootstrap reply as records: plain values, built on any thread.
+struct BootstrapRecords {
+    QList<Conversation> conversations;  // newest activity first
+    QList<ChatUser> contacts, personalContacts, agents;
+    QList<GroupItem> groups;
+
+    static BootstrapRecords read(const QJsonObject& reply) {
+        BootstrapRecords r;
+        r.conversations = ConversationListStore::sorted(
+            listBlock<Conversation>(reply, kConversationsKey, [](const QJsonValue& v) { return Conversation::fromJson(v); }));
+        r.contacts = usersBlock(reply, kContactsKey);
+        r.personalContacts = usersBlock(reply, kPersonalKey);
+        r.agents = usersBlock(reply, kAgentsKey);
+        r.groups = listBlock<GroupItem>(reply, kGroupsKey, [](const QJsonValue& v) { return GroupItem(v.toObject()); });
+        return r;
+    }
+};
+
+namespace {
+
+// The first `n` conversations of `next`, then those of `held` that are not among them: the list
+// on screen is right at its head while the rest of the new list is still to come.
+QList<Conversation> headOver(const QList<Conversation>& next, qsizetype n, const QList<Conversation>& held) {
+    QList<Conversation> out = next.mid(0, n);
+    QSet<qint64> ids;
+    ids.reserve(out.size());
+    for (const Conversation& c : out) ids.insert(c.id());
+    out.reserve(out.size() + held.size());
+    for (const Conversation& c : held)
+        if (!ids.contains(c.id())) out.append(c);
+    return out;
+}
+
 }  // namespace
 
 QCoro::Task<void> ChatController::refreshWorkspace(bool force) {
@@ -124,7 +180,7 @@ QCoro::Task<void> ChatController::Detail::refreshWorkspaceOnce(bool force) {
     QPointer<ChatController> self(&c);
 
     // What we hold: only revisions of blocks that are actually stored.
-    const QJsonObject stored = workspacePayload;
+    QJsonObject stored = workspacePayload;
     QJsonObject known;
     const QJsonObject storedRevisions = asMap(stored.value(QStringLiteral("cache_revisions")));
     for (auto it = storedRevisions.constBegin(); it != storedRevisions.constEnd(); ++it)
@@ -164,19 +220,26 @@ QCoro::Task<void> ChatController::Detail::refreshWorkspaceOnce(bool force) {
         for (const QString& key : keys)
             if (reply.contains(key)) next.insert(key, reply.value(key));
         workspacePayload = next;
+        QFuture<bool> payloadWrite;
         try {
-            LocalDb::I().putKv(QString::fromLatin1(kWorkspacePayloadKey), next);
+            payloadWrite = LocalDb::I().putKvManyInBackground(
+                [next] { return LocalDb::KvEntries{{QString::fromLatin1(kWorkspacePayloadKey), next}}; });
         } catch (const std::exception& e) {
             qCWarning(lcEngine) << "workspace payload not stored:" << e.what();
         }
 
-        c.applyBootstrap(reply);
+        if (!co_await applyBootstrapInSlices(reply, g)) co_return;
         Session::I().setLastSuccessfulSyncAt(Clock::I().nowMs());
         c.syncStale.set(std::nullopt);
         fireAndForget(warmup.warmRecent());
         fireAndForget(warmup.warmAvatars());
         fireAndForget(tasks->refreshTasks());
         fireAndForget(tasks->refreshCalendar());
+        // The pass ends when the workspace is stored; the reply's tree is freed off the UI thread.
+        co_await c.persistWorkspace();
+        if (payloadWrite.isValid()) co_await payloadWrite;
+        releaseOnWorker(std::move(reply), std::move(stored));
+        if (!self) co_return;
     } catch (const ApiException& e) {
         qCInfo(lcEngine) << "bootstrap failed with status" << e.status();
         unauthorized = e.status() == 401;
@@ -194,7 +257,37 @@ QCoro::Task<void> ChatController::Detail::refreshWorkspaceOnce(bool force) {
     if (g == generation) c.syncing.set(false);
 }
 
+QCoro::Task<bool> ChatController::Detail::applyBootstrapInSlices(QJsonObject reply, qint64 g) {
+    QPointer<ChatController> self(&c);
+    QFuture<BootstrapRecords> reading = QtConcurrent::run([reply] { return BootstrapRecords::read(reply); });
+    const BootstrapRecords records = co_await reading;
+    if (!self || g != generation || !started) co_return false;
+
+    // The newest conversations first, over the list held; the head grows until it is the list.
+    const QList<Conversation>& next = records.conversations;
+    QElapsedTimer slice;
+    slice.start();
+    for (qsizetype head = kFirstScreenRows;; head *= 4) {
+        const bool whole = head >= next.size();
+        if (!whole) c.conversations.set(headOver(next, head, c.conversations.value()));
+        // After the first slice the window gets a turn to paint the list's new head.
+        if ((head == kFirstScreenRows && !whole) || slice.nsecsElapsed() * 2 > kSliceBudgetNs) {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+            if (!self || g != generation || !started) co_return false;
+            slice.restart();
+        }
+        if (whole) break;
+    }
+    c.applyBootstrapRecords(reply, records);
+    co_return true;
+}
+
 void ChatController::applyBootstrap(const QJsonObject& reply) {
+    applyBootstrapRecords(reply, BootstrapRecords::read(reply));
+    fireAndForget(persistWorkspace());
+}
+
+void ChatController::applyBootstrapRecords(const QJsonObject& reply, const BootstrapRecords& records) {
     const QJsonObject currentUser = asMap(reply.value(QStringLiteral("current_user")));
     if (!currentUser.isEmpty()) {
         const ChatUser u = ChatUser::fromJson(currentUser);
@@ -205,12 +298,18 @@ void ChatController::applyBootstrap(const QJsonObject& reply) {
         fireAndForget(Session::I().setUser(ChatUser::fromJson(json.toJsonObject())));
     }
 
-    conversations.set(ConversationListStore::sorted(listBlock<Conversation>(reply, QStringLiteral("conversations"),
-                                                         [](const QJsonValue& v) { return Conversation::fromJson(v); })));
-    contacts.set(usersBlock(reply, QStringLiteral("contacts")));
-    personalContacts.set(usersBlock(reply, QStringLiteral("personal_contacts")));
-    agents.set(usersBlock(reply, QStringLiteral("agents")));
-    groups.set(listBlock<GroupItem>(reply, QStringLiteral("groups"), [](const QJsonValue& v) { return GroupItem(v.toObject()); }));
+    QList<Conversation> oldConversations = conversations.value();
+    QList<ChatUser> oldContacts = contacts.value();
+    QList<ChatUser> oldPersonal = personalContacts.value();
+    QList<ChatUser> oldAgents = agents.value();
+    QList<GroupItem> oldGroups = groups.value();
+    conversations.set(records.conversations);
+    contacts.set(records.contacts);
+    personalContacts.set(records.personalContacts);
+    agents.set(records.agents);
+    groups.set(records.groups);
+    releaseOnWorker(std::move(oldConversations), std::move(oldContacts), std::move(oldPersonal), std::move(oldAgents),
+                    std::move(oldGroups));
     if (hasValue(reply, QStringLiteral("external_queue"))) s_->site.applyQueue(reply.value(QStringLiteral("external_queue")));
     canDeleteConversations =
         asBool(asMap(reply.value(QStringLiteral("quilta_caps"))).value(QStringLiteral("can_delete_conversations")));
@@ -227,7 +326,6 @@ void ChatController::applyBootstrap(const QJsonObject& reply) {
 
     recountUnread();
     realtime().connect(RealtimeConfig::fromJson(reply.value(QStringLiteral("realtime"))));
-    fireAndForget(persistWorkspace());
 }
 
 QCoro::Task<void> ChatController::refreshPersonalContacts() {
@@ -246,11 +344,80 @@ QCoro::Task<void> ChatController::refreshPersonalContacts() {
 }
 
 
+namespace {
+
+// The cached workspace as the database's worker reads it: the lists as records (none when a list
+// is not stored as a list) and the other entries as they are.
+struct CachedWorkspace {
+    QHash<QString, QJsonValue> kv;
+    std::optional<QJsonArray> conversationList;  // as stored
+    QList<Conversation> firstConversations;      // the records of its first screen
+    std::optional<QList<ChatUser>> contacts, personalContacts, agents;
+    std::optional<QList<GroupItem>> groups;
+};
+
+// The conversation records of the map elements of `list` from `from` on, up to `count` of them.
+QList<Conversation> conversationsOf(const QJsonArray& list, qsizetype from, qsizetype count) {
+    QList<Conversation> out;
+    const qsizetype end = std::min(list.size(), from + count);
+    out.reserve(std::max<qsizetype>(0, end - from));
+    for (qsizetype i = from; i < end; ++i) {
+        const QJsonValue v = list.at(i);
+        if (v.isObject()) out.append(Conversation::fromJson(v));
+    }
+    return out;
+}
+
+template <typename T, typename Read>
+std::optional<QList<T>> storedList(const QHash<QString, QJsonValue>& kv, const QString& key, Read read) {
+    const QJsonValue v = kv.value(key);
+    if (!v.isArray()) return std::nullopt;
+    return readMaps<T>(v.toArray(), read);
+}
+
+const auto readUser = [](const QJsonValue& v) { return ChatUser::fromJson(v); };
+
+}  // namespace
+
 QCoro::Task<void> ChatController::loadCache() {
+    QPointer<ChatController> self(this);
+    const qint64 g = s_->generation;
     try {
-        const QHash<QString, QJsonValue> kv = LocalDb::I().getMany(
-            {QString::fromLatin1(kWorkspacePayloadKey), kConversationsKey, kContactsKey, kPersonalKey, kAgentsKey,
-             kGroupsKey, kTasksKey, kEventsKey});
+        // The conversation list is read first, on its own, and the records of its first screen
+        // are made first, so the list shows before the rest of it and the rest of the workspace
+        // (the directory, groups, tasks) have been read behind it. The list is stored in order.
+        auto cached = std::make_shared<CachedWorkspace>();
+        QFuture<void> head = LocalDb::I().runInBackground([cached](LocalDb& db) {
+            const QJsonValue v = db.getMany({kConversationsKey}).value(kConversationsKey);
+            if (!v.isArray()) return;
+            cached->conversationList = v.toArray();
+            cached->firstConversations = conversationsOf(*cached->conversationList, 0, kFirstScreenRows);
+        });
+        QFuture<void> rest = LocalDb::I().runInBackground([cached](LocalDb& db) {
+            QHash<QString, QJsonValue> kv = db.getMany({QString::fromLatin1(kWorkspacePayloadKey), kContactsKey, kPersonalKey,
+                                                        kAgentsKey, kGroupsKey, kTasksKey, kEventsKey});
+            cached->contacts = storedList<ChatUser>(kv, kContactsKey, readUser);
+            cached->personalContacts = storedList<ChatUser>(kv, kPersonalKey, readUser);
+            cached->agents = storedList<ChatUser>(kv, kAgentsKey, readUser);
+            cached->groups = storedList<GroupItem>(kv, kGroupsKey, [](const QJsonValue& v) { return GroupItem(v.toObject()); });
+            cached->kv = std::move(kv);
+        });
+        co_await head;
+        if (!self || g != s_->generation) co_return;
+        if (cached->conversationList) {
+            conversations.set(cached->firstConversations);
+            // The records of the rest of the list, on a pool thread beside the read of the rest.
+            const QJsonArray list = *cached->conversationList;
+            QFuture<QList<Conversation>> others =
+                QtConcurrent::run([list] { return conversationsOf(list, kFirstScreenRows, list.size()); });
+            const QList<Conversation> more = co_await others;
+            if (!self || g != s_->generation) co_return;
+            if (!more.isEmpty()) conversations.set(cached->firstConversations + more);
+            recountUnread();
+        }
+        co_await rest;
+        if (!self || g != s_->generation) co_return;
+        const QHash<QString, QJsonValue>& kv = cached->kv;
 
         const QJsonValue payload = kv.value(QString::fromLatin1(kWorkspacePayloadKey));
         if (payload.isObject()) {
@@ -264,19 +431,10 @@ QCoro::Task<void> ChatController::loadCache() {
             assistantAgent.set(AssistantAgent::fromJson(s_->workspacePayload.value(QStringLiteral("assistant_agent"))));
         }
 
-        const auto listAt = [&kv](const QString& key) -> std::optional<QJsonArray> {
-            const QJsonValue v = kv.value(key);
-            if (!v.isArray()) return std::nullopt;
-            return v.toArray();
-        };
-        const auto readUser = [](const QJsonValue& v) { return ChatUser::fromJson(v); };
-        if (auto l = listAt(kConversationsKey))
-            conversations.set(readMaps<Conversation>(*l, [](const QJsonValue& v) { return Conversation::fromJson(v); }));
-        if (auto l = listAt(kContactsKey)) contacts.set(readMaps<ChatUser>(*l, readUser));
-        if (auto l = listAt(kPersonalKey)) personalContacts.set(readMaps<ChatUser>(*l, readUser));
-        if (auto l = listAt(kAgentsKey)) agents.set(readMaps<ChatUser>(*l, readUser));
-        if (auto l = listAt(kGroupsKey))
-            groups.set(readMaps<GroupItem>(*l, [](const QJsonValue& v) { return GroupItem(v.toObject()); }));
+        if (cached->contacts) contacts.set(*cached->contacts);
+        if (cached->personalContacts) personalContacts.set(*cached->personalContacts);
+        if (cached->agents) agents.set(*cached->agents);
+        if (cached->groups) groups.set(*cached->groups);
         s_->tasks->restore(kv.value(kTasksKey), kv.value(kEventsKey));
 
         recountUnread();
@@ -289,24 +447,34 @@ QCoro::Task<void> ChatController::loadCache() {
     } catch (const std::exception& e) {
         qCWarning(lcEngine) << "cache load stopped:" << e.what();
     }
-    co_return;
 }
 
 QCoro::Task<void> ChatController::persistWorkspace() {
+    // The lists as they are now (shared, immutable); their JSON is made and written on the
+    // database's worker.
+    const QList<Conversation> convs = conversations.value();
+    const QList<ChatUser> contactList = contacts.value();
+    const QList<ChatUser> personal = personalContacts.value();
+    const QList<ChatUser> agentList = agents.value();
+    const QList<GroupItem> groupItems = groups.value();
+    QFuture<bool> write;
     try {
-        QJsonArray convs;
-        for (const Conversation& c : conversations.value()) convs.append(c.toJson().toJsonObject());
-        LocalDb::I().putKv(kConversationsKey, convs);
-        LocalDb::I().putKv(kContactsKey, usersJson(contacts.value()));
-        LocalDb::I().putKv(kPersonalKey, usersJson(personalContacts.value()));
-        LocalDb::I().putKv(kAgentsKey, usersJson(agents.value()));
-        QJsonArray groupList;
-        for (const GroupItem& g : groups.value()) groupList.append(g.raw());
-        LocalDb::I().putKv(kGroupsKey, groupList);
+        write = LocalDb::I().putKvManyInBackground([convs, contactList, personal, agentList, groupItems] {
+            QJsonArray convJson;
+            for (const Conversation& c : convs) convJson.append(c.toJson().toJsonObject());
+            QJsonArray groupList;
+            for (const GroupItem& g : groupItems) groupList.append(g.raw());
+            return LocalDb::KvEntries{{kConversationsKey, convJson},
+                                      {kContactsKey, usersJson(contactList)},
+                                      {kPersonalKey, usersJson(personal)},
+                                      {kAgentsKey, usersJson(agentList)},
+                                      {kGroupsKey, groupList}};
+        });
     } catch (const std::exception& e) {
         qCWarning(lcEngine) << "workspace write stopped:" << e.what();
+        co_return;
     }
-    co_return;
+    co_await write;
 }
 
 void ChatController::flushPendingWrites() { stores_->writePending(); }

@@ -70,19 +70,20 @@ QThreadPool& workerPool() {
     return pool;
 }
 
-// Any JSON value, scalars included; none for text that is not exactly one JSON value.
-std::optional<QJsonValue> decodeValue(const QString& text) {
-    if (text.startsWith(QLatin1Char('{')) || text.startsWith(QLatin1Char('['))) {
+// Any JSON value, scalars included; none for text that is not exactly one JSON value. The text is
+// read as the stored UTF-8 bytes (no round trip through UTF-16).
+std::optional<QJsonValue> decodeValue(const QByteArray& text) {
+    if (text.startsWith('{') || text.startsWith('[')) {
         // A stored object or list (what is written) parses without being wrapped.
         QJsonParseError error{};
-        const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
+        const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
         if (error.error == QJsonParseError::NoError) {
             if (doc.isObject()) return doc.object();
             return doc.array();
         }
     }
     QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray("[" + text.toUtf8() + "]"), &error);
+    const QJsonDocument doc = QJsonDocument::fromJson("[" + text + "]", &error);
     if (error.error != QJsonParseError::NoError || !doc.isArray()) return std::nullopt;
     const QJsonArray array = doc.array();
     if (array.size() != 1 || array.first().isNull()) return std::nullopt;
@@ -358,11 +359,11 @@ void LocalDb::putKvMany(const QList<QPair<QString, QJsonValue>>& entries) {
 
 std::optional<QJsonValue> LocalDb::getKv(const QString& key) {
     Impl& d = db();
-    QSqlQuery q = d.prepare(QStringLiteral("SELECT v FROM kv WHERE k = ? LIMIT 1"), "read key-value");
+    QSqlQuery q = d.prepare(QStringLiteral("SELECT CAST(v AS BLOB) FROM kv WHERE k = ? LIMIT 1"), "read key-value");
     q.addBindValue(key);
     d.exec(q, "read key-value");
     if (!q.next()) return std::nullopt;
-    return decodeValue(q.value(0).toString());
+    return decodeValue(q.value(0).toByteArray());
 }
 
 QHash<QString, QJsonValue> LocalDb::getMany(const QStringList& keys) {
@@ -371,11 +372,11 @@ QHash<QString, QJsonValue> LocalDb::getMany(const QStringList& keys) {
     Impl& d = db();
     QStringList marks;
     marks.fill(QStringLiteral("?"), keys.size());
-    QSqlQuery q = d.prepare(QStringLiteral("SELECT k, v FROM kv WHERE k IN (%1)").arg(marks.join(QStringLiteral(", "))), "read key-values");
+    QSqlQuery q = d.prepare(QStringLiteral("SELECT k, CAST(v AS BLOB) FROM kv WHERE k IN (%1)").arg(marks.join(QStringLiteral(", "))), "read key-values");
     for (const QString& key : keys) q.addBindValue(key);
     d.exec(q, "read key-values");
     while (q.next()) {
-        if (auto value = decodeValue(q.value(1).toString())) out.insert(q.value(0).toString(), *value);
+        if (auto value = decodeValue(q.value(1).toByteArray())) out.insert(q.value(0).toString(), *value);
     }
     return out;
 }

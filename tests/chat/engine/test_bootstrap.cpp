@@ -1,6 +1,7 @@
 // The workspace bootstrap against the fake chat backend: the cache protocol, the throttle and the
 // single flight, what each block of the reply does, failures, and the visitor-queue poll.
 #include "engine_test_env.h"
+#include "core/base/fire_and_forget.h"
 #include "core/net/server_reach.h"
 #include "support/test_registry.h"
 
@@ -25,6 +26,7 @@ QJsonObject knownRevisionsOf(const RecordedRequest& r) {
 class BootstrapTest : public QObject {
     Q_OBJECT
     std::unique_ptr<EngineTestEnv> env_;
+
     ChatController& e() { return env_->e(); }
     FakeHttpServer& chat() { return env_->api.servers.chat(); }
 
@@ -293,6 +295,48 @@ private slots:
         runTask(e().refreshWorkspace(true));
         QVERIFY(!e().site().externalQueue.value().has_value());
         QVERIFY(!e().realtime().config().has_value());
+    }
+
+    // A big list lands newest first: the first change already shows the newest conversations in
+    // order, the following ones grow that head until it is the whole list.
+    void theNewestConversationsLandFirst() {
+        env_->signIn();
+        QJsonArray convs;
+        for (int i = 1; i <= 300; ++i)
+            convs.append(convJson(i, QStringLiteral("2024-05-01 10:%1:%2").arg(i % 60, 2, 10, QLatin1Char('0')).arg(i / 60, 2, 10, QLatin1Char('0'))));
+        env_->backend.setBlock("conversations", convs);
+        QList<QList<qint64>> seen;
+        connect(&e().conversations, &ObservableBase::changed, this, [&] { seen.append(idsOf(e().conversations.value())); });
+        QVERIFY(env_->startAndSync());
+        QVERIFY(seen.size() >= 2);
+        const QList<qint64> all = idsOf(e().conversations.value());
+        QCOMPARE(all.size(), 300);
+        QCOMPARE(seen.first().size(), 100);
+        QCOMPARE(seen.first(), all.mid(0, 100));
+        QCOMPARE(seen.last(), all);
+        for (qsizetype i = 1; i < all.size(); ++i)
+            QVERIFY(e().conversations.value()[i - 1].lastMessageAt() >= e().conversations.value()[i].lastMessageAt());
+    }
+
+    // A sign-out while the reply is being applied: nothing more of it lands, in the list or in
+    // the cache.
+    void aSessionEndedWhileTheReplyLandsAppliesNothingMore() {
+        env_->signIn();
+        QJsonArray convs;
+        for (int i = 1; i <= 2000; ++i) convs.append(convJson(i, QStringLiteral("2024-05-01 10:00:%1").arg(i % 60, 2, 10, QLatin1Char('0'))));
+        env_->backend.setBlock("conversations", convs);
+        bool stopped = false;
+        connect(&e().conversations, &ObservableBase::changed, this, [&] {
+            if (stopped || e().conversations.value().isEmpty()) return;
+            stopped = true;
+            fireAndForget(e().stop());  // the session ends as the first slice shows
+        });
+        runTask(e().start());
+        QVERIFY(waitUntil([&] { return stopped && !e().started() && !e().syncing.value(); }, 10000));
+        LocalDb::waitForBackground();
+        QCoreApplication::processEvents();
+        QVERIFY(e().conversations.value().isEmpty());
+        QVERIFY(!LocalDb::I().getKv("conversations").has_value());
     }
 
     void workspaceListsAreStored() {

@@ -235,6 +235,22 @@ private slots:
         QCOMPARE(MediaAutoDownload::I().globalKinds("wifi"), (QSet<QString>{"photo"}));
     }
 
+    // A big cached list shows its first screen before the records of the rest are made; the whole
+    // list follows, in its stored order, with what is not a conversation left out.
+    void theCachedListShowsItsFirstScreenFirst() {
+        QJsonArray stored;
+        for (int i = 1; i <= 250; ++i) {
+            stored.append(convJson(i, QStringLiteral("2024-05-01 10:00:00")));
+            if (i == 50 || i == 150) stored.append(17);
+        }
+        storeKv("conversations", stored);
+        QList<qsizetype> sizes;
+        connect(&e().conversations, &ObservableBase::changed, this, [&] { sizes.append(e().conversations.value().size()); });
+        runTask(e().loadCache());
+        QCOMPARE(sizes, (QList<qsizetype>{99, 250}));
+        QCOMPARE(idsOf(e().conversations.value()), span(1, 250));
+    }
+
     void outboxCountComesFromStoredRows() {
         LocalDb::I().replaceMessages(4, {MessageRow{4, "c:flt-1", "2024-05-01 10:00:00", true, "flt-1", "{}"},
                                          MessageRow{4, "m:9", "2024-05-01 10:00:00", false, "", "{}"}});
