@@ -6,6 +6,7 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QAbstractSpinBox>
+#include <QtWidgets/QAbstractScrollArea>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
@@ -145,6 +146,11 @@ FocusRing* FocusRing::instance() { return installed(); }
 void FocusRing::setKeyboardMode(bool on) {
     if (on == keyboard_) return;
     keyboard_ = on;
+    // a control that marks its own focus shows or drops its mark with the mode
+    if (QWidget* focused = QApplication::focusWidget(); focused && focused->property(kOwnFocusRing).toBool()) {
+        focused->update();
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(focused)) area->viewport()->update();
+    }
     scheduleSync();
 }
 

@@ -152,7 +152,9 @@ void MessageListView::focusOutEvent(QFocusEvent* event) {
 }
 
 void MessageListView::paintCurrentMark(QPainter& p) {
-    if (!hasFocus()) return;
+    // marked only while the user moves by keyboard, as every other focus ring
+    const FocusRing* ring = FocusRing::instance();
+    if (!hasFocus() || !ring || !ring->keyboardMode()) return;
     const int r = currentRow();
     if (r < 0) return;
     const QRect rect = visualRect(r);

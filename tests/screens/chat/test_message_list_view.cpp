@@ -9,8 +9,10 @@
 #include "core/text/format.h"
 #include "screens/chat/message_list_view.h"
 #include "widgets/badges.h"
+#include "widgets/focus_ring.h"
 #include "widgets/ui_style.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
 #include <QtGui/QShortcut>
@@ -223,6 +225,9 @@ private slots:
     // day labels) and keep it in view, Return / the Menu key / Shift+F10 open the marked
     // message's actions, Escape hands back to the composer before any window shortcut sees it.
     void keyboardMarksAndOpensMessages() {
+        // the mark shows while the user moves by keyboard, which the app-wide service tells
+        FocusRing& ring = FocusRing::install();
+        const auto mouseAgain = qScopeGuard([&ring] { ring.setKeyboardMode(false); });
         Fixture f(600, 500);
         const QList<Message> list = longConversation(90);
         f.model.setMessages(list);
