@@ -150,6 +150,9 @@ private slots:
 
     void soundRowsToastOnLinux() {
         openTab(QStringLiteral("notifications"));
+        // A desktop has no phone ringtone: the row says where the sound is chosen.
+        QCOMPARE(env_->find<SettingsRow>(QStringLiteral("settings-sound-messages"))->subtitle(),
+                 QStringLiteral("Choose the sound in the system's notification settings"));
         QTest::mouseClick(env_->find<SettingsRow>(QStringLiteral("settings-sound-all")), Qt::LeftButton);
         QCOMPARE(SettingsTestEnv::toastText(), QStringLiteral("Open your desktop's Settings › Notifications › QUILTA."));
     }
