@@ -484,8 +484,10 @@ QCoro::Task<void> LocationSettingsScreen::deleteAll() {
     }
     if (!self) co_return;
     prefs_ = reply;
-    message_ = locsettings::deletedText(locSetDeletedOf(reply));
+    // Said where the person is (on the History tab), not in the Status tab's message line.
+    message_.clear();
     refresh();
+    toast(locsettings::deletedText(locSetDeletedOf(reply)));
 }
 
 }  // namespace quilta

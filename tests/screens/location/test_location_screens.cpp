@@ -2,6 +2,7 @@
 // boundaries, the team map's pins and the status lines, the rules form (parsing, first fill,
 // save then policy refresh, refusals), the "Last seen" pill, and the settings' tabs, cards,
 // switch flows and history deletion, against the fake chat server.
+#include "widgets/toast.h"
 #include "core/base/json.h"
 #include "core/location/connection_location.h"
 #include "kits/settings/vareno_settings_tabs.h"
@@ -398,6 +399,7 @@ private slots:
         env().location.history.insert(7, {QJsonObject{{"created_at", teamIso(kTeamNow)}}, QJsonObject{{"created_at", teamIso(kTeamNow)}},
                                           QJsonObject{{"created_at", teamIso(kTeamNow)}}});
         auto window = makeWindow(900, 640);
+        messengerKey().attach(window.get());
         auto* screen = new LocationSettingsScreen(QStringLiteral("history"), window.get());
         screen->resize(900, 640);
         screen->show();
@@ -407,7 +409,10 @@ private slots:
         QVERIFY(quilta::test::waitUntil([&] { return (dialog = layer(window.get(), "confirm-dialog")) != nullptr; }, 3000));
         dialog->findChild<QAbstractButton*>("confirm-ok")->click();
         QVERIFY(settle(task));
-        QCOMPARE(screen->message(), text);
+        // Told on the page the person is on, not in the Status tab's line.
+        QVERIFY(messengerKey().currentBar());
+        QCOMPARE(messengerKey().currentBar()->accessibleName(), text);
+        QVERIFY(screen->message().isEmpty());
         QCOMPARE(env().requests("location_history_delete"), 1);
         // cancelled: nothing is sent
         auto again = screen->deleteAll();
@@ -415,6 +420,7 @@ private slots:
         dialog->findChild<QAbstractButton*>("confirm-cancel")->click();
         QVERIFY(settle(again));
         QCOMPARE(env().requests("location_history_delete"), 1);
+        messengerKey().attach(nullptr);
     }
 
     void loadFailureText() {
