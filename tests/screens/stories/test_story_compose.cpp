@@ -15,11 +15,14 @@
 #include "support/run_task.h"
 #include "support/test_registry.h"
 #include "widgets/menu_list.h"
+#include "widgets/settings/settings_rows.h"
+#include "widgets/surfaces.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QUrl>
 #include <QtGui/QPainter>
+#include <QtWidgets/QVBoxLayout>
 
 #include <cstdlib>
 
@@ -291,6 +294,26 @@ private slots:
         QCOMPARE(button.label(), QString("My contacts"));
         runTask(StoriesStore::I().setAudience("only", {3, 4, 5}));
         QCOMPARE(button.label(), QString("Only 3 people"));
+    }
+
+    // Among the settings cards, the story card is as wide as they are.
+    void pushSwitchCardLinesUpWithSettingsCards() {
+        StoriesTestEnv env;
+        QWidget column;
+        auto* v = new QVBoxLayout(&column);
+        v->setContentsMargins(0, 0, 0, 0);
+        auto* settings = new SettingsCard({SettingsRow::nav(QStringLiteral("music_note"), QStringLiteral("Message sound"), QString())});
+        auto* story = new StoryPushSwitchCard();
+        v->addWidget(settings);
+        v->addWidget(story);
+        column.resize(600, 400);
+        column.show();
+        QCoreApplication::processEvents();
+        KCard* a = settings->findChild<KCard*>();
+        KCard* b = story->findChild<KCard*>();
+        QVERIFY(a && b);
+        QCOMPARE(b->surfaceRect().width(), a->surfaceRect().width());
+        QCOMPARE(b->mapTo(&column, b->surfaceRect().topLeft().toPoint()).x(), a->mapTo(&column, a->surfaceRect().topLeft().toPoint()).x());
     }
 
     void pushSwitch() {

@@ -168,7 +168,8 @@ StoryPushSwitchCard::StoryPushSwitchCard(QWidget* parent) : QWidget(parent) {
     });
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
-    lay->addWidget(new KCard(row, QMargins(0, 0, 0, 0)));
+    // The same side margins as the settings cards it sits among.
+    lay->addWidget(new KCard(row, QMargins(0, 0, 0, 0), QMargins(12, 0, 12, 0)));
     refresh();
     loadInto(this);
 }
