@@ -397,7 +397,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(b.stats().decodedAudioBuffers > 50, kWaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(b.stats().recentAudioPeak < 100, kWaitMs);
         QCOMPARE(b.stats().decodedVideoFrames, quint64(0));
-        QVERIFY(!engine->audioDeviceFound());
+        // (A microphone that streams for a while before it fails is found again at once.)
+        if (device == QLatin1String("quiltanosuchsrc")) QVERIFY(!engine->audioDeviceFound());
 
         // The devices appear.
         engine->setDevicesForTest(QStringLiteral("audiotestsrc is-live=true freq=300"),
