@@ -14,6 +14,7 @@
 #include "widgets/app_bar.h"
 #include "widgets/controls.h"
 #include "widgets/gy_chip.h"
+#include "widgets/side_scroll_area.h"
 #include "widgets/toast.h"
 #include "widgets/ui_style.h"
 
@@ -256,11 +257,9 @@ void PartnersScreen::buildFilters() {
     auto* outer = new QHBoxLayout(filterPanel_);
     outer->setContentsMargins(0, 4, 12, 8);
     outer->setSpacing(8);
-    auto* scroll = new QScrollArea(filterPanel_);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidgetResizable(true);
+    // The wheel and the edge arrows reach the chips beyond the width.
+    auto* scroll = new SideScrollArea(filterPanel_);
+    scroll->setObjectName(QStringLiteral("partners-filter-strip"));
     scroll->setFixedHeight(34);
     auto* strip = new QWidget(scroll);
     placeWhite(strip);

@@ -13,6 +13,7 @@
 #include "widgets/icons.h"
 #include "widgets/map/quilta_map.h"
 #include "widgets/refresh_area.h"
+#include "widgets/side_scroll_area.h"
 #include "widgets/surfaces.h"
 #include "widgets/ui_style.h"
 #include "widgets/plain_label.h"
@@ -347,18 +348,15 @@ QWidget* LocationHistoryView::buildFilters() {
     auto* rows = new QVBoxLayout(bar);
     rows->setContentsMargins(12, 8, 12, 8);
     rows->setSpacing(6);
-    // each row scrolls sideways when its chips do not fit
+    // each row scrolls sideways when its chips do not fit (the wheel and the edge arrows reach
+    // the rest)
     const auto chipRow = [rows] {
         auto* strip = new QWidget;
         auto* r = new QHBoxLayout(strip);
         r->setContentsMargins(0, 0, 0, 0);
         r->setSpacing(6);
-        auto* scroll = new QScrollArea;
+        auto* scroll = new SideScrollArea;
         scroll->setObjectName(QStringLiteral("loc-chip-row"));
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroll->setWidget(strip);
         scroll->setFixedHeight(GyChip().sizeHint().height() + 2);
         scroll->viewport()->setAutoFillBackground(false);
