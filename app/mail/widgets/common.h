@@ -99,6 +99,7 @@ public:
     void setIconName(const QString& icon);
     QString iconName() const { return icon_; }
     void setColor(std::optional<QColor> colour);
+    std::optional<QColor> color() const { return colour_; }
     QSize sizeHint() const override { return {side_, side_}; }
 
 protected:

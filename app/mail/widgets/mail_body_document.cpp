@@ -57,9 +57,14 @@ QString MailBodyView::wrapDocument(const QString& cleanHtml) {
 
 QString MailBodyView::wrapHead() {
     const KTokens& t = lettraTheme().tokens;
-    const QString link = t.dark ? QStringLiteral("#8ab4f8") : QStringLiteral("#1a73e8");
-    const QString quoteBorder = t.dark ? hex(t.divider) : QStringLiteral("#e3e5e8");
-    const QString quoteText = t.dark ? hex(t.muted) : QStringLiteral("#5f6368");
+    // A mail's HTML brings its own colours, made for a light page (navy headings, dark links):
+    // in the dark theme it is shown on a light sheet of paper of its own, in light colours, so
+    // nothing of it ends up dark on dark. Plain-text mail follows the theme.
+    const bool paper = t.dark;
+    const QString text = paper ? QStringLiteral("#202124") : hex(t.text);
+    const QString link = QStringLiteral("#1a73e8");
+    const QString quoteBorder = QStringLiteral("#e3e5e8");
+    const QString quoteText = QStringLiteral("#5f6368");
     QString doc = QStringLiteral("<!doctype html><html><head><meta charset=\"utf-8\">"
                                  "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
                                  "img-src data: cid: lettra-body: http: https:; style-src 'unsafe-inline'\">"
@@ -67,7 +72,8 @@ QString MailBodyView::wrapHead() {
     doc += QStringLiteral("html,body{overflow:hidden;margin:0;background:transparent}\n");
     doc += QStringLiteral("body{padding:6px 2px;font-family:-apple-system,BlinkMacSystemFont,Roboto,'Segoe UI',Arial,sans-serif;\n"
                           "font-size:14px;line-height:1.6;color:%1;-webkit-text-size-adjust:100%}\n")
-               .arg(hex(t.text));
+               .arg(text);
+    if (paper) doc += QStringLiteral("html{color-scheme:light}\nbody{background:%1;border-radius:12px;padding:14px 16px}\n").arg(QLatin1String(kPaper));
     doc += QStringLiteral("#mgw{transform-origin:0 0}\n");
     doc += QStringLiteral("img{max-width:100%;height:auto}\n");
     doc += QStringLiteral("#mgw>p,#mgw>div,#mgw>span,#mgw>pre,#mgw>blockquote{overflow-wrap:anywhere}\n");

@@ -72,6 +72,8 @@ public:
     static constexpr const char* kScheme = "lettra-body";
     // What closes every body document after the cleaned HTML.
     static constexpr const char* kDocTail = "</div></body></html>";
+    // The sheet an HTML mail lies on in the dark theme.
+    static constexpr const char* kPaper = "#ffffff";
 
     MailBodyView(const QString& html, const QString& text, std::function<void(const QString&)> onMailto,
                  QWidget* parent = nullptr);

@@ -233,7 +233,9 @@ QWidget* ReaderScreen::buildBar() {
     });
     il->addWidget(replySplit_);
     add(QStringLiteral("forward"), QStringLiteral("forward"), QStringLiteral("act_forward"), [this] { compose(ComposeMode::forward); });
-    add(QStringLiteral("ai"), QStringLiteral("sparkles"), QStringLiteral("ai_label"), [this] { onAiMenu(); })->setColor(mailColor(t.accent));
+    KIconButton* ai = add(QStringLiteral("ai"), QStringLiteral("sparkles"), QStringLiteral("ai_label"), [this] { onAiMenu(); });
+    // In the accent of the theme as it is now, again after each theme or accent switch.
+    followLettraTheme(ai, [ai] { ai->setColor(mailColor(lettraTheme().tokens.accent)); });
     il->addStretch();
     row->addWidget(strip, 1);
     auto* moreButton = new KIconButton(QStringLiteral("more"), L::t(QStringLiteral("more")), bar, 18, 44);

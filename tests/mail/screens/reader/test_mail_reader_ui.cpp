@@ -1,6 +1,7 @@
 // The reader offscreen: the bar follows the current mail, previous/next, the quick-reply box,
 // the mailbox opening it as a page and in the pane, and pictures to look at (the newsletter with
 // images held back and shown, a plain mail, the pane).
+#include "mail/core/theme.h"
 #include "mail/screens/home_screen.h"
 #include "mail/screens/mail_list_model.h"
 #include "mail/screens/reader/reader_screen.h"
@@ -22,6 +23,7 @@
 #include <QtTest/QtTest>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 #include <QtGui/QShortcut>
@@ -261,11 +263,80 @@ private slots:
                 QVERIFY(plain->styleSheet().contains(MailBodyView::hex(plain->property("lettraEmpty").toBool() ? t.muted : t.text)));
             }
             else
-                QVERIFY(body->loadedDocument().contains(MailBodyView::hex(t.text)));
+                QVERIFY(body->loadedDocument().contains(dark ? QStringLiteral("#202124") : MailBodyView::hex(t.text)));
             auto* brand = drawer->findChild<QLabel*>(QStringLiteral("lettra-drawer-brand"));
             if (brand) QVERIFY(brand->text().contains(mailColor(t.text).name()));
         }
         extendTheme(false);
+    }
+
+    // In the dark theme an HTML mail lies on a light sheet in light colours (its own navy
+    // headings and links stay readable); in the light theme it lies on the page as before.
+    void htmlMailOnPaperInTheDark_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("dark") << true;
+        QTest::newRow("light") << false;
+    }
+    void htmlMailOnPaperInTheDark() {
+        QFETCH(bool, dark);
+        struct ThemeBack {
+            LettraTheme theme = lettraTheme();
+            ~ThemeBack() { lettraThemeState().set(theme); }
+        } themeBack;
+        lettraThemeState().set(buildLettraTheme(embeddedBrand(), dark));
+        QWidget page;
+        mailSurface(&page);
+        auto* lay = new QVBoxLayout(&page);
+        auto* view = new MailBodyView(QStringLiteral("<h2 style=\"color:#0b3d5c\">Harbourline digest</h2><p>Lanes</p>"
+                                                     "<p><a href=\"https://x.example\">More</a></p>"),
+                                      QString(), {});
+        lay->addWidget(view);
+        page.resize(500, 300);
+        page.show();
+        QVERIFY(waitUntil([view] { return view->isReady(); }, 10000));
+        const KTokens& t = lettraTheme().tokens;
+        const QString doc = view->loadedDocument();
+        QCOMPARE(doc.contains(QStringLiteral("background:") + QLatin1String(MailBodyView::kPaper)), dark);
+        QVERIFY(doc.contains(QStringLiteral("color:") + (dark ? QStringLiteral("#202124") : MailBodyView::hex(t.text))));
+        // What the reader sees just inside the body's top edge: the paper in the dark, the page
+        // (the surface) in the light.
+        const auto near = [](QColor c, QColor want, int by) {
+            return std::abs(c.red() - want.red()) < by && std::abs(c.green() - want.green()) < by && std::abs(c.blue() - want.blue()) < by;
+        };
+        // Once the engine has painted the mail (its navy heading is in the picture).
+        QImage img;
+        QVERIFY(waitUntil([&] {
+            img = page.grab().toImage();
+            for (int y = 0; y < img.height(); y += 2)
+                for (int x = 0; x < img.width(); x += 2)
+                    if (near(img.pixelColor(x, y), QColor(0x0b, 0x3d, 0x5c), 10)) return true;
+            return false;
+        }, 10000));
+        const QColor expected = dark ? QColor(QLatin1String(MailBodyView::kPaper)) : mailColor(t.surface);
+        const QPoint at = view->webView()->mapTo(&page, QPoint(view->webView()->width() - 20, 4));
+        QVERIFY(near(img.pixelColor(at), expected, 8));
+        page.grab().save(readerGalleryDir() + (dark ? QStringLiteral("/reader-paper-dark.png") : QStringLiteral("/reader-paper-light.png")));
+    }
+
+    // The AI button takes the accent of the theme as it is now: after an accent switch too.
+    void aiButtonFollowsTheAccent() {
+        MailHomeEnv env;
+        const QJsonArray rows = MailHomeEnv::inboxRows(1);
+        env.loadMailbox(rows, QJsonObject{{QStringLiteral("aiEnabled"), true}});
+        env.start();
+        struct ThemeBack {
+            LettraTheme theme = lettraTheme();
+            ~ThemeBack() { lettraThemeState().set(theme); }
+        } themeBack;
+        ReaderScreen r(readerParams(rows, 1, false));
+        r.show();
+        QVERIFY(readerShown(r));
+        for (const quint32 accent : {0xFFE8710Au, 0xFF188038u}) {
+            Brand brand = embeddedBrand();
+            brand.accent = accent;
+            lettraThemeState().set(buildLettraTheme(brand, true));
+            QCOMPARE(r.button(QStringLiteral("ai"))->color(), std::optional<QColor>(mailColor(accent)));
+        }
     }
 
     void previousAndNext() {
