@@ -34,6 +34,7 @@ void Notifications::mailRead(const QString& folder, qint64 uid) { mailsRead(fold
 
 void Notifications::mailsRead(const QString& folder, const QList<qint64>& uids) {
     const QString box = folder.isEmpty() ? QStringLiteral("INBOX") : folder;
+    emit mailsWereRead(box, uids);
     for (auto it = shown_.begin(); it != shown_.end();) {
         if (it->folder == box && uids.contains(it->uid)) {
             const MailAlert gone = it.value();

@@ -92,6 +92,10 @@ public:
     std::function<void()> onSync;
     quilta::Observable<std::optional<TappedAlert>> tapped;
 
+signals:
+    // Mails the server now holds as read (their body was fetched, or they were marked read).
+    void mailsWereRead(const QString& folder, const QList<qint64>& uids);
+
 private:
     void restart();
     void handleEvent(const QString& name, const QJsonObject& data);

@@ -76,6 +76,25 @@ const QStringList& HomeState::filters() {
 HomeState::HomeState(AppState& session, QObject* parent) : QObject(parent), session_(session) {
     api_ = new MailApi(session_);
     connect(&session_, &AppState::draftGone, this, &HomeState::dropDraft);
+    connect(&Notifications::instance(), &Notifications::mailsWereRead, this, &HomeState::mailsRead);
+}
+
+void HomeState::mailsRead(const QString& folder, const QList<qint64>& uids) {
+    // The server has them read now (the reader fetched the body, however long that took): the
+    // rows lose their bold and dot at once, and the list and counters are asked again, which
+    // now answer read. A reload on a timer raced a long body and lost (a 5 MB digest).
+    if (folder != folder_) return;
+    bool changedAny = false;
+    for (MailRow& r : rows_)
+        if (r.unread && uids.contains(r.uid)) {
+            r.unread = false;
+            changedAny = true;
+        }
+    if (!changedAny) return;
+    regroup();
+    emit changed();
+    if (page_ == 1) spawn(load(false, true));
+    spawn(loadCounts());
 }
 
 void HomeState::restartForMailbox() {
@@ -456,7 +475,6 @@ void HomeState::openThread(const MailThread& thread) {
         paneRow_ = head;
         ++paneGeneration_;
         emit changed();
-        if (thread.unread()) spawn(reloadAfterRead());
         return;
     }
     QList<MailRow> heads;
@@ -466,18 +484,6 @@ void HomeState::openThread(const MailThread& thread) {
         heads.append(t.head());
     }
     emit openPage(head, folder_, heads, index);
-}
-
-QCoro::Task<void> HomeState::reloadAfterRead() {
-    QPointer<HomeState> self(this);
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.start(kReadReloadMs);
-    co_await timer;
-    if (!self || page_ != 1) co_return;
-    co_await load(false, true);
-    if (!self) co_return;
-    co_await loadCounts();
 }
 
 void HomeState::followPane(const MailRow& row) {

@@ -41,7 +41,6 @@ public:
     static constexpr int kScrollAheadPx = 600;
     static constexpr int kFillThreads = 20;
     static constexpr int kFillPages = 8;
-    static constexpr int kReadReloadMs = 1500;
 
     static const QStringList& tabs();     // "principal", "promocoes", "social", "atualizacoes"
     static const QStringList& filters();  // "all", "unread", "attach", "star"
@@ -138,7 +137,7 @@ signals:
 private:
     void regroup();
     void fillLater();
-    QCoro::Task<void> reloadAfterRead();
+    void mailsRead(const QString& folder, const QList<qint64>& uids);
     void onTapped();
 
     AppState& session_;

@@ -479,6 +479,40 @@ private slots:
         QVERIFY(!body->loadedDocument().contains(QStringLiteral("Alpha words")));
     }
 
+    // A mail opened in the pane turns read in the list once the server has it read, also with a
+    // further page of the list loaded (the list's reload after reading was skipped then, and the
+    // digest and the invitation stayed bold until Refresh), and the counters are asked again.
+    void openedMailTurnsReadInTheList() {
+        MailHomeEnv env;
+        const QJsonArray rows = MailHomeEnv::inboxRows(60, [](int, QJsonObject& row) { row.insert(QStringLiteral("unread"), true); });
+        env.loadMailbox(rows);
+        env.start();
+        HomeScreen home;
+        home.resize(1400, 900);
+        home.show();
+        QVERIFY(waitUntil([&home] { return !home.state().loading() && home.state().rows().size() >= 50; }, 10000));
+        QVERIFY(home.state().wide());
+        runTask(home.state().loadMore());
+        QCOMPARE(home.state().rows().size(), 60);
+        const auto rowUnread = [&home](qint64 uid) {
+            for (const MailRow& r : home.state().rows())
+                if (r.uid == uid) return r.unread;
+            return false;
+        };
+        QVERIFY(rowUnread(2));
+        const int countsBefore = int(env.mailCalls(QStringLiteral("counts")).size());
+        home.state().openThread(home.state().visible().at(1));
+        QVERIFY(waitUntil([&home] { return home.paneReader() && home.paneReader()->state().msg(); }, 10000));
+        QCOMPARE(home.paneReader()->state().msg()->uid, qint64(2));
+        QVERIFY(waitUntil([&] { return !rowUnread(2); }, 5000));
+        QVERIFY(waitUntil([&] { return env.mailCalls(QStringLiteral("counts")).size() > countsBefore; }, 5000));
+        // The list asked again answers read too: the row stays read.
+        QVERIFY(waitUntil([&] { return !home.state().loading(); }, 5000));
+        QVERIFY(!rowUnread(2));
+        QVERIFY(rowUnread(1));
+        QVERIFY(rowUnread(3));
+    }
+
     // On the wide layout a click on another mail in the list shows it in the reader already in
     // the pane: the same reader and body view, the new body swapped into the loaded document, the
     // old text gone at once, remote content held back for the new mail, nothing remote asked.
