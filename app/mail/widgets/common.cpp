@@ -1,5 +1,6 @@
 #include "mail/widgets/common.h"
 
+#include "core/base/clock.h"
 #include "core/base/fire_and_forget.h"
 #include "core/base/scoped_connection.h"
 #include "core/net/server_reach.h"
@@ -131,6 +132,7 @@ QString AuthImageCache::keyFor(const QString& path, const MailQuery& query) {
 void AuthImageCache::clear() {
     cache_.clear();
     pending_.clear();
+    failedAt_.clear();
     ++generation_;
 }
 
@@ -144,6 +146,10 @@ std::optional<QImage> AuthImageCache::get(const QString& path, const MailQuery& 
     }
     const QString key = keyFor(path, query);
     if (QImage* img = cache_.object(key)) return *img;
+    if (const auto failed = failedAt_.constFind(key); failed != failedAt_.constEnd()) {
+        if (quilta::Clock::I().nowMs() - failed.value() < kRetryMs) return std::nullopt;
+        failedAt_.erase(failed);
+    }
     if (!pending_.contains(key) && !AppState::instance().token().isEmpty()) {
         pending_.insert(key);
         ++fetches_;
@@ -155,13 +161,23 @@ std::optional<QImage> AuthImageCache::get(const QString& path, const MailQuery& 
 QCoro::Task<void> AuthImageCache::fetch(QString key, QString path, MailQuery query) {
     const int gen = generation_;
     QImage img;
+    bool failed = false;
     try {
         const QByteArray bytes = co_await AppState::instance().api().bytes(path, query);
         if (!bytes.isEmpty()) img = QImage::fromData(bytes);
+    } catch (const ApiError& e) {
+        // "Not found" is an answer (no picture); anything else is asked again later.
+        failed = e.code() != 404;
     } catch (...) {
+        failed = true;
     }
     if (gen != generation_) co_return;
     pending_.remove(key);
+    if (failed) {
+        ++failures_;
+        failedAt_.insert(key, quilta::Clock::I().nowMs());
+        co_return;
+    }
     cache_.insert(key, new QImage(img));
     if (!img.isNull()) emit arrived(key);
 }

@@ -9,6 +9,7 @@
 #include "mail/core/api.h"
 
 #include <QtCore/QCache>
+#include <QtCore/QHash>
 #include <QtGui/QColor>
 #include <QtGui/QImage>
 #include <QtWidgets/QAbstractButton>
@@ -39,10 +40,14 @@ QUILTA_APP_EXPORT void followLettraTheme(QWidget* w, std::function<void()> apply
 // The same, with the page's column: no margins, no spacing.
 QUILTA_APP_EXPORT QVBoxLayout* mailSurfaceColumn(QWidget* page);
 
-// Pictures fetched with Api::bytes, at most 200 kept; an empty image stands for "none".
+// Pictures fetched with Api::bytes, at most 200 kept; an empty image stands for "none" (the
+// server had none). A fetch that failed (no network, a server error) is not kept: the picture is
+// asked again once kRetryMs (on Clock) have passed, so an offline start or one network error
+// does not leave initials for the rest of the session.
 class QUILTA_APP_EXPORT AuthImageCache : public QObject {
     Q_OBJECT
 public:
+    static constexpr qint64 kRetryMs = 30000;
     static AuthImageCache& I();
     static QString keyFor(const QString& path, const MailQuery& query);
     // The picture when known (possibly empty: none); starts one fetch per key otherwise.
@@ -50,6 +55,8 @@ public:
     void clear();
     int size() const { return cache_.size(); }
     int fetches() const { return fetches_; }
+    // Fetches that failed so far (asked again later).
+    int failures() const { return failures_; }
 
 signals:
     void arrived(const QString& key);
@@ -59,7 +66,9 @@ private:
     QCoro::Task<void> fetch(QString key, QString path, MailQuery query);
     QCache<QString, QImage> cache_;
     QSet<QString> pending_;
+    QHash<QString, qint64> failedAt_;
     int fetches_ = 0;
+    int failures_ = 0;
     int generation_ = 0;
 };
 

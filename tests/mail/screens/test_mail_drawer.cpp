@@ -248,6 +248,56 @@ private slots:
         resetWhatsNewForTest();
     }
 
+    // A photo whose fetch failed (a server error, no network) is asked again a little later,
+    // not left as initials for the session; a "no photo" answer is kept.
+    void failedAvatarIsAskedAgain_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("again");
+        QTest::newRow("server error") << 500 << true;
+        QTest::newRow("no photo") << 404 << false;
+    }
+    void failedAvatarIsAskedAgain() {
+        QFETCH(int, status);
+        QFETCH(bool, again);
+        MailHomeEnv env;
+        env.loadMailbox(MailHomeEnv::inboxRows(1));
+        QImage png(4, 4, QImage::Format_ARGB32);
+        png.fill(Qt::red);
+        QByteArray bytes;
+        QBuffer buf(&bytes);
+        buf.open(QIODevice::WriteOnly);
+        png.save(&buf, "PNG");
+        env.backend.avatarPng = bytes;
+        env.start();
+        quilta::ManualClock& clock = env.useManualClock(1'800'000'000'000LL);
+        env.servers.mail().once(Route::get(QStringLiteral("api/mobile/v1/avatar/by-email")), Reply::error(status, QStringLiteral("x")));
+        AuthImageCache& cache = AuthImageCache::I();
+        const QString path = QStringLiteral("avatar/by-email");
+        const MailQuery q{{QStringLiteral("email"), QStringLiteral("cy@x.test")}};
+        const int failuresBefore = cache.failures();
+        QVERIFY(!cache.get(path, q));
+        // The answer is in: a failure (nothing kept) or "no photo" (kept as none).
+        QVERIFY(waitUntil([&] { return cache.failures() > failuresBefore || cache.get(path, q).has_value(); }, 10000));
+        QCOMPARE(cache.failures() > failuresBefore, again);
+        const int fetchesAfterFirst = cache.fetches();
+        // Repaints within the short time do not hammer the server.
+        for (int i = 0; i < 5; ++i) cache.get(path, q);
+        QCOMPARE(env.mailCalls(path).size(), 1);
+        clock.advance(AuthImageCache::kRetryMs + 1);
+        cache.get(path, q);
+        if (again) {
+            QVERIFY(waitUntil([&] { return cache.get(path, q).has_value() && !cache.get(path, q)->isNull(); }, 10000));
+            QCOMPARE(cache.get(path, q)->width(), 4);
+            QCOMPARE(env.mailCalls(path).size(), 2);
+        } else {
+            QCOMPARE(cache.fetches(), fetchesAfterFirst);
+            QCOMPARE(env.mailCalls(path).size(), 1);
+            QVERIFY(cache.get(path, q).has_value());
+            QVERIFY(cache.get(path, q)->isNull());
+        }
+        runTask(LettraKit::signOut());
+    }
+
     void avatarPhotosAreCachedAndDropped() {
         MailHomeEnv env;
         env.loadMailbox(MailHomeEnv::inboxRows(1));
