@@ -210,6 +210,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    // A click never flips the selected look: the screen sets it (setChecked) from its state.
+    void nextCheckState() override {}
 
 private:
     QString icon_;

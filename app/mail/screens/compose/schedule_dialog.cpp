@@ -108,7 +108,13 @@ ScheduleDialog* ScheduleDialog::current() { return scheduleDialogOpen(); }
 
 QString ScheduleDialog::warningText() const { return warning_; }
 
-void ScheduleDialog::refresh() { dateButton_->setText(longDate(chosen_)); }
+void ScheduleDialog::refresh() {
+    dateButton_->setText(longDate(chosen_));
+    // The quick chip of the chosen moment shows chosen, the others not (none for a picked one).
+    const QList<QDateTime> quick{moments_.inOneHour, moments_.tomorrow8, moments_.monday8};
+    for (int i = 0; i < quick.size(); ++i)
+        if (auto* chip = findChild<KChip*>(QStringLiteral("lettra-schedule-quick-%1").arg(i))) chip->setChecked(quick.at(i) == chosen_);
+}
 
 void ScheduleDialog::setChosen(const QDateTime& when) {
     chosen_ = when;

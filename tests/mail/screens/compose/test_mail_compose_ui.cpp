@@ -288,6 +288,33 @@ private slots:
         QVERIFY(!page.toField());
     }
 
+    // The quick chips show the chosen moment, one at a time: a click does not flip a chip by
+    // itself (several stayed highlighted at once), and a chip that is only an action (no
+    // choice behind it) never stays highlighted.
+    void chipsShowWhatTheScreenChose() {
+        ComposeUiEnv env;
+        const QDateTime now = QDateTime::currentDateTime();
+        ScheduleDialog dlg(nullptr, now.addSecs(7 * 24 * 3600), L::t(QStringLiteral("sch_btn")), L::t(QStringLiteral("sch_title")));
+        dlg.show();
+        QList<KChip*> chips;
+        for (int i = 0; i < 3; ++i) chips.append(dlg.findChild<KChip*>(QStringLiteral("lettra-schedule-quick-%1").arg(i)));
+        const auto checkedOnes = [&chips] {
+            QList<int> on;
+            for (int i = 0; i < chips.size(); ++i)
+                if (chips.at(i)->isChecked()) on.append(i);
+            return on;
+        };
+        QCOMPARE(checkedOnes(), QList<int>{});
+        for (const int i : {0, 2, 1, 1}) {
+            QTest::mouseClick(chips.at(i), Qt::LeftButton);
+            QCOMPARE(checkedOnes(), QList<int>{i});
+        }
+        KChip action(QStringLiteral("Copy"));
+        action.show();
+        QTest::mouseClick(&action, Qt::LeftButton);
+        QVERIFY(!action.isChecked());
+    }
+
     void scheduleDialogPicture() {
         ComposeUiEnv env;
         ComposeGallery gallery;
