@@ -98,31 +98,67 @@ void paintCurrentItemMark(QPainter* p, const QStyleOptionViewItem& option, doubl
     p->restore();
 }
 
-void placeTabStopsFirst(QWidget* block, QWidget* scope) {
-    if (!block || !scope || !scope->isAncestorOf(block)) return;
+namespace {
+
+// Whether sibling `a` is read before sibling `b`: above it (its middle above b's top), else in the
+// same band and to its left.
+bool readBefore(const QWidget* a, const QWidget* b) {
+    const QRect ra = a->geometry(), rb = b->geometry();
+    if (ra.center().y() < rb.top()) return true;
+    if (rb.center().y() < ra.top()) return false;
+    return ra.left() < rb.left();
+}
+
+// The Tab stops under `w`, each container's children in the order they are read.
+void readingOrder(const QWidget* w, QList<QWidget*>& out) {
+    QList<QWidget*> children;
+    for (QObject* o : w->children()) {
+        auto* c = qobject_cast<QWidget*>(o);
+        if (!c || c->isWindow()) continue;
+        qsizetype at = children.size();  // a few siblings: put each before the first read after it
+        for (qsizetype i = 0; i < children.size(); ++i) {
+            if (readBefore(c, children[i])) {
+                at = i;
+                break;
+            }
+        }
+        children.insert(at, c);
+    }
+    for (QWidget* c : children) {
+        if (c->focusPolicy() & Qt::TabFocus) out << c;
+        readingOrder(c, out);
+    }
+}
+
+}  // namespace
+
+void orderTabStopsByTree(QWidget* scope) {
+    if (!scope) return;
     const auto isStop = [](const QWidget* w) { return (w->focusPolicy() & Qt::TabFocus) && !w->isWindow(); };
-    QList<QWidget*> first, rest;  // the block's stops in tree order; the others in the window's order
-    for (QWidget* w : block->findChildren<QWidget*>())
-        if (isStop(w)) first << w;
-    if (first.isEmpty()) return;
+    QList<QWidget*> tree;
+    readingOrder(scope, tree);
+    if (tree.isEmpty()) return;
     QWidget* window = scope->window();
     QList<QWidget*> chain;  // the scope's stops as the window's order has them now
-    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
-        if (!isStop(w) || !scope->isAncestorOf(w)) continue;
-        chain << w;
-        if (!block->isAncestorOf(w)) rest << w;
+    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain())
+        if (isStop(w) && scope->isAncestorOf(w)) chain << w;
+    if (chain == tree) return;  // in place already
+    // The first stop goes right after whatever comes before the scope's first stop now (a
+    // container or the window itself, which take no focus: setTabOrder is told they do for the
+    // moment; it moves nothing when asked to put the window's first stop after its last one).
+    QWidget* anchor = chain.isEmpty() ? nullptr : chain.first()->previousInFocusChain();
+    if (!anchor) return;
+    if (anchor != tree.first()) {
+        const Qt::FocusPolicy policy = anchor->focusPolicy();
+        if (policy == Qt::NoFocus) anchor->setFocusPolicy(Qt::TabFocus);
+        QWidget::setTabOrder(anchor, tree.first());
+        if (policy == Qt::NoFocus) anchor->setFocusPolicy(Qt::NoFocus);
     }
-    if (chain == first + rest) return;  // in place already
-    // The block's stops go right after whatever comes before the rest's first stop (a container or
-    // the window itself, which take no focus: setTabOrder is told they do for the moment, and it
-    // moves nothing when asked to put the window's first stop after its last one).
-    QWidget* anchor = rest.isEmpty() ? nullptr : rest.first()->previousInFocusChain();
-    if (!anchor || block->isAncestorOf(anchor)) return;
-    const Qt::FocusPolicy policy = anchor->focusPolicy();
-    if (policy == Qt::NoFocus) anchor->setFocusPolicy(Qt::TabFocus);
-    QWidget::setTabOrder(anchor, first.first());
-    if (policy == Qt::NoFocus) anchor->setFocusPolicy(Qt::NoFocus);
-    for (qsizetype i = 0; i + 1 < first.size(); ++i) QWidget::setTabOrder(first[i], first[i + 1]);
+    for (qsizetype i = 0; i + 1 < tree.size(); ++i) QWidget::setTabOrder(tree[i], tree[i + 1]);
+}
+
+void FocusRing::keepTreeOrder(QWidget* scope) {
+    if (scope && !treeOrdered_.contains(scope)) treeOrdered_ << scope;
 }
 
 FocusRing::FocusRing() : QObject(qApp) {
@@ -167,6 +203,13 @@ bool FocusRing::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
         if (isNavigationKey(key->key())) setKeyboardMode(true);
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && watched->isWidgetType()) {
+            // the parts kept in their reading order, in the window the key goes to
+            const QWidget* window = static_cast<QWidget*>(watched)->window();
+            treeOrdered_.removeAll(nullptr);
+            for (const QPointer<QWidget>& scope : std::as_const(treeOrdered_))
+                if (scope->window() == window) orderTabStopsByTree(scope);
+        }
         // Return and Enter press a focused button as Space does
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
             (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && watched == QApplication::focusWidget()) {

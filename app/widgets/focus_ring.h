@@ -41,6 +41,10 @@ public:
     // Whether a widget gets the shared ring when it holds the focus.
     static bool wantsRing(const QWidget* widget);
 
+    // A part of a window whose Tab order follows its tree (see orderTabStopsByTree), put right
+    // before each Tab or Shift+Tab the window handles.
+    void keepTreeOrder(QWidget* scope);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -53,16 +57,19 @@ private:
     QPointer<QWidget> ring_;
     QPointer<QWidget> target_;
     QTimer pending_;
+    QList<QPointer<QWidget>> treeOrdered_;
 };
 
 // Marks the current row of a list while the list has the keyboard's focus (the row's option has
 // State_HasFocus) and the user moves by keyboard: for item delegates.
 QUILTA_APP_EXPORT void paintCurrentItemMark(QPainter* p, const QStyleOptionViewItem& option, double radius = 10);
 
-// Puts the Tab stops of `block` (in their tree order) right before the first Tab stop of the rest
-// of `scope` in the window's Tab order: a part built again later (the rail after a new menu)
-// keeps its place in the reading order instead of ending up last.
-QUILTA_APP_EXPORT void placeTabStopsFirst(QWidget* block, QWidget* scope);
+// Puts the Tab stops of `scope` in its reading order (each container's controls where the
+// container stands; siblings top to bottom, and left to right in one band), in the window's Tab
+// order from where the first of them stands now. Qt keeps the order
+// in which controls were made, so a part built again later (the rail after a new menu, the list's
+// header) would come last instead of where it is read.
+QUILTA_APP_EXPORT void orderTabStopsByTree(QWidget* scope);
 
 // Paints the ring of `rect` (inset by the ring's width) with corners of `radius`: what the shared
 // ring draws, for a control that draws its own.

@@ -176,17 +176,19 @@ private slots:
         FocusRing::instance()->setKeyboardMode(false);
     }
 
-    // A part whose controls are made again after the rest (the rail after a new menu) is put back
-    // at the start of the Tab order of its scope.
-    void rebuiltPartLeadsTheTabOrder() {
+    // A part whose controls are made again after the rest (the rail after a new menu) comes back
+    // to where it stands in the tree, also when the window keeps the order by itself at each Tab.
+    void tabOrderFollowsTheTree() {
         QWidget scope;
         auto* row = new QHBoxLayout(&scope);
-        auto* block = new QWidget(&scope);
-        auto* blockColumn = new QVBoxLayout(block);
         auto* pane = new QWidget(&scope);
         auto* paneColumn = new QVBoxLayout(pane);
-        row->addWidget(block);
+        auto* block = new QWidget(&scope);
+        auto* blockColumn = new QVBoxLayout(block);
+        auto* tail = new PlainButton(QStringLiteral("t1"), &scope);
         row->addWidget(pane);
+        row->addWidget(block);
+        row->addWidget(tail);
         auto* p1 = new PlainButton(QStringLiteral("p1"), pane);
         auto* p2 = new PlainButton(QStringLiteral("p2"), pane);
         paneColumn->addWidget(p1);
@@ -196,18 +198,27 @@ private slots:
         auto* b2 = new PlainButton(QStringLiteral("b2"), block);
         blockColumn->addWidget(b1);
         blockColumn->addWidget(b2);
-        QCOMPARE(tabOrder(&scope), (QList<QWidget*>{p1, p2, b1, b2}));
-        placeTabStopsFirst(block, &scope);
-        QCOMPARE(tabOrder(&scope), (QList<QWidget*>{b1, b2, p1, p2}));
-        // built again: the new rows take the place of the old ones
+        QCOMPARE(tabOrder(&scope), (QList<QWidget*>{tail, p1, p2, b1, b2}));
+        orderTabStopsByTree(&scope);
+        QCOMPARE(tabOrder(&scope), (QList<QWidget*>{p1, p2, b1, b2, tail}));
+        orderTabStopsByTree(&scope);  // in place: nothing moves
+        QCOMPARE(tabOrder(&scope), (QList<QWidget*>{p1, p2, b1, b2, tail}));
+        // built again while the window is shown: Tab from the pane goes on into the new rows
         delete b1;
         delete b2;
         auto* c1 = new PlainButton(QStringLiteral("c1"), block);
         blockColumn->addWidget(c1);
-        placeTabStopsFirst(block, &scope);
-        QCOMPARE(tabOrder(&scope), (QList<QWidget*>{c1, p1, p2}));
-        placeTabStopsFirst(block, &scope);  // in place: nothing moves
-        QCOMPARE(tabOrder(&scope), (QList<QWidget*>{c1, p1, p2}));
+        FocusRing::instance()->keepTreeOrder(&scope);
+        scope.show();
+        scope.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&scope));
+        p2->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(p2, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), c1);
+        QTest::keyClick(c1, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), tail);
+        QTest::keyClick(tail, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), c1);
     }
 };
 

@@ -198,8 +198,15 @@ void ChatRoomScreen::closePreview() {
 QCoro::Task<void> ChatRoomScreen::runActions(Message message, bool fromPreview) {
     if (menuOpen_) co_return;
     menuOpen_ = true;
+    // the menu opened from the list by keyboard gives the focus back to the list when it closes
+    // without sending it elsewhere
+    const bool fromList = view_->hasFocus();
     if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
     QPointer<ChatRoomScreen> self(this);
+    const auto backToList = [self, fromList] {
+        QWidget* now = QApplication::focusWidget();
+        if (self && fromList && self->isVisible() && (!now || !self->isAncestorOf(now))) self->view_->setFocus(Qt::PopupFocusReason);
+    };
     const bool writable = canWrite();
     std::pair<std::optional<QString>, MessageActionState> chosen;
     try {
@@ -210,12 +217,16 @@ QCoro::Task<void> ChatRoomScreen::runActions(Message message, bool fromPreview) 
     }
     if (!self) co_return;
     menuOpen_ = false;
-    if (!chosen.first) co_return;
+    if (!chosen.first) {
+        backToList();
+        co_return;
+    }
     const QString action = *chosen.first;
     if (fromPreview && (action == QLatin1String("reply") || action == QLatin1String("select"))) closePreview();
     if (action.startsWith(QLatin1String("react:"))) {
         // not awaited: the menu's closing does not wait for the network
         if (cc_) fireAndForget(cc_->edits().react(message, action.mid(6)));
+        backToList();
         co_return;
     }
     try {

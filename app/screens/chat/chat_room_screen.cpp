@@ -24,6 +24,7 @@
 #include "widgets/compose/conversation_translation.h"
 #include "widgets/controls.h"
 #include "widgets/escape_layers.h"
+#include "widgets/focus_ring.h"
 #include "widgets/icons.h"
 #include "widgets/ui_style.h"
 
@@ -32,6 +33,7 @@
 #include <QtCore/QTimer>
 #include <QtGui/QDragEnterEvent>
 #include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QVBoxLayout>
 
 namespace quilta {
@@ -286,6 +288,13 @@ void ChatRoomScreen::checkActive() {
     active_ = now;
     const int ticket = ++activation_;
     emit activeChanged(now);
+    // opened by keyboard (Return on the list): the composer takes the focus, ready to write
+    if (now && FocusRing::instance() && FocusRing::instance()->keyboardMode()) {
+        QTimer::singleShot(0, this, [this, ticket] {
+            QWidget* f = QApplication::focusWidget();
+            if (ticket == activation_ && isVisible() && !(f && isAncestorOf(f))) focusComposer();
+        });
+    }
     // after the current frame, and only when nothing changed in between: quick switches send
     // just the last state
     QTimer::singleShot(0, this, [this, ticket, now] {

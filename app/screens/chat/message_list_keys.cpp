@@ -140,8 +140,17 @@ bool MessageListView::event(QEvent* event) {
     return QAbstractScrollArea::event(event);
 }
 
+bool MessageListView::marksByKeyboard() const {
+    const FocusRing* ring = FocusRing::instance();
+    return hasFocus() && ring && ring->keyboardMode();
+}
+
 void MessageListView::focusInEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusInEvent(event);
+    // reached by keyboard: the newest message in sight is marked (a window's activation moves nothing)
+    const bool keyboard = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason ||
+                          (FocusRing::instance() && FocusRing::instance()->keyboardMode());
+    if (!keyboard) return;
     if (currentRow() < 0) moveCurrent(-1);
     else if (const int r = currentRow(); r >= 0) viewport()->update(across(visualRect(r)).adjusted(0, -kMarkMargin, 0, kMarkMargin));
 }
@@ -152,9 +161,7 @@ void MessageListView::focusOutEvent(QFocusEvent* event) {
 }
 
 void MessageListView::paintCurrentMark(QPainter& p) {
-    // marked only while the user moves by keyboard, as every other focus ring
-    const FocusRing* ring = FocusRing::instance();
-    if (!hasFocus() || !ring || !ring->keyboardMode()) return;
+    if (!marksByKeyboard()) return;
     const int r = currentRow();
     if (r < 0) return;
     const QRect rect = visualRect(r);

@@ -170,6 +170,8 @@ private:
     void moveCurrent(int step);
     void revealRow(int row);
     void paintCurrentMark(QPainter& p);
+    // The mark shows while the list has the focus and the user moves by keyboard.
+    bool marksByKeyboard() const;
 
     void onRowsAboutToBeRemoved(int first, int last);
     void onRowsInserted(int first, int last);

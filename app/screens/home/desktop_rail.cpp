@@ -1,7 +1,5 @@
 #include "screens/home/desktop_rail.h"
 
-#include "widgets/focus_ring.h"
-
 #include "core/base/fire_and_forget.h"
 #include "core/text/i18n.h"
 #include "l10n/home_strings.h"
@@ -220,12 +218,6 @@ void DesktopRail::addRetry(QVBoxLayout* column) {
 }
 
 void DesktopRail::rebuild() {
-    rebuildColumn();
-    // the rail leads the reading order of the window's panes (its rows are made again here)
-    placeTabStopsFirst(this, parentWidget());
-}
-
-void DesktopRail::rebuildColumn() {
     auto* column = static_cast<QVBoxLayout*>(layout());
     clearNavColumn(column);
     scroll_ = nullptr;

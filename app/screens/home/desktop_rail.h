@@ -83,7 +83,6 @@ protected:
 
 private:
     void rebuild();
-    void rebuildColumn();
     void addEntry(QVBoxLayout* column, const MenuItemData& item);
     void addStories(QVBoxLayout* column);
     void addRetry(QVBoxLayout* column);

@@ -18,6 +18,7 @@
 #include "shell/navigator.h"
 #include "shell/retained_stack.h"
 #include "shell/routes.h"
+#include "widgets/focus_ring.h"
 #include "widgets/ui_style.h"
 
 #include <QtCore/QLoggingCategory>
@@ -52,6 +53,9 @@ HomeShell::Plugins& HomeShell::plugins() {
 HomeShell::HomeShell(const HomeContext& context, bool startServices, QWidget* parent)
     : QWidget(parent), context_(context), startServices_(startServices), plugins_(plugins()) {
     setObjectName(QStringLiteral("home-shell"));
+    // Tab goes rail, list, conversation, as they are read, though the rail and the list's header
+    // are built again later
+    FocusRing::install().keepTreeOrder(this);
     storiesOn_ = plugins_.storiesEnabled && plugins_.storiesEnabled();
 
     auto* row = new QHBoxLayout(this);

@@ -70,6 +70,8 @@ QFrame* navDivider(const QString& identity, int sideMargin) {
 QScrollArea* navScrollArea(const QString& identity, int barWidth, const QString& background) {
     auto* scroll = new QScrollArea();
     scroll->setObjectName(identity);
+    // no Tab stop of its own: Tab goes from row to row, and the list scrolls to the row reached
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

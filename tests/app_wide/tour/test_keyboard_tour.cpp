@@ -47,7 +47,10 @@ class KeyboardTourTest : public QObject {
     bool tabTo(const std::function<bool(QWidget*)>& hit, QString* path, bool back = false, int presses = 160) {
         QStringList seen;
         for (int i = 0; i < presses; ++i) {
-            if (QWidget* f = focused(); f && hit(f)) return true;
+            if (QWidget* f = focused(); f && hit(f)) {
+                if (path) *path = seen.join(QStringLiteral(" → "));
+                return true;
+            }
             w().pressKey(back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
             seen << describe(focused());
         }
@@ -110,6 +113,10 @@ private slots:
         QVERIFY2(focused() && focused()->objectName().startsWith(QLatin1String("rail-")), qPrintable(describe(focused())));
         QVERIFY2(ringShown(), qPrintable(describe(focused())));
         QVERIFY2(tabToName(QStringLiteral("chats-rows"), &path), qPrintable(path));
+        // in reading order: the rail's entries, then the list's header and the list, not round again
+        const QStringList way = path.split(QStringLiteral(" → "));
+        const qsizetype leftRail = std::find_if(way.begin(), way.end(), [](const QString& s) { return !s.contains(QLatin1String("rail")); }) - way.begin();
+        for (qsizetype i = leftRail; i < way.size(); ++i) QVERIFY2(!way[i].contains(QLatin1String("rail")), qPrintable(path));
         QVERIFY(ringShown());
         auto* list = qobject_cast<QListView*>(focused());
         QVERIFY(list && list->model()->rowCount() > 0);
@@ -126,9 +133,14 @@ private slots:
 
         // Reply to a message: the list takes the focus, Up marks the newest message, Return opens
         // its actions, the menu's Reply makes it the target and hands the focus to the composer.
+        // opened by keyboard, the conversation has the focus in its composer; the list of messages
+        // stands right before it
+        QVERIFY2(waitFor([room] { return focused() && room->isAncestorOf(focused()) && isTextField(focused()); }, 3000),
+                 qPrintable(describe(focused())));
         auto* messages = room->findChild<MessageListView*>(QStringLiteral("message-list"));
         QVERIFY(messages);
-        QVERIFY2(tabTo([messages](QWidget* f) { return f == messages; }, &path), qPrintable(path));
+        QVERIFY2(tabTo([messages](QWidget* f) { return f == messages; }, &path, true), qPrintable(path));
+        QVERIFY2(!path.contains(QLatin1String("rail")) && path.count(QStringLiteral(" → ")) < 8, qPrintable(path));
         w().pressKey(Qt::Key_Up);
         QVERIFY(!messages->currentKey().isEmpty());
         w().pressKey(Qt::Key_Return);
@@ -153,8 +165,14 @@ private slots:
                 if (m.body() == QLatin1String("Answered by keyboard") && m.isMine()) return true;
             return false;
         }));
-        // Escape in the list hands the focus back to the composer
+        // a menu closed with Escape gives the focus back to the list; Escape in the list hands it
+        // back to the composer
         QVERIFY2(tabTo([messages](QWidget* f) { return f == messages; }, &path, true), qPrintable(path));
+        w().pressKey(Qt::Key_Return);
+        QVERIFY(waitFor([this] { return w().overlay() != nullptr; }, 3000));
+        w().pressEscape();
+        QVERIFY(waitFor([this] { return !w().overlay(); }, 3000));
+        QVERIFY2(waitFor([messages] { return focused() == messages; }, 3000), qPrintable(describe(focused())));
         w().pressKey(Qt::Key_Escape);
         QVERIFY2(room->isAncestorOf(focused()) && isTextField(focused()), qPrintable(describe(focused())));
 

@@ -12,7 +12,6 @@
 #include "widgets/focus_ring.h"
 #include "widgets/ui_style.h"
 
-#include <QtCore/QScopeGuard>
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
 #include <QtGui/QShortcut>
@@ -225,9 +224,6 @@ private slots:
     // day labels) and keep it in view, Return / the Menu key / Shift+F10 open the marked
     // message's actions, Escape hands back to the composer before any window shortcut sees it.
     void keyboardMarksAndOpensMessages() {
-        // the mark shows while the user moves by keyboard, which the app-wide service tells
-        FocusRing& ring = FocusRing::install();
-        const auto mouseAgain = qScopeGuard([&ring] { ring.setKeyboardMode(false); });
         Fixture f(600, 500);
         const QList<Message> list = longConversation(90);
         f.model.setMessages(list);
@@ -240,6 +236,7 @@ private slots:
         QVERIFY(f.view->focusPolicy() & Qt::TabFocus);
         f.view->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(f.view.get()));
+        FocusRing::install();
         f.view->clearFocus();  // the window gave it the focus while it was empty
         f.view->setFocus(Qt::TabFocusReason);
         QVERIFY(f.view->hasFocus());
@@ -274,6 +271,7 @@ private slots:
         QTest::keyClick(f.view.get(), Qt::Key_Escape);
         QCOMPARE(leave.size(), 1);
         QCOMPARE(closes, 0);
+        FocusRing::instance()->setKeyboardMode(false);
     }
 
     void asksForOlderMessagesOnceNearTheTop() {
