@@ -200,7 +200,8 @@ QJsonObject FakeBusinessWork::board(const Fields& query) const {
             shown.append(t);
             list.append(boardTask(t));
         }
-    // KPIs over the filters without the due bucket; "done_month" over the tasks done this month.
+    // KPIs over the filters without the due bucket; "done_month" over the tasks done this month
+    // that the same filters take, whatever their status filter.
     QJsonObject kpi{{QStringLiteral("total"), qint64(shown.size())}};
     qint64 overdue = 0, dueToday = 0, next7 = 0, doneMonth = 0;
     for (const QJsonObject& t : tasks) {
@@ -210,10 +211,12 @@ QJsonObject FakeBusinessWork::board(const Fields& query) const {
         dueToday += b == QLatin1String("today");
         next7 += b == QLatin1String("next7");
     }
+    // The tasks done this month among those the other filters (tab, person, text, priority…) take.
+    const Fields doneQuery = fbwWith(fbwWithout(query, QStringLiteral("due_bucket")), QStringLiteral("status"), QStringLiteral("all"));
     for (const QJsonObject& t : tasks) {
         const QDate done = fbwDay(fbwStr(t, "updated_at"));
         if (fbwStr(t, "status") == QLatin1String("done") && done.isValid() && done.month() == today.month() &&
-            done.year() == today.year())
+            done.year() == today.year() && matches(t, doneQuery, false))
             ++doneMonth;
     }
     kpi.insert(QStringLiteral("overdue"), overdue);

@@ -45,6 +45,26 @@ private slots:
         QVERIFY(comments.comments.last().mine);
     }
 
+    // The figures over the board follow its filters, "Completed" too: a search that matches no
+    // task leaves every figure at 0.
+    void kpisFollowTheSearch() {
+        DemoEngineEnv env;
+        QVERIFY2(env.start(), qPrintable(env.error));
+        WorkApi::resetForTest();
+        const TasksBoard all = runTask(WorkApi::tasks(WorkApi::defaultBoardParams()));
+        QVERIFY(all.kpi("done_month") > 0);
+        WorkParams none;
+        for (const auto& [key, value] : WorkApi::defaultBoardParams())
+            if (key != QLatin1String("q")) none.append({key, value});
+        none.append({QStringLiteral("q"), QStringLiteral("zz-no-such-task")});
+        const TasksBoard nothing = runTask(WorkApi::tasks(none));
+        QCOMPARE(nothing.kpi(QStringLiteral("total")), 0);
+        QCOMPARE(nothing.kpi(QStringLiteral("overdue")), 0);
+        QCOMPARE(nothing.kpi(QStringLiteral("today")), 0);
+        QCOMPARE(nothing.kpi(QStringLiteral("next7")), 0);
+        QCOMPARE(nothing.kpi(QStringLiteral("done_month")), 0);
+    }
+
     // The board's own words come in the app's language (without them the view switcher would
     // read the Portuguese fallback in every language).
     void boardWordsFollowTheAppsLanguage_data() {
