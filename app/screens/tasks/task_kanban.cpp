@@ -6,6 +6,7 @@
 #include "screens/tasks/tasks_state.h"
 #include "widgets/avatar.h"
 #include "widgets/icons.h"
+#include "widgets/ui_style.h"
 
 #include <QtCore/QMimeData>
 #include <QtGui/QDrag>
@@ -368,9 +369,10 @@ KanbanColumnView::KanbanColumnView(const TasksBoard& board, KanbanColumn column,
         head->addWidget(new Avatar(a));
     }
     auto* name = new QLabel;
+    name->setObjectName(QStringLiteral("kanbanName"));
     name->setTextFormat(Qt::PlainText);
-    name->setText(column_.name());
-    name->setStyleSheet(QStringLiteral("color: #0F172A; font-size: 13px; font-weight: 700; background: transparent;"));
+    name->setFont(uiFont(13, 700));
+    name->setStyleSheet(QStringLiteral("color: #0F172A; background: transparent;"));
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     head->addWidget(name, 1);
     const QList<QPair<qint64, bool>> items = column_.items();
@@ -379,6 +381,11 @@ KanbanColumnView::KanbanColumnView(const TasksBoard& board, KanbanColumn column,
     count->setStyleSheet(QStringLiteral("background: #E2E8F0; color: #475569; border-radius: 9px; padding: 1px 8px; font-size: 11px;"
                                         " font-weight: 700;"));
     head->addWidget(count);
+    // The column is of a fixed width: a long name ends with "…" (the whole of it in the tooltip).
+    const QMargins margins = col->contentsMargins();
+    const int room = 260 - margins.left() - margins.right() - 26 - 2 * head->spacing() - count->sizeHint().width();
+    name->setText(elide(name->font(), column_.name(), std::max(0, room)));
+    if (name->text() != column_.name()) name->setToolTip(column_.name());
     col->addLayout(head);
     if (column_.overdue() > 0) {
         auto* late = new QLabel(QString::number(column_.overdue()) + QLatin1Char(' ') +

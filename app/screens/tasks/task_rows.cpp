@@ -315,9 +315,17 @@ void TaskRowDelegate::paintActions(QPainter& p, const QRect& box) const {
     paintIcon(p, QRectF(box).adjusted(6, 6, -6, -6), QStringLiteral("more_vert"), QColor(0x47, 0x55, 0x69), 18);
 }
 
+QRect TaskRowDelegate::tableTitleRect(const QRect& rowRect) { return tableColumns(rowRect.adjusted(0, 12, 0, -10))[0].adjusted(0, 0, -12, 0); }
+
+int TaskRowDelegate::paintTableTitle(QPainter& p, const QRect& rowRect, const WorkTask& t) const {
+    // The row's height is fixed: three title lines, or two above the description's line.
+    const QString desc = t.description().trimmed();
+    return paintTitleBlock(p, tableTitleRect(rowRect), t, desc.isEmpty() ? 3 : 2);
+}
+
 void TaskRowDelegate::paintTable(QPainter& p, const QRect& r, const WorkTask& t) const {
     const QList<QRect> cols = tableColumns(r.adjusted(0, 12, 0, -10));
-    paintTitleBlock(p, cols[0].adjusted(0, 0, -12, 0), t, 3);
+    paintTableTitle(p, r, t);
     paintPerson(p, QRect(cols[1].left(), cols[1].top(), cols[1].width() - 10, 26), t.assignedName(), t.assignedPhoto(), 26, 13);
     paintPrio(p, cols[2].adjusted(0, 0, -10, 0), t);
     paintDue(p, cols[3].adjusted(0, 0, -10, 0), t);

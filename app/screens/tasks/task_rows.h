@@ -60,6 +60,12 @@ public:
 
     // The table's column rectangles for a row or the header (weights 34/16/17/17/11, 72-px actions).
     static QList<QRect> tableColumns(const QRect& rect);
+    // The title block of a table row drawn in `rowRect` (badge, number, title, one line of
+    // description): as many title lines as the fixed row height leaves room for beside the
+    // description. Its bottom.
+    int paintTableTitle(QPainter& p, const QRect& rowRect, const WorkTask& t) const;
+    // Where that block may go in a row.
+    static QRect tableTitleRect(const QRect& rowRect);
 
 private:
     void paintTable(QPainter& p, const QRect& r, const WorkTask& t) const;

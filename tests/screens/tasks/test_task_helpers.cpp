@@ -8,12 +8,15 @@
 #include "screens/tasks/task_edit_screen.h"
 #include "screens/tasks/task_form_parts.h"
 #include "screens/tasks/task_kanban.h"
+#include "screens/tasks/task_rows.h"
 #include "screens/tasks/task_timeline.h"
 #include "support/test_registry.h"
 #include "screens/tasks/taskboard_test_env.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
+#include <QtGui/QPainter>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListView>
 #include <QtWidgets/QScrollBar>
@@ -241,6 +244,31 @@ private slots:
         QCOMPARE(kanbanPayload(mime.get()), std::optional<qint64>(task));
     }
 
+    // A column head too narrow for a long name ends it with "…" and shows the whole name as its tooltip.
+    void kanbanHeadCutsLongNames() {
+        TaskBoardEnv env;
+        DorvexTasksState state;
+        const QString longName = QStringLiteral("Aiko Tanaka-Watanabe of the Osaka Planning and Procurement Department");
+        QJsonObject raw = thObj(R"({"tasks": [{"id": 7, "title": "Seven", "assigned_user_id": 2}],
+            "kanban": [{"user_id": 2, "name": "", "items": [{"id": 7, "secondary": false}]},
+                       {"user_id": 3, "name": "Bruno", "items": [{"id": 7, "secondary": true}]}]})");
+        QJsonArray kanban = raw.value("kanban").toArray();
+        QJsonObject first = kanban.at(0).toObject();
+        first.insert("name", longName);
+        kanban.replace(0, first);
+        raw.insert("kanban", kanban);
+        raw.insert("caps", QJsonObject{{"edit", true}, {"kanban", true}});
+        state.board = TasksBoard(raw);
+        KanbanBoardView view(state);
+        auto* cut = view.columnOf(2)->findChild<QLabel*>("kanbanName");
+        QVERIFY(cut->text().endsWith(QStringLiteral("…")));
+        QVERIFY(longName.startsWith(cut->text().chopped(1)));
+        QCOMPARE(cut->toolTip(), longName);
+        auto* whole = view.columnOf(3)->findChild<QLabel*>("kanbanName");
+        QCOMPARE(whole->text(), QStringLiteral("Bruno"));
+        QVERIFY(whole->toolTip().isEmpty());
+    }
+
     void boardColumnsAndCards() {
         TaskBoardEnv env;
         DorvexTasksState state;
@@ -380,6 +408,30 @@ private slots:
         QCOMPARE(selected, std::optional<qint64>(0));
         panel.choose(0);
         QCOMPARE(chosen, std::optional<qint64>(0));
+    }
+
+    // A table row has a fixed height: a title of two lines or more leaves the description its
+    // whole line inside the row (it was pushed below the row and cut through the middle).
+    void tableRowKeepsTitleAndDescriptionInside_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("short title") << "Call back" << "Ask about the March delivery";
+        QTest::newRow("two-line title") << QString("Prepare the Osaka quote with the steel brackets and the delivery schedule for March")
+                                        << "Two lines of steel brackets, delivery in March.";
+        QTest::newRow("very long title") << QString(40, QLatin1Char('w')).append(" ").repeated(6) << "Notes";
+        QTest::newRow("long title, no description") << QString("word ").repeated(60) << "";
+    }
+    void tableRowKeepsTitleAndDescriptionInside() {
+        QFETCH(QString, title);
+        QFETCH(QString, description);
+        DorvexTasksState state;
+        TaskRowDelegate delegate(state);
+        const WorkTask task(QJsonObject{{"id", 103}, {"title", title}, {"description", description}, {"scope", "official"}});
+        const QRect row(0, 0, 1100, TaskRowDelegate::kTableRowHeight);
+        QImage scratch(row.size(), QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&scratch);
+        const int bottom = delegate.paintTableTitle(p, row, task);
+        QVERIFY2(bottom <= TaskRowDelegate::tableTitleRect(row).bottom() + 1, qPrintable(QString::number(bottom)));
     }
 
     // Two hundred people in a sheet of a fixed height: every one is reachable by scrolling, by the
