@@ -140,10 +140,10 @@ void OfficeAgentChat::paintEvent(QPaintEvent*) {
 }
 
 bool OfficeAgentChat::eventFilter(QObject* watched, QEvent* event) {
-    // Ctrl+Enter sends; Enter alone starts a new line.
+    // Enter sends, as in the conversation composer; Shift+Enter starts a new line.
     if (watched == input_ && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && (key->modifiers() & Qt::ControlModifier)) {
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !(key->modifiers() & Qt::ShiftModifier)) {
             if (send_->isEnabled()) fireAndForget(send());
             return true;
         }

@@ -153,6 +153,29 @@ private slots:
         QCOMPARE(rig.clock.pendingTimers(), 0);
     }
 
+    // Enter sends what is typed, as in the conversation composer; Shift+Enter starts a new line.
+    void enterSendsShiftEnterBreaksTheLine() {
+        ChatRig rig;
+        rig.open();
+        QVERIFY(rig.loaded(1));
+        auto* input = rig.chat->findChild<QPlainTextEdit*>();
+        QVERIFY(input);
+        input->setFocus();
+        QTest::keyClicks(input, QStringLiteral("Two"));
+        QTest::keyClick(input, Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClicks(input, QStringLiteral("lines"));
+        QCOMPARE(rig.chat->inputText(), QStringLiteral("Two\nlines"));
+        const auto posts = [&rig] {
+            int n = 0;
+            for (const RecordedRequest& r : rig.office.calls("talk")) n += r.method == "POST";
+            return n;
+        };
+        QCOMPARE(posts(), 0);
+        QTest::keyClick(input, Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return posts() == 1; }, 5000));
+        QVERIFY(waitUntil([&] { return rig.chat->inputText().isEmpty(); }, 5000));
+    }
+
     // A refused access is asked again at each load, but after three failures in a row only every 30 s.
     void refusedAccessBacksOff() {
         ChatRig rig;
