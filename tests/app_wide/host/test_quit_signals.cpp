@@ -1,7 +1,7 @@
 // Ended from outside: SIGTERM, SIGINT and SIGHUP reach the event loop as a request to quit, and
 // the real program quits in order (and exits normally) instead of dying where it stood.
-#include "host_profile.h"
 #include "quit_signals.h"
+#include "scratch_program_env.h"
 #include "support/test_registry.h"
 
 #include <QtCore/QProcess>
@@ -43,19 +43,7 @@ private slots:
         QVERIFY(QDir().mkpath(home));
         QVERIFY(QDir().mkpath(runtime));
         QVERIFY(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("HOME"), home);
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
-        env.insert(QStringLiteral("XDG_STATE_HOME"), home + QStringLiteral("/.local/state"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-        for (const char* name : {"QUILTA_CHAT_URL", "QUILTA_DORVEX_URL", "QUILTA_VESTO_URL", "QUILTA_MAIL_URL", "QUILTA_UPDATE_FEED_URL"})
-            env.insert(QString::fromLatin1(name), QStringLiteral("http://127.0.0.1:9/"));
-        for (const char* name : {"DESKTOP_AUTOSTART_ID", "QUILTA_INSTANCE_SOCKET", host::kProfileEnv})
-            env.remove(QString::fromLatin1(name));
-        if (qEnvironmentVariable("QUILTA_SECRET_SERVICE") != QLatin1String("1")) env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        const QProcessEnvironment env = hosttest::scratchProgramEnvironment(home, runtime);
 
         QProcess program;
         program.setProcessEnvironment(env);

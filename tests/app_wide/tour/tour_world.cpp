@@ -57,14 +57,7 @@ void TourWorld::buildApp() {
 }
 
 TourWorld::~TourWorld() {
-    if (app_) {
-        runTask(ChatController::I().stop());
-        app_.reset();
-    }
-    pumpEvents();
-    HomeShell::plugins() = {};
-    HomeListsHub::resetForTest();
-    ChatController::resetForTest();
+    endApp();
     QuiltaWhatsNew::resetForTest();
     DeepLinks::resetForTest();
     VarenoLoginProviders::resetForTest();
@@ -282,13 +275,19 @@ bool TourWorld::serversBack() {
     return all;
 }
 
-void TourWorld::restartApp() {
-    runTask(ChatController::I().stop());
-    app_.reset();
+void TourWorld::endApp() {
+    if (app_) {
+        runTask(ChatController::I().stop());
+        app_.reset();
+    }
     pumpEvents();
     HomeShell::plugins() = {};
     HomeListsHub::resetForTest();
     ChatController::resetForTest();
+}
+
+void TourWorld::restartApp() {
+    endApp();
     MenuStore::resetForTest();
     MenuBadges::resetForTest();
     OfflineSnapshots::clearMemory();

@@ -104,6 +104,8 @@ private:
     QList<quint16> ports_;  // of the servers taken down, in the order of serverList()
     QList<FakeHttpServer*> serverList();
     void buildApp();
+    // Stops the engine and drops the window and the services that live with it.
+    void endApp();
 };
 
 }  // namespace quilta::test
