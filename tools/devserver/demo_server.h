@@ -72,6 +72,8 @@ public:
     // Forgets every session handed out, as a restart of the server does: the next request of a
     // signed-in app is refused (401) and the app asks its user to sign in again.
     void forgetSessions();
+    // The sign-in service (accounts made for a test, as "Create one" makes them).
+    quilta::test::FakeBusinessAuth& auth() { return *auth_; }
 
 private:
     using Request = quilta::test::RecordedRequest;

@@ -75,19 +75,20 @@ HomeShell* TourWorld::shell() const {
     return app_->content()->findChild<HomeShell*>();
 }
 
-bool TourWorld::signIn() {
+bool TourWorld::signIn(const QString& email, const QString& password, bool demoUser) {
     if (!waitFor([this] { return loginScreen() && loginScreen()->isVisible(); })) return false;
     LoginScreen* login = loginScreen();
     login->emailField()->clear();
     login->passwordField()->clear();
-    QTest::keyClicks(login->emailField(), QStringLiteral("demo@quilta.test"));
-    QTest::keyClicks(login->passwordField(), QStringLiteral("quilta-demo"));
+    QTest::keyClicks(login->emailField(), email);
+    QTest::keyClicks(login->passwordField(), password);
     QTest::keyClick(login->passwordField(), Qt::Key_Return);
-    if (!waitFor([this] {
+    if (!waitFor([this, demoUser] {
             HomeShell* s = shell();
-            return s && s->isVisible() && !ChatController::I().conversations.value().isEmpty();
+            return s && s->isVisible() && (!demoUser || !ChatController::I().conversations.value().isEmpty());
         }))
         return false;
+    if (!demoUser) return true;
     // The company's connection-location notice comes once per sign-in: read and understood.
     if (waitFor([this] { return overlay() && overlay()->findChild<QWidget*>(QStringLiteral("loc-notice-ok")); }, 3000)) {
         click(overlay()->findChild<QWidget*>(QStringLiteral("loc-notice-ok")));

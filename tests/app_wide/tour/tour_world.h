@@ -46,7 +46,10 @@ public:
     QWidget* window() { return app_.get(); }
 
     // The sign-in page as a person uses it: e-mail, password, Return. True once the home shows.
-    bool signIn();
+    // The demo user's home shows its conversations and the company's connection-location notice
+    // (read and understood here); an account made apart (`demoUser` false) has neither.
+    bool signIn(const QString& email = QStringLiteral("demo@quilta.test"), const QString& password = QStringLiteral("quilta-demo"),
+                bool demoUser = true);
     LoginScreen* loginScreen() const;
     HomeShell* shell() const;
 

@@ -43,7 +43,18 @@ HomeListsHub& HomeListsHub::I() {
 
 void HomeListsHub::resetForTest() { homeListsHubSlot().reset(); }
 
-HomeListsHub::HomeListsHub(QObject* parent) : QObject(parent) {}
+HomeListsHub::HomeListsHub(QObject* parent) : QObject(parent) {
+    // What one user typed or listed is never the next one's: a sign-out (or another user) starts
+    // the lists without a search.
+    signedInUser_ = Session::I().isLoggedIn() ? Session::I().userId() : 0;
+    connect(&Session::I(), &Session::changed, this, [this] {
+        const qint64 now = Session::I().isLoggedIn() ? Session::I().userId() : 0;
+        if (now == signedInUser_) return;
+        signedInUser_ = now;
+        searchText.set(QString());
+        listedIds.set({});
+    });
+}
 HomeListsHub::~HomeListsHub() = default;
 
 QString HomeListsHub::peopleFilter() {

@@ -67,6 +67,7 @@ public:
 private:
     Observable<QString> peopleFilter_;
     qint64 peopleFilterUser_ = -1;
+    qint64 signedInUser_ = 0;
     std::shared_ptr<HomeItemActions> actions_;
     ChatController* engine_ = nullptr;
 };
