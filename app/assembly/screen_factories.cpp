@@ -273,6 +273,7 @@ void installScreenFactories() {
     if (!f.signIn) {
         f.signIn = [](const SignInContext& ctx) -> QWidget* {
             auto* page = new LoginScreen(ctx.sessionExpired, ctx.onSignedIn);
+            if (ctx.sessionExpired) page->fillEmail(ctx.expiredEmail);
             // The browser's sign-in ends here: bring the window back in front.
             page->setShowAndFocus([] { DesktopWindow::I().showAndFocus(); });
             return page;

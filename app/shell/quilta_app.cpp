@@ -182,7 +182,7 @@ QWidget* QuiltaApp::buildContent() {
             page = f.gate ? f.gate(home) : home;
         } else {
             QPointer<QuiltaApp> self(this);
-            SignInContext ctx{sessionExpired_, [self] { if (self) self->onSignedIn(); }};
+            SignInContext ctx{sessionExpired_, sessionExpired_ ? expiredEmail_ : QString(), [self] { if (self) self->onSignedIn(); }};
             page = f.signIn ? f.signIn(ctx) : nullptr;
             if (!page) page = new SignInPlaceholder(ctx);
         }
@@ -195,6 +195,7 @@ QWidget* QuiltaApp::buildContent() {
 
 void QuiltaApp::onSignedIn() {
     sessionExpired_ = false;
+    expiredEmail_.clear();
     sessionTrusted_ = true;
     fireAndForget(startSession());
     const std::optional<qint64> id = std::exchange(remembered_, std::nullopt);
@@ -216,6 +217,7 @@ QCoro::Task<void> QuiltaApp::onExpired() {
     QPointer<QuiltaApp> self(this);
     remembered_ = EngineLink::I().openConversationId();
     rememberedUser_ = Session::I().userId();
+    expiredEmail_ = Session::I().user() ? Session::I().user()->email() : QString();
     qCInfo(lcRoot) << "session expired; back to the sign-in screen";
     co_await EngineLink::I().stop();
     co_await Session::I().logout();

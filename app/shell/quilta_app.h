@@ -20,6 +20,7 @@ class Navigator;
 
 struct QUILTA_APP_EXPORT SignInContext {
     bool sessionExpired = false;
+    QString expiredEmail;  // the e-mail of the user whose session expired (sessionExpired)
     std::function<void()> onSignedIn;  // call after the session has been stored
 };
 
@@ -99,6 +100,7 @@ private:
     bool sessionExpired_ = false;
     std::optional<qint64> remembered_;
     qint64 rememberedUser_ = 0;
+    QString expiredEmail_;
     QString contentKey_;
     QPointer<QWidget> content_;
     DesktopShell* shell_ = nullptr;

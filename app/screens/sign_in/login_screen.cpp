@@ -110,6 +110,11 @@ LoginScreen::LoginScreen(bool sessionExpired, std::function<void()> onLoggedIn, 
     sync();
 }
 
+void LoginScreen::fillEmail(const QString& email) {
+    if (email.trimmed().isEmpty() || !email_) return;
+    email_->setText(email.trimmed());  // the state follows the field
+}
+
 LoginScreen::~LoginScreen() {
     // The typed texts go with the page.
     wipeField(password_);
@@ -122,8 +127,9 @@ void LoginScreen::showEvent(QShowEvent* event) {
     // after the window placed its own focus
     QTimer::singleShot(0, this, [this] {
         QWidget* now = QApplication::focusWidget();
-        if (email_ && email_->isVisible() && email_->isEnabled() && (!now || !isAncestorOf(now)))
-            email_->setFocus(Qt::OtherFocusReason);
+        QLineEdit* first = email_ && !email_->text().isEmpty() && password_ ? password_ : email_;
+        if (first && first->isVisible() && first->isEnabled() && (!now || !isAncestorOf(now)))
+            first->setFocus(Qt::OtherFocusReason);
     });
 }
 

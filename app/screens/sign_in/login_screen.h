@@ -39,6 +39,9 @@ public:
     void openSignup();
     SignupScreen* signupPage() const;
 
+    // The e-mail of the user whose session expired, so that only the password is asked again.
+    void fillEmail(const QString& email);
+
     QLineEdit* emailField() const { return email_; }
     QLineEdit* passwordField() const { return password_; }
     KButton* submitButton() const { return submit_; }
@@ -48,7 +51,8 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    // The e-mail field has the focus when the page shows (the first field of the form).
+    // The e-mail field has the focus when the page shows (the first field of the form); the
+    // password field when the e-mail is already filled in.
     void showEvent(QShowEvent* event) override;
 
 private:

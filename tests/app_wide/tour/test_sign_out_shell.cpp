@@ -1,9 +1,11 @@
 // Nothing of one user is left on screen for the next: the assembled application, another account
 // signed in first (its first start), then the demo user, who searches, opens a page and has unread
 // messages, signs out; on the sign-in page nothing of the demo user shows, and the other account
-// signed in again sees its shell as at its first start.
+// signed in again sees its shell as at its first start. A session the server forgot asks that
+// user for the password again, with the e-mail filled in.
 #include "app_wide/tour/tour_world.h"
 
+#include "core/base/fire_and_forget.h"
 #include "desktop/desktop_pane.h"
 #include "desktop/desktop_window.h"
 #include "screens/home/lists/home_lists_hub.h"
@@ -140,6 +142,27 @@ private slots:
         settleShell();
         const ShellLook again = look();
         QVERIFY2(again == first, qPrintable(QStringLiteral("first start: %1\nafter the demo user: %2").arg(first.describe(), again.describe())));
+    }
+
+    // The server forgets the session: the sign-in page that asks to sign in again holds the
+    // e-mail of the user whose session it was, and the password alone signs in again.
+    void expiredSessionAsksOnlyThePassword() {
+        QVERIFY(Session::I().isLoggedIn());
+        QCOMPARE(Session::I().user()->email(), kOtherEmail);
+        w().server().forgetSessions();
+        fireAndForget(ChatController::I().refreshWorkspace(true));
+        QVERIFY(waitFor([this] { return w().loginScreen() != nullptr && w().loginScreen()->isVisible(); }));
+        LoginScreen* login = w().loginScreen();
+        QCOMPARE(login->emailField()->text(), kOtherEmail);
+        QVERIFY(waitFor([login] { return login->passwordField()->hasFocus(); }, 3000));
+        QTest::keyClicks(login->passwordField(), kOtherPassword);
+        QTest::keyClick(login->passwordField(), Qt::Key_Return);
+        QVERIFY(waitFor([this] { return w().shell() && w().shell()->isVisible(); }));
+        QCOMPARE(Session::I().user()->email(), kOtherEmail);
+
+        // A sign-out of one's own is no expiry: the next page starts empty.
+        QVERIFY(signOut());
+        QCOMPARE(w().loginScreen()->emailField()->text(), QString());
     }
 };
 
