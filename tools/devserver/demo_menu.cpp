@@ -156,15 +156,16 @@ QJsonObject demoMenu(const QString& lang) {
     };
 }
 
-QJsonObject demoMenuBadges() {
+QJsonObject demoMenuBadges(int unreadAnnouncements) {
     return QJsonObject{{QStringLiteral("counters"),
                         QJsonObject{{QStringLiteral("tasks_open"), 3},
-                                    {QStringLiteral("announcements_unread"), 150},
+                                    {QStringLiteral("announcements_unread"), unreadAnnouncements},
                                     {QStringLiteral("quotes_new"), 1}}}};
 }
 
 void installDemoMenu(quilta::test::FakeHttpServer& dorvex,
-                     std::function<bool(const quilta::test::RecordedRequest&)> authorized) {
+                     std::function<bool(const quilta::test::RecordedRequest&)> authorized,
+                     std::function<int()> unreadAnnouncements) {
     const auto menu = [authorized](const quilta::test::RecordedRequest& r) {
         if (authorized && !authorized(r)) return Reply::error(401, QStringLiteral("unauthorized"));
         return Reply::json(demoMenu(demoMenuLang(r)));
@@ -172,9 +173,9 @@ void installDemoMenu(quilta::test::FakeHttpServer& dorvex,
     dorvex.on(Route::get(QStringLiteral("api/mobile/quilta_rail.php")), menu);
     dorvex.on(Route::get(QStringLiteral("api/mobile/menu.php")), menu);
     dorvex.on(Route::get(QStringLiteral("api/mobile/menu_badges.php")),
-              [authorized](const quilta::test::RecordedRequest& r) {
+              [authorized, unreadAnnouncements](const quilta::test::RecordedRequest& r) {
                   if (authorized && !authorized(r)) return Reply::error(401, QStringLiteral("unauthorized"));
-                  return Reply::json(demoMenuBadges());
+                  return Reply::json(unreadAnnouncements ? demoMenuBadges(unreadAnnouncements()) : demoMenuBadges());
               });
 }
 

@@ -14,11 +14,14 @@ namespace quilta::devserver {
 QJsonObject demoMenu(const QString& lang = QStringLiteral("en"));
 // The language a menu request asks for: its "ui_lang", else its "lang".
 QString demoMenuLang(const quilta::test::RecordedRequest& request);
-// The counters of the demo menu's badge keys.
-QJsonObject demoMenuBadges();
+// The counters of the demo menu's badge keys, with this many unread announcements.
+QJsonObject demoMenuBadges(int unreadAnnouncements = 150);
 
-// Answers the menu and badge paths on `dorvex`; `authorized` tells a signed-in request.
+// Answers the menu and badge paths on `dorvex`; `authorized` tells a signed-in request, and
+// `unreadAnnouncements` (when set) the announcements the user has not read yet, so that the badge
+// goes down as they are read.
 void installDemoMenu(quilta::test::FakeHttpServer& dorvex,
-                     std::function<bool(const quilta::test::RecordedRequest&)> authorized);
+                     std::function<bool(const quilta::test::RecordedRequest&)> authorized,
+                     std::function<int()> unreadAnnouncements = {});
 
 }  // namespace quilta::devserver

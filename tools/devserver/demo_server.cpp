@@ -6,6 +6,7 @@
 #include "demo_history.h"
 #include "demo_lists.h"
 #include "demo_menu.h"
+#include "support/fake_business_announcements.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QJsonDocument>
@@ -104,7 +105,13 @@ void DemoServer::installRoutes() {
         if (r.method == "POST") return Reply::json(QJsonObject{{QStringLiteral("ok"), true}});
         return Reply::json(QJsonObject{{QStringLiteral("events"), workspace_.events()}});
     });
-    installDemoMenu(dorvex, [this](const Request& r) { return authorized(r); });
+    installDemoMenu(dorvex, [this](const Request& r) { return authorized(r); }, [this] {
+        int unread = 0;
+        if (announcements_)
+            for (const QJsonObject& it : std::as_const(announcements_->items))
+                if (!it.value(QStringLiteral("read_by_me")).toBool()) ++unread;
+        return unread;
+    });
     installWork();
     whatsNew_ = installDemoWhatsNew(dorvex);
     dorvex.on(Route::post(QStringLiteral("api/mobile/client_error.php")),

@@ -1,7 +1,9 @@
 // The demo server's menu as the app asks for it: its own labels come in the UI language of the
-// request, for each of the seven languages; a language it does not know gets English.
+// request, for each of the seven languages; a language it does not know gets English. Its
+// announcements badge follows what the user has read.
 #include "core/net/api.h"
 #include "core/text/app_lang.h"
+#include "api/announcements/announcements_api.h"
 #include "api/menu/menu_api.h"
 #include "screens/home/menu/menu_store.h"
 #include "support/demo_engine_env.h"
@@ -87,6 +89,19 @@ private slots:
                                                        ApiParams{{QStringLiteral("lang"), QStringLiteral("es")}})),
                             QStringLiteral("reports")),
                  QStringLiteral("Informes"));
+    }
+
+    // The announcements badge counts the announcements still unread, and goes down by one as
+    // one is read.
+    void announcementsBadgeFollowsReading() {
+        DemoEngineEnv env;
+        QVERIFY2(env.start(), qPrintable(env.error));
+        const QJsonObject page = runTask(AnnouncementsApi::page(QStringLiteral("unread"), QString(), QString()));
+        const QJsonArray unread = page.value(QStringLiteral("items")).toArray();
+        QVERIFY(!unread.isEmpty());
+        QCOMPARE(runTask(MenuApi::badges(5000)).value(QStringLiteral("announcements_unread")), qint64(unread.size()));
+        runTask(AnnouncementsApi::markRead(unread.first().toObject().value(QStringLiteral("id")).toInteger()));
+        QCOMPARE(runTask(MenuApi::badges(5000)).value(QStringLiteral("announcements_unread")), qint64(unread.size() - 1));
     }
 };
 
