@@ -1,9 +1,11 @@
 // The chat engine at workspace scale. The bootstrap as the app runs it: the reply of a fake chat
 // server on loopback (1,000/2,000, 5,000/10,000 and 20,000/40,000 conversations/users) through
 // the HTTP client, the decode, the records, the list and the workspace cache; beside the total,
-// the longest time the UI thread did not turn its event loop (max_ui_block_ms) and the time until
-// the list held its first screen of the new rows (first_screen_ms). The decode of that reply on
-// its own, and a cold start from a cache of 5,000 conversations until the list is available.
+// the longest time the UI thread did not turn its event loop (max_ui_block_ms) and the most CPU
+// time it spent between two turns (max_ui_busy_ms), the time until the list held its first
+// screen of the new rows (first_screen_ms) and until every list was applied (applied_ms); the
+// measured time runs until the workspace cache is written too. The decode of that reply on its
+// own, and a cold start from a cache of 5,000 conversations until the list is available.
 #include "chat/engine/chat_controller.h"
 #include "core/net/api.h"
 #include "core/net/app_config.h"
@@ -176,9 +178,14 @@ void BM_Bootstrap(benchmark::State& state) {
     test::runTask(engine.start());
     test::waitUntil([&engine] { return !engine.syncing.value(); }, 60000);
 
-    double block = 0, busy = 0, firstScreen = 0, worstFirst = 0;
+    double block = 0, busy = 0, firstScreen = 0, worstFirst = 0, applied = 0, worstApplied = 0;
     QElapsedTimer since;
     bool shown = false;
+    // Applied: the whole list and the directory are in the engine (the cache may still be written).
+    QObject::connect(&engine.contacts, &ObservableBase::changed, [&] {
+        if (applied < 0 && engine.contacts.value().size() == users && engine.conversations.value().size() == conversations)
+            applied = double(since.nsecsElapsed()) / 1e6;
+    });
     QObject::connect(&engine.conversations, &ObservableBase::changed, [&] {
         const QList<Conversation>& list = engine.conversations.value();
         if (shown || list.size() < first.size()) return;
@@ -193,6 +200,7 @@ void BM_Bootstrap(benchmark::State& state) {
         engine.contacts.set({});
         shown = false;
         firstScreen = -1;
+        applied = -1;
         state.ResumeTiming();
 
         bool done = false;
@@ -205,11 +213,13 @@ void BM_Bootstrap(benchmark::State& state) {
         busy = std::max(busy, meter.busyMs());
         if (firstScreen < 0 || engine.conversations.value().size() != conversations) state.SkipWithError("not applied");
         worstFirst = std::max(worstFirst, firstScreen);
+        worstApplied = std::max(worstApplied, applied);
     }
     test::runTask(engine.stop());
     state.counters["max_ui_block_ms"] = block;
     state.counters["max_ui_busy_ms"] = busy;
     state.counters["first_screen_ms"] = worstFirst;
+    state.counters["applied_ms"] = worstApplied;
     state.counters["payload_MB"] = double(text.size()) / (1024.0 * 1024.0);
     state.counters["users"] = users;
 }

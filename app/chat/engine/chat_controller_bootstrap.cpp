@@ -106,14 +106,22 @@ struct BootstrapRecords {
     QList<ChatUser> contacts, personalContacts, agents;
     QList<GroupItem> groups;
 
-    static BootstrapRecords read(const QJsonObject& reply) {
-        BootstrapRecords r;
-        r.conversations = ConversationListStore::sorted(
+    static QList<Conversation> readConversations(const QJsonObject& reply) {
+        return ConversationListStore::sorted(
             listBlock<Conversation>(reply, kConversationsKey, [](const QJsonValue& v) { return Conversation::fromJson(v); }));
+    }
+    // Every list but the conversations.
+    static BootstrapRecords readOthers(const QJsonObject& reply) {
+        BootstrapRecords r;
         r.contacts = usersBlock(reply, kContactsKey);
         r.personalContacts = usersBlock(reply, kPersonalKey);
         r.agents = usersBlock(reply, kAgentsKey);
         r.groups = listBlock<GroupItem>(reply, kGroupsKey, [](const QJsonValue& v) { return GroupItem(v.toObject()); });
+        return r;
+    }
+    static BootstrapRecords read(const QJsonObject& reply) {
+        BootstrapRecords r = readOthers(reply);
+        r.conversations = readConversations(reply);
         return r;
     }
 };
@@ -259,25 +267,35 @@ QCoro::Task<void> ChatController::Detail::refreshWorkspaceOnce(bool force) {
 
 QCoro::Task<bool> ChatController::Detail::applyBootstrapInSlices(QJsonObject reply, qint64 g) {
     QPointer<ChatController> self(&c);
-    QFuture<BootstrapRecords> reading = QtConcurrent::run([reply] { return BootstrapRecords::read(reply); });
-    const BootstrapRecords records = co_await reading;
+    // The conversations and the other lists are read side by side; the list does not wait for the
+    // directory.
+    QFuture<QList<Conversation>> readingConversations = QtConcurrent::run([reply] { return BootstrapRecords::readConversations(reply); });
+    QFuture<BootstrapRecords> readingOthers = QtConcurrent::run([reply] { return BootstrapRecords::readOthers(reply); });
+    const QList<Conversation> next = co_await readingConversations;
     if (!self || g != generation || !started) co_return false;
 
     // The newest conversations first, over the list held; the head grows until it is the list.
-    const QList<Conversation>& next = records.conversations;
     QElapsedTimer slice;
     slice.start();
     for (qsizetype head = kFirstScreenRows;; head *= 4) {
         const bool whole = head >= next.size();
-        if (!whole) c.conversations.set(headOver(next, head, c.conversations.value()));
+        QList<Conversation> replaced = c.conversations.value();
+        c.conversations.set(whole ? next : headOver(next, head, replaced));
+        releaseOnWorker(std::move(replaced));  // the records that left the list are freed there
+        if (whole) break;
         // After the first slice the window gets a turn to paint the list's new head.
-        if ((head == kFirstScreenRows && !whole) || slice.nsecsElapsed() * 2 > kSliceBudgetNs) {
+        if (head == kFirstScreenRows || slice.nsecsElapsed() * 2 > kSliceBudgetNs) {
             co_await QCoro::sleepFor(std::chrono::milliseconds(0));
             if (!self || g != generation || !started) co_return false;
             slice.restart();
         }
-        if (whole) break;
     }
+    // The other lists in a turn of their own.
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    if (!self || g != generation || !started) co_return false;
+    BootstrapRecords records = co_await readingOthers;
+    if (!self || g != generation || !started) co_return false;
+    records.conversations = next;
     c.applyBootstrapRecords(reply, records);
     co_return true;
 }
