@@ -127,6 +127,29 @@ std::optional<DemoWorkspace> DemoWorkspace::load(const QByteArray& json, QString
         }
         w.conversations_.append(c);
     }
+    // A big tenant on demand: QUILTA_DEMO_EXTRA_CONVERSATIONS=N adds N older direct conversations,
+    // each with a colleague of its own, and N more colleagues in the directory.
+    const int extra = qEnvironmentVariableIntValue("QUILTA_DEMO_EXTRA_CONVERSATIONS");
+    for (int i = 1; i <= extra; ++i) {
+        for (const qint64 id : {qint64(500000 + i), qint64(600000 + i)}) {
+            w.userOrder_.append(id);
+            w.users_.insert(id, QJsonObject{{"id", id},
+                                            {"name", QStringLiteral("Colleague %1").arg(id)},
+                                            {"email", QStringLiteral("colleague%1@quilta.test").arg(id)},
+                                            {"presence", "offline"}});
+        }
+        DemoConversation c;
+        c.id = 900000 + i;
+        c.name = QStringLiteral("Colleague %1").arg(500000 + i);
+        c.members = {w.me_, 500000 + i};
+        DemoMessage msg;
+        msg.id = ++w.nextMessageId_;
+        msg.senderId = 500000 + i;
+        msg.body = QStringLiteral("Notes from meeting %1").arg(i);
+        msg.createdAt = serverTime(now.addSecs(-86400 - 60 * qint64(i)));
+        c.messages.append(msg);
+        w.conversations_.append(c);
+    }
     w.tasks_ = datedItems(root.value(QStringLiteral("tasks")).toArray(), QStringLiteral("due_date"));
     w.events_ = datedItems(root.value(QStringLiteral("events")).toArray(), QStringLiteral("date"));
     w.updateFeed_ = root.value(QStringLiteral("update_feed")).toObject();
