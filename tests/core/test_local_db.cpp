@@ -336,6 +336,15 @@ private slots:
         QCOMPARE(raw.count(QStringLiteral("kv")), 0);
     }
 
+    // A clearing run as background work itself has nothing before it to wait for.
+    void aClearingOnTheWorkerDoesNotWaitForItself() {
+        db().putKv(QStringLiteral("a"), 1);
+        QFuture<void> clearing = db().runInBackground([](LocalDb& own) { own.clearAll(); });
+        LocalDb::waitForBackground();
+        QVERIFY(clearing.isFinished());
+        QVERIFY(!db().getKv(QStringLiteral("a")).has_value());
+    }
+
     void getManyOfNoKeysDoesNotTouchTheDatabase() {
         // A path where no database can ever open: no keys means no opening at all.
         const QString blocker = dir_.filePath(QStringLiteral("blocker"));

@@ -9,6 +9,7 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QLoggingCategory>
+#include <QtCore/QThread>
 #include <QtCore/QThreadPool>
 #include <QtSql/QSqlDatabase>
 #include <QtSql/QSqlError>
@@ -221,32 +222,45 @@ LocalDb::LocalDb(QString filePath) : filePath_(std::move(filePath)) {}
 
 LocalDb::~LocalDb() = default;
 
-void LocalDb::waitForBackground() { workerPool().waitForDone(); }
+void LocalDb::waitForBackground() {
+    // (On the worker itself there is nothing before it to wait for, and waiting would never end.)
+    if (!workerPool().contains(QThread::currentThread())) workerPool().waitForDone();
+}
 
-QFuture<void> LocalDb::runInBackground(std::function<void(LocalDb&)> work) {
-    db();  // opened (and its tables made) here first, so the worker never creates them
-    return QtConcurrent::run(&workerPool(), [path = filePath_, work = std::move(work)] {
+namespace {
+
+// `work` on the worker with a connection of its own to `path`; what it throws is logged and
+// gives `failed`.
+template <class T, class Work>
+QFuture<T> onWorker(const QString& path, Work work, T failed) {
+    return QtConcurrent::run(&workerPool(), [path, work = std::move(work), failed]() -> T {
         try {
             LocalDb own(path);
-            work(own);
+            return work(own);
         } catch (const std::exception& e) {
             qCWarning(lcDb) << "background work stopped:" << e.what();
+            return failed;
         }
     });
 }
 
+}  // namespace
+
+QFuture<void> LocalDb::runInBackground(std::function<void(LocalDb&)> work) {
+    db();  // opened (and its tables made) here first, so the worker never creates them
+    QFuture<bool> done = onWorker(filePath_, [work = std::move(work)](LocalDb& own) {
+        work(own);
+        return true;
+    }, false);
+    return QFuture<void>(done);
+}
+
 QFuture<bool> LocalDb::putKvManyInBackground(std::function<KvEntries()> build) {
     db();
-    return QtConcurrent::run(&workerPool(), [path = filePath_, build = std::move(build)] {
-        try {
-            LocalDb own(path);
-            own.putKvMany(build());
-            return true;
-        } catch (const std::exception& e) {
-            qCWarning(lcDb) << "background write stopped:" << e.what();
-            return false;
-        }
-    });
+    return onWorker(filePath_, [build = std::move(build)](LocalDb& own) {
+        own.putKvMany(build());
+        return true;
+    }, false);
 }
 
 void LocalDb::open() { db(); }
