@@ -255,38 +255,23 @@ QCoro::Task<void> ChatInfoScreen::manage() {
     co_await self->loadAbout();
 }
 
-QCoro::Task<void> ChatInfoScreen::leave() {
-    QPointer<ChatInfoScreen> self(this);
-    const bool yes = co_await confirmGroupRemoval(this, false);
-    if (!self || !yes) co_return;
-    co_await self->groupAction(false);
-}
+QCoro::Task<void> ChatInfoScreen::leave() { co_await groupAction(false); }
 
-QCoro::Task<void> ChatInfoScreen::deleteGroup() {
-    QPointer<ChatInfoScreen> self(this);
-    const bool yes = co_await confirmGroupRemoval(this, true);
-    if (!self || !yes) co_return;
-    co_await self->groupAction(true);
-}
+QCoro::Task<void> ChatInfoScreen::deleteGroup() { co_await groupAction(true); }
 
 QCoro::Task<void> ChatInfoScreen::groupAction(bool deleting) {
-    if (!engine_ || busy_) co_return;
     QPointer<ChatInfoScreen> self(this);
-    QPointer<ChatController> engine = engine_;
-    busy_ = true;
-    redraw();
-    std::optional<QString> failure;
-    try {
-        const qint64 id = conversationId_;
-        if (deleting) co_await engine->ops().deleteGroup(id);
-        else co_await engine->ops().leaveGroup(id);
-    } catch (...) {
-        failure = infoGroupActionError(std::current_exception());
-    }
-    if (!self) co_return;
+    std::function<bool()> start = [self] {
+        if (!self->engine_ || self->busy_) return false;
+        self->busy_ = true;
+        self->redraw();
+        return true;
+    };
+    const GroupRemoval done = co_await confirmAndRemoveGroup(this, engine_, conversationId_, deleting, std::move(start));
+    if (!self || !done.asked) co_return;
     self->busy_ = false;
-    if (failure) {
-        toast(*failure);
+    if (done.failure) {
+        toast(infoGroupActionError(done.failure));
         self->redraw();
         co_return;
     }

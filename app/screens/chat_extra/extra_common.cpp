@@ -3,6 +3,8 @@
 #include "desktop/desktop_pane.h"
 #include "shell/desktop_pane_views.h"
 #include "shell/navigator.h"
+#include "chat/engine/chat_controller.h"
+#include "chat/engine/conversation_ops.h"
 #include "core/text/i18n.h"
 #include "widgets/icons.h"
 #include "widgets/person/page_helpers.h"
@@ -99,6 +101,23 @@ QCoro::Task<bool> confirmGroupRemoval(QWidget* context, bool deleting) {
                               "Are you sure you want to leave this group?");
     const bool yes = co_await confirmAction(context, title, message, title, true);
     co_return yes;
+}
+
+QCoro::Task<GroupRemoval> confirmAndRemoveGroup(QWidget* context, ChatController* engine, qint64 conversationId,
+                                                bool deleting, std::function<bool()> start) {
+    QPointer<QWidget> alive(context);
+    QPointer<ChatController> controller(engine);
+    const bool yes = co_await confirmGroupRemoval(context, deleting);
+    GroupRemoval done;
+    if (!alive || !yes || !controller || !start()) co_return done;
+    done.asked = true;
+    try {
+        if (deleting) co_await controller->ops().deleteGroup(conversationId);
+        else co_await controller->ops().leaveGroup(conversationId);
+    } catch (...) {
+        done.failure = std::current_exception();
+    }
+    co_return done;
 }
 
 }  // namespace quilta

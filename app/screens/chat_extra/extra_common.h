@@ -11,6 +11,9 @@
 
 #include <QCoro/QCoroTask>
 
+#include <exception>
+#include <functional>
+
 class QPropertyAnimation;
 
 class QLabel;
@@ -52,5 +55,20 @@ private:
 
 // Asks before leaving a group (`deleting` false) or deleting it for everyone; true when confirmed.
 QUILTA_APP_EXPORT QCoro::Task<bool> confirmGroupRemoval(QWidget* context, bool deleting);
+
+class ChatController;
+
+// How a removal asked for with `confirmAndRemoveGroup` ended.
+struct GroupRemoval {
+    bool asked = false;          // confirmed, started and sent to the server
+    std::exception_ptr failure;  // the server's refusal or the lost connection; null when done
+};
+
+// Leaving a group (`deleting` false) or deleting it for everyone: asks first, then calls `start`
+// (false when the screen is busy or has no engine: nothing is sent) and runs the operation. Not
+// asked when the user says no or `context` is gone by then; `context` may be gone on return.
+QUILTA_APP_EXPORT QCoro::Task<GroupRemoval> confirmAndRemoveGroup(QWidget* context, ChatController* engine,
+                                                                 qint64 conversationId, bool deleting,
+                                                                 std::function<bool()> start);
 
 }  // namespace quilta

@@ -371,39 +371,24 @@ QCoro::Task<void> GroupEditor::save() {
     if (created && onCreated) onCreated(id);
 }
 
-QCoro::Task<void> GroupEditor::leave() {
-    QPointer<GroupEditor> self(this);
-    const bool yes = co_await confirmGroupRemoval(this, false);
-    if (!self || !yes) co_return;
-    co_await self->removal(false);
-}
+QCoro::Task<void> GroupEditor::leave() { co_await removal(false); }
 
-QCoro::Task<void> GroupEditor::deleteGroup() {
-    QPointer<GroupEditor> self(this);
-    const bool yes = co_await confirmGroupRemoval(this, true);
-    if (!self || !yes) co_return;
-    co_await self->removal(true);
-}
+QCoro::Task<void> GroupEditor::deleteGroup() { co_await removal(true); }
 
 QCoro::Task<void> GroupEditor::removal(bool deleting) {
-    if (!engine_ || saving_) co_return;
     QPointer<GroupEditor> self(this);
-    QPointer<ChatController> engine = engine_;
-    saving_ = true;
-    actionError_.reset();
-    redraw();
-    std::optional<QString> failure;
-    try {
-        const qint64 id = conversationId_;
-        if (deleting) co_await engine->ops().deleteGroup(id);
-        else co_await engine->ops().leaveGroup(id);
-    } catch (...) {
-        failure = groupActionErrorText(std::current_exception());
-    }
-    if (!self) co_return;
+    std::function<bool()> start = [self] {
+        if (!self->engine_ || self->saving_) return false;
+        self->saving_ = true;
+        self->actionError_.reset();
+        self->redraw();
+        return true;
+    };
+    const GroupRemoval done = co_await confirmAndRemoveGroup(this, engine_, conversationId_, deleting, std::move(start));
+    if (!self || !done.asked) co_return;
     self->saving_ = false;
-    if (failure) {
-        self->actionError_ = failure;
+    if (done.failure) {
+        self->actionError_ = groupActionErrorText(done.failure);
         self->redraw();
         co_return;
     }
