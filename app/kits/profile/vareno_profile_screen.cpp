@@ -11,7 +11,6 @@
 #include "widgets/text_block.h"
 #include "widgets/ui_style.h"
 
-#include <QtCore/QTimer>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -338,12 +337,7 @@ QString VarenoProfileScreen::docLine(const DocRecord& doc) const {
 
 void VarenoProfileScreen::scheduleRedraw() {
     emit stateChanged();
-    if (redrawQueued_) return;
-    redrawQueued_ = true;
-    QTimer::singleShot(0, this, [this] {
-        redrawQueued_ = false;
-        redraw();
-    });
+    redraws_.schedule();
 }
 
 void VarenoProfileScreen::redraw() {

@@ -15,6 +15,7 @@
 // Keys: "kp_consent", "kp_save", "kp_postal", "kp_f_" + field key, "kp_photo_" + kind,
 // "kp_doc_" + type, "kp_retry", "kp_header", "kp_note".
 #include "app_export.h"
+#include "core/base/queued_redraw.h"
 #include "kits/profile/profile_common.h"
 
 #include <QCoro/QCoroTask>
@@ -96,7 +97,7 @@ private:
     QHash<QString, QLineEdit*> editors_;
     QHash<QString, QString> localPhotoPaths_;
     QHash<QString, QImage> localPhotoImages_;
-    bool redrawQueued_ = false;
+    QueuedRedraw redraws_{this, [this] { redraw(); }};
 
     KAppBar* bar_;
     QStackedLayout* stack_;

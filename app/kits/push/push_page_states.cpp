@@ -42,4 +42,12 @@ PushPageStates pushPageStates(QVBoxLayout* column, const QString& prefix, const 
     return states;
 }
 
+QCoro::Task<std::optional<QJsonObject>> pushSaved(std::function<QCoro::Task<QJsonObject>()> save) {
+    try {
+        co_return co_await save();
+    } catch (...) {
+        co_return std::nullopt;
+    }
+}
+
 }  // namespace quilta

@@ -4,7 +4,13 @@
 
 #include "widgets/controls.h"
 
+#include <QtCore/QJsonObject>
 #include <QtCore/QString>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <optional>
 
 class QStackedLayout;
 class QVBoxLayout;
@@ -23,5 +29,9 @@ struct PushPageStates {
 // content to `stack` and connects `retry`.
 PushPageStates pushPageStates(QVBoxLayout* column, const QString& prefix, const QString& errorText,
                               const QString& retryText, KButton::Kind retryKind);
+
+// Runs a page's save: the document the server answers with, or nothing when the save failed in
+// any way (the page then puts its switches back and says so).
+QCoro::Task<std::optional<QJsonObject>> pushSaved(std::function<QCoro::Task<QJsonObject>()> save);
 
 }  // namespace quilta

@@ -14,7 +14,6 @@
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QPointer>
-#include <QtCore/QTimer>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QStackedLayout>
@@ -182,16 +181,13 @@ QCoro::Task<void> VarenoNotificationSettingsScreen::toggle(QString key, QString 
     document_ = withChannel(rollback, key, channel, value);
     scheduleRedraw();
     emit stateChanged();
-    std::optional<QJsonObject> saved;
-    try {
-        QJsonObject change;
-        change.insert(channel, value);
-        QJsonObject changes;
-        changes.insert(key, change);
-        saved = co_await backend->savePrefs(changes, texts_.saveLang());
-    } catch (...) {
-        saved.reset();
-    }
+    QJsonObject change;
+    change.insert(channel, value);
+    QJsonObject changes;
+    changes.insert(key, change);
+    const QString lang = texts_.saveLang();
+    const std::optional<QJsonObject> saved =
+        co_await pushSaved([&backend, &changes, &lang] { return backend->savePrefs(changes, lang); });
     if (!self) co_return;
     if (saved) {
         document_ = *saved;
@@ -205,13 +201,7 @@ QCoro::Task<void> VarenoNotificationSettingsScreen::toggle(QString key, QString 
 
 void VarenoNotificationSettingsScreen::scheduleRedraw() {
     emit stateChanged();
-    if (redrawQueued_) return;
-    redrawQueued_ = true;
-    // Redrawn once the current event is done: a switch is never deleted inside its own click.
-    QTimer::singleShot(0, this, [this] {
-        redrawQueued_ = false;
-        redraw();
-    });
+    redraws_.schedule();
 }
 
 void VarenoNotificationSettingsScreen::redraw() {

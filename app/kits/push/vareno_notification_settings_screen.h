@@ -16,6 +16,7 @@
 // "vareno-push-intro", "vareno-push-cat-" + key, and the switches "vareno-push-" + key + "-push"
 // and "vareno-push-" + key + "-email".
 #include "app_export.h"
+#include "core/base/queued_redraw.h"
 #include "core/net/vareno_push_backend.h"
 #include "kits/push/vareno_push.h"
 
@@ -84,7 +85,7 @@ private:
     bool loadFailed_ = false;
     PushStatus status_;
     bool statusKnown_ = false;
-    bool redrawQueued_ = false;
+    QueuedRedraw redraws_{this, [this] { redraw(); }};
 
     KAppBar* bar_;
     QStackedLayout* stack_;

@@ -10,7 +10,6 @@
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QPointer>
-#include <QtCore/QTimer>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
@@ -136,11 +135,7 @@ QCoro::Task<void> VarenoNotificationTypesScreen::apply(QJsonObject changes, std:
     document_ = applied(document_.value_or(QJsonObject()), changes, general);
     scheduleRedraw();
     std::optional<QJsonObject> saved;
-    try {
-        if (callback) saved = co_await callback(general, changes, lang);
-    } catch (...) {
-        saved.reset();
-    }
+    if (callback) saved = co_await pushSaved([&callback, &general, &changes, &lang] { return callback(general, changes, lang); });
     if (!self) co_return;
     saving_ = false;
     if (saved) {
@@ -155,12 +150,7 @@ QCoro::Task<void> VarenoNotificationTypesScreen::apply(QJsonObject changes, std:
 
 void VarenoNotificationTypesScreen::scheduleRedraw() {
     emit stateChanged();
-    if (redrawQueued_) return;
-    redrawQueued_ = true;
-    QTimer::singleShot(0, this, [this] {
-        redrawQueued_ = false;
-        redraw();
-    });
+    redraws_.schedule();
 }
 
 void VarenoNotificationTypesScreen::redraw() {

@@ -10,6 +10,7 @@
 // Keys: "vareno-types-loading", "vareno-types-error", "vareno-types-retry", "vareno-types-list",
 // "rich-general" and "rich-" + type key.
 #include "app_export.h"
+#include "core/base/queued_redraw.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QJsonObject>
@@ -68,7 +69,7 @@ private:
     bool loading_ = true;
     bool loadFailed_ = false;
     bool saving_ = false;
-    bool redrawQueued_ = false;
+    QueuedRedraw redraws_{this, [this] { redraw(); }};
 
     KAppBar* bar_;
     QStackedLayout* stack_;

@@ -388,12 +388,7 @@ void VarenoWikiScreen::clearFilters() {
 
 void VarenoWikiScreen::scheduleRedraw() {
     emit stateChanged();
-    if (redrawQueued_) return;
-    redrawQueued_ = true;
-    QTimer::singleShot(0, this, [this] {
-        redrawQueued_ = false;
-        redraw();
-    });
+    redraws_.schedule();
 }
 
 void VarenoWikiScreen::redraw() {

@@ -10,6 +10,7 @@
 // "vareno_wiki_topic_" + slug, "vareno_wiki_offline", "vareno_wiki_lang_fallback",
 // "vareno_wiki_error", "vareno_wiki_retry", "vareno_wiki_results", "vareno_wiki_empty".
 #include "app_export.h"
+#include "core/base/queued_redraw.h"
 #include "kits/wiki/wiki_model.h"
 #include "kits/wiki/wiki_strings.h"
 
@@ -134,7 +135,7 @@ private:
     std::optional<QList<WikiTopicCard>> results_;
     bool searching_ = false;
     QTimer debounce_;
-    bool redrawQueued_ = false;
+    QueuedRedraw redraws_{this, [this] { redraw(); }};
     bool settingText_ = false;
 
     KAppBar* bar_;
