@@ -103,14 +103,14 @@ QuiltaApp::QuiltaApp(QWidget* parent, bool storedSessionUsable) : QWidget(parent
     DesktopWindow& window = DesktopWindow::I();
     connect(&window.focused(), &ObservableBase::changed, this, &QuiltaApp::onDesktopFocus);
     connect(&window.hidden(), &ObservableBase::changed, this, &QuiltaApp::onDesktopFocus);
-    Observable<int>& unread = EngineLink::I().unreadTotal();
-    connect(&unread, &ObservableBase::changed, this, [&unread] { DesktopWindow::I().setUnread(unread.value()); });
+    connect(&EngineLink::I().unreadTotal(), &ObservableBase::changed, this, &QuiltaApp::showUnread);
     // The total as it is now counts too, not only its next change.
-    window.setUnread(unread.value());
+    showUnread();
     connect(&AppLang::code(), &ObservableBase::changed, this, &QuiltaApp::rebuild);
     connect(&Session::I(), &Session::changed, this, [this] {
         // A new sign-in makes the session usable again.
         if (Session::I().isLoggedIn()) sessionTrusted_ = true;
+        showUnread();
         rebuildContent(false);
     });
 
@@ -123,6 +123,10 @@ QuiltaApp::QuiltaApp(QWidget* parent, bool storedSessionUsable) : QWidget(parent
 QuiltaApp::~QuiltaApp() {
     if (messengerKey().window() == this) messengerKey().attach(nullptr);
 }
+
+// The window title and the launcher count the unread messages of the signed-in user only: the engine
+// keeps its last total until the next start, which must not show on the sign-in page.
+void QuiltaApp::showUnread() { DesktopWindow::I().setUnread(signedIn() ? EngineLink::I().unreadTotal().value() : 0); }
 
 bool QuiltaApp::signedIn() const { return sessionTrusted_ && Session::I().isLoggedIn(); }
 
@@ -197,6 +201,7 @@ void QuiltaApp::onSignedIn() {
     sessionExpired_ = false;
     expiredEmail_.clear();
     sessionTrusted_ = true;
+    showUnread();
     fireAndForget(startSession());
     const std::optional<qint64> id = std::exchange(remembered_, std::nullopt);
     const qint64 rememberedUser = std::exchange(rememberedUser_, 0);

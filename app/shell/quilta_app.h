@@ -88,6 +88,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    void showUnread();
     void rebuild();
     void rebuildContent(bool force);
     QWidget* buildContent();

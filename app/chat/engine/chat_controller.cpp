@@ -281,7 +281,6 @@ QCoro::Task<void> ChatController::stop() {
     QObject::disconnect(s_->reachBackSubscription);
     s_->reachBackSubscription = {};
     conversations.set({});
-    unreadTotal.set(0);  // the window title and the launcher's count go with the lists
     contacts.set({});
     personalContacts.set({});
     agents.set({});
