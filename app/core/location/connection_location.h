@@ -51,6 +51,8 @@ public:
     bool noticeAcked() const { return noticeAcked_; }
     bool noticeShowing() const { return noticeShowing_; }
     bool loaded() const { return loaded_; }
+    // A read of the preferences is under way (a tick meanwhile asks nothing).
+    bool refreshing() const { return refreshing_; }
     bool foreground() const { return foreground_; }
     int intervalMin() const { return intervalMin_; }
     int retentionDays() const { return retentionDays_; }

@@ -264,7 +264,8 @@ private slots:
         env().location.failWith("location_prefs", 500);
         cl().start();
         QVERIFY(env().waitRequests("location_prefs", 1));
-        env().settle(20);
+        // the failed answer is taken in before the clock moves (replies are decoded on a worker)
+        QVERIFY(waitUntil([&] { return !cl().refreshing(); }, 5000));
         QVERIFY(!cl().loaded());
         env().location.failWith("location_prefs", 0);
         env().advance(kMinute);
