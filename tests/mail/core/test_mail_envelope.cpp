@@ -219,6 +219,7 @@ private slots:
         QVERIFY(!cache.read(QStringLiteral("k"), QStringLiteral("other")).has_value());
         QCOMPARE(QFileInfo(dir.filePath(QStringLiteral("c"))).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
                  QFileDevice::Permissions());
+        cache.flush();
         QFile f(dir.filePath(QStringLiteral("c/")) + JsonCache::fileName(QStringLiteral("k"), QStringLiteral("s")));
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("[1]");
@@ -228,6 +229,31 @@ private slots:
         QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("c"))));
         cache.write(QStringLiteral("k"), QStringLiteral("s"), QJsonObject{});
         QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("c"))));
+    }
+
+    // Copies are written on a thread of their own, in the order given: the last of many writes
+    // of one key is what read() answers at once and what is on disk afterwards (whole, with no
+    // side file left); a clear drops writes not yet done, so nothing comes back after sign-out.
+    void cacheWritesInOrderOffTheUiThread() {
+        QTemporaryDir dir;
+        JsonCache cache(dir.filePath(QStringLiteral("c")));
+        const QString big = QStringLiteral("x").repeated(200000);
+        for (int i = 1; i <= 40; ++i)
+            cache.write(QStringLiteral("k"), QStringLiteral("s"), QJsonObject{{QStringLiteral("n"), i}, {QStringLiteral("pad"), big}});
+        QCOMPARE(cache.read(QStringLiteral("k"), QStringLiteral("s"))->value(QStringLiteral("n")).toInt(), 40);
+        cache.flush();
+        const QString path = dir.filePath(QStringLiteral("c/")) + JsonCache::fileName(QStringLiteral("k"), QStringLiteral("s"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("n")).toInt(), 40);
+        f.close();
+        QVERIFY(!QFileInfo::exists(path + QStringLiteral(".part")));
+        for (int i = 0; i < 20; ++i) cache.write(QStringLiteral("k2"), QStringLiteral("s"), QJsonObject{{QStringLiteral("pad"), big}});
+        cache.clear();
+        QVERIFY(!cache.read(QStringLiteral("k2"), QStringLiteral("s")).has_value());
+        cache.flush();
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("c"))) ||
+                !QFileInfo::exists(dir.filePath(QStringLiteral("c/")) + JsonCache::fileName(QStringLiteral("k2"), QStringLiteral("s"))));
     }
 
     void downloadKeepsPartialAway() {
