@@ -7,6 +7,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QJsonDocument>
+#include <QtConcurrent/QtConcurrent>
 #include <QtCore/QHash>
 #include <QtCore/QMutex>
 #include <QtCore/QThreadPool>
@@ -80,7 +81,7 @@ void JsonCache::write(const QString& key, const QString& scope, const QJsonObjec
     }
     // Turned into bytes and written on the writer thread: a cached list of some megabytes costs
     // the UI thread nothing, and no write waits for the disk.
-    w->pool.start([w, path, map, serial, generation] {
+    (void)QtConcurrent::run(&w->pool, [w, path, map, serial, generation] {
         {
             QMutexLocker lock(&w->mutex);
             if (generation != w->generation) return;  // cleared meanwhile

@@ -82,6 +82,7 @@ private slots:
         MailApi api(env.state());
         runTask(api.messages(QStringLiteral("INBOX"), 1));
         const QString cacheDir = env.dir.filePath(QStringLiteral("mailcache"));
+        env.state().cache().flush();  // copies are written on their own thread
         QVERIFY(!QDir(cacheDir).entryList(QDir::Files).isEmpty());
         // Next run, another chat user.
         env.newRun();
