@@ -20,13 +20,29 @@ QString htmlToText(const QString& html) {
                                             QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression breaks(QStringLiteral("<br\\s*/?>"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression blocks(QStringLiteral("</(p|div|tr|li|h[1-6])\\s*>"), QRegularExpression::CaseInsensitiveOption);
+    // A block that opens right after text (a name, then the block with the job title) starts a
+    // line of its own too.
+    static const QRegularExpression opens(QStringLiteral("<(p|div|tr|li|h[1-6])\\b[^>]*>"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
     static const QRegularExpression manyBreaks(QStringLiteral("\\n{3,}"));
     QString s = html;
     s.remove(scripts);
     s.replace(breaks, QStringLiteral("\n"));
     s.replace(blocks, QStringLiteral("\n"));
+    const QChar open(0x1);
+    s.remove(open);
+    s.replace(opens, QString(open));
     s.remove(tags);
+    {
+        // Only where the text before it did not end its line already.
+        QString joined;
+        joined.reserve(s.size());
+        for (const QChar c : std::as_const(s)) {
+            if (c != open) joined.append(c);
+            else if (!joined.isEmpty() && !joined.endsWith(QLatin1Char('\n'))) joined.append(QLatin1Char('\n'));
+        }
+        s = joined;
+    }
     s.replace(QLatin1String("&nbsp;"), QLatin1String(" "));
     s.replace(QLatin1String("&amp;"), QLatin1String("&"));
     s.replace(QLatin1String("&lt;"), QLatin1String("<"));

@@ -23,6 +23,9 @@ private slots:
         QTest::newRow("script removed") << "<SCRIPT type=x>alert(1)</script>ok" << "ok";
         QTest::newRow("entities in order") << "&amp;lt;b&amp;gt; &quot;x&quot; &#39;y&#39;&nbsp;z" << "<b> \"x\" 'y' z";
         QTest::newRow("trimmed") << "  \n<p> hi </p>\n " << "hi";
+        QTest::newRow("block opening after text") << "<div><span style=\"display:inline-block\">Demo User</span><div style=\"margin:0\">Operations lead<br>demo@x.test</div></div>"
+                                                   << "Demo User\nOperations lead\ndemo@x.test";
+        QTest::newRow("blocks in a row, one line each") << "<div>a</div><div>b</div><p>c</p>" << "a\nb\nc";
     }
     void htmlToText() {
         QFETCH(QString, html);
