@@ -345,7 +345,7 @@ FolderActionSheet::FolderActionSheet(QWidget* parent, const MailFolder& folder, 
     action(QStringLiteral("plus"), QStringLiteral("folder_new_sub"), QStringLiteral("lettra-act-sub"), t.text, &FolderActionSheet::newSubfolder);
     action(QStringLiteral("edit"), QStringLiteral("folder_rename"), QStringLiteral("lettra-act-rename"), t.text, &FolderActionSheet::renameAsked);
     action(QStringLiteral("forward"), QStringLiteral("app_folder_move_t"), QStringLiteral("lettra-act-move"), t.text, &FolderActionSheet::moveAsked);
-    action(QStringLiteral("trash"), QStringLiteral("folder_del_tag"), QStringLiteral("lettra-act-delete"), MailColors::kError,
+    action(QStringLiteral("trash"), QStringLiteral("app_folder_delete"), QStringLiteral("lettra-act-delete"), MailColors::kError,
            &FolderActionSheet::deleteAsked);
     folderActionsOpen() = this;
     folderPlaceSheet(this, parent);

@@ -196,8 +196,11 @@ FoldersScreen::FoldersScreen(QWidget* parent) : QWidget(parent), state_(new Fold
         if (i.row() < state_->folders().size()) openActions(state_->folders().at(i.row()));
     });
     connect(list_, &FolderListView::reorderWanted, this, [this](int from, int to) {
+        // The highlight goes with the moved folder, wherever it landed (past a sibling's
+        // subfolders it lands further than one row), so the next Alt+Up moves it again.
+        const QString moving = from < state_->folders().size() ? state_->folders().at(from).path : QString();
         FoldersState::spawn(state_->reorder(from, to));
-        list_->setCurrentIndex(model_->index(to, 0));
+        selectFolder(moving);
     });
 
     QPointer<FoldersScreen> self(this);
@@ -252,6 +255,15 @@ FolderActionSheet* FoldersScreen::openActions(const MailFolder& folder) {
     return sheet;
 }
 
+void FoldersScreen::selectFolder(const QString& path) {
+    const QList<MailFolder>& folders = state_->folders();
+    for (int i = 0; i < folders.size(); ++i)
+        if (folders.at(i).path == path) {
+            list_->setCurrentIndex(model_->index(i, 0));
+            return;
+        }
+}
+
 void FoldersScreen::follow() {
     const QString c = bodyCase();
     if (c == QLatin1String("loading")) {
@@ -272,9 +284,13 @@ void FoldersScreen::follow() {
     } else if (c == QLatin1String("empty")) {
         body_->setCurrentWidget(emptyView_);
     } else {
+        // The highlighted folder stays highlighted, wherever the new list has it.
         const int current = list_->currentIndex().row();
+        const QString path = current >= 0 && current < shown_.size() ? shown_.at(current) : QString();
         model_->setFolders(state_->folders());
-        if (current >= 0 && current < model_->rowCount()) list_->setCurrentIndex(model_->index(current, 0));
+        shown_.clear();
+        for (const MailFolder& f : state_->folders()) shown_.append(f.path);
+        if (!path.isEmpty()) selectFolder(path);
         body_->setCurrentWidget(listColumn_);
     }
 }

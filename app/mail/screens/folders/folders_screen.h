@@ -78,6 +78,8 @@ signals:
 
 private:
     void follow();
+    // Highlights the folder of `path` in the list (nothing when it is not there).
+    void selectFolder(const QString& path);
 
     FoldersState* state_;
     QStackedWidget* body_ = nullptr;
@@ -87,6 +89,8 @@ private:
     QWidget* emptyView_ = nullptr;
     FolderListView* list_ = nullptr;
     FolderListModel* model_ = nullptr;
+    // The paths of the folders as the list shows them.
+    QStringList shown_;
     std::exception_ptr shownError_;
 };
 

@@ -162,6 +162,42 @@ private slots:
         QVERIFY(waitUntil([&home] { return home.dockedDrawer()->row(QStringLiteral("lettra-tag-INBOX.Work.Q4")) != nullptr; }, 10000));
     }
 
+    // Alt+Up keeps the moved folder highlighted wherever it lands (past a sibling's subfolders
+    // it lands two rows up), so a second Alt+Up moves the same folder again; the folder sheet
+    // speaks of folders in every row.
+    void folderMovesKeepTheirHighlight() {
+        MailManageEnv env;
+        env.open();
+        FoldersScreen page;
+        page.resize(1280, 800);
+        page.show();
+        QVERIFY(waitUntil([&page] { return page.bodyCase() == QLatin1String("list"); }, 10000));
+        const auto highlighted = [&page]() -> QString {
+            const int row = page.listView()->currentIndex().row();
+            return row >= 0 && row < page.state().folders().size() ? page.state().folders().at(row).path : QString();
+        };
+        FolderListView* list = page.listView();
+        list->setFocus();
+        list->setCurrentIndex(page.model().index(2, 0));
+        QCOMPARE(highlighted(), QStringLiteral("INBOX.Work2"));
+        QTest::keyClick(list, Qt::Key_Up, Qt::AltModifier);
+        QCOMPARE(page.state().folders().at(0).path, QStringLiteral("INBOX.Work2"));
+        QCOMPARE(highlighted(), QStringLiteral("INBOX.Work2"));
+        QVERIFY(waitUntil([&env] { return env.mailCalls(QStringLiteral("folders/order")).size() == 1; }, 10000));
+        // Still on it once the saved order is read back.
+        QVERIFY(waitUntil([&page] { return page.bodyCase() == QLatin1String("list"); }, 10000));
+        QCOMPARE(highlighted(), QStringLiteral("INBOX.Work2"));
+        QTest::keyClick(list, Qt::Key_Down, Qt::AltModifier);
+        QCOMPARE(page.state().folders().last().path, QStringLiteral("INBOX.Work2"));
+        QCOMPARE(highlighted(), QStringLiteral("INBOX.Work2"));
+        FolderActionSheet* sheet = page.openActions(page.state().folders().at(0));
+        auto* remove = sheet->findChild<QWidget*>(QStringLiteral("lettra-act-delete"));
+        QVERIFY(remove);
+        QStringList texts;
+        for (QLabel* l : remove->findChildren<QLabel*>()) texts.append(l->text());
+        QVERIFY2(texts.contains(L::t(QStringLiteral("app_folder_delete"))), qPrintable(texts.join(QLatin1Char('|'))));
+    }
+
     void emptyFolderManager() {
         MailManageEnv env;
         env.backend.load(QJsonObject{{"accounts", QJsonArray{QJsonObject{{"email", "ana@x.test"}, {"messages", QJsonArray{}}}}}});
