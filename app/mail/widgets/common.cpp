@@ -383,16 +383,29 @@ void KScrollRow::followArrows() {
 KEmpty::KEmpty(const QString& icon, const QString& title, const QString& subtitle, QWidget* action, QWidget* parent)
     : QWidget(parent), title_(title) {
     const KTokens& t = commonTokens();
-    auto* col = new QVBoxLayout(this);
+    // Centred where there is room; in a short pane the state scrolls instead of being squeezed
+    // or cut.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    area_ = new QScrollArea(this);
+    area_->setObjectName(QStringLiteral("lettra-empty-scroll"));
+    area_->setFrameShape(QFrame::NoFrame);
+    area_->setWidgetResizable(true);
+    area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; } QScrollArea > QWidget > QWidget { background: transparent; }"));
+    auto* inner = new QWidget(area_);
+    area_->setWidget(inner);
+    outer->addWidget(area_);
+    auto* col = new QVBoxLayout(inner);
     col->setContentsMargins(32, 32, 32, 32);
     col->setSpacing(0);
     col->addStretch();
-    auto* pic = new QLabel(this);
+    auto* pic = new QLabel(inner);
     pic->setPixmap(QPixmap::fromImage(KIcon::image(icon, 42, mailColor(t.border), devicePixelRatioF())));
     pic->setAlignment(Qt::AlignCenter);
     col->addWidget(pic);
     col->addSpacing(14);
-    auto* head = new QLabel(title, this);
+    auto* head = new QLabel(title, inner);
     head->setObjectName(QStringLiteral("lettra-empty-title"));
     head->setTextFormat(Qt::PlainText);
     head->setWordWrap(true);
@@ -402,7 +415,7 @@ KEmpty::KEmpty(const QString& icon, const QString& title, const QString& subtitl
     col->addWidget(head);
     if (!subtitle.isEmpty()) {
         col->addSpacing(6);
-        auto* sub = new QLabel(subtitle, this);
+        auto* sub = new QLabel(subtitle, inner);
         sub->setTextFormat(Qt::PlainText);
         sub->setWordWrap(true);
         sub->setAlignment(Qt::AlignCenter);

@@ -159,9 +159,11 @@ public:
     KEmpty(const QString& icon, const QString& title, const QString& subtitle = {}, QWidget* action = nullptr,
            QWidget* parent = nullptr);
     QString title() const { return title_; }
+    QScrollArea* scrollArea() const { return area_; }
 
 private:
     QString title_;
+    QScrollArea* area_ = nullptr;
 };
 
 // The failure view: "globe" for no answer (code 0), else "alert"; its text from errText, and a

@@ -16,6 +16,9 @@
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QVBoxLayout>
 
 #include <cmath>
 
@@ -72,6 +75,36 @@ void looksTheme(bool dark) { lettraThemeState().set(buildLettraTheme(embeddedBra
 class MailLooksTest : public QObject {
     Q_OBJECT
 private slots:
+    // An empty or error state in a short pane scrolls instead of being squeezed or cut: it asks
+    // for no more height than it is given, and its action can be scrolled into sight.
+    void emptyStateScrollsInAShortPane_data() {
+        QTest::addColumn<int>("height");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("short pane") << 140 << true;
+        QTest::newRow("tall pane") << 600 << false;
+    }
+    void emptyStateScrollsInAShortPane() {
+        QFETCH(int, height);
+        QFETCH(bool, scrolls);
+        QWidget pane;
+        auto* lay = new QVBoxLayout(&pane);
+        lay->setContentsMargins(0, 0, 0, 0);
+        auto* action = new QPushButton(QStringLiteral("New folder"));
+        auto* empty = new KEmpty(QStringLiteral("tag"), QStringLiteral("No folders yet"),
+                                 QStringLiteral("Folders you make show here, with their colours and the mails in them."), action, &pane);
+        lay->addWidget(empty);
+        pane.resize(320, height);
+        pane.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pane));
+        QVERIFY(empty->minimumSizeHint().height() <= height);
+        QCOMPARE(empty->height(), height);
+        QScrollBar* bar = empty->scrollArea()->verticalScrollBar();
+        QCOMPARE(bar->maximum() > 0, scrolls);
+        empty->scrollArea()->ensureWidgetVisible(action, 0, 0);
+        const QRect at(action->mapTo(empty, QPoint(0, 0)), action->size());
+        QVERIFY(empty->rect().contains(at));
+    }
+
     void cleanup() { looksTheme(false); }
 
     void buttonLabelsReadable_data() {
