@@ -206,11 +206,18 @@ void HomeShell::resizeEvent(QResizeEvent* e) {
     relayout();
 }
 
+bool HomeShell::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == holder_ && event->type() == QEvent::Resize && !isVisible()) relayout();
+    return QWidget::eventFilter(watched, event);
+}
+
 void HomeShell::relayout() {
     DesktopPane& pane = DesktopPane::I();
-    const bool wide = width() >= DesktopPane::kWideFrom;
+    // a page pushed over the shell hides it: the window's width is its navigator's
+    const int available = isVisible() || !holder_ ? width() : holder_->width();
+    const bool wide = available >= DesktopPane::kWideFrom;
     pane.wide = wide;
-    pane.availableWidth = width();
+    pane.availableWidth = available;
     if (wide && !pane.widthLoaded()) pane.loadListWidth();
     if (!wide && pane.side().value()) {
         // Narrowed with the side panel open: it closes once this frame is done.
@@ -228,6 +235,14 @@ void HomeShell::relayout() {
         if (wide) panes_->listColumn()->closeDrawer();
         panes_->listColumn()->syncTabs();
         emit wideChanged(wide);
+        if (wide) {
+            // A conversation pushed in the narrow layout moves into the wide layout's pane
+            // (once this frame is done, the navigator may be the one being resized).
+            QPointer<HomeShell> self(this);
+            QTimer::singleShot(0, this, [self] {
+                if (self && DesktopPane::I().wide) self->adoptPushedConversation();
+            });
+        }
     }
     panes_->syncSide();  // lays the panes out too
 }
@@ -236,6 +251,10 @@ void HomeShell::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     if (firstShown_) return;
     firstShown_ = true;
+    if (Navigator* nav = Navigator::of(this); nav && nav != holder_) {
+        holder_ = nav;
+        nav->installEventFilter(this);
+    }
     // After the first frame: a link or a notification click that arrived before the shell existed.
     QPointer<HomeShell> self(this);
     QTimer::singleShot(0, this, [self] {
@@ -362,6 +381,17 @@ void HomeShell::onStoriesChanged() {
     if (on != storiesOn_) refreshAllowed();
     refreshCounts();
     refreshRail();
+}
+
+void HomeShell::adoptPushedConversation() {
+    Navigator* root = Navigator::root();
+    if (!root || !root->canPop()) return;
+    static const QString prefix = QStringLiteral("chat_room/");
+    const QString top = root->routeNames().constLast();
+    if (!top.startsWith(prefix)) return;  // another page over it stays where it is
+    bool ok = false;
+    const qint64 id = top.mid(prefix.size()).toLongLong(&ok);
+    if (ok && id != 0) openConversation(id);  // wide: pops it and selects it in the pane
 }
 
 void HomeShell::onConversationRemoved(qint64 id) {

@@ -141,6 +141,8 @@ signals:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // Hidden under a pushed page, the shell is not resized with the window; its navigator is.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void applyTab(HomeTab tab);
@@ -148,6 +150,9 @@ private:
     void refreshRail();
     void refreshCounts();
     void onMenuChanged();
+    // Widened: the conversation pushed on top in the narrow layout goes into the chat pane.
+    void adoptPushedConversation();
+    QPointer<QWidget> holder_;  // the navigator the shell is the first page of
     void onConversationRemoved(qint64 conversationId);
     void onDeepLink();
     void onPushRoute();

@@ -775,6 +775,38 @@ private slots:
         QCOMPARE(nav.routeNames(), (QStringList{"/", "user/3"}));
         navigatorKey().attachNavigator(nullptr);
     }
+
+    // Widening the window across the breakpoint with a conversation pushed in the narrow layout
+    // moves it into the wide layout's chat pane (no back arrow over a window without rail and
+    // list); a page pushed over the conversation stays.
+    void aPushedConversationMovesIntoThePaneWhenWidened() {
+        ShellWorld world;
+        ChatController& engine = ChatController::I();
+        engine.conversations.set(convs({conv(5, "chats", 0), conv(6, "chats", 0)}));
+        Navigator nav;
+        auto* shell = new HomeShell(HomeContext{7, "en", "home-7-en"}, false);
+        nav.setFirst(shell, "/");
+        nav.resize(700, 800);
+        nav.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&nav));
+        navigatorKey().attachNavigator(&nav);
+        pumpEvents();
+        QVERIFY(!DesktopPane::I().wide);
+        shell->openConversation(5);
+        QCOMPARE(nav.routeNames(), (QStringList{"/", "chat_room/5"}));
+        nav.resize(1400, 800);
+        QVERIFY(waitUntil([&nav] { return nav.routeNames() == QStringList{"/"}; }, 3000));
+        QCOMPARE(DesktopPane::I().selectedId().value(), std::optional<qint64>(5));
+
+        nav.resize(700, 800);
+        pumpEvents();
+        shell->openConversation(6);
+        nav.push(new QLabel("person"), "user/3");
+        nav.resize(1400, 800);
+        pumpEvents();
+        QCOMPARE(nav.routeNames(), (QStringList{"/", "chat_room/6", "user/3"}));
+        navigatorKey().attachNavigator(nullptr);
+    }
 };
 QUILTA_TEST(HomeShellNavigationTest)
 
