@@ -1,6 +1,7 @@
 #include "attach_preview.h"
 
 #include "attachment_host.h"
+#include "chat/engine/attachment_upload.h"
 #include "composer_field.h"
 #include "composer_texts.h"
 #include "core/base/fire_and_forget.h"
@@ -72,8 +73,9 @@ protected:
 class Thumb : public QWidget {
 public:
     Thumb(const PendingAttachment& item, int index, bool current, bool locked, QWidget* parent)
-        : QWidget(parent), item_(item), current_(current) {
+        : QWidget(parent), item_(item), current_(current), tooLarge_(AttachPreviewDialog::limitText(item).has_value()) {
         setObjectName(QStringLiteral("attach-thumb-") + QString::number(index));
+        setProperty("tooLarge", tooLarge_);
         setFixedSize(66, 66);
         setCursor(Qt::PointingHandCursor);
         if (item.isImage()) {
@@ -116,13 +118,16 @@ protected:
             paintIcon(p, tile, fileIcon(item_), QColor(0x64, 0x74, 0x8B), 26);
         }
         p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(current_ ? kAccent : kLight, current_ ? 2 : 1));
-        p.drawRoundedRect(current_ ? tile.adjusted(0.5, 0.5, -0.5, -0.5) : tile, 10, 10);
+        // a file over the size limit is framed in red
+        const QColor frame = tooLarge_ ? kRed : (current_ ? kAccent : kLight);
+        p.setPen(QPen(frame, current_ || tooLarge_ ? 2 : 1));
+        p.drawRoundedRect(current_ || tooLarge_ ? tile.adjusted(0.5, 0.5, -0.5, -0.5) : tile, 10, 10);
     }
 
 private:
     PendingAttachment item_;
     bool current_;
+    bool tooLarge_;
     QImage image_;
 };
 
@@ -341,12 +346,29 @@ void AttachPreviewDialog::rebuild() {
         bar_->setRange(0, 0);
     }
     statusLabel_->setText(status_);
-    errorLabel_->setText(error_);
-    errorLabel_->setVisible(!error_.isEmpty());
+    // the size limit is said once, whatever the number of files over it
+    const QString shown = error_.isEmpty() ? limitError() : error_;
+    errorLabel_->setText(shown);
+    errorLabel_->setVisible(!shown.isEmpty());
     if (locked_ && caption_->hasFocus()) setFocus(Qt::OtherFocusReason);  // Escape still reaches the dialog
     caption_->setEnabled(!locked_);
-    sendBtn_->setEnabled(!sending_);
+    sendBtn_->setEnabled(!sending_ && limitError().isEmpty());
     if (addBtn_) addBtn_->setEnabled(!locked_);
+}
+
+std::optional<QString> AttachPreviewDialog::limitText(const PendingAttachment& item) {
+    // pictures are made smaller before they are sent, and the video limit is the server's
+    const QString cls = attachmentClassOf(item.name, item.mime());
+    if (cls == QLatin1String("image") || cls == QLatin1String("video")) return std::nullopt;
+    const qint64 limit = attachmentLimitBytes(cls, kDefaultVideoLimitBytes);
+    if (item.sizeBytes <= limit) return std::nullopt;
+    return attachmentTooLargeText(cls, limit);
+}
+
+QString AttachPreviewDialog::limitError() const {
+    for (const PendingAttachment& item : items_)
+        if (std::optional<QString> text = limitText(item)) return *text;
+    return {};
 }
 
 void AttachPreviewDialog::rebuildThumbs() {
@@ -411,7 +433,15 @@ QWidget* AttachPreviewDialog::fileCard(const PendingAttachment& item) {
     auto* meta = new QLabel(bits.join(QStringLiteral(" · ")), card);
     meta->setObjectName(QStringLiteral("attach-card-meta"));
     meta->setAlignment(Qt::AlignCenter);
-    meta->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px;"));
+    // over the size limit: the size in red and the card framed in red (the limit is said once, below)
+    const bool tooLarge = limitText(item).has_value();
+    meta->setStyleSheet(tooLarge ? QStringLiteral("color: #DC2626; font-size: 12px; font-weight: 600;")
+                                 : QStringLiteral("color: #64748B; font-size: 12px;"));
+    if (tooLarge) {
+        card->setProperty("tooLarge", true);
+        card->setStyleSheet(QStringLiteral("#attach-file-card { background: white; border: 2px solid #EF4444;"
+                                           " border-radius: 12px; }"));
+    }
     auto* open = new KButton(ComposerTexts::openInViewer(), KButton::Kind::Text, card);
     const QString path = item.path;
     connect(open, &QAbstractButton::clicked, open, [path] { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); });
@@ -445,7 +475,7 @@ void AttachPreviewDialog::addItems(const QList<PendingAttachment>& more) {
 }
 
 void AttachPreviewDialog::send() {
-    if (items_.isEmpty() || sending_) return;
+    if (items_.isEmpty() || sending_ || !limitError().isEmpty()) return;
     AttachPreviewResult result;
     result.items = items_;
     result.caption = caption_->toPlainText().trimmed();

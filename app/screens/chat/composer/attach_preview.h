@@ -46,6 +46,11 @@ public:
     bool isCancelled() const { return cancelled_; }
     QString status() const { return status_; }
     QString error() const { return error_; }
+    // The size limit a file is over, said as the sheet says it (none within the limit): checked as
+    // files are added, so a file too large is marked at once and Send waits for it to go.
+    static std::optional<QString> limitText(const PendingAttachment& item);
+    // The limit text of the first file over it, empty when every file fits.
+    QString limitError() const;
     std::optional<double> progress() const { return progress_; }
     QString title() const;
     QString subtitle() const;

@@ -5,6 +5,7 @@
 #include "chat/engine/reply_mode.h"
 #include "widgets/compose/reply_mode_controls.h"
 #include "composer_env.h"
+#include "core/text/app_lang.h"
 #include "core/media/clipboard_attachments.h"
 #include "screens/chat/composer/attach_preview.h"
 #include "screens/chat/composer/attachment_host.h"
@@ -17,6 +18,8 @@
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtTest/QtTest>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
 using namespace quilta;
@@ -383,7 +386,62 @@ private slots:
         delete layer;
     }
 
+    // A file over the size limit is marked as soon as it joins the sheet, the limit is said once
+    // (also with two such files), and Send waits until it is removed; pictures, which are made
+    // smaller before sending, are not held to it.
+    void previewMarksAFileOverTheLimitWhenAdded() {
+        ComposerEnv env;
+        AppLang::code().set(QStringLiteral("en"));
+        sends() = 0;
+        auto* dialog = new AttachPreviewDialog(QList<PendingAttachment>{*PendingAttachment::fromPath(env.makeFile("notes.txt", 400, 'n'))},
+                                               QString(), [](auto) {}, &countSend, [] {});
+        auto* layer = new OverlayLayer(&env.window, dialog);
+        auto* send = dialog->findChild<QAbstractButton*>(QStringLiteral("attach-send"));
+        auto* error = dialog->findChild<QLabel*>(QStringLiteral("attach-error"));
+        QVERIFY(send && error);
+        QVERIFY(send->isEnabled());
+        const int big = 10 * 1024 * 1024 + 1;
+        dialog->addItems({*PendingAttachment::fromPath(env.makeFile("archive.zip", big)),
+                          *PendingAttachment::fromPath(env.makeFile("dump.bin", big)),
+                          *PendingAttachment::fromPath(env.makeFile("photo.png", big))});
+        QCoreApplication::processEvents();
+        const QString limit = QStringLiteral("File too large. Files can be up to 10 MB.");
+        QCOMPARE(dialog->limitError(), limit);
+        QCOMPARE(error->text(), limit);
+        QVERIFY(!error->isHidden());
+        QCOMPARE(dialog->findChild<QWidget*>(QStringLiteral("attach-thumb-0"))->property("tooLarge").toBool(), false);
+        QCOMPARE(dialog->findChild<QWidget*>(QStringLiteral("attach-thumb-1"))->property("tooLarge").toBool(), true);
+        QCOMPARE(dialog->findChild<QWidget*>(QStringLiteral("attach-thumb-2"))->property("tooLarge").toBool(), true);
+        QCOMPARE(dialog->findChild<QWidget*>(QStringLiteral("attach-thumb-3"))->property("tooLarge").toBool(), false);
+        QVERIFY(!send->isEnabled());
+        env.window.resize(640, 640);
+        dialog->setCurrent(1);
+        QVERIFY(env.window.grab().save(shotDir() + QStringLiteral("/preview_too_large.png")));
+        dialog->send();
+        QCoreApplication::processEvents();
+        QVERIFY(!dialog->isSending());
+        QCOMPARE(sends(), 0);
+        // the two files go: the rest can be sent
+        dialog->remove(2);
+        dialog->remove(1);
+        QCoreApplication::processEvents();
+        QVERIFY(dialog->limitError().isEmpty());
+        QVERIFY(error->isHidden());
+        QVERIFY(send->isEnabled());
+        dialog->send();
+        QVERIFY(waitUntil([] { return sends() == 1; }, 5000));
+        delete layer;
+    }
+
 private:
+    static int& sends() {
+        static int n = 0;
+        return n;
+    }
+    static QCoro::Task<void> countSend(AttachPreviewResult, AttachmentDelivery::StatusFn, AttachmentDelivery::CancelledFn) {
+        ++sends();
+        co_return;
+    }
     static Pending<bool>& gate() {
         static Pending<bool> g;
         return g;
