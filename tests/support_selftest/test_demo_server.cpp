@@ -302,6 +302,54 @@ private slots:
         QCOMPARE(byClientId.value("flt-sticker").value("media_id").toString(), QString("s-ok"));
     }
 
+    // A file sent without text: the conversation's preview names its kind as the app does (a
+    // voice note read "📎 audio-….m4a").
+    void attachmentPreviewsNameTheKind_data() {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("mime");
+        QTest::addColumn<QString>("preview");
+        QTest::newRow("voice note") << QByteArray("audio-20261219-135028.m4a") << QByteArray("audio/mp4")
+                                    << QStringLiteral("🎤 Audio · audio-20261219-135028.m4a");
+        QTest::newRow("photo") << QByteArray("shot.png") << QByteArray("image/png") << QStringLiteral("🖼 Photo · shot.png");
+        QTest::newRow("video") << QByteArray("clip.mp4") << QByteArray("video/mp4") << QStringLiteral("🎬 Video · clip.mp4");
+        QTest::newRow("pdf by name") << QByteArray("Plan.PDF") << QByteArray("application/octet-stream")
+                                     << QStringLiteral("📄 PDF · Plan.PDF");
+        QTest::newRow("other file") << QByteArray("data.zip") << QByteArray("application/zip")
+                                    << QStringLiteral("📎 Attachment · data.zip");
+    }
+    void attachmentPreviewsNameTheKind() {
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, mime);
+        QFETCH(QString, preview);
+        const QByteArray token = signInDemo();
+        auto* multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+        auto field = [multipart](const QByteArray& key, const QByteArray& value) {
+            QHttpPart part;
+            part.setHeader(QNetworkRequest::ContentDispositionHeader, QByteArray("form-data; name=\"" + key + "\""));
+            part.setBody(value);
+            multipart->append(part);
+        };
+        field("action", "send_attachment");
+        field("conversation_id", "103");
+        field("client_msg_id", "kind-" + name);
+        QHttpPart file;
+        file.setHeader(QNetworkRequest::ContentDispositionHeader, QByteArray("form-data; name=\"file\"; filename=\"" + name + "\""));
+        file.setHeader(QNetworkRequest::ContentTypeHeader, mime);
+        file.setBody(QByteArray(321, 'f'));
+        multipart->append(file);
+        QNetworkRequest req(server->servers().chat().url("modules/chat/api?action=send_attachment"));
+        req.setRawHeader("Authorization", "Bearer " + token);
+        QNetworkReply* reply = nam->post(req, multipart);
+        multipart->setParent(reply);
+        QVERIFY(waitFinished(reply));
+        QCOMPARE(statusOf(reply), 200);
+        const Answer boot = chat("bootstrap", {}, token);
+        QString shown;
+        for (const QJsonValue& v : boot.body.value("conversations").toArray())
+            if (v.toObject().value("id").toInt() == 103) shown = v.toObject().value("last_message_preview").toString();
+        QCOMPARE(shown, preview);
+    }
+
     void refusedMessages() {
         const QByteArray token = signInDemo();
         QCOMPARE(chat("send_message", {{"conversation_id", "101"}, {"body", "  \n "}}, token).status, 422);

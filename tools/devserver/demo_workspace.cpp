@@ -34,6 +34,21 @@ QString preview(const QString& body) {
     return p;
 }
 
+// The label of a file by its kind, as the app's own previews say it, then its name.
+QString attachmentPreview(const QJsonObject& extra, const QString& name) {
+    const QString mime = extra.value(QStringLiteral("attachment_mime")).toString().toLower();
+    const QString media = extra.value(QStringLiteral("media_type")).toString();
+    QString label;
+    if (media == QLatin1String("image") || mime.startsWith(QLatin1String("image/"))) label = QStringLiteral("\U0001F5BC Photo");
+    else if (media == QLatin1String("video") || mime.startsWith(QLatin1String("video/"))) label = QStringLiteral("\U0001F3AC Video");
+    else if (media == QLatin1String("audio") || media == QLatin1String("voice") || mime.startsWith(QLatin1String("audio/")))
+        label = QStringLiteral("\U0001F3A4 Audio");
+    else if (mime == QLatin1String("application/pdf") || name.trimmed().toLower().endsWith(QLatin1String(".pdf")))
+        label = QStringLiteral("\U0001F4C4 PDF");
+    else label = QStringLiteral("\U0001F4CE Attachment");
+    return label + QStringLiteral(" · ") + preview(name);
+}
+
 // What the conversation lists show of a message: its text, else what it carries.
 QString previewOf(const DemoMessage& m) {
     if (m.deleted) return DemoWorkspace::deletedPlaceholder();
@@ -42,7 +57,7 @@ QString previewOf(const DemoMessage& m) {
     if (media == QLatin1String("gif")) return QStringLiteral("GIF");
     if (media == QLatin1String("sticker")) return QStringLiteral("Sticker");
     const QString name = m.extra.value(QStringLiteral("attachment_name")).toString();
-    if (!name.isEmpty()) return QStringLiteral("📎 ") + preview(name);
+    if (!name.isEmpty()) return attachmentPreview(m.extra, name);
     return preview(m.body);
 }
 
