@@ -5,6 +5,7 @@
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
+#include <QtCore/QTimeZone>
 
 #include <memory>
 
@@ -44,16 +45,40 @@ QString demoAgentName(const QString& thread) {
     return names.value(thread, QStringLiteral("OVIK"));
 }
 
-// The demo agent's answer, in the language the person wrote from.
-QString demoAgentReply(const QString& text, const QString& lang) {
-    const QString quoted = text.size() > 80 ? text.left(80) + QStringLiteral("…") : text;
-    if (lang == u"jp") return QStringLiteral("「%1」について確認しました。キューには 3 件の作業があり、最初の作業は約 20 分で終わります。タスクにメモを残すこともできます。").arg(quoted);
-    if (lang == u"pt") return QStringLiteral("Verifiquei \"%1\". Há 3 trabalhos na fila; o primeiro termina em cerca de 20 minutos. Posso deixar uma nota na tarefa.").arg(quoted);
-    if (lang == u"es") return QStringLiteral("He revisado \"%1\". Hay 3 trabajos en la cola; el primero termina en unos 20 minutos. Puedo dejar una nota en la tarea.").arg(quoted);
-    return QStringLiteral("I looked into \"%1\". There are 3 jobs in the queue; the first one finishes in about 20 minutes. I can leave a note on the task.").arg(quoted);
+}  // namespace
+
+QString demoAgentGreeting(const QDateTime& now) {
+    const int hour = now.toTimeZone(QTimeZone(9 * 3600)).time().hour();
+    const QString hello = hour >= 5 && hour < 12 ? QStringLiteral("Good morning!")
+                          : hour >= 12 && hour < 18 ? QStringLiteral("Good afternoon!")
+                                                    : QStringLiteral("Good evening!");
+    return hello + QStringLiteral(" I watch the work queue and the builds. Ask me about a task.");
 }
 
-}  // namespace
+QString demoAgentReply(const QString& text, const QString& lang, int queued) {
+    const QString quoted = text.size() > 80 ? text.left(80) + QStringLiteral("…") : text;
+    const QString n = QString::number(queued);
+    if (lang == u"jp") {
+        const QString queue = queued == 0 ? QStringLiteral("キューに待っている作業はありません") : QStringLiteral("キューには %1 件の作業があり、最初の作業は約 20 分で始まります").arg(n);
+        return QStringLiteral("「%1」について確認しました。%2。タスクにメモを残すこともできます。").arg(quoted, queue);
+    }
+    if (lang == u"pt") {
+        const QString queue = queued == 0 ? QStringLiteral("Não há trabalhos na fila")
+                              : queued == 1 ? QStringLiteral("Há 1 trabalho na fila; começa em cerca de 20 minutos")
+                                            : QStringLiteral("Há %1 trabalhos na fila; o primeiro começa em cerca de 20 minutos").arg(n);
+        return QStringLiteral("Verifiquei \"%1\". %2. Posso deixar uma nota na tarefa.").arg(quoted, queue);
+    }
+    if (lang == u"es") {
+        const QString queue = queued == 0 ? QStringLiteral("No hay trabajos en la cola")
+                              : queued == 1 ? QStringLiteral("Hay 1 trabajo en la cola; empieza en unos 20 minutos")
+                                            : QStringLiteral("Hay %1 trabajos en la cola; el primero empieza en unos 20 minutos").arg(n);
+        return QStringLiteral("He revisado \"%1\". %2. Puedo dejar una nota en la tarea.").arg(quoted, queue);
+    }
+    const QString queue = queued == 0 ? QStringLiteral("There are no jobs in the queue")
+                          : queued == 1 ? QStringLiteral("There is 1 job in the queue; it starts in about 20 minutes")
+                                        : QStringLiteral("There are %1 jobs in the queue; the first one starts in about 20 minutes").arg(n);
+    return QStringLiteral("I looked into \"%1\". %2. I can leave a note on the task.").arg(quoted, queue);
+}
 
 void installOfficeTalk(FakeOfficeServer& server) {
     auto ctl = std::make_shared<FakeOfficeCtl>();
@@ -64,9 +89,13 @@ void installOfficeTalk(FakeOfficeServer& server) {
     auto talk = std::make_shared<FakeOfficeTalk>();
     talk->pollsPerStep = 3;
     talk->subjectOf = demoAgentName;
-    talk->reply = demoAgentReply;
-    talk->addMessage(QStringLiteral("agent:9001"), QStringLiteral("agent"),
-                     QStringLiteral("Good morning! I watch the work queue and the builds. Ask me about a task."));
+    // The answer counts the queue's waiting tasks as the office's bar does.
+    talk->reply = [ctl](const QString& text, const QString& lang) {
+        int queued = 0;
+        for (const QString& state : std::as_const(ctl->tasks)) queued += state == u"queue";
+        return demoAgentReply(text, lang, queued);
+    };
+    talk->addMessage(QStringLiteral("agent:9001"), QStringLiteral("agent"), demoAgentGreeting(QDateTime::currentDateTimeUtc()));
     talk->notes.insert(QStringLiteral("t-kanri-02"), {QStringLiteral("Waiting for a free slot."), QStringLiteral("Login page design approved.")});
 
     // The conversation speaks version 2; the conversation feature is on with its copy.

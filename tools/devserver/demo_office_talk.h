@@ -4,8 +4,16 @@
 // the demo agents answer in the office's conversation panel.
 #include "support/fake_office.h"
 
+#include <QtCore/QDateTime>
+
 namespace quilta::devserver {
 
 void installOfficeTalk(quilta::test::FakeOfficeServer& server);
+
+// The demo agent's first words at a moment: good morning, afternoon or evening by the hour in Japan.
+QString demoAgentGreeting(const QDateTime& now);
+// The demo agent's answer to `text` in the language the person wrote from, with the number of the
+// work queue's tasks waiting now (as the office's bar counts them).
+QString demoAgentReply(const QString& text, const QString& lang, int queued);
 
 }  // namespace quilta::devserver

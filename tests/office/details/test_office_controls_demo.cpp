@@ -4,9 +4,11 @@
 #include "office/details/office_details_hooks.h"
 #include "office/office_controls_util.h"
 #include "screens/office/office_screen.h"
+#include "demo_office_talk.h"
 #include "support/demo_server_env.h"
 #include "support/test_registry.h"
 
+#include <QtCore/QTimeZone>
 #include <QtTest/QtTest>
 #include <QtWidgets/QLineEdit>
 
@@ -124,6 +126,28 @@ private slots:
         // The demo agent thinks, writes and answers within a few seconds (polls every 0.5 s).
         QVERIFY(waitUntil([&] { return !chat->turnActive() && chat->shownMessages().size() == 3; }, 20000));
         QVERIFY(chat->shownMessages().last().toObject().value("text").toString().contains("How long is the queue?"));
+    }
+
+    // The demo agent greets by the hour in Japan (it said "Good morning!" late at night) and
+    // answers with the number of tasks waiting in the queue, as the bar counts them (it always
+    // said 3).
+    void demoAgentGreetsByTheHourAndCountsTheQueue_data() {
+        QTest::addColumn<int>("utcHour");
+        QTest::addColumn<QString>("greeting");
+        QTest::newRow("07:00 in Japan") << 22 << "Good morning!";
+        QTest::newRow("14:00 in Japan") << 5 << "Good afternoon!";
+        QTest::newRow("22:38 in Japan") << 13 << "Good evening!";
+    }
+    void demoAgentGreetsByTheHourAndCountsTheQueue() {
+        QFETCH(int, utcHour);
+        QFETCH(QString, greeting);
+        const QDateTime at(QDate(2026, 12, 19), QTime(utcHour, 38), QTimeZone::utc());
+        QVERIFY(devserver::demoAgentGreeting(at).startsWith(greeting));
+        QVERIFY(devserver::demoAgentReply("Queue?", "en", 2).contains("There are 2 jobs in the queue"));
+        QVERIFY(devserver::demoAgentReply("Queue?", "en", 1).contains("There is 1 job in the queue"));
+        QVERIFY(devserver::demoAgentReply("Queue?", "en", 0).contains("no jobs in the queue"));
+        QVERIFY(devserver::demoAgentReply("Queue?", "jp", 2).contains("2 件"));
+        QVERIFY(devserver::demoAgentReply("Queue?", "pt", 2).contains("Há 2 trabalhos"));
     }
 
     // The office page puts the panel on its view's conversation hook and the controls in the
