@@ -5,9 +5,12 @@
 #include "call_world.h"
 #include "core/base/fire_and_forget.h"
 #include "core/text/app_lang.h"
+#include "quit_signals.h"
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>
+
+#include <csignal>
 
 using namespace quilta;
 using namespace quilta::test;
@@ -384,6 +387,24 @@ private slots:
         QCOMPARE(world.calls.session(sid)->status, QStringLiteral("ended"));
         QVERIFY(world.a.idle());
         QVERIFY(world.settle([&] { return world.b.idle(); }));
+    }
+
+    // Ended from outside during a call (SIGTERM: a log-out, a shutdown, kill): the signal takes
+    // the program's own way out of its event loop, and the call ends on the server before it goes.
+    // Last of the class: the event loop it runs has ended the application's run.
+    void sigtermEndsTheCallOnTheServer() {
+        CallWorld world;
+        QVERIFY(world.connectCall(false));
+        const qint64 sid = world.a.controller->sessionId();
+        host::QuitSignals signals_;
+        QVERIFY(signals_.installed());
+        // As the program wires it: the signal leaves the event loop the way Ctrl+Q does.
+        connect(&signals_, &host::QuitSignals::quitRequested, qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        QTimer::singleShot(0, [] { ::raise(SIGTERM); });
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QCOMPARE(signals_.lastSignal(), int(SIGTERM));
+        QCOMPARE(world.calls.session(sid)->status, QStringLiteral("ended"));
+        QVERIFY(world.a.idle());
     }
 };
 QUILTA_TEST(CallFlow)
