@@ -1,11 +1,22 @@
 #include "support/fake_servers.h"
 
+#include <QtNetwork/QTcpServer>
+
 namespace quilta::test {
 
 FakeServers::FakeServers(quint16 portBase, QObject* parent) : QObject(parent) {
     auto at = [portBase](int offset) { return portBase == 0 ? quint16(0) : quint16(portBase + offset); };
-    ok_ = chat_.listen(at(0)) && realtime_.listen(at(1)) && dorvex_.listen(at(2)) &&
-          vesto_.listen(at(3)) && mail_.listen(at(4)) && updates_.listen(at(5)) && tiles_.listen(at(6));
+    const auto failed = [this, &at](int offset, const char* name) {
+        // The reason, from a listener of our own on the same port (the servers keep theirs).
+        QTcpServer probe;
+        const QString why = probe.listen(QHostAddress::LocalHost, at(offset)) ? QStringLiteral("it could not be opened") : probe.errorString();
+        listenFailure_ = QStringLiteral("port %1 (%2): %3").arg(at(offset)).arg(QLatin1String(name), why);
+        return false;
+    };
+    ok_ = (chat_.listen(at(0)) || failed(0, "chat")) && (realtime_.listen(at(1)) || failed(1, "realtime")) &&
+          (dorvex_.listen(at(2)) || failed(2, "business")) && (vesto_.listen(at(3)) || failed(3, "card")) &&
+          (mail_.listen(at(4)) || failed(4, "mail")) && (updates_.listen(at(5)) || failed(5, "update feed")) &&
+          (tiles_.listen(at(6)) || failed(6, "map tiles"));
     tileServer_.install(tiles_, dorvex_);
 }
 

@@ -22,6 +22,9 @@ public:
     ~FakeServers() override;
 
     bool ok() const { return ok_; }  // every server listens
+    // Which server did not listen and why ("port 20002 (business): The address is already in
+    // use"); empty when every one listens.
+    const QString& listenFailure() const { return listenFailure_; }
 
     FakeHttpServer& chat() { return chat_; }
     FakeWebSocketServer& realtime() { return realtime_; }
@@ -68,6 +71,7 @@ private:
     FakeHttpServer tiles_;
     FakeTileServer tileServer_;
     bool ok_ = false;
+    QString listenFailure_;
     QList<QPair<QByteArray, std::optional<QByteArray>>> savedEnv_;
 };
 

@@ -79,6 +79,35 @@ private slots:
         server.reset();
     }
 
+    // Fixed ports: the position feed's is the base + 7; a port that is taken is named with the
+    // reason.
+    void fixedPorts() {
+        const auto made = [](quint16 base) {
+            QFile file(":/demo/workspace.json");
+            if (!file.open(QIODevice::ReadOnly)) return std::unique_ptr<DemoServer>();
+            QString error;
+            auto workspace = DemoWorkspace::load(file.readAll(), &error);
+            return workspace ? std::make_unique<DemoServer>(std::move(*workspace), base) : std::unique_ptr<DemoServer>();
+        };
+        std::unique_ptr<DemoServer> first;
+        quint16 base = 21000;
+        for (int attempt = 0; attempt < 20; ++attempt, base += 16) {
+            first = made(base);
+            if (first && first->ok()) break;
+        }
+        QVERIFY2(first && first->ok(), "no free run of eight ports from 21000");
+        QCOMPARE(first->listenFailure(), QString());
+        const QByteArray feed = QByteArray("nmea:socket://127.0.0.1:") + QByteArray::number(base + 7) + '\n';
+        QVERIFY2(first->envFileText().contains(feed),
+                 first->envFileText().constData());
+
+        const std::unique_ptr<DemoServer> second = made(base);
+        QVERIFY(second);
+        QVERIFY(!second->ok());
+        QVERIFY2(second->listenFailure().startsWith(QStringLiteral("port %1 (chat): ").arg(base)), qPrintable(second->listenFailure()));
+        QVERIFY2(second->listenFailure().contains(QLatin1String("in use")), qPrintable(second->listenFailure()));
+    }
+
     void badWorkspaceIsRefused_data() {
         QTest::addColumn<QByteArray>("json");
         QTest::newRow("not json") << QByteArray("{oops");

@@ -242,7 +242,9 @@ void DemoServer::installLocation() {
     };
 
     // The position feed: every client gets one fix a second of the same walk.
-    if (!state.feed.listen(QHostAddress::LocalHost, 0)) {
+    const quint16 feedPort = portBase_ == 0 ? quint16(0) : quint16(portBase_ + 7);
+    if (!state.feed.listen(QHostAddress::LocalHost, feedPort)) {
+        feedFailure_ = QStringLiteral("port %1 (position feed): %2").arg(feedPort).arg(state.feed.errorString());
         demoLocationLog(QStringLiteral("the position feed could not listen"));
         return;
     }

@@ -40,7 +40,7 @@ Reply unauthorized() { return Reply::error(401, QStringLiteral("unauthorized"), 
 }  // namespace
 
 DemoServer::DemoServer(DemoWorkspace workspace, quint16 portBase, QObject* parent)
-    : QObject(parent), workspace_(std::move(workspace)), servers_(portBase) {
+    : QObject(parent), workspace_(std::move(workspace)), servers_(portBase), portBase_(portBase) {
     servers_.setLogging(true);
     // map tiles come by the hundred while a map pans: the tile server stays quiet
     servers_.tileHost().setLogName({});

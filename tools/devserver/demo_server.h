@@ -49,7 +49,10 @@ class DemoServer : public QObject {
 public:
     DemoServer(DemoWorkspace workspace, quint16 portBase, QObject* parent = nullptr);
 
-    bool ok() const { return servers_.ok(); }
+    // Every server listens, the position feed included.
+    bool ok() const { return servers_.ok() && feedFailure_.isEmpty(); }
+    // Which port could not be listened on and why; empty when ok().
+    QString listenFailure() const { return servers_.ok() ? feedFailure_ : servers_.listenFailure(); }
     quilta::test::FakeServers& servers() { return servers_; }
     // The media host of the demo attachments (request counts for tests).
     quilta::test::FakeMediaHost& media() { return *media_; }
@@ -220,6 +223,8 @@ private:
     DemoWorkspace workspace_;
     DemoEngine engine_;
     quilta::test::FakeServers servers_;
+    quint16 portBase_ = 0;  // fixed ports from here (the position feed's is +7); 0: free ones
+    QString feedFailure_;
     QSet<QByteArray> tokens_;          // bearer tokens handed out by sign-in
     QSet<QString> realtimeTokens_;     // tokens accepted by the realtime channel
     QTimer keepAlive_;

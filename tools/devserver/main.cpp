@@ -41,7 +41,8 @@ int main(int argc, char** argv) {
                                      QStringLiteral("PATH"));
     const QCommandLineOption portBase(QStringLiteral("port-base"),
                                       QStringLiteral("Fixed ports N (chat), N+1 (realtime), N+2 (business), "
-                                                     "N+3 (card), N+4 (mail), N+5 (update feed), N+6 (map tiles); free ports when absent."),
+                                                     "N+3 (card), N+4 (mail), N+5 (update feed), N+6 (map tiles), N+7 (position feed); "
+                                                     "free ports when absent."),
                                       QStringLiteral("N"));
     const QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("Demo workspace JSON to load instead of the built-in one."),
                                   QStringLiteral("FILE"));
@@ -58,8 +59,8 @@ int main(int argc, char** argv) {
     if (cli.isSet(portBase)) {
         bool ok = false;
         const uint n = cli.value(portBase).toUInt(&ok);
-        if (!ok || n < 1024 || n > 65535 - 5) {
-            say(QStringLiteral("--port-base needs a number from 1024 to 65530"));
+        if (!ok || n < 1024 || n > 65535 - 7) {
+            say(QStringLiteral("--port-base needs a number from 1024 to 65528"));
             return 2;
         }
         base = quint16(n);
@@ -81,7 +82,15 @@ int main(int argc, char** argv) {
 
     DemoServer server(std::move(*workspace), base);
     if (!server.ok()) {
-        say(QStringLiteral("could not listen on every port (port base %1)").arg(base));
+        say(QStringLiteral("could not listen on %1").arg(server.listenFailure()));
+        // Linux hands ports of this range to outgoing connections at random, so a fixed port
+        // there may be taken by any program's connection at that moment.
+        if (base != 0 && base + 7 >= 32768 && base <= 60999)
+            say(QStringLiteral("port base %1 lies in the system's ephemeral range 32768-60999, where any connection may be "
+                               "holding a port; choose a base outside it, for example --port-base 20000")
+                    .arg(base));
+        else if (base != 0)
+            say(QStringLiteral("another program is using that port; choose another --port-base"));
         return 1;
     }
     server.setOfficePeople(cli.value(officePeople).toInt());
