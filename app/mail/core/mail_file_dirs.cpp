@@ -96,6 +96,7 @@ void MailFileDirs::removeAll() { mfdRemoveTree(root()); }
 
 int MailFileDirs::sweep(const QDateTime& now, bool force) {
     if (!force && mfdLastSweep().isValid() && mfdLastSweep().secsTo(now) < 3600 && mfdLastSweep() <= now) return 0;
+    const bool firstOfRun = !mfdLastSweep().isValid();
     mfdLastSweep() = now;
     const QString top = root();
     if (top.isEmpty() || !QFileInfo(top).isDir() || QFileInfo(top).isSymLink()) return 0;
@@ -110,7 +111,8 @@ int MailFileDirs::sweep(const QDateTime& now, bool force) {
             folders.append(info.filePath());
             continue;
         }
-        if (info.lastModified().toUTC() < limit && QFile::remove(info.filePath())) ++removed;
+        const bool leftPreview = firstOfRun && info.fileName().startsWith(QLatin1String(kPreviewPrefix));
+        if ((leftPreview || info.lastModified().toUTC() < limit) && QFile::remove(info.filePath())) ++removed;
     }
     // Deepest first: folders left empty go too (the root stays).
     std::sort(folders.begin(), folders.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });

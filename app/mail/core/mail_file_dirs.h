@@ -18,6 +18,9 @@ class QUILTA_APP_EXPORT MailFileDirs {
 public:
     static constexpr qint64 kMaxAgeSecs = 24 * 3600;
     static constexpr const char* kFolder = "mail-files";
+    // Document previews (file names starting with this) are needed only while their page shows:
+    // the first sweep of a run removes those an earlier run left, whatever their age.
+    static constexpr const char* kPreviewPrefix = "pv_";
 
     // The root ("…/mail-files"; not created). Tests may set the directory that holds it.
     static QString root();
@@ -33,8 +36,9 @@ public:
     static void removeUser(const QString& userKey);
     // Removes every file of the module.
     static void removeAll();
-    // Removes files (and then empty folders) last changed before `now` - kMaxAgeSecs; returns how
-    // many files went. Runs at most once an hour unless `force`.
+    // Removes files (and then empty folders) last changed before `now` - kMaxAgeSecs, and at the
+    // first sweep of a run every preview; returns how many files went. Runs at most once an hour
+    // unless `force`.
     static int sweep(const QDateTime& now = QDateTime::currentDateTimeUtc(), bool force = false);
 };
 

@@ -3,6 +3,7 @@
 #include "mail/core/api.h"
 #include "mail/core/api_error.h"
 #include "mail/core/app_state.h"
+#include "mail/core/mail_file_dirs.h"
 #include "mail/core/util.h"
 #include "mail/l10n/l.h"
 
@@ -195,7 +196,7 @@ QString previewFileName(qint64 uid, const QString& filename) {
     out = out.trimmed();
     if (out.isEmpty() || out == QLatin1String(".") || out == QLatin1String("..")) out = QStringLiteral("anexo_") + QString::number(uid);
     if (!out.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) out += QStringLiteral(".pdf");
-    return QStringLiteral("pv_") + QString::number(uid) + QLatin1Char('_') + out;
+    return QLatin1String(MailFileDirs::kPreviewPrefix) + QString::number(uid) + QLatin1Char('_') + out;
 }
 
 }  // namespace lettra

@@ -4,6 +4,7 @@
 // saved elsewhere is left alone.
 #include "mail/core/mail_api.h"
 #include "mail/core/mail_file_dirs.h"
+#include "mail/widgets/attachment_scan.h"
 #include "mail/widgets/mail_files.h"
 #include "mail/mail_home_env.h"
 #include "support/run_task.h"
@@ -87,6 +88,26 @@ private slots:
         QVERIFY(QFileInfo::exists(file));
         runTask(env.state().hostSignOut());
         QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("mail-files"))));
+    }
+
+    // Previews an earlier run left go at the start of the next one; other files stay their day.
+    void previewsGoAtTheStartOfARun() {
+        MailHomeEnv env;
+        env.loadMailbox(MailHomeEnv::inboxRows(1));
+        env.start();
+        QTemporaryDir dir;
+        MailFiles::setRootForTest(dir.path());
+        const QString preview = MailFiles::writePrivate(previewFileName(1, QStringLiteral("report.docx")), "%PDF");
+        const QString kept = MailFiles::writePrivate(QStringLiteral("1_report.pdf"), "%PDF");
+        QVERIFY(QFileInfo(preview).fileName().startsWith(QLatin1String(MailFileDirs::kPreviewPrefix)));
+        QVERIFY(QFileInfo::exists(preview));
+        MailFileDirs::sweep(QDateTime::currentDateTimeUtc(), true);  // later in the same run: kept
+        QVERIFY(QFileInfo::exists(preview));
+
+        MailFiles::setRootForTest(dir.path());  // as a new run starts
+        QVERIFY(QFileInfo::exists(MailFiles::writePrivate(QStringLiteral("1_next.txt"), "next")));
+        QVERIFY(!QFileInfo::exists(preview));
+        QVERIFY(QFileInfo::exists(kept));
     }
 
     void oldFilesSwept() {
