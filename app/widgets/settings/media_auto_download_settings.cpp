@@ -15,8 +15,6 @@
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QPointer>
-#include <QtGui/QKeyEvent>
-#include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>
 
@@ -37,97 +35,6 @@ QString networkIcon(const QString& network) {
 }
 
 PillSpec nowPill() { return PillSpec{quilta::tr("agora", "現在", "now"), QColor(0x04, 0x78, 0x57), QColor(0xEC, 0xFD, 0xF5)}; }
-
-// A compact check row of the kinds dialog: the box in front, then the kind's label.
-class KindCheckRow : public QAbstractButton {
-public:
-    KindCheckRow(const QString& kind, bool checked) {
-        setObjectName(QStringLiteral("autodl-kind-") + kind);
-        setCheckable(true);
-        setChecked(checked);
-        setText(MediaAutoDownload::kindLabel(kind));
-        setAccessibleName(text());
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        followTextScale(this);
-    }
-    QSize sizeHint() const override {
-        return QSize(int(24 + 20 + 12 + textWidth(uiFont(14), text()) + 24), int(std::max(40.0, lineHeight(uiFont(14)) + 16)));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        smooth(p);
-        if (hasFocus() || underMouse()) p.fillRect(rect(), rowHoverColor());
-        const QRectF box(24, (height() - 18) / 2.0, 18, 18);
-        if (isChecked()) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(uiTheme().scheme.primary);
-            p.drawRoundedRect(box, 3, 3);
-            paintIcon(p, box, QStringLiteral("check"), Qt::white, 16);
-        } else {
-            p.setPen(QPen(Tone::slate400, 2));
-            p.setBrush(Qt::NoBrush);
-            p.drawRoundedRect(box.adjusted(1, 1, -1, -1), 2, 2);
-        }
-        p.setFont(uiFont(14));
-        p.setPen(Tone::ink);
-        p.drawText(QRectF(box.right() + 14, 0, width() - box.right() - 38, height()), Qt::AlignLeft | Qt::AlignVCenter,
-                   text());
-    }
-    void enterEvent(QEnterEvent* e) override {
-        update();
-        QAbstractButton::enterEvent(e);
-    }
-    void leaveEvent(QEvent* e) override {
-        update();
-        QAbstractButton::leaveEvent(e);
-    }
-};
-
-// A choice of the conversation's mode dialog: a radio glyph and the mode's label.
-class ModeChoiceRow : public QAbstractButton {
-public:
-    ModeChoiceRow(const QString& mode, bool current) : current_(current) {
-        setObjectName(QStringLiteral("conv-autodl-") + mode);
-        setText(conversationAutoDownloadLabel(mode));
-        setAccessibleName(text());
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        followTextScale(this);
-    }
-    QSize sizeHint() const override {
-        return QSize(int(24 + 22 + 14 + textWidth(uiFont(14), text()) + 24), int(std::max(44.0, lineHeight(uiFont(14)) + 18)));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        smooth(p);
-        if (hasFocus() || underMouse()) p.fillRect(rect(), rowHoverColor());
-        const QRectF glyph(24, (height() - 22) / 2.0, 22, 22);
-        paintIcon(p, glyph, current_ ? QStringLiteral("radio_button_checked") : QStringLiteral("radio_button_unchecked"),
-                  current_ ? uiTheme().scheme.primary : Tone::slate400, 22);
-        p.setFont(uiFont(14));
-        p.setPen(Tone::ink);
-        p.drawText(QRectF(glyph.right() + 14, 0, width() - glyph.right() - 38, height()), Qt::AlignLeft | Qt::AlignVCenter,
-                   text());
-    }
-    void enterEvent(QEnterEvent* e) override {
-        update();
-        QAbstractButton::enterEvent(e);
-    }
-    void leaveEvent(QEvent* e) override {
-        update();
-        QAbstractButton::leaveEvent(e);
-    }
-
-private:
-    bool current_;
-};
 
 QWidget* dialogTitle(const QString& text, const QString& key) {
     auto* title = new TextBlock(text, [] { return uiFont(17, 600); }, Tone::ink, 1.3);
@@ -236,7 +143,9 @@ QCoro::Task<void> showMediaKindsDialog(QWidget* context, QString network) {
     layout->setSpacing(0);
     layout->addWidget(dialogTitle(MediaAutoDownload::networkLabel(network), QStringLiteral("autodl-dialog-title")));
     for (const QString& kind : MediaAutoDownload::kinds()) {
-        auto* row = new KindCheckRow(kind, working->contains(kind));
+        auto* row = new SettingsDialogRow(SettingsDialogRow::Glyph::CheckBox, MediaAutoDownload::kindLabel(kind),
+                                          working->contains(kind));
+        row->setObjectName(QStringLiteral("autodl-kind-") + kind);
         QObject::connect(row, &QAbstractButton::toggled, row, [working, kind](bool on) {
             if (on) working->insert(kind);
             else working->remove(kind);
@@ -275,25 +184,6 @@ QCoro::Task<void> showMediaKindsDialog(QWidget* context, QString network) {
 
 // ---- ConversationAutoDownloadTile -------------------------------------------------------------
 
-namespace {
-
-// The row's thin bottom border.
-class TileBorder : public QWidget {
-public:
-    TileBorder() {
-        setFixedHeight(1);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.fillRect(rect(), Tone::slate100);
-    }
-};
-
-}  // namespace
-
 ConversationAutoDownloadTile::ConversationAutoDownloadTile(qint64 conversationId, QWidget* parent)
     : QWidget(parent), conversationId_(conversationId) {
     auto* layout = new QVBoxLayout(this);
@@ -303,7 +193,7 @@ ConversationAutoDownloadTile::ConversationAutoDownloadTile(qint64 conversationId
     row_->setObjectName(QStringLiteral("conv-autodl"));
     row_->setSubtitleKey(QStringLiteral("conv-autodl-value"));
     layout->addWidget(row_);
-    layout->addWidget(new TileBorder);
+    layout->addWidget(settingsDivider());
     QPointer<ConversationAutoDownloadTile> self(this);
     connect(row_, &SettingsRow::tapped, this, [self] {
         if (self) fireAndForget(self->pick());
@@ -340,9 +230,10 @@ QCoro::Task<std::optional<QString>> ConversationAutoDownloadTile::askMode(QWidge
     layout->setSpacing(0);
     layout->addWidget(dialogTitle(autoDownloadTitle(), QStringLiteral("conv-autodl-dialog-title")));
     DialogLayer* layer = nullptr;
-    QList<ModeChoiceRow*> choices;
+    QList<SettingsDialogRow*> choices;
     for (const QString& mode : {QStringLiteral("default"), QStringLiteral("on"), QStringLiteral("off")}) {
-        auto* row = new ModeChoiceRow(mode, mode == current);
+        auto* row = new SettingsDialogRow(SettingsDialogRow::Glyph::Radio, conversationAutoDownloadLabel(mode), mode == current);
+        row->setObjectName(QStringLiteral("conv-autodl-") + mode);
         layout->addWidget(row);
         choices.append(row);
     }

@@ -406,4 +406,67 @@ QWidget* settingsNote(const QString& text, const QMargins& margins) {
     return holder;
 }
 
+QWidget* settingsDivider() { return new SettingsDivider; }
+
+// ---- SettingsDialogRow ------------------------------------------------------------------------
+
+SettingsDialogRow::SettingsDialogRow(Glyph glyph, const QString& text, bool on, QWidget* parent)
+    : QAbstractButton(parent), glyph_(glyph), current_(on) {
+    if (glyph_ == Glyph::CheckBox) {
+        setCheckable(true);
+        setChecked(on);
+    }
+    setText(text);
+    setAccessibleName(text);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    followTextScale(this);
+}
+
+QSize SettingsDialogRow::sizeHint() const {
+    const bool box = glyph_ == Glyph::CheckBox;
+    const double lead = box ? 24 + 20 + 12 : 24 + 22 + 14;
+    const double least = box ? 40.0 : 44.0;
+    return QSize(int(lead + textWidth(uiFont(14), text()) + 24), int(std::max(least, lineHeight(uiFont(14)) + (box ? 16 : 18))));
+}
+
+void SettingsDialogRow::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    smooth(p);
+    if (hasFocus() || underMouse()) p.fillRect(rect(), rowHoverColor());
+    QRectF glyph;
+    if (glyph_ == Glyph::CheckBox) {
+        glyph = QRectF(24, (height() - 18) / 2.0, 18, 18);
+        if (isChecked()) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(uiTheme().scheme.primary);
+            p.drawRoundedRect(glyph, 3, 3);
+            paintIcon(p, glyph, QStringLiteral("check"), Qt::white, 16);
+        } else {
+            p.setPen(QPen(Tone::slate400, 2));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(glyph.adjusted(1, 1, -1, -1), 2, 2);
+        }
+    } else {
+        glyph = QRectF(24, (height() - 22) / 2.0, 22, 22);
+        paintIcon(p, glyph, current_ ? QStringLiteral("radio_button_checked") : QStringLiteral("radio_button_unchecked"),
+                  current_ ? uiTheme().scheme.primary : Tone::slate400, 22);
+    }
+    p.setFont(uiFont(14));
+    p.setPen(Tone::ink);
+    p.drawText(QRectF(glyph.right() + 14, 0, width() - glyph.right() - 38, height()), Qt::AlignLeft | Qt::AlignVCenter,
+               text());
+}
+
+void SettingsDialogRow::enterEvent(QEnterEvent* event) {
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void SettingsDialogRow::leaveEvent(QEvent* event) {
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
 }  // namespace quilta

@@ -132,6 +132,29 @@ private:
     QList<QPointer<QWidget>> rows_;
 };
 
+// A row of a settings dialog's list: a glyph in front, then the label. A check box row is
+// checkable and toggles on a tap; a radio row shows whether it is the current choice and only
+// emits `clicked`.
+class QUILTA_APP_EXPORT SettingsDialogRow : public QAbstractButton {
+public:
+    enum class Glyph { CheckBox, Radio };
+
+    SettingsDialogRow(Glyph glyph, const QString& text, bool on, QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    Glyph glyph_;
+    bool current_;  // radio rows
+};
+
+// The 1 px light line between rows (also under a lone row outside a card).
+QUILTA_APP_EXPORT QWidget* settingsDivider();
+
 // A small grey note under a card or inside one, wrapped over as many lines as it needs.
 QUILTA_APP_EXPORT QWidget* settingsNote(const QString& text, const QMargins& margins = QMargins(16, 8, 16, 4));
 
