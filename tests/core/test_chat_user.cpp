@@ -1,6 +1,7 @@
 #include "core/base/ordered_json.h"
 #include "core/models/chat_user.h"
 #include "core/text/i18n.h"
+#include "support/field_table.h"
 #include "support/test_json.h"
 #include "support/test_registry.h"
 
@@ -71,12 +72,8 @@ private slots:
     void cleanup() { AppLang::resetForTest(); }
 
     void reads_data() {
-        QTest::addColumn<QByteArray>("json");
-        QTest::addColumn<QString>("field");
-        QTest::addColumn<QVariant>("expected");
-        auto row = [](const char* tag, const QByteArray& json, const char* f, const QVariant& v) {
-            QTest::newRow(tag) << json << QString::fromLatin1(f) << v;
-        };
+        fieldTableColumns();
+        const auto row = &fieldRow;
         row("id from user_id text", "{'user_id':'17','full_name':'Rui'}", "id", qint64(17));
         row("name from full_name", "{'user_id':'17','full_name':'Rui'}", "name", "Rui");
         row("null id counts as absent", "{'id':null,'user_id':17}", "id", qint64(17));

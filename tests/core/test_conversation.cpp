@@ -1,5 +1,6 @@
 #include "core/models/conversation.h"
 #include "core/text/i18n.h"
+#include "support/field_table.h"
 #include "support/test_json.h"
 #include "support/test_registry.h"
 
@@ -103,12 +104,8 @@ private slots:
     void cleanup() { AppLang::resetForTest(); }
 
     void reads_data() {
-        QTest::addColumn<QByteArray>("json");
-        QTest::addColumn<QString>("field");
-        QTest::addColumn<QVariant>("expected");
-        auto row = [](const char* tag, const QByteArray& json, const char* f, const QVariant& v) {
-            QTest::newRow(tag) << json << QString::fromLatin1(f) << v;
-        };
+        fieldTableColumns();
+        const auto row = &fieldRow;
         row("id", "{'id':'5'}", "id", qint64(5));
         row("id from conversation_id", "{'id':null,'conversation_id':6}", "id", qint64(6));
         row("id unreadable does not fall through", "{'id':'x','conversation_id':6}", "id", qint64(0));
@@ -161,12 +158,8 @@ private slots:
     }
 
     void derived_data() {
-        QTest::addColumn<QByteArray>("json");
-        QTest::addColumn<QString>("field");
-        QTest::addColumn<QVariant>("expected");
-        auto row = [](const char* tag, const QByteArray& json, const char* f, const QVariant& v) {
-            QTest::newRow(tag) << json << QString::fromLatin1(f) << v;
-        };
+        fieldTableColumns();
+        const auto row = &fieldRow;
         row("isSite", "{'source':'site'}", "isSite", true);
         row("isSite case", "{'source':'Site'}", "isSite", false);
         row("isContext", "{'source':'context'}", "isContext", true);

@@ -5,8 +5,7 @@
 #include "support/test_registry.h"
 
 #include "fake_audio_player.h"
-#include "support/demo_engine_env.h"
-#include "support/wait_until.h"
+#include "demo_room_test.h"
 
 #include "core/text/app_lang.h"
 #include "screens/chat/bodies/album_viewer_screen.h"
@@ -38,36 +37,10 @@ namespace {
 constexpr qint64 kLibraryRoom = 204;
 constexpr qint64 kFieldRoom = 205;
 
-QString bodiesRenderDir() {
-    const QString dir = qEnvironmentVariable("QUILTA_RENDER_DIR", QDir::tempPath() + QStringLiteral("/quilta-render"));
-    QDir().mkpath(dir);
-    return dir;
-}
-
 }  // namespace
 
-class ChatBodiesTest : public QObject {
+class ChatBodiesTest : public DemoRoomTest {
     Q_OBJECT
-    std::unique_ptr<DemoEngineEnv> env_;
-    std::unique_ptr<ChatRoomScreen> room_;
-
-    ChatController& e() { return *env_->engine; }
-    MessageListView* view() { return room_->listView(); }
-    MessageListModel* model() { return room_->listModel(); }
-
-    void settle() {
-        for (int i = 0; i < 8; ++i) {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            QCoreApplication::processEvents();
-        }
-    }
-    bool openRoom(qint64 id, int w, int h) {
-        room_ = std::make_unique<ChatRoomScreen>(id, false, nullptr, &e());
-        room_->resize(w, h);
-        room_->show();
-        if (!QTest::qWaitForWindowExposed(room_.get())) return false;
-        return waitUntil([&] { return !room_->opening() && model()->rowCount() >= 2; }, 8000);
-    }
     int rowWhere(const std::function<bool(const MessageListRow&)>& pred) {
         for (int r = 0; r < model()->rowCount(); ++r)
             if (model()->row(r).kind == MessageListRow::Kind::Message && pred(model()->row(r))) return r;
@@ -94,7 +67,7 @@ class ChatBodiesTest : public QObject {
     void click(const QPoint& p) { QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, p); }
     void shoot(QWidget* w, const QString& name) {
         settle();
-        QVERIFY(w->grab().save(bodiesRenderDir() + QLatin1Char('/') + name + QStringLiteral(".png")));
+        QVERIFY(w->grab().save(renderDir() + QLatin1Char('/') + name + QStringLiteral(".png")));
     }
 
 private slots:

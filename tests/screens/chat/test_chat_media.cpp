@@ -4,8 +4,7 @@
 // the blurred placeholder until the user asks for it. Rendered at 1280x800 and 800x600.
 #include "support/test_registry.h"
 
-#include "support/demo_engine_env.h"
-#include "support/wait_until.h"
+#include "demo_room_test.h"
 
 #include "core/text/app_lang.h"
 #include "screens/chat/chat_media_embeds.h"
@@ -30,12 +29,6 @@ namespace {
 
 constexpr qint64 kLibrary = 204;
 constexpr qint64 kFieldVisits = 205;
-
-QString mediaRenderDir() {
-    const QString dir = qEnvironmentVariable("QUILTA_RENDER_DIR", QDir::tempPath() + QStringLiteral("/quilta-render"));
-    QDir().mkpath(dir);
-    return dir;
-}
 
 // The painter warnings written while it lives (other lines go on to the previous handler).
 struct PainterWarnings {
@@ -63,28 +56,8 @@ struct PainterWarnings {
 
 }  // namespace
 
-class ChatMediaTest : public QObject {
+class ChatMediaTest : public DemoRoomTest {
     Q_OBJECT
-    std::unique_ptr<DemoEngineEnv> env_;
-    std::unique_ptr<ChatRoomScreen> room_;
-
-    ChatController& e() { return *env_->engine; }
-    MessageListView* view() { return room_->listView(); }
-    MessageListModel* model() { return room_->listModel(); }
-
-    void settle() {
-        for (int i = 0; i < 8; ++i) {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            QCoreApplication::processEvents();
-        }
-    }
-    bool openRoom(qint64 id, int w, int h) {
-        room_ = std::make_unique<ChatRoomScreen>(id, false, nullptr, &e());
-        room_->resize(w, h);
-        room_->show();
-        if (!QTest::qWaitForWindowExposed(room_.get())) return false;
-        return waitUntil([&] { return !room_->opening() && model()->rowCount() >= 2; }, 8000);
-    }
     // The live widgets of the list, by class.
     template <class W>
     QList<W*> live() {
@@ -117,7 +90,7 @@ class ChatMediaTest : public QObject {
     }
     void shoot(const QString& name) {
         settle();
-        QVERIFY(room_->grab().save(mediaRenderDir() + QLatin1Char('/') + name + QStringLiteral(".png")));
+        QVERIFY(room_->grab().save(renderDir() + QLatin1Char('/') + name + QStringLiteral(".png")));
     }
 
 private slots:
