@@ -486,7 +486,7 @@ private slots:
 };
 QUILTA_TEST(TestTextLookups)
 
-class TestAndroidFormat : public QObject {
+class TestFillPrintfArgs : public QObject {
     Q_OBJECT
 private slots:
     void format_data() {
@@ -530,9 +530,9 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QVariantList, args);
         QFETCH(QString, expected);
-        QCOMPARE(androidFormat(text, args), expected);
+        QCOMPARE(fillPrintfArgs(text, args), expected);
     }
 };
-QUILTA_TEST(TestAndroidFormat)
+QUILTA_TEST(TestFillPrintfArgs)
 
 #include "test_i18n.moc"

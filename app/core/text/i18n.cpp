@@ -61,7 +61,7 @@ QString textForm(const QVariant& value) {
     }
 }
 
-QString androidFormat(const QString& text, const QVariantList& args) {
+QString fillPrintfArgs(const QString& text, const QVariantList& args) {
     if (!text.contains(QLatin1Char('%'))) return text;
     if (args.isEmpty()) {
         QString out = text;

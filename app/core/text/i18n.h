@@ -31,7 +31,7 @@ QUILTA_APP_EXPORT QString plural(qint64 count);
 
 // Fills "%s", "%1$d", "%.2f", "%%"… with the arguments. An empty list only turns "%%" into "%";
 // a reference beyond the list and a lone "%" stay as they are. "d" and "x" give plain decimals.
-QUILTA_APP_EXPORT QString androidFormat(const QString& text, const QVariantList& args);
+QUILTA_APP_EXPORT QString fillPrintfArgs(const QString& text, const QVariantList& args);
 
 // The text form of a value as the look-ups put it into a text (none gives the empty text).
 QUILTA_APP_EXPORT QString textForm(const QVariant& value);

@@ -228,9 +228,9 @@ QString TextCatalog::s(const QString& key, const QVariantList& args) {
     for (const Index* idx : l.sChain) {
         if (!idx) continue;
         auto hit = idx->constFind(key);
-        if (hit != idx->cend()) return androidFormat(*hit, args);
+        if (hit != idx->cend()) return fillPrintfArgs(*hit, args);
     }
-    return androidFormat(key, args);
+    return fillPrintfArgs(key, args);
 }
 
 QString TextCatalog::w(const QString& key, const NamedValues& values) {
@@ -286,7 +286,7 @@ QString TextCatalog::plural(qint64 count) {
     const QString* text = count == 1 ? pick(QStringLiteral("one")) : nullptr;
     if (!text) text = pick(QStringLiteral("other"));
     if (!text) text = &forms->first().second;
-    return androidFormat(*text, {count});
+    return fillPrintfArgs(*text, {count});
 }
 
 int TextCatalog::memoSize(const QString& code) const {
