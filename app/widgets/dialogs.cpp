@@ -58,6 +58,15 @@ QCoro::Task<bool> confirmDialog(QWidget* context, QString message, ConfirmOption
     o.maxWidth = uiTheme().dialog.maxWidth;
     auto* layer = new DialogLayer(window, content, o);
     layer->setObjectName(QStringLiteral("confirm-dialog"));
+    answerOkCancel(layer, ok, cancel, result);
+    layer->open();
+    // A destructive question starts on Cancel so a stray Return does not confirm it.
+    (options.danger ? static_cast<QWidget*>(cancel) : ok)->setFocus(Qt::PopupFocusReason);
+    const std::optional<bool> answer = co_await result;
+    co_return answer.value_or(false);
+}
+
+void answerOkCancel(DialogLayer* layer, QAbstractButton* ok, QAbstractButton* cancel, Pending<bool> result) {
     QObject::connect(ok, &QAbstractButton::clicked, layer, [result, layer] {
         result.complete(true);
         layer->close();
@@ -67,11 +76,6 @@ QCoro::Task<bool> confirmDialog(QWidget* context, QString message, ConfirmOption
         layer->close();
     });
     QObject::connect(layer, &Overlay::finished, layer, [result] { result.complete(false); });
-    layer->open();
-    // A destructive question starts on Cancel so a stray Return does not confirm it.
-    (options.danger ? static_cast<QWidget*>(cancel) : ok)->setFocus(Qt::PopupFocusReason);
-    const std::optional<bool> answer = co_await result;
-    co_return answer.value_or(false);
 }
 
 // ---- showNoticeDialog -------------------------------------------------------------------------

@@ -13,7 +13,13 @@ template <typename T>
 class Task;
 }
 
+class QAbstractButton;
+
 namespace quilta {
+
+class DialogLayer;
+template <class T>
+class Pending;
 
 struct QUILTA_APP_EXPORT ConfirmOptions {
     std::optional<QString> confirm;  // the confirming button's text, "OK" when none
@@ -25,6 +31,10 @@ struct QUILTA_APP_EXPORT ConfirmOptions {
 // button. True only when the confirming button was pressed; Cancel, a click outside and Escape
 // give false.
 QUILTA_APP_EXPORT QCoro::Task<bool> confirmDialog(QWidget* context, QString message, ConfirmOptions options = {});
+
+// Answers `result` from a dialog with two buttons: `ok` closes it with true, `cancel` with false,
+// and any other way of closing it (a click outside, Escape) gives false.
+QUILTA_APP_EXPORT void answerOkCancel(DialogLayer* layer, QAbstractButton* ok, QAbstractButton* cancel, Pending<bool> result);
 
 struct QUILTA_APP_EXPORT NoticePoint {
     QString icon;

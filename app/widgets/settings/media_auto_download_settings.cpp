@@ -5,6 +5,7 @@
 #include "core/text/i18n.h"
 #include "widgets/adaptive_sheet.h"
 #include "widgets/controls.h"
+#include "widgets/dialogs.h"
 #include "widgets/icons.h"
 #include "widgets/overlay.h"
 #include "widgets/rows.h"
@@ -166,15 +167,7 @@ QCoro::Task<void> showMediaKindsDialog(QWidget* context, QString network) {
 
     DialogLayer* layer = openDialog(window, content, 360);
     layer->setObjectName(QStringLiteral("autodl-dialog-layer"));
-    QObject::connect(ok, &QAbstractButton::clicked, layer, [result, layer] {
-        result.complete(true);
-        layer->close();
-    });
-    QObject::connect(cancel, &QAbstractButton::clicked, layer, [result, layer] {
-        result.complete(false);
-        layer->close();
-    });
-    QObject::connect(layer, &Overlay::finished, layer, [result] { result.complete(false); });
+    answerOkCancel(layer, ok, cancel, result);
     layer->open();
     const std::optional<bool> answer = co_await result;
     if (!answer.value_or(false)) co_return;
