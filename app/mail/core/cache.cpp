@@ -88,7 +88,7 @@ void JsonCache::write(const QString& key, const QString& scope, const QJsonObjec
         }
         const QString side = path + QStringLiteral(".part");
         QFile file(side);
-        bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        bool ok = quilta::OwnerOnly::open(file, QIODevice::WriteOnly | QIODevice::Truncate);
         if (ok) {
             const QByteArray bytes = QJsonDocument(map).toJson(QJsonDocument::Compact);
             ok = file.write(bytes) == bytes.size();
