@@ -153,6 +153,9 @@ private slots:
 
     void unreadTotalReachesTheBadgeAtOnce() {
         DesktopTestEnv env;
+        env.api.signIn(QStringLiteral("token"), 7);
+        EngineRecorder engine;
+        engine.install();
         QWidget window;
         runTask(DesktopWindow::I().init(&window, {}));
         EngineLink::I().unreadTotal().set(5);
@@ -160,6 +163,11 @@ private slots:
         QCOMPARE(env.badges, (QList<QPair<int, QString>>{{5, "5"}}));
         EngineLink::I().unreadTotal().set(130);
         QCOMPARE(env.badges.last(), qMakePair(130, QStringLiteral("99+")));
+        // Signed out: the engine keeps its last total, the sign-in page shows none of it.
+        runTask(Session::I().logout());
+        pumpEvents();
+        QCOMPARE(EngineLink::I().unreadTotal().value(), 130);
+        QCOMPARE(env.badges.last().first, 0);
     }
 
     void focusDrivesForegroundAndBackground() {
