@@ -15,6 +15,7 @@
 #include <QCoro/QCoroTask>
 #include <QtCore/QJsonArray>
 #include <QtGui/QMouseEvent>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
@@ -38,6 +39,20 @@ protected:
 
 private:
     std::function<void()> onTap_;
+};
+
+// A row that opens as a whole: a click anywhere on it (its labels let the press through), or
+// Return/Space with the focus on it.
+class SiteTapRow : public QAbstractButton {
+public:
+    explicit SiteTapRow(QWidget* parent) : QAbstractButton(parent) {
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
+    }
+    QSize sizeHint() const override { return layout() ? layout()->sizeHint() : QAbstractButton::sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {}
 };
 
 QLabel* siteText(const QString& text, const QFont& font, const QColor& color, QWidget* parent) {
@@ -362,18 +377,20 @@ void SiteProfileSheet::buildHistory(const QJsonArray& history) {
                                   ? quilta::tr(QStringLiteral("mesmo e-mail"), QStringLiteral("同じメール"), QStringLiteral("same e-mail"))
                                   : quilta::tr(QStringLiteral("mesma empresa"), QStringLiteral("同じ会社"), QStringLiteral("same company"));
         const QString subtitle = match + QStringLiteral(" · ") + asStr(e.value(QStringLiteral("preview"))).simplified();
-        auto* row = new QWidget(this);
+        // a conversation that can be opened opens from anywhere on its row
+        QWidget* row = nullptr;
+        if (id >= 1) {
+            auto* tap = new SiteTapRow(this);
+            connect(tap, &QAbstractButton::clicked, this, [this, id] { openHistory(id); });
+            row = tap;
+        } else {
+            row = new QWidget(this);
+        }
         row->setObjectName(QStringLiteral("site-history-%1").arg(id));
         auto* v = new QVBoxLayout(row);
         v->setContentsMargins(0, 4, 0, 4);
         v->setSpacing(1);
-        QLabel* t = nullptr;
-        if (id >= 1) {
-            t = new SiteTapLabel(QString(), [this, id] { openHistory(id); }, row);
-            row->setCursor(Qt::PointingHandCursor);
-        } else {
-            t = new QLabel(row);
-        }
+        auto* t = new QLabel(row);
         t->setFont(uiFont(13.5, 600));
         t->setText(elide(t->font(), title, 460));
         v->addWidget(t);

@@ -145,6 +145,35 @@ private slots:
         QCOMPARE(opened, QList<qint64>{15});
     }
 
+    // The whole row of another conversation opens it, its second line too (the hand cursor shows
+    // over all of it), and Return on the row; a row without a conversation opens nothing.
+    void historyRowOpensFromAnywhereOnIt() {
+        w_->site.setProfile(30, profileAnswer({{"name", "Ana"}}, QJsonObject{{"available", false}},
+                                              QJsonArray{QJsonObject{{"name", "Old"}, {"match", "email"}, {"conversation_id", "15"},
+                                                                     {"preview", "Where is my order?"}},
+                                                         QJsonObject{{"name", "Older"}, {"conversation_id", "0"}}}));
+        QList<qint64> opened;
+        int closed = 0;
+        auto sheet = profileSheet(false, &opened, &closed);
+        sheet->resize(520, 700);
+        sheet->show();
+        QVERIFY(waitUntil([&] { return !sheet->loading(); }, 5000));
+        QWidget* row = sheet->findChild<QWidget*>(QStringLiteral("site-history-15"));
+        QVERIFY(row);
+        const QList<QLabel*> lines = row->findChildren<QLabel*>();
+        QCOMPARE(lines.size(), 2);
+        QTest::mouseClick(lines.last(), Qt::LeftButton, {}, lines.last()->rect().center());
+        QCOMPARE(opened, QList<qint64>{15});
+        QCOMPARE(closed, 1);
+        row->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(row, Qt::Key_Space);
+        QCOMPARE(opened, (QList<qint64>{15, 15}));
+        QWidget* none = sheet->findChild<QWidget*>(QStringLiteral("site-history-0"));
+        QVERIFY(none);
+        QTest::mouseClick(none, Qt::LeftButton, {}, none->rect().center());
+        QCOMPARE(opened.size(), 2);
+    }
+
     void leadOperations_data() {
         QTest::addColumn<bool>("exists");
         QTest::addColumn<QString>("refusal");
