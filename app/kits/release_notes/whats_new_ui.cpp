@@ -149,9 +149,11 @@ void VarenoWhatsNewGate::showEvent(QShowEvent* e) {
 void VarenoWhatsNewGate::attempt(int n) {
     timer_.reset();
     attempts_ = n + 1;
-    if (!isVisible() || !controller_ || controller_->gateTriggered()) return;
+    // Off screen (its window hidden or gone) it stops; hidden under a page pushed over the main
+    // screen, it waits as for any page on top, until its removal or the last attempt.
+    if (!window()->isVisible() || !controller_ || controller_->gateTriggered()) return;
     const auto& onTop = VarenoWhatsNewUi::host().gateOnTop;
-    const bool top = !onTop || onTop(this);
+    const bool top = isVisible() && (!onTop || onTop(this));
     if (top && (!canShow_ || canShow_())) {
         controller_->setGateTriggered(true);
         emit triggered(n);

@@ -163,6 +163,31 @@ private slots:
         QVERIFY(QuiltaWhatsNew::I().gateTriggered());
     }
 
+    // A page pushed over the home (settings, a profile, the story viewer) hides the gate: it
+    // keeps waiting, with the real page and the real check, and shows once the home is on top.
+    void gateWaitsUnderARealPage() {
+        WhatsNewHookupWorld w;
+        auto* gate = qobject_cast<VarenoWhatsNewGate*>(w.root->first());
+        QVERIFY(gate);
+        QuiltaWhatsNew::canShow() = [] { return true; };
+        w.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        QSignalSpy triggered(gate, &VarenoWhatsNewGate::triggered);
+        w.root->push(new QWidget, QStringLiteral("settings"));
+        pumpEvents();
+        QVERIFY(!gate->isVisible());
+        w.env.clock->advance(900);
+        w.env.clock->advance(2000);
+        w.env.clock->advance(2000);
+        QVERIFY(triggered.isEmpty());
+        QVERIFY2(gate->waiting(), "the gate gave up under the page");
+        w.root->pop();
+        pumpEvents();
+        w.env.clock->advance(2000);
+        QCOMPARE(triggered.size(), 1);
+        QVERIFY(QuiltaWhatsNew::I().gateTriggered());
+    }
+
     void feedGetsNoCredentials() {
         WhatsNewHookupWorld w;
         w.env.api.signIn(QStringLiteral("tok-1"));
