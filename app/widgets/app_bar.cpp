@@ -5,6 +5,7 @@
 #include "widgets/ui_style.h"
 
 #include <QtGui/QPainter>
+#include <QtWidgets/QVBoxLayout>
 
 #include <cmath>
 
@@ -206,6 +207,17 @@ void KAppBar::paintEvent(QPaintEvent*) {
         p.drawText(QRectF(box.left(), top + th, box.width(), sh), Qt::AlignLeft | Qt::AlignVCenter,
                    elide(sf, subtitle_, box.width()));
     }
+}
+
+QVBoxLayout* pageColumn(QWidget* page) {
+    page->setAutoFillBackground(true);
+    QPalette pal = page->palette();
+    pal.setColor(QPalette::Window, uiTheme().pageBackground);
+    page->setPalette(pal);
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    return column;
 }
 
 }  // namespace quilta

@@ -9,6 +9,7 @@
 #include <functional>
 
 class QHBoxLayout;
+class QVBoxLayout;
 
 namespace quilta {
 
@@ -80,5 +81,9 @@ private:
     std::function<void()> onBack_;
     BarLeading leadingKind_ = BarLeading::None;
 };
+
+// Paints `page` in the page background and gives it a column without margins or spacing for its
+// bar and body; returns the column.
+QUILTA_APP_EXPORT QVBoxLayout* pageColumn(QWidget* page);
 
 }  // namespace quilta

@@ -54,13 +54,7 @@ CaptureScreen::CaptureScreen(ProfileCtx ctx, CaptureGuide guide, QString title, 
     : QWidget(parent), ctx_(std::move(ctx)), guide_(guide), hint_(std::move(hint)) {
     setObjectName(QStringLiteral("kp_capture"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, uiTheme().pageBackground);
-    setPalette(pal);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = pageColumn(this);
     bar_ = new KAppBar(title, this);
     auto* back = new IconBtn(QStringLiteral("arrow_back"));
     back->setObjectName(QStringLiteral("kp_back"));

@@ -185,13 +185,7 @@ VarenoProfileScreen::VarenoProfileScreen(std::shared_ptr<VarenoProfileClient> cl
     ctx_.language = std::move(language);
     ctx_.picker = std::move(picker);
     setObjectName(QStringLiteral("kp_profile"));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, uiTheme().pageBackground);
-    setPalette(pal);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = pageColumn(this);
     bar_ = new KAppBar(title_, this);
     column->addWidget(bar_);
     auto* holder = new QWidget(this);

@@ -75,13 +75,7 @@ VarenoNotificationSettingsScreen::VarenoNotificationSettingsScreen(std::shared_p
       permissionStatus_(std::move(permissionStatus)),
       requestPermission_(std::move(requestPermission)) {
     setObjectName(QStringLiteral("vareno-push-settings"));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, uiTheme().pageBackground);
-    setPalette(pal);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = pageColumn(this);
     bar_ = new KAppBar(texts_.title(), this);
     column->addWidget(bar_);
     const PushPageStates states = pushPageStates(column, QStringLiteral("vareno-push"), texts_.loadError(), texts_.retry(),

@@ -37,13 +37,7 @@ QString typesValueText(const QJsonValue& v) {
 VarenoNotificationTypesScreen::VarenoNotificationTypesScreen(const QString& lang, Load load, Save save, QWidget* parent)
     : QWidget(parent), lang_(langOf(lang)), load_(std::move(load)), save_(std::move(save)) {
     setObjectName(QStringLiteral("vareno-types"));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, uiTheme().pageBackground);
-    setPalette(pal);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = pageColumn(this);
     bar_ = new KAppBar(t("Notifications", "Notificações", "通知"), this);
     column->addWidget(bar_);
     const QString loadError = t("Could not load. Check your connection.", "Não foi possível carregar. Verifique a conexão.",

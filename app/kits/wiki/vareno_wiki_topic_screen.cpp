@@ -149,13 +149,7 @@ private:
 VarenoWikiTopicScreen::VarenoWikiTopicScreen(VarenoWiki* wiki, const QString& slug, const WikiTopicCard& card, QWidget* parent)
     : QWidget(parent), wiki_(wiki), slug_(slug), card_(card) {
     setObjectName(QStringLiteral("vareno_wiki_topic_page"));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, uiTheme().pageBackground);
-    setPalette(pal);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = pageColumn(this);
     bar_ = new KAppBar(WikiStrings(wiki ? wiki->resolveLanguage() : QStringLiteral("ja")).t(QStringLiteral("screen")), this);
     column->addWidget(bar_);
     scroll_ = new QScrollArea;
