@@ -122,6 +122,33 @@ class TestMailTextTables : public QObject {
     Q_OBJECT
 
 private slots:
+    // The mailbox-full notice says that the mailbox neither receives nor sends until space is
+    // freed and names the account administrator; the warning names the administrator too. In
+    // every language (each row: the word for the administrator, the word for sending).
+    void quotaTextsNameTheAdministrator_data() {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("admin");
+        QTest::addColumn<QString>("send");
+        QTest::newRow("en") << "en" << "administrator" << "send";
+        QTest::newRow("pt") << "pt" << "administrador" << "envia";
+        QTest::newRow("ja") << "ja" << "管理者" << "送信";
+        QTest::newRow("fil") << "fil" << "administrator" << "padala";
+        QTest::newRow("es") << "es" << "administrador" << "enviar";
+        QTest::newRow("vi") << "vi" << "quản trị viên" << "gửi";
+        QTest::newRow("zh") << "zh" << "管理员" << "发送";
+    }
+    void quotaTextsNameTheAdministrator() {
+        QFETCH(QString, lang);
+        QFETCH(QString, admin);
+        QFETCH(QString, send);
+        const QString full = L::textIn(lang, QStringLiteral("saas_level_full_store"));
+        const QString warn = L::textIn(lang, QStringLiteral("saas_level_warn_store"), {{QStringLiteral("pct"), QStringLiteral("87")}});
+        QVERIFY2(full.contains(admin, Qt::CaseInsensitive), qPrintable(full));
+        QVERIFY2(full.contains(send, Qt::CaseInsensitive), qPrintable(full));
+        QVERIFY2(warn.contains(admin, Qt::CaseInsensitive), qPrintable(warn));
+        QVERIFY2(warn.contains(QStringLiteral("87")), qPrintable(warn));
+    }
+
     void tableShape_data() {
         QTest::addColumn<int>("table");
         QTest::addColumn<QStringList>("languages");
