@@ -58,9 +58,14 @@ std::optional<QString> raDefaultPrompt(QWidget* parent) {
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     auto* cancel = new QPushButton(L::t(QStringLiteral("cancel")), &dialog);
+    cancel->setObjectName(QStringLiteral("lettra-ai-reply-cancel"));
+    // A text button: the filled one is the dialog's own action, Generate.
+    cancel->setFlat(true);
+    cancel->setAutoDefault(false);
     QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
     buttons->addWidget(cancel);
     auto* go = new QPushButton(L::t(QStringLiteral("ai_generate")), &dialog);
+    go->setObjectName(QStringLiteral("lettra-ai-reply-generate"));
     go->setDefault(true);
     QObject::connect(go, &QPushButton::clicked, &dialog, &QDialog::accept);
     buttons->addWidget(go);

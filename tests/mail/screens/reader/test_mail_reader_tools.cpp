@@ -258,22 +258,30 @@ private slots:
         delete tr;
     }
 
-    // The suggested instruction is selected, so the first keys typed replace it.
+    // The suggested instruction is selected, so the first keys typed replace it. Generate is the
+    // dialog's filled button; Cancel is a text button beside it.
     void aiReplyInstructionReplacesTheSuggestion() {
         std::optional<QString> answer;
         QString selected;
-        QTimer::singleShot(0, [&selected] {
+        bool cancelIsText = false, generateIsMain = false;
+        QTimer::singleShot(0, [&selected, &cancelIsText, &generateIsMain] {
             QDialog* dialog = nullptr;
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (w->objectName() == QLatin1String("lettra-ai-reply-dialog") && w->isVisible()) dialog = qobject_cast<QDialog*>(w);
             if (!dialog) return;
             auto* field = dialog->findChild<QPlainTextEdit*>(QStringLiteral("lettra-ai-reply-field"));
             selected = field->textCursor().selectedText();
+            auto* cancel = dialog->findChild<QPushButton*>(QStringLiteral("lettra-ai-reply-cancel"));
+            auto* generate = dialog->findChild<QPushButton*>(QStringLiteral("lettra-ai-reply-generate"));
+            cancelIsText = cancel && cancel->isFlat() && !cancel->isDefault();
+            generateIsMain = generate && !generate->isFlat() && generate->isDefault();
             QTest::keyClicks(field, QStringLiteral("Confirm berth 4 for the 19th"));
             dialog->accept();
         });
         answer = ReaderScreen::askReplyInstruction(nullptr);
         QCOMPARE(selected, L::t(QStringLiteral("ai_reply_v")));
+        QVERIFY(cancelIsText);
+        QVERIFY(generateIsMain);
         QVERIFY(answer);
         QCOMPARE(*answer, QStringLiteral("Confirm berth 4 for the 19th"));
     }
