@@ -221,6 +221,14 @@ struct MhsWriter {
             textOnly(n);
             return;
         }
+        if (name == QLatin1String("details") || name == QLatin1String("summary")) {
+            // Shown open, as plain blocks without their attributes: the summary's words stand on
+            // a line of their own above the body's (they ran together as "detailsbody").
+            out += QLatin1String("<div>");
+            children(e.children, depth + 1);
+            out += QLatin1String("</div>");
+            return;
+        }
         if (!mhsKeptElements().contains(name)) {  // html, body, head, form, label, unknown: their content only
             children(e.children, depth + 1);
             return;

@@ -35,6 +35,9 @@ private slots:
         QTest::newRow("links") << "<a href=\" https://a.example/x?y=1&amp;z=2 \" target=\"_blank\">w</a><a href=\"mailto:b@c.example\">m</a>"
                                << "<a href=\"https://a.example/x?y=1&amp;z=2\">w</a><a href=\"mailto:b@c.example\">m</a>";
         QTest::newRow("protocol-relative link") << "<a href=\"//a.example/\">w</a>" << "<a href=\"https://a.example/\">w</a>";
+        QTest::newRow("details shown open, summary on its own line")
+            << "<details ontoggle=\"x()\" open><summary onclick=\"y()\">details</summary>body</details>"
+            << "<div><div>details</div>body</div>";
         QTest::newRow("data image") << "<img src=\"data:image/png;base64,AAAA\" alt=\"x\">" << "<img src=\"data:image/png;base64,AAAA\" alt=\"x\">";
         QTest::newRow("svg data image dropped") << "<img src=\"data:image/svg+xml;base64,AAAA\">" << "";
         QTest::newRow("unknown wrapper unwrapped") << "<o:p><custom>text</custom></o:p>" << "text";
