@@ -21,6 +21,8 @@ inline const QList<HostileCase>& hostileCases() {
         {"handlers", "<p onclick=\"fetch('http://T/js/b')\">x</p><body onload=\"fetch('http://T/js/c')\"><img src=\"data:image/png;base64,iVBORw0KGgo=\" onerror=\"fetch('http://T/js/d')\">", false, false},
         {"remote image", "<p>a</p><img src=\"http://T/img/e.png\">", true, true},
         {"srcset", "<img src=\"data:image/gif;base64,R0lGODlhAQABAAAAACw=\" srcset=\"http://T/img/f.png 2x\">", true, false},
+        {"srcset only", "<p>s</p><img srcset=\"http://T/img/s1.png 1x, http://T/img/s2.png 2x\" width=\"20\" height=\"20\">", true, true},
+        {"picture source only", "<p>p</p><picture><source srcset=\"http://T/img/p.png\"><img alt=\"p\" width=\"20\" height=\"20\"></picture>", true, true},
         {"css url", "<div style=\"background:url(http://T/img/g.png)\">x</div>", true, true},
         {"css import", "<style>@import url(http://T/css/h.css); p{color:red}</style><p>x</p>", true, false},
         {"link", "<link rel=\"stylesheet\" href=\"http://T/css/i.css\"><p>x</p>", true, false},

@@ -1,5 +1,6 @@
 #include "mail/core/mail_html_sanitizer.h"
 
+#include <utility>
 #include <QtCore/QHash>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
@@ -145,6 +146,9 @@ struct MhsWriter {
     QString out;
     QString styles;
     SanitizedMail* result = nullptr;
+    // Inside a <picture>: the best candidate of its first <source srcset>, for an <img> in it
+    // that has no source of its own.
+    QString pictureSource;
 
     // Counts what a dropped element (and everything in it) would have fetched.
     void countFetches(const GumboNode* n, int depth) {
@@ -221,6 +225,23 @@ struct MhsWriter {
             textOnly(n);
             return;
         }
+        if (name == QLatin1String("picture")) {
+            // Its <source> elements are dropped; the first one's best candidate serves the
+            // <img> in it that has no source of its own.
+            QString best;
+            for (unsigned i = 0; i < e.children.length && best.isEmpty(); ++i) {
+                const GumboNode* c = mhsChildAt(e.children, i);
+                if (!mhsIsElement(c) || mhsName(c->v.element) != QLatin1String("source")) continue;
+                for (unsigned j = 0; j < c->v.element.attributes.length; ++j) {
+                    const GumboAttribute* a = mhsAttrAt(c->v.element, j);
+                    if (mhsAttrName(a) == QLatin1String("srcset")) best = MailHtmlSanitizer::bestCandidate(mhsAttrValue(a));
+                }
+            }
+            const QString outer = std::exchange(pictureSource, best);
+            children(e.children, depth + 1);
+            pictureSource = outer;
+            return;
+        }
         if (name == QLatin1String("details") || name == QLatin1String("summary")) {
             // Shown open, as plain blocks without their attributes: the summary's words stand on
             // a line of their own above the body's (they ran together as "detailsbody").
@@ -235,6 +256,8 @@ struct MhsWriter {
         }
         QString attrs;
         bool keep = true;
+        bool hasSrc = false;
+        QString srcset;
         for (unsigned i = 0; i < e.attributes.length; ++i) {
             const GumboAttribute* a = mhsAttrAt(e, i);
             const QString an = mhsAttrName(a);
@@ -243,6 +266,7 @@ struct MhsWriter {
             if (an == QLatin1String("href") && name == QLatin1String("a")) {
                 safe = MailHtmlSanitizer::safeLink(v);
             } else if (an == QLatin1String("src") && name == QLatin1String("img")) {
+                hasSrc = true;
                 safe = MailHtmlSanitizer::safeImage(v);
                 if (MailHtmlSanitizer::isRemote(v)) {
                     ++result->remoteRefs;
@@ -265,6 +289,7 @@ struct MhsWriter {
                     safe = v.left(512);
             } else if (mhsFetchAttributes().contains(an)) {
                 if (v.contains(QLatin1String("http"), Qt::CaseInsensitive) || v.contains(QLatin1String("//"))) ++result->remoteRefs;
+                if (an == QLatin1String("srcset") && name == QLatin1String("img")) srcset = v;
             }
             if (safe.isEmpty()) continue;
             attrs += QLatin1Char(' ') + an + QLatin1String("=\"");
@@ -272,6 +297,19 @@ struct MhsWriter {
             attrs += QLatin1Char('"');
         }
         if (!keep) return;
+        if (name == QLatin1String("img") && !hasSrc) {
+            // Given only by a set of candidates (its own srcset, or its <picture>'s source): the
+            // best of them becomes its source, checked as any source is. Remote, it loads only
+            // once the reader has asked for images, as every remote picture.
+            const QString candidate = srcset.isEmpty() ? pictureSource : MailHtmlSanitizer::bestCandidate(srcset);
+            const QString safe = candidate.isEmpty() ? QString() : MailHtmlSanitizer::safeImage(candidate);
+            if (!safe.isEmpty()) {
+                if (MailHtmlSanitizer::isRemote(candidate)) result->remoteImages.append(safe);
+                attrs += QStringLiteral(" src=\"");
+                mhsEscape(attrs, safe, true);
+                attrs += QLatin1Char('"');
+            }
+        }
         out += QLatin1Char('<') + name + attrs + QLatin1Char('>');
         static const QSet<QString> voids{QStringLiteral("br"), QStringLiteral("hr"), QStringLiteral("img"), QStringLiteral("col"),
                                          QStringLiteral("wbr")};
@@ -282,6 +320,44 @@ struct MhsWriter {
 };
 
 }  // namespace
+
+QString MailHtmlSanitizer::bestCandidate(const QString& srcset) {
+    // Candidates are an address (no blanks in it; a comma ends it only at its end, as a data:
+    // address holds commas) and an optional descriptor ("480w", "2x") up to the next comma.
+    QString best;
+    double bestValue = -1;
+    const qsizetype n = srcset.size();
+    qsizetype i = 0;
+    while (i < n) {
+        while (i < n && (srcset.at(i).isSpace() || srcset.at(i) == QLatin1Char(','))) ++i;
+        const qsizetype start = i;
+        while (i < n && !srcset.at(i).isSpace()) ++i;
+        QString url = srcset.mid(start, i - start);
+        bool descriptorFollows = true;
+        while (url.endsWith(QLatin1Char(','))) {
+            url.chop(1);
+            descriptorFollows = false;
+        }
+        QString descriptor;
+        if (descriptorFollows) {
+            const qsizetype d = i;
+            while (i < n && srcset.at(i) != QLatin1Char(',')) ++i;
+            descriptor = srcset.mid(d, i - d).trimmed();
+        }
+        if (url.isEmpty()) continue;
+        double value = 1;
+        if (descriptor.endsWith(QLatin1Char('w'), Qt::CaseInsensitive) || descriptor.endsWith(QLatin1Char('x'), Qt::CaseInsensitive)) {
+            bool ok = false;
+            const double v = descriptor.chopped(1).toDouble(&ok);
+            if (ok && v > 0) value = v;
+        }
+        if (value > bestValue) {
+            bestValue = value;
+            best = url;
+        }
+    }
+    return best;
+}
 
 bool MailHtmlSanitizer::isRemote(const QString& address) {
     const QString s = mhsAddress(address);

@@ -37,6 +37,8 @@ public:
     static QString safeLink(const QString& href);
     // An image source that may be shown: data images, cid, http(s) ("//host" as https), or "".
     static QString safeImage(const QString& src);
+    // The best candidate of a srcset (the widest, or the highest density; the first of equals).
+    static QString bestCandidate(const QString& srcset);
     static bool isRemote(const QString& address);
 };
 

@@ -11,6 +11,38 @@ using namespace lettra;
 class MailSanitizerTest : public QObject {
     Q_OBJECT
 private slots:
+    // Pictures given only by candidates (their srcset, or their <picture>'s <source>) take the
+    // best candidate as their source, checked like any source and counted as remote content
+    // (so they load only after "Show images", as every remote picture).
+    void candidateSources_data() {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("src");
+        QTest::addColumn<bool>("remote");
+        QTest::newRow("srcset widths") << "<img srcset=\"https://a.example/s.png 480w, https://a.example/l.png 1200w\">"
+                                       << "https://a.example/l.png" << true;
+        QTest::newRow("srcset densities") << "<img srcset=\"https://a.example/a.png, https://a.example/a2.png 2x\">"
+                                          << "https://a.example/a2.png" << true;
+        QTest::newRow("picture source") << "<picture><source srcset=\"https://a.example/p.webp 1x, https://a.example/p2.webp 2x\"><img alt=\"y\"></picture>"
+                                        << "https://a.example/p2.webp" << true;
+        QTest::newRow("own src wins") << "<picture><source srcset=\"https://a.example/p.webp\"><img src=\"https://a.example/own.png\"></picture>"
+                                      << "https://a.example/own.png" << true;
+        QTest::newRow("data address with commas") << "<img srcset=\"data:image/png;base64,iVBORw0KGgo= 2x\">"
+                                                  << "data:image/png;base64,iVBORw0KGgo=" << false;
+        QTest::newRow("script address dropped") << "<img srcset=\"javascript:alert(1) 2x\">" << "" << false;
+    }
+    void candidateSources() {
+        QFETCH(QString, html);
+        QFETCH(QString, src);
+        QFETCH(bool, remote);
+        const SanitizedMail m = MailHtmlSanitizer::clean(html);
+        if (src.isEmpty()) QVERIFY2(!m.html.contains(QStringLiteral("src=\"")), qPrintable(m.html));
+        else QVERIFY2(m.html.contains(QStringLiteral("src=\"") + src + QLatin1Char('"')), qPrintable(m.html));
+        QVERIFY2(!m.html.contains(QStringLiteral("srcset")), qPrintable(m.html));
+        QVERIFY2(!m.html.contains(QStringLiteral("javascript")), qPrintable(m.html));
+        QCOMPARE(m.remoteRefs > 0, remote);
+        QCOMPARE(m.remoteImages.contains(src), remote);
+    }
+
     void hostileMailIsCleaned_data() {
         QTest::addColumn<int>("index");
         for (int i = 0; i < hostileCases().size(); ++i) QTest::newRow(hostileCases().at(i).name) << i;
