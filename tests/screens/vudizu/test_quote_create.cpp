@@ -295,6 +295,8 @@ private slots:
         QuoteCreateScreen* page = qcPush(env);
         env.window->resize(420, 560);
         QVERIFY(waitUntil([&] { return !page->controller().loading(); }, 5000));
+        // The client list above the items has come (its arrival moves everything below it).
+        QVERIFY(waitUntil([&] { return !page->controller().searchingClients() && !page->controller().clients().isEmpty(); }, 5000));
         QTest::keyClicks(page->findChild<QLineEdit*>("quote-title"), QStringLiteral("Brackets"));
         auto* scroll = page->findChild<QScrollArea*>();
         QVERIFY(scroll);
