@@ -294,7 +294,10 @@ FakeBusinessVudizu FakeBusinessVudizu::sample(int caseCount, int quoteCount) {
             {"state_icon", QLatin1String(s.icon)},
             {"section_label", ka2 ? QStringLiteral("Sec. 2") : QStringLiteral("Sec. 3")},
             {"section_color", ka2 ? QStringLiteral("#0EA5E9") : QStringLiteral("#F59E0B")},
-            {"due", i % 9 == 0 ? QString() : QStringLiteral("2027/%1/%2").arg(i % 12 + 1).arg(i % 27 + 1)},
+            // An overdue case was due before today (in the first months of 2026); the others are due in 2027.
+            {"due", i % 9 == 0 ? QString()
+                    : overdue  ? QStringLiteral("2026/%1/%2").arg(i % 6 + 1).arg(i % 27 + 1)
+                               : QStringLiteral("2027/%1/%2").arg(i % 12 + 1).arg(i % 27 + 1)},
             {"overdue", overdue},
             {"_stage", QLatin1String(s.key)},
             {"_section", ka2 ? QStringLiteral("ka2") : QStringLiteral("ka3")},

@@ -6,6 +6,7 @@
 #include "screens/vudizu/vudizu_quotes_screen.h"
 #include "screens/vudizu/vudizu_rows.h"
 #include "core/net/server_reach.h"
+#include "support/fake_business_vudizu.h"
 #include "support/test_registry.h"
 
 #include <QtWidgets/QListView>
@@ -50,6 +51,21 @@ bool settled(VudizuCasesState& st) { return !st.loading() && !st.reloading() && 
 class VudizuListsTest : public QObject {
     Q_OBJECT
 private slots:
+    // The demo's cases agree with themselves: one marked overdue was due before today (cases due
+    // in 2027 were shown in red as overdue).
+    void demoOverdueCasesWereDueBeforeToday() {
+        const FakeBusinessVudizu sample = FakeBusinessVudizu::sample(60, 20);
+        int overdue = 0;
+        for (const QJsonValue& v : sample.cases) {
+            const QJsonObject c = v.toObject();
+            if (!c.value("overdue").toBool() || c.value("due").toString().isEmpty()) continue;
+            ++overdue;
+            const QDate due = QDate::fromString(c.value("due").toString(), QStringLiteral("yyyy/M/d"));
+            QVERIFY2(due.isValid() && due < QDate::currentDate(), qPrintable(c.value("due").toString()));
+        }
+        QVERIFY(overdue > 0);
+    }
+
     void stageRestore_data() {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("stage");
