@@ -170,7 +170,7 @@ Reply FakeBusinessReports::post(const RecordedRequest& r) {
             attachments.append(QJsonObject{{"name", f.fileName}, {"url", ""}, {"pdf_url", ""}, {"is_image", false},
                                            {"size", QStringLiteral("%1 B").arg(f.data.size())}});
         timeline.prepend(QJsonObject{{"kind", "comment"}, {"at", "now"}, {"text", r.formValue(QStringLiteral("comment_text"))},
-                                     {"is_mine", true}, {"user_name", "Test User"}, {"attachments", attachments}});
+                                     {"is_mine", true}, {"user_name", userName}, {"attachments", attachments}});
         row.insert(QStringLiteral("_timeline"), timeline);
         reports[i] = row;
         return Reply::json(QJsonObject{{"ok", true}, {"message", "Comment saved."}});

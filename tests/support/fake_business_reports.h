@@ -30,6 +30,8 @@ public:
     QJsonObject listLabels;   // list "labels"
     int perPage = 10;
     QString webUrl = QStringLiteral("https://dorvex.example/reports");
+    // The name a new comment is signed with (the demo server's signed-in user).
+    QString userName = QStringLiteral("Test User");
     // Every JSON action and multipart comment received, in order.
     QList<QJsonObject> actions;
     QList<RecordedRequest> comments;

@@ -48,6 +48,8 @@ void DemoServer::installReports(const QByteArray& pdf, const QByteArray& png) {
                                   {"size", qint64(video.size())}},
                       video, "video/webm"});
     reports->files[3] = files;
+    // A comment is signed by whoever is signed in, as on the real server.
+    reports->userName = workspace_.me().value(QStringLiteral("name")).toString();
     reports->install(dorvex, *modules_);
     // The conversation attachments of report 2.
     auto docs = std::make_shared<quilta::test::FakeDocumentHost>();

@@ -2,6 +2,7 @@
 // with the quote form is listed both in the quotes page and among the Budgets records, and the
 // product badges the office shows are served.
 #include "api/modules/module_api.h"
+#include "api/reports/reports_api.h"
 #include "api/vudizu/vudizu_api.h"
 #include "support/demo_engine_env.h"
 #include "support/test_registry.h"
@@ -53,6 +54,17 @@ private slots:
         }
         const ModuleDetail detail = runTask(ModuleApi::fetchDetail(ModuleKind::quotes, created.id));
         QCOMPARE(detail.title, fields.title);
+    }
+
+    // A comment on a report is signed by the signed-in user (it read "Test User").
+    void reportCommentIsSignedByTheUser() {
+        DemoEngineEnv env;
+        QVERIFY2(env.start(), qPrintable(env.error));
+        runTask(ReportsApi::comment(2, QStringLiteral("Checked on the new build"), {}));
+        const QJsonObject view = runTask(ReportsApi::view(2));
+        const QJsonObject newest = view.value("timeline").toArray().first().toObject();
+        QCOMPARE(newest.value("text").toString(), QStringLiteral("Checked on the new build"));
+        QCOMPARE(newest.value("user_name").toString(), QStringLiteral("Demo User"));
     }
 
     void productBadgesAreServed_data() {
