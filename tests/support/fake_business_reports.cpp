@@ -190,9 +190,26 @@ Reply FakeBusinessReports::post(const RecordedRequest& r) {
             row.insert(QStringLiteral("_status"), s.value);
             row.insert(QStringLiteral("status_label"), s.label);
             row.insert(QStringLiteral("status_color"), s.color);
+            // The folders and what may be done follow the new status, as on the real server.
+            QJsonArray folders;
+            for (const QJsonValue& f : row.value(QStringLiteral("_folders")).toArray())
+                if (f.toString() == QLatin1String("received") || f.toString() == QLatin1String("sent")) folders.append(f);
+            if (value == QLatin1String("awaiting")) folders.append(QStringLiteral("pending"));
+            if (value == QLatin1String("in_progress") || value == QLatin1String("open")) folders.append(QStringLiteral("working"));
+            if (value == QLatin1String("resolved")) folders.append(QStringLiteral("done"));
+            row.insert(QStringLiteral("_folders"), folders);
+            const bool awaiting = value == QLatin1String("awaiting");
+            row.insert(QStringLiteral("can_confirm"), awaiting && can.value(QStringLiteral("confirm")).toBool());
+            if (value == QLatin1String("resolved")) {
+                rep.insert(QStringLiteral("is_awaiting"), false);
+                rep.insert(QStringLiteral("is_completed"), true);
+                can.insert(QStringLiteral("confirm"), false);
+                can.insert(QStringLiteral("reopen"), false);
+                can.insert(QStringLiteral("confirm_on_behalf"), false);
+            }
             QJsonArray timeline = row.value(QStringLiteral("_timeline")).toArray();
             timeline.prepend(QJsonObject{{"kind", "status"}, {"at", "now"}, {"status_label", s.label}, {"status_color", s.color},
-                                         {"actor", "Test User"}});
+                                         {"actor", userName}});
             row.insert(QStringLiteral("_timeline"), timeline);
             QJsonArray opts = row.value(QStringLiteral("_actions")).toArray();
             for (int k = 0; k < opts.size(); ++k) {

@@ -67,6 +67,29 @@ private slots:
         QCOMPARE(newest.value("user_name").toString(), QStringLiteral("Demo User"));
     }
 
+    // A report set to Resolved no longer offers to confirm the resolution, and moves from the
+    // "working" folder to "done" (the folder counts stayed as they were).
+    void resolvedReportLeavesItsFolders() {
+        DemoEngineEnv env;
+        QVERIFY2(env.start(), qPrintable(env.error));
+        const auto count = [](const QJsonObject& list, const QString& key) {
+            for (const QJsonValue& f : list.value("folders").toArray())
+                if (f.toObject().value("key").toString() == key) return f.toObject().value("count").toInt();
+            return -1;
+        };
+        const QJsonObject before = runTask(ReportsApi::list(QStringLiteral("done"), {}, {}, {}, 1));
+        // Report 3 awaits the user's confirmation.
+        QVERIFY(runTask(ReportsApi::view(3)).value("can").toObject().value("confirm").toBool());
+        runTask(ReportsApi::act(3, QStringLiteral("status"), ApiParams{{"status", "resolved"}, {"resolution_minutes", "30"}}));
+        const QJsonObject view = runTask(ReportsApi::view(3));
+        QVERIFY(!view.value("can").toObject().value("confirm").toBool());
+        QVERIFY(view.value("report").toObject().value("is_completed").toBool());
+        const QJsonObject after = runTask(ReportsApi::list(QStringLiteral("done"), {}, {}, {}, 1));
+        QCOMPARE(count(after, "done"), count(before, "done") + 1);
+        QCOMPARE(count(after, "pending"), count(before, "pending") - 1);
+        QCOMPARE(view.value("timeline").toArray().first().toObject().value("actor").toString(), QStringLiteral("Demo User"));
+    }
+
     void productBadgesAreServed_data() {
         QTest::addColumn<QString>("name");
         for (const char* name : {"dorvex", "telmo", "quilta", "dorvex-home"}) QTest::newRow(name) << QString::fromLatin1(name);
