@@ -309,6 +309,24 @@ Reply FakeBusinessReports::purchasesReply(const RecordedRequest& r) const {
                                    {"requires_badge", false}});
 }
 
+namespace {
+
+// The steps a purchase went through up to its stage (0 requested … 3 received, 4 rejected): the
+// request, then the decision and what followed it.
+QJsonArray frPurchaseTimeline(int stage, const char* requester, const char* decider) {
+    QJsonArray steps{QJsonObject{{"label", "Requested"}, {"at", "2024-05-01 09:00"}, {"by", requester}, {"note", ""}}};
+    if (stage == 4) {
+        steps.append(QJsonObject{{"label", "Rejected"}, {"at", "2024-05-02 11:00"}, {"by", decider}, {"note", "Over budget"}});
+        return steps;
+    }
+    if (stage >= 1) steps.append(QJsonObject{{"label", "Approved"}, {"at", "2024-05-02 11:00"}, {"by", decider}, {"note", "OK"}});
+    if (stage >= 2) steps.append(QJsonObject{{"label", "Ordered"}, {"at", "2024-05-03 10:00"}, {"by", decider}, {"note", ""}});
+    if (stage >= 3) steps.append(QJsonObject{{"label", "Received"}, {"at", "2024-05-08 15:00"}, {"by", requester}, {"note", ""}});
+    return steps;
+}
+
+}  // namespace
+
 FakeBusinessReports FakeBusinessReports::sample(int count, int purchaseCount, const QString& otherBase) {
     FakeBusinessReports f;
     const char* subjects[] = {"Login button does nothing", "Wrong translation on invoice", "Add dark mode", "Slow report export",
@@ -379,7 +397,7 @@ FakeBusinessReports FakeBusinessReports::sample(int count, int purchaseCount, co
     }
     const char* items[] = {"Safety gloves", "Printer toner", "Cable ties", "Drill bits", "Label tape", "Office chair"};
     const char* stages[] = {"requested", "approved", "ordered", "received", "rejected"};
-    const char* colors[] = {"#64748B", "2563EB", "#D97706", "#16A34A", "#DC2626"};
+    const char* colors[] = {"#64748B", "#2563EB", "#D97706", "#16A34A", "#DC2626"};
     for (int i = 0; i < purchaseCount; ++i) {
         const qint64 id = 500 + i;
         const int s = i % 5;
@@ -394,8 +412,7 @@ FakeBusinessReports FakeBusinessReports::sample(int count, int purchaseCount, co
             {"_item", QJsonObject{{"created_at", "2024-05-01"}, {"supplier", i % 2 ? "Monotaro" : ""}, {"where", s == 3 ? "Warehouse A" : ""},
                                   {"decided_by", s >= 1 ? people[(i + 2) % 4] : ""}, {"reason", s == 4 ? "Over budget" : ""},
                                   {"notes", "Needed for line 2."},
-                                  {"timeline", QJsonArray{QJsonObject{{"label", "Requested"}, {"at", "2024-05-01 09:00"}, {"by", people[i % 4]}, {"note", ""}},
-                                                          QJsonObject{{"label", "Approved"}, {"at", "2024-05-02 11:00"}, {"by", people[(i + 2) % 4]}, {"note", "OK"}}}},
+                                  {"timeline", frPurchaseTimeline(s, people[i % 4], people[(i + 2) % 4])},
                                   {"withdrawals", s == 3 ? QJsonArray{QJsonObject{{"performed_by_name", "Test User"}, {"quantity", "2"}, {"unit", "pcs"}, {"last_at", "2024-05-10"}}}
                                                          : QJsonArray()}}}});
     }

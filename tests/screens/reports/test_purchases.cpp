@@ -28,6 +28,22 @@ bool pbSettled(PurchaseBoardState& st) { return !st.reloading(); }
 class PurchasesTest : public QObject {
     Q_OBJECT
 private slots:
+    // The demo's purchases agree with themselves: the timeline ends at the current stage, and a
+    // purchase still requested names nobody as its decider (#500 read "Requested, not decided
+    // yet" above "Approved · Yui Tanaka · OK").
+    void demoPurchasesAgreeWithTheirTimeline() {
+        const FakeBusinessReports sample = FakeBusinessReports::sample(25, 30);
+        for (const QJsonValue& v : sample.purchases) {
+            const QJsonObject p = v.toObject();
+            const QJsonObject item = p.value("_item").toObject();
+            const QJsonArray steps = item.value("timeline").toArray();
+            QVERIFY(!steps.isEmpty());
+            QCOMPARE(steps.last().toObject().value("label").toString(), p.value("stage_label").toString());
+            QCOMPARE(item.value("decided_by").toString().isEmpty(), p.value("_stage").toString() == QLatin1String("requested"));
+            QVERIFY(p.value("stage_color").toString().startsWith(u'#'));
+        }
+    }
+
     void caseQuery_data() {
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QString>("sent");
