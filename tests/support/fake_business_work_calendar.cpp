@@ -102,9 +102,18 @@ QPair<QString, QString> FakeBusinessWork::calendarSpan(const QJsonObject& item) 
 
 QJsonObject FakeBusinessWork::calendarRange(const QString& from, const QString& to) const {
     QJsonArray events;
-    for (const QJsonObject& item : calendarItems) {
+    for (QJsonObject item : calendarItems) {
         const auto [first, last] = calendarSpan(item);
-        if (first <= to && last >= from) events.append(item);
+        if (first > to || last < from) continue;
+        // A task's entry names the task's assignee as the board has it now (also after a reassignment).
+        if (fbcStr(item, "source") == QLatin1String("task")) {
+            const qint64 taskId = item.value(QLatin1String("sourceId")).toVariant().toLongLong();
+            for (const QJsonObject& t : tasks)
+                if (taskId > 0 && t.value(QLatin1String("id")).toVariant().toLongLong() == taskId)
+                    item.insert(QStringLiteral("assignedUserName"),
+                                person(t.value(QLatin1String("assigned_user_id")).toVariant().toLongLong()).value(QLatin1String("name")));
+        }
+        events.append(item);
     }
     QJsonObject days;
     for (auto it = holidays.begin(); it != holidays.end(); ++it)

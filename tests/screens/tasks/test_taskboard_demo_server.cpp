@@ -110,6 +110,29 @@ private slots:
         }
     }
 
+    // A task's calendar entry names the task's assignee as the board shows it (it named "Ana
+    // Lima" for Demo User's tasks).
+    void calendarNamesTheTasksAssignee() {
+        DemoEngineEnv env;
+        QVERIFY2(env.start(), qPrintable(env.error));
+        WorkApi::resetForTest();
+        const WorkParams team{{"tab", "team"}, {"period", "all"}, {"view", "list"}, {"status", "all"}, {"archive", "all"}};
+        QHash<qint64, QString> assignee;
+        const TasksBoard board = runTask(WorkApi::tasks(team));
+        for (const WorkTask& t : board.tasks()) assignee.insert(t.id(), t.assignedName());
+        const QDate today = QDate::currentDate();
+        const CalendarRange range =
+            runTask(WorkApi::calendar(today.addDays(-40).toString(Qt::ISODate), today.addDays(40).toString(Qt::ISODate)));
+        int tasks = 0;
+        for (const CalItem& item : range.events()) {
+            const qint64 id = item.raw().value("sourceId").toVariant().toLongLong();
+            if (item.raw().value("source").toString() != QLatin1String("task") || !assignee.contains(id)) continue;
+            ++tasks;
+            QCOMPARE(item.raw().value("assignedUserName").toString(), assignee.value(id));
+        }
+        QVERIFY(tasks > 0);
+    }
+
     // The demo server stamps comments and updates in Japan time, as the real server does (zone-
     // less texts that the app reads as Japan wall-clock time), whatever the machine's zone.
     void stampsAreJapanTime() {
