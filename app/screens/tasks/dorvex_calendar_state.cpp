@@ -224,7 +224,9 @@ KCalItem DorvexCalendarState::toK(const CalItem& item) const {
     const bool allDay = item.allDay();
     k.allDay = !deadline && allDay;
     const QTime t = k.start.time();
-    k.timed = !deadline && item.hasTime() && !allDay && !(t.hour() == 23 && t.minute() == 59);
+    // A deadline with a time keeps it (the list shows "10:00", not "All day"); having no length,
+    // it stays out of the week's hour grid all the same.
+    k.timed = item.hasTime() && !allDay && !(t.hour() == 23 && t.minute() == 59);
     k.deadline = deadline;
     k.accent = QColor::fromRgba(item.accent());
     k.icon = dcsIcon(faIcon(asStr(item.raw().value(QLatin1String("icon")))));

@@ -5,6 +5,8 @@
 #include "screens/tasks/bizcal_test_env.h"
 #include "platform/prefs.h"
 #include "screens/tasks/dorvex_calendar_state.h"
+#include "kits/calendar/kcal_list_view.h"
+#include "kits/calendar/kcal_week_layout.h"
 #include "support/run_task.h"
 #include "support/test_registry.h"
 
@@ -190,6 +192,9 @@ private slots:
             << QDateTime(QDate(2025, 3, 14), QTime(23, 59, 30)) << false << false << false << false << "";
         QTest::newRow("day key only") << "{'dateKey':'2025-03-20','assignedUserName':'','subtitle':'Room 2'}"
                                       << QDateTime(QDate(2025, 3, 20), QTime(0, 0)) << false << false << false << false << "Room 2";
+        QTest::newRow("task due at 10:00 keeps its time")
+            << "{'calendarType':'task','startAt':'2025-03-14 10:00','time':'10:00','timeLabel':'10:00'}"
+            << QDateTime(QDate(2025, 3, 14), QTime(10, 0)) << false << false << true << true << "";
         QTest::newRow("nothing: the anchor") << "{'dateKey':'soon','type':'demand'}"
                                              << QDateTime(QDate(2025, 3, 12), QTime(0, 0)) << false << false << false << true << "";
     }
@@ -212,6 +217,9 @@ private slots:
         QCOMPARE(k.deadline, deadline);
         QCOMPARE(k.subtitle, subtitle);
         QCOMPARE(k.payload.value<CalItem>(), item);
+        // The list names the time of a timed item, also of a deadline; the week grid holds no deadline.
+        if (timed && !allDay) QVERIFY(!kcalListShowsAllDay(k));
+        if (deadline) QVERIFY(!kcalInGrid(k));
     }
 
     void marksRangeWinsOverTheYear() {
