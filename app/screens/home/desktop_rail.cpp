@@ -8,13 +8,18 @@
 #include "widgets/controls.h"
 #include "widgets/ui_style.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QVariantAnimation>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
+
+#include <memory>
+#include <utility>
 
 namespace quilta {
 
@@ -94,6 +99,7 @@ void DesktopRail::setStatusActive(bool on) {
 void DesktopRail::setPage(const std::optional<QString>& pageKey) {
     if (page_ == pageKey) return;
     page_ = pageKey;
+    revealActive_ = true;
     // Another page may show other counts: ask the server now rather than at the next tick.
     if (startServices_) fireAndForget(MenuBadges::I().refresh());
     rebuild();
@@ -185,6 +191,7 @@ void DesktopRail::addEntry(QVBoxLayout* column, const MenuItemData& item) {
     setNavEntryPicture(look, item, user_);
     auto* row = new NavEntry(look);
     row->setObjectName(navEntryIdentity(item, QStringLiteral("rail-")));
+    if (look.active && scroll_ && !scroll_->widget()) activeInList_ = row;
     connect(row, &QAbstractButton::clicked, this, [this, item] { emit opened(item); });
     column->addWidget(row);
 }
@@ -199,6 +206,7 @@ void DesktopRail::addStories(QVBoxLayout* column) {
     look.dot = storiesUnseen_;
     auto* row = new NavEntry(look);
     row->setObjectName(QStringLiteral("stories-rail"));
+    if (look.active && scroll_ && !scroll_->widget()) activeInList_ = row;
     connect(row, &QAbstractButton::clicked, this, &DesktopRail::storiesRequested);
     column->addWidget(row);
 }
@@ -217,8 +225,37 @@ void DesktopRail::addRetry(QVBoxLayout* column) {
     column->addWidget(row);
 }
 
+// The list is built anew on every change: it keeps where the user had scrolled it, and a newly
+// shown page brings its entry into view (else the highlight can sit out of sight while the entry
+// now under the pointer looks picked).
+void DesktopRail::keepScroll(int value, bool revealActive) {
+    QPointer<QScrollArea> area(scroll_);
+    QPointer<NavEntry> active(activeInList_);
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    const auto apply = [this, area, active, value, revealActive, connection] {
+        if (!area || area != scroll_) return;
+        QScrollBar* bar = area->verticalScrollBar();
+        bar->setValue(value);
+        if (revealActive && active) area->ensureWidgetVisible(active, 0, 8);
+        const bool seen = !revealActive || !active ||
+                          area->viewport()->rect().contains(QRect(active->mapTo(area->viewport(), QPoint(0, 0)), active->size()));
+        // Until the list is laid out its range is short; once the kept place fits (and the page's
+        // entry is in sight), the user's own scrolling and a resize are left alone.
+        if (bar->maximum() >= value && seen) disconnect(*connection);
+    };
+    // Queued: the range changes before the list's entries have their places.
+    *connection = connect(area->verticalScrollBar(), &QScrollBar::rangeChanged, area, apply, Qt::QueuedConnection);
+    // Lay the new list out now where the rail has its size, so the place is kept without a jump.
+    layout()->activate();
+    if (QWidget* content = area->widget(); content && content->layout()) content->layout()->activate();
+    apply();
+}
+
 void DesktopRail::rebuild() {
     auto* column = static_cast<QVBoxLayout*>(layout());
+    const int keptScroll = scroll_ ? scroll_->verticalScrollBar()->value() : 0;
+    const bool reveal = std::exchange(revealActive_, false);
+    activeInList_ = nullptr;
     clearNavColumn(column);
     scroll_ = nullptr;
     foot_ = nullptr;
@@ -312,6 +349,7 @@ void DesktopRail::rebuild() {
         for (const MenuItemData& item : bottom) addEntry(footColumn, item);
         column->addWidget(foot_);
     }
+    keepScroll(keptScroll, reveal);
 }
 
 }  // namespace quilta

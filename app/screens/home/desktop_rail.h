@@ -10,6 +10,7 @@
 #include "screens/home/menu/menu_store.h"
 #include "screens/home/nav_entry.h"
 
+#include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
 #include <functional>
@@ -87,6 +88,7 @@ private:
     void addStories(QVBoxLayout* column);
     void addRetry(QVBoxLayout* column);
     void addDivider(QVBoxLayout* column, const QString& identity);
+    void keepScroll(int value, bool revealActive);
     void onApplicationState(Qt::ApplicationState state);
 
     bool startServices_;
@@ -98,6 +100,7 @@ private:
     bool statusActive_ = false;
     bool storiesUnseen_ = false;
     std::optional<QString> page_;
+    bool revealActive_ = false;  // the page changed: the next rebuild scrolls its entry into view
     qint64 unreadTotal_ = 0;
     qint64 missedCalls_ = 0;
     NavUser user_;
@@ -107,6 +110,7 @@ private:
     QWidget* top_ = nullptr;
     IconBtn* toggle_ = nullptr;
     QScrollArea* scroll_ = nullptr;
+    QPointer<NavEntry> activeInList_;  // the highlighted entry of the scrolling list, if any
     QWidget* foot_ = nullptr;
 };
 

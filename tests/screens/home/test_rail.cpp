@@ -22,6 +22,8 @@
 #include <QtTest/QtTest>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 
 using namespace quilta;
 using namespace quilta::test;
@@ -202,6 +204,35 @@ private slots:
         QCOMPARE(active(), QStringList{"calls-rail"});
         rail.setPage(QStringLiteral("screen:ai"));
         QCOMPARE(active(), QStringList{"agents-rail"});
+    }
+
+    // The list is built anew on each change: a count that changes keeps where the user scrolled,
+    // and the page opened from far down the list keeps its highlighted entry in sight (it once
+    // jumped back to the top, the highlight out of view and an entry near the top under the pointer).
+    void scrolledListKeepsItsPlaceAndTheHighlightInView() {
+        MenuWorld world;
+        loadMenu(world, devserver::demoMenu(), devserver::demoMenuBadges().value("counters").toObject());
+        DesktopRail rail(false);
+        rail.setExpanded(true);
+        rail.resize(DesktopRail::kExpandedWidth, 420);
+        rail.show();
+        const auto list = [&rail] { return rail.findChild<QScrollArea*>(QStringLiteral("rail-scroll")); };
+        QVERIFY(waitUntil([&] { return list() && list()->verticalScrollBar()->maximum() > 200; }, 3000));
+        list()->verticalScrollBar()->setValue(150);
+        rail.setUnreadTotal(42);
+        QVERIFY(waitUntil([&] { return list()->verticalScrollBar()->maximum() > 200; }, 3000));
+        QCOMPARE(list()->verticalScrollBar()->value(), 150);
+
+        list()->verticalScrollBar()->setValue(0);
+        rail.setPage(QStringLiteral("screen:partners"));
+        NavEntry* partners = rail.entry(QStringLiteral("rail-partners"));
+        QVERIFY(partners);
+        QVERIFY(partners->look().active);
+        const auto inView = [&] {
+            const QRect shown(partners->mapTo(list()->viewport(), QPoint(0, 0)), partners->size());
+            return partners->height() > 0 && list()->viewport()->rect().contains(shown);
+        };
+        QVERIFY(waitUntil(inView, 3000));
     }
 
     void withoutMenuOnlyToggle() {
