@@ -258,6 +258,7 @@ QWidget* LocationStatusTab::lastCard() {
         pin.point = LatLng{last->lat(), last->lng()};
         pin.accuracyM = last->accuracyM();
         if (const auto& user = Session::I().user()) {
+            pin.userId = user->id();  // the user's own colour, as everywhere else
             pin.name = user->name();
             pin.avatarUrl = user->avatarUrl();
         }

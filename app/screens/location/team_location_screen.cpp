@@ -447,6 +447,7 @@ QCoro::Task<void> UserLocationScreen::load() {
     last_ = record;
     MapPin pin;
     pin.id = asInt(last.value(QLatin1String("id")));
+    pin.userId = userId_;  // the person's colour, as everywhere else
     pin.point = LatLng{record.lat(), record.lng()};
     pin.accuracyM = record.accuracyM();
     pin.name = name_;

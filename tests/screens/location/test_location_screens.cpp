@@ -282,6 +282,7 @@ private slots:
         QVERIFY(quilta::test::waitUntil([&] { return person.last().has_value(); }, 3000));
         QVERIFY(person.map());
         QCOMPARE(person.map()->options().pins.first().idText(), QStringLiteral("77"));
+        QCOMPARE(person.map()->options().pins.first().userId, std::optional<qint64>(3));  // the person's colour
         QCOMPARE(person.history()->options().userId, std::optional<qint64>(3));
 
         ProfileLastSeen none(0);
