@@ -145,7 +145,6 @@ Reply FakeChatLocation::ping(const Who& who, const RecordedRequest& r) {
     } else {
         last.insert(QStringLiteral("source"), QStringLiteral("ip"));
     }
-    prefs.insert(QStringLiteral("last"), last);
     if (recordPings) {
         QJsonObject record{{QStringLiteral("created_at"), last.value(QStringLiteral("created_at"))},
                            {QStringLiteral("os"), p.value(QStringLiteral("platform"))},
@@ -159,6 +158,13 @@ Reply FakeChatLocation::ping(const Who& who, const RecordedRequest& r) {
         if (placeOfPing) placeOfPing(record);
         history[who.id].append(record);
     }
+    if (placeOfPing && p.has(QStringLiteral("lat"))) {
+        QJsonObject named = last;
+        placeOfPing(named);
+        for (const char* key : {"place_en", "place_ja", "country_code"})
+            if (named.contains(QLatin1String(key))) last.insert(QLatin1String(key), named.value(QLatin1String(key)));
+    }
+    prefs.insert(QStringLiteral("last"), last);
     if (onPing) onPing(p);
     const qint64 next = nextInS ? *nextInS : qint64(prefs.value(QStringLiteral("interval_min")).toInt(15)) * 60;
     QJsonObject reply{{QStringLiteral("ok"), true}};

@@ -74,12 +74,17 @@ public:
     std::function<void(const Ping& ping)> onPing;
     // Pings also become entries of the user's history (as on the server), with "created_at",
     // "os" (the ping's "platform"), "app" ("quilta_app"), "policy", and "lat"/"lng" for a position;
-    // `placeOfPing` may add the place keys ("place", "place_key", "country_code", "country_name").
+    // `placeOfPing` may add the place keys ("place", "place_key", "country_code", "country_name"
+    // and their Japanese forms). It also names the place of the ping's "last" ("place_en",
+    // "place_ja"), so the status line says where the last record was.
     bool recordPings = false;
     std::function<void(QJsonObject& record)> placeOfPing;
 
     // A recorded connection location: "created_at" (ISO), "os", "app", "policy", "place",
     // "place_key", "country_code", "country_name", and "lat"/"lng" (both absent: IP only).
+    // "place_ja" and "country_name_ja", when present, are what a Japanese request ("ui_lang" "jp")
+    // gets as the group's "place" and "country_name" (a Chinese one gets the Japanese place, as the
+    // client reads "place_ja" for Chinese too); every other language gets the plain keys.
     QHash<qint64, QList<QJsonObject>> history;
     int historyPageSize = 50;
     bool deleteReportsCount = true;

@@ -39,8 +39,16 @@ QJsonArray fakeHistFacets(const QList<QJsonObject>& records, const QString& key)
     return out;
 }
 
-QJsonObject fakeHistGroup(const QList<QJsonObject>& records) {
+// The group's place and country in the request's language: the Japanese forms for "jp" (the place
+// for "zh" too), where the record has them.
+QJsonValue fakeHistNamed(const QJsonObject& record, const QString& key, bool japanese) {
+    const QJsonValue own = record.value(key + QStringLiteral("_ja"));
+    return japanese && !own.toString().isEmpty() ? own : record.value(key);
+}
+
+QJsonObject fakeHistGroup(const QList<QJsonObject>& records, const QString& uiLang) {
     const QJsonObject& first = records.first();
+    const bool ja = uiLang == QLatin1String("jp") || uiLang == QLatin1String("ja");
     const bool ipOnly = !first.contains(QStringLiteral("lat"));
     QJsonArray items;
     QJsonArray platforms;
@@ -60,9 +68,9 @@ QJsonObject fakeHistGroup(const QList<QJsonObject>& records) {
                       {QStringLiteral("count"), int(records.size())},
                       {QStringLiteral("from"), records.last().value(QStringLiteral("created_at"))},
                       {QStringLiteral("to"), first.value(QStringLiteral("created_at"))},
-                      {QStringLiteral("place"), first.value(QStringLiteral("place"))},
+                      {QStringLiteral("place"), fakeHistNamed(first, QStringLiteral("place"), ja || uiLang == QLatin1String("zh"))},
                       {QStringLiteral("country_code"), first.value(QStringLiteral("country_code"))},
-                      {QStringLiteral("country_name"), first.value(QStringLiteral("country_name"))},
+                      {QStringLiteral("country_name"), fakeHistNamed(first, QStringLiteral("country_name"), ja)},
                       {QStringLiteral("ip_only"), ipOnly},
                       {QStringLiteral("platforms"), platforms},
                       {QStringLiteral("items"), items}};
@@ -81,6 +89,7 @@ Reply FakeChatLocation::historyDays(const Who& who, const RecordedRequest& r) {
     const QString period = r.value(QStringLiteral("period"));
     const QString platform = r.value(QStringLiteral("platform"));
     const QString app = r.value(QStringLiteral("app"));
+    const QString uiLang = r.value(QStringLiteral("ui_lang"));
     QList<QJsonObject> all = history.value(uid);
     std::stable_sort(all.begin(), all.end(), [](const QJsonObject& a, const QJsonObject& b) { return fakeHistMs(a) > fakeHistMs(b); });
     QList<QJsonObject> inPeriod;
@@ -103,7 +112,7 @@ Reply FakeChatLocation::historyDays(const Who& who, const RecordedRequest& r) {
     int dayCount = 0;
     QList<QJsonObject> run;
     const auto closeRun = [&] {
-        if (!run.isEmpty()) groups.append(fakeHistGroup(run));
+        if (!run.isEmpty()) groups.append(fakeHistGroup(run, uiLang));
         run.clear();
     };
     const auto closeDay = [&] {

@@ -443,6 +443,36 @@ private slots:
             if (c.toObject().value("key").toString() == "tasks") tasksPush = c.toObject().value("push").toBool();
         QVERIFY(tasksPush);
     }
+
+    // The place of the app's own ping reads in the asker's language: the last record names it in
+    // both languages (the client picks one), the history groups give it as the asker reads it.
+    void locationPlacesInTheAskersLanguage_data() {
+        QTest::addColumn<QString>("uiLang");
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<QString>("country");
+        QTest::newRow("japanese") << "jp" << QStringLiteral("東京都千代田区丸の内") << QStringLiteral("日本");
+        QTest::newRow("english") << "en" << "Marunouchi, Chiyoda, Tokyo" << "Japan";
+    }
+    void locationPlacesInTheAskersLanguage() {
+        QFETCH(QString, uiLang);
+        QFETCH(QString, place);
+        QFETCH(QString, country);
+        const QByteArray token = signInDemo();
+        const Answer ping = chat("location_ping",
+                                 {{"lat", "35.6813"}, {"lng", "139.7670"}, {"accuracy", "20"}, {"source", "gps"},
+                                  {"reason", "open"}, {"platform", "macos"}, {"ui_lang", uiLang}},
+                                 token);
+        QCOMPARE(ping.status, 200);
+        const Answer prefs = chat("location_prefs", {{"with_ip", "1"}, {"ui_lang", uiLang}}, token);
+        const QJsonObject last = prefs.body.value("last").toObject();
+        QCOMPARE(last.value("place_ja").toString(), QStringLiteral("東京都千代田区丸の内"));
+        QCOMPARE(last.value("place_en").toString(), QString("Marunouchi, Chiyoda, Tokyo"));
+        const Answer days = chat("location_history_days", {{"period", "today"}, {"with_ip", "1"}, {"ui_lang", uiLang}}, token);
+        const QJsonObject newest =
+            days.body.value("days").toArray().first().toObject().value("groups").toArray().first().toObject();
+        QCOMPARE(newest.value("place").toString(), place);
+        QCOMPARE(newest.value("country_name").toString(), country);
+    }
 };
 
 QUILTA_TEST(DemoServerTest)

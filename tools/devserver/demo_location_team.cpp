@@ -16,32 +16,41 @@ struct DemoPlace {
     const char* placeJa;
     const char* code;
     const char* country;
+    const char* countryJa;
     double lat;
     double lng;
     bool ipOnly;
 };
 
-const DemoPlace kDemoTokyo{"tokyo-marunouchi", "Marunouchi, Chiyoda, Tokyo", "東京都千代田区丸の内", "JP", "Japan", 35.68123, 139.76712, false};
-const DemoPlace kDemoShibuya{"tokyo-shibuya", "Shibuya, Tokyo", "東京都渋谷区", "JP", "Japan", 35.65800, 139.70160, false};
-const DemoPlace kDemoOsaka{"osaka-umeda", "Umeda, Kita, Osaka", "大阪府大阪市北区梅田", "JP", "Japan", 34.70250, 135.49590, false};
-const DemoPlace kDemoSaoPaulo{"sao-paulo-paulista", "Bela Vista, São Paulo", "サンパウロ・ベラヴィスタ", "BR", "Brazil", -23.56130, -46.65590, false};
-const DemoPlace kDemoGinza{"tokyo-ginza", "Ginza, Chuo, Tokyo", "東京都中央区銀座", "JP", "Japan", 35.67170, 139.76500, false};
-const DemoPlace kDemoIp{"ip-de", "", "", "DE", "Germany", 0, 0, true};
+const DemoPlace kDemoTokyo{"tokyo-marunouchi", "Marunouchi, Chiyoda, Tokyo", "東京都千代田区丸の内", "JP", "Japan", "日本", 35.68123, 139.76712, false};
+const DemoPlace kDemoShibuya{"tokyo-shibuya", "Shibuya, Tokyo", "東京都渋谷区", "JP", "Japan", "日本", 35.65800, 139.70160, false};
+const DemoPlace kDemoOsaka{"osaka-umeda", "Umeda, Kita, Osaka", "大阪府大阪市北区梅田", "JP", "Japan", "日本", 34.70250, 135.49590, false};
+const DemoPlace kDemoSaoPaulo{"sao-paulo-paulista", "Bela Vista, São Paulo", "サンパウロ・ベラヴィスタ", "BR", "Brazil", "ブラジル", -23.56130, -46.65590, false};
+const DemoPlace kDemoGinza{"tokyo-ginza", "Ginza, Chuo, Tokyo", "東京都中央区銀座", "JP", "Japan", "日本", 35.67170, 139.76500, false};
+const DemoPlace kDemoIp{"ip-de", "", "", "DE", "Germany", "ドイツ", 0, 0, true};
 
 const char* const kDemoPlatforms[] = {"linux", "windows", "macos", "android", "ios", "web"};
 const char* const kDemoApps[] = {"quilta_app", "quilta_web", "dorvex_dock"};
 
 QString demoTeamIso(qint64 ms) { return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(Qt::ISODate); }
 
+// A history record's place keys, in English and Japanese (the server answers in the asker's language).
+void nameDemoPlace(QJsonObject& record, const DemoPlace& p) {
+    record.insert(QStringLiteral("place"), QString::fromUtf8(p.place));
+    record.insert(QStringLiteral("place_ja"), QString::fromUtf8(p.placeJa));
+    record.insert(QStringLiteral("place_en"), QString::fromUtf8(p.place));
+    record.insert(QStringLiteral("place_key"), QLatin1String(p.key));
+    record.insert(QStringLiteral("country_code"), QLatin1String(p.code));
+    record.insert(QStringLiteral("country_name"), QLatin1String(p.country));
+    record.insert(QStringLiteral("country_name_ja"), QString::fromUtf8(p.countryJa));
+}
+
 QJsonObject demoRecord(const DemoPlace& p, qint64 ms, const char* os, const char* app, bool company, int jitter) {
     QJsonObject r{{QStringLiteral("created_at"), demoTeamIso(ms)},
                   {QStringLiteral("os"), QLatin1String(os)},
                   {QStringLiteral("app"), QLatin1String(app)},
-                  {QStringLiteral("policy"), company ? QStringLiteral("company") : QStringLiteral("personal")},
-                  {QStringLiteral("place"), QString::fromUtf8(p.place)},
-                  {QStringLiteral("place_key"), QLatin1String(p.key)},
-                  {QStringLiteral("country_code"), QLatin1String(p.code)},
-                  {QStringLiteral("country_name"), QLatin1String(p.country)}};
+                  {QStringLiteral("policy"), company ? QStringLiteral("company") : QStringLiteral("personal")}};
+    nameDemoPlace(r, p);
     if (!p.ipOnly) {
         r.insert(QStringLiteral("lat"), p.lat + (jitter % 7 - 3) * 0.0004);
         r.insert(QStringLiteral("lng"), p.lng + (jitter % 5 - 2) * 0.0004);
@@ -139,13 +148,11 @@ void describeDemoPlace(QJsonObject& record) {
     if (!nearest) {
         const QString near = QStringLiteral("%1, %2").arg(lat, 0, 'f', 3).arg(lng, 0, 'f', 3);
         record.insert(QStringLiteral("place"), near);
+        record.insert(QStringLiteral("place_en"), near);
         record.insert(QStringLiteral("place_key"), near);
         return;
     }
-    record.insert(QStringLiteral("place"), QString::fromUtf8(nearest->place));
-    record.insert(QStringLiteral("place_key"), QLatin1String(nearest->key));
-    record.insert(QStringLiteral("country_code"), QLatin1String(nearest->code));
-    record.insert(QStringLiteral("country_name"), QLatin1String(nearest->country));
+    nameDemoPlace(record, *nearest);
 }
 
 void seedDemoLocationTeam(quilta::test::FakeChatLocation& location, qint64 demoId, qint64 nowMs,

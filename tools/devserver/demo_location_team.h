@@ -19,7 +19,8 @@ void seedDemoLocationTeam(quilta::test::FakeChatLocation& location, qint64 demoI
                           std::function<DemoTeamPosition()> aikoNow);
 
 // Names the place of a history record from its "lat"/"lng": the nearest demo place within 30 km
-// ("place", "place_key", "country_code", "country_name"), else its rounded coordinates.
+// ("place", "place_key", "country_code", "country_name", with "place_en", "place_ja" and
+// "country_name_ja"), else its rounded coordinates.
 void describeDemoPlace(QJsonObject& record);
 
 }  // namespace quilta::devserver
