@@ -17,6 +17,7 @@
 #include "widgets/pill.h"
 #include "widgets/refresh_area.h"
 #include "widgets/rows.h"
+#include "widgets/text_block.h"
 #include "widgets/toast.h"
 #include "widgets/ui_style.h"
 
@@ -431,10 +432,10 @@ QWidget* PartnerDetailScreen::buildHeader(const PartnerDetail& d, QWidget* paren
     l->setContentsMargins(0, 4, 0, 0);
     l->setSpacing(6);
     if (!d.nameKana.trimmed().isEmpty()) l->addWidget(detailLabel(d.nameKana, uiFont(12), Tone::slate500, w));
-    auto* name = detailLabel(partnerDash(d.row.name), uiFont(24, 800), Tone::ink, w);
+    // Wrapped inside a word too: a long name without spaces never pushes the page wider than the
+    // window (it was cut at the right edge).
+    auto* name = new TextBlock(partnerDash(d.row.name), [] { return uiFont(24, 800); }, Tone::ink, 0, 0, w);
     name->setObjectName(QStringLiteral("detail-name"));
-    name->setWordWrap(true);
-    name->setTextInteractionFlags(Qt::TextSelectableByMouse);
     l->addWidget(name);
     if (c.companyLine) {
         auto* row = new SlimRow(detailIcon(QStringLiteral("apartment"), 18, Tone::accent, nullptr), d.row.company, w);

@@ -13,6 +13,8 @@
 #include "support/test_registry.h"
 #include "widgets/app_bar.h"
 #include "widgets/controls.h"
+#include "widgets/text_block.h"
+#include "widgets/ui_style.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QJsonArray>
@@ -112,6 +114,29 @@ private slots:
             if (l->text() == QLatin1String("<b>Met at the fair</b>")) note = l;
         QVERIFY(note);
         QCOMPARE(note->textFormat(), Qt::PlainText);
+    }
+
+    // A 200-character name without a space wraps on the page and is shown whole; it once made the
+    // header wider than the page, cut at the right edge without an ellipsis.
+    void longNameWrapsInsideThePage() {
+        PartnersTestEnv env;
+        const QString longName = QString(200, QLatin1Char('W'));
+        for (QJsonObject& c : env.cards.cards)
+            if (c.value("id").toInteger() == 1) c.insert("name", longName);
+        auto* page = env.show(new PartnerDetailScreen(1), QSize(1280, 800));
+        QVERIFY(waitUntil([&] { return detailLoaded(page); }, 5000));
+        env.settle();
+        QWidget* name = page->content()->findChild<QWidget*>(QStringLiteral("detail-name"));
+        QVERIFY(name);
+        QVERIFY(name->isVisible());
+        auto* scroll = page->findChild<QScrollArea*>(QStringLiteral("refresh-area-scroll"));
+        QVERIFY(scroll);
+        QVERIFY(name->mapTo(scroll->viewport(), QPoint(name->width(), 0)).x() <= scroll->viewport()->width());
+        auto* block = qobject_cast<TextBlock*>(name);
+        QVERIFY(block);
+        QCOMPARE(block->text(), longName);
+        QVERIFY(name->height() > 3 * QFontMetrics(uiFont(24, 800)).height());  // several lines
+        QVERIFY(name->height() >= TextBlock::heightFor(uiFont(24, 800), longName, name->width(), 0, 0));  // none cut
     }
 
     void editModeTracksChangesAndTheFirstBackLeavesIt() {
