@@ -185,7 +185,7 @@ QString CallEngine::Impl::pickAudioSink() const {
     gst_object_ref_sink(probe);
     const bool ok = opensAlone(probe);
     gst_object_unref(probe);
-    if (!ok) qCInfo(lcCallMedia).noquote() << "quilta-call-media: no sound output; the other side is not heard";
+    if (!ok) qCInfo(lcCallMedia).noquote() << "no sound output; the other side is not heard";
     return ok ? QStringLiteral("autoaudiosink") : QStringLiteral("fakesink");
 }
 
@@ -395,7 +395,7 @@ void CallEngine::Impl::configureIce(const QList<CallIceServer>& iceServers) {
         gboolean added = FALSE;
         g_signal_emit_by_name(webrtc, "add-turn-server", turn.toUtf8().constData(), &added);
         // The URL carries credentials: the log names only how many were refused.
-        if (!added) qCInfo(lcCallMedia).noquote() << "quilta-call-media: a TURN server was refused";
+        if (!added) qCInfo(lcCallMedia).noquote() << "a TURN server was refused";
     }
 
     GstObject* ice_agent = nullptr;
@@ -411,11 +411,11 @@ void CallEngine::Impl::configureIce(const QList<CallIceServer>& iceServers) {
             if (nice_address_set_from_string(&a, address.toUtf8().constData()))
                 nice_agent_add_local_address(agent, &a);
             else
-                qCInfo(lcCallMedia).noquote() << "quilta-call-media: not an address:" << address;
+                qCInfo(lcCallMedia).noquote() << "not an address:" << address;
         }
         g_object_unref(agent);
     } else if (!options.localAddresses.isEmpty()) {
-        qCInfo(lcCallMedia).noquote() << "quilta-call-media: the ICE agent takes no local addresses";
+        qCInfo(lcCallMedia).noquote() << "the ICE agent takes no local addresses";
     }
     gst_object_unref(ice_agent);
 }

@@ -115,7 +115,7 @@ void CallSourceProbe::probeInBackground(const QString& description, int timeoutM
     QThreadPool::globalInstance()->start([description, timeoutMs] {
         const Result r = runProbe(description, timeoutMs);
         keep(description, r);
-        qCInfo(lcCallProbe).noquote() << "quilta-call-media: source" << description
+        qCInfo(lcCallProbe).noquote() << "source" << description
                                       << (r == Result::Works ? "streams" : "does not stream");
     });
 }

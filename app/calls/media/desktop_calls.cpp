@@ -151,7 +151,7 @@ QCoro::Task<QVariantMap> DesktopCalls::start(QVariantMap arguments) {
         if (gen == generation_) emitEvent(QStringLiteral("local_sources"), localSources());
     });
     connect(engine, &CallEngine::mediaError, this, [gen, this](const QString& message) {
-        if (gen == generation_) qCInfo(lcDesktopCalls).noquote() << "quilta-call-media: " + message;
+        if (gen == generation_) qCInfo(lcDesktopCalls).noquote() << message;
     });
     engine_ = engine;
     localMade_ = isVideo;

@@ -172,7 +172,7 @@ private slots:
         QVERIFY(waitUntil([&] { return screen.bodyState() == QLatin1String("error"); }, 10000));
         auto* error = screen.findChild<KError*>();
         QVERIFY(error);
-        QVERIFY(error->text().startsWith(L::t(QStringLiteral("app_offline"))));
+        QVERIFY2(error->text().startsWith(L::t(QStringLiteral("app_offline"))), qPrintable(error->text()));
         env.mailOnline();
         QPushButton* retry = error->findChild<QPushButton*>();
         QVERIFY(retry);
