@@ -276,15 +276,8 @@ bool CallEngine::useDevice(bool isVideo) {
     if (kind == QLatin1String("device")) return true;
     if (kind != QLatin1String("none")) return false;
     const QString description = isVideo ? d->options.videoDevice : d->options.audioDevice;
-    GError* error = nullptr;
-    GstElement* device = gst_parse_bin_from_description(description.toUtf8().constData(), TRUE, &error);
-    if (error) {
-        g_error_free(error);
-        if (device) gst_object_unref(device);
-        device = nullptr;
-    }
+    GstElement* device = parseCallSource(description);
     if (!device) return false;
-    gst_object_ref_sink(device);
     bool ok = callSourceOpens(device) && d->replaceSource(isVideo, device, QStringLiteral("device"));
     gst_object_unref(device);
     if (!ok) {

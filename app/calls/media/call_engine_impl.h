@@ -139,6 +139,9 @@ struct CallEngine::Impl {
 
 // call_engine_pipeline.cpp: whether a capture source opens its device (set to PAUSED and back).
 bool callSourceOpens(GstElement* source);
+// call_engine_pipeline.cpp: a capture source made from its description, out of the floating state
+// (the caller owns the reference), or null when the description does not parse.
+GstElement* parseCallSource(const QString& description);
 // call_engine_pipeline.cpp: the receiving branch for a pad webrtcbin added (streaming thread).
 void callEngineLinkRemotePad(CallEngineHook* hook, GstPad* pad);
 

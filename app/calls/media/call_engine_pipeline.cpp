@@ -46,6 +46,18 @@ bool opensAlone(GstElement* e) {
 // Whether a capture source opens its device: many open it only on the way to PAUSED (a sound
 // source that picks a server without a microphone, a file that is not there), and one that fails
 // there inside the call would fail the call's own start.
+GstElement* parseCallSource(const QString& description) {
+    GError* error = nullptr;
+    GstElement* source = gst_parse_bin_from_description(description.toUtf8().constData(), TRUE, &error);
+    if (error) {
+        g_error_free(error);
+        if (source) gst_object_unref(source);
+        return nullptr;
+    }
+    if (source) gst_object_ref_sink(source);
+    return source;
+}
+
 bool callSourceOpens(GstElement* source) {
     GstStateChangeReturn r = gst_element_set_state(source, GST_STATE_PAUSED);
     if (r == GST_STATE_CHANGE_ASYNC) r = gst_element_get_state(source, nullptr, nullptr, 2 * GST_SECOND);
@@ -238,15 +250,8 @@ GstElement* CallEngine::Impl::openSource(bool isVideo, QString& kind) {
     };
     if (CallSourceProbe::cached(description) == CallSourceProbe::Result::Fails)
         return fallBack ? useTest("gives no media") : without();
-    GError* error = nullptr;
-    GstElement* device = gst_parse_bin_from_description(description.toUtf8().constData(), TRUE, &error);
-    if (error) {
-        g_error_free(error);
-        if (device) gst_object_unref(device);
-        device = nullptr;
-    }
+    GstElement* device = parseCallSource(description);
     if (device) {
-        gst_object_ref_sink(device);
         if (callSourceOpens(device)) {
             kind = QStringLiteral("device");
             return device;  // the reference taken out of the floating state goes with the caller
