@@ -560,21 +560,7 @@ private slots:
         TourWorld::click(shell->rail()->entry(QStringLiteral("rail-chats")));
         QVERIFY(waitFor([shell] { return shell->tab() == HomeTab::chats; }));
         constexpr qint64 kMediaLibrary = 204;  // the demo's group with videos
-        QWidget* lists = shell->listFor(HomeTab::chats);
-        QAbstractItemView* list = nullptr;
-        QModelIndex row;
-        QVERIFY(waitFor([&] {
-            for (QAbstractItemView* v : TourWorld::filledLists(lists))
-                for (int i = 0; i < v->model()->rowCount(); ++i)
-                    if (v->model()->index(i, 0).data(HomeIdRole).toLongLong() == kMediaLibrary) {
-                        list = v;
-                        row = v->model()->index(i, 0);
-                        return true;
-                    }
-            return false;
-        }));
-        list->scrollTo(row);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
+        QVERIFY(TourWorld::clickChatRow(shell, kMediaLibrary));
         ChatRoomScreen* room = nullptr;
         QVERIFY(waitFor([&] {
             for (ChatRoomScreen* r : w().window()->findChildren<ChatRoomScreen*>())

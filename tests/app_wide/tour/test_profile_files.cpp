@@ -103,20 +103,7 @@ private slots:
         // A conversation with pictures and videos: the picture caches fill.
         TourWorld::click(shell->rail()->entry(QStringLiteral("rail-chats")));
         QVERIFY(waitFor([shell] { return shell->tab() == HomeTab::chats; }));
-        QAbstractItemView* list = nullptr;
-        QModelIndex row;
-        QVERIFY(waitFor([&] {
-            for (QAbstractItemView* v : TourWorld::filledLists(shell->listFor(HomeTab::chats)))
-                for (int i = 0; i < v->model()->rowCount(); ++i)
-                    if (v->model()->index(i, 0).data(HomeIdRole).toLongLong() == kMediaLibrary) {
-                        list = v;
-                        row = v->model()->index(i, 0);
-                        return true;
-                    }
-            return false;
-        }));
-        list->scrollTo(row);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
+        QVERIFY(TourWorld::clickChatRow(shell, kMediaLibrary));
         QVERIFY(waitFor([&] {
             for (ChatRoomScreen* r : w().window()->findChildren<ChatRoomScreen*>())
                 if (r->isVisible() && r->conversationId() == kMediaLibrary && r->listModel()->rowCount() > 0) return true;

@@ -5,6 +5,7 @@
 #include "screens/home/menu/menu_badges.h"
 #include "screens/chat/chat_room_screen.h"
 #include "screens/chat/message_list_model.h"
+#include "screens/home/lists/home_list_models.h"
 #include "widgets/controls.h"
 #include "widgets/escape_layers.h"
 
@@ -175,6 +176,25 @@ void TourWorld::click(QWidget* w) {
     if (!w) return;
     QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
     pumpEvents(3);
+}
+
+bool TourWorld::clickChatRow(HomeShell* shell, qint64 conversationId) {
+    QAbstractItemView* list = nullptr;
+    QModelIndex row;
+    const bool listed = waitFor([&] {
+        for (QAbstractItemView* v : filledLists(shell->listFor(HomeTab::chats)))
+            for (int i = 0; i < v->model()->rowCount(); ++i)
+                if (v->model()->index(i, 0).data(HomeIdRole).toLongLong() == conversationId) {
+                    list = v;
+                    row = v->model()->index(i, 0);
+                    return true;
+                }
+        return false;
+    });
+    if (!listed) return false;
+    list->scrollTo(row);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
+    return true;
 }
 
 QList<QAbstractItemView*> TourWorld::filledLists(QWidget* root) {

@@ -80,6 +80,9 @@ public:
 
     // The visible item views under `root` that list something, in tree order.
     static QList<QAbstractItemView*> filledLists(QWidget* root);
+    // Clicks the row of a conversation in the shell's chat list, as a person does, once it is
+    // listed; false when it never is.
+    static bool clickChatRow(HomeShell* shell, qint64 conversationId);
     // Whether a spinner still turns in the page (it is loading).
     static bool busy(QWidget* root);
     // The number of visible labels with text (a page that shows something).
