@@ -88,6 +88,9 @@ LocationCardContent locationCardContent(const Message& m) {
         pin.id = c.shareId;
         pin.point = *c.point;
         if (c.share) pin.accuracyM = c.share->accuracyM();
+        // the person's own colour, as their avatar everywhere else
+        const qint64 person = c.share && c.share->userId() > 0 ? c.share->userId() : m.senderId();
+        if (person > 0) pin.userId = person;
         pin.name = c.share ? c.share->userName() : m.senderName();
         pin.avatarUrl = c.share ? c.share->userAvatarUrl() : m.senderAvatarUrl();
         pin.active = c.live ? c.active : true;

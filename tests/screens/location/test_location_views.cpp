@@ -367,6 +367,9 @@ private slots:
         QVERIFY(card.viewButton()->isVisible());
         QCOMPARE(c.deviceLine, device);
         QCOMPARE(c.point.has_value(), point);
+        // the pin wears the sharing person's own colour, as their avatar everywhere (not the share's)
+        if (const qint64 person = LiveShare(m.location()).userId(); point && person > 0)
+            QCOMPARE(c.pin->userId.value_or(-1), person);
         QCOMPARE(card.preview().isNull(), !point);
         gallery_.save(&card, QStringLiteral("card_") + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_'));
     }
