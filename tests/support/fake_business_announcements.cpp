@@ -61,7 +61,7 @@ QJsonObject FakeBusinessAnnouncements::page(const Fields& query) const {
             continue;
         list.append(it);
     }
-    return {{QStringLiteral("ok"), true},
+    QJsonObject out{{QStringLiteral("ok"), true},
             {QStringLiteral("title"), title},
             {QStringLiteral("subtitle"), subtitle},
             {QStringLiteral("web_url"), webUrl},
@@ -69,6 +69,8 @@ QJsonObject FakeBusinessAnnouncements::page(const Fields& query) const {
             {QStringLiteral("filters"), filters},
             {QStringLiteral("labels"), labels},
             {QStringLiteral("items"), list}};
+    if (localize) localize(out, fieldValue(query, QStringLiteral("ui_lang")));
+    return out;
 }
 
 Reply FakeBusinessAnnouncements::pageReply(const RecordedRequest& r) {

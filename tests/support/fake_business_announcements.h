@@ -10,6 +10,8 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QList>
 
+#include <functional>
+
 namespace quilta::test {
 
 class FakeBusinessAnnouncements {
@@ -24,6 +26,9 @@ public:
     QJsonObject labels;
     QJsonObject filters;
     QString readerName = QStringLiteral("Test User");
+    // Puts a page into the request's "ui_lang" (titles, labels, filters, the items' pills), as the
+    // real server answers in the language asked for; none answers the page as it is.
+    std::function<void(QJsonObject& page, const QString& uiLang)> localize;
 
     QList<int> pageDelays;    // one per page request, taken in order
     QList<int> pageStatuses;  // one per page request (0: answer), taken in order

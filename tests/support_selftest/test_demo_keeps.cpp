@@ -470,6 +470,66 @@ private slots:
         }
     }
 
+    // The announcements page, its filters, labels and pills come in the language asked for; a
+    // card translated into it shows its translation.
+    void announcementsInTheAskedLanguage_data() {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("unread");
+        QTest::addColumn<QString>("mine");
+        QTest::addColumn<QString>("firstTitle");
+        QTest::newRow("Portuguese") << "pt" << "Comunicados" << QString::fromUtf8("Não lidos") << QString::fromUtf8("Só para você")
+                                    << "Reunião geral na sexta";
+        QTest::newRow("Japanese") << "jp" << QString::fromUtf8("お知らせ") << QString::fromUtf8("未読") << QString::fromUtf8("あなた宛て")
+                                  << QString::fromUtf8("金曜日の全体会議");
+        QTest::newRow("English") << "en" << "Announcements" << "Unread" << "Just for you" << "Quarterly all-hands on Friday";
+        QTest::newRow("Tagalog") << "tl" << "Mga anunsyo" << "Hindi pa nababasa" << "Para sa iyo lamang" << "Quarterly all-hands on Friday";
+        QTest::newRow("Chinese") << "zh" << QString::fromUtf8("公告") << QString::fromUtf8("未读") << QString::fromUtf8("仅限你")
+                                 << "Quarterly all-hands on Friday";
+        QTest::newRow("Vietnamese") << "vi" << QString::fromUtf8("Thông báo") << QString::fromUtf8("Chưa đọc")
+                                    << QString::fromUtf8("Dành riêng cho bạn") << "Quarterly all-hands on Friday";
+        QTest::newRow("Spanish") << "es" << "Comunicados" << QString::fromUtf8("No leídos") << "Solo para ti" << "Quarterly all-hands on Friday";
+        QTest::newRow("unknown") << "xx" << "Announcements" << "Unread" << "Just for you" << "Quarterly all-hands on Friday";
+    }
+    void announcementsInTheAskedLanguage() {
+        QFETCH(QString, lang);
+        QFETCH(QString, title);
+        QFETCH(QString, unread);
+        QFETCH(QString, mine);
+        QFETCH(QString, firstTitle);
+        const KeptAnswer a = get(server->servers().dorvex().url("api/mobile/dorvex/v1/announcements_page.php?ui_lang=" + lang), token);
+        QCOMPARE(a.status, 200);
+        QCOMPARE(a.body.value("title").toString(), title);
+        const QJsonObject filters = a.body.value("filters").toObject();
+        QString unreadLabel;
+        for (const QJsonValue& o : filters.value("read").toArray())
+            if (o.toObject().value("value").toString() == "unread") unreadLabel = o.toObject().value("label").toString();
+        QCOMPARE(unreadLabel, unread);
+        QString individualChip;
+        for (const QJsonValue& o : filters.value("scope").toArray())
+            if (o.toObject().value("value").toString() == "individual") individualChip = o.toObject().value("label").toString();
+        QCOMPARE(individualChip, mine);  // the chip names the scope as the cards' pill does
+        const QJsonArray items = a.body.value("items").toArray();
+        QVERIFY(!items.isEmpty());
+        QCOMPARE(items.first().toObject().value("title").toString(), firstTitle);
+        QStringList english{"Published", "Everyone", "Action needed"};
+        for (const QJsonValue& v : items) {
+            const QJsonObject it = v.toObject();
+            if (it.value("individual").toBool()) QCOMPARE(it.value("scope_label").toString(), mine);
+            if (lang != "en" && lang != "xx") {
+                QVERIFY2(!english.contains(it.value("status_label").toString()), qPrintable(it.value("status_label").toString()));
+                QVERIFY2(!english.contains(it.value("scope_label").toString()), qPrintable(it.value("scope_label").toString()));
+            }
+        }
+        const QString summary = a.body.value("labels").toObject().value("seen_by_summary").toString();
+        QVERIFY(summary.contains("%1$d") && summary.contains("%2$d"));
+        if (lang != "en" && lang != "xx") {
+            QVERIFY(summary != QString("%1$d of %2$d read"));
+            QVERIFY(a.body.value("labels").toObject().value("empty").toString() != QString("No announcements."));
+            QVERIFY(filters.value("labels").toObject().value("search").toString() != QString("Search announcements"));
+        }
+    }
+
     // A conversation's own reply mode is stamped in Japan time, as every stamp of the servers.
     void replyModeStampIsJapanTime() {
         const KeptAnswer set = chat("reply_mode_set", {{"scope", "conversation"}, {"conversation_id", "101"}, {"mode", "manual"}});

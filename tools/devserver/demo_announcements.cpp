@@ -1,7 +1,9 @@
 // Company announcements for the demo: twenty of them, general and individual, read and unread,
 // some translated into Japanese and Portuguese, some with picture blocks or a PDF from the demo
-// media, with viewers; opening one marks it read.
+// media, with viewers; opening one marks it read. The page's title, labels, filters and pills
+// come in the request's "ui_lang", and a card in the reader's language when it has a translation.
 #include "demo_server.h"
+#include "demo_text.h"
 #include "support/fake_business_announcements.h"
 
 #include <QtCore/QDateTime>
@@ -22,6 +24,90 @@ QJsonObject demoAnnTranslation(const QString& lang, const QString& label, const 
             {QStringLiteral("blocks"), QJsonArray{QJsonObject{{QStringLiteral("type"), QStringLiteral("text")}, {QStringLiteral("text"), text}}}}};
 }
 
+// The page's own texts in the seven UI languages (pt, ja, en, tl, zh, vi, es), keyed by their
+// English wording as the items and options carry it.
+struct AnnText {
+    const char* texts[7];
+};
+
+const AnnText kAnnTexts[] = {
+    {{"Comunicados", "お知らせ", "Announcements", "Mga anunsyo", "公告", "Thông báo", "Comunicados"}},
+    {{"Todos", "すべて", "All", "Lahat", "全部", "Tất cả", "Todos"}},
+    {{"Não lidos", "未読", "Unread", "Hindi pa nababasa", "未读", "Chưa đọc", "No leídos"}},
+    {{"Lidos", "既読", "Read", "Nabasa na", "已读", "Đã đọc", "Leídos"}},
+    {{"Para todos", "全員", "Everyone", "Para sa lahat", "所有人", "Mọi người", "Para todos"}},
+    {{"Só para você", "あなた宛て", "Just for you", "Para sa iyo lamang", "仅限你", "Dành riêng cho bạn", "Solo para ti"}},
+    {{"Buscar comunicados", "お知らせを検索", "Search announcements", "Maghanap ng anunsyo", "搜索公告", "Tìm thông báo",
+      "Buscar comunicados"}},
+    {{"Nenhum comunicado.", "お知らせはありません。", "No announcements.", "Walang anunsyo.", "没有公告。", "Không có thông báo.",
+      "No hay comunicados."}},
+    {{"%1$d de %2$d leram", "%2$d人中%1$d人が既読", "%1$d of %2$d read", "%1$d sa %2$d ang nakabasa", "%2$d 人中 %1$d 人已读",
+      "%1$d/%2$d người đã đọc", "%1$d de %2$d lo leyeron"}},
+    {{"Publicado", "公開中", "Published", "Nailathala", "已发布", "Đã đăng", "Publicado"}},
+    {{"Ação necessária", "要対応", "Action needed", "Kailangang kumilos", "需要处理", "Cần xử lý", "Requiere acción"}},
+    {{"Confirmado", "確認済み", "Confirmed", "Kumpirmado", "已确认", "Đã xác nhận", "Confirmado"}},
+    {{"Lembrete", "リマインダー", "Reminder", "Paalala", "提醒", "Nhắc nhở", "Recordatorio"}},
+    {{"Entregue", "配布済み", "Delivered", "Naihatid na", "已送达", "Đã gửi", "Entregado"}},
+};
+
+// `english` in the language of `column`; a text the table does not hold stays as it is.
+QString annText(const QString& english, int column) {
+    for (const AnnText& t : kAnnTexts)
+        if (english == QLatin1String(t.texts[2])) return QString::fromUtf8(t.texts[column]);
+    return english;
+}
+
+void annTranslateKey(QJsonObject& o, const QString& key, int column) {
+    if (o.contains(key)) o.insert(key, annText(o.value(key).toString(), column));
+}
+
+QJsonArray annTranslateOptions(const QJsonArray& options, int column) {
+    QJsonArray out;
+    for (const QJsonValue& v : options) {
+        QJsonObject o = v.toObject();
+        annTranslateKey(o, QStringLiteral("label"), column);
+        out.append(o);
+    }
+    return out;
+}
+
+// The page in the language of `uiLang`: its title, filters, labels and pills, and each card's
+// title and text from its translation into that language when it has one.
+void demoAnnLocalize(QJsonObject& page, const QString& uiLang) {
+    const int column = demoLangColumn(uiLang);
+    annTranslateKey(page, QStringLiteral("title"), column);
+    QJsonObject filters = page.value(QStringLiteral("filters")).toObject();
+    filters.insert(QStringLiteral("read"), annTranslateOptions(filters.value(QStringLiteral("read")).toArray(), column));
+    filters.insert(QStringLiteral("scope"), annTranslateOptions(filters.value(QStringLiteral("scope")).toArray(), column));
+    QJsonObject search = filters.value(QStringLiteral("labels")).toObject();
+    annTranslateKey(search, QStringLiteral("search"), column);
+    filters.insert(QStringLiteral("labels"), search);
+    page.insert(QStringLiteral("filters"), filters);
+    QJsonObject labels = page.value(QStringLiteral("labels")).toObject();
+    for (const QString& key : labels.keys()) annTranslateKey(labels, key, column);
+    page.insert(QStringLiteral("labels"), labels);
+    static const char* const kLangs[] = {"pt", "ja", "en", "tl", "zh", "vi", "es"};
+    const QString lang = QString::fromLatin1(kLangs[column]);
+    QJsonArray items;
+    for (const QJsonValue& v : page.value(QStringLiteral("items")).toArray()) {
+        QJsonObject it = v.toObject();
+        annTranslateKey(it, QStringLiteral("scope_label"), column);
+        annTranslateKey(it, QStringLiteral("status_label"), column);
+        const bool written = it.value(QStringLiteral("content_language")).toString() == lang;
+        for (const QJsonValue& t : it.value(QStringLiteral("translations")).toArray()) {
+            const QJsonObject tr = t.toObject();
+            if (written || tr.value(QStringLiteral("lang")).toString() != lang) continue;
+            it.insert(QStringLiteral("title"), tr.value(QStringLiteral("title")));
+            const QJsonArray blocks = tr.value(QStringLiteral("blocks")).toArray();
+            if (blocks.isEmpty()) continue;
+            QString body = blocks.first().toObject().value(QStringLiteral("text")).toString().toHtmlEscaped();
+            it.insert(QStringLiteral("body"), body.replace(QLatin1Char('\n'), QStringLiteral("<br>")));
+        }
+        items.append(it);
+    }
+    page.insert(QStringLiteral("items"), items);
+}
+
 }  // namespace
 
 void DemoServer::installAnnouncements() {
@@ -32,7 +118,13 @@ void DemoServer::installAnnouncements() {
     a.webUrl = QStringLiteral("https://dorvex.example/announcements");
     a.readerName = QStringLiteral("Demo User");
     a.filters = FakeBusinessAnnouncements::standardFilters();
-    a.labels = QJsonObject{{QStringLiteral("seen_by_summary"), QStringLiteral("%1$d of %2$d read")}};
+    // the scope chips name the scopes as the cards' pills do
+    a.filters.insert(QStringLiteral("scope"),
+                     QJsonArray{QJsonObject{{QStringLiteral("value"), QStringLiteral("general")}, {QStringLiteral("label"), QStringLiteral("Everyone")}},
+                                QJsonObject{{QStringLiteral("value"), QStringLiteral("individual")}, {QStringLiteral("label"), QStringLiteral("Just for you")}}});
+    a.labels = QJsonObject{{QStringLiteral("seen_by_summary"), QStringLiteral("%1$d of %2$d read")},
+                           {QStringLiteral("empty"), QStringLiteral("No announcements.")}};
+    a.localize = demoAnnLocalize;
     const qint64 expires = QDateTime::currentSecsSinceEpoch() + 30 * 86400;
     const QString picture = media_->signedUrl(QStringLiteral("photo-harbour.png"), expires);
     const QString poster = media_->signedUrl(QStringLiteral("rehearsal-poster.png"), expires);

@@ -1,4 +1,5 @@
 #include "demo_menu.h"
+#include "demo_text.h"
 
 #include <QtCore/QJsonArray>
 
@@ -53,19 +54,6 @@ const MenuText kMenuTexts[] = {
     {"help", {"Central de ajuda", "ヘルプセンター", "Help centre", "Help center", "帮助中心", "Trung tâm trợ giúp", "Centro de ayuda"}},
 };
 
-const char* const kMenuLangs[] = {"pt", "ja", "en", "tl", "zh", "vi", "es"};
-
-// The column of a language code ("pt-BR" is Portuguese, the servers' "jp" Japanese, "fil"
-// Tagalog); English for any other.
-int menuLangColumn(const QString& lang) {
-    QString base = lang.trimmed().toLower().section(QLatin1Char('-'), 0, 0).section(QLatin1Char('_'), 0, 0);
-    if (base == QLatin1String("jp")) base = QStringLiteral("ja");
-    if (base == QLatin1String("fil")) base = QStringLiteral("tl");
-    for (int i = 0; i < 7; ++i)
-        if (base == QLatin1String(kMenuLangs[i])) return i;
-    return 2;
-}
-
 QString menuText(const char* key, int column) {
     for (const MenuText& t : kMenuTexts)
         if (qstrcmp(t.key, key) == 0) return QString::fromUtf8(t.texts[column]);
@@ -74,13 +62,23 @@ QString menuText(const char* key, int column) {
 
 }  // namespace
 
+int demoLangColumn(const QString& lang) {
+    static const char* const kLangs[] = {"pt", "ja", "en", "tl", "zh", "vi", "es"};
+    QString base = lang.trimmed().toLower().section(QLatin1Char('-'), 0, 0).section(QLatin1Char('_'), 0, 0);
+    if (base == QLatin1String("jp")) base = QStringLiteral("ja");
+    if (base == QLatin1String("fil")) base = QStringLiteral("tl");
+    for (int i = 0; i < 7; ++i)
+        if (base == QLatin1String(kLangs[i])) return i;
+    return 2;
+}
+
 QString demoMenuLang(const quilta::test::RecordedRequest& request) {
     const QString ui = request.queryValue(QStringLiteral("ui_lang"));
     return ui.isEmpty() ? request.queryValue(QStringLiteral("lang")) : ui;
 }
 
 QJsonObject demoMenu(const QString& lang) {
-    const int col = menuLangColumn(lang);
+    const int col = demoLangColumn(lang);
     const auto T = [col](const char* key) -> QString { return menuText(key, col); };
     const QJsonObject badge{{QStringLiteral("badge_key"), QStringLiteral("tasks_open")}};
     const QJsonObject platform{{QStringLiteral("scope"), QStringLiteral("dorvex")}};
