@@ -63,13 +63,14 @@ public:
 
     // What a request answers, without HTTP.
     QJsonObject act(const QString& action, const QJsonObject& params);
+    // The reply to a request of the history path (what install() routes there), for a server
+    // that routes the path itself, e.g. to one history per account.
+    Reply handle(const RecordedRequest& r);
 
 signals:
     void seenWritten(qint64 throughId);
 
 private:
-    Reply handle(const RecordedRequest& r);
-
     QList<QJsonObject> records_;  // any order; sorted on reading
     QHash<qint64, QJsonObject> contacts_;
     std::optional<bool> canStart_ = true;

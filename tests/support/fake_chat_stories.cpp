@@ -57,7 +57,10 @@ QJsonObject FakeChatStories::textStory(qint64 id, qint64 userId, const QString& 
 void FakeChatStories::install(FakeHttpServer& chat) {
     server_ = &chat;
     for (const QString& action : kFakeStoryActions)
-        chat.on(Route::chatAction(action), [this, action](const RecordedRequest& r) { return answer(action, r); });
+        chat.on(Route::chatAction(action), [this, action](const RecordedRequest& r) {
+            FakeChatStories* other = forRequest ? forRequest(r) : nullptr;
+            return (other ? other : this)->answer(action, r);
+        });
     chat.on(Route::get(QStringLiteral("story-media/*")), [this](const RecordedRequest& r) { return media(r); });
 }
 
@@ -66,11 +69,15 @@ void FakeChatStories::failWith(const QString& action, int status, const QString&
     else failures_.insert(action, {status, error});
 }
 
-void FakeChatStories::addMedia(const QString& name, const QByteArray& data, MediaMode mode) { media_.insert(name, {data, mode}); }
+void FakeChatStories::addMedia(const QString& name, const QByteArray& data, MediaMode mode) {
+    if (mediaHost) mediaHost->addMedia(name, data, mode);
+    else media_.insert(name, {data, mode});
+}
 
 void FakeChatStories::setMediaMode(const QString& name, MediaMode mode) { media_[name].second = mode; }
 
 QString FakeChatStories::mediaUrl(const QString& name) const {
+    if (mediaHost) return mediaHost->mediaUrl(name);
     return server_ ? server_->url(QStringLiteral("story-media/") + name).toString() : QString();
 }
 
@@ -236,7 +243,7 @@ Reply FakeChatStories::createStory(const RecordedRequest& r) {
         s.insert(QStringLiteral("audience_count"), qint64(people));
     }
     if (!c.fileData.isEmpty()) {
-        const QString name = QStringLiteral("created-") + QString::number(id);
+        const QString name = QStringLiteral("created-%1-%2").arg(myUserId).arg(id);  // unique on a shared host
         addMedia(name, c.fileData);
         s.insert(QStringLiteral("media_url"), mediaUrl(name));
     }

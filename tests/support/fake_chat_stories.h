@@ -72,6 +72,11 @@ public:
     std::function<void(qint64 storyId, const QString& text)> onReply;
     // Told of every created story (the demo server makes it ready later).
     std::function<void(qint64 storyId)> onCreated;
+    // Another instance that answers a request's story actions (one per signed-in account), or
+    // none: this one answers.
+    std::function<FakeChatStories*(const RecordedRequest&)> forRequest;
+    // Where the files of this instance are kept and served when it is not installed itself.
+    FakeChatStories* mediaHost = nullptr;
 
     void install(FakeHttpServer& chat);
     void failWith(const QString& action, int status, const QString& error = QStringLiteral("server_error"));

@@ -108,6 +108,17 @@ class DemoKeepsTest : public QObject {
                               {{"email", email}, {"password", password}, {"platform", "macos"}}, {});
         return a.body.value("token").toString().toUtf8();
     }
+    // Signs up with "Create one" (the e-mailed code the server shows) and signs the account in.
+    QByteArray signUp(const QString& name, const QString& email) {
+        const KeptAnswer started = postJson(server->servers().chat().url("api/public/quilta_account.php?action=signup_start"),
+                                            {{"platform", "android"}, {"ui_lang", "en"}, {"kind", "personal"}, {"name", name},
+                                             {"email", email}, {"password", "12345678"}, {"terms", "1"}});
+        if (started.status != 200) return {};
+        const KeptAnswer confirmed = postJson(server->servers().chat().url("api/public/quilta_account.php?action=signup_confirm"),
+                                              {{"ref", started.body.value("ref")}, {"code", started.body.value("qa_code")}});
+        if (confirmed.status != 200) return {};
+        return signIn(email, "12345678");
+    }
     KeptAnswer sendFile(qint64 conversationId, const QString& cid, const QString& name, const QByteArray& mime,
                     const QByteArray& data, const QString& wave = {}) {
         auto* multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
@@ -546,15 +557,7 @@ private slots:
     // An account made with "Create one" has a workspace of its own: conversations with the
     // colleagues and its notes, no history, no visitors; the demo user's stays as it was.
     void newAccountHasItsOwnWorkspace() {
-        const QUrl signup = server->servers().chat().url("api/public/quilta_account.php?action=signup_start");
-        const KeptAnswer started = postJson(signup, {{"platform", "android"}, {"ui_lang", "en"}, {"kind", "personal"},
-                                                 {"name", "Bia Souza"}, {"email", "bia@quilta.test"},
-                                                 {"password", "12345678"}, {"terms", "1"}});
-        QCOMPARE(started.status, 200);
-        const KeptAnswer confirmed = postJson(server->servers().chat().url("api/public/quilta_account.php?action=signup_confirm"),
-                                          {{"ref", started.body.value("ref")}, {"code", started.body.value("qa_code")}});
-        QCOMPARE(confirmed.status, 200);
-        const QByteArray bia = signIn("bia@quilta.test", "12345678");
+        const QByteArray bia = signUp("Bia Souza", "bia@quilta.test");
         QVERIFY(!bia.isEmpty());
 
         const QJsonObject boot = chat("bootstrap", {}, bia).body;
@@ -585,6 +588,53 @@ private slots:
         // the demo user signed in again still has the demo workspace
         const QByteArray again = signIn("demo@quilta.test", "quilta-demo");
         QCOMPARE(listed(chat("bootstrap", {}, again).body, 9101).value("source").toString(), QString("site"));
+    }
+
+    // A new account's first look at Calls and Stories: no calls, nothing missed, no status of its
+    // own and none of the demo user's; marking its calls seen leaves the demo user's unseen.
+    void newAccountHasNoCallsOrStatus() {
+        const QByteArray bia = signUp("Bia Souza", "bia@quilta.test");
+        QVERIFY(!bia.isEmpty());
+        const QUrl list = server->servers().chat().url("modules/chat_calls/history_v1.php?action=list&limit=30");
+        const KeptAnswer demoCalls = get(list, token);
+        QCOMPARE(demoCalls.status, 200);
+        QVERIFY(!demoCalls.body.value("items").toArray().isEmpty());
+        const int demoMissed = demoCalls.body.value("missed_unseen_count").toInt();
+        QVERIFY(demoMissed > 0);
+
+        const KeptAnswer calls = get(list, bia);
+        QCOMPARE(calls.status, 200);
+        QVERIFY(calls.body.value("items").toArray().isEmpty());
+        QCOMPARE(calls.body.value("missed_unseen_count").toInt(), 0);
+        const qint64 newest = demoCalls.body.value("items").toArray().first().toObject().value("id").toInteger();
+        QCOMPARE(postJson(server->servers().chat().url("modules/chat_calls/history_v1.php?action=seen"), {{"through_id", newest}}, bia).status, 200);
+        QCOMPARE(get(list, token).body.value("missed_unseen_count").toInt(), demoMissed);
+
+        const auto ownAuthors = [](const QJsonObject& feed) {
+            int mine = 0;
+            for (const QJsonValue& a : feed.value("authors").toArray())
+                if (a.toObject().value("mine").toBool()) ++mine;
+            return mine;
+        };
+        const KeptAnswer demoFeed = chat("stories_feed", {});
+        QCOMPARE(demoFeed.status, 200);
+        QCOMPARE(ownAuthors(demoFeed.body), 1);
+        const KeptAnswer feed = chat("stories_feed", {}, bia);
+        QCOMPARE(feed.status, 200);
+        QCOMPARE(ownAuthors(feed.body), 0);
+        for (const QJsonValue& a : feed.body.value("authors").toArray()) {
+            QVERIFY2(a.toObject().value("user_id").toInteger() != 1, "the demo user's status is not the account's");
+            for (const QJsonValue& story : a.toObject().value("stories").toArray()) QVERIFY(!story.toObject().value("seen").toBool());
+        }
+        QVERIFY(!feed.body.value("authors").toArray().isEmpty());  // the colleagues' stories
+        // the account's own status is its own
+        QCOMPARE(chat("story_create", {{"kind", "text"}, {"text", "Hi, I am new"}, {"bg", "sunset"}}, bia).status, 200);
+        QCOMPARE(ownAuthors(chat("stories_feed", {}, bia).body), 1);
+        QCOMPARE(ownAuthors(chat("stories_feed", {}).body), 1);
+        int demoOwn = 0;
+        for (const QJsonValue& a : chat("stories_feed", {}).body.value("authors").toArray())
+            if (a.toObject().value("mine").toBool()) demoOwn = int(a.toObject().value("stories").toArray().size());
+        QCOMPARE(demoOwn, 1);
     }
 
     // The office's colleagues are people of the chat: tapping one opens the direct conversation.

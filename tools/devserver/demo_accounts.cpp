@@ -3,9 +3,17 @@
 // history, pins or stars of the demo user), kept while the server runs. Their chat requests are
 // answered by the same code as the demo user's, with the account's workspace put in place for
 // the length of the request.
+#include "demo_calls.h"
 #include "demo_server.h"
+#include "support/fake_call_history.h"
+#include "support/fake_chat_stories.h"
+
+#include <QtCore/QJsonArray>
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
 
 #include <map>
+#include <memory>
 
 namespace quilta::devserver {
 
@@ -15,7 +23,50 @@ struct DemoServer::AccountState {
     QHash<QByteArray, qint64> userOfToken;         // bearer token -> the account's user id
     std::map<qint64, DemoWorkspace> workspaces;    // by user id, made at the first sign-in
     QHash<qint64, QSet<qint64>> starred;           // the account's own stars
+    std::map<qint64, std::unique_ptr<quilta::test::FakeCallHistory>> callHistories;  // no calls at first
+    std::map<qint64, std::unique_ptr<quilta::test::FakeChatStories>> stories;        // no status of its own at first
+
+    qint64 accountOf(const Request& r) const { return userOfToken.value(r.bearerToken()); }
 };
+
+quilta::test::FakeCallHistory* DemoServer::accountCallHistory(const Request& r) {
+    const qint64 id = accounts_ ? accounts_->accountOf(r) : 0;
+    if (id <= 0) return nullptr;
+    std::unique_ptr<quilta::test::FakeCallHistory>& history = accounts_->callHistories[id];
+    if (!history) history = std::make_unique<quilta::test::FakeCallHistory>();
+    return history.get();
+}
+
+quilta::test::FakeChatStories* DemoServer::accountStories(const Request& r) {
+    const qint64 id = accounts_ ? accounts_->accountOf(r) : 0;
+    if (id <= 0 || !stories_) return nullptr;
+    std::unique_ptr<quilta::test::FakeChatStories>& own = accounts_->stories[id];
+    if (own) return own.get();
+    // The colleagues' stories, none seen yet; the demo user's own are not the account's.
+    own = std::make_unique<quilta::test::FakeChatStories>();
+    own->feed = stories_->feed;
+    own->mediaHost = stories_.get();
+    own->myUserId = id;
+    const auto held = accounts_->workspaces.find(id);
+    if (held != accounts_->workspaces.end()) own->myName = held->second.me().value(QStringLiteral("name")).toString();
+    for (QJsonObject author : stories_->authors) {
+        if (author.value(QStringLiteral("mine")).toBool()) continue;
+        QJsonArray list;
+        for (const QJsonValue& v : author.value(QStringLiteral("stories")).toArray()) {
+            QJsonObject story = v.toObject();
+            story.insert(QStringLiteral("seen"), false);
+            list.append(story);
+        }
+        author.insert(QStringLiteral("stories"), list);
+        own->authors.append(author);
+    }
+    quilta::test::FakeChatStories* stories = own.get();
+    QPointer<DemoServer> self(this);
+    own->onCreated = [self, stories](qint64 story) {
+        QTimer::singleShot(4000, self, [stories, story] { stories->setStatus(story, QStringLiteral("ready")); });
+    };
+    return stories;
+}
 
 void DemoServer::noteAccountToken(const QByteArray& token, const QJsonObject& user) {
     const qint64 id = user.value(QStringLiteral("id")).toInteger();

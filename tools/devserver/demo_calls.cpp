@@ -17,6 +17,7 @@
 
 namespace quilta::devserver {
 
+using quilta::test::FakeCallHistory;
 using quilta::test::FakeCallsServer;
 
 namespace {
@@ -277,7 +278,10 @@ DemoCalls::DemoCalls(quilta::test::FakeServers& servers, const DemoWorkspace& wo
                            {QStringLiteral("source"), QStringLiteral("quilta")},
                            {QStringLiteral("can_call"), !group && peer > 0}};
     };
-    history_.install(servers_.chat());
+    servers_.chat().on(quilta::test::Route::any(QString::fromLatin1(FakeCallHistory::kPath)), [this](const quilta::test::RecordedRequest& r) {
+        FakeCallHistory* own = accountHistory ? accountHistory(r) : nullptr;
+        return (own ? own : &history_)->handle(r);
+    });
     connect(&server_, &FakeCallsServer::signalQueued, this, [this](qint64 userId, const QJsonObject& signal) {
         noteSignal(signal);
         if (userId == meId_) {

@@ -59,6 +59,10 @@ public:
 
     DemoCallPeer* peer(qint64 userId) const { return peers_.value(userId); }
 
+    // The call history of a signed-up account's request (its own, empty at first); none for the
+    // demo user's, who has the demo's history.
+    std::function<quilta::test::FakeCallHistory*(const quilta::test::RecordedRequest&)> accountHistory;
+
 private:
     void noteSignal(const QJsonObject& signal);
 

@@ -52,6 +52,7 @@ DemoServer::DemoServer(DemoWorkspace workspace, quint16 portBase, QObject* paren
     installRoutes();
     mail_ = installDemoMail(servers_);
     calls_ = std::make_shared<DemoCalls>(servers_, workspace_, [this](const QByteArray& token) { return tokens_.contains(token); });
+    calls_->accountHistory = [this](const Request& r) { return accountCallHistory(r); };
     reactions_ = demoReactions(workspace_);
     // The event stream's reader gives up after long silence: a comment line now and then.
     keepAlive_.setInterval(30000);

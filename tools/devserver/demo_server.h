@@ -32,6 +32,7 @@ class FakeAccountDeletion;
 class FakeWiki;
 class FakeBusinessWork;
 class FakeChatStories;
+class FakeCallHistory;
 class FakeBusinessModules;
 class FakeBusinessVudizu;
 class FakeBusinessReports;
@@ -213,6 +214,10 @@ private:
     struct AccountState;
     void noteAccountToken(const QByteArray& token, const QJsonObject& user);
     std::optional<Reply> answerForAccount(const Request& r);
+    // The account's own call history and stories for a signed-up account's request (made empty
+    // at its first use); none for the demo user's, who keeps the demo's.
+    quilta::test::FakeCallHistory* accountCallHistory(const Request& r);
+    quilta::test::FakeChatStories* accountStories(const Request& r);
     std::shared_ptr<AccountState> accounts_;
     bool servingAccount_ = false;  // a signed-up account's request is being answered
 

@@ -71,6 +71,7 @@ void DemoServer::installStories() {
     auto stories = std::make_shared<test::FakeChatStories>();
     stories_ = stories;
     stories->install(servers_.chat());
+    stories->forRequest = [this](const Request& r) { return accountStories(r); };  // a signed-up account's own
     const qint64 me = workspace_.meId();
     stories->myUserId = me;
     stories->myName = workspace_.me().value(QStringLiteral("name")).toString();
