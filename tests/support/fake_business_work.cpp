@@ -72,7 +72,11 @@ void FakeBusinessWork::install(FakeHttpServer& dorvex) {
     const auto guarded = [this](Reply (FakeBusinessWork::*answer)(const RecordedRequest&)) {
         return [this, answer](const RecordedRequest& r) {
             if (authorize && !authorize(r)) return Reply::error(401, QStringLiteral("unauthorized"), QStringLiteral("Sign in first"));
-            return (this->*answer)(r);
+            const qint64 signedIn = meId;
+            if (const qint64 user = userOf ? userOf(r) : 0; user > 0) meId = user;
+            Reply reply = (this->*answer)(r);
+            meId = signedIn;
+            return reply;
         };
     };
     dorvex.on(Route::any(QString::fromLatin1(kWorkPath)), guarded(&FakeBusinessWork::workRequest));

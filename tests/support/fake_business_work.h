@@ -71,6 +71,9 @@ public:
     QJsonArray extraListTasks;
     // When set, a request it refuses answers 401.
     std::function<bool(const RecordedRequest&)> authorize;
+    // The user a request is signed in as, when that differs per sign-in: `meId` is that user for
+    // the length of the request ("My tasks", personal tasks, "mine" comments); 0 keeps `meId`.
+    std::function<qint64(const RecordedRequest&)> userOf;
 
     // Scripted failures (0: answer normally) and delays.
     int boardStatus = 0;

@@ -637,6 +637,24 @@ private slots:
         QCOMPARE(demoOwn, 1);
     }
 
+    // A new account's "My tasks" are its own: none, where the demo user has theirs.
+    void newAccountHasNoTasksOfItsOwn() {
+        const QByteArray bia = signUp("Bia Souza", "bia@quilta.test");
+        QVERIFY(!bia.isEmpty());
+        const QUrl mine = server->servers().dorvex().url("api/mobile/quilta_work.php?action=tasks&tab=mine&ui_lang=en");
+        const KeptAnswer demo = get(mine, token);
+        QCOMPARE(demo.status, 200);
+        QVERIFY(!demo.body.value("tasks").toArray().isEmpty());
+        QVERIFY(demo.body.value("counts").toObject().value("mine").toInt() > 0);
+        const KeptAnswer own = get(mine, bia);
+        QCOMPARE(own.status, 200);
+        QVERIFY(own.body.value("tasks").toArray().isEmpty());
+        QCOMPARE(own.body.value("counts").toObject().value("mine").toInt(), 0);
+        QCOMPARE(own.body.value("counts").toObject().value("personal").toInt(), 0);
+        // and the demo user's are still theirs afterwards
+        QCOMPARE(get(mine, token).body.value("counts").toObject().value("mine").toInt(), demo.body.value("counts").toObject().value("mine").toInt());
+    }
+
     // The office's colleagues are people of the chat: tapping one opens the direct conversation.
     void officeColleaguesOpenADirectChat_data() {
         QTest::addColumn<qint64>("userId");

@@ -26,11 +26,12 @@ struct DemoServer::AccountState {
     std::map<qint64, std::unique_ptr<quilta::test::FakeCallHistory>> callHistories;  // no calls at first
     std::map<qint64, std::unique_ptr<quilta::test::FakeChatStories>> stories;        // no status of its own at first
 
-    qint64 accountOf(const Request& r) const { return userOfToken.value(r.bearerToken()); }
 };
 
+qint64 DemoServer::accountUserId(const Request& r) const { return accounts_ ? accounts_->userOfToken.value(r.bearerToken()) : 0; }
+
 quilta::test::FakeCallHistory* DemoServer::accountCallHistory(const Request& r) {
-    const qint64 id = accounts_ ? accounts_->accountOf(r) : 0;
+    const qint64 id = accountUserId(r);
     if (id <= 0) return nullptr;
     std::unique_ptr<quilta::test::FakeCallHistory>& history = accounts_->callHistories[id];
     if (!history) history = std::make_unique<quilta::test::FakeCallHistory>();
@@ -38,7 +39,7 @@ quilta::test::FakeCallHistory* DemoServer::accountCallHistory(const Request& r) 
 }
 
 quilta::test::FakeChatStories* DemoServer::accountStories(const Request& r) {
-    const qint64 id = accounts_ ? accounts_->accountOf(r) : 0;
+    const qint64 id = accountUserId(r);
     if (id <= 0 || !stories_) return nullptr;
     std::unique_ptr<quilta::test::FakeChatStories>& own = accounts_->stories[id];
     if (own) return own.get();

@@ -214,6 +214,8 @@ private:
     struct AccountState;
     void noteAccountToken(const QByteArray& token, const QJsonObject& user);
     std::optional<Reply> answerForAccount(const Request& r);
+    // The signed-up account a request is signed in as, 0 for the demo user (and the guest).
+    qint64 accountUserId(const Request& r) const;
     // The account's own call history and stories for a signed-up account's request (made empty
     // at its first use); none for the demo user's, who keeps the demo's.
     quilta::test::FakeCallHistory* accountCallHistory(const Request& r);

@@ -83,6 +83,8 @@ void DemoServer::installWork() {
         work_->calendarItems.append(item);
     }
     work_->authorize = [this](const Request& r) { return authorized(r); };
+    // A signed-up account's "My tasks" are its own (none at first), not the demo user's.
+    work_->userOf = [this](const Request& r) { return accountUserId(r); };
     work_->install(servers_.dorvex());
 }
 
