@@ -523,6 +523,7 @@ private slots:
         const QJsonArray items = a.body.value("items").toArray();
         QVERIFY(!items.isEmpty());
         QCOMPARE(items.first().toObject().value("title").toString(), firstTitle);
+        if (lang == "jp") QCOMPARE(items.at(1).toObject().value("title").toString(), QString::fromUtf8("新しい経費ルール"));
         QStringList english{"Published", "Everyone", "Action needed"};
         for (const QJsonValue& v : items) {
             const QJsonObject it = v.toObject();

@@ -93,7 +93,7 @@ void demoAnnLocalize(QJsonObject& page, const QString& uiLang) {
         QJsonObject it = v.toObject();
         annTranslateKey(it, QStringLiteral("scope_label"), column);
         annTranslateKey(it, QStringLiteral("status_label"), column);
-        const bool written = it.value(QStringLiteral("content_language")).toString() == lang;
+        const bool written = lang == QLatin1String("en");  // the cards are written in English
         for (const QJsonValue& t : it.value(QStringLiteral("translations")).toArray()) {
             const QJsonObject tr = t.toObject();
             if (written || tr.value(QStringLiteral("lang")).toString() != lang) continue;
