@@ -16,4 +16,18 @@ QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color, 
     return label;
 }
 
+QLabel* plainLabel(const QString& text, const QString& styleSheet, bool wrap, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    if (!styleSheet.isEmpty()) label->setStyleSheet(styleSheet);
+    label->setWordWrap(wrap);
+    return label;
+}
+
+QLabel* selectableText(QLabel* label) {
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    return label;
+}
+
 }  // namespace quilta

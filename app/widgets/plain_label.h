@@ -16,4 +16,11 @@ namespace quilta {
 QUILTA_APP_EXPORT QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color,
                                      const QString& name = {}, bool wrap = false, QWidget* parent = nullptr);
 
+// The same for screens drawn with style sheets: the look comes from `styleSheet` (none when empty).
+QUILTA_APP_EXPORT QLabel* plainLabel(const QString& text, const QString& styleSheet, bool wrap = false,
+                                     QWidget* parent = nullptr);
+
+// Lets the reader select and copy the label's text with the mouse and keyboard; returns `label`.
+QUILTA_APP_EXPORT QLabel* selectableText(QLabel* label);
+
 }  // namespace quilta

@@ -8,6 +8,7 @@
 #include "shell/routes.h"
 #include "widgets/controls.h"
 #include "widgets/icons.h"
+#include "widgets/plain_label.h"
 
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -22,16 +23,8 @@ QString dcshColor(QRgb c) {
     return QStringLiteral("rgba(%1, %2, %3, %4)").arg(q.red()).arg(q.green()).arg(q.blue()).arg(q.alphaF(), 0, 'f', 3);
 }
 
-QLabel* dcshPlain(const QString& text, QWidget* parent = nullptr) {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    label->setWordWrap(true);
-    return label;
-}
-
 QLabel* dcshCapsule(const QString& text, QRgb fg, QRgb bg, std::optional<QRgb> border) {
-    QLabel* capsule = dcshPlain(text);
+    QLabel* capsule = plainLabel(text, QString(), true);
     capsule->setWordWrap(false);
     QColor b = QColor::fromRgba(border.value_or(bg));
     if (border) b.setAlphaF(b.alphaF() * 0.5);
@@ -50,7 +43,7 @@ QWidget* dcshRow(const QString& icon, const QString& text) {
     glyph->setPixmap(iconPixmap(icon, 18, QColor(0x64, 0x74, 0x8B), glyph->devicePixelRatioF()));
     glyph->setFixedSize(20, 20);
     h->addWidget(glyph, 0, Qt::AlignTop);
-    QLabel* label = dcshPlain(text);
+    QLabel* label = plainLabel(text, QString(), true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     label->setStyleSheet(QStringLiteral("color: #1E293B; font-size: 14px;"));
     h->addWidget(label, 1);
@@ -85,7 +78,7 @@ CalendarItemSheet::CalendarItemSheet(CalItem item, std::function<void()> open, Q
     v->setSpacing(10);
 
     const QString dateLine = calItemDateLine(item_);
-    QLabel* date = dcshPlain(dateLine);
+    QLabel* date = plainLabel(dateLine, QString(), true);
     date->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px;"));
     if (!dateLine.isEmpty()) v->addWidget(date);
     else delete date;
@@ -100,7 +93,7 @@ CalendarItemSheet::CalendarItemSheet(CalItem item, std::function<void()> open, Q
     chips->addStretch(1);
     v->addLayout(chips);
 
-    QLabel* title = dcshPlain(item_.title());
+    QLabel* title = plainLabel(item_.title(), QString(), true);
     title->setObjectName(QStringLiteral("calendarItemTitle"));
     title->setTextInteractionFlags(Qt::TextSelectableByMouse);
     title->setStyleSheet(QStringLiteral("color: #0F172A; font-size: 20px; font-weight: 800;"));
@@ -149,7 +142,7 @@ CalendarErrorView::CalendarErrorView(const QString& message, std::function<void(
     icon->setPixmap(iconPixmap(QStringLiteral("error_outline"), 40, QColor::fromRgba(0xFFDC2626), icon->devicePixelRatioF()));
     v->addWidget(icon, 0, Qt::AlignHCenter);
     // A transport failure in the app's own words; its technical text went to the log.
-    message_ = dcshPlain(friendlyTransportText(-1, message));
+    message_ = plainLabel(friendlyTransportText(-1, message), QString(), true);
     message_->setAlignment(Qt::AlignHCenter);
     message_->setStyleSheet(QStringLiteral("color: #334155; font-size: 14px;"));
     v->addWidget(message_);

@@ -4,6 +4,7 @@
 #include "screens/tasks/dorvex_calendar_state.h"
 #include "widgets/controls.h"
 #include "widgets/icons.h"
+#include "widgets/plain_label.h"
 
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
@@ -64,16 +65,8 @@ protected:
     }
 };
 
-QLabel* calSidebarPlain(const QString& text, const QString& css) {
-    auto* l = new QLabel;
-    l->setTextFormat(Qt::PlainText);
-    l->setText(text);
-    l->setStyleSheet(css);
-    return l;
-}
-
 QLabel* calSidebarHeader(const QString& text) {
-    return calSidebarPlain(text, QStringLiteral("color: #64748B; font-size: 11px; font-weight: 700; padding-top: 10px;"));
+    return plainLabel(text, QStringLiteral("color: #64748B; font-size: 11px; font-weight: 700; padding-top: 10px;"));
 }
 
 // A label that runs `action` when clicked.
@@ -109,7 +102,7 @@ CalendarCheckRow::CalendarCheckRow(const QString& label, bool value, const QColo
     connect(box_, &QAbstractButton::clicked, this, [this](bool) { trigger(); });
     h->addWidget(box_);
     h->addWidget(new CalSidebarDot(dot));
-    QLabel* text = calSidebarPlain(label, QStringLiteral("color: #1E293B; font-size: 13px;"));
+    QLabel* text = plainLabel(label, QStringLiteral("color: #1E293B; font-size: 13px;"));
     text->setWordWrap(true);
     h->addWidget(text, 1);
 }
@@ -257,7 +250,7 @@ void CalendarSidebar::rebuild() {
     }));
 
     v->addWidget(calSidebarHeader(st.l(QStringLiteral("calendar_lw_company_calendar"), "Calendário da empresa", "会社カレンダー", "Company calendar")));
-    QLabel* dorvex = calSidebarPlain(QStringLiteral("DORVEX"), QStringLiteral("color: #94A3B8; font-size: 12px; padding-left: 20px;"));
+    QLabel* dorvex = plainLabel(QStringLiteral("DORVEX"), QStringLiteral("color: #94A3B8; font-size: 12px; padding-left: 20px;"));
     v->addWidget(dorvex);
 
     v->addWidget(calSidebarHeader(st.l(QStringLiteral("ponto_calendar_legend"), "Legenda", "凡例", "Legend")));
@@ -271,7 +264,7 @@ void CalendarSidebar::rebuild() {
         h->addWidget(new CalSidebarDot(st.colorOf(t)));
         const QString label = st.labelOf(t);
         legend_.append(label);
-        h->addWidget(calSidebarPlain(label, QStringLiteral("color: #334155; font-size: 12px;")), 1);
+        h->addWidget(plainLabel(label, QStringLiteral("color: #334155; font-size: 12px;")), 1);
         v->addWidget(row);
     }
     v->addStretch(1);

@@ -13,6 +13,7 @@
 #include "widgets/controls.h"
 #include "widgets/icons.h"
 #include "widgets/pill.h"
+#include "widgets/plain_label.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QHBoxLayout>
@@ -27,16 +28,6 @@ namespace {
 
 const QColor kEdsDark(0x1E, 0x29, 0x3B);
 const QColor kEdsLight(0x94, 0xA3, 0xB8);
-
-QLabel* edsPlain(const QString& text, const QString& css, bool selectable = false) {
-    auto* l = new QLabel;
-    l->setTextFormat(Qt::PlainText);
-    l->setText(text);
-    l->setStyleSheet(css);
-    l->setWordWrap(true);
-    if (selectable) l->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    return l;
-}
 
 }  // namespace
 
@@ -145,10 +136,10 @@ void EventDetailScreen::rebuild() {
         icon->setObjectName(QStringLiteral("eventNotFound"));
         icon->setPixmap(iconPixmap(QStringLiteral("event_busy"), 56, kEdsLight, devicePixelRatioF()));
         body_->addWidget(icon, 0, Qt::AlignHCenter);
-        QLabel* title = edsPlain(s(QStringLiteral("event_not_found")), QStringLiteral("color: #1E293B; font-size: 16px; font-weight: 700;"));
+        QLabel* title = plainLabel(s(QStringLiteral("event_not_found")), QStringLiteral("color: #1E293B; font-size: 16px; font-weight: 700;"), true);
         title->setAlignment(Qt::AlignHCenter);
         body_->addWidget(title);
-        QLabel* hint = edsPlain(s(QStringLiteral("event_not_found_hint")), QStringLiteral("color: #64748B; font-size: 13px;"));
+        QLabel* hint = plainLabel(s(QStringLiteral("event_not_found_hint")), QStringLiteral("color: #64748B; font-size: 13px;"), true);
         hint->setAlignment(Qt::AlignHCenter);
         body_->addWidget(hint);
     }
@@ -163,7 +154,7 @@ QWidget* EventDetailScreen::buildContent(const CalendarEvent& e) {
 
     // Title and pills.
     QList<QWidget*> head;
-    QLabel* title = edsPlain(e.title, QStringLiteral("color: #0F172A; font-size: 20px; font-weight: 800;"), true);
+    QLabel* title = selectableText(plainLabel(e.title, QStringLiteral("color: #0F172A; font-size: 20px; font-weight: 800;"), true));
     title->setObjectName(QStringLiteral("eventTitle"));
     head.append(title);
     const bool mine = eventIsMine(e);
@@ -213,8 +204,8 @@ QWidget* EventDetailScreen::buildContent(const CalendarEvent& e) {
     // Description.
     const QString description = e.description.trimmed();
     QLabel* text = description.isEmpty()
-                       ? edsPlain(s(QStringLiteral("event_no_observations")), QStringLiteral("color: #94A3B8; font-size: 14px;"))
-                       : edsPlain(description, QStringLiteral("color: #475569; font-size: 14px;"), true);
+                       ? plainLabel(s(QStringLiteral("event_no_observations")), QStringLiteral("color: #94A3B8; font-size: 14px;"), true)
+                       : selectableText(plainLabel(description, QStringLiteral("color: #475569; font-size: 14px;"), true));
     text->setObjectName(QStringLiteral("eventDescription"));
     v->addWidget(new DetailCard({text}, s(QStringLiteral("event_section_description"))));
 

@@ -8,6 +8,7 @@
 #include "widgets/avatar.h"
 #include "widgets/controls.h"
 #include "widgets/icons.h"
+#include "widgets/plain_label.h"
 #include "widgets/surfaces.h"
 #include "widgets/toast.h"
 
@@ -25,15 +26,6 @@
 namespace quilta {
 
 namespace {
-
-QLabel* tcsPlain(const QString& text, const QString& css) {
-    auto* l = new QLabel;
-    l->setTextFormat(Qt::PlainText);
-    l->setText(text);
-    l->setStyleSheet(css);
-    l->setWordWrap(true);
-    return l;
-}
 
 const QString kTcsInputCss = QStringLiteral(
     "QLineEdit, QPlainTextEdit { background: white; border: 1px solid #CBD5E1; border-radius: 8px; padding: 6px 8px; font-size: 14px;"
@@ -133,7 +125,7 @@ QWidget* TaskCreateScreen::section(const QString& icon, const QString& heading, 
         auto* ic = new QLabel;
         ic->setPixmap(iconPixmap(icon, 14, QColor(0x0A, 0x58, 0xCA)));
         head->addWidget(ic);
-        head->addWidget(tcsPlain(heading.toUpper(), QStringLiteral("color: #0A58CA; font-size: 11px; font-weight: 800; letter-spacing: 1px;")), 1);
+        head->addWidget(plainLabel(heading.toUpper(), QStringLiteral("color: #0A58CA; font-size: 11px; font-weight: 800; letter-spacing: 1px;"), true), 1);
         col->addLayout(head);
     }
     col->addWidget(bodyWidget);
@@ -181,7 +173,7 @@ QWidget* TaskCreateScreen::buildForm() {
     mc->addWidget(new FieldLabel(s.createText(QStringLiteral("scope"), "Tipo", "種類", "Type")));
     mc->addWidget(colorChips(QStringLiteral("scopes"), s.scope, [this](const QString& v) { state_->scope = v; }, false));
     for (const TaskFormOption& o : s.options(QStringLiteral("scopes")))
-        if (o.value == s.scope && !o.help.isEmpty()) mc->addWidget(tcsPlain(o.help, QStringLiteral("color: #64748B; font-size: 12px;")));
+        if (o.value == s.scope && !o.help.isEmpty()) mc->addWidget(plainLabel(o.help, QStringLiteral("color: #64748B; font-size: 12px;"), true));
     mc->addWidget(new FieldLabel(s.createText(QStringLiteral("name"), "Nome", "名称", "Name") + QStringLiteral(" *")));
     auto* titleEdit = new QLineEdit(s.title);
     titleEdit->setObjectName(QStringLiteral("task-create-title"));
@@ -210,10 +202,10 @@ QWidget* TaskCreateScreen::buildForm() {
     estimate->setEnabled(!busy);
     connect(estimate, &QLineEdit::textChanged, this, [this](const QString& v) { state_->estimate = v; });
     estRow->addWidget(estimate, 1);
-    estRow->addWidget(tcsPlain(s.createText(QStringLiteral("minutes"), "min", "分", "min"), QStringLiteral("color: #64748B; font-size: 13px;")));
+    estRow->addWidget(plainLabel(s.createText(QStringLiteral("minutes"), "min", "分", "min"), QStringLiteral("color: #64748B; font-size: 13px;"), true));
     mc->addLayout(estRow);
     if (!s.label(QStringLiteral("estimated_help")).isEmpty())
-        mc->addWidget(tcsPlain(s.label(QStringLiteral("estimated_help")), QStringLiteral("color: #64748B; font-size: 12px;")));
+        mc->addWidget(plainLabel(s.label(QStringLiteral("estimated_help")), QStringLiteral("color: #64748B; font-size: 12px;"), true));
     mc->addWidget(new FieldLabel(s.createText(QStringLiteral("description"), "Descrição", "説明", "Description")));
     auto* description = new QPlainTextEdit(s.description);
     description->setObjectName(QStringLiteral("task-create-description"));
@@ -243,7 +235,7 @@ QWidget* TaskCreateScreen::buildForm() {
         pc->addWidget(responsible);
         pc->addWidget(new FieldLabel(s.createText(QStringLiteral("secondary"), "Responsáveis secundários", "サブ担当者", "Secondary assignees")));
         if (!s.label(QStringLiteral("secondary_help")).isEmpty())
-            pc->addWidget(tcsPlain(s.label(QStringLiteral("secondary_help")), QStringLiteral("color: #64748B; font-size: 12px;")));
+            pc->addWidget(plainLabel(s.label(QStringLiteral("secondary_help")), QStringLiteral("color: #64748B; font-size: 12px;"), true));
         auto* chips = new QWidget;
         auto* flow = new TaskWrapLayout(chips, 6);
         for (const TaskPerson& p : s.secondary) {
@@ -348,7 +340,7 @@ QWidget* TaskCreateScreen::buildForm() {
         auto* ic = new QLabel;
         ic->setPixmap(iconPixmap(QStringLiteral("insert_drive_file"), 16, QColor(0x64, 0x74, 0x8B)));
         row->addWidget(ic);
-        QLabel* name = tcsPlain(s.files[i].second, QStringLiteral("color: #0F172A; font-size: 13px;"));
+        QLabel* name = plainLabel(s.files[i].second, QStringLiteral("color: #0F172A; font-size: 13px;"), true);
         name->setWordWrap(false);
         name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         row->addWidget(name, 1);

@@ -12,6 +12,7 @@
 #include "widgets/controls.h"
 #include "widgets/icons.h"
 #include "widgets/pill.h"
+#include "widgets/plain_label.h"
 #include "widgets/toast.h"
 
 #include <QtWidgets/QHBoxLayout>
@@ -25,16 +26,6 @@
 namespace quilta {
 
 namespace {
-
-QLabel* tdsPlain(const QString& text, const QString& css, bool selectable = false) {
-    auto* l = new QLabel;
-    l->setTextFormat(Qt::PlainText);
-    l->setText(text);
-    l->setStyleSheet(css);
-    l->setWordWrap(true);
-    if (selectable) l->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    return l;
-}
 
 QPushButton* tdsButton(const QString& text, const QString& css) {
     auto* b = new QPushButton;
@@ -280,8 +271,8 @@ void TaskDetailScreen::rebuild() {
         auto* icon = new QLabel;
         icon->setPixmap(iconPixmap(QStringLiteral("task"), 48, QColor(0xCB, 0xD5, 0xE1)));
         icon->setAlignment(Qt::AlignCenter);
-        QLabel* a = tdsPlain(s(QStringLiteral("task_not_found")), QStringLiteral("font-size: 16px; font-weight: 700; color: #1E293B;"));
-        QLabel* b = tdsPlain(s(QStringLiteral("task_not_found_hint")), QStringLiteral("font-size: 13px; color: #64748B;"));
+        QLabel* a = plainLabel(s(QStringLiteral("task_not_found")), QStringLiteral("font-size: 16px; font-weight: 700; color: #1E293B;"), true);
+        QLabel* b = plainLabel(s(QStringLiteral("task_not_found_hint")), QStringLiteral("font-size: 13px; color: #64748B;"), true);
         a->setAlignment(Qt::AlignCenter);
         b->setAlignment(Qt::AlignCenter);
         col->addSpacing(60);
@@ -312,11 +303,11 @@ QWidget* TaskDetailScreen::buildContent(const TaskItem& task) {
         auto* icon = new QLabel;
         icon->setPixmap(iconPixmap(QStringLiteral("check_circle"), 20, QColor(0x04, 0x78, 0x57)));
         h->addWidget(icon);
-        h->addWidget(tdsPlain(text, QStringLiteral("color: #047857; font-weight: 600;")), 1);
+        h->addWidget(plainLabel(text, QStringLiteral("color: #047857; font-weight: 600;"), true), 1);
         col->addWidget(banner);
     }
     // Title and pills.
-    QLabel* title = tdsPlain(task.title, QStringLiteral("font-size: 20px; font-weight: 800; color: #0F172A;"), true);
+    QLabel* title = selectableText(plainLabel(task.title, QStringLiteral("font-size: 20px; font-weight: 800; color: #0F172A;"), true));
     title->setObjectName(QStringLiteral("taskTitle"));
     QList<QWidget*> pills;
     PillSpec status{taskStatusLabel(task.status), QColor(0x0A, 0x58, 0xCA), QColor(0xEF, 0xF6, 0xFF)};
@@ -360,8 +351,8 @@ QWidget* TaskDetailScreen::buildContent(const TaskItem& task) {
     col->addWidget(new DetailCard(dates, s(QStringLiteral("task_section_dates"))));
     // Description.
     const QString description = task.description.trimmed();
-    QLabel* desc = description.isEmpty() ? tdsPlain(s(QStringLiteral("task_no_description")), QStringLiteral("color: #94A3B8;"))
-                                         : tdsPlain(description, QStringLiteral("color: #1E293B; font-size: 14px;"), true);
+    QLabel* desc = description.isEmpty() ? plainLabel(s(QStringLiteral("task_no_description")), QStringLiteral("color: #94A3B8;"), true)
+                                         : selectableText(plainLabel(description, QStringLiteral("color: #1E293B; font-size: 14px;"), true));
     col->addWidget(new DetailCard({desc}, s(QStringLiteral("task_section_description"))));
     // Actions.
     if (!done) {
@@ -403,12 +394,12 @@ QWidget* TaskDetailScreen::buildComments() {
     col->setSpacing(8);
     QString heading = s(QStringLiteral("task_comments")).toUpper();
     auto* head = new QHBoxLayout;
-    head->addWidget(tdsPlain(heading, QStringLiteral("color: #64748B; font-size: 12px; font-weight: 700;")), 1);
+    head->addWidget(plainLabel(heading, QStringLiteral("color: #64748B; font-size: 12px; font-weight: 700;"), true), 1);
     if (!comments_.isEmpty())
-        head->addWidget(tdsPlain(QString::number(comments_.size()), QStringLiteral("color: #64748B; font-size: 12px; font-weight: 700;")));
+        head->addWidget(plainLabel(QString::number(comments_.size()), QStringLiteral("color: #64748B; font-size: 12px; font-weight: 700;"), true));
     col->addLayout(head);
     if (commentError_) {
-        QLabel* err = tdsPlain(*commentError_, QStringLiteral("color: #DC2626; font-size: 13px;"));
+        QLabel* err = plainLabel(*commentError_, QStringLiteral("color: #DC2626; font-size: 13px;"), true);
         err->setObjectName(QStringLiteral("commentError"));
         col->addWidget(err);
     }
@@ -439,12 +430,12 @@ QWidget* TaskDetailScreen::buildComments() {
             h->addWidget(new Avatar(look), 0, Qt::AlignTop);
             auto* text = new QVBoxLayout;
             text->setSpacing(3);
-            QList<QWidget*> line{tdsPlain(c.author.isEmpty() ? QStringLiteral("—") : c.author,
-                                          QStringLiteral("font-weight: 700; color: #1E293B; font-size: 13px;"))};
+            QList<QWidget*> line{plainLabel(c.author.isEmpty() ? QStringLiteral("—") : c.author,
+                                            QStringLiteral("font-weight: 700; color: #1E293B; font-size: 13px;"), true)};
             if (c.mine) line << new Pill({quilta::tr("você", "あなた", "you"), QColor(0x0A, 0x58, 0xCA), QColor(0xEF, 0xF6, 0xFF)});
-            line << tdsPlain(formatStamp(c.createdAt), QStringLiteral("color: #94A3B8; font-size: 12px;"));
+            line << plainLabel(formatStamp(c.createdAt), QStringLiteral("color: #94A3B8; font-size: 12px;"), true);
             text->addWidget(tdsWrap(line));
-            text->addWidget(tdsPlain(c.body, QStringLiteral("color: #1E293B; font-size: 14px;"), true));
+            text->addWidget(selectableText(plainLabel(c.body, QStringLiteral("color: #1E293B; font-size: 14px;"), true)));
             h->addLayout(text, 1);
             rows->addWidget(row);
         }

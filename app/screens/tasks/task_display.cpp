@@ -8,6 +8,7 @@
 #include "core/text/i18n.h"
 #include "widgets/avatar.h"
 #include "widgets/icons.h"
+#include "widgets/plain_label.h"
 
 #include <QtCore/QRegularExpression>
 #include <QtWidgets/QHBoxLayout>
@@ -22,13 +23,6 @@ bool tdIsOneOf(const QString& lower, std::initializer_list<const char*> codes) {
     for (const char* c : codes)
         if (lower == QString::fromUtf8(c)) return true;
     return false;
-}
-
-QLabel* tdPlainLabel(const QString& text, QWidget* parent) {
-    auto* l = new QLabel(parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setText(text);
-    return l;
 }
 
 QString tdColorCss(const QColor& c) { return c.name(QColor::HexRgb); }
@@ -150,7 +144,7 @@ DetailCard::DetailCard(const QList<QWidget*>& children, const QString& title, QW
     column_->setContentsMargins(16, 14, 16, 14);
     column_->setSpacing(10);
     if (!title.isEmpty()) {
-        QLabel* heading = tdPlainLabel(title.toUpper(), this);
+        QLabel* heading = plainLabel(title.toUpper(), QString(), false, this);
         heading->setStyleSheet(QStringLiteral("color: #64748B; font-size: 11px; font-weight: 700; letter-spacing: 0.5px;"));
         column_->addWidget(heading);
     }
@@ -175,9 +169,9 @@ InfoRow::InfoRow(const QString& icon, const QString& label, const QString& value
     row->addWidget(box, 0, Qt::AlignTop);
     auto* col = new QVBoxLayout;
     col->setSpacing(2);
-    label_ = tdPlainLabel(label, this);
+    label_ = plainLabel(label, QString(), false, this);
     label_->setStyleSheet(QStringLiteral("color: #94A3B8; font-size: 11px;"));
-    value_ = tdPlainLabel(value, this);
+    value_ = plainLabel(value, QString(), false, this);
     value_->setWordWrap(true);
     value_->setStyleSheet(QStringLiteral("color: %1; font-size: 14px; font-weight: 500;").arg(tdColorCss(valueColor_)));
     col->addWidget(label_);
@@ -207,9 +201,9 @@ PersonRow::PersonRow(const QString& label, const std::optional<ChatUser>& user, 
     row->addWidget(new Avatar(look, this), 0, Qt::AlignVCenter);
     auto* col = new QVBoxLayout;
     col->setSpacing(2);
-    QLabel* small = tdPlainLabel(label, this);
+    QLabel* small = plainLabel(label, QString(), false, this);
     small->setStyleSheet(QStringLiteral("color: #94A3B8; font-size: 11px;"));
-    name_ = tdPlainLabel(shown_, this);
+    name_ = plainLabel(shown_, QString(), false, this);
     name_->setMinimumWidth(40);
     name_->setStyleSheet(QStringLiteral("color: %1; font-size: 14px; font-weight: 500;").arg(tdColorCss(nameColor())));
     col->addWidget(small);

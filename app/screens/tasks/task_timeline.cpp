@@ -7,6 +7,7 @@
 #include "screens/tasks/tasks_state.h"
 #include "widgets/avatar.h"
 #include "widgets/controls.h"
+#include "widgets/plain_label.h"
 
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
@@ -30,14 +31,6 @@ QFont tlFont(int px, int weight) {
 QColor tlAlpha(QColor c, double a) {
     c.setAlphaF(a);
     return c;
-}
-
-QLabel* tlPlain(const QString& text, const QString& css) {
-    auto* l = new QLabel;
-    l->setTextFormat(Qt::PlainText);
-    l->setText(text);
-    l->setStyleSheet(css);
-    return l;
 }
 
 const QColor kTlLine(0xE2, 0xE8, 0xF0);
@@ -289,12 +282,12 @@ TimelineView::TimelineView(DorvexTasksState& state, bool wide, QWidget* parent) 
     auto* head = new QHBoxLayout;
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    titles->addWidget(tlPlain(state.l(QStringLiteral("tasks_view_cronograma"), "Cronograma", "スケジュール", "Timeline"),
-                              QStringLiteral("color: #0F172A; font-size: 17px; font-weight: 800;")));
-    QLabel* desc = tlPlain(state.l(QStringLiteral("tasks_cronograma_desc"),
-                                   "Linha do tempo das tarefas baseada em data de início e prazo do mês selecionado.",
-                                   "開始日と期限にもとづく月間タイムライン。", "Task timeline by start date and due date for the selected month."),
-                           QStringLiteral("color: #64748B; font-size: 12px;"));
+    titles->addWidget(plainLabel(state.l(QStringLiteral("tasks_view_cronograma"), "Cronograma", "スケジュール", "Timeline"),
+                                 QStringLiteral("color: #0F172A; font-size: 17px; font-weight: 800;")));
+    QLabel* desc = plainLabel(state.l(QStringLiteral("tasks_cronograma_desc"),
+                                      "Linha do tempo das tarefas baseada em data de início e prazo do mês selecionado.",
+                                      "開始日と期限にもとづく月間タイムライン。", "Task timeline by start date and due date for the selected month."),
+                              QStringLiteral("color: #64748B; font-size: 12px;"));
     desc->setWordWrap(true);
     titles->addWidget(desc);
     head->addLayout(titles, 1);
@@ -306,7 +299,7 @@ TimelineView::TimelineView(DorvexTasksState& state, bool wide, QWidget* parent) 
     next->setObjectName(QStringLiteral("timelineNext"));
     next->setToolTip(state.l(QStringLiteral("next"), "Próximo", "次へ", "Next"));
     connect(next, &IconBtn::clicked, this, [this] { shift(1); });
-    QLabel* monthLabel = tlPlain(month_.toString(QStringLiteral("yyyy / MM")), QStringLiteral("color: #0F172A; font-size: 14px; font-weight: 700;"));
+    QLabel* monthLabel = plainLabel(month_.toString(QStringLiteral("yyyy / MM")), QStringLiteral("color: #0F172A; font-size: 14px; font-weight: 700;"));
     monthLabel->setObjectName(QStringLiteral("timelineMonth"));
     head->addWidget(prev);
     head->addWidget(monthLabel);
@@ -321,9 +314,9 @@ TimelineView::TimelineView(DorvexTasksState& state, bool wide, QWidget* parent) 
     legend->addStretch(1);
     col->addLayout(legend);
     if (rows_.isEmpty()) {
-        QLabel* empty = tlPlain(state.l(QStringLiteral("tasks_schedule_empty"), "Nenhuma tarefa com data neste mês.",
-                                        "この月に日付のあるタスクはありません。", "No dated tasks this month."),
-                                QStringLiteral("color: #64748B; font-size: 14px; padding: 24px;"));
+        QLabel* empty = plainLabel(state.l(QStringLiteral("tasks_schedule_empty"), "Nenhuma tarefa com data neste mês.",
+                                           "この月に日付のあるタスクはありません。", "No dated tasks this month."),
+                                   QStringLiteral("color: #64748B; font-size: 14px; padding: 24px;"));
         empty->setObjectName(QStringLiteral("timelineEmpty"));
         empty->setAlignment(Qt::AlignCenter);
         col->addWidget(empty);
@@ -340,9 +333,9 @@ TimelineView::TimelineView(DorvexTasksState& state, bool wide, QWidget* parent) 
     auto* lc = new QVBoxLayout(left);
     lc->setContentsMargins(0, 0, 0, 0);
     lc->setSpacing(0);
-    QLabel* taskHead = tlPlain(state.l(QStringLiteral("tasks_task_column"), "Tarefa", "タスク", "Task").toUpper(),
-                               QStringLiteral("background: #F8FAFC; color: #64748B; font-size: 11px; font-weight: 700; padding-left: 10px;"
-                                              " border-right: 1px solid #E2E8F0; border-bottom: 1px solid #E2E8F0;"));
+    QLabel* taskHead = plainLabel(state.l(QStringLiteral("tasks_task_column"), "Tarefa", "タスク", "Task").toUpper(),
+                                  QStringLiteral("background: #F8FAFC; color: #64748B; font-size: 11px; font-weight: 700; padding-left: 10px;"
+                                                 " border-right: 1px solid #E2E8F0; border-bottom: 1px solid #E2E8F0;"));
     taskHead->setFixedHeight(kTimelineHeaderHeight);
     lc->addWidget(taskHead);
     for (const WorkTask& t : rows_) lc->addWidget(new TimelineLeftCell(t, wide, [this, t] { emit openRequested(t); }));

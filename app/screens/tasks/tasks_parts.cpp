@@ -3,6 +3,7 @@
 #include "core/text/i18n.h"
 #include "widgets/adaptive_sheet.h"
 #include "widgets/icons.h"
+#include "widgets/plain_label.h"
 
 #include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
@@ -16,14 +17,6 @@
 namespace quilta {
 
 namespace {
-
-QLabel* tpPlain(const QString& text, const QString& css, QWidget* parent = nullptr) {
-    auto* l = new QLabel(parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setText(text);
-    if (!css.isEmpty()) l->setStyleSheet(css);
-    return l;
-}
 
 const char* kTpChipOn = "QPushButton { background: #EFF6FF; border: 1px solid #BFDBFE; color: #0A58CA; border-radius: 7px;"
                         " padding: 5px 10px; font-size: 13px; }";
@@ -80,7 +73,7 @@ QWidget* buildPickList(const QList<PickOption>& options, const QVariant& current
     auto* col = new QVBoxLayout(box);
     col->setContentsMargins(16, 14, 16, 10);
     col->setSpacing(2);
-    col->addWidget(tpPlain(title, QStringLiteral("font-size: 16px; font-weight: 700; color: #0F172A; padding-bottom: 6px;")));
+    col->addWidget(plainLabel(title, QStringLiteral("font-size: 16px; font-weight: 700; color: #0F172A; padding-bottom: 6px;")));
     auto* list = new QWidget;
     auto* rows = new QVBoxLayout(list);
     rows->setContentsMargins(0, 0, 0, 0);
@@ -96,11 +89,11 @@ QWidget* buildPickList(const QList<PickOption>& options, const QVariant& current
         row->setMinimumHeight(38);
         auto* h = new QHBoxLayout(row);
         h->setContentsMargins(8, 0, 8, 0);
-        h->addWidget(tpPlain(o.label, on ? QStringLiteral("color: #0A58CA; font-weight: 700; font-size: 14px;")
-                                         : QStringLiteral("color: #1E293B; font-size: 14px;")),
+        h->addWidget(plainLabel(o.label, on ? QStringLiteral("color: #0A58CA; font-weight: 700; font-size: 14px;")
+                                            : QStringLiteral("color: #1E293B; font-size: 14px;")),
                      1);
         if (!o.note.isEmpty()) {
-            h->addWidget(tpPlain(o.note, QStringLiteral("color: #94A3B8; font-size: 12px;")));
+            h->addWidget(plainLabel(o.note, QStringLiteral("color: #94A3B8; font-size: 12px;")));
         } else if (on) {
             auto* check = new QLabel;
             check->setObjectName(QStringLiteral("pickCheck"));
@@ -137,8 +130,8 @@ TasksFilterPanel::TasksFilterPanel(const DorvexTasksState& state, QWidget* paren
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(18, 16, 18, 14);
     column_->setSpacing(10);
-    column_->addWidget(tpPlain(quilta::tr("Filtros", "フィルター", "Filters"),
-                               QStringLiteral("font-size: 17px; font-weight: 700; color: #0F172A;")));
+    column_->addWidget(plainLabel(quilta::tr("Filtros", "フィルター", "Filters"),
+                                  QStringLiteral("font-size: 17px; font-weight: 700; color: #0F172A;")));
     search_ = new QLineEdit(this);
     search_->setObjectName(QStringLiteral("tasksSearch"));
     search_->setPlaceholderText(state.l(QStringLiteral("tasks_search_placeholder"), "Buscar tarefa, responsável ou departamento",
@@ -188,7 +181,7 @@ void TasksFilterPanel::rebuildGroups() {
     const DorvexTasksState& s = state_;
     const auto group = [&](const QString& key, const QString& title, const QList<QPair<QString, QString>>& options,
                            const QString& current) {
-        col->addWidget(tpPlain(title, QStringLiteral("color: #64748B; font-size: 12px; font-weight: 600; padding-top: 4px;")));
+        col->addWidget(plainLabel(title, QStringLiteral("color: #64748B; font-size: 12px; font-weight: 600; padding-top: 4px;")));
         QList<QPushButton*> chips;
         for (const auto& o : options) {
             QPushButton* chip = tasksButton(o.second, QString::fromLatin1(o.first == current ? kTpChipOn : kTpChipOff));
@@ -288,14 +281,14 @@ QWidget* buildRecurringCard(const DorvexTasksState& s) {
         icon->setAlignment(Qt::AlignCenter);
         col->addSpacing(16);
         col->addWidget(icon);
-        QLabel* a = tpPlain(s.l(QStringLiteral("tasks_recurrence_empty"), "Nenhuma tarefa recorrente", "定期タスクはありません",
-                                "No recurring tasks"),
-                            QStringLiteral("font-size: 15px; font-weight: 600; color: #1E293B;"));
+        QLabel* a = plainLabel(s.l(QStringLiteral("tasks_recurrence_empty"), "Nenhuma tarefa recorrente", "定期タスクはありません",
+                                   "No recurring tasks"),
+                               QStringLiteral("font-size: 15px; font-weight: 600; color: #1E293B;"));
         a->setObjectName(QStringLiteral("recurringEmpty"));
         a->setAlignment(Qt::AlignCenter);
-        QLabel* b = tpPlain(s.l(QStringLiteral("tasks_recurrence_empty_help"), "Crie uma tarefa e escolha uma repetição.",
-                                "タスク作成時に繰り返しを選んでください。", "Create a task and choose a repetition."),
-                            QStringLiteral("font-size: 12px; color: #64748B;"));
+        QLabel* b = plainLabel(s.l(QStringLiteral("tasks_recurrence_empty_help"), "Crie uma tarefa e escolha uma repetição.",
+                                   "タスク作成時に繰り返しを選んでください。", "Create a task and choose a repetition."),
+                               QStringLiteral("font-size: 12px; color: #64748B;"));
         b->setAlignment(Qt::AlignCenter);
         b->setWordWrap(true);
         col->addWidget(a);
@@ -314,19 +307,19 @@ QWidget* buildRecurringCard(const DorvexTasksState& s) {
         h->addWidget(icon, 0, Qt::AlignVCenter);
         auto* text = new QVBoxLayout;
         text->setSpacing(2);
-        QLabel* title = tpPlain(rule.title(), QStringLiteral("font-size: 14px; font-weight: 700; color: #0F172A;"));
+        QLabel* title = plainLabel(rule.title(), QStringLiteral("font-size: 14px; font-weight: 700; color: #0F172A;"));
         title->setObjectName(QStringLiteral("ruleTitle"));
-        QLabel* sub = tpPlain(rule.subtitle(), QStringLiteral("font-size: 12px; color: #64748B;"));
+        QLabel* sub = plainLabel(rule.subtitle(), QStringLiteral("font-size: 12px; color: #64748B;"));
         sub->setObjectName(QStringLiteral("ruleSubtitle"));
         text->addWidget(title);
         text->addWidget(sub);
         h->addLayout(text, 1);
         const bool on = rule.active();
-        QLabel* pill = tpPlain(on ? quilta::tr("Ativa", "有効", "Active") : quilta::tr("Pausada", "停止中", "Paused"),
-                               on ? QStringLiteral("color: #059669; background: #ECFDF5; border: 1px solid rgba(5,150,105,0.7);"
-                                                   " border-radius: 10px; padding: 2px 9px; font-size: 10px; font-weight: 800;")
-                                  : QStringLiteral("color: #64748B; background: #F1F5F9; border: 1px solid rgba(100,116,139,0.7);"
-                                                   " border-radius: 10px; padding: 2px 9px; font-size: 10px; font-weight: 800;"));
+        QLabel* pill = plainLabel(on ? quilta::tr("Ativa", "有効", "Active") : quilta::tr("Pausada", "停止中", "Paused"),
+                                  on ? QStringLiteral("color: #059669; background: #ECFDF5; border: 1px solid rgba(5,150,105,0.7);"
+                                                      " border-radius: 10px; padding: 2px 9px; font-size: 10px; font-weight: 800;")
+                                     : QStringLiteral("color: #64748B; background: #F1F5F9; border: 1px solid rgba(100,116,139,0.7);"
+                                                      " border-radius: 10px; padding: 2px 9px; font-size: 10px; font-weight: 800;"));
         pill->setObjectName(QStringLiteral("rulePill"));
         h->addWidget(pill, 0, Qt::AlignVCenter);
         col->addWidget(row);
@@ -343,7 +336,7 @@ QWidget* buildTasksErrorBox(const QString& message, std::function<void()> retry)
     auto* icon = new QLabel;
     icon->setPixmap(iconPixmap(QStringLiteral("error_outline"), 36, QColor(0xDC, 0x26, 0x26)));
     icon->setAlignment(Qt::AlignCenter);
-    QLabel* text = tpPlain(message, QStringLiteral("font-size: 14px; color: #334155;"));
+    QLabel* text = plainLabel(message, QStringLiteral("font-size: 14px; color: #334155;"));
     text->setObjectName(QStringLiteral("tasksErrorText"));
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);

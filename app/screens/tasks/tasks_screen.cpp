@@ -16,6 +16,7 @@
 #include "widgets/app_bar.h"
 #include "widgets/controls.h"
 #include "widgets/icons.h"
+#include "widgets/plain_label.h"
 #include "widgets/surfaces.h"
 #include "widgets/toast.h"
 
@@ -35,14 +36,6 @@
 namespace quilta {
 
 namespace {
-
-QLabel* tsPlain(const QString& text, const QString& css) {
-    auto* l = new QLabel;
-    l->setTextFormat(Qt::PlainText);
-    l->setText(text);
-    l->setStyleSheet(css);
-    return l;
-}
 
 QString tsTabCss(bool on) {
     return on ? QStringLiteral("QPushButton { border: none; border-bottom: 3px solid #0A58CA; color: #0F172A; font-weight: 700;"
@@ -288,10 +281,10 @@ QWidget* DorvexTasksScreen::buildHeader(bool wide) {
         auto* tl = new QVBoxLayout(titles);
         tl->setContentsMargins(0, 0, 0, 0);
         tl->setSpacing(0);
-        tl->addWidget(tsPlain(quilta::tr("GESTÃO DE TAREFAS", "タスク管理", "WORK MANAGEMENT"),
-                              QStringLiteral("color: #0A58CA; font-size: 10px; font-weight: 700; letter-spacing: 1px;")));
-        tl->addWidget(tsPlain(s.l(QStringLiteral("tasks_title"), "Tarefas", "タスク", "Tasks"),
-                              QStringLiteral("color: #0F172A; font-size: 20px; font-weight: 800;")));
+        tl->addWidget(plainLabel(quilta::tr("GESTÃO DE TAREFAS", "タスク管理", "WORK MANAGEMENT"),
+                                 QStringLiteral("color: #0A58CA; font-size: 10px; font-weight: 700; letter-spacing: 1px;")));
+        tl->addWidget(plainLabel(s.l(QStringLiteral("tasks_title"), "Tarefas", "タスク", "Tasks"),
+                                 QStringLiteral("color: #0F172A; font-size: 20px; font-weight: 800;")));
         QList<QWidget*> items{badge, titles};
         QWidget* row = tsRow(items, 10, true);
         for (QWidget* a : headerActions(true)) row->layout()->addWidget(a);
@@ -334,8 +327,8 @@ QWidget* DorvexTasksScreen::buildHeader(bool wide) {
         QList<QWidget*> bar;
         auto* cal = new QLabel;
         cal->setPixmap(iconPixmap(QStringLiteral("calendar_today"), 14, QColor(0x64, 0x74, 0x8B)));
-        bar << cal << tsPlain(s.l(QStringLiteral("tasks_filter_period"), "Período", "期間", "Period").toUpper(),
-                              QStringLiteral("color: #64748B; font-size: 11px; font-weight: 700;"));
+        bar << cal << plainLabel(s.l(QStringLiteral("tasks_filter_period"), "Período", "期間", "Period").toUpper(),
+                                 QStringLiteral("color: #64748B; font-size: 11px; font-weight: 700;"));
         const QList<QPair<QString, QString>> periods{
             {QStringLiteral("all"), s.l(QStringLiteral("all"), "Todos", "すべて", "All")},
             {QStringLiteral("daily"), s.l(QStringLiteral("tasks_period_daily"), "Hoje", "今日", "Today")},
@@ -361,7 +354,7 @@ QWidget* DorvexTasksScreen::buildHeader(bool wide) {
             box->setMinimumWidth(160);
             box->setMaximumWidth(240);
             connect(box, &QPushButton::clicked, this, [tap] { tap(); });
-            bar << ic << tsPlain(label.toUpper(), QStringLiteral("color: #64748B; font-size: 11px; font-weight: 700;")) << box;
+            bar << ic << plainLabel(label.toUpper(), QStringLiteral("color: #64748B; font-size: 11px; font-weight: 700;")) << box;
         };
         if (s.tab == QLatin1String("team") && s.board) {
             QString value = s.l(QStringLiteral("all"), "Todos", "すべて", "All");
@@ -488,10 +481,10 @@ QWidget* DorvexTasksScreen::buildListCard(bool wide) {
     auto* accent = new QFrame;
     accent->setFixedSize(4, 18);
     accent->setStyleSheet(QStringLiteral("background: #0A58CA; border-radius: 2px;"));
-    QLabel* title = tsPlain(s.l(QStringLiteral("tasks_list_section_title"), "Visualização em Lista", "リスト表示", "List view"),
-                            QStringLiteral("color: #0F172A; font-size: 15px; font-weight: 700;"));
-    QLabel* sortLabel = tsPlain(s.l(QStringLiteral("tasks_sort_label"), "Ordenar", "並び替え", "Sort") + QStringLiteral(": "),
-                                QStringLiteral("color: #64748B; font-size: 13px;"));
+    QLabel* title = plainLabel(s.l(QStringLiteral("tasks_list_section_title"), "Visualização em Lista", "リスト表示", "List view"),
+                               QStringLiteral("color: #0F172A; font-size: 15px; font-weight: 700;"));
+    QLabel* sortLabel = plainLabel(s.l(QStringLiteral("tasks_sort_label"), "Ordenar", "並び替え", "Sort") + QStringLiteral(": "),
+                                   QStringLiteral("color: #64748B; font-size: 13px;"));
     QPushButton* sort = tasksButton(s.statusFilterLabel() + QStringLiteral("  ▾"),
                                     QStringLiteral("QPushButton { background: white; border: 1px solid #CBD5E1; border-radius: 8px;"
                                                    " padding: 5px 10px; font-size: 13px; color: #1E293B; text-align: left; }"));
@@ -520,7 +513,7 @@ QWidget* DorvexTasksScreen::buildListCard(bool wide) {
         const int width = qMax(400, listWidth());
         const QList<QRect> cols = TaskRowDelegate::tableColumns(QRect(0, 0, width, 34));
         for (int i = 0; i < titles.size(); ++i) {
-            QLabel* l = tsPlain(titles[i].toUpper(), QStringLiteral("color: #64748B; font-size: 11px; font-weight: 700; background: transparent;"));
+            QLabel* l = plainLabel(titles[i].toUpper(), QStringLiteral("color: #64748B; font-size: 11px; font-weight: 700; background: transparent;"));
             l->setParent(head);
             l->setGeometry(cols[i].adjusted(0, 0, i == 5 ? 0 : -8, 0));
             if (i == 5) l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -529,9 +522,9 @@ QWidget* DorvexTasksScreen::buildListCard(bool wide) {
     }
     const QList<WorkTask> tasks = s.board->tasks();
     if (tasks.isEmpty()) {
-        QLabel* empty = tsPlain(s.l(QStringLiteral("tasks_empty"), "Nenhuma tarefa encontrada para os filtros atuais.",
-                                    "条件に一致するタスクはありません。", "No tasks match the current filters."),
-                                QStringLiteral("color: #64748B; font-size: 14px; padding: 28px;"));
+        QLabel* empty = plainLabel(s.l(QStringLiteral("tasks_empty"), "Nenhuma tarefa encontrada para os filtros atuais.",
+                                       "条件に一致するタスクはありません。", "No tasks match the current filters."),
+                                   QStringLiteral("color: #64748B; font-size: 14px; padding: 28px;"));
         empty->setObjectName(QStringLiteral("tasksEmpty"));
         empty->setAlignment(Qt::AlignCenter);
         empty->setWordWrap(true);

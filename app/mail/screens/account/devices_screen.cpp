@@ -12,6 +12,7 @@
 #include "mail/screens/settings/settings_blocks.h"
 #include "mail/widgets/common.h"
 #include "widgets/controls.h"
+#include "widgets/plain_label.h"
 #include "widgets/refresh_area.h"
 
 #include <QtCore/QPointer>
@@ -46,14 +47,6 @@ private:
     bool current_;
 };
 
-// The title: plain text on one line, cut with an ellipsis when the row is narrow.
-QLabel* devicePlainLabel(const QString& text, const QString& css, QWidget* parent) {
-    auto* l = new QLabel(parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setText(text);
-    l->setStyleSheet(css);
-    return l;
-}
 }  // namespace
 
 // ---- DeviceTile ----
@@ -122,7 +115,7 @@ DeviceTile::DeviceTile(const DeviceSession& device, bool busy, std::function<voi
     head->addStretch(1);
     col->addLayout(head);
     for (const QString& line : linesOf(device)) {
-        QLabel* l = devicePlainLabel(line, QStringLiteral("font-size: 12.5px; color: %1;").arg(mailColor(t.muted).name()), this);
+        QLabel* l = quilta::plainLabel(line, QStringLiteral("font-size: 12.5px; color: %1;").arg(mailColor(t.muted).name()), false, this);
         l->setObjectName(QStringLiteral("lettra-device-line"));
         col->addWidget(l);
     }
