@@ -8,6 +8,7 @@
 #include "mail/screens/folders/folder_dialogs.h"
 #include "mail/screens/folders/page_parts.h"
 #include "mail/widgets/common.h"
+#include "mail/widgets/mail_list_page.h"
 #include "mail/widgets/message_bar_view.h"
 
 #include <QtGui/QDropEvent>
@@ -15,7 +16,6 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
-#include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QVBoxLayout>
 
 namespace lettra {
@@ -152,14 +152,7 @@ FoldersScreen::FoldersScreen(QWidget* parent) : QWidget(parent), state_(new Fold
     col->addWidget(bar);
     col->addWidget(pageLine(this));
 
-    body_ = new QStackedWidget(this);
-    loadingView_ = new QWidget(body_);
-    auto* lc = new QVBoxLayout(loadingView_);
-    lc->addStretch();
-    lc->addWidget(new PageSpinner(22, loadingView_), 0, Qt::AlignHCenter);
-    lc->addStretch();
-    errorHolder_ = new QWidget(body_);
-    new QVBoxLayout(errorHolder_);
+    body_ = new MailListPage(this);
     listColumn_ = new QWidget(body_);
     auto* cc = new QVBoxLayout(listColumn_);
     cc->setContentsMargins(0, 0, 0, 0);
@@ -180,13 +173,11 @@ FoldersScreen::FoldersScreen(QWidget* parent) : QWidget(parent), state_(new Fold
     auto* newButton = new QPushButton(L::t(QStringLiteral("folder_new")));
     newButton->setObjectName(QStringLiteral("lettra-folders-empty-new"));
     connect(newButton, &QPushButton::clicked, this, [this] { state_->create(); });
-    emptyView_ = new KEmpty(QStringLiteral("tag"), L::t(QStringLiteral("app_folders_empty")), L::t(QStringLiteral("app_folders_empty_sub")),
-                            newButton, body_);
-    emptyView_->setObjectName(QStringLiteral("lettra-folders-empty"));
-    body_->addWidget(loadingView_);
-    body_->addWidget(errorHolder_);
-    body_->addWidget(listColumn_);
-    body_->addWidget(emptyView_);
+    auto* empty = new KEmpty(QStringLiteral("tag"), L::t(QStringLiteral("app_folders_empty")), L::t(QStringLiteral("app_folders_empty_sub")),
+                             newButton, body_);
+    empty->setObjectName(QStringLiteral("lettra-folders-empty"));
+    body_->setContent(listColumn_);
+    body_->setEmpty(empty);
     col->addWidget(body_, 1);
 
     connect(list_, &QListView::clicked, this, [this](const QModelIndex& i) {
@@ -267,22 +258,11 @@ void FoldersScreen::selectFolder(const QString& path) {
 void FoldersScreen::follow() {
     const QString c = bodyCase();
     if (c == QLatin1String("loading")) {
-        body_->setCurrentWidget(loadingView_);
+        body_->showLoading();
     } else if (c == QLatin1String("error")) {
-        if (shownError_ != state_->error()) {
-            shownError_ = state_->error();
-            auto* lay = errorHolder_->layout();
-            while (QLayoutItem* item = lay->takeAt(0)) {
-                if (QWidget* w = item->widget()) w->deleteLater();
-                delete item;
-            }
-            auto* err = new KError(state_->error(), [this] { FoldersState::spawn(state_->load()); }, errorHolder_);
-            err->setObjectName(QStringLiteral("lettra-folders-error"));
-            lay->addWidget(err);
-        }
-        body_->setCurrentWidget(errorHolder_);
+        body_->showError(state_->error(), [this] { FoldersState::spawn(state_->load()); }, QStringLiteral("lettra-folders-error"));
     } else if (c == QLatin1String("empty")) {
-        body_->setCurrentWidget(emptyView_);
+        body_->showEmpty();
     } else {
         // The highlighted folder stays highlighted, wherever the new list has it.
         const int current = list_->currentIndex().row();
@@ -291,7 +271,7 @@ void FoldersScreen::follow() {
         shown_.clear();
         for (const MailFolder& f : state_->folders()) shown_.append(f.path);
         if (!path.isEmpty()) selectFolder(path);
-        body_->setCurrentWidget(listColumn_);
+        body_->showContent();
     }
 }
 

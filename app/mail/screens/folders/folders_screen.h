@@ -12,11 +12,10 @@
 #include <QtWidgets/QStyledItemDelegate>
 #include <QtWidgets/QWidget>
 
-class QStackedWidget;
-
 namespace lettra {
 
 class FolderActionSheet;
+class MailListPage;
 
 class QUILTA_APP_EXPORT FolderListModel : public QAbstractListModel {
     Q_OBJECT
@@ -82,16 +81,12 @@ private:
     void selectFolder(const QString& path);
 
     FoldersState* state_;
-    QStackedWidget* body_ = nullptr;
-    QWidget* loadingView_ = nullptr;
-    QWidget* errorHolder_ = nullptr;
+    MailListPage* body_ = nullptr;
     QWidget* listColumn_ = nullptr;
-    QWidget* emptyView_ = nullptr;
     FolderListView* list_ = nullptr;
     FolderListModel* model_ = nullptr;
     // The paths of the folders as the list shows them.
     QStringList shown_;
-    std::exception_ptr shownError_;
 };
 
 }  // namespace lettra

@@ -68,28 +68,6 @@ KIconButton* PageBar::addAction(const QString& icon, const QString& tip, const Q
     return b;
 }
 
-PageSpinner::PageSpinner(int size, QWidget* parent) : QWidget(parent), size_(size) {
-    setFixedSize(size, size);
-    timer_.setInterval(50);
-    connect(&timer_, &QTimer::timeout, this, [this] {
-        phase_ = (phase_ + 1) % 24;
-        update();
-    });
-}
-
-void PageSpinner::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPen pen(mailColor(lettraTheme().tokens.accent), 2.4);
-    pen.setCapStyle(Qt::RoundCap);
-    p.setPen(pen);
-    const QRectF r = QRectF(rect()).adjusted(2, 2, -2, -2);
-    p.drawArc(r, -phase_ * 15 * 16, 270 * 16);
-}
-
-void PageSpinner::showEvent(QShowEvent*) { timer_.start(); }
-void PageSpinner::hideEvent(QHideEvent*) { timer_.stop(); }
-
 PageRow::PageRow(QWidget* parent, int minHeight) : QAbstractButton(parent) {
     setMinimumHeight(minHeight);
     setCursor(Qt::PointingHandCursor);

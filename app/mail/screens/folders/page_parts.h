@@ -1,10 +1,10 @@
 #pragma once
 // Small parts the search, folder and scheduled-send pages share: the page bar (back, title or
-// field, actions), a 1-px line, a small turning progress mark, a clickable row that paints its
-// hover, a section title, and the module's fonts at a pixel size.
+// field, actions), a 1-px line, a clickable row that paints its hover, a section title, and the
+// module's fonts at a pixel size. Their list body and its progress mark: mail_list_page.h.
 #include "app_export.h"
+#include "mail/widgets/mail_list_page.h"
 
-#include <QtCore/QTimer>
 #include <QtGui/QFont>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QWidget>
@@ -33,23 +33,6 @@ public:
 private:
     QHBoxLayout* row_;
     KIconButton* back_;
-};
-
-class QUILTA_APP_EXPORT PageSpinner : public QWidget {
-    Q_OBJECT
-public:
-    explicit PageSpinner(int size = 22, QWidget* parent = nullptr);
-    QSize sizeHint() const override { return {size_, size_}; }
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-    void showEvent(QShowEvent*) override;
-    void hideEvent(QHideEvent*) override;
-
-private:
-    int size_;
-    int phase_ = 0;
-    QTimer timer_;
 };
 
 // A row that reacts to the whole area; children (labels, icons) sit in its layout.

@@ -7,6 +7,7 @@
 #include "mail/screens/compose/schedule_dialog.h"
 #include "mail/screens/folders/page_parts.h"
 #include "mail/widgets/common.h"
+#include "mail/widgets/mail_list_page.h"
 #include "mail/widgets/message_bar_view.h"
 
 #include <QtGui/QKeyEvent>
@@ -15,7 +16,6 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
-#include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QVBoxLayout>
 
 namespace lettra {
@@ -117,32 +117,16 @@ ScheduledScreen::ScheduledScreen(QWidget* parent) : QWidget(parent), state_(new 
     col->addWidget(bar);
     col->addWidget(pageLine(this));
 
-    body_ = new QStackedWidget(this);
-    errorHolder_ = new QWidget(body_);
-    new QVBoxLayout(errorHolder_);
-    loadingView_ = new QWidget(body_);
-    auto* lc = new QVBoxLayout(loadingView_);
-    lc->addStretch();
-    lc->addWidget(new PageSpinner(22, loadingView_), 0, Qt::AlignHCenter);
-    lc->addStretch();
-    emptyView_ = new KEmpty(QStringLiteral("clock"), L::t(QStringLiteral("sch_empty")), {}, nullptr, body_);
-    emptyView_->setObjectName(QStringLiteral("lettra-sch-empty"));
-    auto* scroll = new QScrollArea(body_);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    listBody_ = new QWidget(scroll);
-    listBody_->setObjectName(QStringLiteral("lettra-sch-list"));
-    listBody_->setAttribute(Qt::WA_StyledBackground);
-    listBody_->setStyleSheet(QStringLiteral("#lettra-sch-list { background: %1; }").arg(mailColor(t.background).name()));
+    body_ = new MailListPage(this);
+    auto* empty = new KEmpty(QStringLiteral("clock"), L::t(QStringLiteral("sch_empty")), {}, nullptr, body_);
+    empty->setObjectName(QStringLiteral("lettra-sch-empty"));
+    body_->setEmpty(empty);
+    QScrollArea* scroll = mailScrollList(QStringLiteral("lettra-sch-list"), t.background, body_);
+    listBody_ = scroll->widget();
     list_ = new QVBoxLayout(listBody_);
     list_->setContentsMargins(16, 16, 16, 24);
     list_->setSpacing(10);
-    scroll->setWidget(listBody_);
-    body_->addWidget(errorHolder_);
-    body_->addWidget(loadingView_);
-    body_->addWidget(emptyView_);
-    body_->addWidget(scroll);
+    body_->setContent(scroll);
     col->addWidget(body_, 1);
 
     QPointer<ScheduledScreen> self(this);
@@ -254,26 +238,15 @@ QWidget* ScheduledScreen::card(const ScheduledSend& s, QWidget* parent) {
 void ScheduledScreen::follow() {
     const QString c = state_->bodyCase();
     if (c == QLatin1String("error")) {
-        if (shownError_ != state_->error()) {
-            shownError_ = state_->error();
-            auto* lay = errorHolder_->layout();
-            while (QLayoutItem* item = lay->takeAt(0)) {
-                if (QWidget* w = item->widget()) w->deleteLater();
-                delete item;
-            }
-            auto* err = new KError(state_->error(), [this] { ScheduledState::spawn(state_->load()); }, errorHolder_);
-            err->setObjectName(QStringLiteral("lettra-sch-error"));
-            lay->addWidget(err);
-        }
-        body_->setCurrentWidget(errorHolder_);
+        body_->showError(state_->error(), [this] { ScheduledState::spawn(state_->load()); }, QStringLiteral("lettra-sch-error"));
         return;
     }
     if (c == QLatin1String("loading")) {
-        body_->setCurrentWidget(loadingView_);
+        body_->showLoading();
         return;
     }
     if (c == QLatin1String("empty")) {
-        body_->setCurrentWidget(emptyView_);
+        body_->showEmpty();
         return;
     }
     while (QLayoutItem* item = list_->takeAt(0)) {
@@ -286,7 +259,7 @@ void ScheduledScreen::follow() {
     }
     for (const ScheduledSend& s : *state_->items()) list_->addWidget(card(s, listBody_));
     list_->addStretch();
-    body_->setCurrentWidget(body_->widget(3));
+    body_->showContent();
 }
 
 }  // namespace lettra

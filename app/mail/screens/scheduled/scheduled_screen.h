@@ -9,10 +9,11 @@
 
 #include <QtWidgets/QWidget>
 
-class QStackedWidget;
 class QVBoxLayout;
 
 namespace lettra {
+
+class MailListPage;
 
 class QUILTA_APP_EXPORT ScheduledScreen : public QWidget {
     Q_OBJECT
@@ -36,13 +37,9 @@ private:
     QWidget* card(const ScheduledSend& s, QWidget* parent);
 
     ScheduledState* state_;
-    QStackedWidget* body_ = nullptr;
-    QWidget* errorHolder_ = nullptr;
-    QWidget* loadingView_ = nullptr;
-    QWidget* emptyView_ = nullptr;
+    MailListPage* body_ = nullptr;
     QWidget* listBody_ = nullptr;
     QVBoxLayout* list_ = nullptr;
-    std::exception_ptr shownError_;
 };
 
 }  // namespace lettra

@@ -8,6 +8,7 @@
 #include "mail/screens/folders/page_parts.h"
 #include "mail/screens/home_state.h"
 #include "mail/widgets/common.h"
+#include "mail/widgets/mail_list_page.h"
 #include "mail/widgets/mail_row_tile.h"
 
 #include <QtGui/QKeyEvent>
@@ -127,37 +128,19 @@ SearchScreen::SearchScreen(QString folder, QWidget* parent) : QWidget(parent), s
     col->addWidget(pageLine(this));
 
     body_ = new QStackedWidget(this);
-    auto* scroll = new QScrollArea(body_);
+    QScrollArea* scroll = mailScrollList(QStringLiteral("lettra-ss-panel-body"), t.surface, body_);
     scroll->setObjectName(QStringLiteral("lettra-ss-panel"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    panel_ = new QWidget(scroll);
-    panel_->setObjectName(QStringLiteral("lettra-ss-panel-body"));
-    panel_->setAttribute(Qt::WA_StyledBackground);
-    panel_->setStyleSheet(QStringLiteral("#lettra-ss-panel-body { background: %1; }").arg(mailColor(t.surface).name()));
+    panel_ = scroll->widget();
     panelLayout_ = new QVBoxLayout(panel_);
     panelLayout_->setContentsMargins(0, 8, 0, 24);
     panelLayout_->setSpacing(0);
-    scroll->setWidget(panel_);
     body_->addWidget(scroll);
 
-    results_ = new QStackedWidget(body_);
-    searchingView_ = new QWidget(results_);
-    {
-        auto* sc = new QVBoxLayout(searchingView_);
-        sc->addStretch();
-        auto* spin = new PageSpinner(22, searchingView_);
-        sc->addWidget(spin, 0, Qt::AlignHCenter);
-        sc->addSpacing(12);
-        auto* label = searchText(L::t(QStringLiteral("searching_server")), 13, QFont::Normal, t.muted, searchingView_);
-        label->setAlignment(Qt::AlignCenter);
-        sc->addWidget(label);
-        sc->addStretch();
-    }
-    errorHolder_ = new QWidget(results_);
-    new QVBoxLayout(errorHolder_);
-    errorHolder_->layout()->setContentsMargins(0, 0, 0, 0);
+    results_ = new MailListPage(body_);
+    auto* searching = searchText(L::t(QStringLiteral("searching_server")), 13, QFont::Normal, t.muted, results_);
+    searching->setAlignment(Qt::AlignCenter);
+    results_->setLoadingCaption(searching);
+    results_->setErrorFlush();
     rowsView_ = new QWidget(results_);
     auto* rc = new QVBoxLayout(rowsView_);
     rc->setContentsMargins(0, 0, 0, 0);
@@ -184,9 +167,7 @@ SearchScreen::SearchScreen(QString folder, QWidget* parent) : QWidget(parent), s
     rowsOrNone_->addWidget(list_);
     rowsOrNone_->addWidget(none_);
     rc->addWidget(rowsOrNone_, 1);
-    results_->addWidget(searchingView_);
-    results_->addWidget(errorHolder_);
-    results_->addWidget(rowsView_);
+    results_->setContent(rowsView_);
     body_->addWidget(results_);
     col->addWidget(body_, 1);
 
@@ -377,22 +358,11 @@ void SearchScreen::follow() {
     }
     body_->setCurrentIndex(1);
     if (state_->searching()) {
-        results_->setCurrentWidget(searchingView_);
+        results_->showLoading();
         return;
     }
     if (state_->error()) {
-        if (shownError_ != state_->error()) {
-            shownError_ = state_->error();
-            auto* lay = errorHolder_->layout();
-            while (QLayoutItem* item = lay->takeAt(0)) {
-                if (QWidget* w = item->widget()) w->deleteLater();
-                delete item;
-            }
-            auto* err = new KError(state_->error(), [this] { SearchState::spawn(state_->run(state_->lastQuery())); }, errorHolder_);
-            err->setObjectName(QStringLiteral("lettra-ss-error"));
-            lay->addWidget(err);
-        }
-        results_->setCurrentWidget(errorHolder_);
+        results_->showError(state_->error(), [this] { SearchState::spawn(state_->run(state_->lastQuery())); }, QStringLiteral("lettra-ss-error"));
         return;
     }
     auto* lay = resultChips_->layout();
@@ -408,7 +378,7 @@ void SearchScreen::follow() {
     const QList<MailRow> rows = state_->visible();
     model_->setRows(rows, state_->currentFolder());
     rowsOrNone_->setCurrentWidget(rows.isEmpty() ? none_ : static_cast<QWidget*>(list_));
-    results_->setCurrentWidget(rowsView_);
+    results_->showContent();
 }
 
 }  // namespace lettra

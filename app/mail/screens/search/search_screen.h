@@ -18,6 +18,7 @@ class QVBoxLayout;
 namespace lettra {
 
 class KIconButton;
+class MailListPage;
 
 // The visible results, one MailRowTile each.
 class QUILTA_APP_EXPORT SearchResultsModel : public QAbstractListModel {
@@ -81,16 +82,13 @@ private:
     QStackedWidget* body_ = nullptr;
     QWidget* panel_ = nullptr;
     QVBoxLayout* panelLayout_ = nullptr;
-    QStackedWidget* results_ = nullptr;
-    QWidget* searchingView_ = nullptr;
-    QWidget* errorHolder_ = nullptr;
+    MailListPage* results_ = nullptr;
     QWidget* rowsView_ = nullptr;
     QWidget* resultChips_ = nullptr;
     QStackedWidget* rowsOrNone_ = nullptr;
     QListView* list_ = nullptr;
     QWidget* none_ = nullptr;
     SearchResultsModel* model_ = nullptr;
-    std::exception_ptr shownError_;
     bool focusedOnce_ = false;
 };
 
