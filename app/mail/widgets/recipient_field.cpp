@@ -8,6 +8,9 @@
 #include "mail/l10n/l.h"
 #include "mail/widgets/common.h"
 
+#include <cmath>
+
+#include <QtGui/QFontMetricsF>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
@@ -93,9 +96,16 @@ public:
     std::function<void()> onRemove;
     QString shown() const { return r_.shown(); }
     QSize sizeHint() const override {
-        const int textW = fontMetrics13().horizontalAdvance(r_.shown());
-        const int w = 4 + 24 + 7 + textW + (removable_ ? 24 : 12);
+        // The text's advance is rounded up (and a pixel added), so a whole address is never
+        // elided by the few fractions of a pixel its glyphs add up to.
+        const int textW = int(std::ceil(QFontMetricsF(fontMetrics13Font()).horizontalAdvance(r_.shown()))) + 1;
+        const int w = kTextX + textW + (removable_ ? 24 : 12);
         return {std::min(w, RecipientField::kChipMaxWidth), 32};
+    }
+    // The text as drawn at the chip's width (elided only when the chip is at its widest).
+    QString drawnText() const {
+        const int textW = width() - kTextX - (removable_ ? 24 : 12);
+        return fontMetrics13().elidedText(r_.shown(), Qt::ElideRight, textW);
     }
 
 protected:
@@ -117,10 +127,8 @@ protected:
         f.setWeight(QFont::Medium);
         p.setFont(f);
         p.setPen(mailColor(t.accentInk));
-        const int textX = 4 + 24 + 7;
-        const int textW = width() - textX - (removable_ ? 24 : 12);
-        p.drawText(QRect(textX, 0, textW, height()), Qt::AlignVCenter | Qt::AlignLeft,
-                   QFontMetrics(f).elidedText(r_.shown(), Qt::ElideRight, textW));
+        const int textW = width() - kTextX - (removable_ ? 24 : 12);
+        p.drawText(QRect(kTextX, 0, textW, height()), Qt::AlignVCenter | Qt::AlignLeft, drawnText());
         if (removable_) {
             const QRect x = removeRect();
             p.drawImage(x, KIcon::image(QStringLiteral("x"), 14, mailColor(t.accentInk), devicePixelRatioF()));
@@ -131,13 +139,15 @@ protected:
     }
 
 private:
+    static constexpr int kTextX = 4 + 24 + 7;  // the avatar and its gap
     QRect removeRect() const { return QRect(width() - 19, (height() - 14) / 2, 14, 14); }
-    QFontMetrics fontMetrics13() const {
+    QFont fontMetrics13Font() const {
         QFont f = font();
         f.setPixelSize(13);
         f.setWeight(QFont::Medium);
-        return QFontMetrics(f);
+        return f;
     }
+    QFontMetrics fontMetrics13() const { return QFontMetrics(fontMetrics13Font()); }
     Recipient r_;
     bool removable_;
 };
@@ -260,6 +270,12 @@ QStringList RecipientField::chipTexts() const {
     QStringList out;
     if (!controller_) return out;
     for (const Recipient& r : controller_->recipients()) out.append(r.shown());
+    return out;
+}
+
+QStringList RecipientField::drawnChipTexts() const {
+    QStringList out;
+    for (QWidget* c : chips_) out.append(static_cast<const RecipientChipView*>(c)->drawnText());
     return out;
 }
 

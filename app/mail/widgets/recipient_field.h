@@ -45,6 +45,8 @@ public:
     QLineEdit* input() const { return input_; }
     RecipientController& controller() const { return *controller_; }
     QStringList chipTexts() const;
+    // What each chip draws at its present width (a cut text ends in "…").
+    QStringList drawnChipTexts() const;
     QString invalidText() const;
     // Shows the controller's refused entry (after a commit made by the composer).
     void syncNote();

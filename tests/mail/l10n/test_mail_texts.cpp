@@ -154,9 +154,9 @@ private slots:
         QTest::addColumn<QStringList>("languages");
         QTest::addColumn<int>("keys");
         QTest::newRow("application") << int(MailTable::Application) << QStringList{"pt", "ja", "en", "fil"} << 240;
-        QTest::newRow("main") << int(MailTable::Main) << QStringList{"pt", "ja", "en", "fil"} << 705;
+        QTest::newRow("main") << int(MailTable::Main) << QStringList{"pt", "ja", "en", "fil"} << 706;
         QTest::newRow("free-account") << int(MailTable::FreeAccount) << QStringList{"pt", "ja", "en", "fil"} << 46;
-        QTest::newRow("extra-language") << int(MailTable::ExtraLanguage) << QStringList{"zh", "vi", "es"} << 991;
+        QTest::newRow("extra-language") << int(MailTable::ExtraLanguage) << QStringList{"zh", "vi", "es"} << 992;
         QTest::newRow("kit") << int(MailTable::Kit) << QStringList{"ja", "pt", "en", "fil", "zh", "vi", "es"} << 22;
     }
     // Each table has exactly its languages, and every column exactly the table's keys, once each.

@@ -16,6 +16,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QFileInfo>
 #include <QtCore/QUrl>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QShortcut>
@@ -193,10 +194,16 @@ void ComposeScreen::buildComposer() {
     subject_->setObjectName(QStringLiteral("lettra-compose-subject"));
     subject_->setPlaceholderText(L::t(QStringLiteral("cp_subject_ph")));
     subject_->setFrame(false);
-    subject_->setStyleSheet(QStringLiteral("QLineEdit { font-size: 15px; padding: 10px 0; border-bottom: 1px solid %1; background: transparent; color: %2; }")
+    subject_->setStyleSheet(QStringLiteral("QLineEdit { font-size: 15px; padding: 10px 4px; border: none; border-bottom: 1px solid %1;"
+                                           " background: transparent; color: %2; }")
                                 .arg(mailColor(t.divider).name(), mailColor(t.text).name()));
-    // 15 px text, 10 px above and below, and the 1 px line: never squeezed so the line is cut.
-    subject_->setMinimumHeight(44);
+    // The 15 px line of text, 10 px above and below, and the 1 px line: a fixed height, so the
+    // layout never squeezes it and cuts the line off.
+    {
+        QFont sf = subject_->font();
+        sf.setPixelSize(15);
+        subject_->setFixedHeight(QFontMetrics(sf).height() + 2 * 10 + 1 + 2);
+    }
     connect(subject_, &QLineEdit::textEdited, this, [sp](const QString& text) {
         if (sp) sp->setSubject(text);
     });
@@ -265,13 +272,18 @@ void ComposeScreen::buildComposer() {
     quoteBox_ = quote;
     f->addWidget(quote);
 
-    // The file note, the signature preview and the attached files.
+    // The file note, the attached files and the signature preview.
     auto* note = new QHBoxLayout;
     auto* clip = new QLabel(form);
     clip->setPixmap(QPixmap::fromImage(KIcon::image(QStringLiteral("paperclip"), 14, mailColor(t.muted))));
     note->addWidget(clip);
     note->addWidget(composeLabel(L::t(QStringLiteral("cp_attach_limit")), QStringLiteral("font-size: 12px; color: %1;").arg(muted), form), 1);
     f->addLayout(note);
+    attList_ = new QWidget(form);
+    attLayout_ = new QVBoxLayout(attList_);
+    attLayout_->setContentsMargins(0, 6, 0, 0);
+    attLayout_->setSpacing(6);
+    f->addWidget(attList_);
     const QString sig = st->signature();
     if (!sig.isEmpty()) {
         f->addSpacing(6);
@@ -283,11 +295,6 @@ void ComposeScreen::buildComposer() {
         sigLabel->setWordWrap(true);
         f->addWidget(sigLabel);
     }
-    attList_ = new QWidget(form);
-    attLayout_ = new QVBoxLayout(attList_);
-    attLayout_->setContentsMargins(0, 6, 0, 0);
-    attLayout_->setSpacing(6);
-    f->addWidget(attList_);
     f->addStretch(1);
 
     // The footer.
@@ -429,7 +436,9 @@ void ComposeScreen::requestClose() {
         composeSpawn(state_->close());
         return;
     }
-    MailConfirm::ask(this, L::t(QStringLiteral("cp_close_t")), L::t(QStringLiteral("cp_close_m")), L::t(QStringLiteral("close")), false,
+    // A draft keeps no attached files: said before the choice, while they can still be sent.
+    const QString text = L::t(state_->attachments().isEmpty() ? QStringLiteral("cp_close_m") : QStringLiteral("cp_close_m_files"));
+    MailConfirm::ask(this, L::t(QStringLiteral("cp_close_t")), text, L::t(QStringLiteral("close")), false,
                      [sp](bool yes) {
                          if (yes && sp) composeSpawn(sp->close());
                      });

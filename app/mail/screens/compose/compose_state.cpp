@@ -497,12 +497,10 @@ QString ComposeState::draftWithoutFilesText() {
 QCoro::Task<void> ComposeState::close() {
     QPointer<ComposeState> self(this);
     draftTimer_.reset();
-    const bool withFiles = !atts_.isEmpty();
-    const bool stored = co_await saveDraftNow();
+    co_await saveDraftNow();
     if (!self) co_return;
+    // The question before closing already said that a draft keeps no attached files.
     emit finished(false);
-    // A draft holds no attachments: the user hears that they were not kept.
-    if (stored && withFiles) MailMessageBar::I().toast(draftWithoutFilesText());
 }
 
 QCoro::Task<void> ComposeState::minimize() {

@@ -178,12 +178,13 @@ private slots:
         QCOMPARE(env.barText(), L::t(QStringLiteral("app_cp_draft_kept")));
     }
 
-    // Closing or minimising with attachments keeps a draft without them, and says so.
+    // Closing or minimising with attachments keeps a draft without them. Minimising says so
+    // afterwards; closing said it in its question before (nothing more once closed).
     void draftWithFilesSaysTheyAreNotKept_data() {
         QTest::addColumn<bool>("minimise");
         QTest::addColumn<bool>("withFile");
         QTest::addColumn<QString>("said");
-        QTest::newRow("close, a file") << false << true << ComposeState::draftWithoutFilesText();
+        QTest::newRow("close, a file") << false << true << QString();
         QTest::newRow("close, no file") << false << false << QString();
         QTest::newRow("minimise, a file") << true << true << ComposeState::draftWithoutFilesText();
         QTest::newRow("minimise, no file") << true << false << L::t(QStringLiteral("app_cp_draft_kept"));

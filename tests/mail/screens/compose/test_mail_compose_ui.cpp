@@ -267,6 +267,57 @@ private slots:
         QCOMPARE(closed.size(), 0);
     }
 
+    // The page's parts whole and in order: the Subject line with its bottom rule and its text
+    // off the edge, the attached files above the signature, a recipient's address uncut where
+    // the row has room, and the Close question saying before the choice that a draft keeps no
+    // attached files.
+    void composerPartsWholeAndInOrder() {
+        ComposeUiEnv env(QJsonObject{{QStringLiteral("signature"), QStringLiteral("<p>Ana Silva<br>Harbourline</p>")}});
+        ComposeParams p;
+        p.to = QStringLiteral("newperson@example.com");
+        p.subject = QStringLiteral("Wharf");
+        p.attachments = {{QStringLiteral("plan-q1.pdf"), 1234567, QStringLiteral("/tmp/plan-q1.pdf")}};
+        ComposeScreen page(env.state(), p);
+        page.resize(1280, 800);
+        page.show();
+        QCoreApplication::processEvents();
+
+        QCOMPARE(page.toField()->drawnChipTexts(), QStringList{QStringLiteral("newperson@example.com")});
+
+        auto* subject = page.findChild<QLineEdit*>(QStringLiteral("lettra-compose-subject"));
+        QVERIFY(subject);
+        const QImage shot = subject->grab().toImage();
+        const QColor rule = mailColor(lettraTheme().tokens.divider);
+        const int dpr = int(subject->devicePixelRatioF());
+        const QColor bottom = shot.pixelColor(shot.width() / 2, shot.height() - 1);
+        QVERIFY2(qAbs(bottom.red() - rule.red()) < 8 && qAbs(bottom.green() - rule.green()) < 8 && qAbs(bottom.blue() - rule.blue()) < 8,
+                 qPrintable(bottom.name()));
+        // The first inked column of the text stands off the left edge.
+        const QColor ink = mailColor(lettraTheme().tokens.text);
+        int firstInk = -1;
+        for (int x = 0; x < shot.width() && firstInk < 0; ++x)
+            for (int y = 0; y < shot.height() - dpr; ++y) {
+                const QColor c = shot.pixelColor(x, y);
+                if (qAbs(c.lightness() - ink.lightness()) < 60 && c.alpha() > 200) {
+                    firstInk = x;
+                    break;
+                }
+            }
+        QVERIFY(firstInk >= 4 * dpr);
+
+        auto* sig = page.findChild<QLabel*>(QStringLiteral("lettra-compose-signature"));
+        auto* chip = page.findChild<QFrame*>(QStringLiteral("lettra-compose-att"));
+        QVERIFY(sig && chip);
+        QVERIFY(chip->mapTo(&page, QPoint(0, 0)).y() < sig->mapTo(&page, QPoint(0, 0)).y());
+
+        page.requestClose();
+        QVERIFY(waitUntil([] { return MailConfirm::current() != nullptr; }, 2000));
+        QStringList texts;
+        for (QLabel* l : MailConfirm::current()->findChildren<QLabel*>()) texts.append(l->text());
+        QVERIFY2(texts.contains(L::t(QStringLiteral("cp_close_m_files"))), qPrintable(texts.join(QLatin1Char('|'))));
+        MailConfirm::current()->cancelButton()->click();
+    }
+
     void emptyComposerClosesWithoutAsking() {
         ComposeUiEnv env;
         ComposeScreen page(env.state(), {});
