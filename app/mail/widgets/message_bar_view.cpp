@@ -4,6 +4,7 @@
 #include "mail/core/util.h"
 #include "mail/l10n/l.h"
 #include "mail/widgets/common.h"
+#include "mail/widgets/dialog_shell.h"
 
 #include <QtCore/QEvent>
 #include <QtCore/QPointer>
@@ -139,6 +140,7 @@ MailConfirm::MailConfirm(QWidget* parent, const QString& title, const QString& t
     col->addLayout(row);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     connect(confirm_, &QPushButton::clicked, this, &QDialog::accept);
+    MailDialogShell::dress(this);
 }
 
 MailConfirm* MailConfirm::ask(QWidget* parent, const QString& title, const QString& text, const QString& confirmLabel,

@@ -4,6 +4,7 @@
 #include "mail/core/theme.h"
 #include "mail/l10n/l.h"
 #include "mail/widgets/common.h"
+#include "mail/widgets/dialog_shell.h"
 
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QCheckBox>
@@ -107,7 +108,7 @@ ScanDialog::ScanDialog(const QString& filename, const AttachmentScan& scan, bool
     const KTokens& t = lettraTheme().tokens;
     const bool danger = scan.isDanger();
     setWindowTitle(L::t(danger ? QStringLiteral("scan_title_danger") : QStringLiteral("scan_title_warn")));
-    setStyleSheet(QStringLiteral("QDialog { background: %1; } QLabel { color: %2; }").arg(sdHex(t.panel), sdHex(t.text)));
+    setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(sdHex(t.text)));
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(20, 18, 20, 14);
     lay->setSpacing(0);
@@ -213,7 +214,8 @@ ScanDialog::ScanDialog(const QString& filename, const AttachmentScan& scan, bool
     confirm_->setAutoDefault(false);
     cancel->setDefault(true);
     confirm_->setEnabled(!danger);
-    resize(480, 420);
+    MailDialogShell::dress(this);
+    resize(480 + 2 * MailDialogShell::kShadow, 420 + 2 * MailDialogShell::kShadow);
 }
 
 void ScanDialog::setAcknowledged(bool on) {

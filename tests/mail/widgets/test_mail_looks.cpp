@@ -5,6 +5,8 @@
 #include "mail/l10n/l.h"
 #include "mail/widgets/attachment_scan.h"
 #include "mail/widgets/common.h"
+#include "mail/widgets/dialog_shell.h"
+#include "mail/widgets/message_bar_view.h"
 #include "mail/widgets/mail_body_view.h"
 #include "mail/widgets/mail_style.h"
 #include "mail/widgets/scan_dialog.h"
@@ -106,6 +108,64 @@ private slots:
     }
 
     void cleanup() { looksTheme(false); }
+
+    // The mail dialogs share one shell: a card in the theme's surface with a border and a
+    // shadow (clear past the shadow), and a scrim dimming the window behind while the dialog is
+    // open, gone once it is closed. Pictures under $QUILTA_GALLERY_DIR when set.
+    void dialogsHaveFrameShadowAndScrim_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("dark");
+        for (const char* kind : {"confirm", "danger", "scan"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, light").arg(QLatin1String(kind)))) << QString::fromLatin1(kind) << false;
+            QTest::newRow(qPrintable(QStringLiteral("%1, dark").arg(QLatin1String(kind)))) << QString::fromLatin1(kind) << true;
+        }
+    }
+    void dialogsHaveFrameShadowAndScrim() {
+        QFETCH(QString, kind);
+        QFETCH(bool, dark);
+        looksTheme(dark);
+        QWidget window;
+        applyLettraStyle(&window);
+        QPalette pal = window.palette();
+        pal.setColor(QPalette::Window, mailColor(lettraTheme().tokens.background));
+        window.setPalette(pal);
+        window.setAutoFillBackground(true);
+        window.resize(800, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QPointer<QDialog> dialog;
+        if (kind == QLatin1String("scan")) {
+            AttachmentScan scan;
+            scan.status = QStringLiteral("warn");
+            auto* d = new ScanDialog(QStringLiteral("report.docm"), scan, true, &window);
+            d->setAttribute(Qt::WA_DeleteOnClose);
+            d->open();
+            dialog = d;
+        } else {
+            dialog = MailConfirm::ask(&window, QStringLiteral("Close message"), QStringLiteral("Close this message?"), QStringLiteral("Close"),
+                                      kind == QLatin1String("danger"), {});
+        }
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        MailDialogShell* shell = MailDialogShell::of(dialog);
+        QVERIFY(shell);
+        QVERIFY(shell->scrim() && shell->scrim()->isVisible());
+        QCOMPARE(shell->scrim()->geometry(), window.rect());
+
+        const QImage shot = dialog->grab().toImage();
+        const qreal dpr = dialog->devicePixelRatioF();
+        const auto at = [&](QPoint p) { return shot.pixelColor(int(p.x() * dpr), int(p.y() * dpr)); };
+        const QRect card = shell->cardRect();
+        QCOMPARE(at(QPoint(1, 1)).alpha(), 0);                                        // clear past the shadow
+        QVERIFY(at(QPoint(card.center().x(), card.bottom() + 6)).alpha() > 0);         // the shadow under the card
+        QCOMPARE(at(QPoint(card.left() + 40, card.top() + 3)).rgb(), mailColor(lettraTheme().tokens.surface).rgb());
+        const QString gallery = qEnvironmentVariable("QUILTA_GALLERY_DIR");
+        if (!gallery.isEmpty()) shot.save(gallery + QStringLiteral("/dialog_%1_%2.png").arg(kind, dark ? QStringLiteral("dark") : QStringLiteral("light")));
+
+        QPointer<QWidget> scrim = shell->scrim();
+        dialog->reject();
+        QVERIFY(waitUntil([&] { return !scrim || !scrim->isVisible(); }, 3000));
+        delete dialog.data();
+    }
 
     void buttonLabelsReadable_data() {
         QTest::addColumn<bool>("dark");

@@ -9,6 +9,7 @@
 #include "mail/screens/compose/schedule_dialog.h"
 #include "mail/widgets/common.h"
 #include "mail/widgets/compose_controls.h"
+#include "mail/widgets/dialog_shell.h"
 #include "mail/widgets/message_bar_view.h"
 #include "mail/widgets/recipient_field.h"
 #include "mail/widgets/rich_body_edit.h"
@@ -489,6 +490,7 @@ void ComposeScreen::insertLink() {
     connect(cancel, &QPushButton::clicked, dlg, &QDialog::reject);
     connect(ok, &QPushButton::clicked, dlg, &QDialog::accept);
     connect(field, &QLineEdit::returnPressed, dlg, &QDialog::accept);
+    MailDialogShell::dress(dlg);
     QPointer<ComposeState> sp(state_);
     connect(dlg, &QDialog::finished, this, [sp, field](int result) {
         if (!sp || result != QDialog::Accepted) return;

@@ -7,6 +7,7 @@
 #include "mail/l10n/l.h"
 #include "mail/screens/reader/reader_screen.h"
 #include "mail/widgets/common.h"
+#include "mail/widgets/dialog_shell.h"
 #include "mail/widgets/mail_files.h"
 
 #include <QtCore/QJsonObject>
@@ -70,6 +71,7 @@ std::optional<QString> raDefaultPrompt(QWidget* parent) {
     QObject::connect(go, &QPushButton::clicked, &dialog, &QDialog::accept);
     buttons->addWidget(go);
     col->addLayout(buttons);
+    MailDialogShell::dress(&dialog);
     field->setFocus();
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return field->toPlainText().trimmed();
