@@ -21,6 +21,8 @@
 #include <QtCore/QPropertyAnimation>
 #include <QtCore/QTimer>
 #include <QtGui/QWheelEvent>
+#include <QtPdf/QPdfDocument>
+#include <QtPdfWidgets/QPdfView>
 #include <QtWidgets/QGraphicsPixmapItem>
 #include <QtWidgets/QGraphicsScene>
 #include <QtWidgets/QHBoxLayout>
@@ -321,6 +323,7 @@ QString AttachmentPreviewPage::showing() const {
     if (loading_) return QStringLiteral("loading");
     if (!error_.isEmpty()) return QStringLiteral("error");
     if (kind_.isEmpty()) return QStringLiteral("none");
+    if (pdfView_) return QStringLiteral("pdf");
     return QStringLiteral("opened");
 }
 
@@ -340,9 +343,29 @@ void AttachmentPreviewPage::follow() {
     } else if (s == QLatin1String("none")) {
         failText_->setText(htmlToText(L::t(QStringLiteral("att_preview_none"))));
         body_->setCurrentWidget(failView_);
+    } else if (s == QLatin1String("pdf")) {
+        body_->setCurrentWidget(pdfView_);
     } else {
         body_->setCurrentWidget(openedView_);
     }
+}
+
+// No application took the file: the document is shown on the page, scrolled page after page and
+// fitted to the width. False when Qt PDF cannot read it (then the failure says so).
+bool AttachmentPreviewPage::showPdfHere(const QString& file) {
+    auto* doc = new QPdfDocument(this);
+    if (doc->load(file) != QPdfDocument::Error::None || doc->pageCount() < 1) {
+        delete doc;
+        return false;
+    }
+    pdfDoc_ = doc;
+    pdfView_ = new QPdfView(body_);
+    pdfView_->setObjectName(QStringLiteral("lettra-preview-pdf"));
+    pdfView_->setPageMode(QPdfView::PageMode::MultiPage);
+    pdfView_->setZoomMode(QPdfView::ZoomMode::FitToWidth);
+    pdfView_->setDocument(pdfDoc_);
+    body_->addWidget(pdfView_);
+    return true;
 }
 
 QCoro::Task<void> AttachmentPreviewPage::loadImage() {
@@ -383,7 +406,7 @@ QCoro::Task<void> AttachmentPreviewPage::loadDoc() {
         path_ = file;
         const bool opened = MailDesktop::openFile()(file, QStringLiteral("application/pdf"));
         loading_ = false;
-        if (!opened) error_ = L::t(QStringLiteral("app_att_no_app"));
+        if (!opened && !showPdfHere(file)) error_ = L::t(QStringLiteral("app_att_no_app"));
     } catch (const ApiError& e) {
         if (!self) co_return;
         loading_ = false;
@@ -397,7 +420,7 @@ QCoro::Task<void> AttachmentPreviewPage::loadDoc() {
 }
 
 void AttachmentPreviewPage::reopen() {
-    if (path_.isEmpty()) return;
+    if (path_.isEmpty() || pdfView_) return;
     MailDesktop::openFile()(path_, QStringLiteral("application/pdf"));
 }
 

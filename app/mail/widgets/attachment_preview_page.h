@@ -2,7 +2,8 @@
 // The preview of one attachment, as a page over the mail screens that slides in from the right.
 // Pictures are shown here (fitted, zoom 1–6× with panning); PDF files and office documents
 // (converted by the server) are written as a PDF into the module's private directory and handed
-// to the default application. The top bar has close, share (once a file exists) and download.
+// to the default application; where no application takes it, the PDF is shown on the page itself.
+// The top bar has close, share (once a file exists) and download.
 #include "app_export.h"
 #include "mail/core/models.h"
 
@@ -12,6 +13,8 @@
 #include <QtWidgets/QWidget>
 
 class QAbstractButton;
+class QPdfDocument;
+class QPdfView;
 class QGraphicsPixmapItem;
 class QLabel;
 class QStackedWidget;
@@ -73,9 +76,11 @@ public:
     bool loading() const { return loading_; }
     QString error() const { return error_; }
     QString path() const { return path_; }
-    // What the body shows: "image", "loading", "error", "none" or "opened".
+    // What the body shows: "image", "loading", "error", "none", "opened" (handed to an
+    // application) or "pdf" (shown here, when no application took it).
     QString showing() const;
     MailImageViewer* viewer() const { return viewer_; }
+    QPdfView* pdfView() const { return pdfView_; }
     KIconButton* shareButton() const { return share_; }
     PreviewDownloadAction* downloadAction() const { return download_; }
     QString messageText() const;
@@ -98,6 +103,7 @@ protected:
 private:
     void follow();
     void showFailure(const QString& text);
+    bool showPdfHere(const QString& file);
 
     qint64 uid_;
     QString folder_;
@@ -115,6 +121,8 @@ private:
     QWidget* failView_ = nullptr;
     QLabel* failText_ = nullptr;
     QWidget* openedView_ = nullptr;
+    QPdfDocument* pdfDoc_ = nullptr;
+    QPdfView* pdfView_ = nullptr;
     KIconButton* share_ = nullptr;
     PreviewDownloadAction* download_ = nullptr;
     bool closing_ = false;

@@ -19,6 +19,10 @@
 #include "support/wait_until.h"
 
 #include <QtGui/QShortcut>
+#include <QtGui/QPainter>
+#include <QtGui/QPdfWriter>
+#include <QtPdf/QPdfDocument>
+#include <QtPdfWidgets/QPdfView>
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
@@ -348,6 +352,47 @@ private slots:
         AttachmentPreviewPage page(1, QStringLiteral("INBOX"), flowAtt(QStringLiteral("2"), QStringLiteral("form.pdf")));
         QVERIFY(waitUntil([&page] { return !page.error().isEmpty(); }, 10000));
         QCOMPARE(page.messageText(), L::t(QStringLiteral("app_att_no_app")));
+    }
+
+    // Where no application takes a readable PDF (a PDF file or an office file the server
+    // converted), the page shows it itself instead of ending on "no app": every page there,
+    // the file shareable, nothing handed over again.
+    void pdfShownHereWhenNoAppTakesIt_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("pages");
+        QTest::newRow("pdf") << QStringLiteral("form.pdf") << 2;
+        QTest::newRow("office, the server's converted copy") << QStringLiteral("plan.xlsx") << 1;
+    }
+    void pdfShownHereWhenNoAppTakesIt() {
+        QFETCH(QString, name);
+        QFETCH(int, pages);
+        MailHomeEnv env;
+        env.loadMailbox(MailHomeEnv::inboxRows(1));
+        env.start();
+        FlowDesk desk;
+        desk.opens = false;
+        QByteArray pdf;
+        {
+            QBuffer out(&pdf);
+            out.open(QIODevice::WriteOnly);
+            QPdfWriter writer(&out);
+            QPainter p(&writer);
+            p.drawText(QPointF(100, 100), QStringLiteral("Page one"));
+            writer.newPage();
+            p.drawText(QPointF(100, 100), QStringLiteral("Page two"));
+        }
+        env.backend.attachmentBytes.insert(QStringLiteral("1|2"), pdf);
+        AttachmentPreviewPage page(1, QStringLiteral("INBOX"), flowAtt(QStringLiteral("2"), name));
+        page.resize(700, 600);
+        page.show();
+        QVERIFY(waitUntil([&page] { return !page.loading() && (page.pdfView() || !page.error().isEmpty()); }, 10000));
+        QCOMPARE(page.error(), QString());
+        QCOMPARE(page.showing(), QStringLiteral("pdf"));
+        QVERIFY(page.pdfView()->isVisibleTo(&page));
+        QCOMPARE(page.pdfView()->document()->pageCount(), pages);
+        QVERIFY(page.shareButton()->isVisibleTo(&page));
+        page.reopen();
+        QCOMPARE(desk.opened, QStringList{page.path()});  // asked once, not again
     }
 
     // Escape, as the window binds it, closes the preview laid over the window first, wherever
