@@ -19,6 +19,8 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
+#include <optional>
+
 namespace quilta {
 
 Q_LOGGING_CATEGORY(lcRoutes, "quilta-routes")
@@ -136,32 +138,42 @@ Pending<QVariant> push(QWidget* context, QWidget* page, const QString& name) {
     return none;
 }
 
-void openExternal(const QString& address) {
+namespace {
+
+// The address as a URL when it is one an outside application may open: http, https, mailto, tel.
+std::optional<QUrl> externalUrl(const QString& address) {
     const QUrl url(address.trimmed(), QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
     static const QStringList allowed{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("mailto"), QStringLiteral("tel")};
-    if (!url.isValid() || !allowed.contains(scheme)) return;
-    bool opened = false;
+    if (!url.isValid() || !allowed.contains(url.scheme().toLower())) return std::nullopt;
+    return url;
+}
+
+bool openUrlOutside(const QUrl& url) {
     try {
         const auto& opener = hooks().opener;
-        opened = opener ? opener(url) : QDesktopServices::openUrl(url);
+        return opener ? opener(url) : QDesktopServices::openUrl(url);
     } catch (...) {
-        opened = false;
+        return false;
     }
-    if (!opened) {
+}
+
+}  // namespace
+
+bool tryOpenExternal(const QString& address) {
+    const std::optional<QUrl> url = externalUrl(address);
+    return url && openUrlOutside(*url);
+}
+
+void openExternal(const QString& address) {
+    const std::optional<QUrl> url = externalUrl(address);
+    if (url && !openUrlOutside(*url)) {
         toast(tr(QStringLiteral("Não foi possível abrir o link."), QStringLiteral("リンクを開けませんでした。"),
                  QStringLiteral("Could not open the link.")));
     }
 }
 
 bool openLocalFileDesktop(const QString& path) {
-    try {
-        const QUrl url = QUrl::fromLocalFile(path);
-        const auto& opener = hooks().opener;
-        return opener ? opener(url) : QDesktopServices::openUrl(url);
-    } catch (...) {
-        return false;
-    }
+    return openUrlOutside(QUrl::fromLocalFile(path));
 }
 
 void Routes::setPageBuilder(const QString& kind, PageBuilder builder) {

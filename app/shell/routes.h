@@ -32,6 +32,9 @@ QUILTA_APP_EXPORT Pending<QVariant> push(QWidget* context, QWidget* page, const 
 // Opens an http, https, mailto or tel address in an outside application; other schemes and
 // texts that are no address are ignored. A failure shows "Could not open the link.".
 QUILTA_APP_EXPORT void openExternal(const QString& address);
+// The same without the message: whether an outside application took the address (false for a
+// scheme openExternal ignores).
+QUILTA_APP_EXPORT bool tryOpenExternal(const QString& address);
 // Opens a local file with its default application; false when the system says no.
 QUILTA_APP_EXPORT bool openLocalFileDesktop(const QString& path);
 

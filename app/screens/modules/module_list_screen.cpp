@@ -1,5 +1,6 @@
 #include "screens/modules/module_list_screen.h"
 
+#include "api/modules/quote_create_records.h"
 #include "core/base/fire_and_forget.h"
 #include "core/text/i18n.h"
 #include "core/text/theme.h"
@@ -13,6 +14,7 @@
 #include "widgets/icons.h"
 #include "widgets/business/module_error_text.h"
 #include "widgets/surfaces.h"
+#include "widgets/toast.h"
 #include "widgets/ui_style.h"
 
 #include <QtGui/QMouseEvent>
@@ -259,7 +261,14 @@ QCoro::Task<void> ModuleListScreen::newQuote() {
     const QString name = QString::fromLatin1("quote_create");
     const std::optional<QVariant> result = co_await push(this, page, name);
     if (!self || !self->controller_) co_return;
-    if (result && result->isValid() && !result->isNull()) co_await self->controller_->retry();
+    if (!result || !result->isValid() || result->isNull()) co_return;
+    co_await self->controller_->retry();
+    // Said once the rows are back, so that no message of the reload takes its place.
+    if (self && result->canConvert<QuoteCreated>()) {
+        const QuoteCreated created = result->value<QuoteCreated>();
+        toast(s(QStringLiteral("quote_created_title")) + QStringLiteral(" · ") +
+              s(QStringLiteral("quote_created_body"), {created.id, created.itemCount}));
+    }
 }
 
 void ModuleListScreen::placeFab() {

@@ -1,6 +1,7 @@
 #include "screens/vudizu/vudizu_quotes_screen.h"
 
 #include "api/vudizu/vudizu_api.h"
+#include "core/base/fire_and_forget.h"
 #include "core/base/json.h"
 #include "core/text/i18n.h"
 #include "core/text/theme.h"
@@ -11,12 +12,15 @@
 #include "widgets/business/gy_pieces.h"
 #include "widgets/business/module_widgets.h"
 #include "widgets/controls.h"
+#include "widgets/copy_text.h"
+#include "widgets/dialogs.h"
 #include "widgets/gy_chip.h"
 #include "widgets/refresh_area.h"
 #include "widgets/toast.h"
 #include "widgets/ui_style.h"
 
 #include <QtCore/QJsonDocument>
+#include <QtCore/QPointer>
 #include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QListView>
@@ -74,10 +78,25 @@ VudizuQuotesScreen::VudizuQuotesScreen(const QString& label, QWidget* parent)
     fab_->setObjectName(QStringLiteral("quotes-new"));
     fab_->setIconName(QStringLiteral("add"));
     fab_->setVisible(false);
-    connect(fab_, &QAbstractButton::clicked, this, [this] {
-        if (state_->page()) openExternal(asStr(state_->page()->value(QStringLiteral("new_url"))));
-    });
+    connect(fab_, &QAbstractButton::clicked, this, [this] { fireAndForget(openNewQuotePage()); });
     start();
+}
+
+QCoro::Task<void> VudizuQuotesScreen::openNewQuotePage() {
+    if (!state_->page()) co_return;
+    const QString address = asStr(state_->page()->value(QStringLiteral("new_url"))).trimmed();
+    if (address.isEmpty() || tryOpenExternal(address)) co_return;
+    QPointer<VudizuQuotesScreen> self(this);
+    const QString message =
+        quilta::tr("Nenhum navegador pôde ser aberto para a página do novo orçamento. Copie o endereço e abra-o você mesmo:\n%1",
+                   "新規見積のページを開くブラウザーを起動できませんでした。アドレスをコピーして開いてください:\n%1",
+                   "No browser could be started for the new quote page. Copy the address and open it yourself:\n%1")
+            .arg(address);
+    ConfirmOptions options;
+    options.confirm = quilta::tr("Copiar endereço", "アドレスをコピー", "Copy address");
+    options.title = quilta::tr("Não foi possível abrir o navegador", "ブラウザーを開けませんでした", "Could not open the browser");
+    const bool copy = co_await confirmDialog(this, message, options);
+    if (self && copy) copyText(address);
 }
 
 bool VudizuQuotesScreen::isTable() const { return delegate_->wide(); }

@@ -65,6 +65,9 @@ protected:
 private:
     void applyWidth();
     void placeFab();
+    // Opens the server's new-quote page in the browser; when none can be started, says so and
+    // offers to copy the address.
+    QCoro::Task<void> openNewQuotePage();
 
     VudizuQuotesState* state_;
     GyChipRow* chips_;

@@ -1,5 +1,6 @@
 // The list, detail and viewer pages: what they show for each state, and renders to look at
 // (written to QUILTA_RENDER_DIR, else the system's temporary folder under "quilta-renders").
+#include "api/modules/quote_create_records.h"
 #include "core/base/fire_and_forget.h"
 #include "core/text/i18n.h"
 #include "screens/modules/modules_test_env.h"
@@ -225,6 +226,28 @@ private slots:
         ModuleListScreen::quoteFormBuilder() = {};
         ModuleListScreen tickets(QStringLiteral("screen:tickets"), QString());
         QVERIFY(!tickets.newQuoteButton());
+    }
+
+    // A quote made with the form: the list reloads and then says it went through, so the
+    // reload's own messages never take the confirmation's place.
+    void createdQuoteIsConfirmedAfterTheReload() {
+        ModulesTestEnv env;
+        const Route quotesRoute = Route::get(QStringLiteral("api/mobile/quotes.php"));
+        ModuleListScreen::quoteFormBuilder() = [] { return new QWidget(); };
+        auto* quotes = shown(env, new ModuleListScreen(QStringLiteral("screen:quotes"), QString()));
+        QVERIFY(waitUntil([&] { return quotes->controller()->loaded() && quotes->newQuoteButton()->isVisible(); }, 5000));
+        const int before = env.dorvex().requestCount(quotesRoute);
+        quotes->newQuoteButton()->click();
+        QVERIFY(waitUntil([&] { return env.nav->top() != quotes; }, 5000));
+        QuoteCreated created;
+        created.id = 77;
+        created.title = QStringLiteral("Brackets");
+        created.itemCount = 2;
+        env.nav->pop(QVariant::fromValue(created));
+        QVERIFY(env.dorvex().waitForRequests(quotesRoute, before + 1));
+        QVERIFY(waitUntil([&] { return env.toastText().startsWith(QStringLiteral("Quote created")); }, 5000));
+        QVERIFY2(env.toastText().contains(QStringLiteral("77")), qPrintable(env.toastText()));
+        ModuleListScreen::quoteFormBuilder() = {};
     }
 
     // A tall window: twenty one-line rows leave the page unfilled, so the next page comes at

@@ -1,6 +1,7 @@
 // The case and quote lists: the remembered stage, the debounced search, stale replies, paging
 // while a reload runs, the width switches, the local status filter, the cells' rules; renders.
 #include "platform/prefs.h"
+#include "shell/routes.h"
 #include "screens/vudizu/vudizu_cases_screen.h"
 #include "screens/vudizu/vudizu_cases_state.h"
 #include "screens/vudizu/vudizu_quotes_screen.h"
@@ -21,6 +22,8 @@
 #include "widgets/remembered_filter.h"
 
 #include <QtCore/QDir>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
 #include <QtWidgets/QListView>
 
 using namespace quilta;
@@ -396,6 +399,46 @@ private slots:
         QCOMPARE(page->isTable(), table);
         QCOMPARE(page->newButton()->isVisible(), button);
         QCOMPARE(page->bar()->title(), QStringLiteral("Quotes"));
+    }
+
+    // "New quote" when no browser starts: the page says so and offers the address to copy;
+    // when one starts, nothing is asked.
+    void newQuoteWithoutBrowserOffersTheAddress_data() {
+        QTest::addColumn<bool>("browser");
+        QTest::newRow("no browser") << false;
+        QTest::newRow("browser") << true;
+    }
+    void newQuoteWithoutBrowserOffersTheAddress() {
+        QFETCH(bool, browser);
+        VudizuTestEnv env;
+        env.vudizu.newUrl = QStringLiteral("https://dorvex.example/q/new");
+        QStringList asked;
+        Routes::setUrlOpener([&](const QUrl& url) {
+            asked << url.toString();
+            return browser;
+        });
+        auto* page = new VudizuQuotesScreen(QStringLiteral("Quotes"));
+        env.nav->setFirst(page);
+        env.window->resize(1000, 700);
+        env.window->show();
+        QVERIFY(waitUntil([&] { return page->newButton()->isVisible(); }, 5000));
+        QGuiApplication::clipboard()->clear();
+        page->newButton()->click();
+        QCOMPARE(asked, QStringList{QStringLiteral("https://dorvex.example/q/new")});
+        QWidget* dialog = nullptr;
+        const auto findDialog = [&] { return (dialog = env.window->findChild<QWidget*>(QStringLiteral("confirm-dialog"))) != nullptr; };
+        Routes::setUrlOpener({});
+        if (browser) {
+            QCoreApplication::processEvents();
+            QVERIFY(!findDialog());
+            return;
+        }
+        QVERIFY(waitUntil(findDialog, 5000));
+        auto* ok = dialog->findChild<KButton*>(QStringLiteral("confirm-ok"));
+        QVERIFY(ok);
+        QCOMPARE(ok->text(), QStringLiteral("Copy address"));
+        ok->click();
+        QVERIFY(waitUntil([&] { return QGuiApplication::clipboard()->text() == QLatin1String("https://dorvex.example/q/new"); }, 5000));
     }
 
     // The rows of a narrow list fit its width once the vertical bar takes its share: the list
