@@ -290,18 +290,12 @@ void styleInputField(QWidget* field) {
             " QLineEdit:focus, QPlainTextEdit:focus, QTimeEdit:focus, QComboBox:focus { border-color: %4; }"
             " QLineEdit:disabled, QPlainTextEdit:disabled, QTimeEdit:disabled, QComboBox:disabled { color: %7; background: %8; }"
             " *[invalid=\"true\"] { border-color: #DC2626; }"
-            " QComboBox::drop-down, QTimeEdit::drop-down { border: none; width: 26px; }"
-            " QComboBox::down-arrow { image: none; width: 0; height: 0; border-left: 5px solid transparent;"
-            " border-right: 5px solid transparent; border-top: 6px solid %9; margin-right: 10px; }"
-            " QTimeEdit::up-button, QTimeEdit::down-button { border: none; width: 18px; background: transparent; }"
-            " QTimeEdit::up-arrow { image: none; width: 0; height: 0; border-left: 4px solid transparent;"
-            " border-right: 4px solid transparent; border-bottom: 5px solid %9; }"
-            " QTimeEdit::down-arrow { image: none; width: 0; height: 0; border-left: 4px solid transparent;"
-            " border-right: 4px solid transparent; border-top: 5px solid %9; }"
+            // The drop-down arrow stays the style's own: drawn from the sheet (an arrow of zero
+            // size with borders) it came out as a plain grey bar.
             " QComboBox QAbstractItemView { background: white; border: 1px solid %2; border-radius: 8px; padding: 4px;"
             " selection-background-color: %6; selection-color: %5; outline: none; }")
             .arg(t.input.fill.name(), t.input.border.name(), QString::number(t.input.radius), t.input.focusedBorder.name(),
-                 Tone::ink.name(), Tone::accentBorder.name(), t.input.hint.name(), Tone::slate50.name(), Tone::slate500.name());
+                 Tone::ink.name(), Tone::accentBorder.name(), t.input.hint.name(), Tone::slate50.name());
     field->setStyleSheet(sheet);
 }
 

@@ -68,10 +68,36 @@ KCalPickerDialog* KCalPickerDialog::forTime(QWidget* parent, const QString& titl
     d->time_->setObjectName(QStringLiteral("pickTimeEdit"));
     d->time_->setDisplayFormat(QStringLiteral("HH:mm"));  // 24 h whatever the system says
     d->time_->setAlignment(Qt::AlignCenter);
+    d->time_->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    d->time_->setWrapping(true);
     styleInputField(d->time_);
     d->time_->setFont(uiFont(20, 600));
-    d->time_->setMinimumWidth(200);
-    d->body_->addWidget(d->time_);
+    d->time_->setMinimumWidth(140);
+    // The hour's arrows on its left, the minutes' on the right (five minutes a step); the field
+    // also takes typing and the arrow keys.
+    QPointer<QTimeEdit> field = d->time_;
+    const auto stepper = [d, field](const QString& name, int seconds) {
+        auto* column = new QVBoxLayout;
+        column->setSpacing(2);
+        for (const int sign : {1, -1}) {
+            auto* button = new IconBtn(sign > 0 ? QStringLiteral("expand_less") : QStringLiteral("expand_more"), d);
+            button->setObjectName(name + (sign > 0 ? QStringLiteral("Up") : QStringLiteral("Down")));
+            button->setBoxSize(30);
+            button->setIconPx(22);
+            button->setAutoRepeat(true);
+            QObject::connect(button, &QAbstractButton::clicked, d, [field, step = sign * seconds] {
+                if (field) field->setTime(field->time().addSecs(step));
+            });
+            column->addWidget(button);
+        }
+        return column;
+    };
+    auto* row = new QHBoxLayout;
+    row->setSpacing(8);
+    row->addLayout(stepper(QStringLiteral("pickHour"), 3600));
+    row->addWidget(d->time_, 1);
+    row->addLayout(stepper(QStringLiteral("pickMinute"), 300));
+    d->body_->addLayout(row);
     d->setMinimumWidth(280);
     return d;
 }
@@ -129,6 +155,9 @@ void KCalPickerDialog::rebuildMonth() {
 void KCalPickerDialog::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
+    // An edge of its own, so the box stands apart from a white page under it.
+    p.setPen(QPen(Tone::slate300, 1));
+    p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
 }
 
 }  // namespace quilta

@@ -8,7 +8,11 @@
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QTimeEdit>
+
+#include <algorithm>
+#include <memory>
 
 using namespace quilta;
 using namespace quilta::test;
@@ -107,6 +111,53 @@ private slots:
         QCOMPARE(t->chosenTime(), QTime(9, 30));
         QCOMPARE(t->timeField()->displayFormat(), QStringLiteral("HH:mm"));
         gallery.save(t.get(), QStringLiteral("kcal-time-picker"));
+    }
+
+    // The time picker's arrows are the app's icon buttons: the left pair steps the hour, the
+    // right pair five minutes, both round the clock; the field draws no step buttons of its own.
+    void timePickerSteppers() {
+        Gallery gallery;
+        std::unique_ptr<KCalPickerDialog> t(KCalPickerDialog::forTime(nullptr, QStringLiteral("Start"), QTime(23, 30)));
+        t->show();
+        QCOMPARE(t->timeField()->buttonSymbols(), QAbstractSpinBox::NoButtons);
+        const auto press = [&](const char* name) {
+            auto* button = t->findChild<IconBtn*>(QLatin1String(name));
+            QVERIFY2(button && button->isVisible(), name);
+            QTest::mouseClick(button, Qt::LeftButton);
+        };
+        press("pickHourUp");
+        QCOMPARE(t->chosenTime(), QTime(0, 30));
+        press("pickMinuteDown");
+        QCOMPARE(t->chosenTime(), QTime(0, 25));
+        press("pickHourDown");
+        QCOMPARE(t->chosenTime(), QTime(23, 25));
+        press("pickMinuteUp");
+        press("pickMinuteUp");
+        QCOMPARE(t->chosenTime(), QTime(23, 35));
+        gallery.save(t.get(), QStringLiteral("kcal-time-picker-steppers"));
+    }
+
+    // A styled choice box draws its drop-down arrow as an arrow: the dark pixels at its right
+    // end narrow from row to row (a style-sheet arrow of zero size came out as a flat bar).
+    void styledChoiceBoxArrowIsAnArrow() {
+        QComboBox box;
+        box.addItems({QStringLiteral("All"), QStringLiteral("Requested (3)")});
+        styleInputField(&box);
+        box.resize(220, box.sizeHint().height());
+        box.show();
+        QCoreApplication::processEvents();
+        const QImage img = box.grab().toImage();
+        Gallery().save(&box, QStringLiteral("styled-choice-box"));
+        QList<int> widths;
+        for (int y = 4; y < img.height() - 4; ++y) {  // inside the border
+            int dark = 0;
+            for (int x = img.width() - 30; x < img.width() - 6; ++x)
+                if (qGray(img.pixel(x, y)) < 170) ++dark;
+            if (dark > 0) widths << dark;
+        }
+        QVERIFY2(widths.size() >= 3, qPrintable(QStringLiteral("%1 rows").arg(widths.size())));
+        QVERIFY2(*std::max_element(widths.begin(), widths.end()) - *std::min_element(widths.begin(), widths.end()) >= 2,
+                 qPrintable(QStringLiteral("row widths %1").arg(QString::number(widths.first()))));
     }
 
     void daysAndSelection() {
