@@ -4,7 +4,7 @@
 
 namespace quilta {
 
-bool kcalInGrid(const KCalItem& i) { return i.timed && !i.allDay && !i.deadline && !(i.endDay() > i.startDay()); }
+bool kcalInGrid(const KCalItem& i) { return i.timed && !i.allDay && !(i.endDay() > i.startDay()); }
 
 namespace {
 QDateTime kcalBlockEnd(const KCalItem& i) {

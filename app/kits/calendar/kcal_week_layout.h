@@ -17,7 +17,9 @@ struct QUILTA_APP_EXPORT KCalHourRange {
     double height() const { return (last - first + 1) * kKCalHourPx; }
     bool operator==(const KCalHourRange& o) const = default;
 };
-// Timed, not all-day, not a deadline, not multi-day: placed in the hour grid.
+// Timed, not all-day, not multi-day: placed in the hour grid. A deadline with a time of day is
+// placed at that time too (a half-hour block, having no end), so a task due at 10:00 never reads
+// as an all-day item; an untimed deadline stays in the strip.
 QUILTA_APP_EXPORT bool kcalInGrid(const KCalItem& item);
 // Hours 8 … 19 widened by every grid item. An item ending at or after the next midnight counts as
 // ending at hour 24, so its block stays inside the grid.

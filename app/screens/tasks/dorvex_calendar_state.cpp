@@ -224,8 +224,8 @@ KCalItem DorvexCalendarState::toK(const CalItem& item) const {
     const bool allDay = item.allDay();
     k.allDay = !deadline && allDay;
     const QTime t = k.start.time();
-    // A deadline with a time keeps it (the list shows "10:00", not "All day"); having no length,
-    // it stays out of the week's hour grid all the same.
+    // A deadline with a time keeps it: the list shows "10:00", not "All day", and the week puts it
+    // at 10:00 in the hour grid.
     k.timed = item.hasTime() && !allDay && !(t.hour() == 23 && t.minute() == 59);
     k.deadline = deadline;
     k.accent = QColor::fromRgba(item.accent());

@@ -149,6 +149,12 @@ private slots:
         QCOMPARE(tapped, QList<QString>{"m2"});
         QTest::mouseClick(v, Qt::RightButton, {}, (design.bottomLeft() + QPointF(2, 30)).toPoint());
         QCOMPARE(created, QList<QDate>{QDate(2025, 3, 5)});
+        // The invoice due at 18:00 is a block at 18:00 in its day (the sheet names that time),
+        // not a line of the strip; the report due on a day without a time stays in the strip.
+        const QRectF due = v->blockRect(QStringLiteral("due1"));
+        QVERIFY(!due.isEmpty());
+        QCOMPARE(due.top(), design.top() + (18 * 60 - (9 * 60 + 30)) / 60.0 * kKCalHourPx);
+        QVERIFY(v->blockRect(QStringLiteral("due2")).isEmpty());
         // Scrolled, then rebuilt by the host with new items: the position stays.
         v->setGridOffset(100);
         in.items.removeLast();

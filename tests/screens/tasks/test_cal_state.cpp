@@ -217,9 +217,10 @@ private slots:
         QCOMPARE(k.deadline, deadline);
         QCOMPARE(k.subtitle, subtitle);
         QCOMPARE(k.payload.value<CalItem>(), item);
-        // The list names the time of a timed item, also of a deadline; the week grid holds no deadline.
+        // The list names the time of a timed item, also of a deadline, and the week places it at
+        // that time in the hour grid; an untimed deadline stays in the strip.
         if (timed && !allDay) QVERIFY(!kcalListShowsAllDay(k));
-        if (deadline) QVERIFY(!kcalInGrid(k));
+        if (deadline) QCOMPARE(kcalInGrid(k), timed);
     }
 
     void marksRangeWinsOverTheYear() {
