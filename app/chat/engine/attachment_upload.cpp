@@ -145,7 +145,7 @@ QCoro::Task<QJsonObject> uploadAttachment(Message message, QString path, qint64 
     for (const auto& [name, value] : common.entries()) form.addField(name, formValueText(value));
     form.addField(QStringLiteral("chat_id"), QString::number(message.conversationId()));
     form.addField(QStringLiteral("message"), message.body());
-    form.addField(QStringLiteral("attachment_name"), message.attachmentName());
+    form.addField(QStringLiteral("attachment_name"), MultipartForm::singleLineName(message.attachmentName()));
     const QByteArray type = message.attachmentMime().isEmpty() ? kOctetStream.toUtf8() : message.attachmentMime().toUtf8();
     form.addFile(QStringLiteral("file"), path, message.attachmentName(), type);
 
@@ -164,7 +164,7 @@ QCoro::Task<QJsonObject> uploadInParts(Message message, QString path, qint64 siz
 
     const ApiParams begin{{QStringLiteral("conversation_id"), message.conversationId()},
                           {QStringLiteral("client_msg_id"), cid},
-                          {QStringLiteral("name"), message.attachmentName()},
+                          {QStringLiteral("name"), MultipartForm::singleLineName(message.attachmentName())},
                           {QStringLiteral("size"), size},
                           {QStringLiteral("mime"), message.attachmentMime()},
                           {QStringLiteral("ui_lang"), Api::apiLang()}};

@@ -10,14 +10,42 @@ namespace quilta {
 
 namespace {
 
-// A name inside a quoted Content-Disposition parameter: quotes and line breaks escaped.
+// A field name inside a quoted Content-Disposition parameter: quotes and line breaks escaped
+// the way browsers do.
 QByteArray quoted(const QString& s) {
     QByteArray out = s.toUtf8();
     out.replace('\\', "\\\\").replace('"', "%22").replace('\r', "%0D").replace('\n', "%0A");
     return '"' + out + '"';
 }
 
+// The plain `filename` for servers that read only it: printable ASCII, every other character
+// "_", and the quote and backslash in the browsers' escaped form.
+QByteArray asciiFileName(const QString& name) {
+    QByteArray out;
+    out.reserve(name.size());
+    for (const char32_t c : name.toUcs4()) {
+        if (c == '"') out += "%22";
+        else if (c == '\\') out += "%5C";
+        else if (c >= 0x20 && c < 0x7f) out += char(c);
+        else out += '_';
+    }
+    return '"' + out + '"';
+}
+
+// RFC 5987 extended value: the exact name as UTF-8, percent-encoded.
+QByteArray extFileName(const QString& name) {
+    return "UTF-8''" + name.toUtf8().toPercentEncoding("!#$&-.^_`|~");
+}
+
 }  // namespace
+
+QString MultipartForm::singleLineName(const QString& name) {
+    QString out = name;
+    out.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    for (QChar& c : out)
+        if (c == u'\r' || c == u'\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) c = u' ';
+    return out;
+}
 
 MultipartForm& MultipartForm::addField(const QString& name, const QString& value) {
     Part p;
@@ -57,7 +85,8 @@ QHttpMultiPart* MultipartForm::build(QObject* parent) const {
         QHttpPart part;
         QByteArray disposition = "form-data; name=" + quoted(p.name);
         if (p.isFile) {
-            disposition += "; filename=" + quoted(p.fileName);
+            const QString name = singleLineName(p.fileName);
+            disposition += "; filename=" + asciiFileName(name) + "; filename*=" + extFileName(name);
             part.setRawHeader("Content-Type", p.contentType.isEmpty() ? QByteArrayLiteral("application/octet-stream") : p.contentType);
         }
         part.setRawHeader("Content-Disposition", disposition);

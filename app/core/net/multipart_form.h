@@ -30,6 +30,10 @@ public:
     MultipartForm& addFile(const QString& name, const QString& filePath, const QString& fileName = {},
                            const QByteArray& contentType = {});
 
+    // A file name as one line: each line break a space (a part header cannot hold one). Files
+    // are sent with a plain ASCII `filename` and the exact name as RFC 5987 `filename*`.
+    static QString singleLineName(const QString& name);
+
     const QList<Part>& parts() const { return parts_; }
     bool isEmpty() const { return parts_.isEmpty(); }
 

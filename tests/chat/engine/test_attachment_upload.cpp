@@ -12,6 +12,7 @@
 
 using namespace quilta;
 using namespace quilta::test;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -119,6 +120,53 @@ private slots:
         QVERIFY(!host.progressSeen.isEmpty());
         for (qsizetype i = 1; i < host.progressSeen.size(); ++i) QVERIFY(host.progressSeen[i] >= host.progressSeen[i - 1]);
         QCOMPARE(host.progressSeen.last(), 1.0);
+    }
+
+    // A file's name reaches the server as typed, whatever it holds: the exact name in the
+    // extended parameter, a plain ASCII one beside it for servers that read only that.
+    void fileNameArrivesAsTyped_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("arrives");
+        QTest::addColumn<QByteArray>("plain");
+        QTest::newRow("spaces") << u"my  final report.pdf"_s << u"my  final report.pdf"_s
+                                << QByteArray("my  final report.pdf");
+        QTest::newRow("emoji") << u"party 🎉 👨‍👩‍👧.png"_s << u"party 🎉 👨‍👩‍👧.png"_s
+                               << QByteArray("party _ _____.png");
+        QTest::newRow("quotes") << u"say \"hi\" 'now'.txt"_s << u"say \"hi\" 'now'.txt"_s
+                                << QByteArray("say %22hi%22 'now'.txt");
+        QTest::newRow("newline") << u"two\nlines\r\nhere.txt"_s << u"two lines here.txt"_s
+                                 << QByteArray("two lines here.txt");
+        QTest::newRow("escapes typed") << u"100%22 back\\slash;x=1.txt"_s << u"100%22 back\\slash;x=1.txt"_s
+                                       << QByteArray("100%22 back%5Cslash;x=1.txt");
+        QTest::newRow("accents") << u"Überweisung März.pdf"_s << u"Überweisung März.pdf"_s
+                                 << QByteArray("_berweisung M_rz.pdf");
+    }
+    void fileNameArrivesAsTyped() {
+        QFETCH(QString, name);
+        QFETCH(QString, arrives);
+        QFETCH(QByteArray, plain);
+        OutboxEnv env;
+        ListsHost host;
+        Outbox outbox(&host.stores);
+        host.watch(outbox);
+        const Message entry = fileEntry(5, QStringLiteral("flt-name"), QByteArray("abc"), name);
+        QVERIFY(!entry.localPath().isEmpty());
+        outbox.enqueue(entry);
+        runTask(outbox.flush());
+
+        QCOMPARE(env.send->stored().size(), 1);
+        QCOMPARE(env.send->stored().first().fileName, arrives);
+        const RecordedRequest r = env.chat().requests(kSingle).first();
+        QCOMPARE(r.formValue("attachment_name"), arrives);
+        const MultipartPart* part = nullptr;
+        for (const MultipartPart& p : r.parts)
+            if (p.name == u"file") part = &p;
+        QVERIFY(part);
+        const QByteArray disposition = headerValue(part->headers, "Content-Disposition");
+        for (const char c : disposition) QVERIFY2(uchar(c) >= 0x20 && uchar(c) < 0x7f, disposition.constData());
+        const HeaderParams params = parseHeaderParams(disposition);
+        QCOMPARE(params.param("filename"), plain);
+        QVERIFY(params.param("filename*").startsWith("UTF-8''"));
     }
 
     void twentyMiBInThreeChunks() {
