@@ -7,6 +7,9 @@
 
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStringList>
+#include <QtCore/QTextBoundaryFinder>
+
+#include <algorithm>
 
 namespace quilta {
 
@@ -21,7 +24,8 @@ struct Patterns {
     const RE hasWord{QStringLiteral("[\\p{L}\\p{N}]"), RE::UseUnicodePropertiesOption};
     const RE hasSymbol{QStringLiteral("[^\\s\\p{P}\\p{Z}|]"), RE::UseUnicodePropertiesOption};
 
-    const RE zeroWidth{QStringLiteral("[\\x{200B}-\\x{200D}\\x{2060}\\x{FEFF}]")};
+    // Zero-width spaces and word joiners; the joiners that shape a word or join an emoji stay.
+    const RE zeroWidth{QStringLiteral("[\\x{200B}\\x{2060}\\x{FEFF}]")};
     const RE space{QStringLiteral("\\s+"), RE::UseUnicodePropertiesOption};
     const RE quote{QStringLiteral("^(>\\s*)+"), RE::UseUnicodePropertiesOption};
     const RE heading{QStringLiteral("^#{1,6}\\s*"), RE::UseUnicodePropertiesOption};
@@ -40,13 +44,55 @@ const Patterns& patterns() {
     return p;
 }
 
+bool opensEmbedding(QChar c) { return c == QChar(0x202A) || c == QChar(0x202B) || c == QChar(0x202D) || c == QChar(0x202E); }
+bool opensIsolate(QChar c) { return c >= QChar(0x2066) && c <= QChar(0x2068); }
+
+// The text without the direction controls that are not paired: an embedding or override with
+// no closing PDF, an isolate with no closing PDI, and closers with nothing to close. A PDI also
+// ends the embeddings opened inside its isolate, which then count as unpaired. Left open, one
+// would reverse or re-embed whatever is drawn after the line.
+QString withPairedDirectionControls(const QString& text) {
+    QList<qsizetype> open;     // positions of the controls not closed yet
+    QList<qsizetype> unpaired;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (opensEmbedding(c) || opensIsolate(c)) {
+            open.append(i);
+        } else if (c == QChar(0x202C)) {
+            if (!open.isEmpty() && opensEmbedding(text.at(open.last()))) open.removeLast();
+            else unpaired.append(i);
+        } else if (c == QChar(0x2069)) {
+            qsizetype isolate = open.size() - 1;
+            while (isolate >= 0 && !opensIsolate(text.at(open.at(isolate)))) --isolate;
+            if (isolate < 0) {
+                unpaired.append(i);
+                continue;
+            }
+            unpaired.append(open.mid(isolate + 1));
+            open.resize(isolate);
+        }
+    }
+    unpaired.append(open);
+    if (unpaired.isEmpty()) return text;
+    std::sort(unpaired.begin(), unpaired.end());
+    QString out;
+    out.reserve(text.size());
+    qsizetype from = 0;
+    for (const qsizetype at : unpaired) {
+        out += QStringView(text).mid(from, at - from);
+        from = at + 1;
+    }
+    out += QStringView(text).mid(from);
+    return out;
+}
+
 QString cleanLine(QString line, bool inFence) {
     const Patterns& p = patterns();
     line.remove(p.zeroWidth);
     line.replace(QChar(0x00A0), QLatin1Char(' ')).replace(QChar(0x3000), QLatin1Char(' '));
     line = line.trimmed();
     if (line.isEmpty()) return {};
-    if (inFence) return line.replace(p.space, QStringLiteral(" "));
+    if (inFence) return withPairedDirectionControls(line.replace(p.space, QStringLiteral(" ")));
     if (p.tableSep.match(line).hasMatch()) return {};
     if (p.rule.match(line).hasMatch()) return {};
     if (line.startsWith(QLatin1Char('|'))) {
@@ -70,20 +116,35 @@ QString cleanLine(QString line, bool inFence) {
         .replace(QLatin1String("&amp;"), QLatin1String("&"))
         .replace(QLatin1String("&lt;"), QLatin1String("<"))
         .replace(QLatin1String("&gt;"), QLatin1String(">"));
-    line = line.replace(p.space, QStringLiteral(" ")).trimmed();
+    line = withPairedDirectionControls(line.replace(p.space, QStringLiteral(" "))).trimmed();
     return p.hasSymbol.match(line).hasMatch() ? line : QString();
 }
 
+qsizetype codePoints(QStringView text) {
+    qsizetype n = text.size();
+    for (qsizetype i = 0; i + 1 < text.size(); ++i)
+        if (text[i].isHighSurrogate() && text[i + 1].isLowSurrogate()) --n, ++i;
+    return n;
+}
+
+// At most `max` code points: whole characters as the eye sees them (grapheme clusters) up to
+// `max` - 1, then "…". A first character longer than that on its own is cut on a code point.
 QString cut(const QString& text, int max) {
-    if (text.size() <= max) return text;
+    if (text.size() <= max || codePoints(text) <= max) return text;
+    qsizetype keepEnd = 0;
     qsizetype points = 0;
-    qsizetype keepEnd = -1;  // UTF-16 index after the first max-1 code points
-    for (qsizetype i = 0; i < text.size(); ++points) {
-        if (points == max - 1) keepEnd = i;
-        i += (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2 : 1;
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype from = 0, to = graphemes.toNextBoundary(); to > 0; from = to, to = graphemes.toNextBoundary()) {
+        const qsizetype n = codePoints(QStringView(text).mid(from, to - from));
+        if (points + n > max - 1) break;
+        points += n;
+        keepEnd = to;
     }
-    if (points <= max) return text;
-    QString kept = text.left(keepEnd < 0 ? 0 : keepEnd);
+    if (keepEnd == 0) {
+        for (qsizetype i = 0; i < text.size() && points < max - 1; ++points)
+            i = keepEnd = i + ((text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2 : 1);
+    }
+    QString kept = withPairedDirectionControls(text.left(keepEnd));
     while (!kept.isEmpty() && kept.back().isSpace()) kept.chop(1);
     return kept + QChar(0x2026);
 }

@@ -8,6 +8,7 @@
 #include <QtTest/QtTest>
 
 using namespace quilta;
+using namespace Qt::StringLiterals;
 
 class PreviewLineTest : public QObject {
     Q_OBJECT
@@ -70,6 +71,42 @@ private slots:
         QTest::newRow("space before the cut trimmed") << QString(198, 'c') + QStringLiteral(" dd") << 200 << QString(198, 'c') + ell;
     }
     void cut() {
+        QFETCH(QString, text);
+        QFETCH(int, max);
+        QFETCH(QString, expected);
+        const QString got = usefulPreviewLine(text, max);
+        QCOMPARE(got, expected);
+        QVERIFY(got.toUcs4().size() <= max);
+    }
+
+    // Mixed scripts, combining marks, joined emoji and direction controls: the line keeps whole
+    // characters as the eye sees them, and no direction control is left open or stray to flip
+    // what the list draws after it.
+    void bidiAndClusters_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("max");
+        QTest::addColumn<QString>("expected");
+        const QString ell = QString(QChar(0x2026));
+        const QString family = u"\U0001F468\u200D\U0001F469\u200D\U0001F467"_s;  // man ZWJ woman ZWJ girl
+        const QString arabic = u"\u0645\u0631\u062D\u0628\u0627"_s;
+        const QString hebrew = u"\u05E9\u05DC\u05D5\u05DD"_s;
+        const QString eAcute = u"e\u0301"_s;
+        const QString rlo = u"\u202E"_s, pdf = u"\u202C"_s, rli = u"\u2067"_s, pdi = u"\u2069"_s;
+        QTest::newRow("family kept joined") << family << 200 << family;
+        QTest::newRow("everything mixed") << arabic + u" "_s + hebrew + u" caf"_s + eAcute + u" "_s + family + u" "_s + rlo + u"txet"_s
+                                          << 200 << arabic + u" "_s + hebrew + u" caf"_s + eAcute + u" "_s + family + u" txet"_s;
+        QTest::newRow("paired override kept") << u"a "_s + rlo + u"bc"_s + pdf + u" d"_s << 200 << u"a "_s + rlo + u"bc"_s + pdf + u" d"_s;
+        QTest::newRow("paired isolate kept") << u"a "_s + rli + hebrew + pdi << 200 << u"a "_s + rli + hebrew + pdi;
+        QTest::newRow("stray closers dropped") << pdf + u"a"_s + pdi + u"b"_s << 200 << u"ab"_s;
+        QTest::newRow("controls alone say nothing") << rlo + rli + u"\n"_s + u"next"_s << 200 << u"next"_s;
+        QTest::newRow("isolate closes embeddings inside it") << rli + u"a"_s + rlo + u"b"_s + pdi + u"c"_s << 200
+                                                             << rli + u"ab"_s + pdi + u"c"_s;
+        QTest::newRow("cut keeps the family whole") << u"ab"_s + family << 5 << u"ab"_s + ell;
+        QTest::newRow("cut keeps the accent on its letter") << u"caf"_s + eAcute + u"s"_s << 5 << u"caf"_s + ell;
+        QTest::newRow("cut drops the override it opened") << u"ab"_s + rlo + u"cdefgh"_s + pdf << 6 << u"abcd"_s + ell;
+        QTest::newRow("cut inside an Arabic word") << arabic + arabic << 6 << arabic + ell;
+    }
+    void bidiAndClusters() {
         QFETCH(QString, text);
         QFETCH(int, max);
         QFETCH(QString, expected);
