@@ -166,6 +166,12 @@ QWidget* buildContextTab() {
 
 namespace {
 
+// The direct conversation with a user, found or created by the lists' actions (kept alive
+// until the answer is in).
+QCoro::Task<std::optional<qint64>> directConversationWith(std::shared_ptr<HomeItemActions> actions, qint64 userId) {
+    co_return co_await actions->directConversation(userId);
+}
+
 // The settings, own profile and workspace pages; the settings' office switch asks the menu store.
 void installSettingsPages() {
     SettingsScreen::MenuProbe probe;
@@ -249,6 +255,11 @@ void installStoriesInShell() {
         plugins.openStoriesOfUser = [](qint64 authorId) {
             auto* context = qobject_cast<QWidget*>(const_cast<QObject*>(DesktopPane::I().home()));
             fireAndForget(openStoriesOfUser(context, authorId));
+        };
+    }
+    if (!plugins.openDirect) {
+        plugins.openDirect = [](qint64 userId) {
+            return directConversationWith(HomeListsHub::I().sharedActions(), userId);
         };
     }
     const std::function<void(HomeShell&)> attached = plugins.attached;
