@@ -95,6 +95,7 @@ void OfficeOverlayPainter::overlayLabels(QPainter& p, const OfficeOverlayFrame& 
         }
     }
     tags(p, f, s);
+    keepClear_ = drawn.rects;
 }
 
 void OfficeOverlayPainter::tags(QPainter& p, const OfficeOverlayFrame& f, double s) {
@@ -158,11 +159,34 @@ struct Balloon {
     QRectF rect;
 };
 
-std::vector<Balloon> balloonPlan(const OfficeOverlayFrame& f, AiLabelCache& labels) {
+// Where a balloon of `size` goes whose tail points at (ax, bottom): inside the view's width, and
+// moved up past any plate or name tag it would cover (down below it when there is no room above).
+// Sets `moved` when it no longer sits right over its character.
+QRectF balloonSpot(QSizeF size, double ax, double bottom, double W, const std::vector<QRectF>& keepClear, bool& moved) {
+    const double left = W >= size.width() + 8 ? std::clamp(ax - size.width() / 2, 4.0, W - size.width() - 4) : ax - size.width() / 2;
+    QRectF r(QPointF(left, bottom - size.height()), size);
+    moved = false;
+    for (int round = 0; round < 8; ++round) {
+        const auto hit = std::find_if(keepClear.begin(), keepClear.end(), [&](const QRectF& o) { return o.intersects(r); });
+        if (hit == keepClear.end()) break;
+        QRectF up = r;
+        up.moveBottom(hit->top() - 2);
+        if (up.top() >= 40) {
+            r = up;
+        } else {
+            r.moveTop(hit->bottom() + 2);
+        }
+        moved = true;
+    }
+    return r;
+}
+
+std::vector<Balloon> balloonPlan(const OfficeOverlayFrame& f, AiLabelCache& labels, const std::vector<QRectF>& keepClear) {
     std::vector<Balloon> out;
     if (!f.sim || f.zoom < OfficeOverlayPainter::kBalloonZoom) return out;
     const double b = OfficeOverlayPainter::balloonScale(f.size.height());
     const double W = f.size.width(), H = f.size.height();
+    std::vector<QRectF> taken = keepClear;
     for (const auto& [id, a] : f.sim->tasks) {
         if (!a || !a->visible || !a->bubble || a->bubble->isEmpty()) continue;
         const double ax = (a->x - f.left) * f.zoom, ay = (a->y - 30 - f.top) * f.zoom;
@@ -177,19 +201,26 @@ std::vector<Balloon> balloonPlan(const OfficeOverlayFrame& f, AiLabelCache& labe
         }
         const AiLabel& l = labels.get(*a->bubble, AiTextStyle{12 * b, text, 700}, 220 * b);
         const double tw = l.width(), th = l.height();
-        const double bt = ay - th - 8 * b, bb = bt + th + 6 * b, bl = ax - tw / 2 - 6 * b;
+        bool moved = false;
+        const QRectF body = balloonSpot(QSizeF(tw + 12 * b, th + 6 * b), ax, ay - 2 * b, W, taken, moved);
         Balloon balloon;
-        balloon.path.addRoundedRect(QRectF(bl, bt, tw + 12 * b, bb - bt), 6 * b, 6 * b);
-        QPolygonF tail;
-        tail << QPointF(ax - 4 * b, bb) << QPointF(ax + 4 * b, bb) << QPointF(ax, bb + 4 * b);
-        balloon.path.addPolygon(tail);
+        balloon.path.addRoundedRect(body, 6 * b, 6 * b);
+        // The tail points down at the character while the balloon sits over it, kept within the
+        // balloon's width when the balloon was moved in from the view's edge.
+        if (!moved) {
+            const double tx = std::clamp(ax, body.left() + 8 * b, body.right() - 8 * b);
+            QPolygonF tail;
+            tail << QPointF(tx - 4 * b, body.bottom()) << QPointF(tx + 4 * b, body.bottom()) << QPointF(tx, body.bottom() + 4 * b);
+            balloon.path.addPolygon(tail);
+        }
         balloon.path.setFillRule(Qt::WindingFill);
         balloon.style = AiTextStyle{12 * b, text, 700};
         balloon.maxWidth = 220 * b;
-        balloon.textAt = QPointF(bl + 6 * b, bt + 3 * b);
+        balloon.textAt = QPointF(body.left() + 6 * b, body.top() + 3 * b);
         balloon.fill = fill;
         balloon.text = *a->bubble;
         balloon.rect = balloon.path.boundingRect().united(QRectF(balloon.textAt, QSizeF(tw, th)));
+        taken.push_back(balloon.rect);
         out.push_back(std::move(balloon));
     }
     return out;
@@ -206,13 +237,13 @@ QRectF balloonPlaced(const Balloon& b, double dpr) {
 
 std::vector<QRectF> OfficeOverlayPainter::balloonRects(const OfficeOverlayFrame& f) {
     std::vector<QRectF> out;
-    for (const Balloon& b : balloonPlan(f, labels)) out.push_back(balloonPlaced(b, f.dpr));
+    for (const Balloon& b : balloonPlan(f, labels, keepClear_)) out.push_back(balloonPlaced(b, f.dpr));
     return out;
 }
 
 void OfficeOverlayPainter::screenOverlay(QPainter& p, const OfficeOverlayFrame& f) {
     drawn.balloons.clear();
-    const std::vector<Balloon> plan = balloonPlan(f, labels);
+    const std::vector<Balloon> plan = balloonPlan(f, labels, keepClear_);
     for (const Balloon& b : plan) {
         // Each balloon is a picture of its own, made once per text, colours and size; its shape
         // and text sit where they would at the rounded corner.

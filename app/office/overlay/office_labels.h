@@ -68,7 +68,8 @@ public:
     std::vector<OfficeScreenBlit>* recordTo = nullptr;
     // Where the speech balloons go (logical pixels), without drawing them.
     std::vector<QRectF> balloonRects(const OfficeOverlayFrame& f);
-    // Speech balloons of the task characters (from zoom 0.9).
+    // Speech balloons of the task characters (from zoom 0.9): inside the view's width, and off
+    // the plates and name tags of the last overlayLabels and off each other.
     void screenOverlay(QPainter& p, const OfficeOverlayFrame& f);
     // The selection marker in world pixels: a pulsing ring at the feet and a bobbing arrow.
     static void worldOverlay(QPainter& p, const OActor* selected, double t);
@@ -86,6 +87,10 @@ public:
         // Where plates, tags and balloons were drawn (logical pixels).
         std::vector<QRectF> rects;
     } drawn;
+
+private:
+    // The plates and name tags of the last overlayLabels: balloons keep off them.
+    std::vector<QRectF> keepClear_;
 };
 
 }  // namespace quilta::office

@@ -470,6 +470,58 @@ private slots:
         QCOMPARE(blits.front().rect(), op.drawn.rects.back());
     }
 
+    // A balloon stays inside the view's width (the leftmost one was cut at the edge) and off the
+    // room plates and name tags drawn before it (a balloon hid a plate and another's name tag).
+    void balloonsKeepOffPlatesTagsAndEdges_data() {
+        QTest::addColumn<QString>("over");
+        QTest::newRow("left edge") << "edge";
+        QTest::newRow("room plate") << "plate";
+        QTest::newRow("name tag") << "tag";
+    }
+    void balloonsKeepOffPlatesTagsAndEdges() {
+        QFETCH(QString, over);
+        SimScene scene;
+        OfficeOverlayPainter op;
+        QImage img(1280, 800, QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&img);
+        OfficeOverlayFrame f;
+        f.sim = scene.sim.get();
+        f.zoom = 1;
+        f.top = -100;
+        f.size = QSizeF(1280, 800);
+        const double b = OfficeOverlayPainter::balloonScale(800);
+        QPointF under(4, 300);  // the screen point the balloon's tail should reach
+        if (over == QLatin1String("plate")) {
+            f.world = scene.world.get();
+            op.overlayLabels(p, f);
+            // A plate away from the view's edges.
+            const auto plate = std::find_if(op.drawn.rects.begin(), op.drawn.rects.begin() + op.drawn.plates.size(),
+                                            [](const QRectF& r) { return r.left() > 200 && r.right() < 1080; });
+            QVERIFY(plate != op.drawn.rects.begin() + op.drawn.plates.size());
+            under = plate->center();
+        } else if (over == QLatin1String("tag")) {
+            scene.sim->actors.push_back(overlayActor(QStringLiteral("person"), 4, QStringLiteral("Lara"), 600, 400));
+            op.overlayLabels(p, f);
+            QCOMPARE(op.drawn.tags.size(), size_t(1));
+            under = op.drawn.tags.front().rect.center();
+        }
+        const std::vector<QRectF> keepClear = op.drawn.rects;
+        const OActorP task = overlayActor(QStringLiteral("task"), 9, QStringLiteral("T"), under.x() + f.left,
+                                          under.y() + 2 * b + 30 + f.top);
+        task->bubble = QStringLiteral("\u231B Out of quota, compiling Swift sources");
+        task->bubbleKind = QStringLiteral("alert");
+        scene.sim->tasks[9] = task;
+        op.screenOverlay(p, f);
+        QCOMPARE(op.drawn.balloons.size(), 1);
+        const QRectF balloon = op.drawn.rects.back();
+        QVERIFY2(balloon.left() >= 0 && balloon.right() <= f.size.width(),
+                 qPrintable(QStringLiteral("%1 … %2").arg(balloon.left()).arg(balloon.right())));
+        for (const QRectF& r : keepClear)
+            QVERIFY2(!balloon.intersects(r), qPrintable(QStringLiteral("balloon %1,%2 over %3,%4")
+                                                            .arg(balloon.x()).arg(balloon.y()).arg(r.x()).arg(r.y())));
+        QCOMPARE(op.balloonRects(f).front(), balloon);
+    }
+
     void balloonsFromZoom09() {
         SimScene scene;
         const OActorP task = overlayActor(QStringLiteral("task"), 9, QStringLiteral("T"), 300, 300);
