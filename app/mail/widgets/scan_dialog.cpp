@@ -215,7 +215,7 @@ ScanDialog::ScanDialog(const QString& filename, const AttachmentScan& scan, bool
     cancel->setDefault(true);
     confirm_->setEnabled(!danger);
     MailDialogShell::dress(this);
-    resize(480 + 2 * MailDialogShell::kShadow, 420 + 2 * MailDialogShell::kShadow);
+    resize(480, 420);
 }
 
 void ScanDialog::setAcknowledged(bool on) {

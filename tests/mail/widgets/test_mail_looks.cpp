@@ -109,9 +109,10 @@ private slots:
 
     void cleanup() { looksTheme(false); }
 
-    // The mail dialogs share one shell: a card in the theme's surface with a border and a
-    // shadow (clear past the shadow), and a scrim dimming the window behind while the dialog is
-    // open, gone once it is closed. Pictures under $QUILTA_GALLERY_DIR when set.
+    // The mail dialogs share one shell: a card in the theme's surface with a border and rounded
+    // corners (the window's shape), and a scrim dimming the window behind while the dialog is
+    // open, the card's shadow on it, gone once the dialog is closed. Pictures under
+    // $QUILTA_GALLERY_DIR when set.
     void dialogsHaveFrameShadowAndScrim_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("dark");
@@ -155,9 +156,14 @@ private slots:
         const qreal dpr = dialog->devicePixelRatioF();
         const auto at = [&](QPoint p) { return shot.pixelColor(int(p.x() * dpr), int(p.y() * dpr)); };
         const QRect card = shell->cardRect();
-        QCOMPARE(at(QPoint(1, 1)).alpha(), 0);                                        // clear past the shadow
-        QVERIFY(at(QPoint(card.center().x(), card.bottom() + 6)).alpha() > 0);         // the shadow under the card
         QCOMPARE(at(QPoint(card.left() + 40, card.top() + 3)).rgb(), mailColor(lettraTheme().tokens.surface).rgb());
+        QVERIFY(!dialog->mask().isEmpty() && !dialog->mask().contains(QPoint(0, 0)));  // rounded corners
+        // On the scrim: darker just under the card (its shadow) than far from it.
+        const QImage behind = shell->scrim()->grab().toImage();
+        const QPoint under = shell->scrim()->mapFromGlobal(dialog->geometry().bottomLeft()) + QPoint(dialog->width() / 2, 5);
+        const int sdpr = int(shell->scrim()->devicePixelRatioF());
+        QVERIFY(behind.pixelColor(under * sdpr).alpha() > behind.pixelColor(QPoint(2, 2) * sdpr).alpha() ||
+                behind.pixelColor(under * sdpr).lightness() < behind.pixelColor(QPoint(2, 2) * sdpr).lightness());
         const QString gallery = qEnvironmentVariable("QUILTA_GALLERY_DIR");
         if (!gallery.isEmpty()) shot.save(gallery + QStringLiteral("/dialog_%1_%2.png").arg(kind, dark ? QStringLiteral("dark") : QStringLiteral("light")));
 
