@@ -6,6 +6,7 @@
 #include "mail/core/util.h"
 #include "mail/l10n/l.h"
 #include "mail/widgets/common.h"
+#include "mail/widgets/dialog_shell.h"
 #include "mail/screens/reader/reader_screen.h"
 #include "mail/screens/reader/reader_share.h"
 #include "mail/widgets/mail_files.h"
@@ -259,12 +260,13 @@ private slots:
     }
 
     // The suggested instruction is selected, so the first keys typed replace it. Generate is the
-    // dialog's filled button; Cancel is a text button beside it.
+    // dialog's filled button; Cancel is a text button beside it. The dialog wears the mail
+    // dialogs' shell (card, shadow, scrim).
     void aiReplyInstructionReplacesTheSuggestion() {
         std::optional<QString> answer;
         QString selected;
-        bool cancelIsText = false, generateIsMain = false;
-        QTimer::singleShot(0, [&selected, &cancelIsText, &generateIsMain] {
+        bool cancelIsText = false, generateIsMain = false, shelled = false;
+        QTimer::singleShot(0, [&selected, &cancelIsText, &generateIsMain, &shelled] {
             QDialog* dialog = nullptr;
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (w->objectName() == QLatin1String("lettra-ai-reply-dialog") && w->isVisible()) dialog = qobject_cast<QDialog*>(w);
@@ -275,6 +277,7 @@ private slots:
             auto* generate = dialog->findChild<QPushButton*>(QStringLiteral("lettra-ai-reply-generate"));
             cancelIsText = cancel && cancel->isFlat() && !cancel->isDefault();
             generateIsMain = generate && !generate->isFlat() && generate->isDefault();
+            shelled = MailDialogShell::of(dialog) != nullptr;
             QTest::keyClicks(field, QStringLiteral("Confirm berth 4 for the 19th"));
             dialog->accept();
         });
@@ -282,6 +285,7 @@ private slots:
         QCOMPARE(selected, L::t(QStringLiteral("ai_reply_v")));
         QVERIFY(cancelIsText);
         QVERIFY(generateIsMain);
+        QVERIFY(shelled);
         QVERIFY(answer);
         QCOMPARE(*answer, QStringLiteral("Confirm berth 4 for the 19th"));
     }
