@@ -25,6 +25,29 @@ void plateImgPaint(QPainter& p, const QImage& img, const QRectF& target, std::ve
 
 QString plateNum(double v, int decimals) { return QString::number(v, 'f', decimals); }
 
+// Where a room's plate may go on screen: from 4 px into the room, or from 4 px into the view when
+// the room starts left of it, up to the room's right edge or the view's. `width` is the widest
+// text the room holds whole; while the view's edge cuts the room, the text gets no wider than the
+// part in view (less `pad`, the plate's own margins), rounded down to steps of 32 px so that a pan
+// lays out a new plate only now and then.
+struct PlateRoom {
+    double left = 0, right = 0;
+    double width = 0;
+    bool cut = false;  // the view's edge cuts the room
+    // Whether a plate `w` wide fits whole.
+    bool fits(double w) const { return !cut || left + w <= right + 0.5; }
+};
+
+PlateRoom plateRoom(double roomLeft, double roomRight, double viewWidth, double width, double pad, double least) {
+    PlateRoom out;
+    out.cut = roomLeft < 0 || roomRight > viewWidth - 4;
+    out.left = std::max(roomLeft, 0.0) + 4;
+    out.right = std::min(roomRight, viewWidth - 4);
+    out.width = width;
+    if (out.cut) out.width = std::min(width, std::max(std::floor((out.right - out.left - pad) / 32) * 32, least));
+    return out;
+}
+
 }  // namespace
 
 double OfficeOverlayPainter::labelScale(double h) { return std::clamp(h / 1080, 0.6, 1.6); }
@@ -41,13 +64,16 @@ void OfficeOverlayPainter::overlayLabels(QPainter& p, const OfficeOverlayFrame& 
             if (room.corridor && !room.factory) continue;
             if (room.yard || room.key == u"fab") continue;
             if (room.key.startsWith(u"fabp:") && !room.station) continue;
-            const double px = (16.0 * room.x - f.left) * z + 4, py = (16.0 * room.y - f.top) * z + 2;
-            if (px < -200 || px > W || py < 40 || py > H) continue;
+            const double roomLeft = (16.0 * room.x - f.left) * z, roomRight = (16.0 * (room.x + room.w) - f.left) * z;
+            const double py = (16.0 * room.y - f.top) * z + 2;
+            if (roomRight < 0 || roomLeft > W || py < 40 || py > H) continue;
             const QString title = f.roomName ? f.roomName(room) : room.key;
             const QString suffix = f.layer ? f.layer->roomSuffix(room.key) : QString();
             const bool twoLines = f.layer && f.layer->presence.rooms.contains(room.key) && !suffix.isEmpty();
             if (twoLines) {
-                const double m = std::max(24.0, 16.0 * room.w * z - 16 * s);
+                // The plate stays whole inside the view, moved in from its left edge.
+                const PlateRoom at = plateRoom(roomLeft, roomRight, W, std::max(24.0, 16.0 * room.w * z - 16 * s), 10 * s, 24.0);
+                const double m = at.width, px = at.left;
                 const AiTextStyle ts{13 * s, 0xFFFFFFFFu, 700};
                 const double sz = std::min(10 * s, m / std::max(1.0, 0.62 * double(suffix.size())));
                 const AiTextStyle ss{sz, 0xFFFFFFFFu, 700};
@@ -55,6 +81,7 @@ void OfficeOverlayPainter::overlayLabels(QPainter& p, const OfficeOverlayFrame& 
                 const AiLabel& sl = labels.get(suffix, ss, m);
                 const double pw = std::max(tl.width(), sl.width()) + 10 * s;
                 const double ph = tl.height() + sl.height() + 6 * s;
+                if (!at.fits(pw)) continue;
                 const QString key = QStringLiteral("RP|") + title + u'|' + suffix + u'|' + plateNum(s, 2) + u'|' +
                                     QString::number(std::round(m));
                 const QImage& img = sprites.sprite(
@@ -74,10 +101,13 @@ void OfficeOverlayPainter::overlayLabels(QPainter& p, const OfficeOverlayFrame& 
                 const QString text = suffix.isEmpty() ? title : title + QStringLiteral(" · ") + suffix;
                 // The plate stays inside its own room (a long sign is cut with "…"), so it never
                 // runs into the plate of the room beside it.
-                const double r = std::max(16.0 * room.w * z - 10 * s - 8, 48 * s);
+                // It also stays whole inside the view, moved in from its left edge.
+                const PlateRoom at = plateRoom(roomLeft, roomRight, W, std::max(16.0 * room.w * z - 10 * s - 8, 48 * s), 10 * s, 48 * s);
+                const double r = at.width, px = at.left;
                 const AiTextStyle ts{13 * s, 0xFFFFFFFFu, 700};
                 const AiLabel& tl = labels.get(text, ts, r);
                 const double pw = tl.width() + 10 * s, ph = tl.height() + 4 * s;
+                if (!at.fits(pw)) continue;
                 const QString key = QStringLiteral("R|") + text + u'|' + plateNum(s, 2) + u'|' + QString::number(std::round(r));
                 const QImage& img = sprites.sprite(
                     key,

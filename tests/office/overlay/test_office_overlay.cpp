@@ -361,6 +361,51 @@ private slots:
         QVERIFY(signed_);
     }
 
+    // A room that starts left of the view (or ends right of it) keeps its plate whole inside the
+    // view, moved in from the edge and cut with "…" to the part in view; the plate was cut at the
+    // view's edge.
+    void platesStayWholeInsideTheView_data() {
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<int>("width");
+        QTest::newRow("1, wide") << 1.0 << 1280;
+        QTest::newRow("0.6, narrow") << 0.6 << 700;
+        QTest::newRow("2.3, wide") << 2.3 << 1280;
+    }
+    void platesStayWholeInsideTheView() {
+        QFETCH(double, zoom);
+        QFETCH(int, width);
+        SimScene scene;
+        OfficeOverlayPainter op;
+        QImage img(width, 800, QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&img);
+        OfficeOverlayFrame f;
+        f.world = scene.world.get();
+        f.sim = scene.sim.get();
+        f.zoom = zoom;
+        f.top = -100;
+        f.size = QSizeF(img.size());
+        f.roomName = [](const ORoom& room) -> QString { return room.key + QStringLiteral(" room with a rather long title"); };
+        int movedIn = 0;
+        const qint64 misses = op.sprites.misses;
+        int frames = 0;
+        for (double left = -width / zoom / 2; left < 16.0 * scene.world->W; left += 7 / zoom, ++frames) {
+            f.left = left;
+            op.overlayLabels(p, f);
+            for (int i = 0; i < op.drawn.plates.size(); ++i) {
+                const QRectF& r = op.drawn.rects[size_t(i)];
+                QVERIFY2(r.left() >= 0 && r.right() <= width,
+                         qPrintable(QStringLiteral("%1 at %2 … %3, view from %4").arg(op.drawn.plates[i]).arg(r.left()).arg(r.right()).arg(left)));
+                const bool startsLeft = std::any_of(scene.world->rooms.begin(), scene.world->rooms.end(), [&](const ORoom& room) {
+                    return (16.0 * room.x - left) * zoom < 0 && (16.0 * (room.x + room.w) - left) * zoom > r.right();
+                });
+                movedIn += r.left() == 4 && startsLeft;
+            }
+        }
+        QVERIFY(movedIn > 0);
+        // A pan of 7 px a frame lays out a plate anew only every few frames.
+        QVERIFY2(op.sprites.misses - misses < frames, qPrintable(QStringLiteral("%1 plates made in %2 frames").arg(op.sprites.misses - misses).arg(frames)));
+    }
+
     void platesFromZoom06_data() {
         QTest::addColumn<double>("zoom");
         QTest::addColumn<bool>("plates");
