@@ -130,9 +130,9 @@ void OSim::emitParticle(OParticle p) {
     particles.push_back(std::move(p));
 }
 
-void OSim::pushFeed(const QString& kind, const OActorP& actor, const OIntentP& intent) {
+void OSim::pushFeed(const QString& kind, const OActorP& actor, const OIntentP& intent, const QJsonObject& event) {
     if (!actor || actor->kind == u"task") return;
-    OFeedItem item{clock(), kind, actor, intent};
+    OFeedItem item{clock(), kind, actor, intent, event};
     feed.push_front(item);
     if (feed.size() > 30) feed.pop_back();
     if (onFeed) onFeed(item);

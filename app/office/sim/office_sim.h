@@ -92,6 +92,7 @@ struct OFeedItem {
     QString kind;  // "start", "fab_start", "event", "arrive", "leave"
     OActorP actor;
     OIntentP intent;
+    QJsonObject event;  // the live event of an "event" item (its "action" says what happened)
 };
 
 struct OParticle {
@@ -280,7 +281,7 @@ public:
     // Adds a particle, dropping the oldest beyond 401.
     void emitParticle(OParticle p);
     // Adds a happening to the feed (not for task figures) and tells onFeed.
-    void pushFeed(const QString& kind, const OActorP& actor, const OIntentP& intent);
+    void pushFeed(const QString& kind, const OActorP& actor, const OIntentP& intent, const QJsonObject& event = {});
     bool fabOn() const;
     // Minutes since a server time stamp (Tokyo time when it carries no zone); huge when unreadable.
     double minutesAgo(const QJsonValue& value) const;

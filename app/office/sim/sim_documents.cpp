@@ -63,7 +63,7 @@ QStringList OSim::applyData(const QJsonObject& doc) {
         if (it == agents.end()) continue;
         const OActorP a = it->second;
         printFor(a);
-        pushFeed(QStringLiteral("event"), a, nullptr);
+        pushFeed(QStringLiteral("event"), a, nullptr, e);
     }
     liveApplied = true;
     return problems;

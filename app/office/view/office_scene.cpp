@@ -71,6 +71,13 @@ QString feedJustNow(const QString& recentText) {
     return out.trimmed();
 }
 
+QString feedEventKey(const QJsonObject& event) {
+    const QString action = event.value(QLatin1String("action")).toVariant().toString();
+    if (action == u"ai_reply") return QStringLiteral("feed_event_ai_reply");
+    if (action == u"report") return QStringLiteral("feed_event_report");
+    return QStringLiteral("feed_event_other");
+}
+
 OfficeScene::OfficeScene(QString lang, PavoHost host, std::shared_ptr<OfficeSource> source, const AiFrameClock& frames,
                          Hooks hooks)
     : lang_(std::move(lang)), host_(std::move(host)), source_(std::move(source)), frames_(frames), hooks_(std::move(hooks)) {}
@@ -341,7 +348,12 @@ void OfficeScene::onFeed(const OFeedItem& item) {
     if (item.kind == u"start") {
         text = this->tr(QStringLiteral("feed_start"), {{QStringLiteral("name"), name}, {QStringLiteral("what"), what}});
     } else if (item.kind == u"event") {
-        text = this->tr(QStringLiteral("feed_event"), {{QStringLiteral("name"), name}, {QStringLiteral("what"), feedJustNow(this->tr(QStringLiteral("st_recent")))}});
+        // What happened, by the event's action; a server without these texts gets "Ben: just now".
+        const QString key = feedEventKey(item.event);
+        if (copy_.contains(key))
+            text = this->tr(key, {{QStringLiteral("name"), name}});
+        else
+            text = this->tr(QStringLiteral("feed_event"), {{QStringLiteral("name"), name}, {QStringLiteral("what"), feedJustNow(this->tr(QStringLiteral("st_recent")))}});
     } else if (item.kind == u"arrive") {
         text = this->tr(QStringLiteral("feed_arrive"), {{QStringLiteral("name"), name}});
     } else if (item.kind == u"leave") {

@@ -52,6 +52,9 @@ struct OfficeFeedLine {
 
 // The feed's "just now" of an event: the "st_recent" text without its minutes part.
 QString feedJustNow(const QString& recentText);
+// The text key of the feed's line for a live event, by its "action": "feed_event_ai_reply" (an
+// agent answered a chat), "feed_event_report" (a report), else "feed_event_other".
+QString feedEventKey(const QJsonObject& event);
 
 class OfficeScene {
 public:

@@ -58,7 +58,8 @@ private slots:
     void everyKeyTheOfficeAsksFor() {
         const QJsonObject texts = officeCopyTexts();
         QStringList keys{"ov3_load_title", "ov3_phrases", "ov3_app_forbidden", "ov3_app_offline", "ov3_app_retry",
-                         "feed_start", "feed_event", "feed_arrive", "feed_leave", "feed_fab_start", "work_report", "work_ocr",
+                         "feed_start", "feed_event", "feed_event_ai_reply", "feed_event_report", "feed_event_other",
+                         "feed_arrive", "feed_leave", "feed_fab_start", "work_report", "work_ocr",
                          "work_task", "st_recent", "st_work", "room_department", "room_clients", "room_fab",
                          "ov3_upper_lobby", "ov3_upper_corridor", "ov3_room_builds", "ov3_b_build", "ov3_b_emu",
                          "ov3_b_builder", "ov3_b_emu_actor", "ov3_b_done", "ov3_b_failed", "ov3_done", "ov3_fail",

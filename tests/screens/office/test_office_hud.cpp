@@ -521,6 +521,40 @@ private slots:
         QCOMPARE(rows.front().color, QColor(0x57, 0xb8, 0xff));
     }
 
+    // A live event's feed line says what happened ("Ben: just now" said nothing); a server
+    // without these texts still gets the plain line.
+    void feedLineSaysWhatHappened_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("texts");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("an answer in a chat") << "ai_reply" << true << "Ben answered a chat";
+        QTest::newRow("a report") << "report" << true << "Ben finished a report";
+        QTest::newRow("another action") << "invoice_sent" << true << "Ben: new activity";
+        QTest::newRow("a server without these texts") << "report" << false << "Ben: just now";
+    }
+    void feedLineSaysWhatHappened() {
+        QFETCH(QString, action);
+        QFETCH(bool, texts);
+        QFETCH(QString, line);
+        HudRig rig;
+        rig.text(QStringLiteral("feed_event"), QStringLiteral("{name}: {what}"));
+        rig.text(QStringLiteral("st_recent"), QStringLiteral("just now ({min} min)"));
+        if (texts) {
+            rig.text(QStringLiteral("feed_event_ai_reply"), QStringLiteral("{name} answered a chat"));
+            rig.text(QStringLiteral("feed_event_report"), QStringLiteral("{name} finished a report"));
+            rig.text(QStringLiteral("feed_event_other"), QStringLiteral("{name}: new activity"));
+        }
+        // A simulation wired to the scene's feed, as at start-up.
+        rig.scene().install(built(demoLayout()), 1);
+        const QJsonArray agents{QJsonObject{{"uid", 7}, {"name", "Ben"}, {"agent_key", "ben"}, {"base_department_id", 10}}};
+        OSim& sim = *rig.scene().sim();
+        sim.applyData(QJsonObject{{"agents", agents}});
+        const QJsonObject event{{"event_key", "e1"}, {"agent_uid", 7}, {"created_at", "2024-05-01 09:04:00"}, {"action", action}};
+        sim.applyData(QJsonObject{{"agents", agents}, {"events", QJsonArray{event}}});
+        QVERIFY(!rig.scene().feed().empty());
+        QCOMPARE(rig.scene().feed().front().text, line);
+    }
+
     void saleFlash() {
         HudRig rig;
         ORoom* room = rig.firstRoom(false);
