@@ -196,8 +196,21 @@ Px floorTile(const QString& kind, int pattern, const QString& colour) {
     return px;
 }
 
-const Px& floorPx(const QString& kind, int n, const QString& colour) {
+namespace {
+
+FloorCache& floorCache() {
     thread_local FloorCache cache;
+    return cache;
+}
+
+}  // namespace
+
+void dropFloorTiles() { FloorCache().swap(floorCache()); }
+
+int floorTilesKept() { return int(floorCache().size()); }
+
+const Px& floorPx(const QString& kind, int n, const QString& colour) {
+    FloorCache& cache = floorCache();
     const int pattern = n & 7;
     const QString key = kind + QLatin1Char('|') + QString::number(pattern) + QLatin1Char('|') + colour;
     const auto it = cache.find(key);

@@ -14,7 +14,11 @@ namespace quilta::office {
 Px floorTile(const QString& kind, int pattern, const QString& colour = QString());
 
 // The cached tile for (kind, n & 7, colour), drawn on first use in this thread. The reference
-// stays valid for the life of the thread; callers only read it.
+// stays valid until the thread ends or calls dropFloorTiles; callers only read it.
 const Px& floorPx(const QString& kind, int n, const QString& colour = QString());
+// Empties this thread's tile cache and gives its memory back (a worker thread at the end of a
+// bake), and the number of tiles it holds (for tests).
+void dropFloorTiles();
+int floorTilesKept();
 
 }  // namespace quilta::office

@@ -123,6 +123,8 @@ quint32 _c(QStringView text) { return cachedColor(text); }
 quint32 _c(QLatin1StringView text) { return cachedColor(text); }
 int colorCacheSize() { return int(colorCache().size()); }
 
+void dropColorCache() { ColorCache().swap(colorCache()); }
+
 int _cl(double v) {
     if (std::isnan(v)) return 0;
     if (v < 0) return 0;

@@ -30,6 +30,9 @@ quint32 _c(QStringView text);
 quint32 _c(QLatin1StringView text);
 // Number of texts in this thread's colour cache (for tests).
 int colorCacheSize();
+// Empties this thread's colour cache and gives its memory back (a worker thread at the end of a
+// bake: the pool's threads would otherwise each keep a cache of their own for good).
+void dropColorCache();
 inline constexpr int kColorCacheLimit = 4096;
 
 // Clamps to 0–255 and rounds halves away from zero (NaN gives 0).

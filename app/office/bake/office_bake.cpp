@@ -2,7 +2,9 @@
 
 #include "office/art/char_art.h"
 #include "office/art/factory_art.h"
+#include "office/art/floor_tiles.h"
 #include "office/art/furniture_art.h"
+#include "office/art/office_color.h"
 #include "office/art/office_errors.h"
 #include "office/art/prop_sprites.h"
 #include "office/world/office_json.h"
@@ -112,6 +114,14 @@ void addStrips(OfficeAtlas& atlas, const std::vector<OCharReq>& requests, OBaked
     }
 }
 
+// What a bake leaves in the thread it ran on: the tile and colour caches. They pay off within
+// one bake; kept, every thread of the pool that ever ran a bake would hold its own copy for good,
+// so the process grew with each rebuild that landed on a thread not used before.
+void dropThreadCaches() {
+    dropFloorTiles();
+    dropColorCache();
+}
+
 // The background and the skylines: drawn beside the atlas, they share nothing with it.
 struct BakedGround {
     std::exception_ptr error;
@@ -137,6 +147,7 @@ BakedGround bakeGround(const OWorld& world) {
     } catch (...) {
         g.error = std::current_exception();
     }
+    dropThreadCaches();
     return g;
 }
 
@@ -190,6 +201,7 @@ OBakeResult bakeOfficeResult(const QJsonObject& layout, const std::vector<OCharR
     } catch (...) {
         r.error = QStringLiteral("office bake failed");
     }
+    dropThreadCaches();
     return r;
 }
 

@@ -2,6 +2,8 @@
 // background's windows, walls and plates, the skylines, incremental strips, purity across runs
 // and threads, and failures reported as results. Writes the demo office's pictures to look at.
 #include "office/art/char_art.h"
+#include "office/art/floor_tiles.h"
+#include "office/art/office_color.h"
 #include "office/bake/office_atlas.h"
 #include "office/bake/office_bake.h"
 #include "office/sim/office_char_req.h"
@@ -10,7 +12,11 @@
 #include "office/office_test_util.h"
 #include "support/test_registry.h"
 
+#include <QtCore/QSemaphore>
+#include <QtCore/QThreadPool>
 #include <QtTest/QtTest>
+
+#include <atomic>
 
 using namespace quilta::test::office;
 
@@ -268,6 +274,28 @@ private slots:
             QCOMPARE(r.result.skyNight, here.skyNight);
             QCOMPARE(r.result.skyDay, here.skyDay);
         }
+    }
+
+    // A bake leaves no tile or colour cache in the pool thread it ran on: kept, every thread of
+    // the pool that ever ran a bake held its own copy for good, and the office grew with the
+    // rebuilds that landed on a thread not used before.
+    void leavesNoCachesInThePoolThread() {
+        QThreadPool* pool = QThreadPool::globalInstance();
+        const int threads = pool->maxThreadCount();
+        pool->setMaxThreadCount(1);
+        const auto restore = qScopeGuard([&] { pool->setMaxThreadCount(threads); });
+        auto f = bakeOfficeAsync(demoLayout(), demoRequests(4));
+        f.waitForFinished();
+        QVERIFY(f.result().ok);
+        // What the pool's one thread (which ran the bake and its ground) holds now.
+        std::atomic<int> kept = -1;
+        QSemaphore done;
+        pool->start([&] {
+            kept = floorTilesKept() + colorCacheSize();
+            done.release();
+        });
+        done.acquire();
+        QCOMPARE(kept.load(), 0);
     }
 
     void failuresAreResults() {
