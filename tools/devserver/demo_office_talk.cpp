@@ -80,7 +80,8 @@ QString demoAgentReply(const QString& text, const QString& lang, int queued) {
     return QStringLiteral("I looked into \"%1\". %2. I can leave a note on the task.").arg(quoted, queue);
 }
 
-void installOfficeTalk(FakeOfficeServer& server) {
+void installOfficeTalk(FakeOfficeServer& server, std::function<QDateTime()> now) {
+    if (!now) now = [] { return QDateTime::currentDateTimeUtc(); };
     auto ctl = std::make_shared<FakeOfficeCtl>();
     ctl->can = true;
     ctl->dry = true;
@@ -95,7 +96,6 @@ void installOfficeTalk(FakeOfficeServer& server) {
         for (const QString& state : std::as_const(ctl->tasks)) queued += state == u"queue";
         return demoAgentReply(text, lang, queued);
     };
-    talk->addMessage(QStringLiteral("agent:9001"), QStringLiteral("agent"), demoAgentGreeting(QDateTime::currentDateTimeUtc()));
     talk->notes.insert(QStringLiteral("t-kanri-02"), {QStringLiteral("Waiting for a free slot."), QStringLiteral("Login page design approved.")});
 
     // The conversation speaks version 2; the conversation feature is on with its copy.
@@ -119,7 +119,15 @@ void installOfficeTalk(FakeOfficeServer& server) {
         ctl->tasks = states;
     });
     server.handlers.insert(QStringLiteral("ctl"), [ctl](const RecordedRequest& r) { return ctl->handle(r); });
-    server.handlers.insert(QStringLiteral("talk"), [talk](const RecordedRequest& r) { return talk->talk(r); });
+    // OVIK greets when the person first opens the conversation, by the hour of that moment (made
+    // at start-up, the greeting said good morning all day to a demo server started in the morning).
+    server.handlers.insert(QStringLiteral("talk"), [talk, now](const RecordedRequest& r) {
+        QString thread = r.queryValue(QStringLiteral("thread"));
+        if (thread.isEmpty()) thread = QJsonDocument::fromJson(r.body).object().value(QLatin1String("thread")).toString();
+        const QString ovik = QStringLiteral("agent:9001");
+        if (thread == ovik && !talk->threads.contains(ovik)) talk->addMessage(ovik, QStringLiteral("agent"), demoAgentGreeting(now()));
+        return talk->talk(r);
+    });
     server.handlers.insert(QStringLiteral("chat"), [talk](const RecordedRequest& r) { return talk->chat(r); });
 }
 

@@ -6,9 +6,12 @@
 
 #include <QtCore/QDateTime>
 
+#include <functional>
+
 namespace quilta::devserver {
 
-void installOfficeTalk(quilta::test::FakeOfficeServer& server);
+// `now` is the clock the agent greets by (the system clock when not given).
+void installOfficeTalk(quilta::test::FakeOfficeServer& server, std::function<QDateTime()> now = {});
 
 // The demo agent's first words at a moment: good morning, afternoon or evening by the hour in Japan.
 QString demoAgentGreeting(const QDateTime& now);

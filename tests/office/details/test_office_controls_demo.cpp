@@ -150,6 +150,30 @@ private slots:
         QVERIFY(devserver::demoAgentReply("Queue?", "pt", 2).contains("Há 2 trabalhos"));
     }
 
+    // OVIK greets by the hour at which the person first opens the conversation: made when the
+    // demo server started in the morning, it still said "Good morning!" at 22:38.
+    void demoAgentGreetsWhenTheConversationOpens() {
+        QDateTime now(QDate(2026, 12, 19), QTime(22, 0), QTimeZone::utc());  // 07:00 in Japan
+        FakeOfficeServer office;
+        devserver::installOfficeTalk(office, [&] { return now; });
+        now = QDateTime(QDate(2026, 12, 20), QTime(13, 38), QTimeZone::utc());  // 22:38 in Japan
+        RecordedRequest open;
+        open.method = "GET";
+        open.query = {{QStringLiteral("thread"), QStringLiteral("agent:9001")}};
+        const auto read = [&] {
+            return QJsonDocument::fromJson(office.handlers.value("talk")(open).body).object().value("messages").toArray();
+        };
+        QJsonArray messages = read();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.at(0).toObject().value("text").toString().startsWith("Good evening!"),
+                 qPrintable(messages.at(0).toObject().value("text").toString()));
+        // Opened again the next morning, the conversation keeps its one greeting.
+        now = now.addSecs(10 * 3600);
+        messages = read();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(messages.at(0).toObject().value("text").toString().startsWith("Good evening!"));
+    }
+
     // The office page puts the panel on its view's conversation hook and the controls in the
     // details dialog's seam.
     void officePageWiresTheDialogs() {
