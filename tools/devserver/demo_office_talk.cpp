@@ -90,12 +90,11 @@ void installOfficeTalk(FakeOfficeServer& server, std::function<QDateTime()> now)
     auto talk = std::make_shared<FakeOfficeTalk>();
     talk->pollsPerStep = 3;
     talk->subjectOf = demoAgentName;
-    // The answer counts the queue's waiting tasks as the office's bar does.
-    talk->reply = [ctl](const QString& text, const QString& lang) {
-        int queued = 0;
-        for (const QString& state : std::as_const(ctl->tasks)) queued += state == u"queue";
-        return demoAgentReply(text, lang, queued);
-    };
+    // The answer tells the number of tasks waiting in the last work queue the office was sent,
+    // counted as the office's bar counts them: every task whose state is "queue" (counted by
+    // name, two waiting tasks of one name made one).
+    auto queued = std::make_shared<int>(0);
+    talk->reply = [queued](const QString& text, const QString& lang) { return demoAgentReply(text, lang, *queued); };
     talk->notes.insert(QStringLiteral("t-kanri-02"), {QStringLiteral("Waiting for a free slot."), QStringLiteral("Login page design approved.")});
 
     // The conversation speaks version 2; the conversation feature is on with its copy.
@@ -104,12 +103,14 @@ void installOfficeTalk(FakeOfficeServer& server, std::function<QDateTime()> now)
         o.insert(QStringLiteral("city"), QJsonObject{{QStringLiteral("enabled"), true}, {QStringLiteral("copy"), QJsonObject{}}});
     });
     // Every queue task carries the name the controls act on; the controls know each task's state.
-    demoTalkWrap(server, QStringLiteral("v3"), [ctl](QJsonObject& o, const RecordedRequest&) {
+    demoTalkWrap(server, QStringLiteral("v3"), [ctl, queued](QJsonObject& o, const RecordedRequest&) {
         QJsonObject vps = o.value(QLatin1String("vps")).toObject();
         QJsonArray tasks = vps.value(QLatin1String("tasks")).toArray();
         QHash<QString, QString> states;
+        *queued = 0;
         for (qsizetype i = 0; i < tasks.size(); ++i) {
             QJsonObject t = tasks.at(i).toObject();
+            *queued += t.value(QLatin1String("state")).toString() == u"queue";
             if (!t.value(QLatin1String("name")).isString()) t.insert(QStringLiteral("name"), t.value(QLatin1String("key")).toString());
             states.insert(t.value(QLatin1String("name")).toString(), t.value(QLatin1String("state")).toString());
             tasks.replace(i, t);
@@ -123,7 +124,7 @@ void installOfficeTalk(FakeOfficeServer& server, std::function<QDateTime()> now)
     // at start-up, the greeting said good morning all day to a demo server started in the morning).
     server.handlers.insert(QStringLiteral("talk"), [talk, now](const RecordedRequest& r) {
         QString thread = r.queryValue(QStringLiteral("thread"));
-        if (thread.isEmpty()) thread = QJsonDocument::fromJson(r.body).object().value(QLatin1String("thread")).toString();
+        if (thread.isEmpty()) thread = r.json.toObject().value(QLatin1String("thread")).toString();
         const QString ovik = QStringLiteral("agent:9001");
         if (thread == ovik && !talk->threads.contains(ovik)) talk->addMessage(ovik, QStringLiteral("agent"), demoAgentGreeting(now()));
         return talk->talk(r);

@@ -174,6 +174,39 @@ private slots:
         QVERIFY(messages.at(0).toObject().value("text").toString().startsWith("Good evening!"));
     }
 
+    // OVIK's "There are N jobs in the queue" is the bar's "Queue N": both count the tasks of the
+    // work queue the office was last sent whose state is "queue" (it counted names, so two
+    // waiting tasks of one name made one job).
+    void demoAgentCountsTheQueueAsTheBar() {
+        FakeOfficeServer office;
+        const auto task = [](const char* key, const char* name, const char* state) {
+            return QJsonObject{{"key", key}, {"name", name}, {"state", state}};
+        };
+        const QJsonArray tasks{task("t1", "Invoice export", "queue"), task("t2", "Invoice export", "queue"),
+                               task("t3", "Login page", "running"), task("t4", "Misc report", "queue")};
+        office.handlers.insert("v3", [tasks](const RecordedRequest&) {
+            return Reply::json(QJsonObject{{"vps", QJsonObject{{"available", true}, {"tasks", tasks}}}});
+        });
+        devserver::installOfficeTalk(office);
+        RecordedRequest poll;
+        poll.method = "GET";
+        office.handlers.value("v3")(poll);
+        RecordedRequest ask;
+        ask.method = "POST";
+        ask.json = QJsonObject{{"op", "talk"}, {"thread", "agent:9001"}, {"text", "How long is the queue?"}, {"lang", "en"}, {"nonce", "n1"}};
+        office.handlers.value("talk")(ask);
+        RecordedRequest read;
+        read.method = "GET";
+        read.query = {{QStringLiteral("thread"), QStringLiteral("agent:9001")}};
+        QString answer;
+        for (int i = 0; i < 20 && answer.isEmpty(); ++i) {
+            const QJsonArray messages = QJsonDocument::fromJson(office.handlers.value("talk")(read).body).object().value("messages").toArray();
+            const QJsonObject last = messages.last().toObject();
+            if (last.value("role").toString() == u"agent" && last.value("text").toString().contains("queue")) answer = last.value("text").toString();
+        }
+        QVERIFY2(answer.contains("There are 3 jobs in the queue"), qPrintable(answer));
+    }
+
     // The office page puts the panel on its view's conversation hook and the controls in the
     // details dialog's seam.
     void officePageWiresTheDialogs() {
