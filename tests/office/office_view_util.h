@@ -56,6 +56,8 @@ struct OfficeViewEnv : ApiTestEnv {
     std::shared_ptr<FakeVsync::State> vsync = std::make_shared<FakeVsync::State>();
     // 2024-05-01 12:00 in Japan.
     QDateTime now = QDateTime(QDate(2024, 5, 1), QTime(3, 0), QTimeZone::utc());
+    // The simulation's seed (unset: the wall clock's, as in the app).
+    std::optional<quint64> seed;
 
     explicit OfficeViewEnv(const QJsonObject& layout = smallLayout()) {
         office.install(servers.dorvex());
@@ -69,6 +71,7 @@ struct OfficeViewEnv : ApiTestEnv {
         o.micros = [this] { return micros; };
         o.clock = &timers;
         o.now = [this] { return now; };
+        o.seed = seed;
         return o;
     }
     std::unique_ptr<OfficeView> makeView(const QString& lang = QStringLiteral("en"), bool active = true) {

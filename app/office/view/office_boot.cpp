@@ -179,7 +179,7 @@ QCoro::Task<void> OfficeView::runBoot() {
         if (products_) layout.insert(ofs("saasProducts"), *products_);
         if (floors_) layout.insert(ofs("upper"), *floors_);
         layout_ = layout;
-        scene_->install(buildWorld(layout), quint64(QDateTime::currentMSecsSinceEpoch()));
+        scene_->install(buildWorld(layout), options_.seed.value_or(quint64(QDateTime::currentMSecsSinceEpoch())));
 
         co_await rebake(live);
         if (!self || disposed_) co_return;

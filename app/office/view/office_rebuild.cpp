@@ -129,7 +129,7 @@ QCoro::Task<void> OfficeView::rebuild(QJsonObject manifest) {
         // 11–14. World, simulation and live layer, wired as at start-up; the pictures of the old
         // world go.
         layout_ = layout;
-        scene_->install(buildWorld(layout), quint64(QDateTime::currentMSecsSinceEpoch()));
+        scene_->install(buildWorld(layout), options_.seed.value_or(quint64(QDateTime::currentMSecsSinceEpoch())));
         scene_->dropPictures();
         // 15. The bake for the new plan (a bake already running is followed by one for it).
         const int bakesBefore = scene_->bakesDone();

@@ -51,6 +51,7 @@ public:
         Clock* clock = nullptr;                               // timers (default Clock::I())
         std::function<QDateTime()> now;                       // instant of the office clock
         bool autoBoot = true;                                 // start-up on construction
+        std::optional<quint64> seed;                          // the simulation's (default: the wall clock's ms)
     };
 
     OfficeView(std::shared_ptr<OfficeSource> source, QString lang, PavoHost host, bool active, QWidget* parent = nullptr);

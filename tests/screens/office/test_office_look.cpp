@@ -77,6 +77,8 @@ private slots:
         env.office.answers.insert(QStringLiteral("world"), world);
         env.office.answers.insert(QStringLiteral("v3"), simDoc("office_v3_first.json"));
         env.now = QDateTime(QDate(2024, 5, 1), QTime(utcHour, 0), QTimeZone::utc());
+        // The same office every run, so pictures can be compared across a change.
+        env.seed = 7;
         auto view = env.makeView();
         view->resize(size);
         view->show();
