@@ -81,7 +81,7 @@ struct OfficeViewEnv : ApiTestEnv {
     }
     // Runs the view's start-up to its end (the office shown, or an error).
     static bool booted(OfficeView& v, int ms = 60000) {
-        return waitUntil([&v] { return !v.booting(); }, ms);
+        return waitUntil([&v] { return !v.loader().booting(); }, ms);
     }
     // Fires vsync `n` times, `stepUs` apart.
     void frames(int n, qint64 stepUs = 16000) {

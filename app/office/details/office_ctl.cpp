@@ -104,7 +104,7 @@ OfficeCtlEnv OfficeCtlEnv::of(OfficeView* view) {
     if (!view) return env;
     env.source = view->source();
     env.lang = view->scene().docLang();
-    env.ctl = view->queueControls();
+    env.ctl = view->loader().queueControls();
     QPointer<OfficeView> guard(view);
     env.tr = [guard](const QString& key, const QMap<QString, QString>& params) {
         if (!guard) {

@@ -343,10 +343,10 @@ bool OfficeView::chromePress(QPointF pos) {
 // ---- notification settings
 
 Overlay* OfficeView::openPushSettings() {
-    if (!source_) return nullptr;
+    if (!source()) return nullptr;
     QWidget* host = window();
     const auto tr = [this](const QString& key) -> QString { return scene_->tr(key); };
-    auto* body = new OfficePushBody(source_, scene_->docLang(), tr, {});
+    auto* body = new OfficePushBody(source(), scene_->docLang(), tr, {});
     Overlay* opened = nullptr;
     if (scene_->size().width() >= 720) {
         DialogLayer::DialogOptions o;

@@ -6,11 +6,12 @@
 // New revisions, floors, products and the art document are recorded only once the new world is in
 // and baked: a failed live call, build or bake leaves the old revisions in place, so a later
 // work-queue poll tries again (the documents themselves are fetched at most once a minute per revision).
-#include "office/view/office_view.h"
+#include "office/view/office_loader.h"
 
 #include "core/base/clock.h"
 #include "office/sim/office_char_req.h"
 #include "office/sim/office_sim.h"
+#include "office/view/office_scene.h"
 #include "office/world/office_world.h"
 #include "office/world/world_builder.h"
 
@@ -45,15 +46,15 @@ QString rebuildRevText(const QJsonValue& v) {
 
 }  // namespace
 
-// Resumes the awaiting coroutine after `ms` on the view's clock; never resumes when the view is
-// gone first.
+// Resumes the awaiting coroutine after `ms` on the loader's clock; never resumes when the loader
+// is gone first.
 struct OfficeClockDelay {
-    OfficeView* view;
+    OfficeLoader* loader;
     qint64 ms;
     bool await_ready() const noexcept { return ms <= 0; }
     void await_suspend(std::coroutine_handle<> h) {
-        QPointer<OfficeView> self(view);
-        view->rebuildTimer_ = view->timers_->startTimer(ms, [self, h] {
+        QPointer<OfficeLoader> self(loader);
+        loader->rebuildTimer_ = loader->timers_->startTimer(ms, [self, h] {
             if (!self) return;
             QMetaObject::invokeMethod(self.data(), [h] { h.resume(); }, Qt::QueuedConnection);
         });
@@ -61,15 +62,15 @@ struct OfficeClockDelay {
     void await_resume() const noexcept {}
 };
 
-QCoro::Task<void> OfficeView::rebuild(QJsonObject manifest) {
-    QPointer<OfficeView> self(this);
+QCoro::Task<void> OfficeLoader::rebuild(QJsonObject manifest) {
+    QPointer<OfficeLoader> self(this);
     const std::optional<QJsonObject> oldArt = officeArtDoc();
     bool artInstalled = false;
     try {
         // 1. Room keys of the upper floors in use.
         QSet<QString> oldKeys;
-        if (scene_->world())
-            for (const OUpper& u : scene_->world()->uppers)
+        if (scene_.world())
+            for (const OUpper& u : scene_.world()->uppers)
                 for (const ORoom* r : u.rooms)
                     if (r) oldKeys.insert(r->key);
         // 2, 3. The documents of the announced revisions.
@@ -92,7 +93,7 @@ QCoro::Task<void> OfficeView::rebuild(QJsonObject manifest) {
             co_return;
         }
         // 5. Not under the user's eyes: wait while something is selected.
-        while (!disposed_ && scene_->hasSelection()) {
+        while (!disposed_ && scene_.hasSelection()) {
             OfficeClockDelay delay{this, 2000};
             co_await delay;
             if (!self) co_return;
@@ -122,23 +123,23 @@ QCoro::Task<void> OfficeView::rebuild(QJsonObject manifest) {
         if (products) layout.insert(rbs("saasProducts"), *products);
         // 10.
         const QString liveCall = QString::fromLatin1("live");
-        const QString lang = scene_->docLang();
+        const QString lang = scene_.docLang();
         const QMap<QString, QString> noQuery;
         const QJsonObject live = co_await source_->get(liveCall, lang, noQuery);
         if (!self || disposed_) co_return;
         // 11–14. World, simulation and live layer, wired as at start-up; the pictures of the old
         // world go.
         layout_ = layout;
-        scene_->install(buildWorld(layout), options_.seed.value_or(quint64(QDateTime::currentMSecsSinceEpoch())));
-        scene_->dropPictures();
+        scene_.install(buildWorld(layout), seed());
+        scene_.dropPictures();
         // 15. The bake for the new plan (a bake already running is followed by one for it).
-        const int bakesBefore = scene_->bakesDone();
+        const int bakesBefore = scene_.bakesDone();
         co_await rebake(live);
         if (!self || disposed_) co_return;
-        if (scene_->bakesDone() == bakesBefore) throw OfficeRebuildError("the rebuild's bake was not installed");
+        if (scene_.bakesDone() == bakesBefore) throw OfficeRebuildError("the rebuild's bake was not installed");
         // 16.
-        scene_->applyLive(live);
-        if (!scene_->worldDoc().isEmpty()) scene_->applyWorldDoc(scene_->worldDoc());
+        scene_.applyLive(live);
+        if (!scene_.worldDoc().isEmpty()) scene_.applyWorldDoc(scene_.worldDoc());
         // Recorded only now: a failure above leaves the old revisions, so a later poll retries.
         if (map) {
             floors_ = floors;
@@ -150,7 +151,7 @@ QCoro::Task<void> OfficeView::rebuild(QJsonObject manifest) {
         co_await pollQueue();
         if (!self || disposed_) co_return;
         // 18.
-        QString text = scene_->tr(rbs("ov3_map_changed"));
+        QString text = scene_.tr(rbs("ov3_map_changed"));
         if (map) {
             QStringList names;
             for (const QJsonValue& f : floors.value_or(QJsonArray())) {
@@ -162,11 +163,11 @@ QCoro::Task<void> OfficeView::rebuild(QJsonObject manifest) {
                 }
             }
             if (!names.isEmpty())
-                text = scene_->tr(rbs("ov3_map_new_rooms"), {{rbs("n"), names.mid(0, 3).join(rbs(", "))}});
+                text = scene_.tr(rbs("ov3_map_new_rooms"), {{rbs("n"), names.mid(0, 3).join(rbs(", "))}});
         }
-        scene_->addFeedLine(text, rbs("#8fd6ff"));
+        scene_.addFeedLine(text, rbs("#8fd6ff"));
         // 19. The floor framed again for the new plan, without saving.
-        if (scene_->camMode() == u"floor") scene_->showFloor(scene_->floor(), 0, false);
+        if (scene_.camMode() == u"floor") scene_.showFloor(scene_.floor(), 0, false);
         ++rebuildsDone_;
     } catch (const std::exception& e) {
         if (!self) co_return;

@@ -2,8 +2,6 @@
 // office, or the loading screen until the first bake is in) and the input it hands to the scene.
 #include "office/view/office_view.h"
 
-#include "l10n/connection_strings.h"
-
 #include "widgets/image_cache.h"
 
 #include "core/base/clock.h"
@@ -46,9 +44,7 @@ OfficeView::OfficeView(std::shared_ptr<OfficeSource> source, QString lang, PavoH
 OfficeView::OfficeView(std::shared_ptr<OfficeSource> source, QString lang, PavoHost host, bool active, Options options,
                        QWidget* parent)
     : QWidget(parent),
-      source_(std::move(source)),
       options_(std::move(options)),
-      timers_(options_.clock ? options_.clock : &Clock::I()),
       clock_(options_.micros),
       active_(active) {
     setObjectName(QStringLiteral("office-view"));
@@ -58,7 +54,10 @@ OfficeView::OfficeView(std::shared_ptr<OfficeSource> source, QString lang, PavoH
     hooks.repaint = [this] { update(); };
     hooks.now = options_.now;
     hooks.watch = [this] { return watch(); };
-    scene_ = std::make_unique<OfficeScene>(std::move(lang), std::move(host), source_, clock_, std::move(hooks));
+    scene_ = std::make_unique<OfficeScene>(std::move(lang), std::move(host), source, clock_, std::move(hooks));
+    loader_ = std::make_unique<OfficeLoader>(std::move(source), *scene_, OfficeLoader::Options{options_.clock, options_.seed});
+    connect(loader_.get(), &OfficeLoader::booted, this, [this] { startFrames(); });
+    connect(loader_.get(), &OfficeLoader::repaint, this, [this] { update(); });
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(false);
     setFocusPolicy(Qt::StrongFocus);
@@ -66,7 +65,7 @@ OfficeView::OfficeView(std::shared_ptr<OfficeSource> source, QString lang, PavoH
     retryButton_->setObjectName(QStringLiteral("office-retry"));
     retryButton_->setCursor(Qt::PointingHandCursor);
     retryButton_->hide();
-    connect(retryButton_, &QPushButton::clicked, this, [this] { retry(); });
+    connect(retryButton_, &QPushButton::clicked, this, [this] { loader_->retry(); });
     frameListener_ = clock_.addListener([this] {
         frame();
         present();
@@ -75,16 +74,12 @@ OfficeView::OfficeView(std::shared_ptr<OfficeSource> source, QString lang, PavoH
         chromeDirty_ = true;
         update();
     });
-    if (options_.autoBoot) fireAndForget(boot());
+    if (options_.autoBoot) fireAndForget(loader_->boot());
 }
 
 OfficeView::~OfficeView() {
     disposed_ = true;
-    liveTimer_.reset();
-    worldTimer_.reset();
-    queueTimer_.reset();
-    retryTimer_.reset();
-    rebuildTimer_.reset();
+    loader_.reset();
     clock_.removeListener(frameListener_);
     clock_.dispose();
     // The scene calls back into this view: it goes while the view is whole.
@@ -137,28 +132,24 @@ void OfficeView::setAppResumed(bool resumed) {
     followPause();
     if (wasPaused_) {
         wasPaused_ = false;
-        fireAndForget(guardedPoll(QStringLiteral("live")));
-        fireAndForget(guardedPoll(QStringLiteral("v3")));
+        loader_->pollAfterPause();
     }
 }
 
-void OfficeView::startPeriodic(std::unique_ptr<ClockTimer>& slot, qint64 ms, std::function<void()> fire) {
-    QPointer<OfficeView> self(this);
-    std::unique_ptr<ClockTimer>* where = &slot;
-    slot = timers_->startTimer(ms, [self, where, ms, fire] {
-        if (!self || self->disposed_) return;
-        self->startPeriodic(*where, ms, fire);
-        fire();
-    });
+void OfficeView::startFrames() {
+    clock_.startVsync(options_.vsync ? options_.vsync() : timerVsync());
+    if (!active_ || appPaused_ || hidden_) clock_.pause(true);
+    scene_->uiTick();
+    update();
 }
 
 qint64 OfficeView::watch() const { return options_.micros ? options_.micros() : watch_.nsecsElapsed() / 1000; }
 
 void OfficeView::onUiTick() {
     // The loading screen and the retry control follow the UI tick.
-    const bool offer = retryOffered();
+    const bool offer = loader_->retryOffered();
     if (offer) {
-        retryButton_->setText(chromeText(QStringLiteral("ov3_app_retry")));
+        retryButton_->setText(officeChromeText(*scene_, QStringLiteral("ov3_app_retry")));
         retryButton_->adjustSize();
     }
     retryButton_->setVisible(offer);
@@ -169,21 +160,6 @@ void OfficeView::onUiTick() {
 void OfficeView::frame() {
     if (disposed_) return;
     scene_->advance(clock_.dt);
-}
-
-// ---- loading screen state
-
-bool OfficeView::retryOffered() const { return load_.retryOffered(chromeText(QStringLiteral("ov3_app_forbidden"))); }
-
-QString OfficeView::chromeText(const QString& key) const {
-    const QString fromServer = scene_->tr(key);
-    if (fromServer != key) return fromServer;
-    // The office could not load its texts (the server did not answer): the app's own words.
-    static const QHash<QString, QString> ownKeys{{QStringLiteral("ov3_app_offline"), QStringLiteral("office_offline")},
-                                                 {QStringLiteral("ov3_app_forbidden"), QStringLiteral("office_forbidden")},
-                                                 {QStringLiteral("ov3_app_retry"), QStringLiteral("retry")}};
-    const QString own = ownKeys.value(key);
-    return own.isEmpty() ? fromServer : connectionText(own);
 }
 
 // ---- painting
@@ -303,12 +279,13 @@ void OfficeView::paintEvent(QPaintEvent* event) {
 
 void OfficeView::paintLoading(QPainter& p) {
     const double s = OfficeScene::uiScale(QSizeF(width(), height()));
-    const double progress = load_.progress();
+    const OfficeLoadState& load = loader_->loading();
+    const double progress = load.progress();
     const double side = 96 * s;
     const double colW = std::min(420 * s, double(width()));
     const double x0 = (width() - colW) / 2;
     const double titleH = 26 * s;
-    const double totalH = side + 14 * s + titleH + 10 * s + (retryOffered() || !load_.error.isEmpty() ? 36 * s : 8 * s + 8 * s + 20 * s);
+    const double totalH = side + 14 * s + titleH + 10 * s + (loader_->retryOffered() || !load.error.isEmpty() ? 36 * s : 8 * s + 8 * s + 20 * s);
     double y = (height() - totalH) / 2;
     p.setRenderHint(QPainter::Antialiasing, true);
     // The building: its windows light up with the steps.
@@ -325,9 +302,9 @@ void OfficeView::paintLoading(QPainter& p) {
     y += side + 14 * s;
     p.setFont(officeFont(18 * s, QFont::ExtraBold));
     p.setPen(QColor(0xFF, 0xE9, 0xB8));
-    p.drawText(QRectF(x0, y, colW, titleH), Qt::AlignCenter | Qt::TextWordWrap, load_.title(scene_->texts()));
+    p.drawText(QRectF(x0, y, colW, titleH), Qt::AlignCenter | Qt::TextWordWrap, load.title(scene_->texts()));
     y += titleH + 10 * s;
-    if (!load_.error.isEmpty()) {
+    if (!load.error.isEmpty()) {
         if (retryButton_->isVisible()) {
             retryButton_->setFont(officeFont(15 * s, QFont::DemiBold));
             retryButton_->adjustSize();

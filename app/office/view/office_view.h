@@ -1,26 +1,20 @@
 #pragma once
-// The animated office page: start-up against the host's data source, the polls that keep it
-// current, the bake in a worker, the frame clock, and the painting of the office scene with the
-// controls over it (or, until the first bake is in, the loading screen). Input goes to the scene.
+// The animated office page: the painting of the office scene with the controls over it (or, until
+// the first bake is in, the loading screen), the frame clock, and the input it hands to the scene.
+// What fills the scene (start-up, polls, bakes, rebuilds, the data source) is its loader's.
 //
-// Everything runs on the UI thread except the bake (and the decoding of its pixels), which runs in
-// a worker; its result is swapped in on the UI thread at once. The periodic polls go on while
-// frames are paused (page hidden); a resume after a pause polls the live and work-queue documents
-// at once.
+// Frames are paused while the page is inactive, the application paused or the view hidden; the
+// loader's polls go on meanwhile, and a resume after a pause of the application polls the live and
+// work-queue documents at once.
 #include "office/view/ai_frame_clock.h"
 #include "office/view/office_hud.h"
-#include "office/view/office_loading.h"
+#include "office/view/office_loader.h"
 #include "office/view/office_painter.h"
 #include "office/view/office_scene.h"
 #include "office/view/office_source.h"
 
-#include <QCoro/QCoroTask>
-
 #include <QtCore/QElapsedTimer>
-#include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
-#include <QtCore/QPointer>
-#include <QtCore/QSet>
 #include <QtWidgets/QWidget>
 
 #include <array>
@@ -34,12 +28,9 @@ class QPushButton;
 namespace quilta {
 class Overlay;
 class Clock;
-class ClockTimer;
 }  // namespace quilta
 
 namespace quilta::office {
-
-struct OCharReq;
 
 class OfficeView : public QWidget {
     Q_OBJECT
@@ -61,7 +52,7 @@ public:
 
     // ---- description
     // The data source the view was built with (the dialogs over the view call through it too).
-    const std::shared_ptr<OfficeSource>& source() const { return source_; }
+    const std::shared_ptr<OfficeSource>& source() const { return loader_->source(); }
     QString key() const;
     const QString& lang() const { return scene_->pageLang(); }
     const PavoHost& host() const { return scene_->host(); }
@@ -76,6 +67,9 @@ public:
     const OfficeScene& scene() const { return *scene_; }
     const AiFrameClock& frameClock() const { return clock_; }
     AiFrameClock& frameClock() { return clock_; }
+    // What fills the scene: start-up, polls, bakes, rebuilds and the loading screen's state.
+    OfficeLoader& loader() { return *loader_; }
+    const OfficeLoader& loader() const { return *loader_; }
 
     // Hooks of the dialogs built on the selection: `onDetails` opens the details of the selected
     // character or room (a second tap, a tap on the card); `onConversation` opens the
@@ -85,33 +79,6 @@ public:
     void setOnBell(std::function<void()> fn) { onBell_ = std::move(fn); }
     // Opens the notification settings over the window: a dialog from 720 px wide, a sheet below.
     Overlay* openPushSettings();
-
-    // ---- loading
-    // What the loading screen shows.
-    const OfficeLoadState& loading() const { return load_; }
-    bool retryOffered() const;
-    // The retry control of the loading screen.
-    void retry();
-    bool booting() const { return booting_; }
-    bool retryPending() const;
-    // Calls running per kind: "live", "v3", "world".
-    bool inFlight(const QString& kind) const { return inFlight_.contains(kind); }
-    // Character requests for a bake of this live document (malformed entries skipped).
-    std::vector<OCharReq> charRequests(const QJsonObject& live);
-
-    // ---- revisions of the map and art documents
-    const QString& mapRev() const { return mapRev_; }
-    const QString& artRev() const { return artRev_; }
-    // Where a document was last taken from: "cache" or "fetch" (empty when never).
-    QString docSource(const QString& name) const { return docFrom_.value(name); }
-    const QJsonObject& queueControls() const { return ctl_; }
-    // The queue controls document (start-up reads it from the server).
-    void setQueueControls(const QJsonObject& ctl) { ctl_ = ctl; }
-    bool rebuilding() const { return rebuilding_; }
-    int rebuildsDone() const { return rebuildsDone_; }
-    // A work-queue answer: the figures, the game rooms and, for new map or art revisions, a
-    // rebuild (one at a time).
-    void applyQueueAnswer(const QJsonObject& answer);
 
     // ---- controls
     // Pressable controls of the last drawn overlay (tests press them by name).
@@ -150,27 +117,8 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    friend struct OfficeClockDelay;
-
-    // Start-up, polls, bake and documents.
-    QCoro::Task<void> boot();
-    QCoro::Task<void> runBoot();
-    QCoro::Task<void> guardedPoll(QString kind);
-    QCoro::Task<void> pollLive();
-    QCoro::Task<void> pollWorld();
-    QCoro::Task<void> pollQueue();
-    QCoro::Task<void> rebake(QJsonObject live);
-    QCoro::Task<void> readAccess();
-    QCoro::Task<void> readMapAndArt();
-    QCoro::Task<std::optional<QJsonObject>> revisionDoc(QString name, QString rev);
-    // Rebuilds world, simulation, layer and pictures for a new map or art revision (started by a
-    // work-queue answer with `rebuilding_` set; always clears it at its end).
-    QCoro::Task<void> rebuild(QJsonObject manifest);
-    void bootFailed(const QString& text);
-    // A text of the office's own chrome: the server's, else (before its texts arrive) the app's.
-    QString chromeText(const QString& key) const;
-    void logMalformed(const QString& what);
-    void startPeriodic(std::unique_ptr<ClockTimer>& slot, qint64 ms, std::function<void()> fire);
+    // Frames start once the loader has booted the office.
+    void startFrames();
     // Frames run while the page is active, the application resumed and the view not hidden.
     void followPause();
     void onUiTick();
@@ -189,37 +137,17 @@ private:
     void measure(std::vector<double>& samples, qint64 start, const QString& label);
     qint64 watch() const;
 
-    std::shared_ptr<OfficeSource> source_;
     Options options_;
-    Clock* timers_;
     AiFrameClock clock_;
     std::unique_ptr<OfficeScene> scene_;
+    // Fills the scene (and goes before it).
+    std::unique_ptr<OfficeLoader> loader_;
     std::function<void()> onBell_;
     bool active_;
     bool disposed_ = false;
-    bool booting_ = false;
     bool appPaused_ = false;
     bool wasPaused_ = false;
     bool hidden_ = false;  // hidden after having been shown
-    OfficeLoadState load_;
-
-    // Documents and revisions.
-    std::optional<QJsonObject> layout_;
-    std::optional<QJsonArray> floors_, products_;
-    QString mapRev_, artRev_;
-    QMap<QString, QString> docFrom_;
-    QJsonObject ctl_;
-    bool rebuilding_ = false;
-    int rebuildsDone_ = 0;
-    bool baking_ = false;
-    // A bake asked for while one runs: baked again with the latest live data when it ends.
-    bool bakePending_ = false;
-    QJsonObject pendingLive_;
-    std::unique_ptr<ClockTimer> retryTimer_, rebuildTimer_;
-    std::unique_ptr<ClockTimer> liveTimer_, worldTimer_, queueTimer_;
-    QSet<QString> inFlight_;
-    QSet<QString> loggedMalformed_;
-    QMap<QString, qint64> docBackoffUntil_;
     int frameListener_ = 0;
 
     // The screen kept between frames: each frame tick brings it up to date and asks for a

@@ -289,7 +289,7 @@ private slots:
         OfficeView::Options o = env.options();
         o.autoBoot = false;
         OfficeView view(env.source, "en", PavoHost{}, true, o);
-        view.setQueueControls(QJsonObject{{"can", true}, {"dry", false}});
+        view.loader().setQueueControls(QJsonObject{{"can", true}, {"dry", false}});
         std::unique_ptr<QWidget> section(OfficeDetailsHooks::controlSection()(&view, ctlTask("Export", "paused"), nullptr));
         QCOMPARE(ctlButtons(section.get()), (QStringList{"view", "resume", "slots"}));
         QCOMPARE(section->findChild<QLabel*>("office-ctl-title")->text(), QStringLiteral("ov3_ctl_title"));

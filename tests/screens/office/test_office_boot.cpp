@@ -1,7 +1,9 @@
-// Start-up, polls and bakes of the office view against the fake office endpoint.
+// Start-up, polls and bakes of the office view (and of its loader alone) against the fake office
+// endpoint.
 #include "office/live/live_layer.h"
 #include "office/sim/office_sim.h"
 #include "office/office_view_util.h"
+#include "core/base/fire_and_forget.h"
 #include "core/net/server_reach.h"
 #include "l10n/connection_strings.h"
 #include "support/test_registry.h"
@@ -40,16 +42,16 @@ private slots:
         env.office.documents[QStringLiteral("arte")].insert(QStringLiteral("a1"), QJsonObject{{"rev", "a1"}, {"agents", QJsonObject{}}});
         auto view = env.makeView(lang);
         QVERIFY(env.booted(*view));
-        QVERIFY2(view->loading().error.isEmpty(), qPrintable(view->loading().error));
+        QVERIFY2(view->loader().loading().error.isEmpty(), qPrintable(view->loader().loading().error));
         QCOMPARE(env.office.callOrder(), (QStringList{"access", "v3", "ctl", "mapa", "arte", "layout", "live", "world", "v3"}));
         for (const RecordedRequest& r : env.servers.dorvex().requests())
             QCOMPARE(r.queryValue(QStringLiteral("screen_lang")), sent);
         QCOMPARE(view->key(), QStringLiteral("office-") + sent);
-        QCOMPARE(view->loading().steps, (QStringList{"access", "world", "art", "agents", "queue"}));
+        QCOMPARE(view->loader().loading().steps, (QStringList{"access", "world", "art", "agents", "queue"}));
         QVERIFY(!view->scene().atlas().empty());
         QVERIFY(view->scene().bakedIds().contains(QStringLiteral("a1")));
         QVERIFY(view->scene().bakedIds().contains(QStringLiteral("p101")));
-        QCOMPARE(view->docSource(QStringLiteral("mapa")), QStringLiteral("fetch"));
+        QCOMPARE(view->loader().docSource(QStringLiteral("mapa")), QStringLiteral("fetch"));
         QVERIFY(env.vsync->running);
     }
 
@@ -69,12 +71,12 @@ private slots:
         auto view = env.makeView();
         QVERIFY(env.booted(*view));
         // The copy of a refused access is never read: the app's own words show, never the key.
-        QCOMPARE(view->loading().error, connectionText(QStringLiteral("office_forbidden")));
-        QVERIFY(!view->retryOffered());
-        QCOMPARE(view->loading().progress(), 1.0);
+        QCOMPARE(view->loader().loading().error, connectionText(QStringLiteral("office_forbidden")));
+        QVERIFY(!view->loader().retryOffered());
+        QCOMPARE(view->loader().loading().progress(), 1.0);
         env.advance(15000);
         QCOMPARE(env.office.callCount(QStringLiteral("access")), 1);
-        QVERIFY(!view->retryPending());
+        QVERIFY(!view->loader().retryPending());
     }
 
     void offlineRetriesOnceAfterTenSeconds() {
@@ -82,20 +84,20 @@ private slots:
         env.office.failStatus.insert(QStringLiteral("layout"), 500);
         auto view = env.makeView();
         QVERIFY(env.booted(*view));
-        QCOMPARE(view->loading().error, connectionText(QStringLiteral("office_offline")));
-        QVERIFY(view->retryOffered());
+        QCOMPARE(view->loader().loading().error, connectionText(QStringLiteral("office_offline")));
+        QVERIFY(view->loader().retryOffered());
         env.advance(9500);
         QCOMPARE(env.office.callCount(QStringLiteral("access")), 1);
         env.advance(1000);
-        QVERIFY(waitUntil([&] { return env.office.callCount(QStringLiteral("layout")) == 2 && !view->booting(); }, 30000));
+        QVERIFY(waitUntil([&] { return env.office.callCount(QStringLiteral("layout")) == 2 && !view->loader().booting(); }, 30000));
         QCOMPARE(env.office.callCount(QStringLiteral("access")), 2);
         // The retry control while the timer waits: one start-up, the timer is dropped.
-        QVERIFY(view->retryPending());
-        view->retry();
-        QVERIFY(!view->retryPending());
-        QVERIFY(waitUntil([&] { return !view->booting(); }, 30000));
+        QVERIFY(view->loader().retryPending());
+        view->loader().retry();
+        QVERIFY(!view->loader().retryPending());
+        QVERIFY(waitUntil([&] { return !view->loader().booting(); }, 30000));
         env.advance(10500);
-        QVERIFY(waitUntil([&] { return !view->booting(); }, 30000));
+        QVERIFY(waitUntil([&] { return !view->loader().booting(); }, 30000));
         QCOMPARE(env.office.callCount(QStringLiteral("access")), 4);
     }
 
@@ -107,12 +109,12 @@ private slots:
         env.office.failStatus.insert(QStringLiteral("layout"), 500);
         auto view = env.makeView();
         QVERIFY(env.booted(*view));
-        QVERIFY(!view->loading().error.isEmpty());
+        QVERIFY(!view->loader().loading().error.isEmpty());
         env.office.failStatus.remove(QStringLiteral("layout"));
         ServerReach::I().noteUnreachable();
         ServerReach::I().noteAnswered();
-        QVERIFY(waitUntil([&] { return env.office.callCount(QStringLiteral("layout")) == 2 && !view->booting(); }, 30000));
-        QVERIFY2(view->loading().error.isEmpty(), qPrintable(view->loading().error));
+        QVERIFY(waitUntil([&] { return env.office.callCount(QStringLiteral("layout")) == 2 && !view->loader().booting(); }, 30000));
+        QVERIFY2(view->loader().loading().error.isEmpty(), qPrintable(view->loader().loading().error));
         ServerReach::resetForTest();
     }
 
@@ -141,7 +143,7 @@ private slots:
         env.frames(10);
         QCOMPARE(view->frameClock().t, t);
         // Hidden and shown again: one live and one v3 poll at once (once the periodic ones are back).
-        QVERIFY(waitUntil([&] { return !view->inFlight(QStringLiteral("live")) && !view->inFlight(QStringLiteral("v3")); }, 10000));
+        QVERIFY(waitUntil([&] { return !view->loader().inFlight(QStringLiteral("live")) && !view->loader().inFlight(QStringLiteral("v3")); }, 10000));
         view->setActive(true);
         view->setAppResumed(false);
         view->setAppResumed(true);
@@ -157,9 +159,9 @@ private slots:
         const int live = env.office.callCount(QStringLiteral("live"));
         env.office.delayMs.insert(QStringLiteral("live"), 1500);
         env.timers.advance(5000);
-        QVERIFY(waitUntil([&] { return view->inFlight(QStringLiteral("live")); }, 2000));
+        QVERIFY(waitUntil([&] { return view->loader().inFlight(QStringLiteral("live")); }, 2000));
         env.timers.advance(5000);  // the next tick finds the poll still out
-        QVERIFY(waitUntil([&] { return !view->inFlight(QStringLiteral("live")); }, 10000));
+        QVERIFY(waitUntil([&] { return !view->loader().inFlight(QStringLiteral("live")); }, 10000));
         QCOMPARE(env.office.callCount(QStringLiteral("live")), live + 1);
     }
 
@@ -180,7 +182,7 @@ private slots:
         {
             auto view = env.makeView();
             QVERIFY(env.booted(*view));
-            QCOMPARE(view->mapRev(), QStringLiteral("7"));
+            QCOMPARE(view->loader().mapRev(), QStringLiteral("7"));
         }
         QCOMPARE(env.office.callCount(QStringLiteral("mapa")), 1);
         env.office.clear();
@@ -188,7 +190,7 @@ private slots:
         QVERIFY(env.booted(*again));
         QCOMPARE(env.office.callCount(QStringLiteral("mapa")), 0);
         QCOMPARE(env.office.callCount(QStringLiteral("arte")), 0);
-        QCOMPARE(again->docSource(QStringLiteral("mapa")), QStringLiteral("cache"));
+        QCOMPARE(again->loader().docSource(QStringLiteral("mapa")), QStringLiteral("cache"));
     }
 
     void newAgentBakesOnce() {
@@ -198,18 +200,18 @@ private slots:
         QCOMPARE(view->scene().bakesDone(), 1);
         env.office.answers.insert(QStringLiteral("live"), liveDoc({agentRec(1, "Aoi"), agentRec(2, "Ben")}, {personRec(101, "Haru")}));
         env.timers.advance(5000);
-        QVERIFY(waitUntil([&] { return view->scene().bakedIds().contains(QStringLiteral("a2")) && !view->inFlight(QStringLiteral("live")); }, 60000));
+        QVERIFY(waitUntil([&] { return view->scene().bakedIds().contains(QStringLiteral("a2")) && !view->loader().inFlight(QStringLiteral("live")); }, 60000));
         QCOMPARE(view->scene().bakesDone(), 2);
         QVERIFY(view->scene().sim()->agents.count(2));
         // The same answer again: no bake.
         env.timers.advance(5000);
-        QVERIFY(waitUntil([&] { return env.office.callCount(QStringLiteral("live")) >= 3 && !view->inFlight(QStringLiteral("live")); }, 20000));
+        QVERIFY(waitUntil([&] { return env.office.callCount(QStringLiteral("live")) >= 3 && !view->loader().inFlight(QStringLiteral("live")); }, 20000));
         QCOMPARE(view->scene().bakesDone(), 2);
         // A person who is not present is not baked.
         env.office.answers.insert(QStringLiteral("live"), liveDoc({agentRec(1, "Aoi"), agentRec(2, "Ben")},
                                                                   {personRec(101, "Haru"), personRec(102, "Iori", false)}));
         env.timers.advance(5000);
-        QVERIFY(waitUntil([&] { return env.office.callCount(QStringLiteral("live")) >= 4 && !view->inFlight(QStringLiteral("live")); }, 20000));
+        QVERIFY(waitUntil([&] { return env.office.callCount(QStringLiteral("live")) >= 4 && !view->loader().inFlight(QStringLiteral("live")); }, 20000));
         QCOMPARE(view->scene().bakesDone(), 2);
         QVERIFY(!view->scene().bakedIds().contains(QStringLiteral("p102")));
     }
@@ -220,10 +222,30 @@ private slots:
         env.office.answers.insert(QStringLiteral("live"), liveDoc(agents, {personRec(101, "Haru"), QJsonObject{{"name", "NoId"}}}));
         auto view = env.makeView();
         QVERIFY(env.booted(*view));
-        QVERIFY2(view->loading().error.isEmpty(), qPrintable(view->loading().error));
+        QVERIFY2(view->loader().loading().error.isEmpty(), qPrintable(view->loader().loading().error));
         QVERIFY(view->scene().online());
         QVERIFY(view->scene().bakedIds().contains(QStringLiteral("a1")));
         QVERIFY(view->scene().sim()->agents.count(1));
+    }
+
+    // The loader fills a scene with no widget anywhere: start-up to its end, then the polls.
+    void loaderRunsWithoutAView() {
+        OfficeViewEnv env;
+        AiFrameClock frames;
+        OfficeScene scene(QStringLiteral("en"), PavoHost{}, nullptr, frames, {});
+        OfficeLoader loader(std::make_shared<QuiltaOfficeSource>(), scene, OfficeLoader::Options{&env.timers, 7});
+        int booted = 0;
+        connect(&loader, &OfficeLoader::booted, this, [&booted] { ++booted; });
+        fireAndForget(loader.boot());
+        QVERIFY(waitUntil([&] { return !loader.booting(); }, 60000));
+        QVERIFY2(loader.loading().error.isEmpty(), qPrintable(loader.loading().error));
+        QCOMPARE(booted, 1);
+        QCOMPARE(loader.loading().steps, (QStringList{"access", "world", "art", "agents", "queue"}));
+        QVERIFY(scene.shown());
+        QVERIFY(scene.bakedIds().contains(QStringLiteral("a1")));
+        const int lives = env.office.callCount(QStringLiteral("live"));
+        env.advance(5000);
+        QVERIFY(waitUntil([&] { return env.office.callCount(QStringLiteral("live")) > lives && !loader.inFlight(QStringLiteral("live")); }, 10000));
     }
 };
 

@@ -103,8 +103,8 @@ private:
             QVERIFY(QTest::qWaitForWindowExposed(page.get()));
             OfficeView* view = screen->view();
             QVERIFY(view);
-            QVERIFY(waitUntil([view] { return !view->booting() && view->scene().shown(); }, 120000));
-            QVERIFY2(view->loading().error.isEmpty(), qPrintable(view->loading().error));
+            QVERIFY(waitUntil([view] { return !view->loader().booting() && view->scene().shown(); }, 120000));
+            QVERIFY2(view->loader().loading().error.isEmpty(), qPrintable(view->loader().loading().error));
             QVERIFY(waitUntil([view] { return view->frameClock().tickerRunning() && view->frameClock().t > 0.5; }, 20000));
             const double shown = coverCpuShare(2000);
 

@@ -41,7 +41,7 @@ void OfficeDetailsDemoTest::detailsOverTheDemoOffice() {
         QVERIFY(view);
         const OfficeScene& scene = view->scene();
         QVERIFY(scene.opensDetails());
-        QVERIFY(waitUntil([view, &scene] { return !view->booting() && scene.shown() && scene.layer() && scene.layer()->loaded; }, 120000));
+        QVERIFY(waitUntil([view, &scene] { return !view->loader().booting() && scene.shown() && scene.layer() && scene.layer()->loaded; }, 120000));
         // Not the demo user: the team view, without task titles or sales.
         QCOMPARE(scene.layer()->view, QStringLiteral("team"));
         QVERIFY(!QJsonDocument(scene.layer()->vps).toJson().contains("Kanri Cloud login page"));

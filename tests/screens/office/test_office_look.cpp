@@ -85,7 +85,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(view.get()));
         const QImage loading = view->grab().toImage();
         QVERIFY(env.booted(*view, 120000));
-        QVERIFY2(view->loading().error.isEmpty(), qPrintable(view->loading().error));
+        QVERIFY2(view->loader().loading().error.isEmpty(), qPrintable(view->loader().loading().error));
         if (room) {
             ORoom* hub = view->scene().world()->roomOf(QStringLiteral("hub"));
             QVERIFY(hub);
@@ -184,8 +184,8 @@ private slots:
             OfficeView* view = screen->view();
             QVERIFY(view);
             QCOMPARE(screen->viewKey(), QStringLiteral("office-") + AppLang::apiLang());
-            QVERIFY(waitUntil([view] { return !view->booting() && view->scene().sim() && !view->scene().atlas().empty(); }, 120000));
-            QVERIFY2(view->loading().error.isEmpty(), qPrintable(view->loading().error));
+            QVERIFY(waitUntil([view] { return !view->loader().booting() && view->scene().sim() && !view->scene().atlas().empty(); }, 120000));
+            QVERIFY2(view->loader().loading().error.isEmpty(), qPrintable(view->loader().loading().error));
             QVERIFY(view->scene().sim()->actors.size() > 10);
             QVERIFY(waitUntil([view] { return view->frameClock().t > 1.0; }, 20000));
             const auto before = positions(*view->scene().sim());

@@ -116,7 +116,7 @@ private slots:
         view->show();
         QVERIFY(QTest::qWaitForWindowExposed(view.get()));
         QVERIFY(env.booted(*view, 120000));
-        QVERIFY2(view->loading().error.isEmpty(), qPrintable(view->loading().error));
+        QVERIFY2(view->loader().loading().error.isEmpty(), qPrintable(view->loader().loading().error));
         qint64 warmHeap = 0, warmDirty = 0, endHeap = 0, endDirty = 0;
         int rev = 0;
         for (int m = 1; m <= minutes; ++m) {
@@ -135,7 +135,7 @@ private slots:
                 QCoreApplication::processEvents();
                 env.advance(5000, 5000);
             }
-            if (m % 4 == 0) QVERIFY(waitUntil([&] { return !view->rebuilding(); }, 30000));
+            if (m % 4 == 0) QVERIFY(waitUntil([&] { return !view->loader().rebuilding(); }, 30000));
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             // The fake server's record of every request is this test's own, not the office's.
             env.office.clear();
@@ -153,7 +153,7 @@ private slots:
             qInfo().noquote() << QStringLiteral("minute %1 heap %2 MB private %3 MB rebuilds %4 %5")
                                      .arg(m).arg(double(heap) / 1048576.0, 0, 'f', 1)
                                      .arg(double(dirty) / 1048576.0, 0, 'f', 1)
-                                     .arg(view->rebuildsDone()).arg(cacheCounts(*view));
+                                     .arg(view->loader().rebuildsDone()).arg(cacheCounts(*view));
             // Every picture cache within its bounds.
             const OfficeFrameImages& images = view->scene().frameImages();
             const OfficeOverlayPainter& overlay = view->scene().overlay();
@@ -163,7 +163,7 @@ private slots:
             QVERIFY(images.fast.scaledBytes() <= 48 * 1024 * 1024);
             QVERIFY(images.tinted.size() <= 512);
         }
-        QVERIFY(view->rebuildsDone() >= minutes / 4 - 1);
+        QVERIFY(view->loader().rebuildsDone() >= minutes / 4 - 1);
         QVERIFY2(endHeap < warmHeap + warmHeap / 20, qPrintable(QStringLiteral("heap %1 → %2").arg(warmHeap).arg(endHeap)));
 #if !defined(__SANITIZE_ADDRESS__)
         // The sanitizer keeps freed blocks apart on purpose: what the process holds is read only without it.

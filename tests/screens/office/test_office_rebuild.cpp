@@ -37,7 +37,7 @@ struct RebuildRig {
         view = env.makeView();
     }
     bool boot() {
-        if (!env.booted(*view) || !view->loading().error.isEmpty()) return false;
+        if (!env.booted(*view) || !view->loader().loading().error.isEmpty()) return false;
         QJsonObject texts = view->scene().texts();
         texts.insert(QStringLiteral("ov3_map_new_rooms"), QStringLiteral("New: {n}"));
         texts.insert(QStringLiteral("ov3_map_changed"), QStringLiteral("Changed"));
@@ -46,11 +46,11 @@ struct RebuildRig {
     }
     // Runs the view's timers until the rebuild count reaches `n` (or time runs out).
     bool rebuilt(int n, int rounds = 40) {
-        for (int i = 0; i < rounds && view->rebuildsDone() < n; ++i) {
+        for (int i = 0; i < rounds && view->loader().rebuildsDone() < n; ++i) {
             env.advance(1000);
-            waitUntil([this, n] { return view->rebuildsDone() >= n || !view->rebuilding(); }, 5000);
+            waitUntil([this, n] { return view->loader().rebuildsDone() >= n || !view->loader().rebuilding(); }, 5000);
         }
-        return view->rebuildsDone() >= n;
+        return view->loader().rebuildsDone() >= n;
     }
 };
 
@@ -62,7 +62,7 @@ private slots:
     void newRoomsAreNamedOnce() {
         RebuildRig rig;
         QVERIFY(rig.boot());
-        QCOMPARE(rig.view->mapRev(), QStringLiteral("m1"));
+        QCOMPARE(rig.view->loader().mapRev(), QStringLiteral("m1"));
         rig.env.office.documents[QStringLiteral("mapa")].insert(
             QStringLiteral("m2"),
             QJsonObject{{"rev", "m2"},
@@ -70,15 +70,15 @@ private slots:
                                                             rebuildRoom("studio", "Studio")})}}});
         rig.env.office.answers.insert(QStringLiteral("v3"), rebuildManifest("m2", "a1"));
         QVERIFY(rig.rebuilt(1));
-        QCOMPARE(rig.view->mapRev(), QStringLiteral("m2"));
+        QCOMPARE(rig.view->loader().mapRev(), QStringLiteral("m2"));
         QVERIFY(rig.view->scene().world()->roomOf(QStringLiteral("studio")));
         QCOMPARE(rig.view->scene().feed().front().text, QStringLiteral("New: Lab, Studio"));
         QCOMPARE(rig.view->scene().feed().front().color, QStringLiteral("#8fd6ff"));
         // Later polls see the recorded revision: no second rebuild, no second fetch.
         rig.env.advance(12000);
-        QCOMPARE(rig.view->rebuildsDone(), 1);
+        QCOMPARE(rig.view->loader().rebuildsDone(), 1);
         QCOMPARE(rig.env.office.calls(QStringLiteral("mapa")).size(), 2);
-        QVERIFY(!rig.view->rebuilding());
+        QVERIFY(!rig.view->loader().rebuilding());
     }
 
     void waitsWhileSomethingIsSelected() {
@@ -91,15 +91,15 @@ private slots:
         rig.env.office.documents[QStringLiteral("arte")].insert(QStringLiteral("a2"), QJsonObject{{"rev", "a2"}, {"agents", QJsonObject{}}});
         rig.env.office.answers.insert(QStringLiteral("v3"), rebuildManifest("m1", "a2"));
         rig.env.advance(12000);
-        QVERIFY(waitUntil([&] { return rig.view->rebuilding(); }, 5000));
+        QVERIFY(waitUntil([&] { return rig.view->loader().rebuilding(); }, 5000));
         rig.env.advance(6000);
-        QCOMPARE(rig.view->rebuildsDone(), 0);
+        QCOMPARE(rig.view->loader().rebuildsDone(), 0);
         scene.closeCard();
         QVERIFY(rig.rebuilt(1));
         // Only the art changed: the map was not asked for again.
         QCOMPARE(rig.env.office.calls(QStringLiteral("mapa")).size(), 1);
         QCOMPARE(rig.view->scene().feed().front().text, QStringLiteral("Changed"));
-        QCOMPARE(rig.view->artRev(), QStringLiteral("a2"));
+        QCOMPARE(rig.view->loader().artRev(), QStringLiteral("a2"));
     }
 };
 

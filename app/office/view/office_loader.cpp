@@ -1,5 +1,7 @@
-// Start-up, the polls, the bake and the documents of the office view.
-#include "office/view/office_view.h"
+// Start-up, the polls, the bake and the documents of the office.
+#include "office/view/office_loader.h"
+
+#include "l10n/connection_strings.h"
 
 #include <QCoro/QCoroTimer>
 
@@ -7,7 +9,9 @@
 #include "core/base/fire_and_forget.h"
 #include "core/base/json_text.h"
 #include "core/net/server_reach.h"
+#include "office/sim/office_char_req.h"
 #include "office/sim/office_sim.h"
+#include "office/view/office_scene.h"
 #include "office/world/office_world.h"
 #include "office/world/world_builder.h"
 
@@ -17,6 +21,7 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QLoggingCategory>
+#include <QtCore/QPointer>
 #include <QtGui/QImage>
 
 namespace quilta::office {
@@ -83,13 +88,57 @@ QString officeErrorText(std::exception_ptr error) {
     return QStringLiteral("error");
 }
 
-void OfficeView::logMalformed(const QString& what) {
+QString officeChromeText(const OfficeScene& scene, const QString& key) {
+    const QString fromServer = scene.tr(key);
+    if (fromServer != key) return fromServer;
+    // The office could not load its texts (the server did not answer): the app's own words.
+    static const QHash<QString, QString> ownKeys{{QStringLiteral("ov3_app_offline"), QStringLiteral("office_offline")},
+                                                 {QStringLiteral("ov3_app_forbidden"), QStringLiteral("office_forbidden")},
+                                                 {QStringLiteral("ov3_app_retry"), QStringLiteral("retry")}};
+    const QString own = ownKeys.value(key);
+    return own.isEmpty() ? fromServer : connectionText(own);
+}
+
+OfficeLoader::OfficeLoader(std::shared_ptr<OfficeSource> source, OfficeScene& scene, Options options, QObject* parent)
+    : QObject(parent),
+      source_(std::move(source)),
+      scene_(scene),
+      options_(std::move(options)),
+      timers_(options_.clock ? options_.clock : &Clock::I()) {}
+
+OfficeLoader::~OfficeLoader() {
+    disposed_ = true;
+    liveTimer_.reset();
+    worldTimer_.reset();
+    queueTimer_.reset();
+    retryTimer_.reset();
+    rebuildTimer_.reset();
+}
+
+quint64 OfficeLoader::seed() const { return options_.seed.value_or(quint64(QDateTime::currentMSecsSinceEpoch())); }
+
+void OfficeLoader::startPeriodic(std::unique_ptr<ClockTimer>& slot, qint64 ms, std::function<void()> fire) {
+    QPointer<OfficeLoader> self(this);
+    std::unique_ptr<ClockTimer>* where = &slot;
+    slot = timers_->startTimer(ms, [self, where, ms, fire] {
+        if (!self || self->disposed_) return;
+        self->startPeriodic(*where, ms, fire);
+        fire();
+    });
+}
+
+void OfficeLoader::pollAfterPause() {
+    fireAndForget(guardedPoll(QStringLiteral("live")));
+    fireAndForget(guardedPoll(QStringLiteral("v3")));
+}
+
+void OfficeLoader::logMalformed(const QString& what) {
     if (loggedMalformed_.contains(what)) return;
     loggedMalformed_.insert(what);
     qCWarning(lcOfficeBoot).noquote() << "[ai-tv] office: skipped" << what;
 }
 
-std::vector<OCharReq> OfficeView::charRequests(const QJsonObject& live) {
+std::vector<OCharReq> OfficeLoader::charRequests(const QJsonObject& live) {
     std::vector<OCharReq> out;
     QSet<QString> ids;
     const auto add = [&](OCharReq r) {
@@ -122,7 +171,7 @@ std::vector<OCharReq> OfficeView::charRequests(const QJsonObject& live) {
     each("agents", "uid", "agent", false);
     each("people", "id", "person", true);
     // Factory workers of the last world document walk the office as people.
-    const QJsonObject factory = scene_->worldDoc().value(QLatin1String("factory")).toObject();
+    const QJsonObject factory = scene_.worldDoc().value(QLatin1String("factory")).toObject();
     for (const QJsonValue& w : factory.value(QLatin1String("workers")).toArray()) {
         const QJsonObject o = w.toObject();
         const QJsonValue uid = o.value(QLatin1String("uid"));
@@ -140,18 +189,18 @@ std::vector<OCharReq> OfficeView::charRequests(const QJsonObject& live) {
 
 // ---- start-up
 
-QCoro::Task<void> OfficeView::boot() {
+QCoro::Task<void> OfficeLoader::boot() {
     // One start-up at a time: the 10-s retry and the retry control cannot both run one.
     if (booting_ || disposed_) co_return;
     booting_ = true;
     retryTimer_.reset();
-    QPointer<OfficeView> self(this);
+    QPointer<OfficeLoader> self(this);
     co_await runBoot();
     if (self) booting_ = false;
 }
 
-QCoro::Task<void> OfficeView::runBoot() {
-    QPointer<OfficeView> self(this);
+QCoro::Task<void> OfficeLoader::runBoot() {
+    QPointer<OfficeLoader> self(this);
     QString failure;
     try {
         co_await readAccess();
@@ -159,55 +208,52 @@ QCoro::Task<void> OfficeView::runBoot() {
         co_await readMapAndArt();
         if (!self || disposed_) co_return;
         load_.step(ofs("world"));
-        scene_->uiTick();
-        const QString lang = scene_->docLang();
+        scene_.uiTick();
+        const QString lang = scene_.docLang();
         const QMap<QString, QString> noQuery;
         const QString callLayout = ofs("layout");
         const QJsonObject layoutAnswer = co_await source_->get(callLayout, lang, noQuery);
         if (!self || disposed_) co_return;
         load_.step(ofs("art"));
-        scene_->uiTick();
+        scene_.uiTick();
         const QString callLive = ofs("live");
         const QJsonObject live = co_await source_->get(callLive, lang, noQuery);
         if (!self || disposed_) co_return;
         load_.step(ofs("agents"));
-        scene_->uiTick();
+        scene_.uiTick();
 
-        scene_->setLayoutTexts(layoutAnswer.value(QLatin1String("copy")).toObject());
+        scene_.setLayoutTexts(layoutAnswer.value(QLatin1String("copy")).toObject());
         QJsonObject layout = layoutAnswer.value(QLatin1String("layout")).toObject();
         layout.insert(ofs("v3"), true);
         if (products_) layout.insert(ofs("saasProducts"), *products_);
         if (floors_) layout.insert(ofs("upper"), *floors_);
         layout_ = layout;
-        scene_->install(buildWorld(layout), options_.seed.value_or(quint64(QDateTime::currentMSecsSinceEpoch())));
+        scene_.install(buildWorld(layout), seed());
 
         co_await rebake(live);
         if (!self || disposed_) co_return;
-        if (scene_->atlas().empty()) throw OfficeBootError("the first bake was dropped");
-        const QStringList problems = scene_->applyLive(live);
+        if (scene_.atlas().empty()) throw OfficeBootError("the first bake was dropped");
+        const QStringList problems = scene_.applyLive(live);
         for (const QString& p : problems) logMalformed(p);
-        scene_->setOnline(true);
+        scene_.setOnline(true);
         try {
             const QString callWorld = ofs("world");
             const QJsonObject worldDoc = co_await source_->get(callWorld, lang, noQuery);
             if (!self || disposed_) co_return;
-            scene_->applyWorldDoc(worldDoc);
+            scene_.applyWorldDoc(worldDoc);
         } catch (...) {
             // The first world poll tries again.
         }
         if (!self || disposed_) co_return;
-        scene_->showOverview();
+        scene_.showOverview();
         co_await pollQueue();
         if (!self || disposed_) co_return;
         load_.step(ofs("queue"));
-        scene_->restoreCamera();
+        scene_.restoreCamera();
         startPeriodic(queueTimer_, 5000, [this] { fireAndForget(guardedPoll(ofs("v3"))); });
         startPeriodic(liveTimer_, 5000, [this] { fireAndForget(guardedPoll(ofs("live"))); });
         startPeriodic(worldTimer_, 30000, [this] { fireAndForget(guardedPoll(ofs("world"))); });
-        clock_.startVsync(options_.vsync ? options_.vsync() : timerVsync());
-        if (!active_ || appPaused_ || hidden_) clock_.pause(true);
-        scene_->uiTick();
-        update();
+        emit booted();
         co_return;
     } catch (...) {
         failure = officeErrorText(std::current_exception());
@@ -216,110 +262,112 @@ QCoro::Task<void> OfficeView::runBoot() {
     bootFailed(failure);
 }
 
-void OfficeView::bootFailed(const QString& text) {
+void OfficeLoader::bootFailed(const QString& text) {
     qCWarning(lcOfficeBoot).noquote() << "[ai-tv] office boot: " + text;
     if (text.contains(QLatin1String("403"))) {
-        load_.error = chromeText(QStringLiteral("ov3_app_forbidden"));
-        scene_->uiTick();
-        update();
+        load_.error = officeChromeText(scene_, QStringLiteral("ov3_app_forbidden"));
+        scene_.uiTick();
+        emit repaint();
         return;
     }
-    load_.error = chromeText(QStringLiteral("ov3_app_offline"));
-    scene_->uiTick();
-    update();
-    QPointer<OfficeView> self(this);
+    load_.error = officeChromeText(scene_, QStringLiteral("ov3_app_offline"));
+    scene_.uiTick();
+    emit repaint();
+    QPointer<OfficeLoader> self(this);
     // The servers answering again is the moment to try, not only the next timer.
     ServerReach::I().whenBack(this, [self] {
         if (self && !self->disposed_ && !self->load_.error.isEmpty()) self->retry();
     });
     retryTimer_ = timers_->startTimer(10000, [self] {
-        if (!self || self->disposed_ || self->scene_->shown()) return;
+        if (!self || self->disposed_ || self->scene_.shown()) return;
         fireAndForget(self->boot());
     });
 }
 
-void OfficeView::retry() {
+bool OfficeLoader::retryOffered() const { return load_.retryOffered(officeChromeText(scene_, QStringLiteral("ov3_app_forbidden"))); }
+
+void OfficeLoader::retry() {
     load_.error.clear();
-    scene_->uiTick();
-    update();
+    scene_.uiTick();
+    emit repaint();
     fireAndForget(boot());
 }
 
-bool OfficeView::retryPending() const { return retryTimer_ && retryTimer_->isActive(); }
+bool OfficeLoader::retryPending() const { return retryTimer_ && retryTimer_->isActive(); }
 
 // ---- polls
 
-QCoro::Task<void> OfficeView::guardedPoll(QString kind) {
+QCoro::Task<void> OfficeLoader::guardedPoll(QString kind) {
     // A tick whose previous call of the same kind is still out is skipped: a late older answer
     // can never roll newer data back.
     if (inFlight_.contains(kind) || disposed_) co_return;
     inFlight_.insert(kind);
-    QPointer<OfficeView> self(this);
+    QPointer<OfficeLoader> self(this);
     if (kind == u"live") co_await pollLive();
     else if (kind == u"world") co_await pollWorld();
     else co_await pollQueue();
     if (self) inFlight_.remove(kind);
 }
 
-QCoro::Task<void> OfficeView::pollLive() {
-    QPointer<OfficeView> self(this);
+QCoro::Task<void> OfficeLoader::pollLive() {
+    QPointer<OfficeLoader> self(this);
     try {
         const QString call = ofs("live");
-        const QString lang = scene_->docLang();
+        const QString lang = scene_.docLang();
         const QMap<QString, QString> noQuery;
         const QJsonObject answer = co_await source_->get(call, lang, noQuery);
-        if (!self || disposed_ || !scene_->sim()) co_return;
+        if (!self || disposed_ || !scene_.sim()) co_return;
         bool fresh = false;
         for (const OCharReq& r : charRequests(answer))
-            if (!scene_->bakedIds().contains(r.id)) fresh = true;
+            if (!scene_.bakedIds().contains(r.id)) fresh = true;
         if (fresh) {
             co_await rebake(answer);
-            if (!self || disposed_ || !scene_->sim()) co_return;
+            if (!self || disposed_ || !scene_.sim()) co_return;
         }
-        const QStringList problems = scene_->applyLive(answer);
+        const QStringList problems = scene_.applyLive(answer);
         for (const QString& p : problems) logMalformed(p);
-        if (!scene_->online()) {
-            scene_->setOnline(true);
-            scene_->uiTick();
+        if (!scene_.online()) {
+            scene_.setOnline(true);
+            scene_.uiTick();
         }
     } catch (...) {
         if (!self || disposed_) co_return;
-        if (scene_->online()) {
-            scene_->setOnline(false);
-            scene_->uiTick();
+        if (scene_.online()) {
+            scene_.setOnline(false);
+            scene_.uiTick();
         }
     }
 }
 
-QCoro::Task<void> OfficeView::pollWorld() {
-    QPointer<OfficeView> self(this);
+QCoro::Task<void> OfficeLoader::pollWorld() {
+    QPointer<OfficeLoader> self(this);
     try {
         const QString call = ofs("world");
-        const QString lang = scene_->docLang();
+        const QString lang = scene_.docLang();
         const QMap<QString, QString> noQuery;
         const QJsonObject answer = co_await source_->get(call, lang, noQuery);
         if (!self || disposed_) co_return;
-        scene_->applyWorldDoc(answer);
+        scene_.applyWorldDoc(answer);
         // A worker who is not baked yet: bake now (the simulation shows every worker).
-        if (scene_->sim()) {
-            const QJsonObject live = scene_->sim()->live;
+        if (scene_.sim()) {
+            const QJsonObject live = scene_.sim()->live;
             bool fresh = false;
             for (const OCharReq& r : charRequests(live))
-                if (!scene_->bakedIds().contains(r.id)) fresh = true;
+                if (!scene_.bakedIds().contains(r.id)) fresh = true;
             if (fresh) {
                 co_await rebake(live);
                 if (!self || disposed_) co_return;
             }
         }
-        scene_->uiTick();
+        scene_.uiTick();
     } catch (...) {
-        if (self && !disposed_) scene_->uiTick();
+        if (self && !disposed_) scene_.uiTick();
     }
 }
 
-QCoro::Task<void> OfficeView::rebake(QJsonObject live) {
+QCoro::Task<void> OfficeLoader::rebake(QJsonObject live) {
     if (!layout_) co_return;
-    QPointer<OfficeView> self(this);
+    QPointer<OfficeLoader> self(this);
     if (baking_) {
         // One bake at a time: the running one is followed by a bake with these inputs (and the
         // layout current then), and this call ends when that is in.
@@ -339,14 +387,14 @@ QCoro::Task<void> OfficeView::rebake(QJsonObject live) {
             std::vector<OCharReq> requests = charRequests(live);
             QSet<QString> ids;
             for (const OCharReq& r : requests) ids.insert(r.id);
-            std::optional<OBaked> previous = scene_->baked();
+            std::optional<OBaked> previous = scene_.baked();
             const QJsonObject layout = *layout_;
             auto future = QtConcurrent::run(officeRunBake, layout, std::move(requests), std::move(previous));
             OfficeBakeJob job = co_await future;
             if (!self || disposed_) co_return;
             if (!job.bake.ok) throw OfficeBootError(job.bake.error.toStdString());
-            scene_->installBake(std::move(job.bake.result), std::move(job.images), ids);
-            update();
+            scene_.installBake(std::move(job.bake.result), std::move(job.images), ids);
+            emit repaint();
             if (bakePending_) live = pendingLive_;
         } while (bakePending_);
     } catch (...) {
@@ -361,40 +409,40 @@ QCoro::Task<void> OfficeView::rebake(QJsonObject live) {
 
 // ---- access, documents and the work-queue poll
 
-QCoro::Task<void> OfficeView::readAccess() {
-    QPointer<OfficeView> self(this);
+QCoro::Task<void> OfficeLoader::readAccess() {
+    QPointer<OfficeLoader> self(this);
     const QString call = ofs("access");
-    const QString lang = scene_->docLang();
+    const QString lang = scene_.docLang();
     const QMap<QString, QString> noQuery;
     const QJsonObject answer = co_await source_->get(call, lang, noQuery);
     if (!self || disposed_) co_return;
     if (answer.value(QLatin1String("allowed")) != QJsonValue(true)) throw OfficeBootError("403 forbidden");
     const QJsonValue copy = answer.value(QLatin1String("copy"));
     if (!copy.isUndefined() && !copy.isNull() && !copy.isObject()) throw OfficeBootError("access copy is not a map");
-    scene_->setAccessTexts(copy.toObject());
+    scene_.setAccessTexts(copy.toObject());
     try {
         const QString camKey = ofs("office.cam");
         const std::optional<QString> cam = co_await source_->prefGet(camKey);
         if (!self || disposed_) co_return;
-        if (cam && (*cam == u"free" || *cam == u"floor" || *cam == u"room")) scene_->restoreChoices(cam, std::nullopt, std::nullopt);
+        if (cam && (*cam == u"free" || *cam == u"floor" || *cam == u"room")) scene_.restoreChoices(cam, std::nullopt, std::nullopt);
         const QString floorKey = ofs("office.floor");
         const std::optional<QString> floor = co_await source_->prefGet(floorKey);
         if (!self || disposed_) co_return;
-        if (floor && officeFloorKeys().contains(*floor)) scene_->restoreChoices(std::nullopt, floor, std::nullopt);
+        if (floor && officeFloorKeys().contains(*floor)) scene_.restoreChoices(std::nullopt, floor, std::nullopt);
         const QString roomKey = ofs("office.room");
         const std::optional<QString> room = co_await source_->prefGet(roomKey);
         if (!self || disposed_) co_return;
-        scene_->restoreChoices(std::nullopt, std::nullopt, room.value_or(QString()));
+        scene_.restoreChoices(std::nullopt, std::nullopt, room.value_or(QString()));
     } catch (...) {
     }
     if (!self || disposed_) co_return;
     load_.step(ofs("access"));
-    scene_->uiTick();
+    scene_.uiTick();
 }
 
-QCoro::Task<void> OfficeView::readMapAndArt() {
-    QPointer<OfficeView> self(this);
-    const QString lang = scene_->docLang();
+QCoro::Task<void> OfficeLoader::readMapAndArt() {
+    QPointer<OfficeLoader> self(this);
+    const QString lang = scene_.docLang();
     const QMap<QString, QString> noQuery;
     std::optional<QJsonObject> manifest;
     try {
@@ -436,9 +484,9 @@ QCoro::Task<void> OfficeView::readMapAndArt() {
     }
 }
 
-QCoro::Task<std::optional<QJsonObject>> OfficeView::revisionDoc(QString name, QString rev) {
+QCoro::Task<std::optional<QJsonObject>> OfficeLoader::revisionDoc(QString name, QString rev) {
     if (rev.isEmpty()) co_return std::nullopt;
-    QPointer<OfficeView> self(this);
+    QPointer<OfficeLoader> self(this);
     const QString key = ofs("office.v3.") + name;
     // Revisions are compared as normalised text, so a numeric "rev" matches its manifest entry.
     try {
@@ -458,7 +506,7 @@ QCoro::Task<std::optional<QJsonObject>> OfficeView::revisionDoc(QString name, QS
     const QString backoffKey = name + u'@' + rev;
     if (docBackoffUntil_.value(backoffKey, 0) > timers_->nowMs()) co_return std::nullopt;
     try {
-        const QString lang = scene_->docLang();
+        const QString lang = scene_.docLang();
         QMap<QString, QString> query;
         query.insert(ofs("rev"), rev);
         const QJsonObject answer = co_await source_->get(name, lang, query);
@@ -476,32 +524,32 @@ QCoro::Task<std::optional<QJsonObject>> OfficeView::revisionDoc(QString name, QS
     co_return std::nullopt;
 }
 
-QCoro::Task<void> OfficeView::pollQueue() {
-    if (!scene_->layer()) co_return;
-    QPointer<OfficeView> self(this);
-    const int generation = scene_->generation();
+QCoro::Task<void> OfficeLoader::pollQueue() {
+    if (!scene_.layer()) co_return;
+    QPointer<OfficeLoader> self(this);
+    const int generation = scene_.generation();
     try {
         const QString call = ofs("v3");
-        const QString lang = scene_->docLang();
+        const QString lang = scene_.docLang();
         const QMap<QString, QString> noQuery;
         const QJsonObject answer = co_await source_->get(call, lang, noQuery);
         if (!self || disposed_) co_return;
-        if (scene_->generation() != generation) co_return;  // the layer was replaced meanwhile
+        if (scene_.generation() != generation) co_return;  // the layer was replaced meanwhile
         applyQueueAnswer(answer);
     } catch (...) {
         if (!self || disposed_) co_return;
-        if (scene_->generation() == generation) scene_->setQueueOffline();
+        if (scene_.generation() == generation) scene_.setQueueOffline();
     }
-    scene_->uiTick();
+    scene_.uiTick();
 }
 
-void OfficeView::applyQueueAnswer(const QJsonObject& answer) {
-    const QStringList problems = scene_->applyQueue(answer);
+void OfficeLoader::applyQueueAnswer(const QJsonObject& answer) {
+    const QStringList problems = scene_.applyQueue(answer);
     for (const QString& p : problems) logMalformed(p);
-    scene_->applyGames(answer);
+    scene_.applyGames(answer);
     // A new map or art revision rebuilds the office in place (one rebuild at a time).
     const QJsonValue manifest = answer.value(QLatin1String("manifest"));
-    if (!manifest.isObject() || rebuilding_ || !layout_ || !scene_->sim()) return;
+    if (!manifest.isObject() || rebuilding_ || !layout_ || !scene_.sim()) return;
     const QString newMap = officeRevText(manifest.toObject().value(QLatin1String("map_rev")));
     const QString newArt = officeRevText(manifest.toObject().value(QLatin1String("art_rev")));
     if ((newMap.isEmpty() || newMap == mapRev_) && (newArt.isEmpty() || newArt == artRev_)) return;
