@@ -11,6 +11,7 @@
 #include "office/view/office_env.h"
 #include "office/overlay/office_labels.h"
 #include "office/view/office_painter.h"
+#include "office/view/painter_pan.h"
 #include "office/world/world_builder.h"
 
 #include <QtCore/QElapsedTimer>

@@ -1,4 +1,5 @@
 #include "office/view/office_painter.h"
+#include "office/view/painter_statics.h"
 
 #include "office/art/char_art.h"
 #include "office/art/office_color.h"

@@ -2,6 +2,7 @@
 // the frame step, the feed and the celebrations (the sale flash, confetti over a finished job,
 // fireworks over a game room: particles of the simulation, so they need no timers of their own).
 #include "office/view/office_scene.h"
+#include "office/view/painter_statics.h"
 
 #include "platform/freed_memory.h"
 

@@ -11,6 +11,7 @@
 #include "office/view/office_hud.h"
 #include "office/view/office_painter.h"
 #include "office/view/office_source.h"
+#include "office/view/painter_statics.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QJsonObject>

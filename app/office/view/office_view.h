@@ -12,6 +12,7 @@
 #include "office/view/office_painter.h"
 #include "office/view/office_scene.h"
 #include "office/view/office_source.h"
+#include "office/view/painter_pan.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QJsonObject>

@@ -3,6 +3,12 @@
 // while the zoom rests and the source is the same. The world is placed on whole device pixels, so
 // the copy holds exactly the pixels the scaled draw would give, also while the camera pans.
 #include "office/view/office_painter.h"
+#include "office/view/painter_direct_blit.h"
+#include "office/view/painter_fast.h"
+#include "office/view/painter_pixels.h"
+#include "office/view/painter_scaled_copy.h"
+#include "office/view/painter_scroll.h"
+#include "office/view/painter_unfold.h"
 
 #include <QtCore/QThreadPool>
 #include <QtGui/QPainter>

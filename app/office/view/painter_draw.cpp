@@ -1,6 +1,12 @@
 // One frame of the scene painter: the item list in drawing order, then the raster work (sky,
 // background, the atlas draw, night veil, lights, dusk tint).
 #include "office/view/office_painter.h"
+#include "office/view/painter_fast.h"
+#include "office/view/painter_pixels.h"
+#include "office/view/painter_scaled_copy.h"
+#include "office/view/painter_statics.h"
+#include "office/view/painter_unfold.h"
+#include "office/view/painter_walls.h"
 
 #include "office/art/char_art.h"
 #include "office/art/office_color.h"

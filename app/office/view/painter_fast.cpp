@@ -4,6 +4,9 @@
 // edge and position rounding, the same colour rounding (taken from the painter once per colour),
 // the same source-over arithmetic, and scaled sprites from copies the painter itself made.
 #include "office/view/office_painter.h"
+#include "office/view/painter_direct_blit.h"
+#include "office/view/painter_fast.h"
+#include "office/view/painter_pixels.h"
 
 #include <QtGui/QPaintEngine>
 

@@ -8,6 +8,12 @@
 // (within a shade where a smooth draw is cut at the part's edge).
 #include "office/view/office_painter.h"
 #include "office/view/painter_kept_p.h"
+#include "office/view/painter_direct_blit.h"
+#include "office/view/painter_fast.h"
+#include "office/view/painter_pixels.h"
+#include "office/view/painter_scaled_copy.h"
+#include "office/view/painter_scroll.h"
+#include "office/view/painter_unfold.h"
 
 #include "office/overlay/office_labels.h"
 #include "office/sim/office_sim.h"

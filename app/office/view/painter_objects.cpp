@@ -1,5 +1,6 @@
 // The painter's items of one placed object: its atlas frame and the animated details drawn on it.
 #include "office/view/office_painter.h"
+#include "office/view/painter_walls.h"
 
 #include "office/art/office_color.h"
 #include "office/live/live_layer.h"

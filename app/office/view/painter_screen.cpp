@@ -3,6 +3,7 @@
 // places that changed are put on again), and copied onto the window where it changed.
 #include "office/view/office_painter.h"
 #include "office/view/painter_kept_p.h"
+#include "office/view/painter_pixels.h"
 
 #include "office/overlay/office_labels.h"
 

@@ -2,6 +2,7 @@
 // background: lit south windows, wall items (screens with live figures, clocks, signs, ticket
 // boards) and the elevator cars with their riders; and the desk monitors' pictures.
 #include "office/view/office_painter.h"
+#include "office/view/painter_walls.h"
 
 #include "office/art/char_art.h"
 #include "office/art/office_color.h"

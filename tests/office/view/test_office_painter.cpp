@@ -2,6 +2,10 @@
 // character's chair, the primitives, and frames that never fail on what the bake lacks.
 #include "office/sim/office_sim.h"
 #include "office/view/office_painter.h"
+#include "office/view/painter_direct_blit.h"
+#include "office/view/painter_pan.h"
+#include "office/view/painter_pixels.h"
+#include "office/view/painter_unfold.h"
 #include "office/office_sim_util.h"
 #include "support/test_registry.h"
 

@@ -2,6 +2,7 @@
 // cars with their doors and riders.
 #include "office/sim/office_sim.h"
 #include "office/view/office_painter.h"
+#include "office/view/painter_walls.h"
 #include "office/world/office_world.h"
 #include "office/office_sim_util.h"
 #include "support/test_registry.h"
