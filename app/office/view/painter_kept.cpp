@@ -30,127 +30,6 @@ namespace quilta::office {
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
-
-// The device pixels a world rectangle may touch under a plain scale, with a pixel to spare on
-// every side (rounding, smooth sampling).
-QRect deviceBox(const QTransform& dt, double x, double y, double w, double h) {
-    const double l = x * dt.m11() + dt.dx(), t = y * dt.m22() + dt.dy();
-    const double r = (x + w) * dt.m11() + dt.dx(), b = (y + h) * dt.m22() + dt.dy();
-    if (!(r > l) || !(b > t)) return {};
-    return QRect(QPoint(int(std::floor(l)) - 2, int(std::floor(t)) - 2), QPoint(int(std::ceil(r)) + 1, int(std::ceil(b)) + 1));
-}
-
-// The squares of `side` pixels where two pictures differ (all of the new one when their sizes do).
-std::vector<QRect> changedBlocks(const QImage& was, const QImage& now, int side) {
-    if (was.size() != now.size() || was.format() != now.format()) return {now.rect()};
-    std::vector<QRect> out;
-    const int cols = (now.width() + side - 1) / side;
-    std::vector<char> changed(static_cast<size_t>(cols));
-    for (int y0 = 0; y0 < now.height(); y0 += side) {
-        std::fill(changed.begin(), changed.end(), 0);
-        const int y1 = std::min(now.height(), y0 + side);
-        for (int y = y0; y < y1; ++y) {
-            const auto* a = reinterpret_cast<const quint32*>(was.constScanLine(y));
-            const auto* b = reinterpret_cast<const quint32*>(now.constScanLine(y));
-            if (std::memcmp(a, b, size_t(now.width()) * 4) == 0) continue;
-            for (int x = 0; x < now.width(); ++x)
-                if (a[x] != b[x]) changed[size_t(x / side)] = 1;
-        }
-        for (int c = 0; c < cols; ++c)
-            if (changed[size_t(c)]) out.push_back(QRect(c * side, y0, std::min(side, now.width() - c * side), y1 - y0));
-    }
-    return out;
-}
-
-// The selection marker's pixels (its ring and the arrow above the character).
-QRect markerBox(const QTransform& dt, const OActor* a) {
-    if (!a || !a->visible) return {};
-    return deviceBox(dt, a->x - 13, a->y - 38, 26, 47);
-}
-
-}  // namespace
-
-namespace kept {
-
-std::vector<QRect> partsOf(const std::vector<QRect>& boxes, const QSize& size) {
-    const int cols = (size.width() + kTile - 1) / kTile, rows = (size.height() + kTile - 1) / kTile;
-    std::vector<uchar> mask(size_t(cols) * size_t(rows), 0);
-    const QRect all(QPoint(0, 0), size);
-    for (const QRect& b : boxes) {
-        const QRect r = b & all;
-        if (r.isEmpty()) continue;
-        for (int ty = r.top() / kTile; ty <= r.bottom() / kTile; ++ty)
-            std::fill_n(mask.begin() + qsizetype(ty) * cols + r.left() / kTile, r.right() / kTile - r.left() / kTile + 1, 1);
-    }
-    std::vector<QRect> parts;
-    struct Run {
-        int x0, x1;
-        size_t part;
-    };
-    std::vector<Run> above, here;
-    for (int ty = 0; ty < rows; ++ty) {
-        here.clear();
-        const uchar* row = mask.data() + qsizetype(ty) * cols;
-        size_t a = 0;
-        for (int x = 0; x < cols;) {
-            if (!row[x]) {
-                ++x;
-                continue;
-            }
-            int e = x + 1;
-            while (e < cols && row[e]) ++e;
-            while (a < above.size() && above[a].x0 < x) ++a;
-            if (a < above.size() && above[a].x0 == x && above[a].x1 == e) {
-                parts[above[a].part].setBottom(std::min((ty + 1) * kTile, size.height()) - 1);
-                here.push_back({x, e, above[a].part});
-            } else {
-                parts.push_back(QRect(QPoint(x * kTile, ty * kTile),
-                                      QPoint(std::min(e * kTile, size.width()) - 1, std::min((ty + 1) * kTile, size.height()) - 1)));
-                here.push_back({x, e, parts.size() - 1});
-            }
-            x = e;
-        }
-        std::swap(above, here);
-    }
-    return parts;
-}
-
-QRect keptSquares(const QRect& box, const QRect& all) {
-    if (box.isEmpty()) return {};
-    return QRect(QPoint(box.left() / kTile * kTile, box.top() / kTile * kTile),
-                 QPoint((box.right() / kTile + 1) * kTile - 1, (box.bottom() / kTile + 1) * kTile - 1)) &
-           all;
-}
-
-void showOnDevice(QPainter& p, const QImage& view, const std::vector<QRect>* parts) {
-    QRect bounds;
-    QImage* device = officeRasterImage(p, &bounds);
-    const QTransform dt = p.deviceTransform();
-    const double dpr = view.devicePixelRatio();
-    const bool whole = std::abs(dt.dx() - std::round(dt.dx())) < 1e-6 && std::abs(dt.dy() - std::round(dt.dy())) < 1e-6;
-    const std::vector<QRect> all{view.rect()};
-    const std::vector<QRect>& rects = parts ? *parts : all;
-    if (device && dt.type() <= QTransform::TxScale && dt.m11() == dpr && dt.m22() == dpr && whole) {
-        const int dx = int(std::round(dt.dx())), dy = int(std::round(dt.dy()));
-        for (const QRect& r : rects) {
-            const QRect to = (r & view.rect()).translated(dx, dy) & bounds;
-            if (!to.isEmpty()) officeCopyPixels(*device, to.topLeft(), view, to.translated(-dx, -dy));
-        }
-        return;
-    }
-    p.save();
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    const QImage shown = officeImageFor(p, view);
-    for (const QRect& r : rects) {
-        if (parts) officeClipToDevice(p, r);
-        p.drawImage(QPointF(0, 0), shown);
-    }
-    p.restore();
-}
-
-}  // namespace kept
-
 bool OfficePainter::paintKept(QPainter& p, const OfficePaintInput& in) {
     OfficeFrameImages& im = *in.images;
     OfficeKeptView& k = im.kept;
@@ -262,17 +141,17 @@ bool OfficePainter::paintKept(QPainter& p, const OfficePaintInput& in) {
     if (!tp) begin();
     const QTransform dt = tp->deviceTransform();
     const auto boxOf = [&](const OfficePaintItem& it) -> QRect {
-        if (it.w > 0) return deviceBox(dt, it.x, it.y, it.w, it.h);
+        if (it.w > 0) return kept::deviceBox(dt, it.x, it.y, it.w, it.h);
         const auto f = in.frames->constFind(it.key);
-        return f == in.frames->constEnd() ? QRect() : deviceBox(dt, it.x, it.y, f->w, f->h);
+        return f == in.frames->constEnd() ? QRect() : kept::deviceBox(dt, it.x, it.y, f->w, f->h);
     };
     // The moving lights: their pixels and what they look like.
     std::vector<std::pair<QRect, quint64>> lights;
     for (const OLight& l : in.world->lights) {
         if (l.kind != u"dyn"_s || !(l.power > 0)) continue;
-        lights.push_back({deviceBox(dt, l.x - l.r, l.y - l.r, 2 * l.r, 2 * l.r), qHashMulti(0, l.power, l.color, l.x, l.y, l.r)});
+        lights.push_back({kept::deviceBox(dt, l.x - l.r, l.y - l.r, 2 * l.r, 2 * l.r), qHashMulti(0, l.power, l.color, l.x, l.y, l.r)});
     }
-    const QRect marker = markerBox(dt, in.selected);
+    const QRect marker = kept::markerBox(dt, in.selected);
 
     // The view's pixels that changed.
     std::vector<QRect> onView;
@@ -307,8 +186,8 @@ bool OfficePainter::paintKept(QPainter& p, const OfficePaintInput& in) {
         // The sky's bands start and end with the view: the old ones and the new ones.
         const OfficeKeptView::Whole& last = k.whole;
         const double lastRight = last.left + (right - left);
-        if (last.top < 48) dirty.push_back(deviceBox(dt, std::max(last.left, 0.0), 0, lastRight - std::max(last.left, 0.0), 48));
-        if (top < 48) dirty.push_back(deviceBox(dt, std::max(left, 0.0), 0, right - std::max(left, 0.0), 48));
+        if (last.top < 48) dirty.push_back(kept::deviceBox(dt, std::max(last.left, 0.0), 0, lastRight - std::max(last.left, 0.0), 48));
+        if (top < 48) dirty.push_back(kept::deviceBox(dt, std::max(left, 0.0), 0, right - std::max(left, 0.0), 48));
         ++k.shiftFrames;
     }
     if (part) {
@@ -316,21 +195,21 @@ bool OfficePainter::paintKept(QPainter& p, const OfficePaintInput& in) {
         dirty.insert(dirty.end(), changedItems.begin(), changedItems.end());
         // The sky, the light map, the veil and the dark rooms where they changed.
         if (top < 48 && (sky != k.sky || daylight != k.daylight))
-            dirty.push_back(deviceBox(dt, std::max(left, 0.0), 0, right - left, 48));
+            dirty.push_back(kept::deviceBox(dt, std::max(left, 0.0), 0, right - left, 48));
         if (whole.glow && im.lightImg.cacheKey() != k.light.cacheKey()) {
             // Smoothly enlarged four times: a changed pixel reaches one pixel around it.
-            for (const QRect& r : changedBlocks(k.light, im.lightImg, 8))
-                dirty.push_back(deviceBox(dt, (r.x() - 1) * 4.0, (r.y() - 1) * 4.0, (r.width() + 2) * 4.0, (r.height() + 2) * 4.0));
+            for (const QRect& r : kept::changedBlocks(k.light, im.lightImg, 8))
+                dirty.push_back(kept::deviceBox(dt, (r.x() - 1) * 4.0, (r.y() - 1) * 4.0, (r.width() + 2) * 4.0, (r.height() + 2) * 4.0));
         }
         if (whole.veiled && im.veilImg.cacheKey() != k.veil.cacheKey())
-            for (const QRect& r : changedBlocks(k.veil, im.veilImg, 4))
-                dirty.push_back(deviceBox(dt, r.x() * 16.0, r.y() * 16.0, r.width() * 16.0, r.height() * 16.0));
+            for (const QRect& r : kept::changedBlocks(k.veil, im.veilImg, 4))
+                dirty.push_back(kept::deviceBox(dt, r.x() * 16.0, r.y() * 16.0, r.width() * 16.0, r.height() * 16.0));
         if (darkRooms != k.darkRooms) {
             for (const std::vector<QRect>* rooms : {&darkRooms, &k.darkRooms})
                 for (const QRect& r : *rooms)
                     if (std::find(darkRooms.begin(), darkRooms.end(), r) == darkRooms.end() ||
                         std::find(k.darkRooms.begin(), k.darkRooms.end(), r) == k.darkRooms.end())
-                        dirty.push_back(deviceBox(dt, r.x() * 16.0, r.y() * 16.0, r.width() * 16.0, r.height() * 16.0));
+                        dirty.push_back(kept::deviceBox(dt, r.x() * 16.0, r.y() * 16.0, r.width() * 16.0, r.height() * 16.0));
         }
         if (lights != k.lights) {
             for (const auto& l : lights) dirty.push_back(l.first);
@@ -354,7 +233,7 @@ bool OfficePainter::paintKept(QPainter& p, const OfficePaintInput& in) {
             }
         }
         if (top < 48) {
-            const QRect sky = deviceBox(dt, std::max(left, 0.0), 0, right - left, 48);
+            const QRect sky = kept::deviceBox(dt, std::max(left, 0.0), 0, right - left, 48);
             if (std::any_of(dirty.begin(), dirty.end(), [&](const QRect& d) { return d.intersects(sky); })) dirty.push_back(sky);
         }
         const std::vector<QRect> parts = kept::partsOf(dirty, target.size());
@@ -558,7 +437,7 @@ void OfficePainter::drawParts(QPainter& p, const OfficePaintInput& in, const std
         }
     // The sky, whole where it was touched.
     if (top < 48) {
-        const QRect sky = deviceBox(dt, std::max(left, 0.0), 0, right - left, 48);
+        const QRect sky = kept::deviceBox(dt, std::max(left, 0.0), 0, right - left, 48);
         eachPart(sky, [&](const QRect& r) {
             officeClipToDevice(p, r);
             drawSky(p, in, smooth);
@@ -618,7 +497,7 @@ void OfficePainter::drawParts(QPainter& p, const OfficePaintInput& in, const std
         p.setRenderHint(QPainter::SmoothPixmapTransform, true);
         std::vector<QRect> glows;
         for (const OLight& l : in.world->lights)
-            if (l.kind == u"dyn"_s && l.power > 0) glows.push_back(deviceBox(dt, l.x - l.r, l.y - l.r, 2 * l.r, 2 * l.r));
+            if (l.kind == u"dyn"_s && l.power > 0) glows.push_back(kept::deviceBox(dt, l.x - l.r, l.y - l.r, 2 * l.r, 2 * l.r));
         for (const QRect& r : parts)
             if (std::any_of(glows.begin(), glows.end(), [&r](const QRect& g) { return g.intersects(r); })) drawDynLights(p, in, &r);
         p.restore();
@@ -633,12 +512,169 @@ void OfficePainter::drawParts(QPainter& p, const OfficePaintInput& in, const std
     if (in.selected) OfficeOverlayPainter::worldOverlay(p, in.selected, in.t);
 }
 
-void officeClipToDevice(QPainter& p, const QRect& part) {
-    const QTransform world = p.worldTransform();
-    const double dpr = p.device() && p.device()->devicePixelRatioF() > 0 ? p.device()->devicePixelRatioF() : 1;
-    p.setWorldTransform(QTransform());
-    p.setClipRect(QRectF(part.x() / dpr, part.y() / dpr, part.width() / dpr, part.height() / dpr));
-    p.setWorldTransform(world);
+// ---- the kept screen: the kept view with the plates, name tags, balloons and the view's controls
+// over it, brought up to date frame by frame like the kept view itself (only the places that
+// changed are put on again), and copied onto the window where it changed.
+
+namespace {
+
+// Whole device pixels under logical rectangles, with a pixel to spare (smooth edges).
+std::vector<QRect> devicePixels(const std::vector<QRectF>& rects, double dpr, const QRect& within) {
+    std::vector<QRect> out;
+    for (const QRectF& r : rects) {
+        const QRect d = QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr).toAlignedRect().adjusted(-1, -1, 1, 1) & within;
+        if (!d.isEmpty()) out.push_back(d);
+    }
+    return out;
+}
+
+}  // namespace
+
+void officeShowScreen(QPainter& p, const QImage& screen, const QRegion& region) {
+    const double dpr = screen.devicePixelRatio();
+    QPaintEngine* engine = p.paintEngine();
+    QPaintDevice* device = engine && engine->type() == QPaintEngine::Raster ? engine->paintDevice() : nullptr;
+    auto* image = device && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
+    const QTransform dt = p.deviceTransform();
+    const bool whole = std::abs(dt.dx() - std::round(dt.dx())) < 1e-6 && std::abs(dt.dy() - std::round(dt.dy())) < 1e-6;
+    if (!image || (image->format() != QImage::Format_ARGB32_Premultiplied && image->format() != QImage::Format_RGB32) ||
+        p.hasClipping() || dt.type() > QTransform::TxScale || dt.m11() != dpr || dt.m22() != dpr || !whole) {
+        // The painter copies it, kept to the region.
+        p.save();
+        p.setClipRegion(region);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(QPointF(0, 0), screen);
+        p.restore();
+        return;
+    }
+    // Straight into the device's pixels, inside the part being repainted.
+    const int dx = int(std::round(dt.dx())), dy = int(std::round(dt.dy()));
+    const QRegion system = engine->systemClip();
+    const QRegion limit = system.isEmpty() ? QRegion(image->rect()) : system;
+    for (const QRect& r : region) {
+        const QRect pixels =
+            QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr).toAlignedRect() & screen.rect();
+        for (const QRect& allowed : limit) {
+            const QRect to = pixels.translated(dx, dy) & allowed & image->rect();
+            if (!to.isEmpty()) officeCopyPixels(*image, to.topLeft(), screen, to.translated(-dx, -dy));
+        }
+    }
+}
+
+QRegion OfficePainter::paintScreen(OfficeKeptScreen& screen, const OfficePaintInput& in,
+                                    const std::function<std::vector<OfficeScreenBlit>()>& chrome) {
+    const double dpr = in.dpr > 0 ? in.dpr : 1;
+    const QSize pixels(int(std::ceil(in.size.width() * dpr)), int(std::ceil(in.size.height() * dpr)));
+    if (screen.img.size() != pixels || screen.img.devicePixelRatio() != dpr) {
+        screen.img = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        screen.img.setDevicePixelRatio(dpr);
+        screen.valid = false;
+    }
+    const QRect all = screen.img.rect();
+    const bool drawable = ready(in) && in.images;
+    // The world first: on a screen that holds the last frame, the kept view puts only its
+    // changed parts there.
+    deviceKeeps_ = screen.valid;
+    shown_.clear();
+    keptShown_ = false;
+    overlayDeferred_ = true;
+    QPainter sp(&screen.img);
+    if (!drawable) sp.fillRect(QRectF(QPointF(0, 0), in.size), QColor::fromRgba(in.backdrop.value_or(0xFF000000u)));
+    else paint(sp, in);
+    overlayDeferred_ = false;
+    deviceKeeps_ = false;
+    const bool partial = screen.valid && keptShown_;
+
+    // What goes over it: plates and name tags, the balloons, then the view's controls.
+    QElapsedTimer overlayTime;
+    overlayTime.start();
+    std::vector<OfficeScreenBlit> blits;
+    std::vector<QRectF> balloonRects;
+    const OfficeOverlayFrame f = overlayFrame(in);
+    if (in.overlay && drawable) {
+        in.overlay->recordTo = &blits;
+        in.overlay->overlayLabels(sp, f);
+        in.overlay->recordTo = nullptr;
+        balloonRects = in.overlay->balloonRects(f);
+    }
+    const size_t overlayEnd = blits.size();
+    if (chrome)
+        for (OfficeScreenBlit& b : chrome()) blits.push_back(std::move(b));
+    std::vector<OfficeKeptScreen::Put> puts;
+    for (const OfficeScreenBlit& b : blits) {
+        const std::vector<QRect> px = devicePixels({b.rect()}, dpr, all);
+        const QRectF r = b.rect();
+        puts.push_back({px.empty() ? QRect() : px.front(),
+                        quint64(qHashMulti(0, b.img.cacheKey(), r.x(), r.y(), r.width(), r.height(), b.source.x(), b.source.y(),
+                                           b.source.width(), b.source.height()))});
+    }
+    const std::vector<QRect> balloons = devicePixels(balloonRects, dpr, all);
+
+    std::vector<char> redraw(blits.size(), partial ? 0 : 1);
+    std::vector<QRect> changed;
+    if (partial) {
+        // Puts that are new, gone, moved or changed (matched in order: a put drawn in another
+        // order counts as changed), and every balloon, old and new, are drawn again; so is any
+        // put on a part drawn again (it must be drawn whole, over the kept view).
+        std::vector<QRect> restore = shown_;
+        std::vector<char> used(screen.puts.size(), 0);
+        size_t from = 0;
+        for (size_t i = 0; i < puts.size(); ++i) {
+            size_t j = from;
+            while (j < screen.puts.size() && !(screen.puts[j] == puts[i])) ++j;
+            if (j < screen.puts.size()) {
+                used[j] = 1;
+                from = j + 1;
+            } else {
+                redraw[i] = 1;
+                restore.push_back(puts[i].rect);
+            }
+        }
+        for (size_t j = 0; j < screen.puts.size(); ++j)
+            if (!used[j]) restore.push_back(screen.puts[j].rect);
+        restore.insert(restore.end(), screen.balloons.begin(), screen.balloons.end());
+        restore.insert(restore.end(), balloons.begin(), balloons.end());
+        // The kept view goes back in whole squares (partsOf): a put that only shares a square with
+        // a place taken back loses its pixels there too, so it is tested against the squares.
+        std::vector<QRect> taken;
+        for (const QRect& r : restore)
+            if (const QRect q = kept::keptSquares(r, all); !q.isEmpty()) taken.push_back(q);
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (size_t i = 0; i < puts.size(); ++i) {
+                if (redraw[i] || puts[i].rect.isEmpty()) continue;
+                if (std::any_of(taken.begin(), taken.end(), [&](const QRect& r) { return r.intersects(puts[i].rect); })) {
+                    redraw[i] = 1;
+                    restore.push_back(puts[i].rect);
+                    taken.push_back(kept::keptSquares(puts[i].rect, all));
+                    grew = true;
+                }
+            }
+        }
+        // The kept view where things go again (what it showed already is among them).
+        changed = kept::partsOf(restore, all.size());
+        if (drawable) kept::showOnDevice(sp, in.images->kept.view, &changed);
+    } else {
+        changed = {all};
+    }
+    for (size_t i = 0; i < overlayEnd; ++i)
+        if (redraw[i]) officeDrawBlit(sp, blits[i]);
+    if (in.overlay && drawable) in.overlay->screenOverlay(sp, f);
+    for (size_t i = overlayEnd; i < blits.size(); ++i)
+        if (redraw[i]) blits[i].draw(sp);
+    sp.end();
+    split.overlay = overlayTime.nsecsElapsed() / 1e6;
+    screen.puts = std::move(puts);
+    screen.balloons = balloons;
+    screen.valid = true;
+    qint64 area = 0;
+    QRegion region;
+    for (const QRect& r : changed) {
+        area += qint64(r.width()) * r.height();
+        region += QRectF(r.x() / dpr, r.y() / dpr, r.width() / dpr, r.height() / dpr).toAlignedRect();
+    }
+    screen.share = double(area) / (double(all.width()) * all.height());
+    return region;
 }
 
 }  // namespace quilta::office
