@@ -101,6 +101,20 @@ private:
     void enlargePan(QPainter& p, const OfficePaintInput& in, const std::vector<QRect>& parts);
     // The kept view (painter_kept.cpp): false when it cannot serve this painter.
     bool paintKept(QPainter& p, const OfficePaintInput& in);
+    // Its steps over one frame: what paints the whole view; whether only parts are drawn again
+    // (and how far the camera moved the picture); the items' and lights' pixels; the picture moved
+    // with the camera and what came into view; what changed; the parts or the whole drawn; the
+    // picture put on the device; the frame kept for the next one.
+    struct KeptFrame;
+    void keptWhole(KeptFrame& f);
+    void keptPlan(KeptFrame& f);
+    void keptItems(KeptFrame& f);
+    void keptPanned(KeptFrame& f);
+    void keptChanged(KeptFrame& f);
+    void keptDrawParts(QPainter& p, KeptFrame& f);
+    void keptDrawWhole(KeptFrame& f);
+    void keptShow(QPainter& p, KeptFrame& f);
+    void keptRemember(KeptFrame& f);
     // Draws the world again only inside `parts` (device pixels of the painter's picture).
     // `boxes` are the items' pixels.
     void drawParts(QPainter& p, const OfficePaintInput& in, const std::vector<QRect>& parts, const std::vector<QRect>& boxes);

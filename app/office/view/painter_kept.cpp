@@ -25,31 +25,115 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <utility>
 
 namespace quilta::office {
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace {
+
+// The kept view serves a painter on an opaque backdrop, unclipped, untransformed, at full opacity,
+// in source-over.
+bool keptViewServes(const QPainter& p, const OfficePaintInput& in) {
+    return in.images->keepView && in.backdrop && (*in.backdrop >> 24) == 255 && p.device() && !p.hasClipping() &&
+           p.worldTransform().isIdentity() && p.opacity() == 1 && p.compositionMode() == QPainter::CompositionMode_SourceOver;
+}
+
+}  // namespace
+
+// One frame of the kept view, as paintKept works it out step by step.
+struct OfficePainter::KeptFrame {
+    const OfficePaintInput& in;
+    OfficeFrameImages& im;
+    OfficeKeptView& k;
+    double z = 1, dpr = 1;
+    QSize pixels;
+    bool pixelPerfect = false;
+    // The view's corner in world pixels.
+    double left = 0, top = 0;
+    // What paints the whole view, and what changes in places: the sky's bands and daylight, the
+    // dark rooms.
+    OfficeKeptView::Whole whole;
+    std::vector<quint32> sky;
+    double daylight = -1;
+    std::vector<QRect> darkRooms;
+    // Only the camera moved since the last frame (by `shift` device pixels); only parts are drawn.
+    bool moved = false, part = false;
+    QPoint shift;
+    // The picture the world is drawn on (the view itself, or at the pixel-perfect zoom the picture
+    // of one pixel per world pixel that is then enlarged onto the view) and the painter on it.
+    QImage* target = nullptr;
+    std::optional<QPainter> tp;
+    // The items' hashes and pixels, the moving lights (pixels and looks) and the marker's pixels.
+    std::vector<size_t> hashes;
+    std::vector<QRect> boxes;
+    QTransform dt;
+    std::vector<std::pair<QRect, quint64>> lights;
+    QRect marker;
+    // What is drawn again, and the view's pixels that changed.
+    std::vector<QRect> dirty, onView;
+    bool shownAlready = false, panned = false;
+    QElapsedTimer lap;
+
+    explicit KeptFrame(const OfficePaintInput& input) : in(input), im(*input.images), k(input.images->kept) {}
+    void begin() {
+        tp.emplace(target);
+        if (pixelPerfect) {
+            tp->translate(-std::floor(left), -std::floor(top));
+        } else {
+            tp->scale(z, z);
+            tp->translate(-left, -top);
+            officeSnapToDevicePixels(*tp);
+        }
+    }
+    QRect boxOf(const OfficePaintItem& it) const {
+        if (it.w > 0) return kept::deviceBox(dt, it.x, it.y, it.w, it.h);
+        const auto f = in.frames->constFind(it.key);
+        return f == in.frames->constEnd() ? QRect() : kept::deviceBox(dt, it.x, it.y, f->w, f->h);
+    }
+};
+
 bool OfficePainter::paintKept(QPainter& p, const OfficePaintInput& in) {
-    OfficeFrameImages& im = *in.images;
-    OfficeKeptView& k = im.kept;
-    if (!im.keepView || !in.backdrop || (*in.backdrop >> 24) != 255 || !p.device() || p.hasClipping() ||
-        !p.worldTransform().isIdentity() || p.opacity() != 1 || p.compositionMode() != QPainter::CompositionMode_SourceOver) {
-        k.clear();
+    if (!keptViewServes(p, in)) {
+        in.images->kept.clear();
         return false;
     }
-    const double z = in.zoom;
     const double dpr = p.device()->devicePixelRatioF() > 0 ? p.device()->devicePixelRatioF() : 1;
     const QSize pixels(int(std::ceil(in.size.width() * dpr)), int(std::ceil(in.size.height() * dpr)));
     if (pixels.isEmpty()) return false;
-    const bool pixelPerfect = z >= kPixelPerfectZoom;
+    KeptFrame f(in);
+    f.z = in.zoom;
+    f.dpr = dpr;
+    f.pixels = pixels;
+    f.pixelPerfect = f.z >= kPixelPerfectZoom;
+    f.left = left;
+    f.top = top;
+    keptWhole(f);
+    keptPlan(f);
+    keptItems(f);
+    f.lap.start();
+    if (f.part && f.moved) keptPanned(f);
+    if (f.part) {
+        keptChanged(f);
+        keptDrawParts(p, f);
+    } else {
+        keptDrawWhole(f);
+    }
+    keptShow(p, f);
+    keptRemember(f);
+    return true;
+}
 
+void OfficePainter::keptWhole(KeptFrame& f) {
     // What paints the whole view. The light map and the veil are brought up to date first (an
     // equal new one keeps the old picture).
-    OfficeKeptView::Whole whole;
-    whole.pixels = pixels;
-    whole.dpr = dpr;
-    whole.zoom = z;
+    const OfficePaintInput& in = f.in;
+    OfficeKeptView::Whole& whole = f.whole;
+    whole.pixels = f.pixels;
+    whole.dpr = f.dpr;
+    whole.zoom = f.z;
     whole.left = left;
     whole.top = top;
     whole.backdrop = *in.backdrop;
@@ -63,237 +147,234 @@ bool OfficePainter::paintKept(QPainter& p, const OfficePaintInput& in) {
     whole.glow = in.frames->contains(u"glow"_s);
     if (whole.glow) updateLightMap(in);
     whole.veiled = in.env.darkness >= 0.02;
-    if (whole.veiled) officeVeil(im, *in.world, in.env.darkness, in.t);
-    std::vector<quint32> sky;
-    if (top < 48) sky = officeSkyBands(in.env);
-    const double daylight = top < 48 ? in.env.daylight : -1;
-    std::vector<QRect> darkRooms;
+    if (whole.veiled) officeVeil(f.im, *in.world, in.env.darkness, in.t);
+    if (top < 48) f.sky = officeSkyBands(in.env);
+    f.daylight = top < 48 ? in.env.daylight : -1;
     if (!whole.veiled)
         for (const ORoom& r : in.world->rooms)
-            if (r.dark) darkRooms.push_back(QRect(r.x, r.y, r.w, r.h));
+            if (r.dark) f.darkRooms.push_back(QRect(r.x, r.y, r.w, r.h));
+}
 
+void OfficePainter::keptPlan(KeptFrame& f) {
+    const OfficePaintInput& in = f.in;
+    OfficeFrameImages& im = f.im;
+    OfficeKeptView& k = f.k;
     // Both pictures have room around them for the camera to pan over (see OfficeScrollPicture).
-    if (!k.viewRoom.fit(k.view, pixels, int(std::ceil(k.room * dpr)), dpr)) k.valid = false;
-    if (pixelPerfect) {
+    if (!k.viewRoom.fit(k.view, f.pixels, int(std::ceil(k.room * f.dpr)), f.dpr)) k.valid = false;
+    if (f.pixelPerfect) {
         const QSize frameSize(int(std::ceil(right - left + 2)), int(std::ceil(bottom - top + 2)));
-        if (!k.frameRoom.fit(im.frameImg, frameSize, int(std::ceil(k.room / z)), 1)) k.valid = false;
+        if (!k.frameRoom.fit(im.frameImg, frameSize, int(std::ceil(k.room / f.z)), 1)) k.valid = false;
     }
     // Parts are drawn from the fourth frame at rest: by then every sprite in view that stays at
     // its place is drawn from its copy (which may differ by a shade from its first draws).
     // When only the camera moved, the kept picture moves with it by whole pixels (the world lies
     // on whole pixels of the picture drawn on, and a scaled sprite's copy is kept per place
     // between pixels) and what came into view is drawn as a part.
-    const bool moved = k.valid && !(whole == k.whole) && whole.samePaint(k.whole);
-    k.resting = k.valid && (moved || whole == k.whole) ? k.resting + 1 : 0;
-    bool part = k.resting >= 3 || moved;
-    QPoint shift;
-
-    // The picture the world is drawn on: the view itself, or at the pixel-perfect zoom the picture
-    // of one pixel per world pixel that is then enlarged onto the view.
-    QImage& target = pixelPerfect ? im.frameImg : k.view;
-    std::optional<QPainter> tp;
-    const auto begin = [&] {
-        tp.emplace(&target);
-        if (pixelPerfect) {
-            tp->translate(-std::floor(left), -std::floor(top));
-        } else {
-            tp->scale(z, z);
-            tp->translate(-left, -top);
-            officeSnapToDevicePixels(*tp);
-        }
+    f.moved = k.valid && !(f.whole == k.whole) && f.whole.samePaint(k.whole);
+    k.resting = k.valid && (f.moved || f.whole == k.whole) ? k.resting + 1 : 0;
+    f.part = k.resting >= 3 || f.moved;
+    f.target = f.pixelPerfect ? &im.frameImg : &k.view;
+    if (!f.part) return;
+    // Parts can be drawn only from copies made on an earlier frame: a copy made now may differ by
+    // a shade from what is on the picture.
+    f.begin();
+    const QRectF visible(left - 2, top - 2, right - left + 4, bottom - top + 4);
+    const QTransform dt = f.tp->deviceTransform();
+    const bool scaled = dt.m11() != 1 || dt.m22() != 1;
+    const QRectF bgExtent(0, 0, in.bg->width(), in.bg->height());
+    const QRectF worldExtent(0, 0, in.world->W * 16, 1152);
+    // The light map and the veil may be new: their copies are made at the old copies' place.
+    const auto drawVeil = [&im, &worldExtent](QPainter& q) {
+        q.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        q.drawImage(worldExtent, im.veilImg, QRectF(0, 0, im.veilImg.width(), im.veilImg.height()));
     };
-    if (part) {
-        // Parts can be drawn only from copies made on an earlier frame: a copy made now may
-        // differ by a shade from what is on the picture.
-        begin();
-        const QRectF visible(left - 2, top - 2, right - left + 4, bottom - top + 4);
-        const QTransform dt = tp->deviceTransform();
-        const bool scaled = dt.m11() != 1 || dt.m22() != 1;
-        const QRectF bgExtent(0, 0, in.bg->width(), in.bg->height());
-        const QRectF worldExtent(0, 0, in.world->W * 16, 1152);
-        // The light map and the veil may be new: their copies are made at the old copies' place.
-        const auto drawVeil = [&im, &worldExtent](QPainter& q) {
-            q.setRenderHint(QPainter::SmoothPixmapTransform, false);
-            q.drawImage(worldExtent, im.veilImg, QRectF(0, 0, im.veilImg.width(), im.veilImg.height()));
-        };
-        const auto drawMap = [&im, &worldExtent](QPainter& q) {
-            q.setRenderHint(QPainter::SmoothPixmapTransform, true);
-            q.drawImage(worldExtent, im.lightImg);
-        };
-        const qint64 veilCopy = im.veilCopy.img.cacheKey(), lightCopy = im.lightCopy.img.cacheKey();
-        part = (!scaled || bgPart(in).isEmpty() || officeScaledCopyServes(*tp, im.bgCopy, whole.bg, bgExtent, bgPart(in))) &&
-               (!whole.veiled || officePrepareScaledCopy(*tp, im.veilCopy, im.veilImg.cacheKey(), worldExtent, visible, drawVeil)) &&
-               (!whole.glow || officePrepareScaledCopy(*tp, im.lightCopy, im.lightImg.cacheKey(), worldExtent, visible, drawMap));
-        if (part && moved) {
-            // A copy made at another place for the new view, or a move past the picture: the
-            // whole picture is drawn again.
-            shift = QPoint(int(std::round(dt.dx())), int(std::round(dt.dy()))) - k.origin;
-            // The world's origin must lie on exactly whole pixels (it may not at some pixel ratios).
-            const bool onWholePixels = dt.dx() == std::round(dt.dx()) && dt.dy() == std::round(dt.dy());
-            part = onWholePixels && im.veilCopy.img.cacheKey() == veilCopy && im.lightCopy.img.cacheKey() == lightCopy &&
-                   std::abs(shift.x()) < target.width() / 2 && std::abs(shift.y()) < target.height() / 2;
-        }
+    const auto drawMap = [&im, &worldExtent](QPainter& q) {
+        q.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        q.drawImage(worldExtent, im.lightImg);
+    };
+    const qint64 veilCopy = im.veilCopy.img.cacheKey(), lightCopy = im.lightCopy.img.cacheKey();
+    QPainter& tp = *f.tp;
+    f.part = (!scaled || bgPart(in).isEmpty() || officeScaledCopyServes(tp, im.bgCopy, f.whole.bg, bgExtent, bgPart(in))) &&
+             (!f.whole.veiled || officePrepareScaledCopy(tp, im.veilCopy, im.veilImg.cacheKey(), worldExtent, visible, drawVeil)) &&
+             (!f.whole.glow || officePrepareScaledCopy(tp, im.lightCopy, im.lightImg.cacheKey(), worldExtent, visible, drawMap));
+    if (f.part && f.moved) {
+        // A copy made at another place for the new view, or a move past the picture: the whole
+        // picture is drawn again.
+        f.shift = QPoint(int(std::round(dt.dx())), int(std::round(dt.dy()))) - k.origin;
+        // The world's origin must lie on exactly whole pixels (it may not at some pixel ratios).
+        const bool onWholePixels = dt.dx() == std::round(dt.dx()) && dt.dy() == std::round(dt.dy());
+        f.part = onWholePixels && im.veilCopy.img.cacheKey() == veilCopy && im.lightCopy.img.cacheKey() == lightCopy &&
+                 std::abs(f.shift.x()) < f.target->width() / 2 && std::abs(f.shift.y()) < f.target->height() / 2;
     }
+}
 
-    std::vector<size_t> hashes(items.size());
-    for (size_t i = 0; i < items.size(); ++i) hashes[i] = officeItemHash(items[i]);
-    std::vector<QRect> boxes(items.size());
-    if (!tp) begin();
-    const QTransform dt = tp->deviceTransform();
-    const auto boxOf = [&](const OfficePaintItem& it) -> QRect {
-        if (it.w > 0) return kept::deviceBox(dt, it.x, it.y, it.w, it.h);
-        const auto f = in.frames->constFind(it.key);
-        return f == in.frames->constEnd() ? QRect() : kept::deviceBox(dt, it.x, it.y, f->w, f->h);
-    };
+void OfficePainter::keptItems(KeptFrame& f) {
+    f.hashes.resize(items.size());
+    for (size_t i = 0; i < items.size(); ++i) f.hashes[i] = officeItemHash(items[i]);
+    f.boxes.resize(items.size());
+    if (!f.tp) f.begin();
+    f.dt = f.tp->deviceTransform();
     // The moving lights: their pixels and what they look like.
-    std::vector<std::pair<QRect, quint64>> lights;
-    for (const OLight& l : in.world->lights) {
+    for (const OLight& l : f.in.world->lights) {
         if (l.kind != u"dyn"_s || !(l.power > 0)) continue;
-        lights.push_back({kept::deviceBox(dt, l.x - l.r, l.y - l.r, 2 * l.r, 2 * l.r), qHashMulti(0, l.power, l.color, l.x, l.y, l.r)});
+        f.lights.push_back({kept::deviceBox(f.dt, l.x - l.r, l.y - l.r, 2 * l.r, 2 * l.r), qHashMulti(0, l.power, l.color, l.x, l.y, l.r)});
     }
-    const QRect marker = kept::markerBox(dt, in.selected);
+    f.marker = kept::markerBox(f.dt, f.in.selected);
+}
 
-    // The view's pixels that changed.
-    std::vector<QRect> onView;
-    QElapsedTimer lap;
-    lap.start();
-    std::vector<QRect> dirty;
-    bool shownAlready = false, panned = false;
-    if (part && moved) {
-        // The kept picture, and where its items, lights and marker were, move with the camera.
-        if (!shift.isNull()) {
-            // The painter lets go of the picture while it moves over its room.
-            tp.reset();
-            (pixelPerfect ? k.frameRoom : k.viewRoom).shift(target, shift);
-            begin();
-        }
-        for (QRect& r : k.boxes) r.translate(shift);
-        for (auto& l : k.lights) l.first.translate(shift);
-        k.marker.translate(shift);
-        // What came into view. The pixel-perfect picture is a little larger than the view, which
-        // lies between its pixels: what ends at the view's edge (the background, the veil, the
-        // tint) ends there inside the picture, so a few pixels along its old edges go again too.
-        const QRect all = target.rect(), was = all.translated(shift);
-        std::vector<QRect> news{QRect(0, 0, shift.x(), all.height()), QRect(all.width() + shift.x(), 0, -shift.x(), all.height()),
-                                QRect(0, 0, all.width(), shift.y()), QRect(0, all.height() + shift.y(), all.width(), -shift.y())};
-        if (pixelPerfect) {
-            constexpr int kEdge = 4;
-            news.insert(news.end(), {QRect(was.left(), was.top(), was.width(), kEdge), QRect(was.left(), was.bottom() - kEdge + 1, was.width(), kEdge),
-                                     QRect(was.left(), was.top(), kEdge, was.height()), QRect(was.right() - kEdge + 1, was.top(), kEdge, was.height())});
-        }
-        for (const QRect& r : news)
-            if (!(r & all).isEmpty()) dirty.push_back(r & all);
-        // The sky's bands start and end with the view: the old ones and the new ones.
-        const OfficeKeptView::Whole& last = k.whole;
-        const double lastRight = last.left + (right - left);
-        if (last.top < 48) dirty.push_back(kept::deviceBox(dt, std::max(last.left, 0.0), 0, lastRight - std::max(last.left, 0.0), 48));
-        if (top < 48) dirty.push_back(kept::deviceBox(dt, std::max(left, 0.0), 0, right - std::max(left, 0.0), 48));
-        ++k.shiftFrames;
+void OfficePainter::keptPanned(KeptFrame& f) {
+    OfficeKeptView& k = f.k;
+    // The kept picture, and where its items, lights and marker were, move with the camera.
+    if (!f.shift.isNull()) {
+        // The painter lets go of the picture while it moves over its room.
+        f.tp.reset();
+        (f.pixelPerfect ? k.frameRoom : k.viewRoom).shift(*f.target, f.shift);
+        f.begin();
     }
-    if (part) {
-        const std::vector<QRect> changedItems = officeItemChanges(k.items, k.hashes, k.boxes, items, hashes, boxes, boxOf);
-        dirty.insert(dirty.end(), changedItems.begin(), changedItems.end());
-        // The sky, the light map, the veil and the dark rooms where they changed.
-        if (top < 48 && (sky != k.sky || daylight != k.daylight))
-            dirty.push_back(kept::deviceBox(dt, std::max(left, 0.0), 0, right - left, 48));
-        if (whole.glow && im.lightImg.cacheKey() != k.light.cacheKey()) {
-            // Smoothly enlarged four times: a changed pixel reaches one pixel around it.
-            for (const QRect& r : kept::changedBlocks(k.light, im.lightImg, 8))
-                dirty.push_back(kept::deviceBox(dt, (r.x() - 1) * 4.0, (r.y() - 1) * 4.0, (r.width() + 2) * 4.0, (r.height() + 2) * 4.0));
-        }
-        if (whole.veiled && im.veilImg.cacheKey() != k.veil.cacheKey())
-            for (const QRect& r : kept::changedBlocks(k.veil, im.veilImg, 4))
-                dirty.push_back(kept::deviceBox(dt, r.x() * 16.0, r.y() * 16.0, r.width() * 16.0, r.height() * 16.0));
-        if (darkRooms != k.darkRooms) {
-            for (const std::vector<QRect>* rooms : {&darkRooms, &k.darkRooms})
-                for (const QRect& r : *rooms)
-                    if (std::find(darkRooms.begin(), darkRooms.end(), r) == darkRooms.end() ||
-                        std::find(k.darkRooms.begin(), k.darkRooms.end(), r) == k.darkRooms.end())
-                        dirty.push_back(kept::deviceBox(dt, r.x() * 16.0, r.y() * 16.0, r.width() * 16.0, r.height() * 16.0));
-        }
-        if (lights != k.lights) {
-            for (const auto& l : lights) dirty.push_back(l.first);
-            for (const auto& l : k.lights) dirty.push_back(l.first);
-        }
-        if (!marker.isEmpty() || !k.marker.isEmpty()) {
-            dirty.push_back(marker);
-            dirty.push_back(k.marker);
-        }
-        // A glow or the sky touched anywhere is drawn again whole: a smooth draw cut at the edge
-        // of a part may sample a shade apart from the whole draw.
-        bool grew = true;
-        while (grew) {
-            grew = false;
-            for (const auto& l : lights) {
-                if (std::find(dirty.begin(), dirty.end(), l.first) != dirty.end()) continue;
-                if (std::any_of(dirty.begin(), dirty.end(), [&](const QRect& d) { return d.intersects(l.first); })) {
-                    dirty.push_back(l.first);
-                    grew = true;
-                }
+    const QPoint shift = f.shift;
+    for (QRect& r : k.boxes) r.translate(shift);
+    for (auto& l : k.lights) l.first.translate(shift);
+    k.marker.translate(shift);
+    // What came into view. The pixel-perfect picture is a little larger than the view, which lies
+    // between its pixels: what ends at the view's edge (the background, the veil, the tint) ends
+    // there inside the picture, so a few pixels along its old edges go again too.
+    const QRect all = f.target->rect(), was = all.translated(shift);
+    std::vector<QRect> news{QRect(0, 0, shift.x(), all.height()), QRect(all.width() + shift.x(), 0, -shift.x(), all.height()),
+                            QRect(0, 0, all.width(), shift.y()), QRect(0, all.height() + shift.y(), all.width(), -shift.y())};
+    if (f.pixelPerfect) {
+        constexpr int kEdge = 4;
+        news.insert(news.end(), {QRect(was.left(), was.top(), was.width(), kEdge), QRect(was.left(), was.bottom() - kEdge + 1, was.width(), kEdge),
+                                 QRect(was.left(), was.top(), kEdge, was.height()), QRect(was.right() - kEdge + 1, was.top(), kEdge, was.height())});
+    }
+    for (const QRect& r : news)
+        if (!(r & all).isEmpty()) f.dirty.push_back(r & all);
+    // The sky's bands start and end with the view: the old ones and the new ones.
+    const OfficeKeptView::Whole& last = k.whole;
+    const double lastRight = last.left + (right - left);
+    if (last.top < 48) f.dirty.push_back(kept::deviceBox(f.dt, std::max(last.left, 0.0), 0, lastRight - std::max(last.left, 0.0), 48));
+    if (top < 48) f.dirty.push_back(kept::deviceBox(f.dt, std::max(left, 0.0), 0, right - std::max(left, 0.0), 48));
+    ++k.shiftFrames;
+}
+
+void OfficePainter::keptChanged(KeptFrame& f) {
+    const OfficeFrameImages& im = f.im;
+    const OfficeKeptView& k = f.k;
+    const QTransform& dt = f.dt;
+    std::vector<QRect>& dirty = f.dirty;
+    const std::vector<QRect> changedItems =
+        officeItemChanges(k.items, k.hashes, k.boxes, items, f.hashes, f.boxes, [&f](const OfficePaintItem& it) { return f.boxOf(it); });
+    dirty.insert(dirty.end(), changedItems.begin(), changedItems.end());
+    // The sky, the light map, the veil and the dark rooms where they changed.
+    if (top < 48 && (f.sky != k.sky || f.daylight != k.daylight)) dirty.push_back(kept::deviceBox(dt, std::max(left, 0.0), 0, right - left, 48));
+    if (f.whole.glow && im.lightImg.cacheKey() != k.light.cacheKey()) {
+        // Smoothly enlarged four times: a changed pixel reaches one pixel around it.
+        for (const QRect& r : kept::changedBlocks(k.light, im.lightImg, 8))
+            dirty.push_back(kept::deviceBox(dt, (r.x() - 1) * 4.0, (r.y() - 1) * 4.0, (r.width() + 2) * 4.0, (r.height() + 2) * 4.0));
+    }
+    if (f.whole.veiled && im.veilImg.cacheKey() != k.veil.cacheKey())
+        for (const QRect& r : kept::changedBlocks(k.veil, im.veilImg, 4))
+            dirty.push_back(kept::deviceBox(dt, r.x() * 16.0, r.y() * 16.0, r.width() * 16.0, r.height() * 16.0));
+    if (f.darkRooms != k.darkRooms) {
+        for (const std::vector<QRect>* rooms : {&std::as_const(f.darkRooms), &k.darkRooms})
+            for (const QRect& r : *rooms)
+                if (std::find(f.darkRooms.begin(), f.darkRooms.end(), r) == f.darkRooms.end() ||
+                    std::find(k.darkRooms.begin(), k.darkRooms.end(), r) == k.darkRooms.end())
+                    dirty.push_back(kept::deviceBox(dt, r.x() * 16.0, r.y() * 16.0, r.width() * 16.0, r.height() * 16.0));
+    }
+    if (f.lights != k.lights) {
+        for (const auto& l : f.lights) dirty.push_back(l.first);
+        for (const auto& l : k.lights) dirty.push_back(l.first);
+    }
+    if (!f.marker.isEmpty() || !k.marker.isEmpty()) {
+        dirty.push_back(f.marker);
+        dirty.push_back(k.marker);
+    }
+    // A glow or the sky touched anywhere is drawn again whole: a smooth draw cut at the edge of a
+    // part may sample a shade apart from the whole draw.
+    bool grew = true;
+    while (grew) {
+        grew = false;
+        for (const auto& l : f.lights) {
+            if (std::find(dirty.begin(), dirty.end(), l.first) != dirty.end()) continue;
+            if (std::any_of(dirty.begin(), dirty.end(), [&](const QRect& d) { return d.intersects(l.first); })) {
+                dirty.push_back(l.first);
+                grew = true;
             }
         }
-        if (top < 48) {
-            const QRect sky = kept::deviceBox(dt, std::max(left, 0.0), 0, right - left, 48);
-            if (std::any_of(dirty.begin(), dirty.end(), [&](const QRect& d) { return d.intersects(sky); })) dirty.push_back(sky);
-        }
-        const std::vector<QRect> parts = kept::partsOf(dirty, target.size());
-        qint64 area = 0;
-        for (const QRect& r : parts) area += qint64(r.width()) * r.height();
-        k.share = double(area) / (double(target.width()) * target.height());
-        k.lastWhole = false;
-        ++k.partFrames;
-        if (!parts.empty()) drawParts(*tp, in, parts, boxes);
-        tp.reset();
-        if (!pixelPerfect) onView = moved ? std::vector<QRect>{k.view.rect()} : parts;
-        if (pixelPerfect && moved && !deviceKeeps_) {
-            // All of the view is enlarged again, here straight onto the device (the kept view is
-            // enlarged again on the next frame).
-            enlargePan(p, in, parts);
-            panned = true;
-            k.viewStale = true;
-            shownAlready = true;
-        } else if (pixelPerfect && (moved || k.viewStale)) {
-            QPainter vp(&k.view);
-            enlarge(vp, im.frameImg, z, nullptr, true);
-            k.viewStale = false;
-            onView = {k.view.rect()};
-        } else if (pixelPerfect && !parts.empty()) {
-            // The changed parts enlarged onto the view.
-            QPainter vp(&k.view);
-            const double ox = std::floor(left) - left, oy = std::floor(top) - top, s = z * dpr;
-            for (const QRect& r : parts) {
-                // A pixel to spare, and one for the place rounded to whole device pixels.
-                const QRect enlarged(QPoint(int(std::floor((r.left() + ox) * s)) - 2, int(std::floor((r.top() + oy) * s)) - 2),
-                                     QPoint(int(std::ceil((r.right() + 1 + ox) * s)) + 2, int(std::ceil((r.bottom() + 1 + oy) * s)) + 2));
-                const QRect area = enlarged & k.view.rect();
-                enlarge(vp, im.frameImg, z, &area, true);
-                onView.push_back(area);
-            }
-        }
-    } else {
-        for (size_t i = 0; i < items.size(); ++i) boxes[i] = boxOf(items[i]);
-        tp.reset();
-        target.fill(QColor::fromRgba(*in.backdrop));
-        begin();
-        drawWorld(*tp, in);
-        tp.reset();
-        if (pixelPerfect) {
-            QPainter vp(&k.view);
-            enlarge(vp, im.frameImg, z, nullptr, true);
-        }
-        onView = {k.view.rect()};
+    }
+    if (top < 48) {
+        const QRect skyBox = kept::deviceBox(dt, std::max(left, 0.0), 0, right - left, 48);
+        if (std::any_of(dirty.begin(), dirty.end(), [&](const QRect& d) { return d.intersects(skyBox); })) dirty.push_back(skyBox);
+    }
+}
+
+void OfficePainter::keptDrawParts(QPainter& p, KeptFrame& f) {
+    OfficeFrameImages& im = f.im;
+    OfficeKeptView& k = f.k;
+    const std::vector<QRect> parts = kept::partsOf(f.dirty, f.target->size());
+    qint64 area = 0;
+    for (const QRect& r : parts) area += qint64(r.width()) * r.height();
+    k.share = double(area) / (double(f.target->width()) * f.target->height());
+    k.lastWhole = false;
+    ++k.partFrames;
+    if (!parts.empty()) drawParts(*f.tp, f.in, parts, f.boxes);
+    f.tp.reset();
+    if (!f.pixelPerfect) f.onView = f.moved ? std::vector<QRect>{k.view.rect()} : parts;
+    if (f.pixelPerfect && f.moved && !deviceKeeps_) {
+        // All of the view is enlarged again, here straight onto the device (the kept view is
+        // enlarged again on the next frame).
+        enlargePan(p, f.in, parts);
+        f.panned = true;
+        k.viewStale = true;
+        f.shownAlready = true;
+    } else if (f.pixelPerfect && (f.moved || k.viewStale)) {
+        QPainter vp(&k.view);
+        enlarge(vp, im.frameImg, f.z, nullptr, true);
         k.viewStale = false;
-        k.lastWhole = true;
-        k.share = 1;
-        ++k.wholeFrames;
+        f.onView = {k.view.rect()};
+    } else if (f.pixelPerfect && !parts.empty()) {
+        // The changed parts enlarged onto the view.
+        QPainter vp(&k.view);
+        const double ox = std::floor(left) - left, oy = std::floor(top) - top, s = f.z * f.dpr;
+        for (const QRect& r : parts) {
+            // A pixel to spare, and one for the place rounded to whole device pixels.
+            const QRect enlarged(QPoint(int(std::floor((r.left() + ox) * s)) - 2, int(std::floor((r.top() + oy) * s)) - 2),
+                                 QPoint(int(std::ceil((r.right() + 1 + ox) * s)) + 2, int(std::ceil((r.bottom() + 1 + oy) * s)) + 2));
+            const QRect shown = enlarged & k.view.rect();
+            enlarge(vp, im.frameImg, f.z, &shown, true);
+            f.onView.push_back(shown);
+        }
     }
-    const double drawn = lap.nsecsElapsed() / 1e6;
+}
+
+void OfficePainter::keptDrawWhole(KeptFrame& f) {
+    OfficeKeptView& k = f.k;
+    for (size_t i = 0; i < items.size(); ++i) f.boxes[i] = f.boxOf(items[i]);
+    f.tp.reset();
+    f.target->fill(QColor::fromRgba(*f.in.backdrop));
+    f.begin();
+    drawWorld(*f.tp, f.in);
+    f.tp.reset();
+    if (f.pixelPerfect) {
+        QPainter vp(&k.view);
+        enlarge(vp, f.im.frameImg, f.z, nullptr, true);
+    }
+    f.onView = {k.view.rect()};
+    k.viewStale = false;
+    k.lastWhole = true;
+    k.share = 1;
+    ++k.wholeFrames;
+}
+
+void OfficePainter::keptShow(QPainter& p, KeptFrame& f) {
+    const OfficeKeptView& k = f.k;
+    const double drawn = f.lap.nsecsElapsed() / 1e6;
     // A device that kept the last frame (the kept screen) takes only what changed.
     keptShown_ = true;
     if (deviceKeeps_) {
         // The kept screen puts these on itself, with what goes on again over them.
-        shown_ = onView;
-    } else if (shownAlready) {
+        shown_ = f.onView;
+    } else if (f.shownAlready) {
         shown_ = {k.view.rect()};
     } else {
         shown_ = {k.view.rect()};
@@ -305,22 +386,26 @@ bool OfficePainter::paintKept(QPainter& p, const OfficePaintInput& in) {
     } else {
         split.parts = 0;
     }
-    split.show = lap.nsecsElapsed() / 1e6 - drawn;
-    k.whole = std::move(whole);
+    split.show = f.lap.nsecsElapsed() / 1e6 - drawn;
+}
+
+void OfficePainter::keptRemember(KeptFrame& f) {
+    OfficeFrameImages& im = f.im;
+    OfficeKeptView& k = f.k;
+    k.whole = std::move(f.whole);
     k.valid = true;
-    k.sky = std::move(sky);
-    k.daylight = daylight;
+    k.sky = std::move(f.sky);
+    k.daylight = f.daylight;
     k.light = k.whole.glow ? im.lightImg : QImage();
     k.veil = k.whole.veiled ? im.veilImg : QImage();
-    k.darkRooms = std::move(darkRooms);
+    k.darkRooms = std::move(f.darkRooms);
     k.items = items;
-    k.hashes = std::move(hashes);
-    k.boxes = std::move(boxes);
-    k.lights = std::move(lights);
-    k.marker = marker;
-    k.origin = QPoint(int(std::round(dt.dx())), int(std::round(dt.dy())));
-    if (!panned) k.wideValid = false;
-    return true;
+    k.hashes = std::move(f.hashes);
+    k.boxes = std::move(f.boxes);
+    k.lights = std::move(f.lights);
+    k.marker = f.marker;
+    k.origin = QPoint(int(std::round(f.dt.dx())), int(std::round(f.dt.dy())));
+    if (!f.panned) k.wideValid = false;
 }
 
 void OfficePainter::enlargePan(QPainter& p, const OfficePaintInput& in, const std::vector<QRect>& parts) {
