@@ -1,13 +1,12 @@
 #include "widgets/adaptive_sheet.h"
 
 #include "widgets/adaptive_menu.h"
+#include "widgets/sheet_grip.h"
 #include "widgets/ui_style.h"
 
 #include <QCoroTask>
 
 #include <QtCore/QEvent>
-#include <QtGui/QMouseEvent>
-#include <QtGui/QPainter>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
 
@@ -50,45 +49,6 @@ double contentHeightFor(QWidget* content, double width) {
 
 // ---- BottomSheet ------------------------------------------------------------------------------
 
-// The drag handle at the top of a sheet; dragging it down far enough closes the sheet.
-class SheetHandle : public QWidget {
-public:
-    SheetHandle(BottomSheet* sheet, QWidget* parent, bool draggable)
-        : QWidget(parent), sheet_(sheet), draggable_(draggable) {
-        setObjectName(QStringLiteral("sheet-drag-handle"));
-        if (draggable) setCursor(Qt::OpenHandCursor);
-    }
-    static constexpr int kHeight = 22;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        smooth(p);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Tone::slate300);
-        p.drawRoundedRect(QRectF((width() - 32) / 2.0, 9, 32, 4), 2, 2);
-    }
-    void mousePressEvent(QMouseEvent* e) override {
-        start_ = e->globalPosition().y();
-        dragging_ = draggable_ && e->button() == Qt::LeftButton;
-        e->accept();
-    }
-    void mouseMoveEvent(QMouseEvent* e) override {
-        if (dragging_) sheet_->dragBy(std::max(0.0, e->globalPosition().y() - start_));
-    }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (dragging_) sheet_->dragEnd();
-        dragging_ = false;
-        e->accept();
-    }
-
-private:
-    BottomSheet* sheet_;
-    bool draggable_;
-    bool dragging_ = false;
-    double start_ = 0;
-};
-
 BottomSheet::BottomSheet(QWidget* window, QWidget* content, SheetOptions options)
     : Overlay(window, Options{options.dismissible, options.dismissible, Tone::scrim, 16, true, 12, 180, 120}),
       content_(content), sheet_(options) {
@@ -97,8 +57,10 @@ BottomSheet::BottomSheet(QWidget* window, QWidget* content, SheetOptions options
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     if (options.dragHandle) {
-        handle_ = new SheetHandle(this, panel(), options.dismissible);
-        handle_->setFixedHeight(SheetHandle::kHeight);
+        // Dragging the grip down far enough closes the sheet.
+        handle_ = new SheetGrip([this](double dy) { dragBy(std::max(0.0, dy)); }, [this] { dragEnd(); }, panel(),
+                                options.dismissible);
+        handle_->setObjectName(QStringLiteral("sheet-drag-handle"));
         layout->addWidget(handle_);
     }
     scroll_ = makeScroll(panel(), content);
@@ -109,7 +71,7 @@ BottomSheet::BottomSheet(QWidget* window, QWidget* content, SheetOptions options
 void BottomSheet::layoutPanel() {
     const double W = width(), H = height();
     const int w = int(std::floor(std::min(W, kMaxWidth)));
-    const double top = handle_ ? SheetHandle::kHeight : 0;
+    const double top = handle_ ? SheetGrip::kHeight : 0;
     const double natural = top + contentHeightFor(content_, w);
     // The sheet may grow past half the window; the barrier stays visible above it.
     const int h = int(std::ceil(std::min(natural, std::max(120.0, H - 40))));

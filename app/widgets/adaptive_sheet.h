@@ -37,7 +37,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    friend class SheetHandle;
     void dragBy(double dy);
     void dragEnd();
 

@@ -9,12 +9,12 @@
 #include "widgets/controls.h"
 #include "widgets/gy_chip.h"
 #include "widgets/net_image.h"
+#include "widgets/sheet_grip.h"
 #include "widgets/ui_style.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QPointer>
 #include <QtGui/QMouseEvent>
-#include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
@@ -46,41 +46,6 @@ protected:
 
 private:
     std::function<void()> onTap_;
-};
-
-// The grab bar at the top of the layer.
-class AnnSheetHandle : public QWidget {
-public:
-    explicit AnnSheetHandle(AnnSheetLayer* layer, QWidget* parent) : QWidget(parent), layer_(layer) {
-        setObjectName(QStringLiteral("ann-sheet-handle"));
-        setFixedHeight(22);
-        setCursor(Qt::OpenHandCursor);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        smooth(p);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Tone::slate300);
-        p.drawRoundedRect(QRectF((width() - 32) / 2.0, 9, 32, 4), 2, 2);
-    }
-    void mousePressEvent(QMouseEvent* e) override {
-        start_ = e->globalPosition().y();
-        dragging_ = e->button() == Qt::LeftButton;
-    }
-    void mouseMoveEvent(QMouseEvent* e) override {
-        if (dragging_) layer_->dragBy(e->globalPosition().y() - start_);
-    }
-    void mouseReleaseEvent(QMouseEvent*) override {
-        if (dragging_) layer_->dragEnd();
-        dragging_ = false;
-    }
-
-private:
-    AnnSheetLayer* layer_;
-    bool dragging_ = false;
-    double start_ = 0;
 };
 
 }  // namespace
@@ -268,7 +233,9 @@ AnnSheetLayer::AnnSheetLayer(QWidget* window, QWidget* content)
     auto* layout = new QVBoxLayout(panel());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(new AnnSheetHandle(this, panel()));
+    auto* grip = new SheetGrip([this](double dy) { dragBy(dy); }, [this] { dragEnd(); }, panel());
+    grip->setObjectName(QStringLiteral("ann-sheet-handle"));
+    layout->addWidget(grip);
     scroll_ = new QScrollArea(panel());
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
