@@ -18,6 +18,7 @@
 #include "widgets/app_bar.h"
 #include "widgets/controls.h"
 #include "widgets/escape_layers.h"
+#include "widgets/list_detail_frame.h"
 #include "widgets/refresh_area.h"
 #include "widgets/toast.h"
 #include "widgets/ui_style.h"
@@ -65,10 +66,12 @@ QProgressBar* callsThinBar(QWidget* parent) {
 
 }  // namespace
 
-CallsScreen::CallsScreen(QWidget* parent) : QWidget(parent) {
+CallsScreen::CallsScreen(QWidget* parent)
+    : QWidget(parent),
+      frame_(this, ch(QStringLiteral("calls")), {QStringLiteral("calls-list-column"), QStringLiteral("calls-detail-host")},
+             callSectionTheme(uiTheme())) {
     setObjectName(QStringLiteral("calls-screen"));
     const Theme theme = callSectionTheme(uiTheme());
-    callsPaintBackground(this, theme.pageBackground);
 
     state_ = new CallsPageState(this);
     state_->setVisibilityProbe([this] { return pageVisible(); });
@@ -76,12 +79,9 @@ CallsScreen::CallsScreen(QWidget* parent) : QWidget(parent) {
     connect(state_, &CallsPageState::toastRequested, this, [](const QString& text) { toast(text); });
     connect(&state_->detailRevision, &ObservableBase::changed, this, &CallsScreen::sync);
     // Escape closes the detail shown beside the list before it closes the page.
-    EscapeLayers::install(this, [this] { return wide_ && state_->clearSelection(); });
+    EscapeLayers::install(this, [this] { return frame_.isWide() && state_->clearSelection(); });
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    bar_ = new KAppBar(ch(QStringLiteral("calls")), this);
+    bar_ = frame_.bar();
     newCall_ = new IconBtn(QStringLiteral("add_call"), bar_);
     newCall_->setObjectName(QStringLiteral("calls-new"));
     newCall_->setToolTip(ch(QStringLiteral("new")));
@@ -90,18 +90,9 @@ CallsScreen::CallsScreen(QWidget* parent) : QWidget(parent) {
     newCall_->setEnabled(false);
     connect(newCall_, &QAbstractButton::clicked, this, [this] { fireAndForget(newCall()); });
     bar_->addAction(newCall_);
-    column->addWidget(bar_);
 
-    auto* body = new QHBoxLayout();
-    body->setContentsMargins(0, 0, 0, 0);
-    body->setSpacing(0);
-    column->addLayout(body, 1);
-
-    listColumn_ = new QWidget(this);
-    listColumn_->setObjectName(QStringLiteral("calls-list-column"));
-    auto* list = new QVBoxLayout(listColumn_);
-    list->setContentsMargins(0, 0, 0, 0);
-    list->setSpacing(0);
+    listColumn_ = frame_.listColumn();
+    QVBoxLayout* list = frame_.list();
 
     auto* searchRow = new QHBoxLayout();
     searchRow->setContentsMargins(12, 8, 8, 8);
@@ -178,23 +169,11 @@ CallsScreen::CallsScreen(QWidget* parent) : QWidget(parent) {
     refreshArea_->setContent(content);
     refreshArea_->setOnRefresh([this] { return state_->load(false); });
     list->addWidget(refreshArea_, 1);
-    body->addWidget(listColumn_);
 
-    divider_ = new QWidget(this);
-    divider_->setFixedWidth(1);
-    callsPaintBackground(divider_, theme.divider.color);
-    body->addWidget(divider_);
-
-    detailHost_ = new QWidget(this);
-    detailHost_->setObjectName(QStringLiteral("calls-detail-host"));
-    auto* detailLayout = new QVBoxLayout(detailHost_);
-    detailLayout->setContentsMargins(0, 0, 0, 0);
+    detailHost_ = frame_.detail();
     placeholder_ = callsGreyLabel(ch(QStringLiteral("pick_detail")), detailHost_);
     placeholder_->setObjectName(QStringLiteral("calls-detail-empty"));
-    detailLayout->addWidget(placeholder_);
-    body->addWidget(detailHost_, 1);
-    divider_->hide();
-    detailHost_->hide();
+    frame_.setPlaceholder(placeholder_);
 
     // What the page follows while it is open.
     connect(&DesktopPane::I().page(), &ObservableBase::changed, this, &CallsScreen::onPageChanged);
@@ -295,19 +274,7 @@ void CallsScreen::sync() {
 }
 
 void CallsScreen::relayout() {
-    const bool wide = width() >= kWideFrom;
-    if (wide != wide_) {
-        wide_ = wide;
-        if (wide) {
-            listColumn_->setFixedWidth(kListWidth);
-        } else {
-            listColumn_->setMinimumWidth(0);
-            listColumn_->setMaximumWidth(QWIDGETSIZE_MAX);
-        }
-        divider_->setVisible(wide);
-        detailHost_->setVisible(wide);
-        syncDetailPane();
-    }
+    if (frame_.relayout()) syncDetailPane();
     syncLeading();
 }
 
@@ -317,7 +284,7 @@ void CallsScreen::syncLeading() {
 }
 
 void CallsScreen::syncDetailPane() {
-    if (!wide_) return;
+    if (!frame_.isWide()) return;
     const bool any = state_->selected().has_value();
     placeholder_->setVisible(!any);
     if (!any) {
@@ -362,7 +329,7 @@ QCoro::Task<void> CallsScreen::selectAndShow(CallRecord entry) {
     QPointer<CallsScreen> self(this);
     const bool ok = co_await state_->select(entry);
     if (!self || !ok) co_return;
-    if (!self->wide_ && self->state_->selected()) self->pushDetail(*self->state_->selected());
+    if (!self->frame_.isWide() && self->state_->selected()) self->pushDetail(*self->state_->selected());
 }
 
 void CallsScreen::pushDetail(const CallRecord& entry) {

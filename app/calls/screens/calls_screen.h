@@ -8,6 +8,7 @@
 // shown again.
 #include "app_export.h"
 #include "calls/call_history.h"
+#include "widgets/list_detail_frame.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
@@ -37,15 +38,15 @@ class SearchField;
 class QUILTA_APP_EXPORT CallsScreen : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kWideFrom = 760;
-    static constexpr int kListWidth = 320;
+    static constexpr int kWideFrom = ListDetailFrame::kWideFrom;
+    static constexpr int kListWidth = ListDetailFrame::kListWidth;
 
     explicit CallsScreen(QWidget* parent = nullptr);
     ~CallsScreen() override;
 
     // ---- State ----
     CallsPageState* state() const { return state_; }
-    bool isWide() const { return wide_; }
+    bool isWide() const { return frame_.isWide(); }
     bool isInPage() const { return inPage_; }
     bool railVisible() const { return railVisible_; }
     // Whether the page counts as on screen (shell page, route and application state).
@@ -95,8 +96,8 @@ private:
     void pushDetail(const CallRecord& entry);
     CallDetailView* makeDetail(const CallRecord& entry, QWidget* parent);
 
+    ListDetailFrame frame_;
     CallsPageState* state_;
-    bool wide_ = false;
     bool inPage_ = false;
     bool railVisible_ = true;
     bool lifecycleReported_ = false;
@@ -119,7 +120,6 @@ private:
     KButton* loadMore_;
     QLabel* empty_;
     QWidget* listColumn_;
-    QWidget* divider_;
     QWidget* detailHost_;
     QLabel* placeholder_;
     QPointer<CallDetailView> detail_;

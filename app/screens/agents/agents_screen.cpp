@@ -14,6 +14,7 @@
 #include "widgets/controls.h"
 #include "widgets/escape_layers.h"
 #include "widgets/image_cache.h"
+#include "widgets/list_detail_frame.h"
 #include "widgets/rows.h"
 #include "widgets/ui_style.h"
 
@@ -145,38 +146,24 @@ void AgentRowWidget::leaveEvent(QEvent* event) {
 
 // ---- AgentsScreen ----------------------------------------------------------------------------
 
-AgentsScreen::AgentsScreen(ChatController& engine, QWidget* parent) : QWidget(parent), engine_(&engine) {
+AgentsScreen::AgentsScreen(ChatController& engine, QWidget* parent)
+    : QWidget(parent),
+      engine_(&engine),
+      // The page sits in the calls section's theme.
+      frame_(this, ch(QStringLiteral("agents")), {QStringLiteral("agents-list"), QStringLiteral("agents-detail")},
+             callSectionTheme(uiTheme())) {
     setObjectName(QStringLiteral("agents-screen"));
     // Escape closes the conversation shown beside the list before it closes the page.
     EscapeLayers::install(this, [this] {
-        if (!wide_ || !selected_) return false;
+        if (!frame_.isWide() || !selected_) return false;
         selected_.reset();
         syncDetail();
         return true;
     });
-    // The page sits in the calls section's theme.
-    const Theme theme = callSectionTheme(uiTheme());
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, theme.pageBackground);
-    setPalette(pal);
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    bar_ = new KAppBar(ch(QStringLiteral("agents")), this);
-    column->addWidget(bar_);
-
-    auto* body = new QHBoxLayout();
-    body->setContentsMargins(0, 0, 0, 0);
-    body->setSpacing(0);
-    column->addLayout(body, 1);
-
-    listColumn_ = new QWidget(this);
-    listColumn_->setObjectName(QStringLiteral("agents-list"));
-    auto* list = new QVBoxLayout(listColumn_);
-    list->setContentsMargins(0, 0, 0, 0);
-    list->setSpacing(0);
+    bar_ = frame_.bar();
+    listColumn_ = frame_.listColumn();
+    QVBoxLayout* list = frame_.list();
     auto* searchHolder = new QWidget(listColumn_);
     auto* searchBox = new QVBoxLayout(searchHolder);
     searchBox->setContentsMargins(12, 12, 12, 12);
@@ -207,22 +194,8 @@ AgentsScreen::AgentsScreen(ChatController& engine, QWidget* parent) : QWidget(pa
     content->setAutoFillBackground(false);
     scroll_->viewport()->setAutoFillBackground(false);
     list->addWidget(scroll_, 1);
-    body->addWidget(listColumn_);
 
-    divider_ = new QWidget(this);
-    divider_->setFixedWidth(1);
-    divider_->setAutoFillBackground(true);
-    QPalette dp = divider_->palette();
-    dp.setColor(QPalette::Window, theme.divider.color);
-    divider_->setPalette(dp);
-    body->addWidget(divider_);
-
-    detail_ = new QWidget(this);
-    detail_->setObjectName(QStringLiteral("agents-detail"));
-    detailLayout_ = new QVBoxLayout(detail_);
-    detailLayout_->setContentsMargins(0, 0, 0, 0);
-    detailLayout_->setSpacing(0);
-    auto* placeholder = new QLabel(ch(QStringLiteral("agents")), detail_);
+    auto* placeholder = new QLabel(ch(QStringLiteral("agents")), frame_.detail());
     placeholder->setObjectName(QStringLiteral("agents-detail-empty"));
     placeholder->setAlignment(Qt::AlignCenter);
     placeholder->setFont(uiFont(14));
@@ -230,11 +203,7 @@ AgentsScreen::AgentsScreen(ChatController& engine, QWidget* parent) : QWidget(pa
     pp.setColor(QPalette::WindowText, Tone::slate500);
     placeholder->setPalette(pp);
     placeholder_ = placeholder;
-    detailLayout_->addWidget(placeholder_);
-    body->addWidget(detail_, 1);
-    // Narrow until the first layout pass says otherwise.
-    divider_->hide();
-    detail_->hide();
+    frame_.setPlaceholder(placeholder_);
 
     const auto again = [this] { recompute(); };
     connect(&engine.agents, &ObservableBase::changed, this, again);
@@ -327,7 +296,7 @@ QCoro::Task<void> AgentsScreen::openAgent(ChatUser agent) {
 }
 
 void AgentsScreen::openConversation(qint64 conversationId) {
-    if (wide_) {
+    if (frame_.isWide()) {
         selected_ = conversationId;
         syncDetail();
         return;
@@ -361,20 +330,7 @@ void AgentsScreen::showEvent(QShowEvent* event) {
 }
 
 void AgentsScreen::relayout() {
-    const bool wide = width() >= kWideFrom;
-    if (wide != wide_) {
-        wide_ = wide;
-        if (wide) listColumn_->setFixedWidth(kListWidth);
-        else {
-            listColumn_->setMinimumWidth(0);
-            listColumn_->setMaximumWidth(QWIDGETSIZE_MAX);
-        }
-        divider_->setVisible(wide);
-        detail_->setVisible(wide);
-        syncDetail();
-    } else if (wide && listColumn_->width() != kListWidth) {
-        listColumn_->setFixedWidth(kListWidth);
-    }
+    if (frame_.relayout()) syncDetail();
     syncLeading();
 }
 
@@ -385,11 +341,11 @@ void AgentsScreen::syncLeading() {
 
 void AgentsScreen::syncDetail() {
     for (AgentRowWidget* row : std::as_const(rowWidgets_)) {
-        const bool on = wide_ && selected_ && row->row().kind == AgentListRow::Kind::Conversation &&
+        const bool on = frame_.isWide() && selected_ && row->row().kind == AgentListRow::Kind::Conversation &&
                         row->row().conversation.id() == *selected_;
         row->setHighlighted(on);
     }
-    if (!wide_) return;
+    if (!frame_.isWide()) return;
     const QString name = selected_ ? QStringLiteral("agent-room-%1").arg(*selected_) : QString();
     if (room_ && room_->objectName() == name) return;
     if (room_) {
@@ -405,7 +361,7 @@ void AgentsScreen::syncDetail() {
     QWidget* page = Routes::build(QStringLiteral("chat_room"), args);
     if (!page) return;
     page->setObjectName(name);
-    detailLayout_->addWidget(page, 1);
+    frame_.detailLayout()->addWidget(page, 1);
     page->show();
     room_ = page;
 }

@@ -7,6 +7,7 @@
 // engine's direct-conversation opening. F5 refreshes the workspace.
 #include "app_export.h"
 #include "screens/agents/agents_rules.h"
+#include "widgets/list_detail_frame.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
@@ -62,8 +63,8 @@ private:
 class QUILTA_APP_EXPORT AgentsScreen : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kWideFrom = 760;
-    static constexpr int kListWidth = 320;
+    static constexpr int kWideFrom = ListDetailFrame::kWideFrom;
+    static constexpr int kListWidth = ListDetailFrame::kListWidth;
 
     explicit AgentsScreen(ChatController& engine, QWidget* parent = nullptr);
     ~AgentsScreen() override;
@@ -71,7 +72,7 @@ public:
     // ---- State ----
     QString query() const { return query_; }
     std::optional<qint64> selectedId() const { return selected_; }
-    bool isWide() const { return wide_; }
+    bool isWide() const { return frame_.isWide(); }
     const QList<AgentListRow>& rows() const { return rows_; }
 
     // ---- Operations (as the controls do) ----
@@ -108,8 +109,8 @@ private:
 
     QPointer<ChatController> engine_;
     QString query_;
+    ListDetailFrame frame_;
     std::optional<qint64> selected_;
-    bool wide_ = false;
     std::optional<bool> leadingNarrow_;
     QList<AgentListRow> rows_;
 
@@ -120,9 +121,6 @@ private:
     QVBoxLayout* rowsLayout_;
     QList<AgentRowWidget*> rowWidgets_;
     QWidget* none_ = nullptr;
-    QWidget* divider_;
-    QWidget* detail_;
-    QVBoxLayout* detailLayout_;
     QWidget* placeholder_;
     QPointer<QWidget> room_;
 };
