@@ -9,12 +9,26 @@
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
+#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QVBoxLayout>
 
 #include <cmath>
 
 namespace quilta {
+
+QVBoxLayout* centredColumn(QWidget* outer, int maxWidth, QMargins margins) {
+    auto* centre = new QHBoxLayout(outer);
+    centre->setContentsMargins(0, 0, 0, 0);
+    auto* body = new QWidget;
+    body->setMaximumWidth(maxWidth);
+    centre->addWidget(body, 1);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(margins);
+    column->setSpacing(0);
+    return column;
+}
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
-// Surfaces and states: the card, the empty-list message, the inline error row and the
-// "saved data" warning strip.
+// Surfaces and states: the centred page column, the card, the empty-list message, the inline
+// error row and the "saved data" warning strip.
 #include "app_export.h"
 
 #include <QtCore/QMargins>
@@ -9,8 +9,13 @@
 #include <QtWidgets/QWidget>
 
 class QLabel;
+class QVBoxLayout;
 
 namespace quilta {
+
+// A page body centred in `outer`, at most `maxWidth` wide; answers its column (no spacing,
+// `margins` inside).
+QUILTA_APP_EXPORT QVBoxLayout* centredColumn(QWidget* outer, int maxWidth, QMargins margins);
 
 // KCard: `child` on a surface with 12 px corners and a 1 px light border, inside `inset`, the
 // whole inside `margin`. The child is clipped to the rounded shape.

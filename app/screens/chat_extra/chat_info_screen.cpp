@@ -21,6 +21,7 @@
 #include "widgets/badges.h"
 #include "widgets/controls.h"
 #include "widgets/person/page_helpers.h"
+#include "widgets/person/person_header.h"
 #include "widgets/person/person_lines.h"
 #include "widgets/pill.h"
 #include "widgets/toast.h"
@@ -28,7 +29,6 @@
 #include "widgets/plain_label.h"
 
 #include <QCoro/QCoroTask>
-#include <QtWidgets/QGraphicsDropShadowEffect>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
@@ -39,23 +39,8 @@ namespace quilta {
 
 namespace {
 
-// The ringed avatar's frame (its size is its hint, so badges and layouts place it).
-class InfoAvatarFrame : public QWidget {
-public:
-    InfoAvatarFrame() { setFixedSize(104, 104); }
-    QSize sizeHint() const override { return {104, 104}; }
-};
-
 QWidget* infoRingedAvatar(const AvatarSpec& look, bool self) {
-    auto* frame = new InfoAvatarFrame;
-    frame->setStyleSheet(QStringLiteral("background: white; border-radius: 52px;"));
-    auto* shadow = new QGraphicsDropShadowEffect(frame);
-    shadow->setBlurRadius(16);
-    shadow->setOffset(0, 4);
-    shadow->setColor(QColor(15, 23, 42, 40));
-    frame->setGraphicsEffect(shadow);
-    auto* avatar = new Avatar(look, frame);
-    avatar->move(4, 4);
+    QWidget* frame = ringedAvatar(look);
     if (!self) return frame;
     return new SelfMemoAvatarBadge(frame, true);
 }
@@ -327,13 +312,8 @@ QWidget* ChatInfoScreen::buildHeader() {
     const bool group = conv && conv->isGroup();
     const bool self = conv && conv->isSelf();
     const QString name = headerName();
-    auto* header = new QWidget;
-    auto* column = new QVBoxLayout(header);
-    column->setContentsMargins(20, 24, 20, 0);
-    column->setSpacing(0);
 
     AvatarSpec look;
-    look.px = 96;
     look.name = conv && !conv->avatarName().isEmpty() ? conv->avatarName() : name;
     if (group) {
         QString photo = groupAnswer_ ? asStr(groupAnswer_->value(QStringLiteral("group_photo_url"))) : QString();
@@ -349,37 +329,23 @@ QWidget* ChatInfoScreen::buildHeader() {
     }
     QWidget* avatar = infoRingedAvatar(look, self);
     avatar->setObjectName(QStringLiteral("info-avatar"));
-    column->addWidget(avatar, 0, Qt::AlignHCenter);
-    column->addSpacing(12);
-
-    auto* nameRow = new QHBoxLayout;
-    nameRow->setSpacing(8);
-    nameRow->addStretch(1);
-    QLabel* nameLabel = plainLabel(name, uiFont(18, 600), Tone::ink, QStringLiteral("info-name"));
-    nameRow->addWidget(nameLabel);
+    auto* header = new PersonHeader(avatar, plainLabel(name, uiFont(18, 600), Tone::ink, QStringLiteral("info-name")),
+                                    QMargins(20, 24, 20, 0));
     if (conv && !group && !self && conv->otherUser()) {
         QJsonObject other = conv->otherUser()->toJson().toJsonObject();
         if (person.contains(QStringLiteral("presence"))) other.insert(QStringLiteral("presence"), person.value(QStringLiteral("presence")));
-        if (const std::optional<QString> state = ChatUser::fromJson(other).presenceState()) {
-            auto* badge = new PresenceBadge(*state);
-            badge->setObjectName(QStringLiteral("presence-badge"));
-            nameRow->addWidget(badge, 0, Qt::AlignVCenter);
-        }
+        header->addPresence(ChatUser::fromJson(other).presenceState());
     }
-    nameRow->addStretch(1);
-    column->addLayout(nameRow);
 
     if (isAgentConversation()) {
-        column->addSpacing(6);
         auto* pill = new Pill(PillSpec{quilta::tr("Agente IA", "AIエージェント", "AI Agent"), QColor(0x6D, 0x28, 0xD9),
                                        QColor(0xED, 0xE9, 0xFE), false, QStringLiteral("smart_toy")});
         pill->setObjectName(QStringLiteral("info-agent"));
-        column->addWidget(pill, 0, Qt::AlignHCenter);
+        header->addLine(pill, 6, Qt::AlignHCenter);
     } else if (const QString line = secondLine(); !line.isEmpty()) {
-        column->addSpacing(4);
         QLabel* second = plainLabel(line, uiFont(13), Tone::slate500, QStringLiteral("info-second"), true);
         second->setAlignment(Qt::AlignHCenter);
-        column->addWidget(second);
+        header->addLine(second, 4);
     }
     return header;
 }

@@ -18,6 +18,7 @@
 #include "widgets/controls.h"
 #include "widgets/dialogs.h"
 #include "widgets/person/page_helpers.h"
+#include "widgets/person/person_header.h"
 #include "widgets/person/person_lines.h"
 #include "widgets/pill.h"
 #include "widgets/refresh_area.h"
@@ -27,7 +28,6 @@
 #include "widgets/ui_style.h"
 
 #include <QCoro/QCoroTask>
-#include <QtWidgets/QGraphicsDropShadowEffect>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
@@ -52,27 +52,6 @@ QLabel* personLabel(const QString& text, const QFont& font, const QColor& color,
     pal.setColor(QPalette::WindowText, color);
     label->setPalette(pal);
     return label;
-}
-
-// The 96-px avatar with a white ring and a soft shadow.
-// The photo in its white frame, `size` across: the whole 104 px without stories, the square inside
-// the story ring with them (the ring is drawn around it, so the photo shrinks to fit inside).
-QWidget* personRingedAvatar(AvatarSpec look, double size) {
-    const int edge = std::max(16, int(std::floor(size)));
-    auto* frame = new QWidget;
-    frame->setObjectName(QStringLiteral("profile-avatar-frame"));
-    frame->setFixedSize(edge, edge);
-    frame->setStyleSheet(QStringLiteral("background: white; border-radius: %1px;").arg(edge / 2));
-    auto* shadow = new QGraphicsDropShadowEffect(frame);
-    shadow->setBlurRadius(16);
-    shadow->setOffset(0, 4);
-    shadow->setColor(QColor(15, 23, 42, 40));
-    frame->setGraphicsEffect(shadow);
-    look.px = edge - 8;
-    auto* avatar = new Avatar(look, frame);
-    avatar->setObjectName(QStringLiteral("profile-avatar-photo"));
-    avatar->move(4, 4);
-    return frame;
 }
 
 QCoro::Task<bool> personConfirmDanger(QPointer<QWidget> context, QString question) {
@@ -227,14 +206,7 @@ QWidget* UserDetailScreen::buildContent() {
 
     auto* outer = new QWidget;
     outer->setObjectName(QStringLiteral("user-detail-content"));
-    auto* centre = new QHBoxLayout(outer);
-    centre->setContentsMargins(0, 0, 0, 0);
-    auto* body = new QWidget;
-    body->setMaximumWidth(kPersonMaxWidth);
-    centre->addWidget(body, 1);
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 24, 0, 24);
-    column->setSpacing(0);
+    QVBoxLayout* column = centredColumn(outer, kPersonMaxWidth, QMargins(0, 24, 0, 24));
     column->addWidget(buildHeader());
 
     const bool me = isMe();
@@ -293,70 +265,50 @@ QWidget* UserDetailScreen::buildHeader() {
     const bool me = isMe();
     const bool agent = isAgent();
     const QString name = displayName();
-    auto* header = new QWidget;
-    auto* column = new QVBoxLayout(header);
-    column->setContentsMargins(20, 0, 20, 0);
-    column->setSpacing(0);
 
     AvatarSpec look;
     look.avatarUrl = asStr(record_->value(QStringLiteral("avatar_url")));
     look.name = name;
     look.seed = userId_;
-    look.px = 96;
     const qint64 storyId = me || agent ? 0 : userId_;
     auto* avatar = new StoryAwareAvatar(
-        storyId, 104, [look](double size) -> QWidget* { return personRingedAvatar(look, size); },
+        storyId, 104, [look](double size) -> QWidget* { return ringedAvatar(look, size); },
         [self, storyId] {
             if (self && storyId > 0 && hooks().openStories) hooks().openStories(self, storyId);
         });
     avatar->setObjectName(QStringLiteral("profile-avatar"));
-    column->addWidget(avatar, 0, Qt::AlignHCenter);
-    column->addSpacing(12);
 
-    auto* nameRow = new QHBoxLayout;
-    nameRow->setSpacing(8);
-    nameRow->addStretch(1);
     QLabel* nameLabel = personLabel(name, uiFont(18, 600), Tone::ink, QStringLiteral("user-detail-name"));
     nameLabel->setWordWrap(false);
-    nameRow->addWidget(nameLabel);
-    if (const std::optional<QString> presence = ChatUser::fromJson(*record_).presenceState()) {
-        auto* badge = new PresenceBadge(*presence);
-        badge->setObjectName(QStringLiteral("presence-badge"));
-        nameRow->addWidget(badge, 0, Qt::AlignVCenter);
-    }
+    auto* header = new PersonHeader(avatar, nameLabel, QMargins(20, 0, 20, 0));
+    header->addPresence(ChatUser::fromJson(*record_).presenceState());
     if (asBool(record_->value(QStringLiteral("is_guest")))) {
         auto* guest = new Pill(PillSpec{quilta::tr("convidado", "外部", "guest"), QColor(0xB4, 0x53, 0x09), QColor(0xFE, 0xF3, 0xC7), true, {}});
         guest->setObjectName(QStringLiteral("user-detail-guest"));
-        nameRow->addWidget(guest, 0, Qt::AlignVCenter);
+        header->addMark(guest);
     }
-    nameRow->addStretch(1);
-    column->addLayout(nameRow);
 
     if (agent) {
-        column->addSpacing(6);
         auto* pill = new Pill(PillSpec{quilta::tr("Agente IA", "AIエージェント", "AI Agent"), QColor(0x6D, 0x28, 0xD9), QColor(0xED, 0xE9, 0xFE), false,
                                        QStringLiteral("smart_toy")});
         pill->setObjectName(QStringLiteral("user-detail-agent"));
-        column->addWidget(pill, 0, Qt::AlignHCenter);
+        header->addLine(pill, 6, Qt::AlignHCenter);
     } else if (const QString line = roleLine(); !line.isEmpty()) {
-        column->addSpacing(4);
-        column->addWidget(personLabel(line, uiFont(13), Tone::slate500, QStringLiteral("user-detail-role")));
+        header->addLine(personLabel(line, uiFont(13), Tone::slate500, QStringLiteral("user-detail-role")), 4);
     }
     if (!agent && !me && hooks().lastSeen) {
         if (QWidget* seen = hooks().lastSeen(userId_)) {
-            column->addSpacing(4);
-            column->addWidget(seen, 0, Qt::AlignHCenter);
+            header->addLine(seen, 4, Qt::AlignHCenter);
         }
     }
     if (asStr(record_->value(QStringLiteral("contact_scope"))) == QLatin1String("personal")) {
         QStringList parts{quilta::tr("Contato pessoal", "個人の連絡先", "Personal contact")};
         const QString company = asStr(record_->value(QStringLiteral("company_name"))).trimmed();
         if (!company.isEmpty()) parts.append(company);
-        column->addSpacing(8);
         auto* pill = new Pill(PillSpec{parts.join(QStringLiteral(" · ")), QColor(0x04, 0x78, 0x57), QColor(0xD1, 0xFA, 0xE5), false,
                                        QStringLiteral("person")});
         pill->setObjectName(QStringLiteral("user-detail-personal"));
-        column->addWidget(pill, 0, Qt::AlignHCenter);
+        header->addLine(pill, 8, Qt::AlignHCenter);
     }
     return header;
 }

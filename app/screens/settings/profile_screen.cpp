@@ -14,6 +14,7 @@
 #include "widgets/avatar.h"
 #include "widgets/controls.h"
 #include "widgets/icons.h"
+#include "widgets/person/person_header.h"
 #include "widgets/person/person_lines.h"
 #include "widgets/plain_label.h"
 #include "widgets/refresh_area.h"
@@ -276,43 +277,25 @@ QWidget* ProfileScreen::buildContent() {
 
     auto* outer = new QWidget;
     outer->setObjectName(QStringLiteral("profile-content"));
-    auto* centre = new QHBoxLayout(outer);
-    centre->setContentsMargins(0, 0, 0, 0);
-    auto* body = new QWidget;
-    body->setMaximumWidth(kProfileMaxWidth);
-    centre->addWidget(body, 1);
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 24, 0, 32);
-    column->setSpacing(0);
+    QVBoxLayout* column = centredColumn(outer, kProfileMaxWidth, QMargins(0, 24, 0, 32));
 
     // Header.
     AvatarSpec look;
     look.avatarUrl = user.avatarUrl().isEmpty() ? asStr(map.value(QStringLiteral("avatar_url"))) : user.avatarUrl();
     look.name = displayName();
     look.seed = user.id();
-    column->addWidget(new ProfileAvatar(look), 0, Qt::AlignHCenter);
-    column->addSpacing(12);
-    auto* nameRow = new QHBoxLayout;
-    nameRow->setSpacing(8);
-    nameRow->addStretch(1);
-    QLabel* name = plainLabel(displayName(), uiFont(20, 700), Tone::ink, QStringLiteral("profile-name"));
-    nameRow->addWidget(name);
-    if (const std::optional<QString> state = shownPresence(user, saving_)) {
-        auto* badge = new PresenceBadge(*state);
-        badge->setProperty("presence", *state);
-        nameRow->addWidget(badge, 0, Qt::AlignVCenter);
-    }
-    nameRow->addStretch(1);
-    column->addLayout(nameRow);
+    auto* header = new PersonHeader(new ProfileAvatar(look),
+                                    plainLabel(displayName(), uiFont(20, 700), Tone::ink, QStringLiteral("profile-name")), QMargins());
+    if (PresenceBadge* badge = header->addPresence(shownPresence(user, saving_))) badge->setProperty("presence", badge->state());
     QStringList parts;
     for (const QString& part : {roleLabelOf(map), departmentLabelOf(map)})
         if (!part.isEmpty()) parts.append(part);
     if (!parts.isEmpty()) {
         QLabel* roleLine = plainLabel(parts.join(QStringLiteral(" · ")), uiFont(13), Tone::slate500, QStringLiteral("profile-role-line"), true);
         roleLine->setAlignment(Qt::AlignHCenter);
-        column->addSpacing(4);
-        column->addWidget(roleLine);
+        header->addLine(roleLine, 4);
     }
+    column->addWidget(header);
     column->addSpacing(8);
 
     // Status.

@@ -144,14 +144,7 @@ void WorkspaceScreen::redraw() { area_->setContent(buildContent(), true); }
 QWidget* WorkspaceScreen::buildContent() {
     auto* outer = new QWidget;
     outer->setObjectName(QStringLiteral("workspace-content"));
-    auto* centre = new QHBoxLayout(outer);
-    centre->setContentsMargins(0, 0, 0, 0);
-    auto* body = new QWidget;
-    body->setMaximumWidth(kWorkspaceMaxWidth);
-    centre->addWidget(body, 1);
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 8, 0, 32);
-    column->setSpacing(0);
+    QVBoxLayout* column = centredColumn(outer, kWorkspaceMaxWidth, QMargins(0, 8, 0, 32));
 
     if (!summary_) {
         if (loading_) {
