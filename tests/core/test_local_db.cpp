@@ -194,6 +194,11 @@ private slots:
         const QList<MessageRow> out = db().outbox();
         QCOMPARE(keysOf(out), (QStringList{"c:flt-1", "c:flt-2"}));
         QCOMPARE(out.first().conv, 2);
+        QCOMPARE(db().outboxCount(), 2);
+        db().deleteByClientId(QStringLiteral("flt-2"));
+        QCOMPARE(db().outboxCount(), 1);
+        db().clearAll();
+        QCOMPARE(db().outboxCount(), 0);
     }
 
     void deleteByClientIdRemovesOnlyOutboxRows() {

@@ -458,7 +458,7 @@ QCoro::Task<void> ChatController::loadCache() {
         recountUnread();
         if (conversations.value().isEmpty() && Session::I().lastSuccessfulSyncAt() > 0)
             Session::I().setLastSuccessfulSyncAt(0);
-        outboxCount.set(int(LocalDb::I().outbox().size()));
+        outbox_->recount();
 
         const QList<Conversation> first = conversations.value().mid(0, kWarmLoadedConversations);
         for (const Conversation& c : first) stores_->at(c.id()).load();

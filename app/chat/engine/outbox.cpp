@@ -253,7 +253,7 @@ void Outbox::stop() {
     uploadProgress.set({});
 }
 
-void Outbox::recount() { count.set(int(LocalDb::I().outbox().size())); }
+void Outbox::recount() { count.set(LocalDb::I().outboxCount()); }
 
 void Outbox::publishStage() {
     QHash<QString, QString> stages;

@@ -298,6 +298,13 @@ QList<MessageRow> LocalDb::outbox() {
     return rows;
 }
 
+int LocalDb::outboxCount() {
+    Impl& d = db();
+    QSqlQuery q = d.prepare(QStringLiteral("SELECT COUNT(*) FROM messages WHERE outbox = 1"), "count outbox");
+    d.exec(q, "count outbox");
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
 void LocalDb::replaceMessages(qint64 conversationId, const QList<MessageRow>& rows) {
     Impl& d = db();
     const QList<MessageRow> kept = windowOf(rows);

@@ -74,6 +74,8 @@ public:
     QList<MessageRow> messages(qint64 conversationId);
     // Every outbox row, oldest stamp first.
     QList<MessageRow> outbox();
+    // How many outbox rows there are (counted by the database; no row is read).
+    int outboxCount();
     // Replaces the conversation's stored rows with `rows` (in message order, oldest first) in one
     // transaction: the newest kMessageWindow rows stay, plus every older outbox row.
     void replaceMessages(qint64 conversationId, const QList<MessageRow>& rows);
