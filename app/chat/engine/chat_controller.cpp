@@ -49,7 +49,17 @@ ChatController::Detail::Detail(ChatController& engine)
     : c(engine),
       presence(std::make_unique<PresenceStore>(&engine.contacts, engine.conversationList_.get())),
       site(engine),
-      sender(engine),
+      sender(MessageSender::Hooks{
+          .owner = &engine,
+          .outbox = *engine.outbox_,
+          .stores = *engine.stores_,
+          .replyDrafts = engine.replyDrafts,
+          .me = [&engine] { return engine.me(); },
+          .session = [this] { return generation; },
+          .conversation = [&engine](qint64 id) { return engine.conversation(id); },
+          .moveUp = [&engine](const Conversation& c) { engine.upsertConversation(c, false); },
+          .stopTyping = [&engine](qint64 id) { engine.sendTyping(id, false); },
+          .say = [&engine](const QString& text) { engine.say(text); }}),
       edits(engine),
       ops(engine),
       warmup(engine) {}

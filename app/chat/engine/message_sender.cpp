@@ -1,9 +1,9 @@
 #include "chat/engine/message_sender.h"
 
 #include "chat/engine/attachment_upload.h"
-#include "chat/engine/chat_controller.h"
 #include "chat/engine/chat_controller_log.h"
 #include "chat/engine/message_preview.h"
+#include "chat/engine/message_store.h"
 #include "chat/engine/outbox.h"
 #include "core/base/clock.h"
 #include "core/base/fire_and_forget.h"
@@ -21,41 +21,41 @@ QString nowStamp() { return outboxStamp(Clock::I().nowMs()); }
 
 }  // namespace
 
-QCoro::Task<void> MessageSender::flush(bool force) { co_await engine_.outbox().flush(force); }
+QCoro::Task<void> MessageSender::flush(bool force) { co_await hooks_.outbox.flush(force); }
 
 void MessageSender::retryNow() { fireAndForget(flush(true)); }
 
 void MessageSender::queue(const Message& message) {
     try {
-        engine_.outbox().enqueue(message);
+        hooks_.outbox.enqueue(message);
     } catch (const LocalDbError& e) {
         // Shown and sent in this session, but not kept across a restart.
         qCWarning(lcEngine) << "outbox row not stored:" << e.message();
     }
     // The conversation moves up with the new message as its preview.
-    if (const auto known = engine_.conversation(message.conversationId())) {
+    if (const auto known = hooks_.conversation(message.conversationId())) {
         Conversation::Changes changes;
         changes.lastMessageAt = message.createdAt();
         changes.lastMessagePreview = messagePreview(message);
-        engine_.upsertConversation(known->copyWith(changes), false);
+        hooks_.moveUp(known->copyWith(changes));
     }
 }
 
 void MessageSender::sendText(qint64 conversationId, const QString& text, const QList<qint64>& mentions) {
     if (text.trimmed().isEmpty()) return;  // the reply draft stays
-    const std::optional<Message> reply = engine_.replyDrafts.take(conversationId);
+    const std::optional<Message> reply = hooks_.replyDrafts.take(conversationId);
     QJsonArray mentionList;
     for (const qint64 id : mentions) mentionList.append(id);
-    const QList<Message> parts = pendingTextMessages(conversationId, text, mentionList, senderOf(engine_.me()), reply,
+    const QList<Message> parts = pendingTextMessages(conversationId, text, mentionList, senderOf(hooks_.me()), reply,
                                                      newClientMsgId(), nowStamp());
     for (const Message& part : parts) queue(part);
-    engine_.sendTyping(conversationId, false);
+    hooks_.stopTyping(conversationId);
     fireAndForget(flush());
 }
 
 void MessageSender::queueNotificationReply(qint64 conversationId, const QString& text) {
     if (conversationId <= 0 || text.trimmed().isEmpty()) return;
-    const QList<Message> parts = pendingTextMessages(conversationId, text, QJsonArray(), senderOf(engine_.me()),
+    const QList<Message> parts = pendingTextMessages(conversationId, text, QJsonArray(), senderOf(hooks_.me()),
                                                      std::nullopt, newClientMsgId(), nowStamp());
     for (const Message& part : parts) queue(part);
     fireAndForget(flush());
@@ -63,9 +63,9 @@ void MessageSender::queueNotificationReply(qint64 conversationId, const QString&
 
 void MessageSender::sendMedia(qint64 conversationId, const MediaItem& item) {
     if (item.id.isEmpty() || (item.kind != QLatin1String("gif") && item.kind != QLatin1String("sticker"))) return;
-    const std::optional<Message> reply = engine_.replyDrafts.take(conversationId);
+    const std::optional<Message> reply = hooks_.replyDrafts.take(conversationId);
     MessageFields f =
-        pendingMessage(conversationId, QString(), senderOf(engine_.me()), reply, newClientMsgId(), nowStamp()).fields();
+        pendingMessage(conversationId, QString(), senderOf(hooks_.me()), reply, newClientMsgId(), nowStamp()).fields();
     f.mediaType = item.kind;
     f.mediaId = item.id;
     f.mediaAlt = item.alt;
@@ -78,8 +78,8 @@ void MessageSender::sendMedia(qint64 conversationId, const MediaItem& item) {
 QCoro::Task<std::optional<QString>> MessageSender::sendAttachment(qint64 conversationId, QString path, QString fileName,
                                                                   QString caption, qint64 durationMs,
                                                                   QList<int> waveform) {
-    QPointer<ChatController> self(&engine_);
-    const qint64 gen = engine_.sessionGeneration();
+    QPointer<QObject> owner(hooks_.owner);
+    const qint64 gen = hooks_.session();
     AttachmentRequest request;
     request.conversationId = conversationId;
     request.path = path;
@@ -87,20 +87,20 @@ QCoro::Task<std::optional<QString>> MessageSender::sendAttachment(qint64 convers
     request.caption = caption;
     request.durationMs = durationMs;
     request.waveform = waveform;
-    request.sender = senderOf(engine_.me());
-    request.reply = engine_.replyDrafts.take(conversationId);
+    request.sender = senderOf(hooks_.me());
+    request.reply = hooks_.replyDrafts.take(conversationId);
     request.stamp = nowStamp();
     request.videoLimitBytes = videoOriginalLimitBytes;
     request.preparePhoto = preparePhotoUpload;
     const std::optional<Message> reply = request.reply;
 
     const PreparedAttachment prepared = co_await prepareAttachment(request);
-    if (!self || gen != self->sessionGeneration()) co_return std::nullopt;
+    if (!owner || gen != hooks_.session()) co_return std::nullopt;
     videoOriginalLimitBytes = prepared.videoLimitBytes;
     if (!prepared.message) {
         // Nothing was sent: the reply draft comes back unless a new one was chosen meanwhile.
-        if (reply && !engine_.replyDrafts.contains(conversationId)) engine_.replyDrafts.insert(conversationId, reply);
-        if (!prepared.error.isEmpty()) engine_.say(prepared.error);
+        if (reply && !hooks_.replyDrafts.contains(conversationId)) hooks_.replyDrafts.insert(conversationId, reply);
+        if (!prepared.error.isEmpty()) hooks_.say(prepared.error);
         co_return std::nullopt;
     }
     const QString clientId = prepared.message->clientMsgId();
@@ -109,12 +109,12 @@ QCoro::Task<std::optional<QString>> MessageSender::sendAttachment(qint64 convers
     co_return clientId;
 }
 
-void MessageSender::discard(const Message& message) { engine_.outbox().discard(message); }
+void MessageSender::discard(const Message& message) { hooks_.outbox.discard(message); }
 
 void MessageSender::cancelUpload(const QString& clientMsgId) {
     if (clientMsgId.isEmpty()) return;
     std::optional<Message> found;
-    for (const Message& m : engine_.messageStores().pendingEntries())
+    for (const Message& m : hooks_.stores.pendingEntries())
         if (m.isMine() && m.clientMsgId() == clientMsgId) found = m;
     if (found) discard(*found);
 }

@@ -4,6 +4,8 @@
 // the conversation moves up with the new message as its preview.
 #include "app_export.h"
 #include "core/base/observable.h"
+#include "core/models/chat_user.h"
+#include "core/models/conversation.h"
 #include "core/models/media_records.h"
 #include "core/models/message.h"
 
@@ -18,13 +20,30 @@
 
 namespace quilta {
 
-class ChatController;
+class MessageStores;
+class Outbox;
 
 class QUILTA_APP_EXPORT MessageSender {
 public:
     static constexpr qint64 kDefaultVideoOriginalLimitBytes = 524'288'000;
 
-    explicit MessageSender(ChatController& engine) : engine_(engine) {}
+    // What sending needs of the engine, and no more.
+    struct Hooks {
+        QObject* owner;  // sending ends with it: a continuation checks that it is still there
+        Outbox& outbox;
+        MessageStores& stores;  // the pending entries of the loaded conversations
+        // The reply chosen per conversation: taken by what is sent, given back when it is refused.
+        QHash<qint64, std::optional<Message>>& replyDrafts;
+        std::function<ChatUser()> me;
+        std::function<qint64()> session;  // the running session's generation
+        std::function<std::optional<Conversation>(qint64 id)> conversation;
+        // The list takes the conversation with the new message's time and preview.
+        std::function<void(const Conversation&)> moveUp;
+        std::function<void(qint64 conversationId)> stopTyping;
+        std::function<void(const QString&)> say;  // a short message for the user
+    };
+
+    explicit MessageSender(Hooks hooks) : hooks_(std::move(hooks)) {}
 
     // Photo re-encoding before upload, set by the media services: (source file, target path,
     // source MIME type) -> the re-encoded JPEG's path, or none to send the file as it is.
@@ -59,7 +78,7 @@ public:
 private:
     void queue(const Message& message);
 
-    ChatController& engine_;
+    Hooks hooks_;
 };
 
 }  // namespace quilta
