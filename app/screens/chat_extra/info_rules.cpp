@@ -3,7 +3,6 @@
 #include "core/base/json.h"
 #include "core/text/i18n.h"
 #include "screens/chat_extra/extra_rules.h"
-#include "screens/home/context/context_rules.h"
 #include "screens/site_flow/site_flow_rules.h"
 
 #include <algorithm>
