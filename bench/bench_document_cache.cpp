@@ -4,9 +4,9 @@
 // fitted width and at 4 times it (only the visible part is rendered).
 #include "api/modules/document_cache.h"
 #include "core/net/api.h"
-#include "screens/modules/pdf_pager.h"
 #include "support/fake_business_modules.h"
 #include "support/fake_http_server.h"
+#include "widgets/business/pdf_pager.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QEventLoop>

@@ -1,8 +1,9 @@
 #include "screens/modules/modules_install.h"
 
-#include "screens/modules/document_viewer_screen.h"
 #include "screens/modules/module_list_screen.h"
+#include "screens/modules/quote_create_screen.h"
 #include "shell/routes.h"
+#include "widgets/business/document_viewer_screen.h"
 
 namespace quilta {
 
@@ -11,6 +12,8 @@ void installModulePages() {
         Routes::setPageBuilder(QStringLiteral("module_list"),
                                [](const PageArgs& args) -> QWidget* { return new ModuleListScreen(args.text, args.label); });
     }
+    if (!ModuleListScreen::quoteFormBuilder())
+        ModuleListScreen::quoteFormBuilder() = []() -> QWidget* { return new QuoteCreateScreen(); };
 }
 
 }  // namespace quilta

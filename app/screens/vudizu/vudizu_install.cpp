@@ -1,12 +1,9 @@
 #include "screens/vudizu/vudizu_install.h"
 
-#include "screens/modules/module_controllers.h"
-#include "screens/modules/module_list_screen.h"
-#include "screens/modules/quote_create_screen.h"
-#include "shell/routes.h"
 #include "screens/vudizu/vudizu_case_screen.h"
 #include "screens/vudizu/vudizu_cases_screen.h"
 #include "screens/vudizu/vudizu_quotes_screen.h"
+#include "shell/routes.h"
 
 namespace quilta {
 
@@ -14,8 +11,6 @@ void installVudizuPages() {
     Routes::setPageBuilder(QStringLiteral("vudizu_cases"), [](const PageArgs& a) -> QWidget* { return new VudizuCasesScreen(a.label); });
     Routes::setPageBuilder(QStringLiteral("vudizu_quotes"), [](const PageArgs& a) -> QWidget* { return new VudizuQuotesScreen(a.label); });
     Routes::setPageBuilder(QStringLiteral("vudizu_case"), [](const PageArgs& a) -> QWidget* { return new VudizuCaseScreen(a.id); });
-    if (!ModuleListScreen::quoteFormBuilder())
-        ModuleListScreen::quoteFormBuilder() = []() -> QWidget* { return new QuoteCreateScreen(); };
 }
 
 }  // namespace quilta

@@ -1,4 +1,4 @@
-#include "screens/modules/pdf_pager.h"
+#include "widgets/business/pdf_pager.h"
 
 #include "core/text/i18n.h"
 #include "widgets/controls.h"

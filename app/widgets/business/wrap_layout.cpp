@@ -1,4 +1,4 @@
-#include "screens/modules/wrap_layout.h"
+#include "widgets/business/wrap_layout.h"
 
 #include <QtWidgets/QWidget>
 

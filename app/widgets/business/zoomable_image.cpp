@@ -1,4 +1,4 @@
-#include "screens/modules/zoomable_image.h"
+#include "widgets/business/zoomable_image.h"
 
 #include "core/text/i18n.h"
 #include "widgets/ui_style.h"

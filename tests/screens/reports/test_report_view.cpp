@@ -2,13 +2,13 @@
 // minutes dialog, the reopen reason, confirm, the composer after a failed or a successful post,
 // opening files and attachments, the centred column, and the video page; renders.
 #include "core/net/api_exception.h"
-#include "screens/reports/reports_test_env.h"
-#include "screens/modules/document_viewer_screen.h"
 #include "screens/reports/report_video_screen.h"
 #include "screens/reports/report_view_screen.h"
 #include "screens/reports/report_view_state.h"
+#include "screens/reports/reports_test_env.h"
 #include "support/test_registry.h"
 #include "widgets/adaptive_sheet.h"
+#include "widgets/business/document_viewer_screen.h"
 #include "widgets/controls.h"
 #include "widgets/media/media_parts.h"
 #include "widgets/overlay.h"
