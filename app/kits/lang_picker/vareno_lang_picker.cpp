@@ -1,7 +1,7 @@
 #include "kits/lang_picker/vareno_lang_picker.h"
 
 #include "kits/lang_picker/lang_picker_look.h"
-#include "kits/lang_picker/vareno_flag.h"
+#include "widgets/flags/vareno_flag.h"
 #include "kits/lang_picker/vareno_lang_list.h"
 #include "kits/lang_picker/vareno_language.h"
 

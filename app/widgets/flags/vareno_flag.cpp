@@ -1,4 +1,4 @@
-#include "kits/lang_picker/vareno_flag.h"
+#include "widgets/flags/vareno_flag.h"
 
 #include <QtCore/QHash>
 #include <QtGui/QAccessible>

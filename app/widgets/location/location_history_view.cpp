@@ -7,7 +7,7 @@
 #include "core/net/api_exception.h"
 #include "core/text/i18n.h"
 #include "core/text/short_times.h"
-#include "kits/lang_picker/vareno_flag.h"
+#include "widgets/flags/vareno_flag.h"
 #include "widgets/controls.h"
 #include "widgets/gy_chip.h"
 #include "widgets/icons.h"

@@ -3,7 +3,7 @@
 // assistive technology), and the list and the picker (names, tooltip, the two reporting rules,
 // keyboard focus on opening, the glyph-form hint).
 #include "kits/lang_picker/lang_picker_look.h"
-#include "kits/lang_picker/vareno_flag.h"
+#include "widgets/flags/vareno_flag.h"
 #include "kits/lang_picker/vareno_lang_list.h"
 #include "kits/lang_picker/vareno_lang_picker.h"
 #include "kits/lang_picker/vareno_language.h"

@@ -3,7 +3,7 @@
 // $QUILTA_RENDER_DIR (else a folder in the temporary directory).
 #include "chat/engine/reply_mode.h"
 #include "chat/engine/translation_prefs.h"
-#include "kits/lang_picker/vareno_flag.h"
+#include "widgets/flags/vareno_flag.h"
 #include "kits/lang_picker/vareno_lang_picker.h"
 #include "kits/settings/vareno_settings_tabs.h"
 #include "screens/settings/profile_screen.h"
