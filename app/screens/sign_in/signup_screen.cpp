@@ -6,6 +6,7 @@
 #include "sign_in_parts.h"
 #include "widgets/app_bar.h"
 #include "widgets/controls.h"
+#include "widgets/escape_layers.h"
 #include "widgets/ui_style.h"
 
 #include <QtWidgets/QCheckBox>
@@ -50,6 +51,12 @@ SignupScreen::~SignupScreen() {
     state_->clearTexts();
 }
 
+void SignupScreen::leave() {
+    // A request under way finishes on its own; the page goes only once it is answered.
+    if (state_->busy()) return;
+    emit closeRequested();
+}
+
 QLineEdit* SignupScreen::field(const QString& key) const { return findChild<QLineEdit*>(key); }
 
 void SignupScreen::build() {
@@ -57,8 +64,24 @@ void SignupScreen::build() {
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     auto* bar = new KAppBar(quilta::tr("Criar conta", "アカウント作成", "Create account"), this);
-    bar->setOnBack([this] { emit closeRequested(); });
+    // The page lies over the sign-in form inside the sign-in screen, not on a navigator, so the
+    // bar cannot work out a way back itself: it gets its own arrow back to sign-in (and Escape).
+    auto* toSignIn = new IconBtn(QStringLiteral("arrow_back"), bar);
+    toSignIn->setObjectName(QStringLiteral("signup-to-sign-in"));
+    toSignIn->setBoxSize(40);
+    toSignIn->setIconPx(20);
+    toSignIn->setColor(uiTheme().appBar.foreground);
+    const QString tip = quilta::tr("Voltar para o login", "ログインに戻る", "Back to sign in");
+    toSignIn->setToolTip(tip);
+    toSignIn->setAccessibleName(tip);
+    connect(toSignIn, &QAbstractButton::clicked, this, &SignupScreen::leave);
+    bar->setLeading(toSignIn);
+    bar->setOnBack([this] { leave(); });
     outer->addWidget(bar);
+    EscapeLayers::install(this, [this] {
+        leave();
+        return true;
+    });
 
     auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);

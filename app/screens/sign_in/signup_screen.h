@@ -27,6 +27,8 @@ public:
 
     QLineEdit* field(const QString& key) const;  // "signup-name", "signup-email", …
     KButton* submitButton() const { return submit_; }
+    // Back to the sign-in form (the bar's arrow and Escape); nothing while a request is under way.
+    void leave();
 
 signals:
     // The page asks to be closed (back, or done).

@@ -6,6 +6,7 @@
 #include "sign_in_env.h"
 #include "support/test_registry.h"
 #include "widgets/controls.h"
+#include "widgets/escape_layers.h"
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QLabel>
@@ -94,6 +95,35 @@ private slots:
         QVERIFY(signup->isVisible());
         QVERIFY(!signup->findChild<QWidget*>(QStringLiteral("signup-invite"))->isVisible());
         signup->grab().save(QDir::temp().filePath(QStringLiteral("quilta-signup.png")));
+    }
+
+    // The sign-up page lies inside the sign-in screen: its bar's arrow, and Escape, lead back to
+    // the sign-in form (a fresh page each time the link is used).
+    void theSignupPageLeadsBackToSignIn_data() {
+        QTest::addColumn<bool>("byEscape");
+        QTest::newRow("arrow") << false;
+        QTest::newRow("escape") << true;
+    }
+    void theSignupPageLeadsBackToSignIn() {
+        QFETCH(bool, byEscape);
+        SignInEnv env;
+        LoginScreen page;
+        page.resize(520, 900);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QTest::mouseClick(page.findChild<KButton*>(QStringLiteral("login-signup")), Qt::LeftButton);
+        QPointer<SignupScreen> signup = page.signupPage();
+        QVERIFY(signup && signup->isVisible());
+        auto* back = signup->findChild<QAbstractButton*>(QStringLiteral("signup-to-sign-in"));
+        QVERIFY(back);
+        QVERIFY(back->isVisible());
+        QCOMPARE(back->toolTip(), QStringLiteral("Back to sign in"));
+        if (byEscape) QVERIFY(EscapeLayers::dispatch(&page));
+        else QTest::mouseClick(back, Qt::LeftButton);
+        QTRY_VERIFY(signup.isNull());
+        QVERIFY(page.emailField()->isVisible());
+        QTest::mouseClick(page.findChild<KButton*>(QStringLiteral("login-signup")), Qt::LeftButton);
+        QVERIFY(page.signupPage() && page.signupPage()->isVisible());
     }
 };
 
