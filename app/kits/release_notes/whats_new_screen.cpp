@@ -351,7 +351,9 @@ void VarenoWhatsNewScreen::appendReleases(int from, int to) {
             texts->addStretch(1);
             itemRow->addLayout(texts, 1);
             if (const std::optional<QString> ref = controller_ ? controller_->imageRef(item) : std::nullopt) {
-                auto* thumb = new WhatsNewImage(ref, item.type, WhatsNewImage::Fit::Cover, strings_.t(QStringLiteral("image_offline")), 252,
+                // The whole picture, letterboxed in the tile: a screenshot cropped to its middle
+                // loses what the note points at.
+                auto* thumb = new WhatsNewImage(ref, item.type, WhatsNewImage::Fit::Contain, strings_.t(QStringLiteral("image_offline")), 252,
                                                 section);
                 thumb->setObjectName(QStringLiteral("whats-new-thumb"));
                 thumb->setFixedSize(84, 120);

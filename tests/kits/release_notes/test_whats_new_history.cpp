@@ -263,6 +263,40 @@ private slots:
         QCoro::waitFor(std::move(again));
     }
 
+    // A note's thumbnail shows the whole picture: a wide shot keeps its red left and blue right
+    // edges inside the narrow tile (cropping to fill would keep only its middle).
+    void thumbnailsShowTheWholePicture() {
+        HistoryFixture f;
+        QImage wide(600, 300, QImage::Format_RGB32);
+        wide.fill(Qt::white);
+        {
+            QPainter p(&wide);
+            p.fillRect(0, 0, 80, 300, QColor(0xFF, 0, 0));
+            p.fillRect(520, 0, 80, 300, QColor(0, 0, 0xFF));
+        }
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        wide.save(&buffer, "PNG");
+        f.feed.pictures.insert("wide.png", png);
+        const QString url = FakeWhatsNewFeed::pictureUrl(f.server, "wide.png");
+        VarenoWhatsNewScreen& s = f.open(
+            "2.0.0", dq(QString("{'releases':[{'version':'2.0.0','items':[{'type':'new','text':{'en':'Wide'},'image':'%1'}]}]}").arg(url).toUtf8()));
+        auto* thumb = s.findChild<WhatsNewImage*>("whats-new-thumb");
+        QVERIFY(thumb);
+        QVERIFY(waitUntil([thumb] { return thumb->state() == WhatsNewImage::State::Picture; }, 5000));
+        const QImage shot = thumb->grab().toImage();
+        shot.save(QDir::temp().filePath("quilta-whats-new-thumb.png"));
+        const auto has = [&shot](auto pred) {
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x)
+                    if (pred(shot.pixelColor(x, y))) return true;
+            return false;
+        };
+        QVERIFY(has([](const QColor& c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; }));
+        QVERIFY(has([](const QColor& c) { return c.blue() > 200 && c.red() < 60 && c.green() < 60; }));
+    }
+
     void looks() {
         WhatsNewShots shots;
         for (const QSize size : {QSize(1280, 800), QSize(800, 600)}) {
