@@ -154,6 +154,8 @@ private slots:
         QVERIFY(photo >= 0);
         const std::optional<QPoint> gate = pointOf(photo, RowHit::Kind::Gate);
         QVERIFY(gate);
+        // one control while it waits: the placeholder's pill, no save button in the corner
+        QVERIFY(!pointOf(photo, RowHit::Kind::Download));
         // the album of the same conversation is gated as a whole
         const int album = rowWhere([](const MessageListRow& r) { return r.album.size() == 2; });
         QVERIFY(album >= 0);
@@ -169,6 +171,7 @@ private slots:
         QVERIFY(again);
         click(*again);
         QVERIFY(waitUntil([&] { return pointOf(photo, RowHit::Kind::OpenMedia).has_value(); }, 5000));
+        QVERIFY(pointOf(photo, RowHit::Kind::Download));
         QVERIFY(waitUntil([&] { return env_->server->media().fileRequests(QStringLiteral("photo-snow.png")) > 0; }, 8000));
         // the album's one placeholder loads every tile
         const std::optional<QPoint> albumGate = pointOf(album, RowHit::Kind::Gate);

@@ -223,6 +223,7 @@ private slots:
         const std::optional<QPoint> gate = pointOf(key, RowHit::Kind::Gate);
         QVERIFY(gate);
         QVERIFY(!pointOf(key, RowHit::Kind::VideoPlay));
+        QVERIFY(!pointOf(key, RowHit::Kind::Download));  // the pill is its one control
         QVERIFY(live<VideoMessageCard>().isEmpty());
         shoot(QStringLiteral("media-conversation-gated"));
         QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, *gate);

@@ -99,7 +99,9 @@ MediaCardPart::MediaCardPart(const Message& m, BubbleBody kind, const RowViewSta
         // the card's full-screen button, 6 px from the top and right edges
         fullscreen_ = QRectF(media_.right() - 6 - 30, media_.top() + 6, 30, 30);
     }
-    if (bodyCanDownload(m) && kind != BubbleBody::Sticker) {
+    // Media that waits for the user has one control, the placeholder's download pill; the save
+    // button joins it once the picture or video is shown.
+    if (bodyCanDownload(m) && kind != BubbleBody::Sticker && !gated_) {
         const double right = kind == BubbleBody::Video ? 44 : 6;
         download_ = QRectF(media_.right() - right - 30, media_.top() + 6, 30, 30);
     }
