@@ -103,6 +103,7 @@ bool isOwnHttpsHost(const QUrl& url, const QList<QUrl>& bases) {
 
 ImageCache::ImageCache(QObject* parent) : QObject(parent) {
     images_.setMaxCost(96 * 1024);  // KiB of decoded pictures
+    sizes_.setMaxCost(20000);       // picture sizes, one each
     svgs_.setMaxCost(8 * 1024);
     dir_ = AppPaths::cacheDir() + QStringLiteral("/images");
 }
@@ -148,6 +149,12 @@ QString ImageCache::cacheDir() const { return dir_; }
 QString ImageCache::cacheFileFor(const QString& url) const {
     const QByteArray digest = QCryptographicHash::hash(keyFor(url).toUtf8(), QCryptographicHash::Sha1).toHex();
     return dir_ + QLatin1Char('/') + QString::fromLatin1(digest);
+}
+
+std::optional<QSize> ImageCache::decodedSize(const QString& url) const {
+    if (netImageKind(url) == NetImageKind::Empty) return std::nullopt;
+    if (const QSize* size = sizes_.object(keyFor(url))) return *size;
+    return std::nullopt;
 }
 
 void ImageCache::clearMemory() {
@@ -339,6 +346,7 @@ QCoro::Task<void> ImageCache::decode(QString memKey, QString key, QString path, 
         co_return;
     }
     images_.insert(memKey, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes() / 1024));
+    sizes_.insert(key, new QSize(image.size()));
     emit updated(key);
 }
 

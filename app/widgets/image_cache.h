@@ -90,6 +90,11 @@ public:
     // leftovers of interrupted downloads.
     void trimDisk(qint64 maxBytes);
 
+    // The width and height of the last picture decoded for an address (at whatever decode width),
+    // kept after the decoded picture itself is dropped; none before the first decode. Layouts that
+    // follow a picture's shape read it without starting a download.
+    std::optional<QSize> decodedSize(const QString& url) const;
+
     // Downloads started since construction (for tests).
     int downloadCount() const { return downloads_; }
 
@@ -109,6 +114,7 @@ private:
     QNetworkAccessManager* nam_ = nullptr;
     QCache<QString, QImage> images_;
     QCache<QString, QByteArray> svgs_;
+    QCache<QString, QSize> sizes_;
     QSet<QString> downloading_;
     QSet<QString> decoding_;
     QSet<QString> onDisk_;

@@ -17,6 +17,9 @@
 #include "screens/chat/bodies/media_bodies.h"
 #include "screens/chat/bodies/system_cards.h"
 #include "screens/chat/message_list_model.h"
+#include "screens/chat/message_list_view.h"
+#include "support/wait_until.h"
+#include "widgets/image_cache.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimeZone>
@@ -392,18 +395,24 @@ private slots:
     void cardSizes_data() {
         QTest::addColumn<int>("w");
         QTest::addColumn<int>("h");
+        QTest::addColumn<QSize>("decoded");  // the picture as decoded, when it has been
         QTest::addColumn<double>("videoWidth");
         QTest::addColumn<double>("gateHeight");
         QTest::addColumn<double>("pictureHeight");
-        QTest::newRow("portrait 720x1280") << 720 << 1280 << 190.0 << 300.0 << 260.0;
-        QTest::newRow("landscape 1280x720") << 1280 << 720 << 250.0 << 160.0 << 123.75;
-        QTest::newRow("no record") << 0 << 0 << 250.0 << 160.0 << 180.0;
-        QTest::newRow("panorama") << 4000 << 500 << 250.0 << 160.0 << 80.0;
-        QTest::newRow("square") << 500 << 500 << 250.0 << 160.0 << 220.0;
+        QTest::newRow("portrait 720x1280") << 720 << 1280 << QSize() << 190.0 << 300.0 << 260.0;
+        QTest::newRow("landscape 1280x720") << 1280 << 720 << QSize() << 250.0 << 160.0 << 123.75;
+        QTest::newRow("no record") << 0 << 0 << QSize() << 250.0 << 160.0 << 180.0;
+        QTest::newRow("panorama") << 4000 << 500 << QSize() << 250.0 << 160.0 << 80.0;
+        QTest::newRow("square") << 500 << 500 << QSize() << 250.0 << 160.0 << 220.0;
+        QTest::newRow("no record, decoded 2:1") << 0 << 0 << QSize(600, 300) << 250.0 << 160.0 << 110.0;
+        QTest::newRow("no record, decoded 3:4") << 0 << 0 << QSize(300, 400) << 250.0 << 160.0 << 260.0;
+        QTest::newRow("no record, decoded panorama") << 0 << 0 << QSize(4000, 500) << 250.0 << 160.0 << 80.0;
+        QTest::newRow("the record wins") << 500 << 500 << QSize(600, 300) << 250.0 << 160.0 << 220.0;
     }
     void cardSizes() {
         QFETCH(int, w);
         QFETCH(int, h);
+        QFETCH(QSize, decoded);
         QFETCH(double, videoWidth);
         QFETCH(double, gateHeight);
         QFETCH(double, pictureHeight);
@@ -414,7 +423,53 @@ private slots:
         QCOMPARE(videoGateHeight(video), gateHeight);
         MessageFields p = messageFrom(QStringLiteral("img@0"), 1).fields();
         p.attachmentMedia = f.attachmentMedia;
-        QCOMPARE(pictureMediaHeight(Message(p)), pictureHeight);
+        QCOMPARE(pictureMediaHeight(Message(p), decoded.isValid() ? std::optional<QSize>(decoded) : std::nullopt), pictureHeight);
+    }
+
+    // A picture the server has not measured (one just sent) takes its own shape once decoded: a
+    // 2:1 picture fills the card edge to edge, its red left and blue right stripes both in sight,
+    // instead of being cropped to the near-square stand-in height.
+    void aWidePictureIsNotCroppedToASquare() {
+        QTemporaryDir dir;
+        QImage wide(600, 300, QImage::Format_RGB32);
+        wide.fill(Qt::white);
+        {
+            QPainter p(&wide);
+            p.fillRect(0, 0, 60, 300, QColor(0xFF, 0, 0));
+            p.fillRect(540, 0, 60, 300, QColor(0, 0, 0xFF));
+        }
+        const QString path = dir.filePath(QStringLiteral("wide.png"));
+        QVERIFY(wide.save(path));
+        MessageFields f = fieldsOf(1, 2, QStringLiteral("2025-03-01T10:00:00Z"), false, QString());
+        f.attachmentKind = QStringLiteral("image");
+        f.attachmentName = QStringLiteral("wide.png");
+        f.attachmentMime = QStringLiteral("image/png");
+        f.localPath = path;
+        MessageListModel model;
+        model.setMessages({Message(f)});
+        MessageListView view;
+        view.resize(640, 480);
+        view.setModel(&model);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const QString key = model.row(model.rowCount() - 1).key;
+        QVERIFY(waitUntil([&] {
+            const std::shared_ptr<const MessageRowLayout> row = view.rowLayout(key);
+            return row && !row->hasPictures() && ImageCache::I().decodedSize(path).has_value();
+        }, 8000));
+        QCOMPARE(view.rowLayout(key)->bubbleRect().height(), 110.0);
+        view.viewport()->repaint();
+        const QImage shot = view.viewport()->grab().toImage();
+        shot.save(QDir::temp().filePath(QStringLiteral("quilta-wide-picture.png")));
+        const auto has = [&shot](const std::function<bool(const QColor&)>& pred) {
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x)
+                    if (pred(shot.pixelColor(x, y))) return true;
+            return false;
+        };
+        QVERIFY(has([](const QColor& c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; }));
+        QVERIFY(has([](const QColor& c) { return c.blue() > 200 && c.red() < 60 && c.green() < 60; }));
+        ImageCache::resetForTest();
     }
 
     void openNames() {

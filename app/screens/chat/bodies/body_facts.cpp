@@ -32,10 +32,17 @@ BodyBorder bodyBorder(const Message& m, bool isSearchHit) {
     return BodyBorder::None;
 }
 
-double pictureMediaHeight(const Message& m) {
+bool pictureSizeRecorded(const Message& m) {
     const std::optional<AttachmentMedia>& am = m.attachmentMediaInfo();
-    if (!am || am->width < 1 || am->height < 1) return 180;
-    return std::clamp(kPictureCardWidth * double(am->height) / double(am->width), kPictureMinHeight, kPictureMaxHeight);
+    return am && am->width >= 1 && am->height >= 1;
+}
+
+double pictureMediaHeight(const Message& m, std::optional<QSize> decoded) {
+    QSize size;
+    if (pictureSizeRecorded(m)) size = QSize(m.attachmentMediaInfo()->width, m.attachmentMediaInfo()->height);
+    else if (decoded && decoded->width() >= 1 && decoded->height() >= 1) size = *decoded;
+    else return 180;
+    return std::clamp(kPictureCardWidth * double(size.height()) / double(size.width()), kPictureMinHeight, kPictureMaxHeight);
 }
 
 bool videoIsPortrait(const Message& m) {

@@ -7,6 +7,7 @@
 #include "core/media/notification_photo.h"
 #include "core/models/message.h"
 
+#include <QtCore/QSize>
 #include <QtCore/QString>
 
 #include <optional>
@@ -36,9 +37,12 @@ inline constexpr double kPictureMinHeight = 80;
 inline constexpr double kPictureMaxHeight = 260;
 inline constexpr double kStickerWidth = 176;
 inline constexpr double kGatePictureHeight = 200;
-// The picture's media area height: the processed record's aspect at 220 px wide, kept within
-// 80 … 260; 180 when the size is not known.
-QUILTA_APP_EXPORT double pictureMediaHeight(const Message& message);
+// The picture's media area height: the processed record's aspect at 220 px wide, else the aspect
+// of the picture as decoded (`decoded`, for pictures the server has not measured, such as one just
+// sent), kept within 80 … 260; 180 while neither is known.
+QUILTA_APP_EXPORT double pictureMediaHeight(const Message& message, std::optional<QSize> decoded = std::nullopt);
+// Whether the processed record gives the picture's width and height.
+QUILTA_APP_EXPORT bool pictureSizeRecorded(const Message& message);
 // A video counts as portrait when the processed record's width is at least 1 and below its height.
 QUILTA_APP_EXPORT bool videoIsPortrait(const Message& message);
 // 190 for portrait videos, 250 otherwise.

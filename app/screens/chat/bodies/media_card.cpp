@@ -77,6 +77,7 @@ MediaCardPart::MediaCardPart(const Message& m, BubbleBody kind, const RowViewSta
         }
     }
     double mh = 0;
+    bool waitsForShape = false;
     if (kind == BubbleBody::Sticker) {
         mh = kStickerWidth;
     } else if (kind == BubbleBody::Video) {
@@ -91,7 +92,19 @@ MediaCardPart::MediaCardPart(const Message& m, BubbleBody kind, const RowViewSta
         }
     } else {
         gated_ = !state.allowsMedia;
-        mh = gated_ ? kGatePictureHeight : pictureMediaHeight(m);
+        if (gated_) {
+            mh = kGatePictureHeight;
+        } else if (pictureSizeRecorded(m)) {
+            mh = pictureMediaHeight(m);
+        } else {
+            // Not measured by the server (a picture just sent, an older message): the picture's
+            // own shape once it is decoded. Until then the row is laid out again when pictures
+            // arrive, so a wide picture is not cropped to the stand-in height.
+            std::optional<QSize> decoded = ImageCache::I().decodedSize(v_.firstUrl);
+            if (!decoded && v_.displayUrl != v_.firstUrl) decoded = ImageCache::I().decodedSize(v_.displayUrl);
+            waitsForShape = !decoded.has_value();
+            mh = pictureMediaHeight(m, decoded);
+        }
     }
     media_ = QRectF(kind == BubbleBody::Sticker && own && chip_.width() > w ? chip_.width() - w : 0, y, w, mh);
     y += mh;
@@ -125,6 +138,7 @@ MediaCardPart::MediaCardPart(const Message& m, BubbleBody kind, const RowViewSta
             y += 4 + doc_->size().height();
         }
     }
+    hasPictures_ = hasPictures_ || waitsForShape;
     if (kind == BubbleBody::Sticker && own) {
         // the column hugs the sender's side
         media_.moveLeft(width - w);

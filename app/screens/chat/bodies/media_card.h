@@ -30,6 +30,8 @@ public:
     QRectF mediaRect() const { return media_; }
     bool gated() const { return gated_; }
     bool embedded() const { return embedded_; }
+    // Laid out again when pictures arrive: pictures in its text, or a picture whose shape is not
+    // known yet.
     bool hasPictures() const { return hasPictures_; }
     void paint(QPainter& painter, const QPointF& origin) const;
     RowHit hitTest(const QPointF& local) const;
