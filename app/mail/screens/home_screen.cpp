@@ -362,7 +362,9 @@ void HomeScreen::follow() {
 void HomeScreen::followList() {
     const HomeState& s = *state_;
     const QList<MailThread> vis = s.visible();
+    const MailListView::Anchor anchor = list_->anchor();
     model_->setThreads(vis, s.folder());
+    list_->keep(anchor);
     std::optional<qint64> active;
     if (s.wide() && s.paneRow()) active = s.paneRow()->uid;
     model_->setMarks(s.selected(), active);

@@ -29,6 +29,18 @@ QPointer<HomeState>& homeStreamOwner() {
 QString homeThreadKey(const MailRow& row) {
     return row.threadKey.isEmpty() ? QStringLiteral("u") + QString::number(row.uid) : row.threadKey;
 }
+
+// A further page after the rows so far. New mail put in at the top since the first page moves
+// the server's page boundaries down: the rows already there are not added again.
+QList<MailRow> hsJoinRows(const QList<MailRow>& rows, const QList<MailRow>& more) {
+    QSet<qint64> shown;
+    shown.reserve(rows.size());
+    for (const MailRow& r : rows) shown.insert(r.uid);
+    QList<MailRow> joined = rows;
+    for (const MailRow& r : more)
+        if (!shown.contains(r.uid)) joined.append(r);
+    return joined;
+}
 }  // namespace
 
 bool MailThread::unread() const {
@@ -231,7 +243,7 @@ void HomeState::fillLater() {
 QCoro::Task<void> HomeState::load(bool fresh, bool silent) {
     QPointer<HomeState> self(this);
     // A further page still on its way belongs to the list this load replaces.
-    ++listGen_;
+    const int gen = ++listGen_;
     if (!silent) {
         loading_ = true;
         error_ = nullptr;
@@ -240,6 +252,10 @@ QCoro::Task<void> HomeState::load(bool fresh, bool silent) {
     const QString folder = folder_;
     const QString tab = showTabs() ? tab_ : QString();
     const int mailbox = mailbox_;
+    // A silent reload (after the reader, an action, a sync) asks again for every page the list
+    // holds, so a mail far down stays in the list with the rows around it; a shown reload
+    // starts over from the first page.
+    const int pages = silent ? std::max(1, page_) : 1;
     std::optional<MessagesPage> got;
     std::exception_ptr failure;
     try {
@@ -256,6 +272,21 @@ QCoro::Task<void> HomeState::load(bool fresh, bool silent) {
         }
         if (!self || mailbox != mailbox_) co_return;
     }
+    int fetched = 1;
+    while (got && fetched < pages && got->rows.size() < got->total) {
+        std::optional<MessagesPage> next;
+        try {
+            next = co_await api_->messages(folder, fetched + 1, false, tab);
+        } catch (...) {
+        }
+        if (!self || mailbox != mailbox_) co_return;
+        // Another folder, tab or reload took the list's place meanwhile: that one is shown.
+        if (gen != listGen_) co_return;
+        if (!next || next->rows.isEmpty()) break;
+        got->rows = hsJoinRows(got->rows, next->rows);
+        got->total = next->total;
+        ++fetched;
+    }
     try {
         if (!got) std::rethrow_exception(failure);
         const MessagesPage& p = *got;
@@ -263,7 +294,7 @@ QCoro::Task<void> HomeState::load(bool fresh, bool silent) {
         total_ = p.total;
         tabCounts_ = p.counts;
         offline_ = p.stale;
-        page_ = 1;
+        page_ = fetched;
         loading_ = false;
         error_ = nullptr;
         selected_.clear();
@@ -301,15 +332,7 @@ QCoro::Task<void> HomeState::loadMore() {
             co_return;
         }
         page_ += 1;
-        // New mail put in at the top since the first page moves the server's page boundaries
-        // down: the rows already shown are not added again.
-        QSet<qint64> shown;
-        shown.reserve(rows_.size());
-        for (const MailRow& r : std::as_const(rows_)) shown.insert(r.uid);
-        QList<MailRow> joined = rows_;
-        for (const MailRow& r : std::as_const(p.rows))
-            if (!shown.contains(r.uid)) joined.append(r);
-        rows_ = joined;
+        rows_ = hsJoinRows(rows_, p.rows);
         total_ = p.total;
         regroup();
         loadingMore_ = false;

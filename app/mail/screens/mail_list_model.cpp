@@ -124,6 +124,45 @@ void MailListModel::setThreads(const QList<MailThread>& threads, const QString& 
             return;
         }
     }
+    // Some rows gone and others come (new mail on top after a reload that lost a row further
+    // down): the rows kept are in the same order, so the view is told of each change and keeps
+    // its place instead of starting over.
+    const QSet<QString> newSet(keys.begin(), keys.end());
+    const QSet<QString> oldSet(keys_.begin(), keys_.end());
+    QStringList keptOld, keptNew;
+    for (const QString& k : std::as_const(keys_))
+        if (newSet.contains(k)) keptOld.append(k);
+    for (const QString& k : std::as_const(keys))
+        if (oldSet.contains(k)) keptNew.append(k);
+    if (keptOld == keptNew && !keptOld.isEmpty()) {
+        lastChange_ = QStringLiteral("mixed");
+        for (qsizetype i = keys_.size() - 1; i >= 0; --i) {
+            if (newSet.contains(keys_.at(i))) continue;
+            beginRemoveRows({}, int(i), int(i));
+            threads_.removeAt(i);
+            keys_.removeAt(i);
+            endRemoveRows();
+        }
+        // Now keys_ is the kept rows in order; the new ones go in where they stand in `keys`.
+        for (qsizetype i = 0; i < keys.size();) {
+            if (oldSet.contains(keys.at(i))) {
+                ++i;
+                continue;
+            }
+            qsizetype end = i;
+            while (end < keys.size() && !oldSet.contains(keys.at(end))) ++end;
+            beginInsertRows({}, int(i), int(end) - 1);
+            for (qsizetype j = i; j < end; ++j) {
+                threads_.insert(j, threads.at(j));
+                keys_.insert(j, keys.at(j));
+            }
+            endInsertRows();
+            i = end;
+        }
+        threads_ = threads;
+        emit dataChanged(index(0), index(int(newN)));
+        return;
+    }
     lastChange_ = QStringLiteral("reset");
     beginResetModel();
     threads_ = threads;
@@ -265,6 +304,24 @@ void MailListView::contextMenuEvent(QContextMenuEvent* e) {
     if (chosen == select) emit rowLongPressed(row);
     else if (chosen == archive) emit swiped(row, true);
     else if (chosen == trash) emit swiped(row, false);
+}
+
+MailListView::Anchor MailListView::anchor() const {
+    if (!model() || verticalScrollBar()->value() <= 0) return {};
+    const QModelIndex top = indexAt(QPoint(viewport()->width() / 2, 0));
+    if (!top.isValid() || top.data(MailListModel::FooterRole).toBool()) return {};
+    return {top.data(MailListModel::KeyRole).toString(), visualRect(top).top()};
+}
+
+void MailListView::keep(const Anchor& anchor) {
+    const auto* m = qobject_cast<const MailListModel*>(model());
+    if (anchor.key.isEmpty() || !m) return;
+    const int row = m->rowOf(anchor.key);
+    if (row < 0) return;
+    // The rows' places as they are now, also while the list is hidden behind a page.
+    executeDelayedItemsLayout();
+    const int moved = visualRect(m->index(row)).top() - anchor.offset;
+    if (moved != 0) verticalScrollBar()->setValue(verticalScrollBar()->value() + moved);
 }
 
 void MailListView::scrollContentsBy(int dx, int dy) {

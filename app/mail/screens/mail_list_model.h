@@ -34,8 +34,11 @@ public:
     MailRowTile tile(int row) const;
     QString footerText() const { return footer_; }
     bool footerBusy() const { return footerBusy_; }
-    // How the last setThreads changed the items: "same", "prepend", "remove", "append", "reset".
+    // How the last setThreads changed the items: "same", "prepend", "remove", "append", "mixed"
+    // (rows removed and others put in, the rest in their order), "reset".
     QString lastChange() const { return lastChange_; }
+    // The row of the thread with `key`, or -1.
+    int rowOf(const QString& key) const { return int(keys_.indexOf(key)); }
     static QString keyOf(const QString& folder, const MailThread& thread);
 
 private:
@@ -65,6 +68,17 @@ public:
     explicit MailListView(QWidget* parent = nullptr);
     int swipeOffset() const { return swipeDx_; }
     int swipeRow() const { return swipeRow_; }
+
+    // The first row in sight and how far its top lies from the view's top; none while the list
+    // is at its very top (where new mail comes into sight).
+    struct Anchor {
+        QString key;
+        int offset = 0;
+    };
+    Anchor anchor() const;
+    // After the rows changed: the anchor's row is put back where it lay, so the list stays on
+    // the mails it showed while rows come and go above them.
+    void keep(const Anchor& anchor);
 
 signals:
     void rowTapped(int row);

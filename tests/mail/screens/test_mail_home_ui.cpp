@@ -3,6 +3,8 @@
 #include "mail/lettra_embed_screen.h"
 #include "mail/screens/home_screen.h"
 #include "mail/screens/mail_list_model.h"
+#include "mail/screens/reader/reader_screen.h"
+#include "mail/screens/reader/reader_state.h"
 #include "mail/widgets/folder_drawer.h"
 #include "mail/widgets/mail_body_view.h"
 #include "mail/widgets/mail_row_tile.h"
@@ -17,6 +19,7 @@
 #include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollBar>
 
 using namespace lettra;
 using namespace quilta::test;
@@ -175,6 +178,24 @@ private slots:
         QCOMPARE(resets.size(), 0);
         QCOMPARE(inserts.size(), 2);
         runTask(std::move(task));
+        // New mail on top and a row gone further down, in one change: told as such, no reset.
+        MailRow later;
+        later.uid = 1000;
+        QList<MailThread> mixed = model.threads();
+        const qint64 gone = mixed.at(10).head().uid;
+        mixed.removeAt(10);
+        mixed.prepend(MailThread::group({later}).first());
+        removes.clear();
+        inserts.clear();
+        model.setThreads(mixed, home.state().folder());
+        QCOMPARE(model.lastChange(), QStringLiteral("mixed"));
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(removes.size(), 1);
+        QCOMPARE(inserts.size(), 1);
+        QCOMPARE(model.threads().size(), mixed.size());
+        for (int i = 0; i < mixed.size(); ++i) QCOMPARE(model.thread(i)->head().uid, mixed.at(i).head().uid);
+        QCOMPARE(model.rowOf(MailListModel::keyOf(home.state().folder(), mixed.first())), 0);
+        QVERIFY(model.thread(11)->head().uid != gone);
     }
 
     // The mailbox built in one theme and shown after a switch to the other: the list's empty
@@ -269,6 +290,73 @@ private slots:
         for (const QJsonValue& v : body.value(QStringLiteral("uids")).toArray()) sent.append(v.toInteger());
         QCOMPARE(sent, (QList<qint64>{1, 4, 2}));
         QVERIFY(home.findChild<QWidget*>(QStringLiteral("lettra-main-bar"))->isVisible());
+    }
+
+    // Closing the reader (its leave button, or Back as Escape runs it) leaves the list where it
+    // was: a mail far down, on a further page, keeps its row in view, also when the list was
+    // reloaded while the mail was open (a sync with new mail on top) and its read state changed.
+    void closingTheReaderKeepsTheListWhereItWas_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("button");
+        QTest::addColumn<bool>("sync");
+        for (const int width : {800, 1400}) {
+            const char* layout = width < 1000 ? "narrow" : "wide";
+            QTest::addRow("%s, leave button", layout) << width << true << false;
+            QTest::addRow("%s, Back", layout) << width << false << false;
+            QTest::addRow("%s, new mail and a sync while reading", layout) << width << true << true;
+        }
+    }
+    void closingTheReaderKeepsTheListWhereItWas() {
+        QFETCH(int, width);
+        QFETCH(bool, button);
+        QFETCH(bool, sync);
+        MailHomeEnv env;
+        env.loadMailbox(MailHomeEnv::inboxRows(80, [](int, QJsonObject& row) { row.insert(QStringLiteral("unread"), true); }));
+        env.start();
+        HomeScreen home;
+        home.resize(width, 700);
+        home.show();
+        QVERIFY(uiSettled(home.state()));
+        MailListView* list = home.listView();
+        QScrollBar* bar = list->verticalScrollBar();
+        // Down to the end: the second page comes in.
+        bar->setValue(bar->maximum());
+        QVERIFY(waitUntil([&home] { return home.state().rows().size() == 80; }, 10000));
+        QVERIFY(uiSettled(home.state()));
+        const int row = 64;
+        list->scrollTo(home.model().index(row), QAbstractItemView::PositionAtCenter);
+        const int before = bar->value();
+        QVERIFY(before > 0);
+        const qint64 uid = home.model().thread(row)->head().uid;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(home.model().index(row)).center() + QPoint(40, 0));
+        const auto reader = [&home]() -> ReaderScreen* {
+            return home.state().wide() ? home.paneReader() : qobject_cast<ReaderScreen*>(home.topPage());
+        };
+        QVERIFY(waitUntil([&] { return reader() && reader()->state().row().uid == uid && reader()->bodyView() && reader()->bodyView()->isReady(); }, 15000));
+        // Read now: the row loses its bold at once.
+        QVERIFY(waitUntil([&] { return !home.model().thread(row)->unread(); }, 10000));
+        int shift = 0;
+        if (sync) {
+            // New mail, and the list reloaded behind the reader (as a sync event does).
+            env.backend.deliver(QStringLiteral("Live one"), QStringLiteral("Bo"), QStringLiteral("bo@x.test"));
+            runTask(home.state().load(false, true));
+            shift = 1;
+        }
+        const int asked = int(env.mailCalls(QStringLiteral("messages")).size());
+        if (button) qobject_cast<QAbstractButton*>(reader()->findChild<QWidget*>(QStringLiteral("lettra-reader-leave")))->click();
+        else home.goBack();
+        QVERIFY(waitUntil([&] { return !reader(); }, 10000));
+        // The narrow page reloads the list behind it once it closes; the reload is awaited here.
+        if (!home.state().wide()) QVERIFY(waitUntil([&] { return env.mailCalls(QStringLiteral("messages")).size() > asked; }, 10000));
+        runTask(home.state().load(false, true));
+        QVERIFY(uiSettled(home.state()));
+        QCOMPARE(home.state().rows().size(), 80 + shift);
+        QCOMPARE(home.model().thread(row + shift)->head().uid, uid);
+        QVERIFY(!home.model().thread(row + shift)->unread());
+        const QRect shown = list->visualRect(home.model().index(row + shift));
+        QVERIFY2(list->viewport()->rect().contains(shown), qPrintable(QString::number(shown.top())));
+        // Where it was: a new row on top moves the list down by that row.
+        QCOMPARE(bar->value(), before + shift * shown.height());
     }
 
     void rowTileTexts_data() {
