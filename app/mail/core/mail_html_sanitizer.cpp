@@ -137,6 +137,56 @@ int mhsSheetRemotes(const QString& css) {
     return n;
 }
 
+// The properties that mask what they are set on with a picture.
+const QSet<QString>& mhsMaskProperties() {
+    static const QSet<QString> s{QStringLiteral("mask"),
+                                 QStringLiteral("mask-image"),
+                                 QStringLiteral("mask-border"),
+                                 QStringLiteral("mask-border-source"),
+                                 QStringLiteral("-webkit-mask"),
+                                 QStringLiteral("-webkit-mask-image"),
+                                 QStringLiteral("-webkit-mask-box-image"),
+                                 QStringLiteral("-webkit-mask-box-image-source")};
+    return s;
+}
+
+// Which property a place in style text belongs to, read once from the start to the end: a
+// declaration starts after ";", "{" or "}" outside brackets and quotes, its name ends at its
+// first ":".
+class MhsDeclarations {
+public:
+    explicit MhsDeclarations(const QString& css) : css_(css) {}
+    // The property of the declaration at `pos` in lower case ("" before its ":"); `pos` only grows.
+    QString propertyAt(qsizetype pos) {
+        for (; scanned_ < pos && scanned_ < css_.size(); ++scanned_) {
+            const QChar c = css_.at(scanned_);
+            if (!quote_.isNull()) {
+                if (c == quote_) quote_ = QChar();
+            } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+                quote_ = c;
+            } else if (c == QLatin1Char('(')) {
+                ++depth_;
+            } else if (c == QLatin1Char(')')) {
+                if (depth_ > 0) --depth_;
+            } else if (depth_ == 0 && (c == QLatin1Char(';') || c == QLatin1Char('{') || c == QLatin1Char('}'))) {
+                start_ = scanned_ + 1;
+                colon_ = -1;
+            } else if (depth_ == 0 && c == QLatin1Char(':') && colon_ < 0) {
+                colon_ = scanned_;
+            }
+        }
+        return colon_ < 0 ? QString() : css_.mid(start_, colon_ - start_).trimmed().toLower();
+    }
+
+private:
+    const QString& css_;
+    qsizetype scanned_ = 0;
+    qsizetype start_ = 0;
+    qsizetype colon_ = -1;
+    int depth_ = 0;
+    QChar quote_;
+};
+
 bool mhsIsText(const GumboNode* n) {
     return n->type == GUMBO_NODE_TEXT || n->type == GUMBO_NODE_CDATA || n->type == GUMBO_NODE_WHITESPACE;
 }
@@ -146,6 +196,7 @@ struct MhsWriter {
     QString out;
     QString styles;
     SanitizedMail* result = nullptr;
+    MailHtmlSanitizer::RemoteImages images = MailHtmlSanitizer::RemoteImages::held;
     // Inside a <picture>: the best candidate of its first <source srcset>, for an <img> in it
     // that has no source of its own.
     QString pictureSource;
@@ -210,7 +261,7 @@ struct MhsWriter {
         if (name == QLatin1String("style")) {
             const QString css = mhsContent(n);
             QStringList remote;
-            const QString clean = MailHtmlSanitizer::cleanCss(css, true, &remote);
+            const QString clean = MailHtmlSanitizer::cleanCss(css, true, &remote, images, &result->remoteMasks);
             // Imports and font sources are dropped but still count as remote content.
             result->remoteRefs += std::max(int(remote.size()), mhsSheetRemotes(css));
             result->remoteImages += remote;
@@ -281,7 +332,7 @@ struct MhsWriter {
                 }
             } else if (an == QLatin1String("style")) {
                 QStringList remote;
-                safe = MailHtmlSanitizer::cleanCss(v, false, &remote);
+                safe = MailHtmlSanitizer::cleanCss(v, false, &remote, images, &result->remoteMasks);
                 result->remoteRefs += int(remote.size());
                 result->remoteImages += remote;
             } else if (mhsLayoutAttributes().contains(an)) {
@@ -387,7 +438,7 @@ QString MailHtmlSanitizer::safeImage(const QString& src) {
     return {};
 }
 
-QString MailHtmlSanitizer::cleanCss(const QString& input, bool sheet, QStringList* remote) {
+QString MailHtmlSanitizer::cleanCss(const QString& input, bool sheet, QStringList* remote, RemoteImages images, int* masks) {
     if (input.contains(QLatin1Char('\\')) || input.contains(QChar(0))) return {};
     // Comments out first: they can split a keyword in two.
     QString css;
@@ -425,19 +476,30 @@ QString MailHtmlSanitizer::cleanCss(const QString& input, bool sheet, QStringLis
     QString out;
     qsizetype last = 0;
     int matched = 0;
+    MhsDeclarations declarations(css);
     QRegularExpressionMatchIterator it = urlRe.globalMatch(css);
     while (it.hasNext()) {
         const QRegularExpressionMatch m = it.next();
         ++matched;
         out += css.mid(last, m.capturedStart() - last);
         last = m.capturedEnd();
+        const QString property = declarations.propertyAt(m.capturedStart());
+        declarations.propertyAt(m.capturedEnd());
         const QString address = m.captured(2);
         const QString safe = MailHtmlSanitizer::safeImage(address);
         if (safe.isEmpty()) {
             out += QLatin1String("none");
             continue;
         }
-        if (isRemote(address) && remote) remote->append(safe);
+        const bool isRemoteAddress = isRemote(address);
+        if (isRemoteAddress && remote) remote->append(safe);
+        if (isRemoteAddress && mhsMaskProperties().contains(property)) {
+            if (masks) ++*masks;
+            if (images == RemoteImages::held) {
+                out += QLatin1String("none");
+                continue;
+            }
+        }
         out += QLatin1String("url(\"") + safe + QLatin1String("\")");
     }
     out += css.mid(last);
@@ -446,7 +508,7 @@ QString MailHtmlSanitizer::cleanCss(const QString& input, bool sheet, QStringLis
     return out.trimmed();
 }
 
-SanitizedMail MailHtmlSanitizer::clean(const QString& html) {
+SanitizedMail MailHtmlSanitizer::clean(const QString& html, RemoteImages images) {
     SanitizedMail result;
     if (html.trimmed().isEmpty()) return result;
     QByteArray bytes = html.toUtf8();
@@ -458,6 +520,7 @@ SanitizedMail MailHtmlSanitizer::clean(const QString& html) {
     if (!doc) return result;
     MhsWriter w;
     w.result = &result;
+    w.images = images;
     if (doc->root && mhsIsElement(doc->root)) w.children(doc->root->v.element.children, 0);
     gumbo_destroy_output(&kGumboDefaultOptions, doc);
     result.remoteImages.removeDuplicates();

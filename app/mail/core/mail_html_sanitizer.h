@@ -18,6 +18,7 @@ struct QUILTA_APP_EXPORT SanitizedMail {
     QString html;               // the safe fragment (one <style> block first when the mail had styles)
     int remoteRefs = 0;         // remote references found, kept or dropped
     QStringList remoteImages;   // the http(s) image addresses kept (sources and backgrounds)
+    int remoteMasks = 0;        // masks with a remote picture found (left out while images are held)
     bool truncated = false;     // the input was longer than kMaxInput and was cut
 };
 
@@ -26,13 +27,20 @@ public:
     static constexpr qsizetype kMaxInput = 8 * 1024 * 1024;  // UTF-8 bytes
     static constexpr int kMaxDepth = 400;                     // deeper content is kept as text only
 
-    static SanitizedMail clean(const QString& html);
+    // Whether the reader asked for the remote pictures of the body. Until then a mask with a
+    // remote picture (mask, mask-image and their -webkit- forms) loses that picture ("none"): a
+    // mask whose picture does not load hides everything under it, the text included.
+    enum class RemoteImages { held, shown };
+
+    static SanitizedMail clean(const QString& html, RemoteImages images = RemoteImages::held);
 
     // A style attribute's or style sheet's text made safe: comments, @import, @font-face and
     // @charset removed; anything with escapes, expressions, bindings or script addresses
     // dropped whole (empty result); url()s other than data images, cid and http(s) become
-    // "none". Remote addresses found are appended to `remote`.
-    static QString cleanCss(const QString& css, bool sheet, QStringList* remote);
+    // "none", as do remote mask pictures while `images` are held. Remote addresses found are
+    // appended to `remote`, and the remote masks are counted in `masks`.
+    static QString cleanCss(const QString& css, bool sheet, QStringList* remote, RemoteImages images = RemoteImages::held,
+                            int* masks = nullptr);
     // A link address that may be followed (http, https, mailto, tel; "//host" as https), or "".
     static QString safeLink(const QString& href);
     // An image source that may be shown: data images, cid, http(s) ("//host" as https), or "".

@@ -84,24 +84,80 @@ private slots:
         QCOMPARE(MailHtmlSanitizer::clean(html).html, expected);
     }
 
+    // A remote mask's picture is held back with the other remote pictures, and while it is the
+    // mask is left out: a mask whose picture does not load hides the text under it.
     void cssAddresses_data() {
         QTest::addColumn<QString>("css");
+        QTest::addColumn<bool>("shown");
         QTest::addColumn<QString>("expected");
         QTest::addColumn<int>("remote");
-        QTest::newRow("remote kept, counted") << "background:url('https://a.example/b.png')" << "background:url(\"https://a.example/b.png\")" << 1;
-        QTest::newRow("relative becomes none") << "background:url(b.png)" << "background:none" << 0;
-        QTest::newRow("escape drops all") << "background:u\\72l(https://a.example/b.png)" << "" << 0;
-        QTest::newRow("comment split") << "background:u/**/rl(https://a.example/b.png)" << "" << 0;
-        QTest::newRow("binding") << "-moz-binding:url(x.xml#y)" << "" << 0;
-        QTest::newRow("plain") << "color:#333; font-size:14px" << "color:#333; font-size:14px" << 0;
+        QTest::addColumn<int>("masks");
+        QTest::newRow("remote kept, counted") << "background:url('https://a.example/b.png')" << false
+                                              << "background:url(\"https://a.example/b.png\")" << 1 << 0;
+        QTest::newRow("relative becomes none") << "background:url(b.png)" << false << "background:none" << 0 << 0;
+        QTest::newRow("escape drops all") << "background:u\\72l(https://a.example/b.png)" << false << "" << 0 << 0;
+        QTest::newRow("comment split") << "background:u/**/rl(https://a.example/b.png)" << false << "" << 0 << 0;
+        QTest::newRow("binding") << "-moz-binding:url(x.xml#y)" << false << "" << 0 << 0;
+        QTest::newRow("plain") << "color:#333; font-size:14px" << false << "color:#333; font-size:14px" << 0 << 0;
+        QTest::newRow("remote mask held") << "mask-image:url(https://a.example/m.png);color:red" << false
+                                          << "mask-image:none;color:red" << 1 << 1;
+        QTest::newRow("remote mask shown") << "mask-image:url(https://a.example/m.png);color:red" << true
+                                           << "mask-image:url(\"https://a.example/m.png\");color:red" << 1 << 1;
+        QTest::newRow("webkit mask image held") << "-WebKit-Mask-Image : url('https://a.example/m.svg')" << false
+                                                << "-WebKit-Mask-Image : none" << 1 << 1;
+        QTest::newRow("mask shorthand held") << "mask: url(//a.example/m.png) center / contain no-repeat" << false
+                                             << "mask: none center / contain no-repeat" << 1 << 1;
+        QTest::newRow("webkit mask shorthand shown") << "-webkit-mask:url(//a.example/m.png) no-repeat" << true
+                                                     << "-webkit-mask:url(\"https://a.example/m.png\") no-repeat" << 1 << 1;
+        QTest::newRow("mask box image held") << "-webkit-mask-box-image:url(https://a.example/b.png) 30 fill" << false
+                                             << "-webkit-mask-box-image:none 30 fill" << 1 << 1;
+        QTest::newRow("second layer of a mask held") << "mask-image:linear-gradient(#000,#000),url(https://a.example/m.png)" << false
+                                                     << "mask-image:linear-gradient(#000,#000),none" << 1 << 1;
+        QTest::newRow("data mask kept") << "-webkit-mask-image:url(data:image/png;base64,AAAA)" << false
+                                        << "-webkit-mask-image:url(\"data:image/png;base64,AAAA\")" << 0 << 0;
+        QTest::newRow("data background then remote mask")
+            << "background:url('data:image/png;base64,AA');mask-image:url(https://a.example/m.png)" << false
+            << "background:url(\"data:image/png;base64,AA\");mask-image:none" << 1 << 1;
+        QTest::newRow("remote background beside a mask") << "mask-size:cover;background-image:url(https://a.example/b.png)" << false
+                                                         << "mask-size:cover;background-image:url(\"https://a.example/b.png\")" << 1 << 0;
     }
     void cssAddresses() {
         QFETCH(QString, css);
+        QFETCH(bool, shown);
         QFETCH(QString, expected);
         QFETCH(int, remote);
+        QFETCH(int, masks);
         QStringList found;
-        QCOMPARE(MailHtmlSanitizer::cleanCss(css, false, &found), expected);
+        int foundMasks = 0;
+        const auto images = shown ? MailHtmlSanitizer::RemoteImages::shown : MailHtmlSanitizer::RemoteImages::held;
+        QCOMPARE(MailHtmlSanitizer::cleanCss(css, false, &found, images, &foundMasks), expected);
         QCOMPARE(found.size(), remote);
+        QCOMPARE(foundMasks, masks);
+    }
+
+    // The same in whole bodies: style attributes and style sheets (a rule's selector may hold a
+    // colon of its own); the mask counts as remote content, so the bar to show it is offered.
+    void remoteMasksInBodies_data() {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("attribute held") << "<p style=\"-webkit-mask-image:url(https://a.example/m.png)\">text</p>" << false
+                                        << "<p style=\"-webkit-mask-image:none\">text</p>";
+        QTest::newRow("attribute shown") << "<p style=\"-webkit-mask-image:url(https://a.example/m.png)\">text</p>" << true
+                                         << "<p style=\"-webkit-mask-image:url(&quot;https://a.example/m.png&quot;)\">text</p>";
+        QTest::newRow("sheet held") << "<style>a:hover{mask:url(https://a.example/m.png) center}p{color:red}</style><p>text</p>" << false
+                                    << "<style>a:hover{mask:none center}p{color:red}\n</style><p>text</p>";
+        QTest::newRow("sheet shown") << "<style>a:hover{mask:url(https://a.example/m.png) center}</style><p>text</p>" << true
+                                     << "<style>a:hover{mask:url(\"https://a.example/m.png\") center}\n</style><p>text</p>";
+    }
+    void remoteMasksInBodies() {
+        QFETCH(QString, html);
+        QFETCH(bool, shown);
+        const SanitizedMail out =
+            MailHtmlSanitizer::clean(html, shown ? MailHtmlSanitizer::RemoteImages::shown : MailHtmlSanitizer::RemoteImages::held);
+        QTEST(out.html, "expected");
+        QCOMPARE(out.remoteMasks, 1);
+        QVERIFY(out.remoteRefs > 0);
     }
 
     void deepNestingAndHugeInput() {

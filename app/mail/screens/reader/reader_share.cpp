@@ -89,7 +89,8 @@ QString ReaderShare::htmlCopyName(const QString& subject) {
 QString ReaderShare::htmlCopy(const MailMessage& m, bool remoteAllowed) {
     QString body;
     if (!m.html.isEmpty()) {
-        const SanitizedMail clean = MailHtmlSanitizer::clean(m.html);
+        const SanitizedMail clean =
+            MailHtmlSanitizer::clean(m.html, remoteAllowed ? MailHtmlSanitizer::RemoteImages::shown : MailHtmlSanitizer::RemoteImages::held);
         body = remoteAllowed ? clean.html : rsBlockRemote(clean.html, clean.remoteImages);
     } else {
         body = escapeHtml(m.text).replace(QLatin1Char('\n'), QStringLiteral("<br>"));
