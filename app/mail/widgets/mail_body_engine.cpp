@@ -47,13 +47,18 @@ void MbvSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
     job->reply(it->mime, buffer);
 }
 
-void MbvSchemeHandler::removeView(const QString& id) {
-    const QString doc = QStringLiteral("/doc/") + id + QLatin1Char('/');
-    const QString part = QStringLiteral("/part/") + id + QLatin1Char('/');
+void MbvSchemeHandler::removeUnder(const QString& prefix) {
     for (auto it = entries.begin(); it != entries.end();) {
-        if (it.key().startsWith(doc) || it.key().startsWith(part)) it = entries.erase(it);
+        if (it.key().startsWith(prefix)) it = entries.erase(it);
         else ++it;
     }
+}
+
+void MbvSchemeHandler::removeParts(const QString& id) { removeUnder(QStringLiteral("/part/") + id + QLatin1Char('/')); }
+
+void MbvSchemeHandler::removeView(const QString& id) {
+    removeUnder(QStringLiteral("/doc/") + id + QLatin1Char('/'));
+    removeParts(id);
 }
 
 namespace {

@@ -32,6 +32,10 @@ public:
     };
     void requestStarted(QWebEngineUrlRequestJob* job) override;
     void removeView(const QString& id);
+    // The view's inline pictures only (its documents stay).
+    void removeParts(const QString& id);
+    // Every entry whose path starts with `prefix`.
+    void removeUnder(const QString& prefix);
     QHash<QString, Entry> entries;
 };
 

@@ -19,11 +19,21 @@ namespace lettra {
 
 void MailBodyView::reload() { prepare(true); }
 
-// What the worker hands back for one body: the cleaned body, whether it holds remote references,
-// the document made of it and either the document's bytes (to load it) or the call that puts the
-// body into the live document (to swap it in).
+MailHtmlSanitizer::RemoteImages MailBodyView::wantedImages() const {
+    return showRemote_ ? MailHtmlSanitizer::RemoteImages::shown : MailHtmlSanitizer::RemoteImages::held;
+}
+
+bool MailBodyView::masksStale() const { return clean_.remoteMasks > 0 && cleanImages_ != wantedImages(); }
+
+// What the worker hands back for one body: the cleaned body (and the same before the inline
+// pictures' addresses were put in), whether it holds remote references, the document made of it
+// and either the document's bytes (to load it) or the call that puts the body into the live
+// document (to swap it in).
 struct MailBodyPrepared {
     SanitizedMail clean;
+    QString bare;
+    MailHtmlSanitizer::RemoteImages images = MailHtmlSanitizer::RemoteImages::held;
+    int partsSerial = 0;
     bool remote = false;
     QString head;
     QString doc;
@@ -47,20 +57,26 @@ void MailBodyView::prepare(bool sanitise) {
     const bool swap = sameKind && (docLive_ || loads_ > 0);
     const bool bytes = !(sameKind && docLive_);
     SanitizedMail clean;
-    if (!sanitise) clean = clean_;
+    QString bare;
+    if (sanitise) {
+        ++cleans_;
+    } else {
+        clean = clean_;
+        bare = bare_;
+    }
+    const MailHtmlSanitizer::RemoteImages images = sanitise ? wantedImages() : cleanImages_;
+    const int partsSerial = partsSerial_;
     const bool remote = remote_;
     QStringList known;
     for (const MailBodyPart& p : std::as_const(parts_)) known.append(p.contentId.toLower());
     // The pictures this body may show, in the order of `known`, under addresses of this body
     // alone (an address the document already fetched would show the earlier picture).
     const QString partsId = id_ + QLatin1Char('/') + QString::number(++serial_);
-    if (sanitise) {
-        if (MbvSchemeHandler* h = mbvHandler()) {
-            h->removeView(id_);
-            for (qsizetype i = 0; i < parts_.size(); ++i)
-                h->entries.insert(QStringLiteral("/part/") + partsId + QLatin1Char('/') + QString::number(i),
-                                  {parts_.at(i).mimeType, parts_.at(i).bytes});
-        }
+    if (MbvSchemeHandler* h = mbvHandler()) {
+        h->removeParts(id_);
+        for (qsizetype i = 0; i < parts_.size(); ++i)
+            h->entries.insert(QStringLiteral("/part/") + partsId + QLatin1Char('/') + QString::number(i),
+                              {parts_.at(i).mimeType, parts_.at(i).bytes});
     }
     const QString srcPattern = remoteSrc().pattern();
     const QString cssPattern = remoteCss().pattern();
@@ -71,19 +87,24 @@ void MailBodyView::prepare(bool sanitise) {
         present(watcher->result());
     });
     // Everything that grows with the body happens here, off the UI thread: cleaning, the
-    // remote look-up, the document and its bytes or the script literal.
-    watcher->setFuture(QtConcurrent::run([html, partsId, known, sanitise, clean, remote, head, swap, bytes, srcPattern, cssPattern, gen] {
+    // remote look-up, the pictures' addresses, the document and its bytes or the script literal.
+    watcher->setFuture(QtConcurrent::run([html, partsId, known, sanitise, clean, bare, images, partsSerial, remote, head, swap, bytes,
+                                          srcPattern, cssPattern, gen] {
         MailBodyPrepared out;
         if (sanitise) {
-            out.clean = MailHtmlSanitizer::clean(html);
-            out.clean.html = pointInlineParts(out.clean.html, partsId, known);
+            out.clean = MailHtmlSanitizer::clean(html, images);
+            out.bare = out.clean.html;
             const QRegularExpression::PatternOptions opts = QRegularExpression::CaseInsensitiveOption;
             out.remote = out.clean.remoteRefs > 0 || QRegularExpression(srcPattern, opts).match(html).hasMatch() ||
                          QRegularExpression(cssPattern, opts).match(html).hasMatch();
         } else {
             out.clean = clean;
+            out.bare = bare;
             out.remote = remote;
         }
+        out.clean.html = pointInlineParts(out.bare, partsId, known);
+        out.images = images;
+        out.partsSerial = partsSerial;
         out.head = head;
         out.doc.reserve(head.size() + out.clean.html.size() + 32);
         out.doc += head;
@@ -102,8 +123,20 @@ void MailBodyView::present(MailBodyPrepared&& p) {
     pending_ = false;
     if (!web_ || plainOnly() || crashed_) return;
     clean_ = std::move(p.clean);
+    bare_ = std::move(p.bare);
+    cleanImages_ = p.images;
     remote_ = p.remote;
     bar_->setVisible(!showRemote_ && remote_);
+    // "Show images" was pressed while the body was being cleaned without its remote masks, or
+    // the inline pictures came meanwhile: the body is made again for them.
+    if (masksStale()) {
+        prepare(true);
+        return;
+    }
+    if (p.partsSerial != partsSerial_) {
+        prepare(false);
+        return;
+    }
     const bool swap = docLive_ && p.head == docHead_ && showRemote_ == docRemote_;
     if (swap) {
         if (p.swap.isEmpty()) p.swap.append(swapCall(clean_.html));
@@ -201,9 +234,11 @@ void MailBodyView::allowRemote() {
     if (!web_ || plainOnly() || crashed_) return;
     bar_->hide();
     // A body still being cleaned loads with images when it is ready; the shown one loads again
-    // as a new document, so every picture request passes the filter afresh.
+    // as a new document, so every picture request passes the filter afresh. Its remote masks,
+    // left out until now, come back with it (the body is cleaned again for them).
     if (pending_) return;
-    if (loadedDoc_.isEmpty()) prepare(false);
+    if (masksStale()) prepare(true);
+    else if (loadedDoc_.isEmpty()) prepare(false);
     else navigate(loadedDoc_, loadedDoc_.toUtf8(), docHead_);
 }
 
@@ -223,11 +258,7 @@ void MailBodyView::navigate(const QString& doc, const QByteArray& bytes, const Q
     page_->expectUrl = docUrl_;
     if (MbvSchemeHandler* h = mbvHandler()) {
         // Only the newest document of this view is kept.
-        const QString prefix = QStringLiteral("/doc/") + id_ + QLatin1Char('/');
-        for (auto it = h->entries.begin(); it != h->entries.end();) {
-            if (it.key().startsWith(prefix)) it = h->entries.erase(it);
-            else ++it;
-        }
+        h->removeUnder(QStringLiteral("/doc/") + id_ + QLatin1Char('/'));
         h->entries.insert(path, {QByteArrayLiteral("text/html;charset=utf-8"), bytes});
         page_->load(docUrl_);
     } else {

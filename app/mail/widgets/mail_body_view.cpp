@@ -195,8 +195,12 @@ void MailBodyView::showMail(const QString& html, const QString& text, const QLis
         rebuild();
         return;
     }
-    // The same body: shown again only when its pictures or the remote-images state change.
-    if (!plainOnly() && web_ && (partsChanged || remoteWas)) reload();
+    // The same body: shown again only when its pictures or the remote-images state change; it
+    // is cleaned again only when it was cleaned with its remote masks (shown images).
+    if (partsChanged) ++partsSerial_;
+    if (plainOnly() || !web_ || pending_ || !(partsChanged || remoteWas)) return;
+    if (masksStale()) reload();
+    else prepare(false);
 }
 
 bool MailBodyView::remoteBarShown() const { return bar_ && !bar_->isHidden(); }
@@ -211,7 +215,10 @@ void MailBodyView::setInlineParts(const QList<MailBodyPart>& parts) {
     const QString before = partsSignature();
     parts_ = parts;
     if (partsSignature() == before) return;
-    if (!plainOnly() && !crashed_ && web_) reload();
+    ++partsSerial_;
+    // The cleaned body stays; only the pictures' addresses go in again. A body still being
+    // cleaned takes the pictures when it is done.
+    if (!plainOnly() && !crashed_ && web_ && !pending_) prepare(false);
 }
 
 void MailBodyView::restyle() {

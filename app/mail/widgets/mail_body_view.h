@@ -109,7 +109,8 @@ public:
     QString html() const { return html_; }
     QString text() const { return text_; }
 
-    // The mail's inline pictures, served for its "cid:" sources; other parts reload the body.
+    // The mail's inline pictures, served for its "cid:" sources. Other parts put the cleaned
+    // body in again with their addresses; the body is not cleaned again.
     void setInlineParts(const QList<MailBodyPart>& parts);
     const QList<MailBodyPart>& inlineParts() const { return parts_; }
 
@@ -170,6 +171,8 @@ public:
     // through and requests refused.
     int loads() const { return loads_; }
     int swaps() const { return swaps_; }
+    // Bodies handed to the sanitiser so far.
+    int cleans() const { return cleans_; }
     int imageFetches() const;
     int blockedRequests() const;
     // True after the render process died and the plain text took the page's place.
@@ -192,8 +195,15 @@ private:
     // Shows or hides the web view. Hidden under a cover it keeps its place, so the reader does
     // not jump; hidden for the plain text (a plain mail, a crashed page) it gives its height up.
     void setWebShown(bool shown, bool keepPlace);
+    // Cleans the body again and shows it.
     void reload();
+    // Shows the body: cleaned anew, or (`sanitise` false) the cleaned body kept, with the
+    // inline pictures' addresses put in again.
     void prepare(bool sanitise);
+    // The remote-images state the body is to be cleaned for, and whether the cleaned body kept
+    // was cleaned for another one while it holds remote masks (then it is cleaned again).
+    MailHtmlSanitizer::RemoteImages wantedImages() const;
+    bool masksStale() const;
     void present(MailBodyPrepared&& p);
     void navigate(const QString& doc, const QByteArray& bytes, const QString& head);
     void swapIn(const QString& doc, const QString& call, QStringList more);
@@ -226,6 +236,13 @@ private:
     bool covered_ = false;
     bool tall_ = false;
     SanitizedMail clean_;
+    // The cleaned HTML before the inline pictures' addresses were put in, and the remote-images
+    // state it was cleaned for.
+    QString bare_;
+    MailHtmlSanitizer::RemoteImages cleanImages_ = MailHtmlSanitizer::RemoteImages::held;
+    // Counts changes of the inline pictures: a body cleaned meanwhile takes the new ones.
+    int partsSerial_ = 0;
+    int cleans_ = 0;
     bool ready_ = false;
     // The view was given another mail and hides until that mail's body is in the document.
     bool awaitingBody_ = false;

@@ -272,6 +272,29 @@ private slots:
         QVERIFY(view.remoteBarShown());
     }
 
+    // Text under a mask with a remote picture stays readable while remote images are held back
+    // (the mask is left out, nothing is fetched); "Show images" brings the mask with the pictures.
+    void remoteMaskHeldBackWithTheImages() {
+        BodyTracker tracker;
+        MailBodyView view(QStringLiteral("<p style=\"-webkit-mask-image:url(http://%1/img/m.png);mask-image:url(http://%1/img/m.png)\">"
+                                         "Masked words</p>").arg(tracker.host()),
+                          {}, {});
+        view.resize(500, 300);
+        view.show();
+        QVERIFY(waitUntil([&view] { return view.isReady(); }, 10000));
+        const QString mask = QStringLiteral("getComputedStyle(document.querySelector('#mgw p')).webkitMaskImage");
+        QCOMPARE(bodyEval(view, mask).toString(), QStringLiteral("none"));
+        QCOMPARE(bodyPageText(view).trimmed(), QStringLiteral("Masked words"));
+        QVERIFY(view.remoteBarShown());
+        QCOMPARE(view.cleans(), 1);
+        view.allowRemote();
+        QVERIFY(waitUntil([&view] { return view.isReady() && view.loads() == 2; }, 10000));
+        QCOMPARE(view.cleans(), 2);
+        QVERIFY2(bodyEval(view, mask).toString().contains(QStringLiteral("/img/m.png")), qPrintable(bodyEval(view, mask).toString()));
+        QVERIFY(waitUntil([&tracker] { return tracker.paths.contains(QStringLiteral("/img/m.png")); }, 10000));
+        QCOMPARE(tracker.connections > 0, true);
+    }
+
     void heightIsClamped_data() {
         QTest::addColumn<double>("reported");
         QTest::addColumn<double>("height");
@@ -487,10 +510,13 @@ private slots:
         view.show();
         QVERIFY(waitUntil([&view] { return view.isReady(); }, 10000));
         QCOMPARE(view.loads(), 1);
-        // The pictures came after the body: the body is put into the shown document again.
+        QCOMPARE(view.cleans(), 1);
+        // The pictures came after the body: the body is put into the shown document again, with
+        // their addresses put into the body cleaned before (not cleaned a second time).
         view.setInlineParts({MailBodyPart{QStringLiteral("logo@x"), QByteArrayLiteral("image/png"), png}});
         QVERIFY(waitUntil([&view] { return view.isReady() && view.swaps() == 1; }, 10000));
         QCOMPARE(view.loads(), 1);
+        QCOMPARE(view.cleans(), 1);
         QVERIFY(waitUntil([&view] { return bodyEval(view, QStringLiteral("document.images[0].naturalWidth")).toInt() == 8; }, 10000));
         QVERIFY(bodyEval(view, QStringLiteral("document.images[0].src")).toString().startsWith(QStringLiteral("lettra-body:/part/")));
         QCOMPARE(bodyEval(view, QStringLiteral("document.images[1].naturalWidth")).toInt(), 0);

@@ -220,6 +220,7 @@ QWidget* ReaderScreen::buildCardBody(const MailRow& row, const QString& k) {
         body_->setInlineParts(state_->inlineParts(m));
     }
     bodyKey_ = bodyKey;
+    bodyMessage_ = state_->messageKey(m);
     body_->setParent(box);
     col->addWidget(body_);
     body_->show();

@@ -9,22 +9,14 @@
 
 namespace lettra {
 
-namespace {
+QList<MailBodyPart> ReaderState::inlineParts(const MailMessage& m) const { return inlineParts_.value(messageKey(m)); }
 
-QString riKey(const MailMessage& m) { return m.folder + QStringLiteral("::") + QString::number(m.uid); }
-
-}  // namespace
-
-QList<MailBodyPart> ReaderState::inlineParts(const MailMessage& m) {
-    const QString k = riKey(m);
-    const auto it = inlineParts_.constFind(k);
-    if (it != inlineParts_.constEnd()) return *it;
-    if (!inlinePending_.contains(k) && InlinePictures::named(m)) spawn(resolveInline(m));
-    return {};
+void ReaderState::bodyArrived(const MailMessage& m) {
+    if (InlinePictures::named(m)) spawn(resolveInline(m));
 }
 
 QCoro::Task<void> ReaderState::resolveInline(MailMessage m) {
-    const QString k = riKey(m);
+    const QString k = messageKey(m);
     if (inlinePending_.contains(k) || inlineParts_.contains(k)) co_return;
     inlinePending_.insert(k);
     QPointer<ReaderState> self(this);
@@ -35,7 +27,7 @@ QCoro::Task<void> ReaderState::resolveInline(MailMessage m) {
     inlineFetches_ += found.requests;
     inlinePending_.remove(k);
     inlineParts_.insert(k, found.parts);
-    emitChanged();
+    emit inlinePartsArrived(k, found.parts);
 }
 
 }  // namespace lettra

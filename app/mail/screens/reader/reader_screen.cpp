@@ -42,6 +42,10 @@ ReaderScreen::ReaderScreen(Params params, QWidget* parent)
     setObjectName(params_.embedded ? QStringLiteral("lettra-reader-pane") : QStringLiteral("lettra-reader"));
     build();
     connect(state_, &ReaderState::changed, this, &ReaderScreen::follow);
+    // The pictures of the mail shown go into its body as they come; no card is built again.
+    connect(state_, &ReaderState::inlinePartsArrived, this, [this](const QString& messageKey, const QList<MailBodyPart>& parts) {
+        if (body_ && messageKey == bodyMessage_) body_->setInlineParts(parts);
+    });
     connect(&AppState::instance(), &AppState::changed, this, &ReaderScreen::followBar);
     connect(state_, &ReaderState::exitRequested, this, [this](bool reload) { exit(reload); });
     connect(state_, &ReaderState::scrollToTop, this, [this] {

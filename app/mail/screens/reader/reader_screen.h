@@ -139,6 +139,8 @@ private:
     QWidget* quickReply_ = nullptr;
     QPointer<MailBodyView> body_;
     QString bodyKey_;
+    // The message whose body the body view shows (its inline pictures go straight to the view).
+    QString bodyMessage_;
     QHash<QString, QWidget*> cards_;
     QPointer<QMenu> moveMenu_;
     QPointer<QMenu> moreMenu2_;

@@ -118,6 +118,7 @@ QCoro::Task<void> ReaderState::load() {
         loading_ = false;
         openKey_ = k;
         emitChanged();
+        bodyArrived(m);
         maybeAutoTranslate(m);
     } catch (...) {
         if (!self || gen != loadGen_) co_return;
@@ -184,6 +185,7 @@ QCoro::Task<void> ReaderState::openCard(MailRow row) {
         starred_.reset();
         loadingKey_.reset();
         emitChanged();
+        bodyArrived(m);
         maybeAutoTranslate(m);
     } catch (...) {
         if (!self || gen != cardGen_) co_return;

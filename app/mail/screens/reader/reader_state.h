@@ -142,9 +142,10 @@ public:
     int aiRequests() const { return aiRequests_; }
 
     // Inline pictures: the mail's image parts named by its "cid:" sources, fetched once per mail
-    // (see InlinePictures) and handed to the body view, which serves them itself; none until they
-    // are in.
-    QList<MailBodyPart> inlineParts(const MailMessage& m);
+    // when its body comes in (see InlinePictures) and handed to the body view, which serves them
+    // itself; none until they are in. Their coming is told by inlinePartsArrived alone: nothing
+    // else of the reader changes with them.
+    QList<MailBodyPart> inlineParts(const MailMessage& m) const;
     QCoro::Task<void> resolveInline(MailMessage m);
     int inlineFetches() const { return inlineFetches_; }
 
@@ -157,11 +158,15 @@ signals:
     void moved(const lettra::MailRow& row);
     void exitRequested(bool reload);
     void scrollToTop();
+    // The inline pictures of the mail with `messageKey` are in.
+    void inlinePartsArrived(const QString& messageKey, const QList<lettra::MailBodyPart>& parts);
 
 private:
     QString translationScope() const;
     QString translationKey(const MailMessage& m, const QString& target) const;
     void emitChanged() { emit changed(); }
+    // A body came in: its inline pictures are asked for, once per mail.
+    void bodyArrived(const MailMessage& m);
 
     AppState& session_;
     MailApi api_;

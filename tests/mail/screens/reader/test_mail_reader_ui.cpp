@@ -124,6 +124,51 @@ QJsonArray readerNewsletterRows(const QString& base) {
 class MailReaderUiTest : public QObject {
     Q_OBJECT
 private slots:
+    // A mail's inline pictures coming after its body go straight into the body shown: the
+    // cards stay as they are and the body is not cleaned a second time.
+    void inlinePicturesGoStraightIntoTheBody() {
+        MailHomeEnv env;
+        const QJsonArray rows = MailHomeEnv::inboxRows(1, [](int, QJsonObject& row) {
+            row.insert(QStringLiteral("html"), QStringLiteral("<p>Logo <img src=\"cid:logo@x\"></p>"));
+            row.insert(QStringLiteral("attachments"),
+                       QJsonArray{QJsonObject{{QStringLiteral("part"), QStringLiteral("2")}, {QStringLiteral("filename"), QStringLiteral("logo.png")},
+                                              {QStringLiteral("size"), 200}, {QStringLiteral("mimeType"), QStringLiteral("image/png")},
+                                              {QStringLiteral("contentId"), QStringLiteral("<logo@x>")}}});
+        });
+        env.loadMailbox(rows);
+        env.start();
+        // The picture's answer is held open until the body shows.
+        const Route part = Route::get(QStringLiteral("api/mobile/v1/attachment/1"));
+        env.servers.mail().once(part, Reply::stream("image/png"));
+        ReaderScreen r(readerParams(rows, 1, false));
+        r.resize(900, 700);
+        r.show();
+        QVERIFY(readerShown(r));
+        QVERIFY(env.servers.mail().waitForStreams(part, 1, 10000));
+        MailBodyView* body = r.bodyView();
+        QCOMPARE(body->cleans(), 1);
+        QVERIFY(!body->loadedDocument().contains(QStringLiteral("lettra-body:/part/")));
+        QPointer<QWidget> subject = r.findChild<QWidget*>(QStringLiteral("lettra-reader-subject"));
+        QPointer<QWidget> name = r.findChild<QWidget*>(QStringLiteral("lettra-reader-card-name"));
+        QVERIFY(subject && name);
+        QSignalSpy changes(&r.state(), &ReaderState::changed);
+        QImage img(8, 8, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        QByteArray png;
+        QBuffer buf(&png);
+        buf.open(QIODevice::WriteOnly);
+        img.save(&buf, "PNG");
+        HttpStream* stream = env.servers.mail().openStreams(part).first();
+        stream->write(png);
+        stream->end();
+        QVERIFY(waitUntil([body] { return body->isReady() && body->loadedDocument().contains(QStringLiteral("lettra-body:/part/")); }, 10000));
+        QCOMPARE(r.state().inlineParts(*r.state().msg()).size(), 1);
+        QCOMPARE(body->cleans(), 1);
+        QCOMPARE(r.bodyView(), body);
+        QCOMPARE(changes.size(), 0);
+        QVERIFY(subject && name);
+    }
+
     void barFollowsCurrentMail() {
         MailHomeEnv env;
         const QJsonArray rows = MailHomeEnv::inboxRows(1);
