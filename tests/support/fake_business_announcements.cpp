@@ -10,8 +10,12 @@ namespace quilta::test {
 void FakeBusinessAnnouncements::install(FakeHttpServer& dorvex) {
     server_ = &dorvex;
     const QString path = QString::fromLatin1(kPath);
-    dorvex.on(Route::get(path), [this](const RecordedRequest& r) { return pageReply(r); });
-    dorvex.on(Route::post(path), [this](const RecordedRequest& r) { return markReply(r); });
+    const auto reader = [this](const RecordedRequest& r) {
+        FakeBusinessAnnouncements* other = forRequest ? forRequest(r) : nullptr;
+        return other ? other : this;
+    };
+    dorvex.on(Route::get(path), [reader](const RecordedRequest& r) { return reader(r)->pageReply(r); });
+    dorvex.on(Route::post(path), [reader](const RecordedRequest& r) { return reader(r)->markReply(r); });
 }
 
 QList<RecordedRequest> FakeBusinessAnnouncements::pageRequests() const {

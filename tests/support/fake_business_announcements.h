@@ -36,6 +36,9 @@ public:
     int markDelayMs = 0;
     QList<qint64> marked;     // ids of mark-read requests, in order
 
+    // Another reader's page for a request (one per signed-in user, say); none answers from this one.
+    std::function<FakeBusinessAnnouncements*(const RecordedRequest&)> forRequest;
+
     void install(FakeHttpServer& dorvex);
     QList<RecordedRequest> pageRequests() const;
     QJsonObject page(const Fields& query) const;

@@ -99,6 +99,15 @@ QJsonObject FakeBusinessWork::task(qint64 id) const {
     return {};
 }
 
+int FakeBusinessWork::openTasksOf(qint64 userId) const {
+    int n = 0;
+    for (const QJsonObject& t : tasks)
+        if (fbwInt(t, "assigned_user_id") == userId && fbwStr(t, "status") != QLatin1String("done") &&
+            !t.value(QLatin1String("archived")).toBool())
+            ++n;
+    return n;
+}
+
 QString FakeBusinessWork::bucketOf(const QJsonObject& t) const {
     if (fbwStr(t, "status") == QLatin1String("done")) return QStringLiteral("done");
     const QDate due = fbwDay(fbwStr(t, "due_at"));

@@ -74,6 +74,8 @@ public:
     // The user a request is signed in as, when that differs per sign-in: `meId` is that user for
     // the length of the request ("My tasks", personal tasks, "mine" comments); 0 keeps `meId`.
     std::function<qint64(const RecordedRequest&)> userOf;
+    // The open tasks of "My tasks" of a user (not done, not archived), as a menu badge counts them.
+    int openTasksOf(qint64 userId) const;
 
     // Scripted failures (0: answer normally) and delays.
     int boardStatus = 0;

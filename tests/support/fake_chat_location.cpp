@@ -85,6 +85,8 @@ Reply FakeChatLocation::answer(const QString& action, const RecordedRequest& r) 
     if (failure != failures_.constEnd()) return Reply::error(failure->first, failure->second, failureMessages_.value(action));
     const Who who = userOf ? userOf(r) : Who{7, QStringLiteral("Test User")};
     if (who.id <= 0) return Reply::error(401, QStringLiteral("unauthorized"));
+    if (refuse)
+        if (std::optional<Reply> refused = refuse(who, action, r)) return *refused;
     QJsonObject& prefs = prefsFor(who.id);
     const auto document = [&prefs] {
         QJsonObject out = prefs;

@@ -89,6 +89,9 @@ public:
     int historyPageSize = 50;
     bool deleteReportsCount = true;
     std::function<QJsonArray()> teamItems;
+    // A refusal of a signed-in user's request (a right the user lacks, say), answered in place
+    // of the action's reply; none answers it.
+    std::function<std::optional<Reply>(const Who& who, const QString& action, const RecordedRequest& r)> refuse;
 
     void install(FakeHttpServer& chat);
     void failWith(const QString& action, int status, const QString& error = QStringLiteral("server_error"),

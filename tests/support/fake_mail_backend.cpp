@@ -119,7 +119,7 @@ void FakeMailBackend::load(const QJsonObject& doc) {
 
 QString FakeMailBackend::issueTicket() {
     ++ticketsIssued_;
-    const QString t = QStringLiteral("ott-%1").arg(ticketsIssued_);
+    const QString t = QStringLiteral("ott-") + namePrefix + QString::number(ticketsIssued_);
     tickets_.insert(t);
     return t;
 }
@@ -242,7 +242,7 @@ Reply FakeMailBackend::handle(const RecordedRequest& r) {
         if (exchangeReplyOverride) return Reply::json(*exchangeReplyOverride);
         const QString ott = body.value(QStringLiteral("ott")).toString();
         if (!tickets_.remove(ott)) return Reply::json(QJsonObject{{QStringLiteral("error"), QStringLiteral("invalid_code")}}, 401);
-        const QByteArray token = "mt-" + QByteArray::number(nextToken_++);
+        const QByteArray token = "mt-" + namePrefix.toUtf8() + QByteArray::number(nextToken_++);
         tokens_.insert(token);
         noteSession(token, body);
         return Reply::json(QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("token"), QString::fromLatin1(token)}});
@@ -466,7 +466,14 @@ int FakeMailBackend::pushNew(const QList<QJsonObject>& rows, std::optional<int> 
 
 int FakeMailBackend::pushSync() { return pushRaw("event: sync\ndata: {}\n\n"); }
 
-int FakeMailBackend::pushRaw(const QByteArray& bytes) { return server_ ? server_->pushToStreams(streamRoute(), bytes) : 0; }
+int FakeMailBackend::pushRaw(const QByteArray& bytes) {
+    if (!server_) return 0;
+    if (!ownStreamsOnly) return server_->pushToStreams(streamRoute(), bytes);
+    int n = 0;
+    for (HttpStream* s : server_->openStreams(streamRoute()))
+        if (tokens_.contains(s->request().bearerToken()) && s->write(bytes)) ++n;
+    return n;
+}
 
 void FakeMailBackend::scriptStreamChunks(const QByteArray& body, int chunkSize, int firstAfterMs) {
     Reply s = Reply::stream();

@@ -36,6 +36,18 @@ public:
     // Routes on the mail server and the ticket route on the business server.
     void install(FakeHttpServer& mail);
     void installTicketRoute(FakeHttpServer& dorvex);
+    // For a server that routes the mail paths itself (one mailbox per signed-in user): the reply
+    // to a request of those paths, as install() answers it; the server whose streams the pushes
+    // go to (install() sets it); and whether a ticket is waiting for its exchange here.
+    Reply respond(const RecordedRequest& r) { return handle(r); }
+    void setStreamServer(FakeHttpServer& mail) { server_ = &mail; }
+    bool hasTicket(const QString& ott) const { return tickets_.contains(ott); }
+    // Pushes reach only the streams opened with a token of this mailbox (several mailboxes
+    // behind one server), not every open stream.
+    bool ownStreamsOnly = false;
+    // Tickets ("ott-…") and tokens ("mt-…") handed out carry this after their prefix, so that
+    // several mailboxes behind one server (or one started again) never hand out the same.
+    QString namePrefix;
 
     // A mailbox document: {"me", "brand", "pushEnabled", "accounts": [{"email", "displayName",
     // "folders": [...], "messages": [{"uid", "folder", "tab", "subject", "fromName", …, "html",

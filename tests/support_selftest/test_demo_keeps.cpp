@@ -3,8 +3,10 @@
 // their voice length, the Site list's visitors and the queue's waiting visitors have conversations
 // with history, labels come in the language asked for, stamps are Japan time, signed-up accounts
 // get a workspace of their own and the office's colleagues can be written to.
+#include "demo_calls.h"
 #include "demo_server.h"
 #include "support/test_registry.h"
+#include "support/wait_until.h"
 #include "support_selftest/client_helpers.h"
 
 #include <QtCore/QFile>
@@ -18,6 +20,7 @@
 #include <QtWebSockets/QWebSocket>
 
 using namespace quilta::test;
+using quilta::devserver::DemoCalls;
 using quilta::devserver::DemoServer;
 using quilta::devserver::DemoWorkspace;
 
@@ -654,6 +657,113 @@ private slots:
         QCOMPARE(own.body.value("counts").toObject().value("personal").toInt(), 0);
         // and the demo user's are still theirs afterwards
         QCOMPARE(get(mine, token).body.value("counts").toObject().value("mine").toInt(), demo.body.value("counts").toObject().value("mine").toInt());
+    }
+
+    // A new account's first request of each module answers its own store, empty or with what a
+    // new account starts with, where the demo user's holds the demo's; and what it does lands
+    // in its own store (and the other party's), not the demo user's.
+    void newAccountStartsEmpty_data() {
+        QTest::addColumn<QString>("module");
+        for (const char* module : {"mail", "just for you", "team location", "rail badges", "placed call"})
+            QTest::newRow(module) << QString::fromLatin1(module);
+    }
+    void newAccountStartsEmpty() {
+        QFETCH(QString, module);
+        const QByteArray bia = signUp("Bia Souza", "bia@quilta.test");
+        QVERIFY(!bia.isEmpty());
+        const qint64 biaId = chat("bootstrap", {}, bia).body.value("current_user").toObject().value("id").toInteger();
+        QVERIFY(biaId > 1);
+        auto& dorvex = server->servers().dorvex();
+        if (module == "mail") {
+            // the mailbox the ticket opens: its own address, one welcome mail
+            const auto mailbox = [&](const QByteArray& bearer) {
+                const KeptAnswer ticket = postJson(dorvex.url("api/mobile/quilta_mail.php"), {{"action", "webmail_ticket"}}, bearer);
+                const KeptAnswer exchanged = postJson(server->servers().mail().url("api/mobile/v1/auth/sso/exchange"),
+                                                      {{"ott", ticket.body.value("ott")}, {"deviceId", "test-device"}});
+                return exchanged.body.value("token").toString().toUtf8();
+            };
+            const QByteArray demoMail = mailbox(token);
+            const QByteArray own = mailbox(bia);
+            QVERIFY(!demoMail.isEmpty() && !own.isEmpty());
+            const QUrl me = server->servers().mail().url("api/mobile/v1/me");
+            const QUrl inbox = server->servers().mail().url("api/mobile/v1/messages?folder=INBOX&page=1&size=50");
+            QCOMPARE(get(me, demoMail).body.value("email").toString(), QString("demo@quilta.test"));
+            QVERIFY(get(inbox, demoMail).body.value("total").toInt() > 1);
+            const QJsonObject mine = get(me, own).body;
+            QCOMPARE(mine.value("email").toString(), QString("bia@quilta.test"));
+            QCOMPARE(mine.value("accounts").toArray(), QJsonArray{"bia@quilta.test"});
+            const QJsonArray mails = get(inbox, own).body.value("messages").toArray();
+            QCOMPARE(mails.size(), 1);
+            QCOMPARE(mails.first().toObject().value("subject").toString(), QString("Welcome to your QUILTA mailbox"));
+            QCOMPARE(get(server->servers().mail().url("api/mobile/v1/accounts"), own).body.value("accounts").toArray().size(), 1);
+            // a mail the demo user's mailbox gets stays there
+            QCOMPARE(get(server->servers().mail().url("api/mobile/v1/message/1211"), own).status, 404);
+        } else if (module == "just for you") {
+            const QUrl page = dorvex.url("api/mobile/dorvex/v1/announcements_page.php?ui_lang=en");
+            const auto individual = [](const QJsonObject& body) {
+                int n = 0;
+                for (const QJsonValue& v : body.value("items").toArray()) n += v.toObject().value("individual").toBool();
+                return n;
+            };
+            const KeptAnswer demo = get(page, token);
+            QVERIFY(individual(demo.body) > 0);
+            const KeptAnswer own = get(page, bia);
+            QCOMPARE(own.status, 200);
+            QVERIFY(!own.body.value("items").toArray().isEmpty());  // the company's announcements
+            QCOMPARE(individual(own.body), 0);
+            for (const QJsonValue& v : own.body.value("items").toArray()) QVERIFY(!v.toObject().value("read_by_me").toBool());
+            // reading one is the account's own reading
+            const qint64 first = own.body.value("items").toArray().first().toObject().value("id").toInteger();
+            QCOMPARE(postJson(dorvex.url("api/mobile/dorvex/v1/announcements_page.php"), {{"action", "mark_read"}, {"id", first}}, bia).status, 200);
+            QCOMPARE(get(page, token).body.value("items").toArray(), demo.body.value("items").toArray());
+        } else if (module == "team location") {
+            const KeptAnswer demo = chat("location_team", {{"with_ip", "1"}, {"ui_lang", "en"}});
+            QCOMPARE(demo.status, 200);
+            QVERIFY(!demo.body.value("items").toArray().isEmpty());
+            // not the company's administrator: refused with the server's reason, in the asked language
+            const KeptAnswer team = chat("location_team", {{"with_ip", "1"}, {"ui_lang", "en"}}, bia);
+            QCOMPARE(team.status, 403);
+            QVERIFY(team.body.value("items").toArray().isEmpty());
+            QCOMPARE(team.body.value("message").toString(), QString("Only your company's administrators can see the team's locations."));
+            QVERIFY(chat("location_team", {{"ui_lang", "jp"}}, bia).body.value("message").toString() != team.body.value("message").toString());
+            QCOMPARE(chat("location_admin_save", {{"interval_min", "1"}, {"retention_days", "1"}, {"ui_lang", "en"}}, bia).status, 403);
+            QCOMPARE(chat("location_user", {{"user_id", "2"}}, bia).status, 403);
+            QCOMPARE(chat("location_prefs", {}, bia).body.value("can_view_team").toBool(), false);
+            QCOMPARE(chat("location_history_days", {{"period", "30d"}}, bia).status, 200);  // its own history
+        } else if (module == "rail badges") {
+            const QUrl badges = dorvex.url("api/mobile/menu_badges.php");
+            const QJsonObject demo = get(badges, token).body.value("counters").toObject();
+            QVERIFY(demo.value("tasks_open").toInt() > 0);
+            const QJsonObject own = get(badges, bia).body.value("counters").toObject();
+            QCOMPARE(own.value("tasks_open").toInt(), 0);
+            const int general = int(get(dorvex.url("api/mobile/dorvex/v1/announcements_page.php?ui_lang=en"), bia)
+                                        .body.value("items").toArray().size());
+            QCOMPARE(own.value("announcements_unread").toInt(), general);
+            QVERIFY(own.value("announcements_unread").toInt() != demo.value("announcements_unread").toInt());
+        } else if (module == "placed call") {
+            DemoCalls::Timing quick;
+            quick.declineMs = 10;
+            server->calls().setTiming(quick);
+            qint64 withBruno = 0;
+            for (const QJsonValue& v : chat("bootstrap", {}, bia).body.value("conversations").toArray())
+                if (v.toObject().value("other_user").toObject().value("id").toInteger() == DemoCalls::kDeclines)
+                    withBruno = v.toObject().value("id").toInteger();
+            QVERIFY(withBruno > 0);
+            const int demoCalls = int(server->calls().history().records().size());
+            const KeptAnswer offer = post(server->servers().chat().url("modules/chat_calls/api?action=call_offer"),
+                                          {{"action", "call_offer"}, {"conversation_id", QString::number(withBruno)}, {"sdp", ""},
+                                           {"call_mode", "audio"}}, bia);
+            QCOMPARE(offer.status, 200);
+            QVERIFY2(offer.body.value("ok").toBool(), qPrintable(offer.body.value("error").toString()));
+            QCOMPARE(server->calls().server().lastSession()->caller, biaId);
+            QCOMPARE(server->calls().server().lastSession()->callee, DemoCalls::kDeclines);
+            QVERIFY(waitUntil([&] { return server->calls().server().lastSession()->status == QLatin1String("declined"); }, 5000));
+            const QUrl list = server->servers().chat().url("modules/chat_calls/history_v1.php?action=list&limit=30");
+            QVERIFY(waitUntil([&] { return !get(list, bia).body.value("items").toArray().isEmpty(); }, 5000));
+            const QJsonObject call = get(list, bia).body.value("items").toArray().first().toObject();
+            QCOMPARE(call.value("conversation_id").toInteger(), withBruno);
+            QCOMPARE(int(server->calls().history().records().size()), demoCalls);  // not the demo user's
+        }
     }
 
     // The office's colleagues are people of the chat: tapping one opens the direct conversation.

@@ -4,7 +4,10 @@
 // answered by the same code as the demo user's, with the account's workspace put in place for
 // the length of the request.
 #include "demo_calls.h"
+#include "demo_menu.h"
 #include "demo_server.h"
+#include "support/fake_business_announcements.h"
+#include "support/fake_business_work.h"
 #include "support/fake_call_history.h"
 #include "support/fake_chat_stories.h"
 
@@ -21,21 +24,104 @@ using quilta::test::Reply;
 
 struct DemoServer::AccountState {
     QHash<QByteArray, qint64> userOfToken;         // bearer token -> the account's user id
+    QHash<qint64, QJsonObject> users;              // the account's user record ("id", "name", "email")
     std::map<qint64, DemoWorkspace> workspaces;    // by user id, made at the first sign-in
     QHash<qint64, QSet<qint64>> starred;           // the account's own stars
     std::map<qint64, std::unique_ptr<quilta::test::FakeCallHistory>> callHistories;  // no calls at first
     std::map<qint64, std::unique_ptr<quilta::test::FakeChatStories>> stories;        // no status of its own at first
-
+    std::map<qint64, std::shared_ptr<quilta::test::FakeMailBackend>> mailboxes;      // a welcome mail at first
+    std::map<qint64, std::unique_ptr<quilta::test::FakeBusinessAnnouncements>> announcements;
 };
 
 qint64 DemoServer::accountUserId(const Request& r) const { return accounts_ ? accounts_->userOfToken.value(r.bearerToken()) : 0; }
 
-quilta::test::FakeCallHistory* DemoServer::accountCallHistory(const Request& r) {
+qint64 DemoServer::signedInUser(const QByteArray& token) const {
+    if (token.isEmpty() || !tokens_.contains(token)) return 0;
+    const qint64 account = accounts_ ? accounts_->userOfToken.value(token) : 0;
+    return account > 0 ? account : workspace_.meId();
+}
+
+quilta::test::FakeCallHistory* DemoServer::accountCallHistory(qint64 id) {
+    if (id <= 0 || !accounts_ || !accounts_->users.contains(id)) return nullptr;
+    std::unique_ptr<quilta::test::FakeCallHistory>& history = accounts_->callHistories[id];
+    if (history) return history.get();
+    history = std::make_unique<quilta::test::FakeCallHistory>();
+    history->contactWithoutCalls = [this, id](qint64 conversationId) -> std::optional<QJsonObject> {
+        const auto held = accounts_->workspaces.find(id);
+        if (held == accounts_->workspaces.end()) return std::nullopt;
+        return DemoCalls::contactWithoutCalls(held->second, conversationId);
+    };
+    return history.get();
+}
+
+quilta::test::FakeMailBackend* DemoServer::accountMail(const Request& r) {
     const qint64 id = accountUserId(r);
     if (id <= 0) return nullptr;
-    std::unique_ptr<quilta::test::FakeCallHistory>& history = accounts_->callHistories[id];
-    if (!history) history = std::make_unique<quilta::test::FakeCallHistory>();
-    return history.get();
+    std::shared_ptr<quilta::test::FakeMailBackend>& box = accounts_->mailboxes[id];
+    if (!box) {
+        const QJsonObject user = accounts_->users.value(id);
+        box = makeAccountMail(servers_, user.value(QStringLiteral("email")).toString(), user.value(QStringLiteral("name")).toString());
+    }
+    return box.get();
+}
+
+void DemoServer::installAccountMail() {
+    using quilta::test::FakeMailBackend;
+    // The mail server: a request with a token goes to the mailbox that handed it out, an exchange
+    // to the mailbox whose ticket it brings; the open pages are the demo mailbox's.
+    servers_.mail().on(quilta::test::Route::any(QStringLiteral("api/mobile/v1/*")), [this](const Request& r) {
+        FakeMailBackend* box = mail_.get();
+        if (accounts_) {
+            const QByteArray token = r.bearerToken();
+            const QString ott = r.json.toObject().value(QStringLiteral("ott")).toString();
+            for (const auto& [id, own] : accounts_->mailboxes)
+                if (own && ((!token.isEmpty() && own->isValidToken(token)) || (!ott.isEmpty() && own->hasTicket(ott)))) box = own.get();
+        }
+        return box->respond(r);
+    });
+    // The ticket that opens the mailbox of the signed-in user.
+    servers_.dorvex().on(quilta::test::Route::post(QStringLiteral("api/mobile/quilta_mail.php")), [this](const Request& r) {
+        if (r.json.toObject().value(QStringLiteral("action")).toString() != QLatin1String("webmail_ticket"))
+            return Reply::error(400, QStringLiteral("unknown_action"));
+        if (!authorized(r)) return Reply::error(401, QStringLiteral("unauthorized"), QStringLiteral("Sign in first"));
+        FakeMailBackend* own = accountMail(r);
+        FakeMailBackend& box = own ? *own : *mail_;
+        if (box.ticketReplyOverride) return Reply::json(*box.ticketReplyOverride);
+        return Reply::json(QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("ott"), box.issueTicket()}});
+    });
+}
+
+quilta::test::FakeBusinessAnnouncements* DemoServer::accountAnnouncements(const Request& r) {
+    const qint64 id = accountUserId(r);
+    if (id <= 0 || !announcements_) return nullptr;
+    std::unique_ptr<quilta::test::FakeBusinessAnnouncements>& own = accounts_->announcements[id];
+    if (own) return own.get();
+    // The company's announcements, none read yet; those meant for the demo user alone are not the account's.
+    own = std::make_unique<quilta::test::FakeBusinessAnnouncements>();
+    own->title = announcements_->title;
+    own->subtitle = announcements_->subtitle;
+    own->webUrl = announcements_->webUrl;
+    own->labels = announcements_->labels;
+    own->filters = announcements_->filters;
+    own->localize = announcements_->localize;
+    own->readerName = accounts_->users.value(id).value(QStringLiteral("name")).toString();
+    for (QJsonObject item : std::as_const(announcements_->items)) {
+        if (item.value(QStringLiteral("individual")).toBool()) continue;
+        item.insert(QStringLiteral("read_by_me"), false);
+        own->items.append(item);
+    }
+    return own.get();
+}
+
+QJsonObject DemoServer::menuBadges(const Request& r) {
+    const qint64 account = accountUserId(r);
+    const quilta::test::FakeBusinessAnnouncements* own = accountAnnouncements(r);
+    if (!own) own = announcements_.get();
+    int unread = 0;
+    if (own)
+        for (const QJsonObject& it : own->items)
+            if (!it.value(QStringLiteral("read_by_me")).toBool()) ++unread;
+    return demoMenuBadges(unread, work_ ? work_->openTasksOf(account > 0 ? account : workspace_.meId()) : 0);
 }
 
 quilta::test::FakeChatStories* DemoServer::accountStories(const Request& r) {
@@ -75,9 +161,11 @@ void DemoServer::noteAccountToken(const QByteArray& token, const QJsonObject& us
     if (id <= 0 || id == workspace_.meId() || servingAccount_) return;
     if (!accounts_) accounts_ = std::make_shared<AccountState>();
     accounts_->userOfToken.insert(token, id);
+    accounts_->users.insert(id, user);
     if (accounts_->workspaces.count(id) == 0) {
         const qint64 n = qint64(accounts_->workspaces.size()) + 1;
         accounts_->workspaces.emplace(id, workspace_.forAccount(user, 100000 * n, 10000000 * n));
+        calls_->addAccount(accounts_->workspaces.at(id));
     }
 }
 

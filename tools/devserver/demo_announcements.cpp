@@ -208,6 +208,7 @@ void DemoServer::installAnnouncements() {
     items[5].insert(QStringLiteral("attachment_name"), QStringLiteral("team.png"));
     items[5].insert(QStringLiteral("attachment_is_image"), true);
     a.items = items;
+    a.forRequest = [this](const Request& r) { return accountAnnouncements(r); };  // a signed-up account's own
     a.install(servers_.dorvex());
 }
 

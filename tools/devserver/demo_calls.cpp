@@ -47,8 +47,8 @@ class DemoCallPeer : public QObject {
 public:
     enum class Role { Answers, Declines, NeverAnswers };
 
-    DemoCallPeer(FakeCallsServer& server, qint64 userId, qint64 meId, Role role, const DemoCalls::Timing& timing, QObject* parent)
-        : QObject(parent), server_(server), userId_(userId), meId_(meId), role_(role), timing_(timing) {}
+    DemoCallPeer(FakeCallsServer& server, qint64 userId, Role role, const DemoCalls::Timing& timing, QObject* parent)
+        : QObject(parent), server_(server), userId_(userId), role_(role), timing_(timing) {}
 
     ~DemoCallPeer() override { finish(); }
 
@@ -89,11 +89,11 @@ public:
         }
     }
 
-    // Calls the demo user in `conversationId` after a pause.
-    void callBack(qint64 conversationId, bool video) {
+    // Calls `userId` (the demo user or an account) in `conversationId` after a pause.
+    void callBack(qint64 conversationId, bool video, qint64 userId) {
         if (sessionId_ > 0 || calling_) return;
         calling_ = true;
-        schedule(timing_.callBackMs, [this, conversationId, video] { demoCallDetached(call(conversationId, video)); });
+        schedule(timing_.callBackMs, [this, conversationId, video, userId] { demoCallDetached(call(conversationId, video, userId)); });
     }
 
 private:
@@ -158,7 +158,7 @@ private:
         for (const QJsonObject& c : std::exchange(pendingIce_, {})) sendIce(c);
     }
 
-    QCoro::Task<void> call(qint64 conversationId, bool video) {
+    QCoro::Task<void> call(qint64 conversationId, bool video, qint64 callee) {
         QPointer<DemoCallPeer> self(this);
         calling_ = false;
         if (sessionId_ > 0) co_return;
@@ -168,7 +168,7 @@ private:
         if (!self || engine_ != engine) co_return;
         const QJsonObject reply = server_.act(userId_, "call_offer",
                                               {{"conversation_id", conversationId},
-                                               {"to_user_id", meId_},
+                                               {"to_user_id", callee},
                                                {"sdp", offer},
                                                {"call_type", video ? "video" : "voice"},
                                                {"call_mode", video ? "video" : "audio"}});
@@ -204,7 +204,6 @@ private:
 
     FakeCallsServer& server_;
     qint64 userId_;
-    qint64 meId_;
     Role role_;
     const DemoCalls::Timing& timing_;
     qint64 sessionId_ = 0;
@@ -219,12 +218,11 @@ private:
 };
 
 DemoCalls::DemoCalls(quilta::test::FakeServers& servers, const DemoWorkspace& workspace,
-                     std::function<bool(const QByteArray&)> isDemoToken, QObject* parent)
-    : QObject(parent), servers_(servers), meId_(workspace.meId()) {
+                     std::function<qint64(const QByteArray&)> userOfToken, QObject* parent)
+    : QObject(parent), servers_(servers), meId_(workspace.meId()), userOfToken_(std::move(userOfToken)) {
     const QJsonObject self = workspace.user(meId_);
     server_.addUser({}, meId_, self.value("name").toString(), self.value("avatar_url").toString());
-    const qint64 demoUser = meId_;
-    server_.tokenResolver = [isDemoToken, demoUser](const QByteArray& token) { return isDemoToken(token) ? demoUser : 0; };
+    server_.tokenResolver = [this](const QByteArray& token) { return userOfToken_ ? userOfToken_(token) : 0; };
     for (const QJsonValue& v : workspace.contactsJson()) {
         const QJsonObject u = v.toObject();
         const qint64 id = u.value("id").toInteger();
@@ -233,7 +231,7 @@ DemoCalls::DemoCalls(quilta::test::FakeServers& servers, const DemoWorkspace& wo
         const DemoCallPeer::Role role = id == kAnswers ? DemoCallPeer::Role::Answers
                                         : id == kDeclines ? DemoCallPeer::Role::Declines
                                                           : DemoCallPeer::Role::NeverAnswers;
-        if (id != kBusy) peers_.insert(id, new DemoCallPeer(server_, id, meId_, role, timing_, this));
+        if (id != kBusy) peers_.insert(id, new DemoCallPeer(server_, id, role, timing_, this));
     }
     for (const QJsonValue& v : workspace.conversationsJson()) {
         const QJsonObject c = v.toObject();
@@ -254,37 +252,14 @@ DemoCalls::DemoCalls(quilta::test::FakeServers& servers, const DemoWorkspace& wo
     server_.install(servers_.chat());
     seedDemoCallHistory(history_, QDateTime::currentMSecsSinceEpoch());
     // A colleague never called has an empty history, not an unknown one.
-    history_.contactWithoutCalls = [this, &workspace](qint64 conversationId) -> std::optional<QJsonObject> {
-        const DemoConversation* c = workspace.conversation(conversationId);
-        if (!c || (c->type != QLatin1String("direct") && c->type != QLatin1String("group"))) return std::nullopt;
-        const bool group = c->type == QLatin1String("group");
-        qint64 peer = 0;
-        for (qint64 member : c->members) {
-            if (member != meId_) peer = member;
-        }
-        QString name = c->name;
-        QString avatar;
-        if (!group && peer > 0) {
-            const QJsonObject user = workspace.user(peer);
-            if (name.isEmpty()) name = user.value(QStringLiteral("name")).toString();
-            avatar = user.value(QStringLiteral("avatar_url")).toString();
-        }
-        return QJsonObject{{QStringLiteral("id"), 0},
-                           {QStringLiteral("conversation_id"), conversationId},
-                           {QStringLiteral("peer_user_id"), group ? 0 : peer},
-                           {QStringLiteral("peer_name"), name},
-                           {QStringLiteral("peer_avatar"), avatar},
-                           {QStringLiteral("is_group"), group},
-                           {QStringLiteral("source"), QStringLiteral("quilta")},
-                           {QStringLiteral("can_call"), !group && peer > 0}};
-    };
+    history_.contactWithoutCalls = [&workspace](qint64 conversationId) { return contactWithoutCalls(workspace, conversationId); };
     servers_.chat().on(quilta::test::Route::any(QString::fromLatin1(FakeCallHistory::kPath)), [this](const quilta::test::RecordedRequest& r) {
-        FakeCallHistory* own = accountHistory ? accountHistory(r) : nullptr;
+        FakeCallHistory* own = historyOf(userOfToken_ ? userOfToken_(r.bearerToken()) : 0);
         return (own ? own : &history_)->handle(r);
     });
     connect(&server_, &FakeCallsServer::signalQueued, this, [this](qint64 userId, const QJsonObject& signal) {
         noteSignal(signal);
-        if (userId == meId_) {
+        if (userId == meId_ || accountDirect_.contains(userId)) {
             // Wakes the app's call drain, as the platform's realtime channel does.
             servers_.pushRealtimeEvent({{"type", "call_signal"},
                                         {"session_id", signal.value("session_id")},
@@ -304,10 +279,55 @@ DemoCalls::DemoCalls(quilta::test::FakeServers& servers, const DemoWorkspace& wo
 
 DemoCalls::~DemoCalls() = default;
 
+std::optional<QJsonObject> DemoCalls::contactWithoutCalls(const DemoWorkspace& workspace, qint64 conversationId) {
+    const DemoConversation* c = workspace.conversation(conversationId);
+    if (!c || (c->type != QLatin1String("direct") && c->type != QLatin1String("group"))) return std::nullopt;
+    const bool group = c->type == QLatin1String("group");
+    qint64 peer = 0;
+    for (qint64 member : c->members) {
+        if (member != workspace.meId()) peer = member;
+    }
+    QString name = c->name;
+    QString avatar;
+    if (!group && peer > 0) {
+        const QJsonObject user = workspace.user(peer);
+        if (name.isEmpty()) name = user.value(QStringLiteral("name")).toString();
+        avatar = user.value(QStringLiteral("avatar_url")).toString();
+    }
+    return QJsonObject{{QStringLiteral("id"), 0},
+                       {QStringLiteral("conversation_id"), conversationId},
+                       {QStringLiteral("peer_user_id"), group ? 0 : peer},
+                       {QStringLiteral("peer_name"), name},
+                       {QStringLiteral("peer_avatar"), avatar},
+                       {QStringLiteral("is_group"), group},
+                       {QStringLiteral("source"), QStringLiteral("quilta")},
+                       {QStringLiteral("can_call"), !group && peer > 0}};
+}
+
+void DemoCalls::addAccount(const DemoWorkspace& account) {
+    const qint64 id = account.meId();
+    if (accountDirect_.contains(id)) return;
+    const QJsonObject self = account.me();
+    server_.addUser({}, id, self.value("name").toString(), self.value("avatar_url").toString());
+    QHash<qint64, qint64>& direct = accountDirect_[id];
+    for (const DemoConversation& c : account.conversations()) {
+        if (c.type != QLatin1String("direct")) continue;
+        server_.setConversation(c.id, c.members);
+        for (qint64 member : c.members)
+            if (member != id) direct.insert(member, c.id);
+    }
+}
+
+FakeCallHistory* DemoCalls::historyOf(qint64 userId) {
+    if (userId <= 0) return nullptr;
+    if (userId == meId_) return &history_;
+    return accountHistory ? accountHistory(userId) : nullptr;
+}
+
 void DemoCalls::noteSignal(const QJsonObject& signal) {
     const qint64 sid = signal.value("session_id").toInteger();
     const std::optional<FakeCallsServer::Session> s = server_.session(sid);
-    if (!s || (s->caller != meId_ && s->callee != meId_)) return;
+    if (!s || (!historyOf(s->caller) && !historyOf(s->callee))) return;
     Tracked& t = tracked_[sid];
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     if (t.startedMs == 0) t.startedMs = now;
@@ -317,32 +337,39 @@ void DemoCalls::noteSignal(const QJsonObject& signal) {
                       type == QLatin1String("busy") || type == QLatin1String("cancelled");
     if (!over || t.recorded) return;
     t.recorded = true;
-    DemoCallEnd end;
-    end.outgoing = s->caller == meId_;
-    end.video = s->mode == QLatin1String("video");
-    // An answer whose media never came up ends as "failed" within the app's 30-s connect
-    // deadline: nobody talked, so it is not recorded as an answered call of no length.
-    end.answered = t.acceptedMs > 0 && !(type == QLatin1String("ended") && s->endReason == QLatin1String("failed") &&
-                                         now - t.acceptedMs < 35000);
-    end.declined = type == QLatin1String("declined");
-    end.peerId = end.outgoing ? s->callee : s->caller;
-    end.peerName = server_.nameOf(end.peerId);
-    end.conversationId = s->conversationId > 0 ? s->conversationId : directWith_.value(end.peerId);
-    end.startedMs = t.startedMs;
-    end.talkSeconds = end.answered ? (now - t.acceptedMs) / 1000 : 0;
-    const qint64 id = history_.add(demoCallRecord(end));
-    demoCallSay(QStringLiteral("history: call %1 with %2 recorded").arg(id).arg(end.peerName));
+    // Each party who uses the app keeps the call in their own history.
+    for (const qint64 party : {s->caller, s->callee}) {
+        FakeCallHistory* history = historyOf(party);
+        if (!history) continue;
+        DemoCallEnd end;
+        end.outgoing = s->caller == party;
+        end.video = s->mode == QLatin1String("video");
+        // An answer whose media never came up ends as "failed" within the app's 30-s connect
+        // deadline: nobody talked, so it is not recorded as an answered call of no length.
+        end.answered = t.acceptedMs > 0 && !(type == QLatin1String("ended") && s->endReason == QLatin1String("failed") &&
+                                             now - t.acceptedMs < 35000);
+        end.declined = type == QLatin1String("declined");
+        end.peerId = end.outgoing ? s->callee : s->caller;
+        end.peerName = server_.nameOf(end.peerId);
+        const qint64 direct = party == meId_ ? directWith_.value(end.peerId) : accountDirect_.value(party).value(end.peerId);
+        end.conversationId = s->conversationId > 0 ? s->conversationId : direct;
+        end.startedMs = t.startedMs;
+        end.talkSeconds = end.answered ? (now - t.acceptedMs) / 1000 : 0;
+        const qint64 id = history->add(demoCallRecord(end));
+        demoCallSay(QStringLiteral("history of user %1: call %2 with %3 recorded").arg(party).arg(id).arg(end.peerName));
+    }
 }
 
-bool DemoCalls::onMessage(qint64 conversationId, const QString& text) {
+bool DemoCalls::onMessage(qint64 conversationId, const QString& text, qint64 from) {
     QString t = text.trimmed().toLower();
     while (!t.isEmpty() && (t.endsWith(QLatin1Char('!')) || t.endsWith(QLatin1Char('.')) || t.endsWith(QLatin1Char('?')))) t.chop(1);
     const bool video = t == QLatin1String("video call me");
     if (!video && t != QLatin1String("call me")) return false;
-    if (directWith_.value(kAnswers) != conversationId) return false;
+    const qint64 direct = from == meId_ ? directWith_.value(kAnswers) : accountDirect_.value(from).value(kAnswers);
+    if (direct == 0 || direct != conversationId) return false;
     DemoCallPeer* aiko = peers_.value(kAnswers);
     if (!aiko) return false;
-    aiko->callBack(conversationId, video);
+    aiko->callBack(conversationId, video, from);
     return true;
 }
 

@@ -43,9 +43,10 @@ public:
     static constexpr qint64 kBusy = 4;
     static constexpr qint64 kNeverAnswers = 5;
 
-    // `isDemoToken`: whether a bearer token is one the demo's sign-in handed out (the demo user).
+    // `userOfToken`: the user a bearer token of the demo's sign-in is signed in as (the demo user
+    // or an account signed up while the server runs), 0 for an unknown token.
     DemoCalls(quilta::test::FakeServers& servers, const DemoWorkspace& workspace,
-              std::function<bool(const QByteArray&)> isDemoToken, QObject* parent = nullptr);
+              std::function<qint64(const QByteArray&)> userOfToken, QObject* parent = nullptr);
     ~DemoCalls() override;
 
     quilta::test::FakeCallsServer& server() { return server_; }
@@ -53,18 +54,27 @@ public:
     void setTiming(const Timing& timing) { timing_ = timing; }
     const Timing& timing() const { return timing_; }
 
-    // A message of the demo user: "call me" or "video call me" to Aiko makes her call back.
-    // True when it was one of those.
-    bool onMessage(qint64 conversationId, const QString& text);
+    // A message of the demo user or an account (`from`): "call me" or "video call me" to Aiko
+    // makes her call back. True when it was one of those.
+    bool onMessage(qint64 conversationId, const QString& text, qint64 from);
+    // An account signed up while the server runs: it can call and be called in its own direct
+    // conversations, and its calls go to its own history (`accountHistory`).
+    void addAccount(const DemoWorkspace& account);
 
     DemoCallPeer* peer(qint64 userId) const { return peers_.value(userId); }
 
-    // The call history of a signed-up account's request (its own, empty at first); none for the
-    // demo user's, who has the demo's history.
-    std::function<quilta::test::FakeCallHistory*(const quilta::test::RecordedRequest&)> accountHistory;
+    // The history entry of a colleague or group never called in a conversation of `workspace`
+    // (an empty history, not an unknown one); none for another kind of conversation.
+    static std::optional<QJsonObject> contactWithoutCalls(const DemoWorkspace& workspace, qint64 conversationId);
+
+    // The call history of a signed-up account (its own, empty at first); none for the demo
+    // user, who has the demo's history.
+    std::function<quilta::test::FakeCallHistory*(qint64 userId)> accountHistory;
 
 private:
     void noteSignal(const QJsonObject& signal);
+    // The history a user of the app keeps calls in (none for a colleague).
+    quilta::test::FakeCallHistory* historyOf(qint64 userId);
 
     quilta::test::FakeServers& servers_;
     quilta::test::FakeCallsServer server_;
@@ -72,6 +82,8 @@ private:
     Timing timing_;
     QHash<qint64, DemoCallPeer*> peers_;
     QHash<qint64, qint64> directWith_;  // colleague → the direct conversation with the demo user
+    QHash<qint64, QHash<qint64, qint64>> accountDirect_;  // account → colleague → their direct conversation
+    std::function<qint64(const QByteArray&)> userOfToken_;
     quilta::test::FakeCallHistory history_;
     struct Tracked {
         qint64 startedMs = 0;

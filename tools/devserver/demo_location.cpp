@@ -6,6 +6,7 @@
 // app reads as its position source (scripts/run passes QUILTA_POSITION_SOURCE from the env file).
 #include "demo_server.h"
 #include "demo_location_team.h"
+#include "demo_text.h"
 #include "support/fake_chat_location.h"
 
 #include <QtCore/QDateTime>
@@ -89,6 +90,21 @@ QByteArray nmeaFix(const QDateTime& utc, double walked) {
 
 void demoLocationLog(const QString& line) { std::fprintf(stderr, "[location] %s\n", line.toLocal8Bit().constData()); }
 
+// The refusal a user without the right to see the team gets, in the seven UI languages (pt, ja,
+// en, tl, zh, vi, es).
+QString demoTeamRefusal(const QString& uiLang) {
+    static const char* const kTexts[] = {
+        "Só os administradores da empresa veem a localização da equipe.",
+        "チームの位置情報を見られるのは会社の管理者だけです。",
+        "Only your company's administrators can see the team's locations.",
+        "Ang mga administrator lang ng kumpanya ang nakakakita ng lokasyon ng team.",
+        "只有公司的管理员可以查看团队的位置。",
+        "Chỉ quản trị viên của công ty mới xem được vị trí của nhóm.",
+        "Solo los administradores de la empresa pueden ver la ubicación del equipo.",
+    };
+    return S(kTexts[demoLangColumn(uiLang)]);
+}
+
 // Aiko's ride round Ginza and Yurakucho, looping; she moves at about 6 m/s.
 const WalkPoint kAikoRoute[] = {{35.67500, 139.76310}, {35.67190, 139.76500}, {35.66990, 139.76360}, {35.66890, 139.76090},
                                 {35.67120, 139.75920}, {35.67380, 139.76020}, {35.67500, 139.76310}};
@@ -158,6 +174,18 @@ void DemoServer::installLocation() {
                            {QStringLiteral("interval_min"), 5},
                            {QStringLiteral("retention_days"), 30},
                            {QStringLiteral("can_view_team"), false}};
+    };
+    // The team, its rules and the colleagues' records are for those who may see the team (the
+    // company's administrator); anyone else is refused with the server's reason.
+    state.location.refuse = [this](const FakeChatLocation::Who& who, const QString& action,
+                                   const Request& r) -> std::optional<Reply> {
+        if (location_->location.prefsFor(who.id).value(QStringLiteral("can_view_team")).toBool()) return std::nullopt;
+        const QString other = r.value(QStringLiteral("user_id"));
+        const bool someoneElse = !other.isEmpty() && other.toLongLong() != who.id;
+        if (action != QLatin1String("location_team") && action != QLatin1String("location_admin_save") &&
+            !((action == QLatin1String("location_user") || action == QLatin1String("location_history_days")) && someoneElse))
+            return std::nullopt;
+        return Reply::error(403, QStringLiteral("forbidden"), demoTeamRefusal(r.value(QStringLiteral("ui_lang"))));
     };
     state.location.userOf = [this](const Request& r) {
         if (!authorized(r)) return FakeChatLocation::Who{};

@@ -5,6 +5,8 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QBuffer>
+#include <QtCore/QDateTime>
+#include <QtCore/QRandomGenerator>
 #include <QtCore/QTimer>
 #include <QtGui/QImage>
 #include <QtGui/QLinearGradient>
@@ -175,17 +177,93 @@ void addDemoReadingMails(QJsonObject& doc) {
     doc.insert(QStringLiteral("accounts"), accounts);
 }
 
+namespace {
+
+// The demo mailbox document (demo/mail.json), its remote pictures on the demo mail server itself.
+QJsonObject demoMailDocument(quilta::test::FakeServers& servers) {
+    QFile file(QStringLiteral(":/demo/mail.json"));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QByteArray bytes = file.readAll();
+    bytes.replace("{{MAIL_URL}}", servers.mailUrl().toString(QUrl::StripTrailingSlash).toUtf8());
+    return QJsonDocument::fromJson(bytes).object();
+}
+
+// A prefix of its own for a mailbox's tickets and tokens (several mailboxes behind one server,
+// and none reused by the next run).
+QString demoMailPrefix() { return QString::number(QRandomGenerator::system()->generate64(), 36) + QLatin1Char('-'); }
+
+QString demoMailInitials(const QString& name) {
+    QString out;
+    for (const QString& part : name.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        if (out.size() < 2) out += part.at(0).toUpper();
+    return out;
+}
+
+}  // namespace
+
+std::shared_ptr<quilta::test::FakeMailBackend> makeAccountMail(quilta::test::FakeServers& servers, const QString& email,
+                                                               const QString& name) {
+    const QJsonObject demo = demoMailDocument(servers);
+    const QJsonObject demoMe = demo.value(QStringLiteral("me")).toObject();
+    const QString initials = demoMailInitials(name);
+    const QString now = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+    const QString text = QStringLiteral("Hello %1,\n\nthis is your own mailbox, %2. Mail you send and receive here is yours "
+                                        "alone.\n\nThe QUILTA team").arg(name, email);
+    QJsonObject welcome = quilta::test::FakeMailBackend::makeRow(1, QStringLiteral("Welcome to your QUILTA mailbox"),
+                                                                 QStringLiteral("QUILTA"), QStringLiteral("welcome@quilta.test"), now, true);
+    welcome.insert(QStringLiteral("folder"), QStringLiteral("INBOX"));
+    welcome.insert(QStringLiteral("tab"), QStringLiteral("primary"));
+    welcome.insert(QStringLiteral("snippet"), QStringLiteral("This is your own mailbox."));
+    welcome.insert(QStringLiteral("to"), email);
+    welcome.insert(QStringLiteral("text"), text);
+    welcome.insert(QStringLiteral("html"), text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")));
+    const QJsonObject doc{
+        {QStringLiteral("brand"), demo.value(QStringLiteral("brand"))},
+        {QStringLiteral("pushEnabled"), true},
+        {QStringLiteral("palette"), demo.value(QStringLiteral("palette"))},
+        {QStringLiteral("me"), QJsonObject{{QStringLiteral("initials"), initials},
+                                          {QStringLiteral("signature"), QString()},
+                                          {QStringLiteral("aiEnabled"), demoMe.value(QStringLiteral("aiEnabled"))},
+                                          {QStringLiteral("chatEnabled"), demoMe.value(QStringLiteral("chatEnabled"))},
+                                          {QStringLiteral("assistant"), demoMe.value(QStringLiteral("assistant"))},
+                                          {QStringLiteral("singleInbox"), false}}},
+        {QStringLiteral("quota"), QJsonObject{{QStringLiteral("used"), 24576}, {QStringLiteral("limit"), 16106127360LL},
+                                              {QStringLiteral("level"), QStringLiteral("ok")}, {QStringLiteral("pct"), 0}}},
+        {QStringLiteral("devices"), QJsonArray()},
+        {QStringLiteral("settings"), QJsonObject{{QStringLiteral("displayName"), name},
+                                                 {QStringLiteral("initials"), initials},
+                                                 {QStringLiteral("timezone"), QStringLiteral("Asia/Tokyo")},
+                                                 {QStringLiteral("signature"), QString()},
+                                                 {QStringLiteral("hasAvatar"), false},
+                                                 {QStringLiteral("canSwitchInterfaceLanguage"), true},
+                                                 {QStringLiteral("google"), QJsonObject{{QStringLiteral("connected"), false}}},
+                                                 {QStringLiteral("language"), QStringLiteral("en")},
+                                                 {QStringLiteral("ai"), QJsonObject{{QStringLiteral("autoTranslate"), false},
+                                                                                    {QStringLiteral("provider"), QStringLiteral("auto")}}}}},
+        {QStringLiteral("accounts"), QJsonArray{QJsonObject{{QStringLiteral("email"), email},
+                                                            {QStringLiteral("displayName"), name},
+                                                            {QStringLiteral("folders"), QJsonArray()},
+                                                            {QStringLiteral("messages"), QJsonArray{welcome}}}}},
+    };
+    auto backend = std::make_shared<quilta::test::FakeMailBackend>();
+    backend->load(doc);
+    backend->ownStreamsOnly = true;
+    backend->namePrefix = demoMailPrefix();
+    backend->setStreamServer(servers.mail());
+    installDemoAssistant(*backend);
+    return backend;
+}
+
 std::shared_ptr<quilta::test::FakeMailBackend> installDemoMail(quilta::test::FakeServers& servers) {
     auto backend = std::make_shared<quilta::test::FakeMailBackend>();
-    QFile file(QStringLiteral(":/demo/mail.json"));
-    if (file.open(QIODevice::ReadOnly)) {
-        // The newsletter's remote pictures live on the demo mail server itself.
-        QByteArray bytes = file.readAll();
-        bytes.replace("{{MAIL_URL}}", servers.mailUrl().toString(QUrl::StripTrailingSlash).toUtf8());
-        QJsonObject doc = QJsonDocument::fromJson(bytes).object();
+    // the accounts signed up while the server runs have mailboxes of their own beside this one
+    backend->ownStreamsOnly = true;
+    backend->namePrefix = demoMailPrefix();
+    {
+        QJsonObject doc = demoMailDocument(servers);
         shapeDemoAccounts(doc, demoMailFree());
         addDemoReadingMails(doc);
-        backend->load(doc);
+        if (!doc.isEmpty()) backend->load(doc);
     }
     installDemoNewsletterImages(servers);
     installDemoAttachmentVerdicts(*backend);

@@ -11,6 +11,11 @@
 namespace quilta::devserver {
 
 std::shared_ptr<quilta::test::FakeMailBackend> installDemoMail(quilta::test::FakeServers& servers);
+// The mailbox of an account signed up while the server runs: its own address with one welcome
+// mail, no tags, contacts, devices or plan of the demo user's; the assistant answers over it.
+// Its pushes reach only its own streams on the mail server. (The server routes its requests.)
+std::shared_ptr<quilta::test::FakeMailBackend> makeAccountMail(quilta::test::FakeServers& servers, const QString& email,
+                                                               const QString& name);
 // The pages the mail settings open outside: DORVEX's Google and credentials pages, webmail's settings.
 void installDemoMailSettingsPages(quilta::test::FakeServers& servers);
 

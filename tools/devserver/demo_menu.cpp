@@ -154,16 +154,16 @@ QJsonObject demoMenu(const QString& lang) {
     };
 }
 
-QJsonObject demoMenuBadges(int unreadAnnouncements) {
+QJsonObject demoMenuBadges(int unreadAnnouncements, int openTasks) {
     return QJsonObject{{QStringLiteral("counters"),
-                        QJsonObject{{QStringLiteral("tasks_open"), 3},
+                        QJsonObject{{QStringLiteral("tasks_open"), openTasks},
                                     {QStringLiteral("announcements_unread"), unreadAnnouncements},
                                     {QStringLiteral("quotes_new"), 1}}}};
 }
 
 void installDemoMenu(quilta::test::FakeHttpServer& dorvex,
                      std::function<bool(const quilta::test::RecordedRequest&)> authorized,
-                     std::function<int()> unreadAnnouncements) {
+                     std::function<QJsonObject(const quilta::test::RecordedRequest&)> badges) {
     const auto menu = [authorized](const quilta::test::RecordedRequest& r) {
         if (authorized && !authorized(r)) return Reply::error(401, QStringLiteral("unauthorized"));
         return Reply::json(demoMenu(demoMenuLang(r)));
@@ -171,9 +171,9 @@ void installDemoMenu(quilta::test::FakeHttpServer& dorvex,
     dorvex.on(Route::get(QStringLiteral("api/mobile/quilta_rail.php")), menu);
     dorvex.on(Route::get(QStringLiteral("api/mobile/menu.php")), menu);
     dorvex.on(Route::get(QStringLiteral("api/mobile/menu_badges.php")),
-              [authorized, unreadAnnouncements](const quilta::test::RecordedRequest& r) {
+              [authorized, badges](const quilta::test::RecordedRequest& r) {
                   if (authorized && !authorized(r)) return Reply::error(401, QStringLiteral("unauthorized"));
-                  return Reply::json(unreadAnnouncements ? demoMenuBadges(unreadAnnouncements()) : demoMenuBadges());
+                  return Reply::json(badges ? badges(r) : demoMenuBadges());
               });
 }
 

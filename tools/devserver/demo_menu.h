@@ -14,14 +14,14 @@ namespace quilta::devserver {
 QJsonObject demoMenu(const QString& lang = QStringLiteral("en"));
 // The language a menu request asks for: its "ui_lang", else its "lang".
 QString demoMenuLang(const quilta::test::RecordedRequest& request);
-// The counters of the demo menu's badge keys, with this many unread announcements.
-QJsonObject demoMenuBadges(int unreadAnnouncements = 150);
+// The counters of the demo menu's badge keys, with this many unread announcements and open tasks.
+QJsonObject demoMenuBadges(int unreadAnnouncements = 150, int openTasks = 3);
 
 // Answers the menu and badge paths on `dorvex`; `authorized` tells a signed-in request, and
-// `unreadAnnouncements` (when set) the announcements the user has not read yet, so that the badge
-// goes down as they are read.
+// `badges` (when set) the counters of the user signed in with it (the announcements not read yet,
+// the open tasks), so that each user sees their own and they go down as they are dealt with.
 void installDemoMenu(quilta::test::FakeHttpServer& dorvex,
                      std::function<bool(const quilta::test::RecordedRequest&)> authorized,
-                     std::function<int()> unreadAnnouncements = {});
+                     std::function<QJsonObject(const quilta::test::RecordedRequest&)> badges = {});
 
 }  // namespace quilta::devserver

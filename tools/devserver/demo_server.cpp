@@ -51,8 +51,10 @@ DemoServer::DemoServer(DemoWorkspace workspace, quint16 portBase, QObject* paren
     });
     installRoutes();
     mail_ = installDemoMail(servers_);
-    calls_ = std::make_shared<DemoCalls>(servers_, workspace_, [this](const QByteArray& token) { return tokens_.contains(token); });
-    calls_->accountHistory = [this](const Request& r) { return accountCallHistory(r); };
+    installAccountMail();
+    // A call is the signed-in user's: the demo user's or a signed-up account's.
+    calls_ = std::make_shared<DemoCalls>(servers_, workspace_, [this](const QByteArray& token) { return signedInUser(token); });
+    calls_->accountHistory = [this](qint64 userId) { return accountCallHistory(userId); };
     reactions_ = demoReactions(workspace_);
     // The event stream's reader gives up after long silence: a comment line now and then.
     keepAlive_.setInterval(30000);
@@ -106,13 +108,7 @@ void DemoServer::installRoutes() {
         if (r.method == "POST") return Reply::json(QJsonObject{{QStringLiteral("ok"), true}});
         return Reply::json(QJsonObject{{QStringLiteral("events"), workspace_.events()}});
     });
-    installDemoMenu(dorvex, [this](const Request& r) { return authorized(r); }, [this] {
-        int unread = 0;
-        if (announcements_)
-            for (const QJsonObject& it : std::as_const(announcements_->items))
-                if (!it.value(QStringLiteral("read_by_me")).toBool()) ++unread;
-        return unread;
-    });
+    installDemoMenu(dorvex, [this](const Request& r) { return authorized(r); }, [this](const Request& r) { return menuBadges(r); });
     installWork();
     whatsNew_ = installDemoWhatsNew(dorvex);
     dorvex.on(Route::post(QStringLiteral("api/mobile/client_error.php")),
@@ -280,7 +276,7 @@ Reply DemoServer::sendMessage(const Request& r) {
                          {QStringLiteral("message_id"), m.id},
                          {QStringLiteral("sender_id"), workspace_.meId()}});
     if (const qint64 agent = workspace_.agentIn(id, workspace_.meId())) scheduleAgentAnswer(id, agent, body);
-    else if (!calls_->onMessage(id, body)) peerAnswer(id, m.id, body);
+    else if (!calls_->onMessage(id, body, workspace_.meId())) peerAnswer(id, m.id, body);
     return Reply::json(reply);
 }
 

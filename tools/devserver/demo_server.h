@@ -49,7 +49,6 @@ class DemoServer : public QObject {
     Q_OBJECT
 public:
     DemoServer(DemoWorkspace workspace, quint16 portBase, QObject* parent = nullptr);
-
     // Every server listens, the position feed included.
     bool ok() const { return servers_.ok() && feedFailure_.isEmpty(); }
     // Which port could not be listened on and why; empty when ok().
@@ -216,10 +215,20 @@ private:
     std::optional<Reply> answerForAccount(const Request& r);
     // The signed-up account a request is signed in as, 0 for the demo user (and the guest).
     qint64 accountUserId(const Request& r) const;
-    // The account's own call history and stories for a signed-up account's request (made empty
-    // at its first use); none for the demo user's, who keeps the demo's.
-    quilta::test::FakeCallHistory* accountCallHistory(const Request& r);
+    // The user a bearer token is signed in as: an account or the demo user; 0 for an unknown token.
+    qint64 signedInUser(const QByteArray& token) const;
+    // The account's own call history, stories, mailbox and announcements for a signed-up
+    // account's request (made at its first use: no calls, no status of its own, a mailbox with a
+    // welcome mail, the company's announcements but none meant for the demo user); none for the
+    // demo user's, who keeps the demo's.
+    quilta::test::FakeCallHistory* accountCallHistory(qint64 userId);
     quilta::test::FakeChatStories* accountStories(const Request& r);
+    quilta::test::FakeMailBackend* accountMail(const Request& r);
+    quilta::test::FakeBusinessAnnouncements* accountAnnouncements(const Request& r);
+    // The mail server's paths and the mail ticket, routed to the mailbox of the signed-in user.
+    void installAccountMail();
+    // The rail's badge counters of the user a request is signed in as.
+    QJsonObject menuBadges(const Request& r);
     std::shared_ptr<AccountState> accounts_;
     bool servingAccount_ = false;  // a signed-up account's request is being answered
 
