@@ -1,6 +1,9 @@
 #include "fake_business_auth.h"
 
+#include <algorithm>
+
 #include <QtCore/QCryptographicHash>
+#include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QRegularExpression>
@@ -53,8 +56,19 @@ FakeBusinessAuth::FakeBusinessAuth(FakeServers& servers, QObject* parent) : QObj
     servers_.chat().on(Route::post(QString::fromLatin1(kSignupPath)), [this](const RecordedRequest& r) { return signup(r); });
 }
 
+namespace {
+
+QByteArray fakeAuthHash(const QByteArray& salt, const QString& password) {
+    return QCryptographicHash::hash(QByteArray(salt + password.toUtf8()), QCryptographicHash::Sha256);
+}
+
+}  // namespace
+
+bool FakeBusinessAuth::Account::matches(const QString& password) const { return fakeAuthHash(salt, password) == passwordHash; }
+
 void FakeBusinessAuth::addAccount(const QString& email, const QString& password, const QJsonObject& user) {
-    accounts_.insert(email.trimmed().toLower(), Account{password, user});
+    const QByteArray salt = randomBytes(16);
+    accounts_.insert(email.trimmed().toLower(), Account{salt, fakeAuthHash(salt, password), user});
 }
 
 bool FakeBusinessAuth::hasAccount(const QString& email) const { return accounts_.contains(email.trimmed().toLower()); }
@@ -74,7 +88,7 @@ Reply FakeBusinessAuth::login(const RecordedRequest& r) {
     const QString email = r.formValue(QStringLiteral("email")).trimmed();
     const QString password = r.formValue(QStringLiteral("password"));
     const auto it = accounts_.constFind(email.toLower());
-    if (it != accounts_.constEnd() && it->password == password) return signIn(it->user);
+    if (it != accounts_.constEnd() && it->matches(password)) return signIn(it->user);
     if (extraCheck) {
         if (const std::optional<QJsonObject> user = extraCheck(email, password)) return signIn(*user);
     }
@@ -169,6 +183,28 @@ Reply FakeBusinessAuth::signup(const RecordedRequest& r) {
         return Reply::json(QJsonObject{{QStringLiteral("ok"), true}});
     }
     return Reply::error(404, QStringLiteral("unknown_action"));
+}
+
+QJsonObject FakeBusinessAuth::stateJson() const {
+    QJsonArray accounts;
+    for (auto it = accounts_.constBegin(); it != accounts_.constEnd(); ++it)
+        accounts.append(QJsonObject{{QStringLiteral("email"), it.key()},
+                                    {QStringLiteral("salt"), QString::fromLatin1(it->salt.toBase64())},
+                                    {QStringLiteral("password_sha256"), QString::fromLatin1(it->passwordHash.toBase64())},
+                                    {QStringLiteral("user"), it->user}});
+    return QJsonObject{{QStringLiteral("accounts"), accounts}, {QStringLiteral("next_user_id"), nextUserId_}};
+}
+
+void FakeBusinessAuth::restoreState(const QJsonObject& state) {
+    for (const QJsonValue& v : state.value(QStringLiteral("accounts")).toArray()) {
+        const QJsonObject a = v.toObject();
+        const QString email = a.value(QStringLiteral("email")).toString().trimmed().toLower();
+        if (email.isEmpty() || accounts_.contains(email)) continue;
+        accounts_.insert(email, Account{QByteArray::fromBase64(a.value(QStringLiteral("salt")).toString().toLatin1()),
+                                        QByteArray::fromBase64(a.value(QStringLiteral("password_sha256")).toString().toLatin1()),
+                                        a.value(QStringLiteral("user")).toObject()});
+    }
+    nextUserId_ = std::max<qint64>(nextUserId_, state.value(QStringLiteral("next_user_id")).toInteger());
 }
 
 }  // namespace quilta::test

@@ -56,10 +56,17 @@ public:
     QString lastSignupCode() const { return lastSignupCode_; }
     QList<QByteArray> issuedTokens() const { return issued_; }
 
+    // The accounts and the next user id as a document to keep (passwords only as salted hashes),
+    // and the same taken back: accounts already known stay as they are.
+    QJsonObject stateJson() const;
+    void restoreState(const QJsonObject& state);
+
 private:
     struct Account {
-        QString password;
+        QByteArray salt;
+        QByteArray passwordHash;  // SHA-256 of salt and password
         QJsonObject user;
+        bool matches(const QString& password) const;
     };
     struct SocialCode {
         QString challenge;

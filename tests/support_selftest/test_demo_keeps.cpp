@@ -9,7 +9,10 @@
 #include "support/wait_until.h"
 #include "support_selftest/client_helpers.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -181,6 +184,23 @@ class DemoKeepsTest : public QObject {
             if (e.value("type").toString() == type) return e;
         }
         return {};
+    }
+
+    // A server started again on the same state folder: as the last run left it.
+    void restartIn(const QString& folder, bool reset = false) {
+        nam.reset();
+        server.reset();  // a clean stop writes the state
+        QFile file(":/demo/workspace.json");
+        if (!file.open(QIODevice::ReadOnly)) return;
+        server = std::make_unique<DemoServer>(*DemoWorkspace::load(file.readAll(), nullptr), 0);
+        server->servers().setLogging(false);
+        server->setPeersAnswer(false);
+        server->keepStateIn(folder, reset);
+        nam = std::make_unique<QNetworkAccessManager>();
+    }
+    static QByteArray keptBytes(const QString& folder) {
+        QFile file(QDir(folder).filePath("state.json"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
 private slots:
@@ -763,6 +783,109 @@ private slots:
             const QJsonObject call = get(list, bia).body.value("items").toArray().first().toObject();
             QCOMPARE(call.value("conversation_id").toInteger(), withBruno);
             QCOMPARE(int(server->calls().history().records().size()), demoCalls);  // not the demo user's
+        }
+    }
+
+    // ---- state kept between runs ----
+
+    // Signed-in apps stay signed in, sent messages and accounts made stay; the file is the
+    // owner's alone.
+    void stateOutlivesARestart() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        server->keepStateIn(dir.filePath("devserver-state"));
+        const QByteArray bia = signUp("Bia Souza", "bia@quilta.test");
+        QVERIFY(!bia.isEmpty());
+        QCOMPARE(chat("send_message", {{"conversation_id", "101"}, {"body", "Sent before the restart"}}).status, 200);
+        qint64 withAiko = 0;
+        for (const QJsonValue& v : chat("bootstrap", {}, bia).body.value("conversations").toArray())
+            if (v.toObject().value("other_user").toObject().value("id").toInteger() == 2) withAiko = v.toObject().value("id").toInteger();
+        QCOMPARE(chat("send_message", {{"conversation_id", QString::number(withAiko)}, {"body", "Bia before the restart"}}, bia).status, 200);
+
+        restartIn(dir.filePath("devserver-state"));
+        QVERIFY(server);
+        QCOMPARE(chat("bootstrap", {}).status, 200);  // the first run's token
+        QCOMPARE(messagesOf(101).last().toObject().value("body").toString(), QString("Sent before the restart"));
+        const QJsonObject boot = chat("bootstrap", {}, bia).body;
+        QCOMPARE(boot.value("current_user").toObject().value("name").toString(), QString("Bia Souza"));
+        QCOMPARE(messagesOf(withAiko, bia).last().toObject().value("body").toString(), QString("Bia before the restart"));
+        QCOMPARE(chat("open_conversation", {{"conversation_id", "101"}}, bia).status, 404);  // still apart
+        QVERIFY(!signIn("bia@quilta.test", "12345678").isEmpty());
+        QCOMPARE(postJson(server->servers().chat().url("api/public/quilta_account.php?action=signup_start"),
+                          {{"platform", "android"}, {"ui_lang", "en"}, {"kind", "personal"}, {"name", "Bia"},
+                           {"email", "bia@quilta.test"}, {"password", "12345678"}, {"terms", "1"}}).status, 409);
+        // a new message of the second run gets an id of its own
+        const qint64 sent = chat("send_message", {{"conversation_id", "101"}, {"body", "After"}}).body.value("message").toObject().value("id").toInteger();
+        QVERIFY(sent > messagesOf(101).at(messagesOf(101).size() - 2).toObject().value("id").toInteger());
+
+        // owner-only, and no password in it
+        const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                          QFile::WriteOther | QFile::ExeOther;
+        QCOMPARE(int(QFileInfo(dir.filePath("devserver-state/state.json")).permissions() & others), 0);
+        QCOMPARE(int(QFileInfo(dir.filePath("devserver-state")).permissions() & others), 0);
+        QVERIFY(server->saveStateNow());
+        QVERIFY(!keptBytes(dir.filePath("devserver-state")).isEmpty());
+        QVERIFY(!keptBytes(dir.filePath("devserver-state")).contains("12345678"));
+    }
+
+    // Changes are written a little later, several in one write, not at every request.
+    void stateIsWrittenAfterAPause() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        server->setStateDelayMs(600000);
+        server->keepStateIn(dir.path());
+        QCOMPARE(chat("send_message", {{"conversation_id", "101"}, {"body", "Not written yet"}}).status, 200);
+        QCOMPARE(chat("send_message", {{"conversation_id", "101"}, {"body", "Nor this"}}).status, 200);
+        QVERIFY(!keptBytes(dir.path()).contains("Not written yet"));
+        QVERIFY(server->saveStateNow());
+        QVERIFY(keptBytes(dir.path()).contains("Not written yet") && keptBytes(dir.path()).contains("Nor this"));
+    }
+
+    // --reset forgets the kept state: the last run's sign-ins, messages and accounts are gone.
+    void resetStartsAfresh() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        server->keepStateIn(dir.path());
+        QVERIFY(!signUp("Bia Souza", "bia@quilta.test").isEmpty());
+        QCOMPARE(chat("send_message", {{"conversation_id", "101"}, {"body", "Forgotten by the reset"}}).status, 200);
+        restartIn(dir.path(), true);
+        QCOMPARE(chat("bootstrap", {}).status, 401);
+        QVERIFY(signIn("bia@quilta.test", "12345678").isEmpty());
+        token = signIn("demo@quilta.test", "quilta-demo");
+        for (const QJsonValue& v : messagesOf(101)) QVERIFY(v.toObject().value("body").toString() != QString("Forgotten by the reset"));
+        QVERIFY(!keptBytes(dir.path()).contains("Forgotten by the reset"));
+    }
+
+    // A kept file that cannot be used: the server starts afresh (and writes a good one).
+    void damagedStateStartsAfresh_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("not JSON") << QByteArray("{\"format\": 1, \"sessions\": [tru");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("another format") << QByteArray("{\"format\": 99}");
+        QTest::newRow("not an object") << QByteArray("[1, 2, 3]");
+        QTest::newRow("wrong shapes") << QByteArray("{\"format\": 1, \"sessions\": 7, \"workspace\": [], \"accounts\": {\"a\": 1}, "
+                                                    "\"auth\": \"x\", \"reactions\": null}");
+        QTest::newRow("unreadable") << QByteArray("folder");
+    }
+    void damagedStateStartsAfresh() {
+        QFETCH(QByteArray, content);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        if (content == "folder") {
+            QVERIFY(QDir(dir.path()).mkdir("state.json"));  // there, but no file to read
+        } else {
+            QFile file(dir.filePath("state.json"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        restartIn(dir.path());
+        QCOMPARE(chat("bootstrap", {}).status, 401);  // the earlier token means nothing now
+        token = signIn("demo@quilta.test", "quilta-demo");
+        QVERIFY(!token.isEmpty());
+        QVERIFY(!messagesOf(101).isEmpty());
+        if (content != "folder") {
+            QVERIFY(server->saveStateNow());
+            QCOMPARE(QJsonDocument::fromJson(keptBytes(dir.path())).object().value("format").toInt(), 1);
         }
     }
 

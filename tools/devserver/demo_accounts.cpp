@@ -155,17 +155,49 @@ quilta::test::FakeChatStories* DemoServer::accountStories(const Request& r) {
     return stories;
 }
 
+DemoWorkspace& DemoServer::accountWorkspace(const QJsonObject& user) {
+    if (!accounts_) accounts_ = std::make_shared<AccountState>();
+    const qint64 id = user.value(QStringLiteral("id")).toInteger();
+    accounts_->users.insert(id, user);
+    auto held = accounts_->workspaces.find(id);
+    if (held == accounts_->workspaces.end()) {
+        const qint64 n = qint64(accounts_->workspaces.size()) + 1;
+        held = accounts_->workspaces.emplace(id, workspace_.forAccount(user, 100000 * n, 10000000 * n)).first;
+        calls_->addAccount(held->second);
+    }
+    return held->second;
+}
+
 void DemoServer::noteAccountToken(const QByteArray& token, const QJsonObject& user) {
     const qint64 id = user.value(QStringLiteral("id")).toInteger();
     // the demo user (and the guest, who signs in as the demo user) keeps the demo workspace
     if (id <= 0 || id == workspace_.meId() || servingAccount_) return;
-    if (!accounts_) accounts_ = std::make_shared<AccountState>();
+    accountWorkspace(user);
     accounts_->userOfToken.insert(token, id);
-    accounts_->users.insert(id, user);
-    if (accounts_->workspaces.count(id) == 0) {
-        const qint64 n = qint64(accounts_->workspaces.size()) + 1;
-        accounts_->workspaces.emplace(id, workspace_.forAccount(user, 100000 * n, 10000000 * n));
-        calls_->addAccount(accounts_->workspaces.at(id));
+}
+
+QJsonArray DemoServer::accountsStateJson() const {
+    QJsonArray out;
+    if (!accounts_) return out;
+    for (const auto& [id, workspace] : accounts_->workspaces) {
+        QJsonArray starred;
+        for (qint64 message : accounts_->starred.value(id)) starred.append(message);
+        out.append(QJsonObject{{QStringLiteral("user"), accounts_->users.value(id)},
+                               {QStringLiteral("workspace"), workspace.stateJson()},
+                               {QStringLiteral("starred"), starred}});
+    }
+    return out;
+}
+
+void DemoServer::restoreAccounts(const QJsonArray& accounts) {
+    for (const QJsonValue& v : accounts) {
+        const QJsonObject kept = v.toObject();
+        const QJsonObject user = kept.value(QStringLiteral("user")).toObject();
+        const qint64 id = user.value(QStringLiteral("id")).toInteger();
+        if (id <= 0 || id == workspace_.meId()) continue;
+        accountWorkspace(user).restoreState(kept.value(QStringLiteral("workspace")).toObject());
+        QSet<qint64>& starred = accounts_->starred[id];
+        for (const QJsonValue& message : kept.value(QStringLiteral("starred")).toArray()) starred.insert(message.toInteger());
     }
 }
 

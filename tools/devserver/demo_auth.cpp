@@ -17,6 +17,7 @@ void DemoServer::installAuth() {
     auth_->onTokenIssued = [this](const QByteArray& token) { tokens_.insert(token); };
     const QString demoEmail = workspace_.me().value(QStringLiteral("email")).toString().toLower();
     auth_->onTokenIssuedFor = [this, demoEmail](const QByteArray& token, const QJsonObject& user) {
+        sessions_.insert(token, user);
         if (user.value(QStringLiteral("email")).toString().toLower() == demoEmail) demoUserTokens_.insert(token);
         noteAccountToken(token, user);  // a signed-up account gets a workspace of its own
     };
@@ -37,6 +38,8 @@ void DemoServer::forgetSessions() {
     tokens_.clear();
     realtimeTokens_.clear();
     demoUserTokens_.clear();
+    sessions_.clear();
+    stateChanged();
 }
 
 }  // namespace quilta::devserver

@@ -6,6 +6,7 @@
 #include "demo_history.h"
 #include "demo_lists.h"
 #include "demo_menu.h"
+#include "demo_state.h"
 #include "support/fake_business_announcements.h"
 
 #include <QtCore/QCryptographicHash>
@@ -63,6 +64,8 @@ DemoServer::DemoServer(DemoWorkspace workspace, quint16 portBase, QObject* paren
     });
     keepAlive_.start();
 }
+
+DemoServer::~DemoServer() { saveStateNow(); }
 
 QByteArray DemoServer::envFileText() const {
     QByteArray out;
@@ -280,7 +283,10 @@ Reply DemoServer::sendMessage(const Request& r) {
     return Reply::json(reply);
 }
 
-void DemoServer::announce(const QJsonObject& event) { servers_.pushRealtimeEvent(event); }
+void DemoServer::announce(const QJsonObject& event) {
+    servers_.pushRealtimeEvent(event);
+    stateChanged();  // what the colleagues and agents do on their own is announced
+}
 
 // The demo agent answers every message after a short pause, so the realtime path can be seen.
 void DemoServer::scheduleAgentAnswer(qint64 conversationId, qint64 agentId, const QString& text) {

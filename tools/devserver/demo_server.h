@@ -44,11 +44,23 @@ class FakeBusinessAnnouncements;
 namespace quilta::devserver {
 
 class DemoCalls;
+class DemoStateFile;
 
 class DemoServer : public QObject {
     Q_OBJECT
 public:
     DemoServer(DemoWorkspace workspace, quint16 portBase, QObject* parent = nullptr);
+    ~DemoServer() override;  // writes the kept state one last time
+
+    // Keeps the state (sign-ins, accounts, conversations and their messages, reactions, stars) in
+    // `folder` (demo_state.cpp): takes back what an earlier run left there, unless `reset` or the
+    // file is missing or damaged (then it starts afresh and says so), and writes it a little after
+    // each change (`setStateDelayMs`, default 2 s; changes in between make one write) and when the
+    // server stops. Without it the server keeps nothing.
+    void keepStateIn(const QString& folder, bool reset = false);
+    void setStateDelayMs(int ms) { stateDelayMs_ = ms; }
+    // Writes the kept state now; false when none is kept or it could not be written.
+    bool saveStateNow();
     // Every server listens, the position feed included.
     bool ok() const { return servers_.ok() && feedFailure_.isEmpty(); }
     // Which port could not be listened on and why; empty when ok().
@@ -231,6 +243,19 @@ private:
     QJsonObject menuBadges(const Request& r);
     std::shared_ptr<AccountState> accounts_;
     bool servingAccount_ = false;  // a signed-up account's request is being answered
+
+    // demo_state.cpp and demo_accounts.cpp: the kept state.
+    QJsonObject stateJson() const;
+    void restoreState(const QJsonObject& state);
+    QJsonArray accountsStateJson() const;
+    void restoreAccounts(const QJsonArray& accounts);
+    // The workspace of a signed-up account, made at its first use.
+    DemoWorkspace& accountWorkspace(const QJsonObject& user);
+    void stateChanged();
+    std::unique_ptr<DemoStateFile> state_;
+    QTimer stateTimer_;
+    int stateDelayMs_ = 2000;
+    QHash<QByteArray, QJsonObject> sessions_;  // bearer token -> the user it was handed out to
 
     // demo_office.cpp: the living office of the office page.
     struct OfficeState;

@@ -126,6 +126,12 @@ public:
 
     static QString serverTime(const QDateTime& at);  // UTC+9, "yyyy-MM-dd HH:mm:ss"
 
+    // What changes while the server runs (the people, the conversations with their messages, the
+    // next message id) as a document to keep, and the same taken back (demo_state.cpp); false,
+    // nothing changed, when the document is not one.
+    QJsonObject stateJson() const;
+    bool restoreState(const QJsonObject& state);
+
 private:
     qint64 me_ = 0;
     QList<QPair<QString, QString>> signIn_;

@@ -1,7 +1,7 @@
 // quilta-devserver: runs the chat, realtime, business, card, mail and update servers on
 // loopback with a demo workspace, for trying the app locally (scripts/run starts it).
 //
-//   quilta-devserver [--env-file PATH] [--port-base N] [--demo FILE] [--mail-free]
+//   quilta-devserver [--env-file PATH] [--port-base N] [--demo FILE] [--mail-free] [--state-dir DIR] [--reset]
 #include "sanitizer_defaults.h"
 #include "demo_history.h"
 #include "demo_server.h"
@@ -10,9 +10,13 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QSaveFile>
+#include <QtCore/QSocketNotifier>
 #include <QtGui/QGuiApplication>
 
+#include <csignal>
 #include <cstdio>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using quilta::devserver::DemoServer;
 using quilta::devserver::DemoWorkspace;
@@ -22,6 +26,31 @@ namespace {
 void say(const QString& line) {
     std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
     std::fflush(stderr);
+}
+
+// SIGTERM and SIGINT end the event loop, so the server stops cleanly (and writes its kept state):
+// the handler only writes a byte, which the event loop reads.
+int stopPipe[2] = {-1, -1};
+
+void onStopSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(stopPipe[0], &byte, 1);
+}
+
+void stopOnSignals(QCoreApplication& app) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, stopPipe) != 0) return;
+    auto* notifier = new QSocketNotifier(stopPipe[1], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [notifier] {
+        notifier->setEnabled(false);
+        say(QStringLiteral("quilta-devserver stopping"));
+        QCoreApplication::quit();
+    });
+    struct sigaction action = {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
 }
 
 }  // namespace
@@ -51,7 +80,12 @@ int main(int argc, char** argv) {
                                           QStringLiteral("N"), QStringLiteral("60"));
     const QCommandLineOption mailFree(QStringLiteral("mail-free"),
                                       QStringLiteral("The demo mailbox is a free account reading external mailboxes."));
-    cli.addOptions({envFile, portBase, demo, officePeople, mailFree});
+    const QCommandLineOption stateDir(QStringLiteral("state-dir"),
+                                      QStringLiteral("Keep the demo's state (sign-ins, accounts, conversations) in DIR between runs "
+                                                     "(default: $QUILTA_DEVSERVER_STATE_DIR; none: nothing is kept)."),
+                                      QStringLiteral("DIR"), qEnvironmentVariable("QUILTA_DEVSERVER_STATE_DIR"));
+    const QCommandLineOption reset(QStringLiteral("reset"), QStringLiteral("Forget the state kept in the state folder and start afresh."));
+    cli.addOptions({envFile, portBase, demo, officePeople, mailFree, stateDir, reset});
     cli.process(app);
     if (cli.isSet(mailFree)) qputenv("QUILTA_DEMO_MAIL_FREE", "1");
 
@@ -94,6 +128,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     server.setOfficePeople(cli.value(officePeople).toInt());
+    const QString keptIn = cli.value(stateDir);
+    if (!keptIn.isEmpty()) server.keepStateIn(keptIn, cli.isSet(reset));
+    else if (cli.isSet(reset)) say(QStringLiteral("--reset without a state folder: nothing is kept anyway"));
+    stopOnSignals(app);
     const QByteArray env = server.envFileText();
     if (cli.isSet(envFile)) {
         // Written in one go (temporary file, then renamed), so a reader never sees half of it.
