@@ -10,6 +10,7 @@
 #include "mail/screens/compose/compose_screen.h"
 #include "mail/screens/reader/reader_screen.h"
 #include "mail/widgets/common.h"
+#include "mail/widgets/mail_top_bar.h"
 
 #include <QtCore/QTimer>
 #include <QtCore/QVariantAnimation>
@@ -128,19 +129,14 @@ void AssistantScreen::build() {
     col->setSpacing(0);
 
     // App bar: Back, the persona, its name over the subtitle.
-    auto* bar = new QWidget(main_);
-    bar->setFixedHeight(56);
+    auto* bar = new MailTopBar(QMargins(6, 0, 12, 0), main_);
     bar->setAutoFillBackground(true);
     QPalette bp = bar->palette();
     bp.setColor(QPalette::Window, mailColor(t.surface));
     bar->setPalette(bp);
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(6, 0, 12, 0);
+    QHBoxLayout* row = bar->row();
     row->setSpacing(8);
-    auto* backBtn = new KIconButton(QStringLiteral("back"), asstScrText("back"), bar);
-    backBtn->setObjectName(QStringLiteral("lettra-asst-back"));
-    connect(backBtn, &QAbstractButton::clicked, this, &AssistantScreen::back);
-    row->addWidget(backBtn);
+    bar->addLead(QStringLiteral("back"), asstScrText("back"), [this] { back(); })->setObjectName(QStringLiteral("lettra-asst-back"));
     row->addWidget(botAvatar(34, bar));
     auto* titles = new QVBoxLayout;
     titles->setSpacing(0);
@@ -156,10 +152,7 @@ void AssistantScreen::build() {
     titles->addStretch(1);
     row->addLayout(titles, 1);
     col->addWidget(bar);
-    auto* barLine = new QFrame(main_);
-    barLine->setFixedHeight(1);
-    barLine->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(asstHex(t.divider)));
-    col->addWidget(barLine);
+    col->addWidget(MailTopBar::line(main_));
 
     // The message area: the greeting (or unavailable note) or the conversation.
     area_ = new QStackedWidget(main_);

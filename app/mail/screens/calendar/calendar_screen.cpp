@@ -11,6 +11,7 @@
 #include "mail/screens/calendar/event_editor.h"
 #include "mail/screens/compose/compose_screen.h"
 #include "mail/widgets/common.h"
+#include "mail/widgets/mail_top_bar.h"
 #include "widgets/refresh_area.h"
 
 #include <QtGui/QKeySequence>
@@ -60,17 +61,10 @@ void CalendarScreen::buildMain() {
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
     // App bar.
-    auto* bar = new QWidget(main_);
-    bar->setFixedHeight(56);
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(6, 0, 8, 0);
-    auto* back = new KIconButton(QStringLiteral("back"), scrText("back"), bar);
-    back->setObjectName(QStringLiteral("lettra-cal-back"));
-    connect(back, &QAbstractButton::clicked, this, &CalendarScreen::closed);
-    row->addWidget(back);
-    auto* head = new QLabel(scrText("cal_title"), bar);
-    head->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: 600; color: %1;").arg(calArgb(t.text).name()));
-    row->addWidget(head, 1);
+    auto* bar = new MailTopBar(QMargins(6, 0, 8, 0), main_);
+    QHBoxLayout* row = bar->row();
+    bar->addLead(QStringLiteral("back"), scrText("back"), [this] { emit closed(); })->setObjectName(QStringLiteral("lettra-cal-back"));
+    bar->addTitle(scrText("cal_title"));
     refresh_ = new KIconButton(QStringLiteral("refresh"), scrText("app_retry"), bar);
     refresh_->setObjectName(QStringLiteral("lettra-cal-refresh"));
     connect(refresh_, &QAbstractButton::clicked, this, [this] {
@@ -78,10 +72,7 @@ void CalendarScreen::buildMain() {
     });
     row->addWidget(refresh_);
     col->addWidget(bar);
-    auto* barLine = new QFrame(main_);
-    barLine->setFixedHeight(1);
-    barLine->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(calArgb(t.divider).name()));
-    col->addWidget(barLine);
+    col->addWidget(MailTopBar::line(main_));
 
     errorHost_ = new QWidget(main_);
     new QVBoxLayout(errorHost_);

@@ -9,6 +9,7 @@
 #include "mail/l10n/l.h"
 #include "mail/screens/calendar/cal_canvas.h"
 #include "mail/widgets/common.h"
+#include "mail/widgets/mail_top_bar.h"
 #include "mail/widgets/message_bar_view.h"
 
 #include <QtCore/QPointer>
@@ -128,20 +129,14 @@ void EventEditor::build() {
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
     // App bar.
-    auto* bar = new QWidget(this);
-    bar->setFixedHeight(56);
-    auto* barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(6, 0, 12, 0);
-    auto* back = new KIconButton(QStringLiteral("back"), edText("back"), bar);
-    connect(back, &QAbstractButton::clicked, this, [this] {
+    auto* bar = new MailTopBar(QMargins(6, 0, 12, 0), this);
+    QHBoxLayout* barRow = bar->row();
+    bar->addLead(QStringLiteral("back"), edText("back"), [this] {
         if (done_) return;
         done_ = true;
         emit closed(false);
     });
-    barRow->addWidget(back);
-    auto* head = new QLabel(draft_.event ? edText("cal_edit_event") : edText("cal_new_event"), bar);
-    head->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: 600; color: %1;").arg(calArgb(t.text).name()));
-    barRow->addWidget(head, 1);
+    bar->addTitle(draft_.event ? edText("cal_edit_event") : edText("cal_new_event"));
     topSave_ = new QPushButton(edText("save"), bar);
     topSave_->setObjectName(QStringLiteral("lettra-cal-save-top"));
     topSave_->setFlat(true);

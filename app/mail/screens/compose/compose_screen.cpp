@@ -8,6 +8,7 @@
 #include "mail/l10n/l.h"
 #include "mail/screens/compose/schedule_dialog.h"
 #include "mail/widgets/common.h"
+#include "mail/widgets/mail_top_bar.h"
 #include "mail/widgets/compose_controls.h"
 #include "mail/widgets/dialog_shell.h"
 #include "mail/widgets/message_bar_view.h"
@@ -98,26 +99,18 @@ ComposeScreen::~ComposeScreen() {
 
 void ComposeScreen::buildReadOnly() {
     readOnlyPage_ = true;
-    const KTokens& t = lettraTheme().tokens;
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    auto* bar = new QWidget(this);
-    bar->setFixedHeight(56);
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(6, 0, 16, 0);
-    auto* closeBtn = new KIconButton(QStringLiteral("x"), L::t(QStringLiteral("close")), bar);
-    closeBtn->setObjectName(QStringLiteral("lettra-compose-close"));
-    closeBtn->setProperty(kIsBack, true);
-    connect(closeBtn, &QAbstractButton::clicked, this, [this] {
+    auto* bar = new MailTopBar(QMargins(6, 0, 16, 0), this);
+    KIconButton* closeBtn = bar->addLead(QStringLiteral("x"), L::t(QStringLiteral("close")), [this] {
         if (done_) return;
         done_ = true;
         emit closed(false);
     });
-    row->addWidget(closeBtn);
-    row->addWidget(composeLabel(L::t(QStringLiteral("cp_new_msg")),
-                                QStringLiteral("font-size: 17px; font-weight: 600; color: %1;").arg(mailColor(t.text).name()), bar),
-                   1);
+    closeBtn->setObjectName(QStringLiteral("lettra-compose-close"));
+    closeBtn->setProperty(kIsBack, true);
+    bar->addTitle(L::t(QStringLiteral("cp_new_msg")));
     col->addWidget(bar);
     col->addWidget(new MailBanner(MailBanner::Kind::readOnly, this));
     col->addWidget(new KEmpty(QStringLiteral("lock"), L::t(QStringLiteral("app_readonly_hint")), {}, nullptr, this), 1);
@@ -132,11 +125,9 @@ void ComposeScreen::buildComposer() {
     col->setSpacing(0);
 
     // The bar: title, Minimise, Close.
-    auto* bar = new QWidget(this);
-    bar->setFixedHeight(56);
-    auto* barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(20, 0, 8, 0);
-    barRow->addWidget(composeLabel(st->title(), QStringLiteral("font-size: 17px; font-weight: 600; color: %1;").arg(mailColor(t.text).name()), bar), 1);
+    auto* bar = new MailTopBar(QMargins(20, 0, 8, 0), this);
+    QHBoxLayout* barRow = bar->row();
+    bar->addTitle(st->title());
     auto* minimize = new KIconButton(QStringLiteral("chevronDown"), L::t(QStringLiteral("cp_minimize")), bar);
     minimize->setObjectName(QStringLiteral("lettra-compose-minimize"));
     connect(minimize, &QAbstractButton::clicked, this, &ComposeScreen::requestMinimize);
