@@ -252,10 +252,10 @@ QCoro::Task<void> HomeState::load(bool fresh, bool silent) {
     const QString folder = folder_;
     const QString tab = showTabs() ? tab_ : QString();
     const int mailbox = mailbox_;
-    // A silent reload (after the reader, an action, a sync) asks again for every page the list
-    // holds, so a mail far down stays in the list with the rows around it; a shown reload
-    // starts over from the first page.
-    const int pages = silent ? std::max(1, page_) : 1;
+    // A reload asks again for every page the list holds (another folder or tab starts at the
+    // first), so a mail far down stays in the list with the rows around it after the reader, an
+    // action, a sync or Refresh.
+    const int pages = std::max(1, page_);
     std::optional<MessagesPage> got;
     std::exception_ptr failure;
     try {
@@ -379,6 +379,7 @@ void HomeState::goFolder(const QString& path, const QString& label) {
     folder_ = path;
     title_ = label;
     tab_ = QStringLiteral("principal");
+    page_ = 1;
     paneRow_.reset();
     emit changed();
     spawn(load());
@@ -386,6 +387,7 @@ void HomeState::goFolder(const QString& path, const QString& label) {
 
 void HomeState::setTab(const QString& tab) {
     tab_ = tab;
+    page_ = 1;
     emit changed();
     spawn(load());
 }

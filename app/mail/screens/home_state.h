@@ -83,8 +83,8 @@ public:
     bool showTabs() const;
     bool readOnly() const;
 
-    // First page of the folder and tab; `fresh` asks the server to look again, `silent` shows
-    // neither the progress nor an error.
+    // The folder and tab again, as many pages as the list holds; `fresh` asks the server to look
+    // again, `silent` shows neither the progress nor an error.
     QCoro::Task<void> load(bool fresh = false, bool silent = false);
     // The next page, added at the end; nothing while a page is on its way. A page that comes
     // back after another folder, tab or first page took the list's place is dropped.

@@ -146,6 +146,13 @@ private slots:
         QCOMPARE(home.threads().at(9).uids(), (QList<qint64>{10, 60}));
         // Everything loaded: scrolling asks for nothing more.
         QVERIFY(!home.onScroll(9000, 9000));
+        // A reload keeps both pages; another tab starts again from the first.
+        runTask(home.load(true));
+        QCOMPARE(home.page(), 2);
+        QCOMPARE(home.rows().size(), 80);
+        home.setTab(QStringLiteral("promocoes"));
+        QVERIFY(homeSettled(home));
+        QCOMPARE(home.page(), 1);
     }
 
     void newMail_data() {

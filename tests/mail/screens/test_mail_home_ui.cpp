@@ -298,18 +298,19 @@ private slots:
     void closingTheReaderKeepsTheListWhereItWas_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<bool>("button");
-        QTest::addColumn<bool>("sync");
+        QTest::addColumn<QString>("reload");
         for (const int width : {800, 1400}) {
             const char* layout = width < 1000 ? "narrow" : "wide";
-            QTest::addRow("%s, leave button", layout) << width << true << false;
-            QTest::addRow("%s, Back", layout) << width << false << false;
-            QTest::addRow("%s, new mail and a sync while reading", layout) << width << true << true;
+            QTest::addRow("%s, leave button", layout) << width << true << QString();
+            QTest::addRow("%s, Back", layout) << width << false << QString();
+            QTest::addRow("%s, new mail and a sync while reading", layout) << width << true << QStringLiteral("sync");
+            QTest::addRow("%s, new mail and Refresh while reading", layout) << width << false << QStringLiteral("refresh");
         }
     }
     void closingTheReaderKeepsTheListWhereItWas() {
         QFETCH(int, width);
         QFETCH(bool, button);
-        QFETCH(bool, sync);
+        QFETCH(QString, reload);
         MailHomeEnv env;
         env.loadMailbox(MailHomeEnv::inboxRows(80, [](int, QJsonObject& row) { row.insert(QStringLiteral("unread"), true); }));
         env.start();
@@ -336,10 +337,10 @@ private slots:
         // Read now: the row loses its bold at once.
         QVERIFY(waitUntil([&] { return !home.model().thread(row)->unread(); }, 10000));
         int shift = 0;
-        if (sync) {
-            // New mail, and the list reloaded behind the reader (as a sync event does).
+        if (!reload.isEmpty()) {
+            // New mail, and the list reloaded behind the reader (as a sync event or Refresh does).
             env.backend.deliver(QStringLiteral("Live one"), QStringLiteral("Bo"), QStringLiteral("bo@x.test"));
-            runTask(home.state().load(false, true));
+            runTask(home.state().load(reload == QLatin1String("refresh"), reload == QLatin1String("sync")));
             shift = 1;
         }
         const int asked = int(env.mailCalls(QStringLiteral("messages")).size());
