@@ -34,6 +34,18 @@ struct MailHomeEnv : MailTestEnv {
         return out;
     }
 
+    // The attachment entry of an inline picture: its part, file name, size and content id (as a
+    // mail writes it, brackets and all), and its type when the mail gives one.
+    static QJsonObject inlinePart(const QString& part, const QString& filename, int size, const QString& contentId,
+                                  const QString& mimeType = {}) {
+        QJsonObject a{{QStringLiteral("part"), part},
+                      {QStringLiteral("filename"), filename},
+                      {QStringLiteral("size"), size},
+                      {QStringLiteral("contentId"), contentId}};
+        if (!mimeType.isEmpty()) a.insert(QStringLiteral("mimeType"), mimeType);
+        return a;
+    }
+
     void loadMailbox(const QJsonArray& messages, const QJsonObject& me = {}, const QStringList& more = {}) {
         QJsonArray accounts{QJsonObject{{QStringLiteral("email"), QStringLiteral("ana@x.test")},
                                         {QStringLiteral("displayName"), QStringLiteral("Ana")},

@@ -19,15 +19,23 @@ inline void writeFile(const QString& path, const QByteArray& data) {
     f.write(data);
 }
 
-// The bytes of a real small JPEG photo of one colour (servers that look at a photo accept it).
-inline QByteArray smallJpeg(const QColor& colour = QColor(0x2e, 0x7d, 0x32), int width = 16, int height = 12) {
+// The bytes of a real small picture of one colour in `format` ("JPEG", "PNG").
+inline QByteArray smallImage(const char* format, const QColor& colour, int width, int height) {
     QImage img(width, height, QImage::Format_RGB32);
     img.fill(colour);
     QByteArray out;
     QBuffer buf(&out);
     buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "JPEG");
+    img.save(&buf, format);
     return out;
 }
+
+// A small JPEG photo of one colour (servers that look at a photo accept it).
+inline QByteArray smallJpeg(const QColor& colour = QColor(0x2e, 0x7d, 0x32), int width = 16, int height = 12) {
+    return smallImage("JPEG", colour, width, height);
+}
+
+// A small PNG picture of one colour.
+inline QByteArray smallPng(const QColor& colour, int width = 8, int height = 8) { return smallImage("PNG", colour, width, height); }
 
 }  // namespace quilta::test

@@ -13,6 +13,7 @@
 #include "mail/mail_home_env.h"
 #include "mail/mail_test_env.h"
 #include "support/run_task.h"
+#include "support/test_files.h"
 #include "support/test_registry.h"
 #include "support/wait_until.h"
 
@@ -397,20 +398,13 @@ private slots:
         const QJsonArray rows = MailHomeEnv::inboxRows(1, [](int, QJsonObject& row) {
             row.insert(QStringLiteral("html"), QStringLiteral("<p>Logo <img src=\"cid:logo@x\"> and <img src='cid:prog@x'></p>"));
             row.insert(QStringLiteral("attachments"),
-                       QJsonArray{QJsonObject{{QStringLiteral("part"), QStringLiteral("2")}, {QStringLiteral("filename"), QStringLiteral("logo.png")},
-                                              {QStringLiteral("size"), 200}, {QStringLiteral("mimeType"), QStringLiteral("image/png")},
-                                              {QStringLiteral("contentId"), QStringLiteral("<logo@x>")}},
-                                  QJsonObject{{QStringLiteral("part"), QStringLiteral("3")}, {QStringLiteral("filename"), QStringLiteral("x.png")},
-                                              {QStringLiteral("size"), 20}, {QStringLiteral("contentId"), QStringLiteral("prog@x")}}});
+                       QJsonArray{MailHomeEnv::inlinePart(QStringLiteral("2"), QStringLiteral("logo.png"), 200, QStringLiteral("<logo@x>"),
+                                                          QStringLiteral("image/png")),
+                                  MailHomeEnv::inlinePart(QStringLiteral("3"), QStringLiteral("x.png"), 20, QStringLiteral("prog@x"))});
         });
         env.loadMailbox(rows);
         env.start();
-        QImage img(8, 8, QImage::Format_RGB32);
-        img.fill(Qt::red);
-        QByteArray png;
-        QBuffer buf(&png);
-        buf.open(QIODevice::WriteOnly);
-        img.save(&buf, "PNG");
+        const QByteArray png = smallPng(Qt::red);
         env.backend.attachmentBytes.insert(QStringLiteral("1|2"), png);
         env.backend.attachmentBytes.insert(QStringLiteral("1|3"), QByteArray("MZ not a picture"));
         ReaderState s(env.state(), MailRow::fromJson(rows.first().toObject()), QStringLiteral("INBOX"));

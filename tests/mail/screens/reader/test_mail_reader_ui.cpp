@@ -11,6 +11,7 @@
 #include "mail/widgets/mail_style.h"
 #include "mail/widgets/mail_body_view.h"
 #include "mail/mail_home_env.h"
+#include "support/test_files.h"
 #include "support/test_registry.h"
 #include "support/wait_until.h"
 
@@ -131,9 +132,8 @@ private slots:
         const QJsonArray rows = MailHomeEnv::inboxRows(1, [](int, QJsonObject& row) {
             row.insert(QStringLiteral("html"), QStringLiteral("<p>Logo <img src=\"cid:logo@x\"></p>"));
             row.insert(QStringLiteral("attachments"),
-                       QJsonArray{QJsonObject{{QStringLiteral("part"), QStringLiteral("2")}, {QStringLiteral("filename"), QStringLiteral("logo.png")},
-                                              {QStringLiteral("size"), 200}, {QStringLiteral("mimeType"), QStringLiteral("image/png")},
-                                              {QStringLiteral("contentId"), QStringLiteral("<logo@x>")}}});
+                       QJsonArray{MailHomeEnv::inlinePart(QStringLiteral("2"), QStringLiteral("logo.png"), 200, QStringLiteral("<logo@x>"),
+                                                          QStringLiteral("image/png"))});
         });
         env.loadMailbox(rows);
         env.start();
@@ -152,14 +152,8 @@ private slots:
         QPointer<QWidget> name = r.findChild<QWidget*>(QStringLiteral("lettra-reader-card-name"));
         QVERIFY(subject && name);
         QSignalSpy changes(&r.state(), &ReaderState::changed);
-        QImage img(8, 8, QImage::Format_RGB32);
-        img.fill(Qt::red);
-        QByteArray png;
-        QBuffer buf(&png);
-        buf.open(QIODevice::WriteOnly);
-        img.save(&buf, "PNG");
         HttpStream* stream = env.servers.mail().openStreams(part).first();
-        stream->write(png);
+        stream->write(smallPng(Qt::red));
         stream->end();
         QVERIFY(waitUntil([body] { return body->isReady() && body->loadedDocument().contains(QStringLiteral("lettra-body:/part/")); }, 10000));
         QCOMPARE(r.state().inlineParts(*r.state().msg()).size(), 1);
