@@ -91,8 +91,7 @@ void installOfficeTalk(FakeOfficeServer& server, std::function<QDateTime()> now)
     talk->pollsPerStep = 3;
     talk->subjectOf = demoAgentName;
     // The answer tells the number of tasks waiting in the last work queue the office was sent,
-    // counted as the office's bar counts them: every task whose state is "queue" (counted by
-    // name, two waiting tasks of one name made one).
+    // counted as the office's bar counts them: every task whose state is "queue", one by one.
     auto queued = std::make_shared<int>(0);
     talk->reply = [queued](const QString& text, const QString& lang) { return demoAgentReply(text, lang, *queued); };
     talk->notes.insert(QStringLiteral("t-kanri-02"), {QStringLiteral("Waiting for a free slot."), QStringLiteral("Login page design approved.")});

@@ -72,7 +72,8 @@ void OfficeOverlayPainter::overlayLabels(QPainter& p, const OfficeOverlayFrame& 
             const bool twoLines = f.layer && f.layer->presence.rooms.contains(room.key) && !suffix.isEmpty();
             if (twoLines) {
                 // The plate stays whole inside the view, moved in from its left edge.
-                const PlateRoom at = plateRoom(roomLeft, roomRight, W, std::max(24.0, 16.0 * room.w * z - 16 * s), 10 * s, 24.0);
+                const PlateRoom at =
+                    plateRoom(roomLeft, roomRight, W, std::max(24.0, 16.0 * room.w * z - 16 * s), 10 * s, 24.0);
                 const double m = at.width, px = at.left;
                 const AiTextStyle ts{13 * s, 0xFFFFFFFFu, 700};
                 const double sz = std::min(10 * s, m / std::max(1.0, 0.62 * double(suffix.size())));
@@ -102,7 +103,8 @@ void OfficeOverlayPainter::overlayLabels(QPainter& p, const OfficeOverlayFrame& 
                 // The plate stays inside its own room (a long sign is cut with "…"), so it never
                 // runs into the plate of the room beside it.
                 // It also stays whole inside the view, moved in from its left edge.
-                const PlateRoom at = plateRoom(roomLeft, roomRight, W, std::max(16.0 * room.w * z - 10 * s - 8, 48 * s), 10 * s, 48 * s);
+                const PlateRoom at =
+                    plateRoom(roomLeft, roomRight, W, std::max(16.0 * room.w * z - 10 * s - 8, 48 * s), 10 * s, 48 * s);
                 const double r = at.width, px = at.left;
                 const AiTextStyle ts{13 * s, 0xFFFFFFFFu, 700};
                 const AiLabel& tl = labels.get(text, ts, r);
