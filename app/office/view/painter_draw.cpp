@@ -1,7 +1,9 @@
 // One frame of the scene painter: the item list in drawing order, then the raster work (sky,
-// background, the atlas draw, night veil, lights, dusk tint).
+// background, the atlas draw, night veil, lights, dusk tint), whole or only inside the parts the
+// kept view draws again.
 #include "office/view/office_painter.h"
 #include "office/view/painter_fast.h"
+#include "office/view/painter_kept_p.h"
 #include "office/view/painter_pixels.h"
 #include "office/view/painter_scaled_copy.h"
 #include "office/view/painter_statics.h"
@@ -509,6 +511,116 @@ void OfficePainter::paint(QPainter& p, const OfficePaintInput& in) {
         finishUnfold(p, in, nullptr);
     }
     rasterMs = double(timer.nsecsElapsed()) / 1e6;
+}
+
+void OfficePainter::drawParts(QPainter& p, const OfficePaintInput& in, const std::vector<QRect>& parts,
+                               const std::vector<QRect>& boxes) {
+    OfficeFrameImages& im = *in.images;
+    QImage* target = officeRasterImage(p, nullptr);
+    if (!target) return;
+    const bool smooth = in.zoom < 1;
+    const QTransform dt = p.deviceTransform();
+    const QRect all = target->rect();
+    // Which parts cross each row of squares (a part listed in every row it crosses).
+    const int rows = (all.height() + kept::kTile - 1) / kept::kTile;
+    std::vector<std::vector<int>> byRow(static_cast<size_t>(rows));
+    for (size_t i = 0; i < parts.size(); ++i)
+        for (int r = parts[i].top() / kept::kTile; r <= parts[i].bottom() / kept::kTile && r < rows; ++r) byRow[size_t(r)].push_back(int(i));
+    const auto eachPart = [&](const QRect& box, const auto& f) {
+        const QRect b = box & all;
+        if (b.isEmpty()) return;
+        const int r0 = b.top() / kept::kTile, r1 = b.bottom() / kept::kTile;
+        for (int r = r0; r <= r1; ++r)
+            for (int i : byRow[size_t(r)]) {
+                const QRect& part = parts[size_t(i)];
+                // Listed in several rows: taken in the first row both share.
+                if (r != r0 && part.top() / kept::kTile != r) continue;
+                if (part.intersects(b)) f(part);
+            }
+    };
+
+    // The backdrop.
+    const quint32 backdrop = *in.backdrop;
+    for (const QRect& r : parts)
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            auto* line = reinterpret_cast<quint32*>(target->scanLine(y));
+            std::fill(line + r.left(), line + r.right() + 1, backdrop);
+        }
+    // The sky, whole where it was touched.
+    if (top < 48) {
+        const QRect sky = kept::deviceBox(dt, std::max(left, 0.0), 0, right - left, 48);
+        eachPart(sky, [&](const QRect& r) {
+            officeClipToDevice(p, r);
+            drawSky(p, in, smooth);
+            p.setClipping(false);
+        });
+    }
+    // The background: from its copy when scaled, else its own pixels.
+    if (const QRectF bgRect = bgPart(in); !bgRect.isEmpty()) {
+        if (dt.m11() != 1 || dt.m22() != 1) {
+            for (const QRect& r : parts) officeBlitScaledCopy(*target, p, im.bgCopy, bgRect, r, QPainter::CompositionMode_SourceOver);
+        } else {
+            const QImage bg = in.bg->toImage();
+            const int dx = int(std::round(dt.dx())), dy = int(std::round(dt.dy()));
+            const QRect onTarget = QRect(bgRect.toAlignedRect().translated(dx, dy)) & QRect(QPoint(dx, dy), bg.size());
+            if (bg.format() == QImage::Format_ARGB32_Premultiplied)
+                for (const QRect& r0 : parts) {
+                    const QRect r = r0 & onTarget;
+                    for (int y = r.top(); y <= r.bottom(); ++y)
+                        officeOverRow(reinterpret_cast<quint32*>(target->scanLine(y)) + r.left(),
+                                      reinterpret_cast<const quint32*>(bg.constScanLine(y - dy)) + (r.left() - dx), r.width());
+                }
+            else
+                for (const QRect& r : parts) {
+                    officeClipToDevice(p, r);
+                    p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+                    p.drawPixmap(bgRect, *in.bg, bgRect);
+                    p.setClipping(false);
+                }
+        }
+    }
+    // The items that touch a part, in their order, each kept to the parts it touches.
+    beginAtlas(p, in, smooth);
+    OfficeFastTarget& fast = im.fast;
+    for (size_t i = 0; i < items.size(); ++i)
+        eachPart(boxes[i], [&](const QRect& r) {
+            fast.setBounds(r);
+            drawItem(p, in, items[i], smooth, &r);
+        });
+    fast.setBounds(all);
+    // Night: the veil from its copy, or by day the dark rooms.
+    const QRectF visible(left - 2, top - 2, right - left + 4, bottom - top + 4);
+    if (in.env.darkness >= 0.02) {
+        for (const QRect& r : parts) officeBlitScaledCopy(*target, p, im.veilCopy, visible, r, QPainter::CompositionMode_SourceOver);
+    } else if (fast.ok) {
+        for (const QRect& r : parts) {
+            fast.setBounds(r);
+            for (const ORoom& room : in.world->rooms)
+                if (room.dark) fast.fill(room.x * 16, room.y * 16, room.w * 16, room.h * 16, 0x4D060816u);
+        }
+        fast.setBounds(all);
+    }
+    // Lights: the map from its copy, the moving lights whole where they were touched.
+    if (in.frames->contains(u"glow"_s)) {
+        for (const QRect& r : parts) officeBlitScaledCopy(*target, p, im.lightCopy, visible, r, QPainter::CompositionMode_Plus);
+        p.save();
+        p.setCompositionMode(QPainter::CompositionMode_Plus);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        std::vector<QRect> glows;
+        for (const OLight& l : in.world->lights)
+            if (l.kind == u"dyn"_s && l.power > 0) glows.push_back(kept::deviceBox(dt, l.x - l.r, l.y - l.r, 2 * l.r, 2 * l.r));
+        for (const QRect& r : parts)
+            if (std::any_of(glows.begin(), glows.end(), [&r](const QRect& g) { return g.intersects(r); })) drawDynLights(p, in, &r);
+        p.restore();
+    }
+    // The dusk tint and the selection marker.
+    if (const auto tint = officeDuskTint(in.env)) {
+        const QRect view = officeFillPixels(dt, QRectF(left, top, right - left, bottom - top));
+        for (const QRect& r : parts) officeSoftLightPixels(*target, r & view, *tint);
+    }
+    // The marker lies wholly inside the parts (its box is always among the changes): drawn once,
+    // as on a whole frame (its smooth edges cut by a clip would come out a shade apart).
+    if (in.selected) OfficeOverlayPainter::worldOverlay(p, in.selected, in.t);
 }
 
 OfficeOverlayFrame OfficePainter::overlayFrame(const OfficePaintInput& in) const {
