@@ -85,7 +85,7 @@ struct FrameBenchScene {
         skyDay = QPixmap::fromImage(frameBenchDecode(baked.skyDay, baked.skyW, kSkyH));
         for (size_t i = 0; i < baked.atlas.size(); ++i)
             atlas.push_back(QPixmap::fromImage(frameBenchDecode(baked.atlas[i], baked.atlasW, baked.atlasH[i])));
-        statics = _staticDepth(*world);
+        statics = officeStaticDepth(*world);
         sim->applyData(live);
         for (int i = 0; i < 60 * 30; ++i) step(1.0 / 60, 0);  // settled
     }

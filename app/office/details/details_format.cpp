@@ -48,19 +48,19 @@ double detNum(const QJsonObject& o, const char* key) {
 
 qint64 detSecs(const QJsonObject& o, const char* key) { return qint64(detNum(o, key)); }
 
-QString _dur(qint64 seconds) {
+QString officeDuration(qint64 seconds) {
     const qint64 s = std::max<qint64>(seconds, 0);
     const qint64 h = s / 3600, m = (s % 3600) / 60;
     if (h == 0) return QString::number(m) + QStringLiteral("min");
     return QString::number(h) + u'h' + QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'));
 }
 
-QString _hm(qint64 epochSeconds) {
+QString officeClockTime(qint64 epochSeconds) {
     if (epochSeconds < 1) return {};
     return QDateTime::fromSecsSinceEpoch(epochSeconds, QTimeZone(9 * 3600)).toString(QStringLiteral("HH:mm"));
 }
 
-std::vector<int> _h(const QJsonValue& value) {
+std::vector<int> officeHourSeries(const QJsonValue& value) {
     if (!value.isArray()) return {};
     const QJsonArray list = value.toArray();
     if (list.size() != 24) return {};
@@ -120,7 +120,7 @@ std::optional<int> officeStampHour(const QString& stamp) {
 
 int officeHourJst(const QDateTime& now) { return now.toOffsetFromUtc(9 * 3600).time().hour(); }
 
-std::vector<int> _agentEvHours(const QJsonObject& live, qint64 uid, const QDateTime& now) {
+std::vector<int> officeAgentEventHours(const QJsonObject& live, qint64 uid, const QDateTime& now) {
     std::vector<int> counts(24, 0);
     const QString today = now.toOffsetFromUtc(9 * 3600).toString(Qt::ISODate).left(10);
     for (const QJsonValue& v : live.value(QLatin1String("events")).toArray()) {
@@ -136,7 +136,7 @@ std::vector<int> _agentEvHours(const QJsonObject& live, qint64 uid, const QDateT
     return counts;
 }
 
-std::vector<int> _roomEvHours(const QJsonObject& worldDoc, const QString& roomKey) {
+std::vector<int> officeRoomEventHours(const QJsonObject& worldDoc, const QString& roomKey) {
     std::vector<int> counts(24, 0);
     for (const QJsonValue& v : worldDoc.value(QLatin1String("events")).toArray()) {
         if (!v.isObject()) continue;

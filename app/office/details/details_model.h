@@ -44,12 +44,12 @@ qint64 detSecs(const QJsonObject& o, const char* key);
 // ---- small formatting and counting routines
 
 // A duration: "0min" … "59min", then "1h00", "1h02", "25h00"; negative counts as 0.
-QString _dur(qint64 seconds);
+QString officeDuration(qint64 seconds);
 // The clock time "HH:MM" of epoch seconds in Japan time (UTC+9); below 1 the empty text.
-QString _hm(qint64 epochSeconds);
+QString officeClockTime(qint64 epochSeconds);
 // 24 integers of an hour series (the integer part of numbers, 0 for absent or other values), or
 // the empty list when the value is not a list of exactly 24.
-std::vector<int> _h(const QJsonValue& value);
+std::vector<int> officeHourSeries(const QJsonValue& value);
 // The hour of a clock text: the first place where one or two digits, a colon and two digits stand;
 // the hour must read 0–23 (one or two digits, not part of a longer number) and a following "am" or
 // "pm" is applied. None when there is no such place.
@@ -58,9 +58,9 @@ std::optional<int> officeClockHour(const QString& text);
 // digits 00–23; none otherwise.
 std::optional<int> officeStampHour(const QString& stamp);
 // An agent's events per hour of today (Japan time) in the live document's "events" list.
-std::vector<int> _agentEvHours(const QJsonObject& live, qint64 uid, const QDateTime& now);
+std::vector<int> officeAgentEventHours(const QJsonObject& live, qint64 uid, const QDateTime& now);
 // A room's events per hour in the world document's "events" list.
-std::vector<int> _roomEvHours(const QJsonObject& worldDoc, const QString& roomKey);
+std::vector<int> officeRoomEventHours(const QJsonObject& worldDoc, const QString& roomKey);
 // The current hour in Japan time.
 int officeHourJst(const QDateTime& now);
 
@@ -181,15 +181,15 @@ public:
     std::vector<OTab> tabs() const;
 
     // Builders shared by the tabs.
-    OElem _kpis(std::vector<std::optional<std::pair<QString, QString>>> pairs) const;
-    OElem _hours(const std::vector<std::pair<QString, QJsonValue>>& series, const QString& note) const;
-    OElem _hoursOf(std::vector<OHourSeries> series, const QString& note) const;
-    std::vector<OActorP> _inRoom(const ORoom& room) const;
-    OElems _people(const std::vector<OActorP>& actors) const;
-    OElems _taskList(bool recent = false) const;
-    OElems _recepList() const;
-    OElems _sales(const std::vector<QJsonObject>& sales) const;
-    OElems _gameNow(const std::optional<QJsonObject>& game, bool full) const;
+    OElem kpis(std::vector<std::optional<std::pair<QString, QString>>> pairs) const;
+    OElem hours(const std::vector<std::pair<QString, QJsonValue>>& series, const QString& note) const;
+    OElem hoursOf(std::vector<OHourSeries> series, const QString& note) const;
+    std::vector<OActorP> inRoom(const ORoom& room) const;
+    OElems peopleList(const std::vector<OActorP>& actors) const;
+    OElems taskList(bool recent = false) const;
+    OElems recepList() const;
+    OElems salesList(const std::vector<QJsonObject>& sales) const;
+    OElems gameNow(const std::optional<QJsonObject>& game, bool full) const;
 
     bool full() const { return ctx_.layer && ctx_.layer->full(); }
     qint64 nowSecs() const;

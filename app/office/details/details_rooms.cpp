@@ -32,7 +32,7 @@ std::vector<OTab> OfficeDetailsContent::roomTabs(const OElems&) const {
     std::vector<QJsonObject> sales;
     for (const QJsonObject& s : detMaps(fr, "sales"))
         if (K == u"saaslobby" || detStr(s, "room") == K) sales.push_back(s);
-    const std::vector<OActorP> people = _inRoom(*room_);
+    const std::vector<OActorP> people = inRoom(*room_);
     std::optional<QJsonObject> game;
     if (K.startsWith(QLatin1String("game:")) && ctx_.sim && ctx_.sim->games.contains(K)) game = ctx_.sim->games.value(K);
 
@@ -44,21 +44,21 @@ std::vector<OTab> OfficeDetailsContent::roomTabs(const OElems&) const {
         tiles.push_back(std::pair(rFigure(*entry, "active_now"), copyText(QStringLiteral("ov3_k_active"))));
     }
     if (salesRoom && isFull) tiles.push_back(std::pair(QString::number(sales.size()), copyText(QStringLiteral("ov3_k_sales_today"))));
-    summary.push_back(_kpis(tiles));
+    summary.push_back(kpis(tiles));
     const QJsonObject counts = entry ? detMap(*entry, "count") : QJsonObject();
     if (!counts.isEmpty()) {
         std::vector<RKpi> tierTiles;
         for (const char* tier : {"paid", "trial", "free", "pending", "overdue"})
             if (detNum(counts, tier) > 0)
                 tierTiles.push_back(std::pair(detStr(counts, tier), copyText(QStringLiteral("ov3_tier_") + QLatin1String(tier))));
-        summary.push_back(OElem::section(copyText(QStringLiteral("ov3_tiers")), {_kpis(tierTiles)}));
+        summary.push_back(OElem::section(copyText(QStringLiteral("ov3_tiers")), {kpis(tierTiles)}));
     }
 
     // now
     OElems now;
     if (K.startsWith(QLatin1String("game:")))
-        for (OElem& e : _gameNow(game, isFull)) now.push_back(std::move(e));
-    for (OElem& e : _people(people)) now.push_back(std::move(e));
+        for (OElem& e : gameNow(game, isFull)) now.push_back(std::move(e));
+    for (OElem& e : peopleList(people)) now.push_back(std::move(e));
 
     // today
     OElem chart;
@@ -66,11 +66,11 @@ std::vector<OTab> OfficeDetailsContent::roomTabs(const OElems&) const {
         std::vector<std::pair<QString, QJsonValue>> series{{copyText(QStringLiteral("ov3_lg_active")), detMap(*entry, "series").value(QLatin1String("active"))}};
         if (isFull && entry->value(QLatin1String("flow")).isObject())
             series.emplace_back(copyText(QStringLiteral("ov3_lg_sales")), detMap(*entry, "flow").value(QLatin1String("n")));
-        chart = _hours(series, copyText(QStringLiteral("ov3_today_sampling")));
+        chart = hours(series, copyText(QStringLiteral("ov3_today_sampling")));
     } else if (K == u"saaslobby" && isFull) {
-        chart = _hours({{copyText(QStringLiteral("ov3_lg_sales")), detMap(fr, "sales_total").value(QLatin1String("flow"))}}, copyText(QStringLiteral("ov3_today_sales")));
+        chart = hours({{copyText(QStringLiteral("ov3_lg_sales")), detMap(fr, "sales_total").value(QLatin1String("flow"))}}, copyText(QStringLiteral("ov3_today_sales")));
     } else {
-        chart = _hoursOf({{copyText(QStringLiteral("ov3_lg_events")), _roomEvHours(ctx_.worldDoc, K)}}, copyText(QStringLiteral("ov3_today_events")));
+        chart = hoursOf({{copyText(QStringLiteral("ov3_lg_events")), officeRoomEventHours(ctx_.worldDoc, K)}}, copyText(QStringLiteral("ov3_today_events")));
     }
 
     // details
@@ -80,21 +80,21 @@ std::vector<OTab> OfficeDetailsContent::roomTabs(const OElems&) const {
     details.push_back(OElem::dimLine(copyText(QStringLiteral("real_data"))));
 
     std::vector<OTab> out{{QStringLiteral("summary"), summary}, {QStringLiteral("now"), now}, {QStringLiteral("today"), {chart}}};
-    if (salesRoom && isFull) out.push_back({QStringLiteral("sales"), _sales(sales)});
+    if (salesRoom && isFull) out.push_back({QStringLiteral("sales"), salesList(sales)});
     out.push_back({QStringLiteral("details"), details});
     return out;
 }
 
-OElems OfficeDetailsContent::_sales(const std::vector<QJsonObject>& sales) const {
+OElems OfficeDetailsContent::salesList(const std::vector<QJsonObject>& sales) const {
     qint64 total = 0;
     for (const QJsonObject& s : sales) total += qint64(std::trunc(detNum(s, "amount")));
     OElems out;
-    out.push_back(_kpis({std::pair(QString::number(sales.size()), copyText(QStringLiteral("ov3_k_sales_today"))),
+    out.push_back(kpis({std::pair(QString::number(sales.size()), copyText(QStringLiteral("ov3_k_sales_today"))),
                          std::pair(officeYen(double(total)), copyText(QStringLiteral("ov3_k_amount")))}));
     if (sales.empty()) out.push_back(OElem::dimLine(copyText(QStringLiteral("ov3_sales_none"))));
     for (size_t i = 0; i < sales.size() && i < 12; ++i) {
         const QJsonObject& s = sales[i];
-        QString text = _hm(qint64(detNum(s, "at"))) + QStringLiteral("  ") + officeYen(detNum(s, "amount")) + QStringLiteral("  ") + detStr(s, "product");
+        QString text = officeClockTime(qint64(detNum(s, "at"))) + QStringLiteral("  ") + officeYen(detNum(s, "amount")) + QStringLiteral("  ") + detStr(s, "product");
         if (const QString client = detStr(s, "client"); !client.isEmpty()) text += QStringLiteral(" · ") + client;
         out.push_back(OElem::line(text));
     }
@@ -102,7 +102,7 @@ OElems OfficeDetailsContent::_sales(const std::vector<QJsonObject>& sales) const
     return out;
 }
 
-OElems OfficeDetailsContent::_gameNow(const std::optional<QJsonObject>& game, bool isFull) const {
+OElems OfficeDetailsContent::gameNow(const std::optional<QJsonObject>& game, bool isFull) const {
     if (!game || !game->value(QLatin1String("players")).isDouble()) return {OElem::dimLine(copyText(QStringLiteral("ov3_g_nosrc")))};
     const double playersD = game->value(QLatin1String("players")).toDouble();
     const qint64 players = std::isfinite(playersD) ? qint64(std::trunc(playersD)) : 0;

@@ -133,7 +133,7 @@ OElems OfficeDetailsContent::jobLines() const {
     const QJsonValue started = d.value(QLatin1String("started"));
     if (started.isDouble() && qint64(started.toDouble()) > 0)
         out.push_back(OElem::line(copyText(QStringLiteral("ov3_running_for"),
-                                     {{QStringLiteral("m"), _dur(nowSecs() - qint64(started.toDouble()))}})));
+                                     {{QStringLiteral("m"), officeDuration(nowSecs() - qint64(started.toDouble()))}})));
     out.push_back(OElem::section({}, {OElem::dimLine(copyText(QStringLiteral("ov3_b_src")))}));
     return out;
 }
@@ -219,7 +219,7 @@ OElems OfficeDetailsContent::roomLines() const {
         if (!suffix.isEmpty()) out.push_back(OElem::line(suffix, QColor(0x8F, 0xD6, 0xFF)));
     }
     if (const auto note = roomNote(room_->key)) out.push_back(OElem::dimLine(*note));
-    const std::vector<OActorP> in = _inRoom(*room_);
+    const std::vector<OActorP> in = inRoom(*room_);
     if (!in.empty()) {
         OElems lines;
         for (size_t i = 0; i < in.size() && i < 12; ++i)
@@ -231,14 +231,14 @@ OElems OfficeDetailsContent::roomLines() const {
 
 // ---- shared builders
 
-OElem OfficeDetailsContent::_kpis(std::vector<std::optional<std::pair<QString, QString>>> pairs) const {
+OElem OfficeDetailsContent::kpis(std::vector<std::optional<std::pair<QString, QString>>> pairs) const {
     std::vector<std::pair<QString, QString>> kept;
     for (auto& p : pairs)
         if (p) kept.push_back(std::move(*p));
     return OElem::kpiTiles(std::move(kept));
 }
 
-OElem OfficeDetailsContent::_hoursOf(std::vector<OHourSeries> series, const QString& note) const {
+OElem OfficeDetailsContent::hoursOf(std::vector<OHourSeries> series, const QString& note) const {
     OHoursChart chart;
     chart.series = std::move(series);
     chart.note = note;
@@ -248,13 +248,13 @@ OElem OfficeDetailsContent::_hoursOf(std::vector<OHourSeries> series, const QStr
     return OElem::hours(std::move(chart));
 }
 
-OElem OfficeDetailsContent::_hours(const std::vector<std::pair<QString, QJsonValue>>& series, const QString& note) const {
+OElem OfficeDetailsContent::hours(const std::vector<std::pair<QString, QJsonValue>>& series, const QString& note) const {
     std::vector<OHourSeries> made;
-    for (const auto& [label, source] : series) made.emplace_back(label, _h(source));
-    return _hoursOf(std::move(made), note);
+    for (const auto& [label, source] : series) made.emplace_back(label, officeHourSeries(source));
+    return hoursOf(std::move(made), note);
 }
 
-std::vector<OActorP> OfficeDetailsContent::_inRoom(const ORoom& room) const {
+std::vector<OActorP> OfficeDetailsContent::inRoom(const ORoom& room) const {
     std::vector<OActorP> out;
     if (!ctx_.sim || !ctx_.world) return out;
     for (const OActorP& a : ctx_.sim->actors) {
@@ -265,7 +265,7 @@ std::vector<OActorP> OfficeDetailsContent::_inRoom(const ORoom& room) const {
     return out;
 }
 
-OElems OfficeDetailsContent::_people(const std::vector<OActorP>& actors) const {
+OElems OfficeDetailsContent::peopleList(const std::vector<OActorP>& actors) const {
     if (actors.empty()) return {OElem::dimLine(copyText(QStringLiteral("ov3_now_none")))};
     OElems out;
     for (size_t i = 0; i < actors.size() && i < 12; ++i) {

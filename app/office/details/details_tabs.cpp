@@ -55,13 +55,13 @@ std::vector<OTab> OfficeDetailsContent::characterTabs(const OElems& lines) const
         if (r && !r->corridor)
             roomTile = std::pair(ctx_.roomName ? ctx_.roomName(*r) : r->key, copyText(QStringLiteral("room_label")));
     }
-    summary.push_back(_kpis({roomTile}));
+    summary.push_back(kpis({roomTile}));
     OElem chart = actor_->kind == u"agent"
-                      ? _hoursOf({{copyText(QStringLiteral("ov3_lg_events")),
-                                   _agentEvHours(ctx_.sim ? ctx_.sim->live : QJsonObject(), actor_->id,
+                      ? hoursOf({{copyText(QStringLiteral("ov3_lg_events")),
+                                   officeAgentEventHours(ctx_.sim ? ctx_.sim->live : QJsonObject(), actor_->id,
                                                  ctx_.now ? ctx_.now() : QDateTime::currentDateTimeUtc())}},
                                  {})
-                      : _hoursOf({}, {});
+                      : hoursOf({}, {});
     return {{QStringLiteral("summary"), summary},
             {QStringLiteral("now"), lines},
             {QStringLiteral("today"), {chart}},
@@ -70,7 +70,7 @@ std::vector<OTab> OfficeDetailsContent::characterTabs(const OElems& lines) const
 
 OElem OfficeDetailsContent::taskChart() const {
     const QJsonObject h = detMap(vps(), "hours");
-    return _hours({{copyText(QStringLiteral("ov3_lg_started")), h.value(QLatin1String("started"))},
+    return hours({{copyText(QStringLiteral("ov3_lg_started")), h.value(QLatin1String("started"))},
                    {copyText(QStringLiteral("ov3_lg_done")), h.value(QLatin1String("done"))},
                    {copyText(QStringLiteral("ov3_lg_failed")), h.value(QLatin1String("failed"))}},
                   copyText(QStringLiteral("ov3_today_tasks")));
@@ -78,13 +78,13 @@ OElem OfficeDetailsContent::taskChart() const {
 
 OElem OfficeDetailsContent::buildChart() const {
     const QJsonObject h = detMap(builds(), "hours");
-    return _hours({{copyText(QStringLiteral("ov3_lg_ok")), h.value(QLatin1String("ok"))}, {copyText(QStringLiteral("ov3_lg_fail")), h.value(QLatin1String("fail"))}},
+    return hours({{copyText(QStringLiteral("ov3_lg_ok")), h.value(QLatin1String("ok"))}, {copyText(QStringLiteral("ov3_lg_fail")), h.value(QLatin1String("fail"))}},
                   copyText(QStringLiteral("ov3_today_builds")));
 }
 
 OElem OfficeDetailsContent::receptionChart() const {
     const QJsonObject h = detMap(reception(), "hours");
-    return _hours({{copyText(QStringLiteral("ov3_lg_new")), h.value(QLatin1String("new"))}, {copyText(QStringLiteral("ov3_lg_msgs")), h.value(QLatin1String("msgs"))}},
+    return hours({{copyText(QStringLiteral("ov3_lg_new")), h.value(QLatin1String("new"))}, {copyText(QStringLiteral("ov3_lg_msgs")), h.value(QLatin1String("msgs"))}},
                   copyText(QStringLiteral("ov3_today_recep")));
 }
 
@@ -101,11 +101,11 @@ std::vector<OTab> OfficeDetailsContent::machineTabs(const OElems& lines, bool se
     OElems summary;
     if (server) {
         summary.push_back(signLine(ctx_.layer ? ctx_.layer->roomSuffix(room_->key) : QString(), QColor(0xFF, 0xB3, 0x47)));
-        summary.push_back(_kpis({std::pair(ut, QStringLiteral("BUILD+EMU")), std::pair(QString::number(qb), copyText(QStringLiteral("ov3_k_queue"))),
+        summary.push_back(kpis({std::pair(ut, QStringLiteral("BUILD+EMU")), std::pair(QString::number(qb), copyText(QStringLiteral("ov3_k_queue"))),
                                  std::pair(QString::number(m), copyText(QStringLiteral("ov3_k_machines")))}));
     } else {
         summary.push_back(statusLine());
-        summary.push_back(_kpis({std::pair(ut, QStringLiteral("BUILD+EMU")), std::pair(QString::number(m), copyText(QStringLiteral("ov3_k_machines")))}));
+        summary.push_back(kpis({std::pair(ut, QStringLiteral("BUILD+EMU")), std::pair(QString::number(m), copyText(QStringLiteral("ov3_k_machines")))}));
     }
     return {{QStringLiteral("summary"), summary},
             {QStringLiteral("now"), lines},
@@ -119,7 +119,7 @@ std::vector<OTab> OfficeDetailsContent::receptionTabs(bool lobby) const {
     const Kpi s = std::pair(tOr(totals, "serving", QStringLiteral("0")), copyText(QStringLiteral("ov3_k_serving")));
     OElems summary;
     summary.push_back(lobby ? signLine(ctx_.layer ? ctx_.layer->receptionSign() : QString(), kTabSky) : statusLine());
-    summary.push_back(_kpis({w, s}));
+    summary.push_back(kpis({w, s}));
     OElems details;
     if (lobby) {
         details.push_back(OElem::dimLine(copyText(QStringLiteral("roomnote_lobby"))));
@@ -132,7 +132,7 @@ std::vector<OTab> OfficeDetailsContent::receptionTabs(bool lobby) const {
     }
     details.push_back(OElem::dimLine(copyText(QStringLiteral("ov3_recep_src"))));
     return {{QStringLiteral("summary"), summary},
-            {QStringLiteral("now"), _recepList()},
+            {QStringLiteral("now"), recepList()},
             {QStringLiteral("today"), {receptionChart()}},
             {QStringLiteral("details"), details}};
 }
@@ -143,20 +143,20 @@ std::vector<OTab> OfficeDetailsContent::hubTabs() const {
     for (const QJsonObject& t : tasks) q += detStr(t, "state") != u"running";
     const int n = int(tasks.size());
     const QJsonObject h = detMap(vps(), "hours");
-    const int done = tSum(_h(h.value(QLatin1String("done")))), failed = tSum(_h(h.value(QLatin1String("failed"))));
+    const int done = tSum(officeHourSeries(h.value(QLatin1String("done")))), failed = tSum(officeHourSeries(h.value(QLatin1String("failed"))));
     OElems summary;
     summary.push_back(signLine(ctx_.layer ? ctx_.layer->roomSuffix(room_->key) : QString(), kTabSky));
-    summary.push_back(_kpis({std::pair(QString::number(q), copyText(QStringLiteral("ov3_k_queue"))),
+    summary.push_back(kpis({std::pair(QString::number(q), copyText(QStringLiteral("ov3_k_queue"))),
                              std::pair(QString::number(n - q), copyText(QStringLiteral("ov3_k_running"))),
                              std::pair(QString::number(done), copyText(QStringLiteral("ov3_k_done_today"))),
                              std::pair(QString::number(failed), copyText(QStringLiteral("ov3_k_failed_today")))}));
     OElems today{taskChart()};
-    for (OElem& e : _taskList(true)) today.push_back(std::move(e));
-    OElems details = _taskList();
+    for (OElem& e : taskList(true)) today.push_back(std::move(e));
+    OElems details = taskList();
     if (const auto note = roomNote(QStringLiteral("hub"))) details.push_back(OElem::dimLine(*note));
     details.push_back(OElem::dimLine(copyText(QStringLiteral("ov3_note_actions"))));
     return {{QStringLiteral("summary"), summary},
-            {QStringLiteral("now"), _taskList()},
+            {QStringLiteral("now"), taskList()},
             {QStringLiteral("today"), today},
             {QStringLiteral("details"), details}};
 }
@@ -166,11 +166,11 @@ std::vector<OTab> OfficeDetailsContent::taskTabs() const {
     const QJsonObject T = rec->data;
     const QJsonObject Wk = detMap(T, "work");
     const qint64 started = detSecs(T, "started");
-    const QString R = started < 1 ? QStringLiteral("—") : _dur(nowSecs() - started);
+    const QString R = started < 1 ? QStringLiteral("—") : officeDuration(nowSecs() - started);
     Kpi queueTile;
     if (detStr(T, "state") == u"queue") queueTile = std::pair(u'#' + tOr(T, "queue_pos", QStringLiteral("?")), copyText(QStringLiteral("ov3_k_queue")));
     OElems summary;
-    summary.push_back(_kpis({std::pair(R, copyText(QStringLiteral("ov3_k_running_for"))),
+    summary.push_back(kpis({std::pair(R, copyText(QStringLiteral("ov3_k_running_for"))),
                              std::pair(tOr(Wk, "files", QStringLiteral("0")), copyText(QStringLiteral("ov3_k_files"))), queueTile}));
     summary.push_back(statusLine());
     if (full() && !detStr(T, "title").isEmpty()) summary.push_back(OElem::dimLine(detStr(T, "title")));
@@ -240,7 +240,7 @@ OActorP OfficeDetailsContent::taskActorOf(const QString& key) const {
     return nullptr;
 }
 
-OElems OfficeDetailsContent::_taskList(bool recent) const {
+OElems OfficeDetailsContent::taskList(bool recent) const {
     const QJsonObject q = vps();
     std::vector<QJsonObject> source;
     if (!recent) source = detMaps(q, "tasks");
@@ -291,7 +291,7 @@ OElems OfficeDetailsContent::_taskList(bool recent) const {
             const QString who = detStr(e, "who");
             QString req = who.isEmpty() ? copyText(QStringLiteral("ov3_requester_unknown")) : copyText(QStringLiteral("ov3_requested_by"), {{QStringLiteral("name"), who}});
             const qint64 started = detSecs(e, "started");
-            if (started >= 1) req += QStringLiteral(" · ") + copyText(QStringLiteral("ov3_age"), {{QStringLiteral("m"), _dur(now - started)}});
+            if (started >= 1) req += QStringLiteral(" · ") + copyText(QStringLiteral("ov3_age"), {{QStringLiteral("m"), officeDuration(now - started)}});
             row.subs.push_back({req, kTabGrey, 12});
         }
         if (row.actor) {
@@ -308,7 +308,7 @@ OElems OfficeDetailsContent::_taskList(bool recent) const {
     return out;
 }
 
-OElems OfficeDetailsContent::_recepList() const {
+OElems OfficeDetailsContent::recepList() const {
     const QJsonObject r = reception();
     if (r.value(QLatin1String("available")) != QJsonValue(true)) return {OElem::dimLine(QStringLiteral("—"))};
     const qint64 now = nowSecs();
@@ -322,7 +322,7 @@ OElems OfficeDetailsContent::_recepList() const {
         const qint64 from = since.isDouble() ? qint64(since.toDouble()) : now;
         row.title = (ctx_.layer ? ctx_.layer->clientName(c) : QString()) + QStringLiteral(" · ") + detStr(c, "product") + QStringLiteral(" · ") +
                     copyText(detStr(c, "kind") == u"report" ? QStringLiteral("ov3_recep_report") : QStringLiteral("ov3_recep_chat")) + QStringLiteral(" · ") +
-                    copyText(QStringLiteral("ov3_recep_wait_for"), {{QStringLiteral("m"), _dur(now - from)}});
+                    copyText(QStringLiteral("ov3_recep_wait_for"), {{QStringLiteral("m"), officeDuration(now - from)}});
         return OElem::rowOf(std::move(row));
     };
     OElems out;

@@ -66,17 +66,17 @@ public:
                         const std::function<std::vector<OfficeScreenBlit>()>& chrome);
 
     // ---- primitives (append items)
-    void _spr(const QString& key, double x, double y, quint32 argb = 0xFFFFFFFFu);
-    void _rect(double x, double y, double w, double h, quint32 argb);
-    void _rect(double x, double y, double w, double h, const QString& colour) { _rect(x, y, w, h, _cc(colour)); }
-    void _p1(double x, double y, quint32 argb) { _rect(x, y, 1, 1, argb); }
-    void _line(double x0, double y0, int x1, int y1, const QString& colour);
-    void _text(const QString& text, double x, double y, quint32 argb);
-    void _clock(int r, int hour, int minute, int second, double cx, double cy);
-    void _door(const ODoor& door);
-    void _object(const OObj& obj, const OfficeEnv& env, const OSim& sim, double t);
-    void _actor(const OActor& actor);
-    void _benchPlate(const OObj& rack);
+    void sprite(const QString& key, double x, double y, quint32 argb = 0xFFFFFFFFu);
+    void rect(double x, double y, double w, double h, quint32 argb);
+    void rect(double x, double y, double w, double h, const QString& colour) { rect(x, y, w, h, officeColourWord(colour)); }
+    void pixel(double x, double y, quint32 argb) { rect(x, y, 1, 1, argb); }
+    void line(double x0, double y0, int x1, int y1, const QString& colour);
+    void text(const QString& text, double x, double y, quint32 argb);
+    void clock(int r, int hour, int minute, int second, double cx, double cy);
+    void door(const ODoor& door);
+    void object(const OObj& obj, const OfficeEnv& env, const OSim& sim, double t);
+    void actor(const OActor& actor);
+    void benchPlate(const OObj& rack);
 
 private:
     void drawWorld(QPainter& p, const OfficePaintInput& in);

@@ -154,7 +154,7 @@ void OfficeScene::adopt(std::unique_ptr<OWorld> world, std::unique_ptr<OSim> sim
     sim_.reset();
     world_ = std::move(world);
     sim_ = std::move(sim);
-    statics_ = world_ ? _staticDepth(*world_) : std::vector<OStatic>();
+    statics_ = world_ ? officeStaticDepth(*world_) : std::vector<OStatic>();
     layer_ = std::move(layer);
     ++generation_;
 }

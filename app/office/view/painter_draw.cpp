@@ -62,7 +62,7 @@ void OfficePainter::buildItems(const OfficePaintInput& in) {
     std::vector<PaintDynamic> dyn;
     for (const OActorP& a : sim.actors) {
         if (!a->visible || !seen(a->x - 10, a->y - 30, 20, 34)) continue;
-        _spr(QStringLiteral("shadow"), a->x - 5, a->y - 3, 0x47140F1Eu);
+        sprite(QStringLiteral("shadow"), a->x - 5, a->y - 3, 0x47140F1Eu);
         dyn.push_back({a->y, a.get(), nullptr, nullptr});
     }
     for (const ORobot& r : sim.robots)
@@ -76,18 +76,18 @@ void OfficePainter::buildItems(const OfficePaintInput& in) {
         for (; next < dyn.size() && dyn[next].y <= limit; ++next) {
             const PaintDynamic& d = dyn[next];
             if (d.actor) {
-                _actor(*d.actor);
+                actor(*d.actor);
             } else if (d.robot) {
                 const ORobot& r = *d.robot;
                 if (r.forklift)
-                    _spr(r.facing < 0 ? QStringLiteral("forklift:-1") : QStringLiteral("forklift:1"), std::round(r.x - 13),
+                    sprite(r.facing < 0 ? QStringLiteral("forklift:-1") : QStringLiteral("forklift:1"), std::round(r.x - 13),
                          std::round(r.y - 19));
                 else
-                    _spr(QStringLiteral("robot:") + QString::number(((long long)std::floor(4 * t)) % 2), std::round(r.x - 7),
+                    sprite(QStringLiteral("robot:") + QString::number(((long long)std::floor(4 * t)) % 2), std::round(r.x - 7),
                          std::round(r.y - 8));
             } else if (d.car) {
                 const OCar& c = *d.car;
-                _spr(QStringLiteral("car:") + QString::number(c.paint) + (c.lane < 1 ? QStringLiteral(":-1") : QStringLiteral(":1")),
+                sprite(QStringLiteral("car:") + QString::number(c.paint) + (c.lane < 1 ? QStringLiteral(":-1") : QStringLiteral(":1")),
                      std::round(c.x - 18), std::round(c.y - 16));
             }
         }
@@ -98,12 +98,12 @@ void OfficePainter::buildItems(const OfficePaintInput& in) {
                 const OObj& o = *s.obj;
                 if (o.floorDecor || o.hidden || !seen(o.x, o.y, o.w.value_or(40), 60)) continue;
                 dynUpTo(o.depth);
-                _object(o, in.env, sim, t);
+                object(o, in.env, sim, t);
             } else if (s.door) {
                 const ODoor& d = *s.door;
                 if (!seen(d.x, d.y, d.w, d.h)) continue;
                 dynUpTo(d.depth);
-                _door(d);
+                door(d);
             }
         }
     }
@@ -114,22 +114,22 @@ void OfficePainter::buildItems(const OfficePaintInput& in) {
         const double fade = p.fade > 0 ? p.fade : 1e-9;
         const int a = int(std::round(std::clamp(std::min(1.0, p.life / fade) * p.alpha, 0.0, 1.0) * 255));
         const auto word = [a](quint32 rgb) { return (quint32(a) << 24) | (rgb & 0xFFFFFFu); };
-        if (p.kind == u"steam"_s) _p1(std::round(p.x + 1.5 * std::sin(6 * p.life + p.wobble)), std::round(p.y), word(0xFFFFFF));
-        else if (p.kind == u"spark"_s) _p1(std::round(p.x), std::round(p.y), word(p.life > 0.2 ? 0xFFE27A : 0xFF8A3D));
-        else if (p.kind == u"bit"_s) _p1(std::round(p.x), std::round(p.y), word(_cc(p.color.value_or(QStringLiteral("#5af27a")))));
-        else if (p.kind == u"z"_s) _text(QStringLiteral("Z"), std::round(p.x + 2 * std::sin(3 * p.life)), std::round(p.y), word(0xCFE6FF));
+        if (p.kind == u"steam"_s) pixel(std::round(p.x + 1.5 * std::sin(6 * p.life + p.wobble)), std::round(p.y), word(0xFFFFFF));
+        else if (p.kind == u"spark"_s) pixel(std::round(p.x), std::round(p.y), word(p.life > 0.2 ? 0xFFE27A : 0xFF8A3D));
+        else if (p.kind == u"bit"_s) pixel(std::round(p.x), std::round(p.y), word(officeColourWord(p.color.value_or(QStringLiteral("#5af27a")))));
+        else if (p.kind == u"z"_s) text(QStringLiteral("Z"), std::round(p.x + 2 * std::sin(3 * p.life)), std::round(p.y), word(0xCFE6FF));
         else if (p.kind == u"note"_s)
-            _text(p.text.value_or(QStringLiteral("!")), std::round(p.x), std::round(p.y), word(_cc(p.color.value_or(QStringLiteral("#ffd08a")))));
+            text(p.text.value_or(QStringLiteral("!")), std::round(p.x), std::round(p.y), word(officeColourWord(p.color.value_or(QStringLiteral("#ffd08a")))));
     }
     // Status marks over agents and tasks.
     for (const OActorP& a : sim.actors) {
         if (!a->visible || (a->kind != u"agent"_s && a->kind != u"task"_s) || !seen(a->x - 10, a->y - 30, 20, 34)) continue;
         const double cx = std::round(a->x);
         const double cy = std::round(a->y - 25) + std::round(1.2 * std::sin(a->phase + 3 * t));
-        const quint32 c = _cc(a->tagColor);
-        _rect(cx, cy - 4, 1, 1, c);
-        _rect(cx - 1, cy - 3, 3, 1, c);
-        _rect(cx, cy - 2, 1, 1, c);
+        const quint32 c = officeColourWord(a->tagColor);
+        rect(cx, cy - 4, 1, 1, c);
+        rect(cx - 1, cy - 3, 3, 1, c);
+        rect(cx, cy - 2, 1, 1, c);
     }
 }
 
@@ -296,7 +296,7 @@ void OfficePainter::updateLightMap(const OfficePaintInput& in) {
             const double k = lightStrength(l, in.env.darkness);
             if (k <= 0) continue;
             const double r = lightRadius(l);
-            const QImage* tp = tintedFrame(in, QStringLiteral("glow"), glow, 0xFF000000u | (_cc(l.color) & 0xFFFFFFu));
+            const QImage* tp = tintedFrame(in, QStringLiteral("glow"), glow, 0xFF000000u | (officeColourWord(l.color) & 0xFFFFFFu));
             if (!tp) continue;
             lp.setOpacity(std::clamp(k, 0.0, 1.0));
             lp.drawImage(QRectF(l.x - r, l.y - r, 2 * r, 2 * r), *tp, QRectF(0, 0, glow.w, glow.h));
@@ -316,7 +316,7 @@ void OfficePainter::drawDynLights(QPainter& p, const OfficePaintInput& in, const
         const double k = lightStrength(l, in.env.darkness);
         if (k <= 0) continue;
         const double r = lightRadius(l);
-        const QImage* tp = tintedFrame(in, QStringLiteral("glow"), glow, 0xFF000000u | (_cc(l.color) & 0xFFFFFFu));
+        const QImage* tp = tintedFrame(in, QStringLiteral("glow"), glow, 0xFF000000u | (officeColourWord(l.color) & 0xFFFFFFu));
         if (!tp) continue;
         if (clip) officeClipToDevice(p, *clip);
         p.setOpacity(std::clamp(k, 0.0, 1.0));
@@ -354,7 +354,7 @@ std::vector<quint32> officeSkyBands(const OfficeEnv& env) {
     const QString T = mix(mix(u"#0b1230", u"#4f8fd8", env.daylight), u"#5b4a8a", 0.7 * env.glow);
     const QString B = mix(mix(u"#1b2550", u"#a9d4f5", env.daylight), u"#f39a5b", env.glow);
     std::vector<quint32> bands;
-    for (int k = 0; k < 8; ++k) bands.push_back(_cc(mix(T, B, k / 7.0)));
+    for (int k = 0; k < 8; ++k) bands.push_back(officeColourWord(mix(T, B, k / 7.0)));
     return bands;
 }
 

@@ -20,7 +20,7 @@ struct OfficePaintItem {
 
 // The colour word of a colour text through the process-wide cache; an unparsable text is grey
 // 0xFF999999 (a frame never fails on a server colour).
-quint32 _cc(const QString& text);
+quint32 officeColourWord(const QString& text);
 
 // A quick hash of an item (equal items are still compared field by field).
 size_t officeItemHash(const OfficePaintItem& it);

@@ -15,6 +15,6 @@ struct OStatic {
     ODoor* door = nullptr;
 };
 // Objects and doors sorted by depth; at equal depth objects first, each in list order.
-std::vector<OStatic> _staticDepth(OWorld& world);
+std::vector<OStatic> officeStaticDepth(OWorld& world);
 
 }  // namespace quilta::office

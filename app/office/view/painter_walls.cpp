@@ -49,27 +49,27 @@ QString wallTwo(int v) { return QString::number(v).rightJustified(2, u'0'); }
 void OfficeWallItems::printCapped(const QString& text, double x, double y, double screenW, quint32 argb) {
     // A counter is printed as it came; what cannot fit on the screen is not printed at all.
     const int cap = std::max(0, int(std::floor((screenW - 8) / 4)));
-    out_._text(text.size() > cap ? text.left(cap) : text, x, y, argb);
+    out_.text(text.size() > cap ? text.left(cap) : text, x, y, argb);
 }
 
 void OfficeWallItems::screen(const OWallDecor& item, const OSim& sim, const OfficeEnv& env, double t) {
     const double W = item.ww.value_or(48), H = item.hh.value_or(22);
     const double x = item.x, y = item.y;
     const double a = x + 2, b = y + 2, g = x + 4, bottom = y + H - 3, R = x + W - 4;
-    out_._rect(a, b, W - 4, H - 5, _cc(QStringLiteral("#0e1424")));
+    out_.rect(a, b, W - 4, H - 5, officeColourWord(QStringLiteral("#0e1424")));
     const auto bar = [this](double bx, double by, double w, double value, quint32 colour) {
-        out_._rect(bx, by, w, 3, 0xFF26304Au);
+        out_.rect(bx, by, w, 3, 0xFF26304Au);
         const double f = std::min(value / 100.0, 1.0);
-        out_._rect(bx, by, std::max(wallRound(w * std::max(f, 0.0)), 1), 3, colour);
+        out_.rect(bx, by, std::max(wallRound(w * std::max(f, 0.0)), 1), 3, colour);
     };
     const QJsonObject& live = sim.live;
     const QString show = item.show.value_or(QString());
     if (show == u"server"_s) {
         const QJsonObject m = wallMap(live.value(QLatin1String("metrics")));
         const double load = wallNum0(m.value(QLatin1String("load_percent")));
-        out_._text(QStringLiteral("CPU"), g, y + 4, 0xFFCFE6FFu);
-        out_._text(QStringLiteral("MEM"), g, y + 10, 0xFFCFE6FFu);
-        out_._text(QStringLiteral("DSK"), g, std::min(y + 16, bottom - 5), 0xFFCFE6FFu);
+        out_.text(QStringLiteral("CPU"), g, y + 4, 0xFFCFE6FFu);
+        out_.text(QStringLiteral("MEM"), g, y + 10, 0xFFCFE6FFu);
+        out_.text(QStringLiteral("DSK"), g, std::min(y + 16, bottom - 5), 0xFFCFE6FFu);
         bar(x + 17, y + 5, W - 22, load, load > 85 ? 0xFFFF5E5Eu : 0xFF5AF27Au);
         bar(x + 17, y + 11, W - 22, wallNum0(m.value(QLatin1String("memory_percent"))), 0xFF57B8FFu);
         bar(x + 17, std::min(y + 17, bottom - 4), W - 22, wallNum0(m.value(QLatin1String("disk_percent"))), 0xFFF2C14Eu);
@@ -89,9 +89,9 @@ void OfficeWallItems::screen(const OWallDecor& item, const OSim& sim, const Offi
         for (const OActorP& c : sim.actors)
             if (c->kind == u"person"_s) ++people;
         const QString on = QStringLiteral("ON ") + QString::number(people);
-        out_._text(on, R - 4 * on.size(), y + 5, 0xFFCFE6FFu);
+        out_.text(on, R - 4 * on.size(), y + 5, 0xFFCFE6FFu);
         const QString hm = wallTwo(env.hour) + u':' + wallTwo(env.minute);
-        out_._text(hm, R - 4 * hm.size(), y + 13, 0xFFFFD08Au);
+        out_.text(hm, R - 4 * hm.size(), y + 13, 0xFFFFD08Au);
         const double load = wallNum0(wallMap(live.value(QLatin1String("metrics"))).value(QLatin1String("load_percent")));
         bar(g, bottom - 4, W - 8, load, load > 85 ? 0xFFFF5E5Eu : 0xFF36C2A4u);
     } else if (show == u"cascade"_s) {
@@ -108,25 +108,25 @@ void OfficeWallItems::screen(const OWallDecor& item, const OSim& sim, const Offi
                 const bool ovik = e.value(QLatin1String("group")) == QJsonValue(QStringLiteral("ovik"));
                 const int k = std::max(wallRound(B * wallNum0(e.value(QLatin1String("calls_24h"))) / m), 1);
                 const quint32 colour = active ? (ovik ? 0xFF7A5CFFu : 0xFF57B8FFu) : 0xFF4A4F5Cu;
-                out_._rect(g + c * double(i), bottom - 2 - k, c - 2, k, colour);
-                out_._rect(g + c * double(i), bottom - 1, c - 2, 1, active ? 0xFF5AF27Au : 0xFFFF5E5Eu);
+                out_.rect(g + c * double(i), bottom - 2 - k, c - 2, k, colour);
+                out_.rect(g + c * double(i), bottom - 1, c - 2, 1, active ? 0xFF5AF27Au : 0xFFFF5E5Eu);
             }
         }
     } else if (show == u"ovik"_s) {
         const QJsonValue v = wallMap(wallMap(wallMap(live.value(QLatin1String("ai_usage"))).value(QLatin1String("groups")))
                                          .value(QLatin1String("ovik")))
                                  .value(QLatin1String("calls_1h"));
-        out_._text(QStringLiteral("OVIK"), g, y + 4, 0xFFB9A6FFu);
+        out_.text(QStringLiteral("OVIK"), g, y + 4, 0xFFB9A6FFu);
         printCapped(wallCount(v), g, y + 11, W, 0xFFFFFFFFu);
         const double p = wallNum0(v) > 0 ? (std::sin(4 * t) + 1) / 2 : 0;
-        out_._rect(x + W - 10, y + 5, 6, 6, _cc(mix(u"#2a2f3d", u"#7a5cff", p)));
+        out_.rect(x + W - 10, y + 5, 6, 6, officeColourWord(mix(u"#2a2f3d", u"#7a5cff", p)));
     } else {
         const QString key = show == u"zr"_s ? QStringLiteral("15") : show;
         const QJsonObject r =
             wallMap(wallMap(wallMap(live.value(QLatin1String("room_operations"))).value(QLatin1String("rooms"))).value(key));
         const auto row = [&](const char* letter, quint32 colour, const char* what, double ry) {
             const QJsonObject o = wallMap(r.value(QLatin1String(what)));
-            out_._text(QString::fromLatin1(letter), g, ry, colour);
+            out_.text(QString::fromLatin1(letter), g, ry, colour);
             printCapped(wallCount(o.value(QLatin1String("open"))), x + 12, ry, W, 0xFFFFFFFFu);
             printCapped(QStringLiteral("OK ") + wallCount(o.value(QLatin1String("done"))), x + 28, ry, W, 0xFF5AF27Au);
         };
@@ -140,51 +140,51 @@ void OfficeWallItems::monitor(const OObj& o, double t) {
     const double a = x + 1, b = y + 1;
     const QString& s = o.screen;
     if (s == u"off"_s) {
-        out_._rect(a, b, 14, 9, 0xFF141821u);
-        out_._rect(a + 2, b + 1, 3, 1, 0xFF262C3Au);
+        out_.rect(a, b, 14, 9, 0xFF141821u);
+        out_.rect(a + 2, b + 1, 3, 1, 0xFF262C3Au);
     } else if (s == u"idle"_s) {
-        out_._rect(a, b, 14, 9, 0xFF16223Eu);
+        out_.rect(a, b, 14, 9, 0xFF16223Eu);
         double p = wallFmod(3 * t + a, 24);
         if (p >= 12) p = 24 - p;
-        out_._rect(a + (wallFloor(p) % 12), b + 2 + wallFloor(wallFmod(2 * t + b, 5)), 2, 2, 0xFF5AD1E6u);
+        out_.rect(a + (wallFloor(p) % 12), b + 2 + wallFloor(wallFmod(2 * t + b, 5)), 2, 2, 0xFF5AD1E6u);
     } else if (s == u"task"_s) {
-        out_._rect(a, b, 14, 9, 0xFF0F1A14u);
+        out_.rect(a, b, 14, 9, 0xFF0F1A14u);
         static constexpr quint32 kCode[4] = {0xFF5AF27Au, 0xFFF2C14Eu, 0xFF57B8FFu, 0xFFC47DFFu};
         const long long F = wallFloor(6 * t);
         for (int i = 0; i < 4; ++i) {
             const long long k = (((F + i) % 9) + 9) % 9;
-            out_._rect(a + 1 + double(k % 3), b + 1 + 2 * i, double(std::min<long long>(3 + (7 * k) % 9, 12)), 1, kCode[k & 3]);
+            out_.rect(a + 1 + double(k % 3), b + 1 + 2 * i, double(std::min<long long>(3 + (7 * k) % 9, 12)), 1, kCode[k & 3]);
         }
     } else if (s == u"report"_s) {
-        out_._rect(a, b, 14, 9, 0xFFF2EFE8u);
-        out_._rect(a, b, 14, 2, 0xFFFF8A3Du);
+        out_.rect(a, b, 14, 9, 0xFFF2EFE8u);
+        out_.rect(a, b, 14, 2, 0xFFFF8A3Du);
         const long long G = wallFloor(4 * t);
-        for (int i = 0; i < 3; ++i) out_._rect(a + 1, b + 3 + 2 * i, double(6 + (((G + 3 * i) % 6) + 6) % 6), 1, 0xFF6B7280u);
+        for (int i = 0; i < 3; ++i) out_.rect(a + 1, b + 3 + 2 * i, double(6 + (((G + 3 * i) % 6) + 6) % 6), 1, 0xFF6B7280u);
     } else if (s == u"ocr"_s) {
-        out_._rect(a, b, 14, 9, 0xFF1D2533u);
-        out_._rect(a + 3, b + 1, 8, 8, 0xFFF4F1E8u);
-        out_._rect(a + 2, b + 1 + wallFloor(wallFmod(6 * t, 8)), 10, 1, 0xFF7A5CFFu);
+        out_.rect(a, b, 14, 9, 0xFF1D2533u);
+        out_.rect(a + 3, b + 1, 8, 8, 0xFFF4F1E8u);
+        out_.rect(a + 2, b + 1 + wallFloor(wallFmod(6 * t, 8)), 10, 1, 0xFF7A5CFFu);
     } else if (s == u"cad"_s) {
-        out_._rect(a, b, 14, 9, 0xFF0C1F33u);
-        for (int gx : {2, 6, 10}) out_._rect(a + gx, b, 1, 9, 0xFF13304Du);
-        out_._rect(a + 2, b + 2, 7, 1, 0xFF7FD3FFu);
-        out_._rect(a + 2, b + 2, 1, 5, 0xFF7FD3FFu);
-        out_._rect(a + 8, b + 2, 1, 5, 0xFF7FD3FFu);
-        out_._rect(a + 2, b + 6, 7, 1, 0xFF7FD3FFu);
+        out_.rect(a, b, 14, 9, 0xFF0C1F33u);
+        for (int gx : {2, 6, 10}) out_.rect(a + gx, b, 1, 9, 0xFF13304Du);
+        out_.rect(a + 2, b + 2, 7, 1, 0xFF7FD3FFu);
+        out_.rect(a + 2, b + 2, 1, 5, 0xFF7FD3FFu);
+        out_.rect(a + 8, b + 2, 1, 5, 0xFF7FD3FFu);
+        out_.rect(a + 2, b + 6, 7, 1, 0xFF7FD3FFu);
         const long long L = std::max(0LL, wallFloor(1.2 * t));
-        out_._rect(a + 4 + double(L % 3), b + 4, 2, 1, 0xFFFFD08Au);
-        out_._rect(a + 10, b + 1 + double(L % 6), 3, 1, 0xFFE8FBFFu);
+        out_.rect(a + 4 + double(L % 3), b + 4, 2, 1, 0xFFFFD08Au);
+        out_.rect(a + 10, b + 1 + double(L % 6), 3, 1, 0xFFE8FBFFu);
     } else if (s == u"chat"_s) {
-        out_._rect(a, b, 14, 9, 0xFFEEF2F7u);
+        out_.rect(a, b, 14, 9, 0xFFEEF2F7u);
         const long long f = wallFloor(1.5 * t) & 1;
-        out_._rect(a + 1, b + 1 + double(f), 7, 2, 0xFF57B8FFu);
-        out_._rect(a + 6, b + 5 - double(f), 7, 2, 0xFFC9D1DCu);
+        out_.rect(a + 1, b + 1 + double(f), 7, 2, 0xFF57B8FFu);
+        out_.rect(a + 6, b + 5 - double(f), 7, 2, 0xFFC9D1DCu);
     } else {
-        out_._rect(a, b, 14, 9, 0xFFE8EDF3u);
-        out_._rect(a, b, 14, 1, 0xFF57B8FFu);
-        for (int i = 0; i < 3; ++i) out_._rect(a + 1, b + 2 + 2 * i, 9 - 2 * i, 1, 0xFF8A93A3u);
+        out_.rect(a, b, 14, 9, 0xFFE8EDF3u);
+        out_.rect(a, b, 14, 1, 0xFF57B8FFu);
+        for (int i = 0; i < 3; ++i) out_.rect(a + 1, b + 2 + 2 * i, 9 - 2 * i, 1, 0xFF8A93A3u);
     }
-    out_._spr(QStringLiteral("monitor"), x, y);
+    out_.sprite(QStringLiteral("monitor"), x, y);
 }
 
 void OfficeWallItems::walls(const OfficePaintInput& in) {
@@ -198,8 +198,8 @@ void OfficeWallItems::walls(const OfficePaintInput& in) {
     for (const OWindow& w : world.windows) {
         if (!w.south || !seen(w.x, w.y, w.w, w.h)) continue;
         const double L = w.room ? w.room->light : 0;
-        out_._rect(w.x, w.y, w.w, w.h, _cc(mix(u"#27324a", u"#ffd98a", std::min(1.0, L * env.darkness * 1.4))));
-        out_._rect(w.x + 2, w.y + 1, 3, w.h - 2, 0x2EFFFFFFu);
+        out_.rect(w.x, w.y, w.w, w.h, officeColourWord(mix(u"#27324a", u"#ffd98a", std::min(1.0, L * env.darkness * 1.4))));
+        out_.rect(w.x + 2, w.y + 1, 3, w.h - 2, 0x2EFFFFFFu);
     }
     // Wall items.
     for (const OWallDecor& d : world.decor) {
@@ -208,18 +208,18 @@ void OfficeWallItems::walls(const OfficePaintInput& in) {
         if (k == u"screen"_s) {
             screen(d, sim, env, in.t);
         } else if (k == u"clock"_s) {
-            out_._spr(QStringLiteral("wallclock"), d.x, d.y);
-            out_._clock(5, env.hour, env.minute, env.second, d.x + 6, d.y + 6);
+            out_.sprite(QStringLiteral("wallclock"), d.x, d.y);
+            out_.clock(5, env.hour, env.minute, env.second, d.x + 6, d.y + 6);
         } else if (k == u"bigclock"_s) {
-            out_._spr(QStringLiteral("bigclock"), d.x, d.y);
-            out_._clock(11, env.hour, env.minute, env.second, d.x + 14, d.y + 14);
+            out_.sprite(QStringLiteral("bigclock"), d.x, d.y);
+            out_.clock(11, env.hour, env.minute, env.second, d.x + 14, d.y + 14);
         } else if (k == u"sign"_s) {
             sign(d, sim, in.layer);
         } else if (k == u"tickets"_s) {
             const double w = d.ww.value_or(26);
-            out_._rect(d.x, d.y, w, 18, 0xFF8A6A4Au);
-            out_._rect(d.x + 1, d.y + 1, w - 2, 16, 0xFFD9C8A8u);
-            out_._text(QStringLiteral("OK"), d.x + 8, d.y + 6, 0xFF3F9A5Au);
+            out_.rect(d.x, d.y, w, 18, 0xFF8A6A4Au);
+            out_.rect(d.x + 1, d.y + 1, w - 2, 16, 0xFFD9C8A8u);
+            out_.text(QStringLiteral("OK"), d.x + 8, d.y + 6, 0xFF3F9A5Au);
         }
     }
     // Elevator cars.
@@ -232,7 +232,7 @@ void OfficeWallItems::walls(const OfficePaintInput& in) {
 void OfficeWallItems::sign(const OWallDecor& d, const OSim& sim, const OLiveLayer* layer) {
     const QString key = QStringLiteral("sign:") + (d.ww ? QString::number(*d.ww) : QStringLiteral("null")) + u':' +
                         d.color.value_or(QStringLiteral("null"));
-    out_._spr(key, d.x, d.y);
+    out_.sprite(key, d.x, d.y);
     const int w = d.ww.value_or(30);
     const qsizetype nameCap = w < 41 ? 4 : 11;
     const ORoom* room = d.room;
@@ -244,7 +244,7 @@ void OfficeWallItems::sign(const OWallDecor& d, const OSim& sim, const OLiveLaye
         if (at >= 0) name.remove(at, 5);
         name.replace(u'-', u' ').replace(u'_', u' ');
         name = name.toUpper().left(nameCap);
-        out_._text(name, d.x + 6, d.y + 4, 0xFF2B2F3Bu);
+        out_.text(name, d.x + 6, d.y + 4, 0xFF2B2F3Bu);
         const QJsonObject liveGame = sim.games.value(room->key);
         QJsonValue ver = liveGame.value(QLatin1String("version"));
         if (ver.isUndefined() || ver.isNull()) ver = room->game->value(QLatin1String("version"));
@@ -253,13 +253,13 @@ void OfficeWallItems::sign(const OWallDecor& d, const OSim& sim, const OLiveLaye
             if (c.isDigit() || c == u'.') v += c;
         v = v.left(5);
         if (w > 40 && !v.isEmpty())
-            out_._text(v, d.x + w - 3 - 4 * v.size(), d.y + 4,
+            out_.text(v, d.x + w - 3 - 4 * v.size(), d.y + 4,
                   liveGame.value(QLatin1String("fireworks")) == QJsonValue(true) ? 0xFFD64545u : 0xFF3A7BD5u);
     } else if (room->product) {
         const QJsonValue pk = room->product->value(QLatin1String("key"));
         QString name = pk.isString() ? pk.toString() : pk.isDouble() ? wallCount(pk) : QString();
         name.replace(u'_', u' ');
-        out_._text(name.toUpper().left(nameCap), d.x + 6, d.y + 4, 0xFF2B2F3Bu);
+        out_.text(name.toUpper().left(nameCap), d.x + 6, d.y + 4, 0xFF2B2F3Bu);
         QString count;
         if (layer && layer->presence.rooms.contains(room->key)) {
             const QJsonValue online = layer->presence.rooms.value(room->key).value(QLatin1String("online"));
@@ -270,13 +270,13 @@ void OfficeWallItems::sign(const OWallDecor& d, const OSim& sim, const OLiveLaye
         // A count too long for the sign is not printed beyond its width.
         const int cap = std::max(0, (w - 8) / 4);
         if (count.size() > cap) count = count.left(cap);
-        out_._text(count, d.x + w - 3 - 4 * count.size(), d.y + 4, 0xFFD64545u);
+        out_.text(count, d.x + w - 3 - 4 * count.size(), d.y + 4, 0xFFD64545u);
     }
 }
 
 void OfficeWallItems::elevator(const OElevator& e, const OSim& sim) {
     const double x = e.x;
-    out_._spr(QStringLiteral("elevator"), x, 16);
+    out_.sprite(QStringLiteral("elevator"), x, 16);
     const double q = wallRound(6 * std::clamp(e.door, 0.0, 1.0)) / 6.0;
     const int gap = wallRound(15 * q);
     const OActor* riders[4] = {nullptr, nullptr, nullptr, nullptr};
@@ -288,37 +288,37 @@ void OfficeWallItems::elevator(const OElevator& e, const OSim& sim) {
         ++n;
     }
     const bool lit = q > 0 || n > 0;
-    out_._rect(x + 3, 23, 30, 25, lit ? 0xFFFFF1C9u : 0xFFC9B98Fu);
+    out_.rect(x + 3, 23, 30, 25, lit ? 0xFFFFF1C9u : 0xFFC9B98Fu);
     if (lit) {
-        out_._rect(x + 5, 23, 26, 1, 0xFFFFFFFFu);
-        out_._rect(x + 3, 45, 30, 3, 0xFFD8C79Cu);
+        out_.rect(x + 5, 23, 26, 1, 0xFFFFFFFFu);
+        out_.rect(x + 3, 45, 30, 3, 0xFFD8C79Cu);
     }
     if (q > 0) {
         static const int face = charPoseIndex(u"down", u"stand", 0, 0);
         for (int i = 0; i < std::min(n, 3); ++i) {
             const OActor& c = *riders[i];
             const QString id = c.charId ? *c.charId : (c.kind == u"agent"_s ? QStringLiteral("a") : QStringLiteral("p")) + QString::number(c.id);
-            out_._spr(QStringLiteral("ch:") + id + u':' + QString::number(face), x + 4 + 9 * i + (n == 1 ? 6 : 0), 22);
+            out_.sprite(QStringLiteral("ch:") + id + u':' + QString::number(face), x + 4 + 9 * i + (n == 1 ? 6 : 0), 22);
         }
     }
-    out_._rect(x + 3, 23, 15 - gap, 25, 0xFFAAB4C3u);
-    out_._rect(x + 18 + gap, 23, 15 - gap, 25, 0xFFAAB4C3u);
+    out_.rect(x + 3, 23, 15 - gap, 25, 0xFFAAB4C3u);
+    out_.rect(x + 18 + gap, 23, 15 - gap, 25, 0xFFAAB4C3u);
     if (15 - gap > 0) {
-        out_._rect(x + 17 - gap, 23, 1, 25, 0xFF7D8798u);
-        out_._rect(x + 18 + gap, 23, 1, 25, 0xFF7D8798u);
-        out_._rect(x + 4, 24, std::max(13 - gap, 0), 1, 0x59FFFFFFu);
+        out_.rect(x + 17 - gap, 23, 1, 25, 0xFF7D8798u);
+        out_.rect(x + 18 + gap, 23, 1, 25, 0xFF7D8798u);
+        out_.rect(x + 4, 24, std::max(13 - gap, 0), 1, 0x59FFFFFFu);
     }
-    out_._rect(x + 9, 15, 19, 7, 0xFF141822u);
-    out_._text(QString::number(std::max(1, wallRound(e.pos))), x + 11, 16, e.hold > 0 ? 0xFFFF9F43u : 0xFF5AF27Au);
+    out_.rect(x + 9, 15, 19, 7, 0xFF141822u);
+    out_.text(QString::number(std::max(1, wallRound(e.pos))), x + 11, 16, e.hold > 0 ? 0xFFFF9F43u : 0xFF5AF27Au);
     const quint32 up = e.dir >= 1 ? 0xFFFFCF5Au : 0xFF3A3F4Cu, down = e.dir < 0 ? 0xFFFFCF5Au : 0xFF3A3F4Cu;
-    out_._rect(x + 19, 16, 1, 1, up);
-    out_._rect(x + 18, 17, 3, 1, up);
-    out_._rect(x + 17, 18, 5, 1, up);
-    out_._rect(x + 22, 18, 5, 1, down);
-    out_._rect(x + 23, 19, 3, 1, down);
-    out_._rect(x + 24, 20, 1, 1, down);
+    out_.rect(x + 19, 16, 1, 1, up);
+    out_.rect(x + 18, 17, 3, 1, up);
+    out_.rect(x + 17, 18, 5, 1, up);
+    out_.rect(x + 22, 18, 5, 1, down);
+    out_.rect(x + 23, 19, 3, 1, down);
+    out_.rect(x + 24, 20, 1, 1, down);
     if (q == 0)
-        for (int i = 0; i < std::min(n, 4); ++i) out_._rect(x + 12 + 3 * i, 20, 2, 1, 0xFFFFE08Au);
+        for (int i = 0; i < std::min(n, 4); ++i) out_.rect(x + 12 + 3 * i, 20, 2, 1, 0xFFFFE08Au);
 }
 
 }  // namespace quilta::office

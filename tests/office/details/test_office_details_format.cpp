@@ -62,7 +62,7 @@ void OfficeDetailsFormatTest::durations_data() {
 void OfficeDetailsFormatTest::durations() {
     QFETCH(qint64, seconds);
     QFETCH(QString, text);
-    QCOMPARE(_dur(seconds), text);
+    QCOMPARE(officeDuration(seconds), text);
 }
 
 void OfficeDetailsFormatTest::clockTimesInJapan_data() {
@@ -76,7 +76,7 @@ void OfficeDetailsFormatTest::clockTimesInJapan_data() {
 void OfficeDetailsFormatTest::clockTimesInJapan() {
     QFETCH(qint64, epoch);
     QFETCH(QString, text);
-    QCOMPARE(_hm(epoch), text);
+    QCOMPARE(officeClockTime(epoch), text);
 }
 
 void OfficeDetailsFormatTest::hourSeriesNeedExactly24Values() {
@@ -85,7 +85,7 @@ void OfficeDetailsFormatTest::hourSeriesNeedExactly24Values() {
     full.append(QJsonValue::Null);
     full.append(QStringLiteral("7"));
     for (int i = 3; i < 24; ++i) full.append(i);
-    const std::vector<int> h = _h(full);
+    const std::vector<int> h = officeHourSeries(full);
     QCOMPARE(int(h.size()), 24);
     QCOMPARE(h[0], 1);
     QCOMPARE(h[1], 0);
@@ -93,9 +93,9 @@ void OfficeDetailsFormatTest::hourSeriesNeedExactly24Values() {
     QCOMPARE(h[23], 23);
     QJsonArray short23 = full;
     short23.removeLast();
-    QVERIFY(_h(short23).empty());
-    QVERIFY(_h(QJsonValue()).empty());
-    QVERIFY(_h(QJsonObject{{"0", 1}}).empty());
+    QVERIFY(officeHourSeries(short23).empty());
+    QVERIFY(officeHourSeries(QJsonValue()).empty());
+    QVERIFY(officeHourSeries(QJsonObject{{"0", 1}}).empty());
 }
 
 void OfficeDetailsFormatTest::clockHours_data() {
@@ -139,14 +139,14 @@ void OfficeDetailsFormatTest::agentEventsCountTodaysHours() {
     const QJsonObject live{{"events", QJsonArray{QJsonObject{{"agent_uid", 7}, {"created_at", createdAt}},
                                                  QJsonObject{{"agent_uid", 8}, {"created_at", "2025-03-04 10:00:00"}},
                                                  QJsonObject{{"agent_uid", "7"}, {"created_at", "2025-03-04 11:00:00"}}, 5}}};
-    const std::vector<int> counts = _agentEvHours(live, 7, fmtNow());
+    const std::vector<int> counts = officeAgentEventHours(live, 7, fmtNow());
     QCOMPARE(int(counts.size()), 24);
     int total = 0;
     for (int v : counts) total += v;
     QCOMPARE(total, hour < 0 ? 0 : 1);
     if (hour >= 0) QCOMPARE(counts[size_t(hour)], 1);
     // Today is taken in Japan: 2025-03-03 20:00 UTC is already the 4th there.
-    QCOMPARE(_agentEvHours(live, 7, QDateTime(QDate(2025, 3, 3), QTime(20, 0), QTimeZone::utc())), counts);
+    QCOMPARE(officeAgentEventHours(live, 7, QDateTime(QDate(2025, 3, 3), QTime(20, 0), QTimeZone::utc())), counts);
 }
 
 void OfficeDetailsFormatTest::roomEventsCountByFocus() {
@@ -156,13 +156,13 @@ void OfficeDetailsFormatTest::roomEventsCountByFocus() {
                                                   QJsonObject{{"focus", "hub"}, {"time", "noon"}},
                                                   QJsonObject{{"focus", "lobby"}, {"time", "08:00"}},
                                                   QJsonObject{{"time", "08:00"}}, QJsonValue("junk")}}};
-    const std::vector<int> counts = _roomEvHours(world, QStringLiteral("hub"));
+    const std::vector<int> counts = officeRoomEventHours(world, QStringLiteral("hub"));
     QCOMPARE(counts[19], 2);
     int total = 0;
     for (int v : counts) total += v;
     QCOMPARE(total, 2);
-    QCOMPARE(_roomEvHours(world, QStringLiteral("lobby"))[8], 1);
-    QCOMPARE(_roomEvHours(QJsonObject{{"events", "none"}}, QStringLiteral("hub")), std::vector<int>(24, 0));
+    QCOMPARE(officeRoomEventHours(world, QStringLiteral("lobby"))[8], 1);
+    QCOMPARE(officeRoomEventHours(QJsonObject{{"events", "none"}}, QStringLiteral("hub")), std::vector<int>(24, 0));
 }
 
 void OfficeDetailsFormatTest::barsShareOneScale() {

@@ -221,7 +221,7 @@ void OfficeDetailsTabsTest::taskTitleFallsThroughMissingAndNull() {
                            tabTask("t6", "running", {{"title", null}, {"short", null}})};
     s.layer->apply(QJsonObject{{"view", "full"}, {"vps", QJsonObject{{"available", true}, {"tasks", tasks}}}});
     QStringList titles;
-    for (const OElem& e : s.content(nullptr, s.world->roomOf("hub"))._taskList())
+    for (const OElem& e : s.content(nullptr, s.world->roomOf("hub")).taskList())
         if (e.kind == OElem::Kind::Row) titles << e.row->title;
     QCOMPARE(titles, (QStringList{"Short one", "name-2", "Full title", "name-4", "", ""}));
 }
@@ -233,7 +233,7 @@ void OfficeDetailsTabsTest::receptionListsServingThenTwelveWaiting() {
                                                          {"serving", tabClients(2, "s", s.secs() - 120, false)},
                                                          {"waiting", tabClients(15, "w", s.secs() - 60, true)},
                                                          {"totals", QJsonObject{{"waiting", 15}, {"serving", 2}}}}}});
-    const OElems list = s.content(nullptr, s.world->roomOf("lobby"))._recepList();
+    const OElems list = s.content(nullptr, s.world->roomOf("lobby")).recepList();
     int chats = 0, queued = 0;
     for (const OElem& e : list) {
         if (e.kind != OElem::Kind::Row) continue;
@@ -246,9 +246,9 @@ void OfficeDetailsTabsTest::receptionListsServingThenTwelveWaiting() {
     QCOMPARE(list.front().row->title, QStringLiteral("s0 · Pirum · ov3_recep_chat · ov3_recep_wait_for|m=2min"));
 
     s.layer->apply(QJsonObject{{"view", "full"}, {"reception", QJsonObject{{"available", true}}}});
-    QCOMPARE(s.content(nullptr, s.world->roomOf("lobby"))._recepList().front().texts(), QStringList({"ov3_recep_none"}));
+    QCOMPARE(s.content(nullptr, s.world->roomOf("lobby")).recepList().front().texts(), QStringList({"ov3_recep_none"}));
     s.layer->apply(QJsonObject{{"view", "full"}, {"reception", QJsonObject{{"available", false}}}});
-    QCOMPARE(s.content(nullptr, s.world->roomOf("lobby"))._recepList().front().texts(), QStringList({"—"}));
+    QCOMPARE(s.content(nullptr, s.world->roomOf("lobby")).recepList().front().texts(), QStringList({"—"}));
 }
 
 void OfficeDetailsTabsTest::serverRoomNamesMachinesAndHidesJobNames() {
@@ -302,10 +302,10 @@ void OfficeDetailsTabsTest::productRoomTiersSalesAndTabs() {
 void OfficeDetailsTabsTest::salesListShowsTwelveLines() {
     DetailsScene s;
     std::vector<QJsonObject> sales(14, QJsonObject{{"amount", 10}});
-    const OElems list = s.content(nullptr, s.world->roomOf("hub"))._sales(sales);
+    const OElems list = s.content(nullptr, s.world->roomOf("hub")).salesList(sales);
     // Tiles, 12 lines, the source note.
     QCOMPARE(int(list.size()), 1 + 12 + 1);
-    QCOMPARE(s.content(nullptr, s.world->roomOf("hub"))._sales({})[1].texts(), QStringList({"ov3_sales_none"}));
+    QCOMPARE(s.content(nullptr, s.world->roomOf("hub")).salesList({})[1].texts(), QStringList({"ov3_sales_none"}));
 }
 
 void OfficeDetailsTabsTest::gameRoomRosterRows_data() {
@@ -407,16 +407,16 @@ void OfficeDetailsTabsTest::inRoomAndPeopleList() {
     ctx.close = [&] { ++closed; };
     ctx.select = [&](const OActorP& a) { selected = a; };
     OfficeDetailsContent c(ctx, nullptr, hub);
-    const std::vector<OActorP> in = c._inRoom(*hub);
+    const std::vector<OActorP> in = c.inRoom(*hub);
     QVERIFY(in.size() >= 13);
     QVERIFY(std::find(in.begin(), in.end(), hidden) == in.end());
-    const OElems people = c._people(in);
+    const OElems people = c.peopleList(in);
     QCOMPARE(int(people.size()), 13);
     QCOMPARE(people.back().texts(), QStringList({QString("ov3_more|n=%1").arg(in.size() - 12)}));
     people.front().row->tap();
     QCOMPARE(closed, 1);
     QCOMPARE(selected, in.front());
-    QCOMPARE(c._people({}).front().texts(), QStringList({"ov3_now_none"}));
+    QCOMPARE(c.peopleList({}).front().texts(), QStringList({"ov3_now_none"}));
 }
 
 void OfficeDetailsTabsTest::salesTabOnlyInTheFullView() {

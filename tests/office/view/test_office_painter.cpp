@@ -31,7 +31,7 @@ struct PaintRig {
     OfficeFrameImages images;
 
     PaintRig() {
-        statics = _staticDepth(*scene.world);
+        statics = officeStaticDepth(*scene.world);
         frames.insert(QStringLiteral("white"), OFrame{0, 0, 0, 64, 64});
         frames.insert(QStringLiteral("glow"), OFrame{0, 0, 0, 64, 64});
         QPixmap page(64, 64);
@@ -89,7 +89,7 @@ private slots:
         QFETCH(double, h);
         QFETCH(QList<double>, widths);
         OfficePainter p;
-        p._rect(3, 4, w, h, 0xFF112233u);
+        p.rect(3, 4, w, h, 0xFF112233u);
         QCOMPARE(qsizetype(p.items.size()), widths.size());
         for (qsizetype i = 0; i < widths.size(); ++i) {
             QCOMPARE(p.items[size_t(i)].key, QStringLiteral("white"));
@@ -100,18 +100,18 @@ private slots:
 
     void pixelTextAndBadColours() {
         OfficePainter p;
-        p._text(QStringLiteral("ab?"), 0, 0, 0xFFFFFFFFu);
+        p.text(QStringLiteral("ab?"), 0, 0, 0xFFFFFFFFu);
         const size_t abq = p.items.size();
         p.items.clear();
-        p._text(QStringLiteral("é"), 0, 0, 0xFFFFFFFFu);
+        p.text(QStringLiteral("é"), 0, 0, 0xFFFFFFFFu);
         const size_t accented = p.items.size();
         p.items.clear();
-        p._text(QStringLiteral("?"), 0, 0, 0xFFFFFFFFu);
+        p.text(QStringLiteral("?"), 0, 0, 0xFFFFFFFFu);
         QCOMPARE(accented, p.items.size());
         QVERIFY(abq > 3 * 5);
-        QCOMPARE(_cc(QStringLiteral("#zz")), 0xFF999999u);
-        QCOMPARE(_cc(QStringLiteral("nonsense")), 0xFF999999u);
-        QCOMPARE(_cc(QStringLiteral("#fff")), 0xFFFFFFFFu);
+        QCOMPARE(officeColourWord(QStringLiteral("#zz")), 0xFF999999u);
+        QCOMPARE(officeColourWord(QStringLiteral("nonsense")), 0xFF999999u);
+        QCOMPARE(officeColourWord(QStringLiteral("#fff")), 0xFFFFFFFFu);
     }
 
     void objectsComeBeforeDoorsAtEqualDepth() {
@@ -120,7 +120,7 @@ private slots:
         ODoor& door = rig.scene.world->doors.front();
         OObj& obj = rig.scene.world->objs.back();
         door.depth = obj.depth;
-        const std::vector<OStatic> order = _staticDepth(*rig.scene.world);
+        const std::vector<OStatic> order = officeStaticDepth(*rig.scene.world);
         qsizetype oi = -1, di = -1;
         for (size_t i = 0; i < order.size(); ++i) {
             if (order[i].obj == &obj) oi = qsizetype(i);

@@ -123,8 +123,8 @@ private slots:
         OfficePainter p;
         OfficeWallItems(p).screen(d, *scene.sim, env, 0);
         OfficePainter ref;
-        ref._text(QStringLiteral("AI 2/3"), 5, 5, 0xFF5AF2D6u);
-        ref._text(QStringLiteral("09:05"), 80 - 4 - 20, 13, 0xFFFFD08Au);
+        ref.text(QStringLiteral("AI 2/3"), 5, 5, 0xFF5AF2D6u);
+        ref.text(QStringLiteral("09:05"), 80 - 4 - 20, 13, 0xFFFFD08Au);
         for (const OfficePaintItem& i : ref.items) QVERIFY(wallHas(p.items, i.x, i.y, 1, 1, i.argb));
     }
 
@@ -193,7 +193,7 @@ private slots:
         else QVERIFY(!std::any_of(p.items.begin(), p.items.end(), [](const OfficePaintItem& i) { return i.argb == 0xFFAAB4C3u; }));
         // Level 2.6 shows 3, in green while the car moves.
         OfficePainter ref;
-        ref._text(QStringLiteral("3"), 211, 16, 0xFF5AF27Au);
+        ref.text(QStringLiteral("3"), 211, 16, 0xFF5AF27Au);
         for (const OfficePaintItem& i : ref.items) QVERIFY(wallHas(p.items, i.x, i.y, 1, 1, i.argb));
     }
 
