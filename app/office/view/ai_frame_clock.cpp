@@ -54,40 +54,40 @@ void AiFrameClock::startVsync(std::unique_ptr<VsyncSource> source) {
     if (ticker_ || !source) return;
     watch_.start();
     watchStarted_ = true;
-    _lastUs = now();
+    lastUs_ = now();
     ticker_ = std::move(source);
-    ticker_->setCallback([this] { _onVsync(); });
+    ticker_->setCallback([this] { onVsync(); });
     if (!paused) ticker_->start();
 }
 
 bool AiFrameClock::tickerRunning() const { return ticker_ && ticker_->running(); }
 
-void AiFrameClock::_onVsync() {
-    if (now() - _lastUs >= kGateUs) _tick();
+void AiFrameClock::onVsync() {
+    if (now() - lastUs_ >= kGateUs) tick();
 }
 
-void AiFrameClock::_tick() {
+void AiFrameClock::tick() {
     if (paused) return;
     const qint64 n = now();
-    const double step = std::max(0.015, double(n - _lastUs) / 1e6);
-    _lastUs = n;
+    const double step = std::max(0.015, double(n - lastUs_) / 1e6);
+    lastUs_ = n;
     dt = std::min(step, 0.1);
     t += dt;
-    _winUs += qint64(std::llround(step * 1e6));
-    if (_winUs >= kWindowUs) {
-        fps = double(_frames) * 1e6 / double(_winUs);
-        uiMs = _frames ? _uiSum / _frames : 0;
-        rasterMs = _frames ? _rasterSum / _frames : 0;
-        uiP50 = _pct(_uiSamples, 0.5);
-        uiP90 = _pct(_uiSamples, 0.9);
-        rasterP50 = _pct(_rasterSamples, 0.5);
-        rasterP90 = _pct(_rasterSamples, 0.9);
-        _uiSamples.clear();
-        _rasterSamples.clear();
-        _winUs = 0;
-        _uiSum = _rasterSum = 0;
-        _frames = 0;
-        _adapt();
+    winUs_ += qint64(std::llround(step * 1e6));
+    if (winUs_ >= kWindowUs) {
+        fps = double(frames_) * 1e6 / double(winUs_);
+        uiMs = frames_ ? uiSum_ / frames_ : 0;
+        rasterMs = frames_ ? rasterSum_ / frames_ : 0;
+        uiP50 = percentile(uiSamples_, 0.5);
+        uiP90 = percentile(uiSamples_, 0.9);
+        rasterP50 = percentile(rasterSamples_, 0.5);
+        rasterP90 = percentile(rasterSamples_, 0.9);
+        uiSamples_.clear();
+        rasterSamples_.clear();
+        winUs_ = 0;
+        uiSum_ = rasterSum_ = 0;
+        frames_ = 0;
+        adapt();
     }
     // A listener may remove itself: walk a copy.
     const auto snapshot = listeners_;
@@ -95,34 +95,34 @@ void AiFrameClock::_tick() {
 }
 
 void AiFrameClock::addTiming(double buildMs, double raster) {
-    _uiSum += buildMs;
-    _rasterSum += raster;
-    ++_frames;
-    if (int(_uiSamples.size()) < kSampleCap) {
-        _uiSamples.push_back(buildMs);
-        _rasterSamples.push_back(raster);
+    uiSum_ += buildMs;
+    rasterSum_ += raster;
+    ++frames_;
+    if (int(uiSamples_.size()) < kSampleCap) {
+        uiSamples_.push_back(buildMs);
+        rasterSamples_.push_back(raster);
     }
 }
 
-double AiFrameClock::_pct(std::vector<double> samples, double p) {
+double AiFrameClock::percentile(std::vector<double> samples, double p) {
     if (samples.empty()) return 0;
     std::sort(samples.begin(), samples.end());
     const size_t n = samples.size();
     return samples[std::min(n - 1, size_t(std::floor(double(n) * p)))];
 }
 
-void AiFrameClock::_adapt() {
+void AiFrameClock::adapt() {
     const bool bad = fps < 48 || std::max(uiMs, rasterMs) > 0.85 * 1000.0 / 60.0;
-    _bad = bad ? _bad + 1 : 0;
-    if (_bad >= 2 && quality != AiQuality::low) {
+    bad_ = bad ? bad_ + 1 : 0;
+    if (bad_ >= 2 && quality != AiQuality::low) {
         quality = quality == AiQuality::high ? AiQuality::mid : AiQuality::low;
-        _bad = 0;
+        bad_ = 0;
     }
 }
 
 void AiFrameClock::pause(bool p) {
     paused = p;
-    _lastUs = now();
+    lastUs_ = now();
     if (!ticker_) return;
     if (p && ticker_->running()) ticker_->stop();
     if (!p && !ticker_->running()) ticker_->start();

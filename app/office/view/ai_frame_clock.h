@@ -68,24 +68,24 @@ public:
     void removeListener(int id);
 
     // The vsync callback (public for tests): ticks when 15 ms have passed since the last tick.
-    void _onVsync();
-    void _tick();
-    static double _pct(std::vector<double> samples, double p);
+    void onVsync();
+    void tick();
+    static double percentile(std::vector<double> samples, double p);
 
 private:
-    void _adapt();
+    void adapt();
     qint64 now() const;
 
     AiMicros micros_;
     QElapsedTimer watch_;
     bool watchStarted_ = false;
-    qint64 _lastUs = 0;
-    qint64 _winUs = 0;
-    int _bad = 0;
-    double _uiSum = 0, _rasterSum = 0;
-    int _frames = 0;
+    qint64 lastUs_ = 0;
+    qint64 winUs_ = 0;
+    int bad_ = 0;
+    double uiSum_ = 0, rasterSum_ = 0;
+    int frames_ = 0;
     std::unique_ptr<VsyncSource> ticker_;
-    std::vector<double> _uiSamples, _rasterSamples;
+    std::vector<double> uiSamples_, rasterSamples_;
     std::vector<std::pair<int, std::function<void()>>> listeners_;
     int nextListener_ = 1;
 };

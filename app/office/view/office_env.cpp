@@ -5,7 +5,7 @@
 
 namespace quilta::office {
 
-double _smooth(double a, double b, double x) {
+double officeSmoothStep(double a, double b, double x) {
     const double t = (x - a) / (b - a);
     if (t < 0) return 0;
     if (t > 1) return 1;
@@ -24,7 +24,7 @@ OfficeEnv officeEnvAt(OfficeClockTime time, const std::optional<QJsonObject>& wo
     e.minute = time.minute;
     e.second = time.second;
     const double h = time.hour + time.minute / 60.0 + time.second / 3600.0;
-    e.daylight = _smooth(5.4, 6.9, h) * (1 - _smooth(16.5, 17.7, h));
+    e.daylight = officeSmoothStep(5.4, 6.9, h) * (1 - officeSmoothStep(16.5, 17.7, h));
     const double dusk = std::max(0.0, 1 - std::abs(h - 17) / 0.9);
     const double dawn = std::max(0.0, 1 - std::abs(h - 5.9) / 0.6);
     e.glow = dusk * 0.9 + dawn * 0.5;

@@ -17,7 +17,7 @@ struct OfficeEnv {
 };
 
 // Smooth step of x between a and b.
-double _smooth(double a, double b, double x);
+double officeSmoothStep(double a, double b, double x);
 // Hour, minute and second of the office clock at an instant.
 struct OfficeClockTime {
     int hour = 0, minute = 0, second = 0;
