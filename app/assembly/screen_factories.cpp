@@ -26,6 +26,7 @@
 #include "screens/modules/modules_install.h"
 #include "screens/purchases/purchases_install.h"
 #include "screens/reports/reports_install.h"
+#include "screens/site_flow/site_flow_install.h"
 #include "screens/vudizu/vudizu_install.h"
 #include "screens/announcements/announcements_install.h"
 #include "screens/contacts/contact_safety.h"
@@ -292,6 +293,7 @@ void installScreenFactories() {
     }
     if (!f.home) f.home = [](const HomeContext& ctx) -> QWidget* { return Routes::wrapCalls(new HomeShell(ctx)); };
     installCallScreens();
+    installSiteFlow();
     installPartnersPages();
     installTasksPages();
     installMailHostScreen();

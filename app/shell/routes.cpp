@@ -33,6 +33,7 @@ struct RouteHooks {
     std::function<void(qint64, bool)> startCall;
     std::function<void(const QString&, qint64, bool, qint64)> pushIncoming;
     std::function<QWidget*(QWidget*)> wrapCalls;
+    Routes::ConversationBar conversationBar;
 };
 
 RouteHooks& hooks() {
@@ -367,6 +368,14 @@ void Routes::setCallHooks(std::function<void(qint64, bool)> startCall,
 QWidget* Routes::wrapCalls(QWidget* page) { return hooks().wrapCalls ? hooks().wrapCalls(page) : page; }
 
 void Routes::setCallWrapper(std::function<QWidget*(QWidget*)> wrap) { hooks().wrapCalls = std::move(wrap); }
+
+void Routes::setConversationBar(ConversationBar build) { hooks().conversationBar = std::move(build); }
+
+bool Routes::hasConversationBar() { return bool(hooks().conversationBar); }
+
+QWidget* Routes::conversationBar(qint64 conversationId, QWidget* parent, ChatController* engine) {
+    return hooks().conversationBar ? hooks().conversationBar(conversationId, parent, engine) : nullptr;
+}
 
 void Routes::startCall(qint64 conversationId, bool video) {
     if (hooks().startCall) hooks().startCall(conversationId, video);

@@ -15,6 +15,8 @@
 
 namespace quilta {
 
+class ChatController;
+
 // What a page is built from.
 struct QUILTA_APP_EXPORT PageArgs {
     qint64 id = 0;            // conversation, user, case or report id
@@ -90,6 +92,13 @@ public:
     // page itself).
     static QWidget* wrapCalls(QWidget* page);
     static void setCallWrapper(std::function<QWidget*(QWidget*)> wrap);
+
+    // The bar under a conversation's header that a feature shows for some conversations (the
+    // website-visitor workflow's); none when no feature installed one.
+    using ConversationBar = std::function<QWidget*(qint64 conversationId, QWidget* parent, ChatController* engine)>;
+    static void setConversationBar(ConversationBar build);
+    static bool hasConversationBar();
+    static QWidget* conversationBar(qint64 conversationId, QWidget* parent, ChatController* engine);
 
     // The module kind of a key ("quotes", "tickets", "reports"), or the empty text.
     static QString moduleKindFromKey(const QString& key);

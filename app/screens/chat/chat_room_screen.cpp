@@ -17,7 +17,6 @@
 #include "screens/chat/message_list_view.h"
 #include "shell/retained_stack.h"
 #include "shell/routes.h"
-#include "screens/site_flow/site_actions_bar.h"
 #include "core/text/app_lang.h"
 #include "widgets/app_bar.h"
 #include "widgets/compose/compose_texts.h"
@@ -156,7 +155,7 @@ ChatRoomScreen::ChatRoomScreen(qint64 conversationId, bool embedded, QWidget* pa
     });
     setupActions();
     // website-visitor and portal chats: the workflow's bar right under the header
-    column->insertWidget(column->indexOf(header_) + 1, new SiteActionsBar(conversationId_, this, cc_));
+    if (QWidget* bar = Routes::conversationBar(conversationId_, this, cc_)) column->insertWidget(column->indexOf(header_) + 1, bar);
     attachmentHost_->setChild(content);
 }
 

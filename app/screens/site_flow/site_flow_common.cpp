@@ -2,20 +2,8 @@
 
 #include "chat/engine/chat_controller.h"
 #include "shell/navigator.h"
-#include "widgets/toast.h"
 
 namespace quilta {
-
-SiteFlowNotices& SiteFlowNotices::I() {
-    static SiteFlowNotices* instance = new SiteFlowNotices();
-    return *instance;
-}
-
-void siteSay(const QString& text) {
-    if (text.trimmed().isEmpty()) return;
-    toast(text);
-    emit SiteFlowNotices::I().said(text);
-}
 
 ChatController& siteEngine(ChatController* engine) { return engine ? *engine : ChatController::I(); }
 

@@ -2,6 +2,7 @@
 // What the website-visitor workflow's menus and sheets share: the one way they report to the
 // user, the engine they talk to, and closing the conversation page after leaving or deleting.
 #include "app_export.h"
+#include "widgets/site/site_notices.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QString>
@@ -14,16 +15,6 @@ namespace quilta {
 
 class ChatController;
 
-// Every notice of the workflow is a toast; the notices are also published here so that tests
-// and the demo can follow them.
-class QUILTA_APP_EXPORT SiteFlowNotices : public QObject {
-    Q_OBJECT
-public:
-    static SiteFlowNotices& I();
-signals:
-    void said(const QString& text);
-};
-QUILTA_APP_EXPORT void siteSay(const QString& text);
 
 // The given engine, else the application's.
 QUILTA_APP_EXPORT ChatController& siteEngine(ChatController* engine);

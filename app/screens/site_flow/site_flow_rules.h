@@ -1,13 +1,15 @@
 #pragma once
 // The plain decisions of the website-visitor workflow, kept apart from the widgets so that they
-// can be checked without pixels: the actions bar's items, the more menu's entries, who may leave
-// a hand-off group, the client profile's values, the colleague lists of the sheets, the task's
-// due date text, the e-mail address check, the contact links and the waiting queue's cards.
+// can be checked without pixels: the actions bar's items, the more menu's entries, the client
+// profile's values, the colleague lists of the sheets, the task's due date text, the e-mail
+// address check and the contact links. Who may leave a hand-off group, the kinds' labels and the
+// waiting queue's cards are shared with the lists (widgets/site/external_rules.h).
 #include "app_export.h"
 #include "core/models/chat_user.h"
 #include "core/models/conversation.h"
 #include "core/models/external_queue.h"
 #include "widgets/adaptive_menu.h"
+#include "widgets/site/external_rules.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QJsonObject>
@@ -15,14 +17,8 @@
 
 namespace quilta {
 
-// The display name of an external kind: "supplier_portal", "client_portal", "zr_client", "site";
-// any other value (the empty text included) is "Portal".
-QUILTA_APP_EXPORT QString externalKindLabel(const QString& kind);
-
 // A website-visitor conversation counts as open while its status is empty or "open".
 QUILTA_APP_EXPORT bool siteIsOpen(const Conversation& conversation);
-// The signed-in user's id, 0 when nobody is signed in.
-QUILTA_APP_EXPORT qint64 siteMyId();
 
 // One item of the actions bar. Ids: "kind" (the portal's label, no action), "assume",
 // "transfer", "resolve", "reopen", "more".
@@ -36,12 +32,6 @@ struct QUILTA_APP_EXPORT SiteBarItem {
 // Whether the bar shows for the conversation: website-visitor or portal chats.
 QUILTA_APP_EXPORT bool showsSiteBar(const Conversation& conversation);
 QUILTA_APP_EXPORT QList<SiteBarItem> siteBarItems(const Conversation& conversation, qint64 myId);
-
-// Everybody in the hand-off group may leave it except the person responsible for the
-// conversation (the external block's assignee, else the conversation's own; 0 when none).
-// `myId` below 1 counts as nobody signed in (-1).
-QUILTA_APP_EXPORT bool canLeaveExternal(const Conversation& conversation, qint64 myId);
-QUILTA_APP_EXPORT bool canLeaveExternal(const Conversation& conversation);
 
 // The more menu's entries for the conversation and the "website_profile" answer (empty when it
 // failed).
@@ -73,22 +63,5 @@ QUILTA_APP_EXPORT QDate siteDueMaximum(const QDateTime& now);
 QUILTA_APP_EXPORT QDate siteDueInitial(const QDateTime& now, const std::optional<QDate>& chosen);
 // The e-mail sheet's check of a trimmed address.
 QUILTA_APP_EXPORT bool siteEmailValid(const QString& address);
-
-// The waiting queue's badge: pending items when any, else all items.
-QUILTA_APP_EXPORT qint64 queueBadgeCount(const QList<ExternalQueueItem>& items);
-// What one card of the waiting queue shows.
-struct QUILTA_APP_EXPORT QueueCardText {
-    bool site = false;
-    QString avatarName;  // the name, else the kind's label
-    QString title;       // name, " · " and company when there is one
-    QString kindLabel;
-    QString code;        // "context_code", may be empty
-    QString assignee;    // "With …" or "Unassigned"
-    QString preview;     // on one line, may be empty
-    QString time;        // relative time, empty without "last_message_at"
-    bool pending = false;
-    qint64 seed = 0;     // the avatar's colour seed
-};
-QUILTA_APP_EXPORT QueueCardText queueCardText(const ExternalQueueItem& item);
 
 }  // namespace quilta

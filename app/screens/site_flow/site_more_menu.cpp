@@ -5,9 +5,9 @@
 #include "core/base/fire_and_forget.h"
 #include "core/text/i18n.h"
 #include "screens/site_flow/site_flow_rules.h"
-#include "screens/site_flow/site_leave_delete.h"
 #include "screens/site_flow/site_profile_sheet.h"
 #include "screens/site_flow/site_sheets.h"
+#include "widgets/site/site_leave_delete.h"
 
 #include <QCoro/QCoroTask>
 

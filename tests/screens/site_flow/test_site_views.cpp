@@ -4,13 +4,13 @@
 #include "support/test_registry.h"
 #include "widgets/widget_test_util.h"
 
-#include "screens/site_flow/external_queue_section.h"
 #include "screens/site_flow/site_actions_bar.h"
-#include "screens/site_flow/site_leave_delete.h"
 #include "screens/site_flow/site_more_menu.h"
 #include "screens/site_flow/site_profile_sheet.h"
 #include "screens/site_flow/site_sheets.h"
 #include "widgets/menu_list.h"
+#include "widgets/site/external_queue_section.h"
+#include "widgets/site/site_leave_delete.h"
 
 #include <QtCore/QDir>
 #include <QtWidgets/QAbstractButton>

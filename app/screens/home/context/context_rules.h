@@ -8,9 +8,9 @@
 #include "core/models/conversation.h"
 #include "core/models/external_queue.h"
 #include "screens/home/lists/filter_options.h"
-#include "screens/site_flow/site_flow_rules.h"  // externalKindLabel
 #include "widgets/avatar.h"
 #include "widgets/flow_line.h"
+#include "widgets/site/external_rules.h"  // externalKindLabel
 
 #include <QtCore/QList>
 #include <QtCore/QString>

@@ -7,7 +7,7 @@
 #include "core/text/i18n.h"
 #include "l10n/list_strings.h"
 #include "shell/routes.h"
-#include "screens/site_flow/site_leave_delete.h"
+#include "widgets/site/site_leave_delete.h"
 
 #include <QCoro/QCoroTask>
 

@@ -7,8 +7,8 @@
 #include "core/models/chat_user.h"
 #include "core/models/conversation.h"
 #include "core/models/external_queue.h"
-#include "screens/site_flow/site_flow_rules.h"  // canLeaveExternal
 #include "widgets/adaptive_menu.h"
+#include "widgets/site/external_rules.h"  // canLeaveExternal
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>

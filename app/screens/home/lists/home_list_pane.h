@@ -5,7 +5,7 @@
 #include "app_export.h"
 #include "screens/home/lists/home_list_rules.h"
 #include "screens/home/menu/nav_targets.h"
-#include "screens/site_flow/external_queue_section.h"
+#include "widgets/site/external_queue_section.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QStyledItemDelegate>

@@ -1,9 +1,9 @@
-#include "screens/site_flow/site_leave_delete.h"
+#include "widgets/site/site_leave_delete.h"
 
 #include "chat/engine/chat_controller.h"
 #include "core/text/i18n.h"
-#include "screens/site_flow/site_flow_common.h"
 #include "widgets/dialogs.h"
+#include "widgets/site/site_notices.h"
 
 #include <QCoro/QCoroTask>
 
@@ -51,7 +51,7 @@ QString siteDeletedText() {
 }  // namespace
 
 QCoro::Task<bool> confirmAndLeaveExternal(QWidget* context, Conversation conversation, ChatController* engine) {
-    QPointer<ChatController> cc = &siteEngine(engine);
+    QPointer<ChatController> cc = engine ? engine : &ChatController::I();
     ConfirmOptions options;
     options.confirm = siteLeaveButtonText();
     const QString question = leaveExternalQuestion();
@@ -63,7 +63,7 @@ QCoro::Task<bool> confirmAndLeaveExternal(QWidget* context, Conversation convers
 }
 
 QCoro::Task<bool> confirmAndDeleteConversation(QWidget* context, Conversation conversation, ChatController* engine) {
-    QPointer<ChatController> cc = &siteEngine(engine);
+    QPointer<ChatController> cc = engine ? engine : &ChatController::I();
     ConfirmOptions options;
     options.confirm = siteDeleteButtonText();
     options.danger = true;

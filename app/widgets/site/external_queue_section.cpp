@@ -1,11 +1,11 @@
-#include "screens/site_flow/external_queue_section.h"
+#include "widgets/site/external_queue_section.h"
 
 #include "core/text/i18n.h"
-#include "screens/site_flow/site_flow_rules.h"
 #include "widgets/avatar.h"
 #include "widgets/badges.h"
 #include "widgets/icons.h"
 #include "widgets/pill.h"
+#include "widgets/site/external_rules.h"
 #include "widgets/ui_style.h"
 
 #include <QtGui/QFontMetricsF>
