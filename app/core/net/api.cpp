@@ -16,6 +16,7 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QPointer>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QThreadPool>
 #include <QtCore/QUrlQuery>
 #include <QtNetwork/QHttpMultiPart>
@@ -314,6 +315,10 @@ QCoro::Task<QJsonObject> Api::send(Outgoing out) {
         if (!self) throw ApiException(0, QStringLiteral("the client was shut down"));
         return self->start(out);
     };
+    // Told once the coroutine has ended, whichever way, and its awaiter has run on.
+    const auto told = qScopeGuard([self] {
+        if (self) QMetaObject::invokeMethod(self.data(), &Api::replyTaken, Qt::QueuedConnection);
+    });
     co_return co_await handle(std::move(starter));
 }
 

@@ -154,6 +154,11 @@ public:
 
     ChatMessageCache& messageCache() { return cache_; }
 
+signals:
+    // A reply (or its failure) has been handed to whoever awaited it. Sent queued, so that reader
+    // has already taken it: tests wait for it instead of for time to pass.
+    void replyTaken();
+
 private:
     explicit Api(QObject* parent = nullptr);
 

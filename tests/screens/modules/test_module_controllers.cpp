@@ -1,7 +1,7 @@
 // The list and detail controllers against the fake business server: only the newest list load
 // counts, 401 records nothing, 403 and 404 mark the page, actions run one at a time.
-#include "screens/modules/modules_test_env.h"
 #include "screens/modules/module_controllers.h"
+#include "screens/modules/modules_test_env.h"
 #include "support/test_registry.h"
 
 #include <QtCore/QJsonDocument>
@@ -25,6 +25,8 @@ class ModuleControllersTest : public QObject {
 private slots:
     void olderSearchNeverOverwritesNewer() {
         ModulesTestEnv env;
+        QSignalSpy taken(&Api::I(), &Api::replyTaken);
+        const int asked = env.dorvex().requestCount();
         ModuleListController c(ModuleKind::tickets);
         c.open(QStringLiteral("open"));
         QVERIFY(waitUntil([&] { return c.loaded(); }, 5000));
@@ -37,7 +39,8 @@ private slots:
         QVERIFY(waitUntil([&] { return !c.loading(); }, 5000));
         QCOMPARE(c.items().size(), 1);
         QCOMPARE(c.items().first().id, 3);
-        QTest::qWait(800);  // the late reply arrives and is dropped
+        // The late reply arrives and is dropped.
+        QVERIFY(waitUntil([&] { return taken.count() >= env.dorvex().requestCount() - asked; }, 5000));
         QCOMPARE(c.items().first().id, 3);
         QCOMPARE(c.query(), QStringLiteral("press"));
     }
@@ -98,6 +101,8 @@ private slots:
 
     void disposedControllerStaysQuiet() {
         ModulesTestEnv env;
+        QSignalSpy taken(&Api::I(), &Api::replyTaken);
+        const int asked = env.dorvex().requestCount();
         env.dorvex().once(kTickets, Reply::json(QJsonObject{{"items", QJsonArray{}}}).after(300));
         ModuleListController c(ModuleKind::tickets);
         int notes = 0;
@@ -105,7 +110,7 @@ private slots:
         c.open(QStringLiteral("open"));
         const int before = notes;
         c.dispose();
-        QTest::qWait(500);
+        QVERIFY(waitUntil([&] { return taken.count() >= env.dorvex().requestCount() - asked; }, 5000));  // the reply comes to nobody
         QCOMPARE(notes, before);
         QVERIFY(c.loading());
     }
@@ -197,4 +202,5 @@ private slots:
 };
 
 QUILTA_TEST(ModuleControllersTest)
+#include "core/net/api.h"
 #include "test_module_controllers.moc"

@@ -3,10 +3,10 @@
 // the filter sheet's working copy; and the task display helpers.
 #include "core/base/fire_and_forget.h"
 #include "screens/tasks/task_display.h"
+#include "screens/tasks/taskboard_test_env.h"
 #include "screens/tasks/tasks_parts.h"
 #include "screens/tasks/tasks_state.h"
 #include "support/test_registry.h"
-#include "screens/tasks/taskboard_test_env.h"
 
 #include <QtCore/QJsonDocument>
 #include <QtWidgets/QLineEdit>
@@ -121,6 +121,8 @@ private slots:
 
     void onlyTheNewestLoadChangesThePage() {
         TaskBoardEnv env;
+        QSignalSpy taken(&Api::I(), &Api::replyTaken);
+        const int asked = env.dorvex().requestCount();
         // A kept copy for the first query, so its cached paint runs too.
         runTask(WorkApi::tasks(WorkApi::defaultBoardParams()));
         env.work.boardDelays = {500, 0};
@@ -134,7 +136,8 @@ private slots:
         QCOMPARE(env.dorvex().requests(env.boardRoute()).last().queryValue("status"), QString("all"));
         connect(&s, &DorvexTasksState::changed, &s, [&] { ++changes; });
         QVERIFY(env.dorvex().waitForRequests(env.boardRoute(), 3));
-        QTest::qWait(700);  // the first, slower reply arrives and is dropped
+        // The first, slower reply arrives and is dropped.
+        QVERIFY(waitUntil([&] { return taken.count() >= env.dorvex().requestCount() - asked; }, 5000));
         QCOMPARE(changes, 0);
         QCOMPARE(s.board->raw(), shown);
         QVERIFY(!s.loading);
@@ -361,4 +364,5 @@ private slots:
 
 QUILTA_TEST(TasksStateTest)
 QUILTA_TEST(TaskDisplayTest)
+#include "core/net/api.h"
 #include "test_tasks_state.moc"
