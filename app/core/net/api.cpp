@@ -316,8 +316,8 @@ QCoro::Task<QJsonObject> Api::send(Outgoing out) {
         return self->start(out);
     };
     // Told once the coroutine has ended, whichever way, and its awaiter has run on.
-    const auto told = qScopeGuard([self] {
-        if (self) QMetaObject::invokeMethod(self.data(), &Api::replyTaken, Qt::QueuedConnection);
+    const auto told = qScopeGuard([self, url = out.url] {
+        if (self) QMetaObject::invokeMethod(self.data(), [self, url] { if (self) emit self->replyTaken(url); }, Qt::QueuedConnection);
     });
     co_return co_await handle(std::move(starter));
 }

@@ -155,9 +155,9 @@ public:
     ChatMessageCache& messageCache() { return cache_; }
 
 signals:
-    // A reply (or its failure) has been handed to whoever awaited it. Sent queued, so that reader
-    // has already taken it: tests wait for it instead of for time to pass.
-    void replyTaken();
+    // The reply to a request for `url` (or its failure) has been handed to whoever awaited it.
+    // Sent queued, so that reader has already acted on it: tests wait for it instead of for time.
+    void replyTaken(const QUrl& url);
 
 private:
     explicit Api(QObject* parent = nullptr);

@@ -2,10 +2,9 @@
 // hand-driven clock, late replies dropped, paging, favourites undone on refusal, one preview
 // request per address.
 #include "tasks_test_env.h"
-#include "core/net/api.h"
+#include "support/replies_taken.h"
 #include "support/test_registry.h"
 
-#include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
 
 using namespace quilta;
@@ -98,8 +97,7 @@ private slots:
 
     void lateSearchReplyIsDropped() {
         ManualClock& clock = env_->api.useManualClock(1'700'000'000'000);
-        QSignalSpy taken(&Api::I(), &Api::replyTaken);
-        const int asked = env_->chat().requestCount();
+        RepliesTaken replies(env_->chat());
         env_->chat().once(kCatalog, Reply::json(QJsonObject{{"items", itemsOf("late", 2)}}).after(300));
         e().mediaCatalogStore().load("gif", {.append = false, .category = std::nullopt, .query = QStringLiteral("cat")});
         clock.advance(MediaCatalogStore::kSearchDelayMs);
@@ -109,7 +107,7 @@ private slots:
         QVERIFY(env_->chat().waitForRequests(kCatalog, 2));
         QVERIFY(waitUntil([this] { return env_->chat().requestCount() >= 2 && !e().mediaCatalogStore().catalog.value().loading; }, 5000));
         // Every reply has been taken, the late one included.
-        QVERIFY(waitUntil([&] { return taken.count() >= env_->chat().requestCount() - asked; }, 5000));
+        QVERIFY(replies.waitAll());
         QCOMPARE(ids(e().mediaCatalogStore().catalog.value().items), (QStringList{"f0", "f1"}));
     }
 

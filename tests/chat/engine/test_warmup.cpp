@@ -2,6 +2,7 @@
 // mark_read off, the picture choice and its bounds, the auto-download rules, and the stop at
 // sign-out.
 #include "core/net/app_config.h"
+#include "support/replies_taken.h"
 #include "support/test_registry.h"
 #include "tasks_test_env.h"
 
@@ -176,11 +177,12 @@ private slots:
         e().conversations.set({Conversation::fromJson(convJson(3, "2024-05-03 10:00:00")),
                                Conversation::fromJson(convJson(4, "2024-05-02 10:00:00"))});
         env_->chat().on(kOpen, Reply::error(500).after(200));
+        RepliesTaken replies(env_->chat());
         auto run = [](ChatController* c) -> QCoro::Task<void> { co_await c->warmup().warmRecent(); };
         run(&e());
         QVERIFY(env_->chat().waitForRequests(kOpen, 1));
         env_->engine.reset();  // the pending request then fails; nothing may touch the old engine
-        QTest::qWait(300);
+        QVERIFY(replies.waitAll());
         QCOMPARE(env_->chat().requestCount(kOpen), 1);
         env_->engine = std::make_unique<ChatController>();
     }

@@ -8,6 +8,7 @@
 #include "core/base/fire_and_forget.h"
 #include "screens/announcements/ann_widgets.h"
 #include "screens/announcements/announcements_screen.h"
+#include "support/replies_taken.h"
 #include "support/test_registry.h"
 #include "widgets/surfaces.h"
 
@@ -202,6 +203,7 @@ private slots:
 
     void aStaleAnswerIsIgnored() {
         AnnTestEnv env;
+        RepliesTaken replies(env.api.servers.dorvex());
         env.ann.pageDelays = {400, 0};
         AnnouncementsController c{QString()};
         fireAndForget(c.load());
@@ -209,7 +211,7 @@ private slots:
         c.chooseRead(QStringLiteral("unread"));
         QVERIFY(waitUntil([&] { return hasData(c); }, 5000));
         QCOMPARE(c.data()->items.size(), 1);
-        QTest::qWait(600);  // the slow first answer arrives now
+        QVERIFY(replies.waitAll());  // the slow first answer arrives now
         QCOMPARE(c.data()->items.size(), 1);
         QCOMPARE(c.read().value_or(QString()), QStringLiteral("unread"));
     }

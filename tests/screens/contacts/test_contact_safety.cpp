@@ -4,6 +4,7 @@
 #include "screens/contacts/contacts_test_env.h"
 #include "core/base/fire_and_forget.h"
 #include "screens/contacts/contact_safety.h"
+#include "support/replies_taken.h"
 #include "support/test_registry.h"
 #include "widgets/controls.h"
 
@@ -205,13 +206,14 @@ private slots:
 
     void aClosedHostShowsNoSheet() {
         ContactsTestEnv env;
+        RepliesTaken replies(env.chat());
         env.contacts.replyDelayMs = 100;
         auto* host = new QWidget(env.window.get());
         env.show(new QWidget());
         fireAndForget(showReportSheet(host, 0, false, 8805, QStringLiteral("Kenji")));
         QVERIFY(env.waitCalls(QStringLiteral("contacts_report_reasons"), 1));
         delete host;
-        QTest::qWait(300);
+        QVERIFY(replies.waitAll());
         QVERIFY(!env.window->findChild<ReportSheetContent*>(QStringLiteral("report-sheet")));
     }
 };

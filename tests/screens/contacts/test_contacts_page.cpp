@@ -5,6 +5,7 @@
 #include "screens/contacts/contacts_test_env.h"
 #include "core/base/fire_and_forget.h"
 #include "screens/contacts/contacts_screen.h"
+#include "support/replies_taken.h"
 #include "support/test_registry.h"
 #include "widgets/pill.h"
 #include "widgets/qr_code.h"
@@ -283,6 +284,7 @@ private slots:
 
     void repliesAfterClosingChangeNothing() {
         ContactsTestEnv env;
+        RepliesTaken replies(env.chat());
         env.contacts.replyDelayMs = 150;
         bool opened = false;
         auto* page = new ContactsScreen([&](qint64) { opened = true; });
@@ -290,7 +292,7 @@ private slots:
         fireAndForget(c->accept(8803));
         QVERIFY(env.waitCalls(QStringLiteral("contacts_accept"), 1));
         delete page;
-        QTest::qWait(400);
+        QVERIFY(replies.waitAll());
         QVERIFY(!opened);
         // No reload nor engine refresh after the page went.
         QCOMPARE(env.callCount(QStringLiteral("contacts_list")), 1);

@@ -7,6 +7,7 @@
 #include "core/location/location_records.h"
 #include "core/text/short_times.h"
 #include "core/location/location_test_env.h"
+#include "support/replies_taken.h"
 #include "support/run_task.h"
 #include "support/test_registry.h"
 #include "widgets/gy_chip.h"
@@ -271,13 +272,14 @@ private slots:
     void aNewerFirstPageWins() {
         env().location.history.insert(7, {locHistRecord(noon(), 20 * 24 * 60, "osaka")});
         env().location.delayNext("location_history_days", 400);
+        RepliesTaken replies(env().api.servers.chat());
         auto view = shownView();
         QVERIFY(view->state().loading);
         view->setFilters(std::nullopt, QStringLiteral("30d"), std::nullopt);
         QVERIFY(quilta::test::waitUntil([&] { return view->state().loaded; }, 3000));
         QCOMPARE(view->state().days.size(), 1);
         // the first (7-day, empty) reply arrives later and changes nothing
-        QTest::qWait(600);
+        QVERIFY(replies.waitAll());
         QCOMPARE(env().location.historyRequests(), 2);
         QCOMPARE(view->state().days.size(), 1);
         QVERIFY(!view->state().loading);

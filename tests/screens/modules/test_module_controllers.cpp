@@ -2,6 +2,7 @@
 // counts, 401 records nothing, 403 and 404 mark the page, actions run one at a time.
 #include "screens/modules/module_controllers.h"
 #include "screens/modules/modules_test_env.h"
+#include "support/replies_taken.h"
 #include "support/test_registry.h"
 
 #include <QtCore/QJsonDocument>
@@ -25,8 +26,7 @@ class ModuleControllersTest : public QObject {
 private slots:
     void olderSearchNeverOverwritesNewer() {
         ModulesTestEnv env;
-        QSignalSpy taken(&Api::I(), &Api::replyTaken);
-        const int asked = env.dorvex().requestCount();
+        RepliesTaken replies(env.dorvex());
         ModuleListController c(ModuleKind::tickets);
         c.open(QStringLiteral("open"));
         QVERIFY(waitUntil([&] { return c.loaded(); }, 5000));
@@ -40,7 +40,7 @@ private slots:
         QCOMPARE(c.items().size(), 1);
         QCOMPARE(c.items().first().id, 3);
         // The late reply arrives and is dropped.
-        QVERIFY(waitUntil([&] { return taken.count() >= env.dorvex().requestCount() - asked; }, 5000));
+        QVERIFY(replies.waitAll());
         QCOMPARE(c.items().first().id, 3);
         QCOMPARE(c.query(), QStringLiteral("press"));
     }
@@ -101,8 +101,7 @@ private slots:
 
     void disposedControllerStaysQuiet() {
         ModulesTestEnv env;
-        QSignalSpy taken(&Api::I(), &Api::replyTaken);
-        const int asked = env.dorvex().requestCount();
+        RepliesTaken replies(env.dorvex());
         env.dorvex().once(kTickets, Reply::json(QJsonObject{{"items", QJsonArray{}}}).after(300));
         ModuleListController c(ModuleKind::tickets);
         int notes = 0;
@@ -110,7 +109,7 @@ private slots:
         c.open(QStringLiteral("open"));
         const int before = notes;
         c.dispose();
-        QVERIFY(waitUntil([&] { return taken.count() >= env.dorvex().requestCount() - asked; }, 5000));  // the reply comes to nobody
+        QVERIFY(replies.waitAll());  // the reply comes to nobody
         QCOMPARE(notes, before);
         QVERIFY(c.loading());
     }
@@ -202,5 +201,4 @@ private slots:
 };
 
 QUILTA_TEST(ModuleControllersTest)
-#include "core/net/api.h"
 #include "test_module_controllers.moc"

@@ -6,6 +6,7 @@
 #include "screens/partners/business_card_face.h"
 #include "screens/partners/my_card_screen.h"
 #include "screens/partners/my_card_state.h"
+#include "support/replies_taken.h"
 #include "support/fake_business_card.h"
 #include "support/test_registry.h"
 #include "widgets/controls.h"
@@ -184,6 +185,7 @@ private slots:
     // The older of two overlapping loads answers last; it must not replace the newer one.
     void anOlderReplyNeverReplacesANewerOne() {
         MyCardRig rig;
+        RepliesTaken replies(rig.env.vesto());
         QJsonObject old = rig.env.cards.myCard;
         old.insert("name", "Stale Name");
         rig.env.vesto().once(PartnersTestEnv::cardsRoute("my_card"),
@@ -193,7 +195,7 @@ private slots:
         c.load();
         QVERIFY(waitUntil([&] { return loaded(c); }, 5000));
         QCOMPARE(c.state().card.name, QString("Chiyo Tanaka"));
-        QTest::qWait(700);
+        QVERIFY(replies.waitAll());  // the older reply has arrived
         QCOMPARE(c.state().card.name, QString("Chiyo Tanaka"));
     }
 

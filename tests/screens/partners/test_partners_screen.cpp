@@ -8,6 +8,7 @@
 #include "screens/partners/partner_widgets.h"
 #include "screens/partners/partners_screen.h"
 #include "screens/partners/partners_state.h"
+#include "support/replies_taken.h"
 #include "support/run_task.h"
 #include "support/test_registry.h"
 
@@ -56,6 +57,7 @@ private slots:
 
     void lateAnswerAfterAFilterChangeIsDropped() {
         PartnersTestEnv env;
+        RepliesTaken replies(env.vesto());
         PartnersController c;
         c.open();
         QVERIFY(waitUntil([&] { return settled(c); }, 5000));
@@ -67,7 +69,7 @@ private slots:
         c.selectFilter(PartnersFilter::mine);
         QVERIFY(waitUntil([&] { return settled(c); }, 5000));
         QVERIFY(env.vesto().waitForRequests(PartnersTestEnv::cardsRoute("cards"), 3));
-        QTest::qWait(700);  // the late answer has arrived by now
+        QVERIFY(replies.waitAll());  // the late answer has arrived
         QCOMPARE(c.state().filter, PartnersFilter::mine);
         QStringList names;
         for (const PartnerRow& r : c.state().items) names.append(r.name);

@@ -5,6 +5,7 @@
 #include "screens/reports/reports_test_env.h"
 #include "screens/purchases/my_purchases_screen.h"
 #include "screens/purchases/purchases_state.h"
+#include "support/replies_taken.h"
 #include "support/test_registry.h"
 #include "widgets/controls.h"
 #include "widgets/escape_layers.h"
@@ -207,10 +208,11 @@ private slots:
             Reply reply = Reply::json(QJsonObject{{"item", QJsonObject{{"id", r.intValue(QStringLiteral("id"))}, {"title", "Slow A"}}}});
             return reply.after(400);
         });
+        RepliesTaken replies(env.dorvex());
         auto a = screen.state().open(QJsonObject{{"id", 500}});
         auto b = screen.state().open(QJsonObject{{"id", 501}});
         QVERIFY(waitUntil([&] { return screen.state().selected().has_value(); }, 5000));
-        QTest::qWait(500);
+        QVERIFY(replies.waitAll());  // the slow first one has arrived too
         QCOMPARE(screen.state().selected()->value(QStringLiteral("id")).toInt(), 501);
         const QList<RecordedRequest> sent = env.dorvex().requests(kPurchasesRoute);
         QCOMPARE(sent.at(sent.size() - 2).rawQuery, QByteArray("ui_lang=en&tab=mine&id=500"));

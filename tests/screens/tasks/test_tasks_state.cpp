@@ -6,6 +6,7 @@
 #include "screens/tasks/taskboard_test_env.h"
 #include "screens/tasks/tasks_parts.h"
 #include "screens/tasks/tasks_state.h"
+#include "support/replies_taken.h"
 #include "support/test_registry.h"
 
 #include <QtCore/QJsonDocument>
@@ -121,8 +122,7 @@ private slots:
 
     void onlyTheNewestLoadChangesThePage() {
         TaskBoardEnv env;
-        QSignalSpy taken(&Api::I(), &Api::replyTaken);
-        const int asked = env.dorvex().requestCount();
+        RepliesTaken replies(env.dorvex());
         // A kept copy for the first query, so its cached paint runs too.
         runTask(WorkApi::tasks(WorkApi::defaultBoardParams()));
         env.work.boardDelays = {500, 0};
@@ -137,7 +137,7 @@ private slots:
         connect(&s, &DorvexTasksState::changed, &s, [&] { ++changes; });
         QVERIFY(env.dorvex().waitForRequests(env.boardRoute(), 3));
         // The first, slower reply arrives and is dropped.
-        QVERIFY(waitUntil([&] { return taken.count() >= env.dorvex().requestCount() - asked; }, 5000));
+        QVERIFY(replies.waitAll());
         QCOMPARE(changes, 0);
         QCOMPARE(s.board->raw(), shown);
         QVERIFY(!s.loading);
@@ -364,5 +364,4 @@ private slots:
 
 QUILTA_TEST(TasksStateTest)
 QUILTA_TEST(TaskDisplayTest)
-#include "core/net/api.h"
 #include "test_tasks_state.moc"

@@ -5,6 +5,7 @@
 #include "api/work/work_api.h"
 #include "core/base/fire_and_forget.h"
 #include "screens/tasks/taskboard_test_env.h"
+#include "support/replies_taken.h"
 #include "support/test_json.h"
 #include "support/test_registry.h"
 
@@ -207,12 +208,11 @@ private slots:
     void prewarmSendsOneRequestPerUser() {
         TaskBoardEnv env;
         env.work.boardDelays = {200};
-        QSignalSpy taken(&Api::I(), &Api::replyTaken);
-        const int asked = env.dorvex().requestCount();
+        RepliesTaken replies(env.dorvex());
         fireAndForget(WorkApi::prewarmTasks());  // runs in the background
         runTask(WorkApi::prewarmTasks());         // the same user while the first waits: nothing
         QVERIFY(env.dorvex().waitForRequests(env.boardRoute(), 1));
-        QVERIFY(waitUntil([&] { return taken.count() >= env.dorvex().requestCount() - asked; }, 5000));  // the delayed reply has arrived
+        QVERIFY(replies.waitAll());  // the delayed reply has arrived
         QCOMPARE(env.boardRequests(), 1);
         const RecordedRequest r = env.dorvex().requests(env.boardRoute()).first();
         QCOMPARE(wjQueryKeys(r), (QStringList{"action", "tab", "period", "view", "status", "archive", "ui_lang"}));
@@ -279,5 +279,4 @@ private slots:
 
 QUILTA_TEST(WorkRecordsTest)
 QUILTA_TEST(WorkApiTest)
-#include "core/net/api.h"
 #include "test_work_api.moc"

@@ -5,6 +5,7 @@
 #include "screens/modules/quote_create_controller.h"
 #include "screens/modules/quote_create_screen.h"
 #include "screens/modules/quote_item_editor.h"
+#include "support/replies_taken.h"
 #include "support/test_registry.h"
 #include "screens/vudizu/vudizu_test_env.h"
 #include "core/base/fire_and_forget.h"
@@ -109,6 +110,7 @@ private slots:
 
     void onlyTheLatestClientQueryCounts() {
         VudizuTestEnv env;
+        RepliesTaken replies(env.dorvex());
         QuoteCreateController c;
         env.dorvex().once(kQuoteFormGet, Reply::json(QJsonObject{{"items", QJsonArray{QJsonObject{{"id", 1}, {"name", "Late"}}}}}).after(800));
         c.searchClients(QStringLiteral("a"));
@@ -116,7 +118,7 @@ private slots:
         c.searchClients(QStringLiteral("Aoba"));
         QVERIFY(c.searchingClients());
         QVERIFY(waitUntil([&] { return !c.searchingClients(); }, 5000));
-        QTest::qWait(1000);
+        QVERIFY(replies.waitAll());  // the late one has arrived too
         QVERIFY(!c.clients().isEmpty());
         for (const QuoteClient& cl : c.clients()) QVERIFY(cl.name.contains(QStringLiteral("Aoba")));
         QCOMPARE(env.dorvex().requests(kQuoteFormGet).last().queryValue(QStringLiteral("q")), QStringLiteral("Aoba"));

@@ -7,6 +7,7 @@
 #include "screens/vudizu/vudizu_quotes_screen.h"
 #include "screens/vudizu/vudizu_rows.h"
 #include "core/net/server_reach.h"
+#include "support/replies_taken.h"
 #include "support/fake_business_vudizu.h"
 #include "support/test_registry.h"
 
@@ -126,6 +127,7 @@ private slots:
 
     void staleReplyIsDropped() {
         VudizuTestEnv env;
+        RepliesTaken replies(env.dorvex());
         VudizuCasesState st;
         env.dorvex().once(kCasesRoute, Reply::json(QJsonObject{{"items", QJsonArray{QJsonObject{{"id", 999}, {"title", "Old"}}}},
                                                                {"total", 1}})
@@ -134,7 +136,7 @@ private slots:
         QVERIFY(env.dorvex().waitForRequests(kCasesRoute, 1));
         st.submitSearch(QStringLiteral("Shaft"));
         QVERIFY(waitUntil([&] { return settled(st); }, 5000));
-        QTest::qWait(900);
+        QVERIFY(replies.waitAll());  // the stale one has arrived too
         QVERIFY(!st.rows().isEmpty());
         for (const QJsonObject& r : st.rows()) QVERIFY(r.value(QStringLiteral("id")).toInt() != 999);
     }
@@ -147,6 +149,7 @@ private slots:
         QCOMPARE(st.totalPages(), qint64(3));
         QCOMPARE(st.rows().size(), 20);
         // The next page answers late; meanwhile a filter reloads from page 1.
+        RepliesTaken replies(env.dorvex());
         env.dorvex().once(kCasesRoute, [&env](const RecordedRequest& r) {
             Q_UNUSED(r);
             return Reply::json(QJsonObject{{"page", 2}, {"total_pages", 3}, {"total", 60},
@@ -162,7 +165,7 @@ private slots:
         st.loadMoreIfNeeded();  // blocked while the first page runs
         QCOMPARE(casesRequests(env), during);
         QVERIFY(waitUntil([&] { return settled(st); }, 5000));
-        QTest::qWait(900);
+        QVERIFY(replies.waitAll());  // the stale page has arrived too
         QVERIFY(!st.rows().isEmpty());
         for (const QJsonObject& r : st.rows()) {
             QVERIFY(r.value(QStringLiteral("id")).toInt() != 777);

@@ -6,6 +6,7 @@
 #include "kits/lang_picker/vareno_lang_picker.h"
 #include "screens/chat/composer/compose_translate.h"
 #include "screens/chat/composer/media_texts.h"
+#include "support/replies_taken.h"
 #include "support/test_registry.h"
 #include "widgets/controls.h"
 #include "widgets/overlay.h"
@@ -97,6 +98,7 @@ private slots:
         env.assist.targetDelayMs.insert("ja", jaDelay);
         env.assist.targetDelayMs.insert("en", enDelay);
         QVERIFY(env.open());
+        RepliesTaken replies(env.chat());
         QString used;
         ComposeTranslateSheet sheet(env.e(), "see you", "ja", [&](const QVariant& v) { used = v.toString(); });
         QVERIFY(sheet.isLoading());
@@ -115,7 +117,7 @@ private slots:
         QCOMPARE(sheet.translated(), english);
         QVERIFY(env.chat().waitForRequests(Route::chatAction("translate_text"), 2, 3000));
         // Let the other answer land too: it changes nothing.
-        QTest::qWait(std::max(jaDelay, enDelay) + 200);
+        QVERIFY(replies.waitAll());
         QCOMPARE(sheet.translated(), english);
         QVERIFY(!sheet.isLoading());
         QVERIFY(sheet.useButton()->isEnabled());

@@ -5,6 +5,7 @@
 #include "screens/home/context/context_env.h"
 #include "core/text/app_lang.h"
 #include "screens/home/context/context_creator.h"
+#include "support/replies_taken.h"
 #include "support/test_registry.h"
 #include "widgets/controls.h"
 
@@ -275,13 +276,14 @@ private slots:
 
     // Results that arrive after the sheet closed are dropped.
     void lateResultsDropped() {
+        RepliesTaken replies(env_->chat());
         env_->chat().on(kSearch, Reply::json(QJsonObject{{"items", QJsonArray{demand("quote", 5, "Q", "late")}}}).after(200));
         open();
         env_->clock->advance(ContextCreator::kSearchDelayMs);
         QVERIFY(env_->chat().waitForRequests(kSearch, 1, 5000));
         delete creator_;
         creator_ = nullptr;
-        QTest::qWait(400);
+        QVERIFY(replies.waitAll());
         QCOMPARE(env_->count("context_search"), 1);
     }
 

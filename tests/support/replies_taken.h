@@ -1,0 +1,38 @@
+#pragma once
+// Waiting for the replies the app asked a fake server for, instead of for time: a late reply that
+// must change nothing, say. Counts the replies the app's client has handed to whoever awaited
+// them (Api::replyTaken) for requests to `server`, from when it is made.
+#include "core/net/api.h"
+#include "support/fake_http_server.h"
+#include "support/wait_until.h"
+
+#include <QtCore/QObject>
+
+namespace quilta::test {
+
+class RepliesTaken {
+public:
+    explicit RepliesTaken(const FakeHttpServer& server) : server_(server), asked_(server.requestCount()) {
+        connection_ = QObject::connect(&Api::I(), &Api::replyTaken, [this](const QUrl& url) {
+            if (url.port() == server_.port()) ++taken_;
+        });
+    }
+    ~RepliesTaken() { QObject::disconnect(connection_); }
+    RepliesTaken(const RepliesTaken&) = delete;
+    RepliesTaken& operator=(const RepliesTaken&) = delete;
+
+    int count() const { return taken_; }
+    // Until every request the server has had since this was made has been answered and its reply
+    // taken by its reader.
+    bool waitAll(int timeoutMs = kGiveUpFloorMs) {
+        return waitUntil([this] { return taken_ >= server_.requestCount() - asked_; }, timeoutMs);
+    }
+
+private:
+    const FakeHttpServer& server_;
+    int asked_;
+    int taken_ = 0;
+    QMetaObject::Connection connection_;
+};
+
+}  // namespace quilta::test
