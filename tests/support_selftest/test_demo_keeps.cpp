@@ -801,11 +801,28 @@ private slots:
         for (const QJsonValue& v : chat("bootstrap", {}, bia).body.value("conversations").toArray())
             if (v.toObject().value("other_user").toObject().value("id").toInteger() == 2) withAiko = v.toObject().value("id").toInteger();
         QCOMPARE(chat("send_message", {{"conversation_id", QString::number(withAiko)}, {"body", "Bia before the restart"}}, bia).status, 200);
+        QCOMPARE(sendFile(101, "kept-file-1", "notes.pdf", "application/pdf", "%PDF-1.4 kept across a restart").status, 200);
+        const QUrl chatBefore = server->servers().chatUrl();
 
         restartIn(dir.filePath("devserver-state"));
         QVERIFY(server);
         QCOMPARE(chat("bootstrap", {}).status, 200);  // the first run's token
-        QCOMPARE(messagesOf(101).last().toObject().value("body").toString(), QString("Sent before the restart"));
+        QJsonObject kept;
+        for (const QJsonValue& v : messagesOf(101))
+            if (v.toObject().value("body").toString() == QString("Sent before the restart")) kept = v.toObject();
+        QVERIFY(!kept.isEmpty());
+        // a file sent before opens again, at this run's address
+        const QJsonObject file = messagesOf(101).last().toObject();
+        QCOMPARE(file.value("attachment_name").toString(), QString("notes.pdf"));
+        const QUrl at(file.value("attachment_url").toString());
+        QVERIFY2(at.toString().startsWith(server->servers().chatUrl().toString()), qPrintable(at.toString()));
+        QVERIFY(chatBefore != server->servers().chatUrl() || at.port() == chatBefore.port());
+        QNetworkRequest fetch(at);
+        fetch.setRawHeader("Authorization", "Bearer " + token);
+        QNetworkReply* bytes = nam->get(fetch);
+        bytes->setParent(nam.get());
+        QVERIFY(waitFinished(bytes));
+        QCOMPARE(bytes->readAll(), QByteArray("%PDF-1.4 kept across a restart"));
         const QJsonObject boot = chat("bootstrap", {}, bia).body;
         QCOMPARE(boot.value("current_user").toObject().value("name").toString(), QString("Bia Souza"));
         QCOMPARE(messagesOf(withAiko, bia).last().toObject().value("body").toString(), QString("Bia before the restart"));

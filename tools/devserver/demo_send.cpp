@@ -4,6 +4,10 @@
 // send that repeats an id the workspace already holds answers with the stored copy.
 #include "demo_server.h"
 
+#include "core/base/owner_only.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QHash>
 #include <QtCore/QJsonArray>
 #include <QtCore/QUrl>
@@ -107,8 +111,42 @@ struct DemoServer::SendState {
         QByteArray mime;
     };
     QHash<QString, Held> files;  // client message id -> the bytes of a small file sent in one piece
+    QSet<QString> filesKept;     // those already written into the state folder
     int nextUpload = 0;
 };
+
+namespace {
+
+QString demoHeldFileName(const QString& clientMsgId) { return QString::fromLatin1(clientMsgId.toUtf8().toHex()) + QStringLiteral(".bin"); }
+
+}  // namespace
+
+QJsonObject DemoServer::heldFilesState(const QString& folder) const {
+    QJsonObject index;
+    if (!send_) return index;
+    const QDir files(QDir(folder).filePath(QStringLiteral("files")));
+    for (auto it = send_->files.cbegin(); it != send_->files.cend(); ++it) {
+        if (!send_->filesKept.contains(it.key())) {
+            if (!OwnerOnly::ensureFolder(files.path()) || !OwnerOnly::writeWhole(files.filePath(demoHeldFileName(it.key())), it->data))
+                continue;
+            send_->filesKept.insert(it.key());
+        }
+        index.insert(it.key(), QString::fromLatin1(it->mime));
+    }
+    return index;
+}
+
+void DemoServer::restoreHeldFiles(const QString& folder, const QJsonObject& index) {
+    if (index.isEmpty()) return;
+    if (!send_) send_ = std::make_shared<SendState>();
+    const QDir files(QDir(folder).filePath(QStringLiteral("files")));
+    for (auto it = index.constBegin(); it != index.constEnd(); ++it) {
+        QFile file(files.filePath(demoHeldFileName(it.key())));
+        if (!file.open(QIODevice::ReadOnly)) continue;  // gone: that attachment no longer opens
+        send_->files.insert(it.key(), SendState::Held{file.readAll(), it.value().toString().toLatin1()});
+        send_->filesKept.insert(it.key());
+    }
+}
 
 Reply DemoServer::demoFile(const Request& r) {
     if (!send_) return Reply::error(404, QStringLiteral("not_found"));

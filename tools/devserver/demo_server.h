@@ -247,11 +247,16 @@ private:
     // demo_state.cpp and demo_accounts.cpp: the kept state.
     QJsonObject stateJson() const;
     void restoreState(const QJsonObject& state);
+    QJsonObject addressesJson() const;  // "QUILTA_CHAT_URL" … -> this run's address
     QJsonArray accountsStateJson() const;
     void restoreAccounts(const QJsonArray& accounts);
     // The workspace of a signed-up account, made at its first use.
     DemoWorkspace& accountWorkspace(const QJsonObject& user);
     void stateChanged();
+    // The small files sent in one piece, each written once into `folder`/files/ (demo_send.cpp);
+    // the index (client message id -> type) goes into the state.
+    QJsonObject heldFilesState(const QString& folder) const;
+    void restoreHeldFiles(const QString& folder, const QJsonObject& index);
     std::unique_ptr<DemoStateFile> state_;
     QTimer stateTimer_;
     int stateDelayMs_ = 2000;

@@ -36,6 +36,26 @@ QList<qint64> demoIdsOf(const QJsonValue& v) {
     return out;
 }
 
+// A mark no JSON text holds (control characters are escaped there).
+QByteArray demoAddressMark(qsizetype index) { return QByteArray("\x01") + QByteArray::number(index) + QByteArray("\x02"); }
+
+// The kept state with the servers' addresses of the last run (other ports when they were free
+// ones) turned into this run's, in one pass so that one address never becomes another twice.
+QJsonObject demoWithAddresses(const QJsonObject& state, const QJsonObject& before, const QJsonObject& now) {
+    QByteArray text = QJsonDocument(state).toJson(QJsonDocument::Compact);
+    QList<QByteArray> after;
+    for (auto it = before.constBegin(); it != before.constEnd(); ++it) {
+        const QByteArray old = it.value().toString().toUtf8();
+        const QByteArray current = now.value(it.key()).toString().toUtf8();
+        if (old.isEmpty() || current.isEmpty() || old == current) continue;
+        text.replace(old, demoAddressMark(after.size()));
+        after.append(current);
+    }
+    if (after.isEmpty()) return state;
+    for (qsizetype i = 0; i < after.size(); ++i) text.replace(demoAddressMark(i), after.at(i));
+    return QJsonDocument::fromJson(text).object();
+}
+
 QJsonObject demoMessageState(const DemoMessage& m) {
     QJsonObject o{{QStringLiteral("id"), m.id}, {QStringLiteral("sender_id"), m.senderId}, {QStringLiteral("body"), m.body},
                   {QStringLiteral("created_at"), m.createdAt}};
@@ -105,6 +125,8 @@ bool DemoStateFile::write(const QJsonObject& state) const {
 
 void DemoStateFile::remove() const {
     if (QFile::exists(path_) && !QFile::remove(path_)) demoStateSay(QStringLiteral("cannot remove %1").arg(path_));
+    QDir files(QDir(folder_).filePath(QStringLiteral("files")));
+    if (files.exists() && !files.removeRecursively()) demoStateSay(QStringLiteral("cannot remove %1").arg(files.path()));
 }
 
 QJsonObject DemoWorkspace::stateJson() const {
@@ -176,7 +198,7 @@ void DemoServer::keepStateIn(const QString& folder, bool reset) {
         state_->remove();
         demoStateSay(QStringLiteral("--reset: starting afresh in %1").arg(folder));
     } else if (const std::optional<QJsonObject> kept = state_->load()) {
-        restoreState(*kept);
+        restoreState(demoWithAddresses(*kept, kept->value(QStringLiteral("addresses")).toObject(), addressesJson()));
     }
     // Changes come with requests that write (and with what the colleagues do on their own, which
     // is announced): each starts the wait for the next write, unless one is waiting already.
@@ -218,7 +240,17 @@ QJsonObject DemoServer::stateJson() const {
                        {QStringLiteral("workspace"), workspace_.stateJson()},
                        {QStringLiteral("reactions"), reactions},
                        {QStringLiteral("starred"), starred},
-                       {QStringLiteral("accounts"), accountsStateJson()}};
+                       {QStringLiteral("accounts"), accountsStateJson()},
+                       {QStringLiteral("files"), heldFilesState(state_->folder())},
+                       {QStringLiteral("addresses"), addressesJson()}};
+}
+
+QJsonObject DemoServer::addressesJson() const {
+    // the servers whose addresses the conversations may hold (attachments, stickers, media)
+    QJsonObject out;
+    for (const auto& [name, value] : servers_.environment())
+        if (name.endsWith("_URL") && value.endsWith('/')) out.insert(QString::fromLatin1(name), QString::fromUtf8(value));
+    return out;
 }
 
 void DemoServer::restoreState(const QJsonObject& state) {
@@ -229,6 +261,7 @@ void DemoServer::restoreState(const QJsonObject& state) {
     for (auto it = reactions.constBegin(); it != reactions.constEnd(); ++it) reactions_.insert(it.key().toLongLong(), it.value().toArray());
     for (const QJsonValue& v : state.value(QStringLiteral("starred")).toArray()) starred_.insert(v.toInteger());
     restoreAccounts(state.value(QStringLiteral("accounts")).toArray());
+    restoreHeldFiles(state_->folder(), state.value(QStringLiteral("files")).toObject());
     // The sign-ins of the last run, handed out again as the sign-in hands them out, so that every
     // part of the demo knows whose they are.
     int restored = 0;

@@ -14,13 +14,14 @@ public:
     explicit DemoStateFile(QString folder);
 
     QString path() const { return path_; }
+    QString folder() const { return folder_; }
     // The kept document; none (with one line on stderr saying why and that the server starts
     // afresh) when there is no file, it cannot be read, or it is not a state of this format.
     std::optional<QJsonObject> load() const;
     // Writes the document as the whole file (0600 in a 0700 folder) in one step; false, the
     // previous file untouched, on failure (said on stderr).
     bool write(const QJsonObject& state) const;
-    // Forgets the kept state (--reset).
+    // Forgets the kept state and the files kept beside it (--reset).
     void remove() const;
 
     static constexpr int kFormat = 1;
