@@ -803,6 +803,12 @@ private slots:
         QCOMPARE(chat("send_message", {{"conversation_id", QString::number(withAiko)}, {"body", "Bia before the restart"}}, bia).status, 200);
         QCOMPARE(sendFile(101, "kept-file-1", "notes.pdf", "application/pdf", "%PDF-1.4 kept across a restart").status, 200);
         const QUrl chatBefore = server->servers().chatUrl();
+        // the missed calls seen
+        const QUrl calls = server->servers().chat().url("modules/chat_calls/history_v1.php?action=list&limit=30");
+        const QJsonObject history = get(calls, token).body;
+        QVERIFY(history.value("missed_unseen_count").toInt() > 0);
+        QCOMPARE(postJson(server->servers().chat().url("modules/chat_calls/history_v1.php?action=seen"),
+                          {{"through_id", history.value("items").toArray().first().toObject().value("id")}}, token).status, 200);
 
         restartIn(dir.filePath("devserver-state"));
         QVERIFY(server);
@@ -827,6 +833,9 @@ private slots:
         QCOMPARE(boot.value("current_user").toObject().value("name").toString(), QString("Bia Souza"));
         QCOMPARE(messagesOf(withAiko, bia).last().toObject().value("body").toString(), QString("Bia before the restart"));
         QCOMPARE(chat("open_conversation", {{"conversation_id", "101"}}, bia).status, 404);  // still apart
+        const QJsonObject historyAfter = get(server->servers().chat().url("modules/chat_calls/history_v1.php?action=list&limit=30"), token).body;
+        QCOMPARE(historyAfter.value("items").toArray().size(), history.value("items").toArray().size());
+        QCOMPARE(historyAfter.value("missed_unseen_count").toInt(), 0);
         QVERIFY(!signIn("bia@quilta.test", "12345678").isEmpty());
         QCOMPARE(postJson(server->servers().chat().url("api/public/quilta_account.php?action=signup_start"),
                           {{"platform", "android"}, {"ui_lang", "en"}, {"kind", "personal"}, {"name", "Bia"},

@@ -3,6 +3,7 @@
 // history, pins or stars of the demo user), kept while the server runs. Their chat requests are
 // answered by the same code as the demo user's, with the account's workspace put in place for
 // the length of the request.
+#include "demo_call_history.h"
 #include "demo_calls.h"
 #include "demo_menu.h"
 #include "demo_server.h"
@@ -182,9 +183,13 @@ QJsonArray DemoServer::accountsStateJson() const {
     for (const auto& [id, workspace] : accounts_->workspaces) {
         QJsonArray starred;
         for (qint64 message : accounts_->starred.value(id)) starred.append(message);
-        out.append(QJsonObject{{QStringLiteral("user"), accounts_->users.value(id)},
-                               {QStringLiteral("workspace"), workspace.stateJson()},
-                               {QStringLiteral("starred"), starred}});
+        QJsonObject kept{{QStringLiteral("user"), accounts_->users.value(id)},
+                         {QStringLiteral("workspace"), workspace.stateJson()},
+                         {QStringLiteral("starred"), starred}};
+        const auto calls = accounts_->callHistories.find(id);
+        if (calls != accounts_->callHistories.end() && calls->second)
+            kept.insert(QStringLiteral("calls"), demoCallHistoryState(*calls->second));
+        out.append(kept);
     }
     return out;
 }
@@ -198,6 +203,8 @@ void DemoServer::restoreAccounts(const QJsonArray& accounts) {
         accountWorkspace(user).restoreState(kept.value(QStringLiteral("workspace")).toObject());
         QSet<qint64>& starred = accounts_->starred[id];
         for (const QJsonValue& message : kept.value(QStringLiteral("starred")).toArray()) starred.insert(message.toInteger());
+        if (kept.contains(QStringLiteral("calls")))
+            restoreDemoCallHistory(*accountCallHistory(id), kept.value(QStringLiteral("calls")).toObject());
     }
 }
 

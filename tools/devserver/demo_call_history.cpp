@@ -1,6 +1,7 @@
 #include "demo_call_history.h"
 
 #include <QtCore/QDateTime>
+#include <QtCore/QJsonArray>
 
 namespace quilta::devserver {
 
@@ -81,6 +82,20 @@ void seedDemoCallHistory(quilta::test::FakeCallHistory& history, qint64 nowMs) {
     }
     // Everything up to Bruno's call of yesterday evening has been seen: three missed calls wait.
     history.act(QStringLiteral("seen"), {{QStringLiteral("through_id"), 8}});
+}
+
+QJsonObject demoCallHistoryState(const quilta::test::FakeCallHistory& history) {
+    QJsonArray records;
+    for (const QJsonObject& record : history.records()) records.append(record);
+    return QJsonObject{{QStringLiteral("records"), records}, {QStringLiteral("seen_through"), history.seenThrough()}};
+}
+
+void restoreDemoCallHistory(quilta::test::FakeCallHistory& history, const QJsonObject& state) {
+    if (!state.value(QStringLiteral("records")).isArray()) return;
+    history.clear();
+    for (const QJsonValue& record : state.value(QStringLiteral("records")).toArray())
+        if (record.isObject()) history.add(record.toObject());
+    history.act(QStringLiteral("seen"), QJsonObject{{QStringLiteral("through_id"), state.value(QStringLiteral("seen_through")).toInteger()}});
 }
 
 }  // namespace quilta::devserver

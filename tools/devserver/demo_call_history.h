@@ -26,4 +26,9 @@ struct DemoCallEnd {
 };
 QJsonObject demoCallRecord(const DemoCallEnd& call);
 
+// A history as a document to keep (its records and seen mark), and the same taken back in place
+// of what `history` holds; a document without records changes nothing.
+QJsonObject demoCallHistoryState(const quilta::test::FakeCallHistory& history);
+void restoreDemoCallHistory(quilta::test::FakeCallHistory& history, const QJsonObject& state);
+
 }  // namespace quilta::devserver

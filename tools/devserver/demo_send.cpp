@@ -6,6 +6,7 @@
 
 #include "core/base/owner_only.h"
 
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QHash>
@@ -117,7 +118,10 @@ struct DemoServer::SendState {
 
 namespace {
 
-QString demoHeldFileName(const QString& clientMsgId) { return QString::fromLatin1(clientMsgId.toUtf8().toHex()) + QStringLiteral(".bin"); }
+// The client's id never names a file itself: its hash does (any length, no path characters).
+QString demoHeldFileName(const QString& clientMsgId) {
+    return QString::fromLatin1(QCryptographicHash::hash(clientMsgId.toUtf8(), QCryptographicHash::Sha1).toHex()) + QStringLiteral(".bin");
+}
 
 }  // namespace
 

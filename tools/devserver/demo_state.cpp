@@ -2,6 +2,8 @@
 // the server's (sign-ins, accounts, reactions, stars). The server writes the file a little after
 // a change (several changes in a row make one write) and when it stops cleanly.
 #include "demo_state.h"
+#include "demo_call_history.h"
+#include "demo_calls.h"
 #include "demo_server.h"
 
 #include "core/base/owner_only.h"
@@ -240,6 +242,7 @@ QJsonObject DemoServer::stateJson() const {
                        {QStringLiteral("workspace"), workspace_.stateJson()},
                        {QStringLiteral("reactions"), reactions},
                        {QStringLiteral("starred"), starred},
+                       {QStringLiteral("calls"), demoCallHistoryState(calls_->history())},
                        {QStringLiteral("accounts"), accountsStateJson()},
                        {QStringLiteral("files"), heldFilesState(state_->folder())},
                        {QStringLiteral("addresses"), addressesJson()}};
@@ -260,6 +263,7 @@ void DemoServer::restoreState(const QJsonObject& state) {
     const QJsonObject reactions = state.value(QStringLiteral("reactions")).toObject();
     for (auto it = reactions.constBegin(); it != reactions.constEnd(); ++it) reactions_.insert(it.key().toLongLong(), it.value().toArray());
     for (const QJsonValue& v : state.value(QStringLiteral("starred")).toArray()) starred_.insert(v.toInteger());
+    restoreDemoCallHistory(calls_->history(), state.value(QStringLiteral("calls")).toObject());
     restoreAccounts(state.value(QStringLiteral("accounts")).toArray());
     restoreHeldFiles(state_->folder(), state.value(QStringLiteral("files")).toObject());
     // The sign-ins of the last run, handed out again as the sign-in hands them out, so that every
