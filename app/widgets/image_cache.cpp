@@ -44,11 +44,21 @@ QString localPath(const QString& url) {
     return url;
 }
 
-QImage decodeFile(const QString& path, int width) {
+// Decoded at `atLeast`'s width, or with a height as well at least that wide and tall (so that it
+// covers a box of that size to its last device pixel), keeping the picture's shape and never
+// above its own size.
+QImage decodeFile(const QString& path, QSize atLeast) {
     QImageReader reader(path);
     reader.setAutoTransform(true);
-    if (width > 0) {
-        const QSize size = reader.size();
+    const QSize size = reader.size();
+    if (size.isValid() && !size.isEmpty() && atLeast.height() > 0) {
+        const double f = std::max(double(atLeast.width()) / size.width(), double(atLeast.height()) / size.height());
+        if (f < 1) {
+            reader.setScaledSize(QSize(std::max(1, int(std::ceil(size.width() * f - 1e-6))),
+                                       std::max(1, int(std::ceil(size.height() * f - 1e-6)))));
+        }
+    } else if (atLeast.width() > 0) {
+        const int width = atLeast.width();
         if (size.isValid() && size.width() > width) {
             const int h = std::max(1, int(std::lround(double(size.height()) * width / size.width())));
             reader.setScaledSize(QSize(width, h));
@@ -179,13 +189,14 @@ QNetworkAccessManager* ImageCache::nam() {
     return nam_;
 }
 
-ImageCache::Result ImageCache::get(const QString& url, int decodeWidth, bool auth) {
+ImageCache::Result ImageCache::get(const QString& url, int decodeWidth, bool auth, int decodeHeight) {
     const NetImageKind kind = netImageKind(url);
     if (kind == NetImageKind::Empty) return {State::Failed, {}, {}};
     const QString key = keyFor(url);
-    const int width = std::max(0, decodeWidth);
+    const QSize size(std::max(0, decodeWidth), std::max(0, decodeHeight));
     const bool svg = kind == NetImageKind::Svg;
-    const QString memKey = svg ? key : key + QLatin1Char('|') + QString::number(width);
+    QString memKey = svg ? key : key + QLatin1Char('|') + QString::number(size.width());
+    if (!svg && size.height() > 0) memKey += QLatin1Char('x') + QString::number(size.height());
 
     if (svg) {
         if (const QByteArray* doc = svgs_.object(memKey)) return {State::Ready, {}, *doc};
@@ -198,7 +209,7 @@ ImageCache::Result ImageCache::get(const QString& url, int decodeWidth, bool aut
     if (kind == NetImageKind::File) {
         if (!decoding_.contains(memKey)) {
             decoding_.insert(memKey);
-            decode(memKey, key, localPath(url), width, false);
+            decode(memKey, key, localPath(url), size, false);
         }
         return {};
     }
@@ -213,7 +224,7 @@ ImageCache::Result ImageCache::get(const QString& url, int decodeWidth, bool aut
         onDisk_.insert(key);
         if (!decoding_.contains(memKey)) {
             decoding_.insert(memKey);
-            decode(memKey, key, path, width, svg);
+            decode(memKey, key, path, size, svg);
         }
         return {};
     }
@@ -315,7 +326,7 @@ QCoro::Task<void> ImageCache::download(QString key, QUrl url, bool auth, std::op
     emit updated(key);
 }
 
-QCoro::Task<void> ImageCache::decode(QString memKey, QString key, QString path, int width, bool svg) {
+QCoro::Task<void> ImageCache::decode(QString memKey, QString key, QString path, QSize size, bool svg) {
     QPointer<ImageCache> self(this);
     if (svg) {
         const QByteArray doc = co_await QtConcurrent::run(readSvg, path);
@@ -333,7 +344,7 @@ QCoro::Task<void> ImageCache::decode(QString memKey, QString key, QString path, 
         emit updated(key);
         co_return;
     }
-    const QImage image = co_await QtConcurrent::run(decodeFile, path, width);
+    const QImage image = co_await QtConcurrent::run(decodeFile, path, size);
     if (!self) co_return;
     decoding_.remove(memKey);
     if (image.isNull()) {

@@ -61,7 +61,10 @@ public:
 
     // The picture of an address at a decode width in device pixels (0 = its own size). Starts the
     // download or the decoding when needed and answers at once; an Empty address answers Failed.
-    Result get(const QString& url, int decodeWidth = 0, bool auth = false);
+    // With a decode height as well, the picture is decoded at least that tall too (a picture that
+    // covers a box of another shape is cropped, not stretched up); it is never made larger than
+    // its own size.
+    Result get(const QString& url, int decodeWidth = 0, bool auth = false, int decodeHeight = 0);
     // The key under which `updated` reports an address.
     static QString keyFor(const QString& url);
     // Puts a remote picture into the disk cache without decoding it, with exactly `headers` (the
@@ -104,7 +107,7 @@ signals:
 private:
     explicit ImageCache(QObject* parent = nullptr);
     QCoro::Task<void> download(QString key, QUrl url, bool auth, std::optional<HeaderList> headers = std::nullopt);
-    QCoro::Task<void> decode(QString memKey, QString key, QString path, int width, bool svg);
+    QCoro::Task<void> decode(QString memKey, QString key, QString path, QSize size, bool svg);
     void fail(const QString& key);
     bool failedRecently(const QString& key) const;
     qint64 now() const;

@@ -6,6 +6,9 @@
 #include <QtGui/QPainter>
 #include <QtSvg/QSvgRenderer>
 
+#include <algorithm>
+#include <cmath>
+
 namespace quilta {
 
 FitRects fitRects(const QSizeF& source, const QRectF& box, ImageFit fit) {
@@ -56,6 +59,33 @@ FitRects fitRects(const QSizeF& source, const QRectF& box, ImageFit fit) {
     return {full, box};
 }
 
+namespace {
+
+// A picture drawn at (nearly) its own pixel size lands on whole device pixels at exactly one
+// picture pixel per device pixel: resampled by a fraction of a pixel, every edge of it would blur
+// across two pixels. A cropped (cover) picture up to `spare` larger than the box (decoded for a
+// slightly wider box) is cut to the box instead of shrunk. Only under a plain translation, where
+// logical and device pixels line up.
+void snapToDevicePixels(const QPainter& painter, double dpr, const QSize& image, double spare, QRectF& src, QRectF& target) {
+    const QTransform& world = painter.worldTransform();
+    if (world.type() > QTransform::TxTranslate) return;
+    const double dx = world.dx(), dy = world.dy();
+    const double left = std::round((target.left() + dx) * dpr), right = std::round((target.right() + dx) * dpr);
+    const double top = std::round((target.top() + dy) * dpr), bottom = std::round((target.bottom() + dy) * dpr);
+    const double w = right - left, h = bottom - top;
+    auto near = [spare](double device, double picture) {
+        return device <= picture + 1.5 && device >= picture * (1 - spare) - 1.5;
+    };
+    if (w < 1 || h < 1 || !near(w, src.width()) || !near(h, src.height())) return;
+    const double sw = std::min(w, double(image.width())), sh = std::min(h, double(image.height()));
+    const double sx = std::clamp(std::round(src.center().x() - sw / 2), 0.0, image.width() - sw);
+    const double sy = std::clamp(std::round(src.center().y() - sh / 2), 0.0, image.height() - sh);
+    src = QRectF(sx, sy, sw, sh);
+    target = QRectF(left / dpr - dx, top / dpr - dy, w / dpr, h / dpr);
+}
+
+}  // namespace
+
 void paintPicture(QPainter& painter, const QRectF& box, const ImageCache::Result& picture, ImageFit fit) {
     if (picture.state != ImageCache::State::Ready) return;
     if (!picture.image.isNull()) {
@@ -65,10 +95,12 @@ void paintPicture(QPainter& painter, const QRectF& box, const ImageCache::Result
         QSizeF logical = QSizeF(picture.image.size()) / dpr;
         const FitRects r = fitRects(logical, box, fit);
         if (r.target.isEmpty()) return;
-        const QRectF src(r.source.x() * dpr, r.source.y() * dpr, r.source.width() * dpr, r.source.height() * dpr);
+        QRectF src(r.source.x() * dpr, r.source.y() * dpr, r.source.width() * dpr, r.source.height() * dpr);
+        QRectF target = r.target;
+        snapToDevicePixels(painter, dpr, picture.image.size(), fit == ImageFit::Cover ? 0.03 : 0.0, src, target);
         painter.save();
         painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-        painter.drawImage(r.target, picture.image, src);
+        painter.drawImage(target, picture.image, src);
         painter.restore();
         return;
     }

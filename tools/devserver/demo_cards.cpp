@@ -67,12 +67,18 @@ const char* const kTitles[] = {"Sales manager", "Purchasing", "CEO", "Engineer",
                                "Marketing", "", "Logistics coordinator", "Director"};
 
 // A printed business card: the company colour band, the name, the title and the contact lines.
+// Drawn on 910 × 550 units at two pixels per unit, as a phone's scan has pixels to spare: a
+// card's page shows it up to 560 points wide, 1,120 pixels on a screen at twice the scale.
+constexpr int kCardPhotoScale = 2;
+
 QByteArray drawCardPhoto(const QString& name, const QString& title, const QString& company, const QColor& colour,
                          const QString& tel, const QString& mail) {
-    QImage image(910, 550, QImage::Format_RGB32);
+    QImage image(910 * kCardPhotoScale, 550 * kCardPhotoScale, QImage::Format_RGB32);
     image.fill(QColor(0xFA, 0xFA, 0xF7));
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.scale(kCardPhotoScale, kCardPhotoScale);
     QLinearGradient band(0, 0, 910, 0);
     band.setColorAt(0, colour);
     band.setColorAt(1, colour.lighter(135));

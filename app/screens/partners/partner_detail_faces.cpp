@@ -96,7 +96,7 @@ void PartnerDetailFace::paintEvent(QPaintEvent*) {
         p.save();
         p.setClipPath(clip);
         p.fillRect(box, Tone::slate100);
-        const ImageCache::Result r = ImageCache::I().get(backUrl_, decode, true);
+        const ImageCache::Result r = ImageCache::I().get(backUrl_, decode, true, int(std::ceil(box.height() * devicePixelRatioF())));
         if (r.state == ImageCache::State::Ready) paintPicture(p, box, r, ImageFit::Cover);
         p.restore();
     }

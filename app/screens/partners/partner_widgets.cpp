@@ -60,7 +60,10 @@ void paintPartnerCardFace(QPainter& p, const QRectF& box, const PartnerRow& row,
     p.setClipPath(clip);
     const QString url = row.frontUrl();
     if (!url.isEmpty()) {
-        const ImageCache::Result r = ImageCache::I().get(url, decodeWidth, true);
+        // The photo covers the box: decoded at least as tall as the box too, so that a photo
+        // wider than the box is cropped, never stretched up to its height.
+        const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+        const ImageCache::Result r = ImageCache::I().get(url, decodeWidth, true, int(std::ceil(box.height() * dpr)));
         if (r.state == ImageCache::State::Ready) {
             paintPicture(p, box, r, ImageFit::Cover);
             p.restore();

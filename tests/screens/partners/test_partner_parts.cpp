@@ -1,6 +1,6 @@
 // The card components' rules: the card colour, the error texts, the link addresses, the
 // company's address line and information rows, the grid geometry of the directory and the
-// company view, the customer subtitle.
+// company view, the customer subtitle, and card photos painted sharp at twice the scale.
 #include "api/partners/partner_links.h"
 #include "core/net/api_exception.h"
 #include "screens/partners/partners_test_env.h"
@@ -10,8 +10,43 @@
 #include "screens/partners/partners_error.h"
 #include "support/test_registry.h"
 
+#include <QtCore/QBuffer>
+#include <QtGui/QPainter>
+
+#include <cmath>
+
 using namespace quilta;
 using namespace quilta::test;
+
+namespace {
+
+// A checkerboard of `cell`-pixel squares, black and white: every edge is sharp.
+QByteArray checkerPng(QSize size, int cell) {
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) line[x] = ((x / cell + y / cell) % 2) ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// The share of a picture's pixels that are plainly black or white, not a grey of a blurred edge.
+double crispShare(const QImage& image) {
+    qint64 crisp = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const int v = qGray(image.pixel(x, y));
+            if (v < 24 || v > 231) ++crisp;
+        }
+    }
+    return double(crisp) / double(qint64(image.width()) * image.height());
+}
+
+}  // namespace
 
 class PartnerPartsTest : public QObject {
     Q_OBJECT
@@ -181,6 +216,49 @@ private slots:
         const PartnersGridGeometry g = companyGridGeometry(width);
         QCOMPARE(g.columns, columns);
         QCOMPARE(g.tileHeight, g.tileWidth / 1.58 + 66);
+    }
+
+    // At twice the scale a card photo is drawn at one photo pixel per device pixel: decoded to
+    // cover the tile's photo box (not merely its width, which left a photo wider than the box
+    // to be stretched up to the box's height) and placed on whole device pixels. A checkerboard
+    // of 2-pixel squares decoded at half its size must come out as a crisp 1-pixel checkerboard.
+    void cardPhotoSharpAtTwiceTheScale_data() {
+        // The photo at half its size, in device pixels: the tile's photo box at twice the scale
+        // is 596 × 378 and the grid decodes at the tile's width, 600.
+        QTest::addColumn<QSize>("half");
+        QTest::newRow("the box's own shape") << QSize(600, 381);
+        QTest::newRow("wider than the box (a scanned card)") << QSize(660, 378);
+    }
+    void cardPhotoSharpAtTwiceTheScale() {
+        QFETCH(QSize, half);
+        PartnersTestEnv env;
+        const double dpr = 2;
+        const QRectF tile(0, 0, 300, 300 / kPartnerCardAspect + 76);
+        const QRectF thumb(1, 1, tile.width() - 2, tile.width() / kPartnerCardAspect - 1);  // the tile's photo box
+        env.cards.cards.append(FakeCardServer::card(901, "Checker Person", "Checker Co", {{"has_card", true}}));
+        env.cards.images.insert("901/front", checkerPng(half * 2, 2));
+        const PartnerRow row = PartnerRow::fromJson(FakeCardServer::card(901, "Checker Person", "Checker Co", {{"has_card", true}}));
+        QVERIFY(!row.frontUrl().isEmpty());
+
+        QImage canvas((tile.size() * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+        canvas.setDevicePixelRatio(dpr);
+        auto paint = [&] {
+            canvas.fill(Qt::red);
+            QPainter p(&canvas);
+            paintPartnerGridCard(p, tile, row, int(std::lround(tile.width() * dpr)), false);
+        };
+        // Painted once the photo is downloaded and decoded: its top-left square is black.
+        QVERIFY(waitUntil([&] {
+            paint();
+            return qGray(canvas.pixel(int(thumb.center().x() * dpr), int(thumb.center().y() * dpr))) < 24 ||
+                   qGray(canvas.pixel(int(thumb.center().x() * dpr), int(thumb.center().y() * dpr))) > 231;
+        }, 10000));
+        // The photo box, a few pixels in from its edges (the tile's border and rounded corners).
+        const QRect inner = QRectF(thumb.left() * dpr, thumb.top() * dpr, thumb.width() * dpr, thumb.height() * dpr)
+                                .toAlignedRect()
+                                .adjusted(24, 24, -24, -24);
+        const QImage photo = canvas.copy(inner);
+        QVERIFY2(crispShare(photo) > 0.97, qPrintable(QString::number(crispShare(photo))));
     }
 
     void customerSubtitles() {

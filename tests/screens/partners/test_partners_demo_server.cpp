@@ -36,7 +36,7 @@ private slots:
         QVERIFY(withPhoto > 0);
         QImage photo;
         QVERIFY(photo.loadFromData(runTask(PartnersApi::downloadCardImage(withPhoto))));
-        QCOMPARE(photo.size(), QSize(910, 550));
+        QCOMPARE(photo.size(), QSize(1820, 1100));  // sharp on a card's page at twice the scale
         // Any photo read by the demo's OCR becomes a new draft.
         const QString file = env.dir.filePath("scan.jpg");
         QVERIFY(photo.save(file));
