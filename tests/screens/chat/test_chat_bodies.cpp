@@ -19,11 +19,13 @@
 #include "screens/chat/message_list_view.h"
 #include "shell/routes.h"
 #include "widgets/gif_frames.h"
+#include "widgets/media/attachment_download.h"
 #include "widgets/media/link_media_card.h"
 #include "widgets/media/scan_view.h"
 #include "widgets/media/video_message_card.h"
 #include "widgets/ui_style.h"
 
+#include <QtGui/QImageReader>
 #include <QtTest/QtTest>
 #include <QtWidgets/QScrollBar>
 
@@ -35,6 +37,16 @@ using namespace quilta::test;
 namespace {
 
 constexpr qint64 kLibraryRoom = 204;
+
+// The CRC of a PNG chunk's type and data.
+quint32 crc32OfPngChunk(const QByteArray& bytes) {
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char c : bytes) {
+        crc ^= quint8(c);
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return crc ^ 0xFFFFFFFFu;
+}
 constexpr qint64 kFieldRoom = 205;
 
 }  // namespace
@@ -358,6 +370,79 @@ private slots:
         AppLang::code().set(QStringLiteral("pt"));
         AlbumViewerScreen pt(album, 3, {}, {}, {});
         QCOMPARE(pt.title(), QStringLiteral("4 de 7"));
+    }
+
+    // A picture that cannot be decoded (random bytes named .png; a 20000 × 20000 PNG, above the
+    // image reader's allocation limit) says so on its album page, with the ways to the file,
+    // instead of a plain black page; the other pages show their pictures.
+    void albumViewerPageThatCannotBeShown_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QByteArray noise(2048, Qt::Uninitialized);
+        for (int i = 0; i < noise.size(); ++i) noise[i] = char((i * 7919 + 13) % 251);
+        QTest::newRow("random bytes named .png") << noise;
+        // A true PNG header of 20000 × 20000 grey pixels; the reader refuses it by its size.
+        auto bigEndian = [](quint32 v) -> QByteArray {
+            QByteArray b(4, '\0');
+            for (int i = 0; i < 4; ++i) b[i] = char(v >> (24 - 8 * i));
+            return b;
+        };
+        auto chunk = [&bigEndian](const QByteArray& type, const QByteArray& data) -> QByteArray {
+            return bigEndian(quint32(data.size())) + type + data + bigEndian(crc32OfPngChunk(type + data));
+        };
+        const QByteArray header = QByteArray(bigEndian(20000) + bigEndian(20000) + QByteArray("\x08\x00\x00\x00\x00", 5));
+        const QByteArray row(20001, '\0');
+        const QByteArray idat = qCompress(row).mid(4);  // the zlib stream of the first row
+        QTest::newRow("20000 x 20000 PNG") << QByteArray(QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) +
+                                                         chunk("IDAT", idat) + chunk("IEND", {}));
+    }
+    void albumViewerPageThatCannotBeShown() {
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        const QString broken = dir.filePath("broken.png");
+        QFile f(broken);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+        f.close();
+        QVERIFY(QImageReader(broken).read().isNull());
+        const QString good = dir.filePath("good.png");
+        QImage picture(64, 48, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        QVERIFY(picture.save(good));
+        auto photo = [](qint64 id, const QString& path) {
+            MessageFields m;
+            m.id = id;
+            m.conversationId = kLibraryRoom;
+            m.isMine = true;
+            m.localPath = path;
+            m.attachmentKind = QStringLiteral("image");
+            m.attachmentName = QFileInfo(path).fileName();
+            m.attachmentMime = QStringLiteral("image/png");
+            return Message(m);
+        };
+        QList<QUrl> opened;
+        AttachmentDownload::openUrl() = [&opened](const QUrl& url) {
+            opened.append(url);
+            return true;
+        };
+        AlbumViewerScreen viewer({photo(1, good), photo(2, broken)}, 1, {}, {}, {});
+        viewer.resize(1000, 700);
+        viewer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+        auto* failed = viewer.findChild<QWidget*>("album-viewer-failed");
+        QVERIFY(failed);
+        QVERIFY(waitUntil([failed] { return failed->isVisible(); }, 8000));
+        QCOMPARE(failed->findChild<QLabel*>("album-viewer-failed-text")->text(), QStringLiteral("Could not load the image."));
+        auto* download = failed->findChild<QAbstractButton*>("album-viewer-failed-download");
+        auto* open = failed->findChild<QAbstractButton*>("album-viewer-failed-open");
+        QVERIFY(download && download->isVisible() && open && open->isVisible());
+        QCOMPARE(open->text(), QStringLiteral("Open with system app"));
+        QTest::mouseClick(open, Qt::LeftButton);
+        QVERIFY(waitUntil([&opened] { return !opened.isEmpty(); }, 5000));
+        QCOMPARE(QFileInfo(opened.first().toLocalFile()).fileName(), QStringLiteral("broken.png"));
+        shoot(&viewer, QStringLiteral("bodies-album-viewer-broken-") + QString::fromLatin1(QTest::currentDataTag()).section(QLatin1Char(' '), 0, 0));
+        // The good picture's page shows it, without the notice.
+        viewer.pager()->goTo(0, false);
+        QVERIFY(waitUntil([&] { return !viewer.pager()->failed(0) && !failed->isVisible(); }, 5000));
+        AttachmentDownload::resetForTest();
     }
 };
 

@@ -3,6 +3,7 @@
 #include "core/base/fire_and_forget.h"
 #include "core/media/attachment_ref.h"
 #include "core/net/app_config.h"
+#include "core/text/i18n.h"
 #include "screens/chat/bodies/album_runs.h"
 #include "shell/navigator.h"
 #include "shell/routes.h"
@@ -89,6 +90,18 @@ void AlbumPager::setZoom(double zoom) {
     update();
 }
 
+namespace {
+
+QString pageUrl(const Message& m) { return m.attachmentUrl().isEmpty() ? m.localPath() : AppConfig::absChat(m.attachmentUrl()); }
+
+}  // namespace
+
+bool AlbumPager::failed(int page) const {
+    if (page < 0 || page >= count() || messages_[page].isVideo()) return false;
+    return ImageCache::I().get(pageUrl(messages_[page]), int(std::min(4096.0, width() * std::max(1.0, devicePixelRatioF())))).state ==
+           ImageCache::State::Failed;
+}
+
 void AlbumPager::paintPage(QPainter& p, int i, const QRectF& box) const {
     const Message& m = messages_[i];
     const double dpr = std::max(1.0, devicePixelRatioF());
@@ -102,8 +115,12 @@ void AlbumPager::paintPage(QPainter& p, int i, const QRectF& box) const {
         paintIcon(p, c, QStringLiteral("play_arrow"), Qt::white, 40);
         return;
     }
-    const QString url = m.attachmentUrl().isEmpty() ? m.localPath() : AppConfig::absChat(m.attachmentUrl());
-    const ImageCache::Result r = ImageCache::I().get(url, int(std::min(4096.0, box.width() * dpr * (i == page_ ? zoom_ : 1))));
+    const ImageCache::Result r = ImageCache::I().get(pageUrl(m), int(std::min(4096.0, box.width() * dpr * (i == page_ ? zoom_ : 1))));
+    if (r.state == ImageCache::State::Failed) {
+        // The page's failure panel says why once the page settles; while paging, the mark.
+        if (i != page_ || animating() || offset_ != page_) paintIcon(p, box, QStringLiteral("broken_image"), Tone::slate400, 32);
+        return;
+    }
     if (r.state == ImageCache::State::Loading) {
         p.setPen(QColor(255, 255, 255, 120));
         p.drawArc(QRectF(box.center() - QPointF(14, 14), QSizeF(28, 28)), 0, 270 * 16);
@@ -235,7 +252,43 @@ AlbumViewerScreen::AlbumViewerScreen(QList<Message> messages, int index, Message
     connect(mo, &QAbstractButton::clicked, this, &AlbumViewerScreen::more);
     connect(prev_, &QAbstractButton::clicked, this, [this] { pager_->goTo(pager_->page() - 1); });
     connect(next_, &QAbstractButton::clicked, this, [this] { pager_->goTo(pager_->page() + 1); });
+    failed_ = new QWidget(this);
+    failed_->setObjectName(QStringLiteral("album-viewer-failed"));
+    {
+        auto* column = new QVBoxLayout(failed_);
+        column->addStretch(1);
+        auto* icon = new QLabel(failed_);
+        icon->setPixmap(iconPixmap(QStringLiteral("broken_image"), 32, Tone::slate400, devicePixelRatioF()));
+        column->addWidget(icon, 0, Qt::AlignHCenter);
+        column->addSpacing(8);
+        auto* why = new QLabel(quilta::tr("Não foi possível carregar a imagem.", "画像を読み込めませんでした。", "Could not load the image."), failed_);
+        why->setObjectName(QStringLiteral("album-viewer-failed-text"));
+        why->setFont(uiFont(14));
+        why->setStyleSheet(QStringLiteral("color: white;"));
+        why->setAlignment(Qt::AlignCenter);
+        why->setWordWrap(true);
+        column->addWidget(why);
+        column->addSpacing(12);
+        auto* buttons = new QHBoxLayout;
+        buttons->setSpacing(8);
+        buttons->addStretch(1);
+        auto* save = new KButton(AlbumText::download(), KButton::Kind::Outlined, failed_);
+        save->setObjectName(QStringLiteral("album-viewer-failed-download"));
+        auto* open = new KButton(s(QStringLiteral("attachment_open_external")), KButton::Kind::Outlined, failed_);
+        open->setObjectName(QStringLiteral("album-viewer-failed-open"));
+        for (KButton* b : {save, open}) {
+            b->setColor(Qt::white);
+            buttons->addWidget(b);
+        }
+        buttons->addStretch(1);
+        column->addLayout(buttons);
+        column->addStretch(1);
+        connect(save, &QAbstractButton::clicked, this, &AlbumViewerScreen::download);
+        connect(open, &QAbstractButton::clicked, this, &AlbumViewerScreen::openExternal);
+    }
     connect(pager_, &AlbumPager::pageChanged, this, &AlbumViewerScreen::refresh);
+    connect(&ImageCache::I(), &ImageCache::updated, this, &AlbumViewerScreen::refresh);
+    connect(pager_->findChild<QPropertyAnimation*>(), &QPropertyAnimation::stateChanged, this, &AlbumViewerScreen::refresh);
     connect(pager_, &AlbumPager::videoTapped, this, [this](int page) {
         fireAndForget(AttachmentDownload::openExternal(AttachmentRef::fromMessage(messages_[page]), this));
     });
@@ -255,6 +308,9 @@ void AlbumViewerScreen::refresh() {
     const QSize s = prev_->sizeHint();
     prev_->setGeometry(QRect(QPoint(area.left() + 12, area.center().y() - s.height() / 2), s));
     next_->setGeometry(QRect(QPoint(area.right() - 12 - s.width(), area.center().y() - s.height() / 2), s));
+    failed_->setGeometry(area);
+    failed_->setVisible(pager_->failed(pager_->page()) && !pager_->animating());
+    failed_->raise();
     prev_->raise();
     next_->raise();
 }
@@ -280,6 +336,10 @@ void AlbumViewerScreen::keyPressEvent(QKeyEvent* e) {
 
 void AlbumViewerScreen::download() {
     fireAndForget(AttachmentDownload::download(AttachmentRef::fromMessage(current()), this));
+}
+
+void AlbumViewerScreen::openExternal() {
+    fireAndForget(AttachmentDownload::openExternal(AttachmentRef::fromMessage(current()), this));
 }
 
 void AlbumViewerScreen::reply() {

@@ -35,6 +35,8 @@ public:
     double zoom() const { return zoom_; }
     void setZoom(double zoom);
     bool animating() const;
+    // The picture of a photo page cannot be shown (it failed to load or to decode).
+    bool failed(int page) const;
 
 signals:
     void pageChanged(int page);
@@ -95,6 +97,7 @@ protected:
 private:
     void refresh();
     void close();
+    void openExternal();
     const Message& current() const { return messages_[pager_->page()]; }
 
     QList<Message> messages_;
@@ -103,6 +106,8 @@ private:
     AlbumPager* pager_ = nullptr;
     IconBtn* prev_ = nullptr;
     IconBtn* next_ = nullptr;
+    // Over the page whose picture cannot be shown: why, and the ways to the file.
+    QWidget* failed_ = nullptr;
 };
 
 // Opens the viewer as a full page ("album") over the context's navigator.
