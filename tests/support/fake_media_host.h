@@ -54,9 +54,12 @@ public:
     int renewals(const QString& name) const;
     int previewRequests(const QString& name) const;
 
+    // `data` as the reply to `request`, honouring its "Range" header ("bytes=a-b", "bytes=a-",
+    // "bytes=-n": 206 with that part; past the end: 416): media players seek by ranges.
+    static Reply withRange(const RecordedRequest& request, const QByteArray& data, const QByteArray& contentType);
+
 private:
     Reply answer(const RecordedRequest& request);
-    static Reply withRange(const RecordedRequest& request, const QByteArray& data, const QByteArray& contentType);
     qint64 now() const;
 
     FakeHttpServer& server_;

@@ -5,6 +5,7 @@
 #include "demo_server.h"
 
 #include "core/base/owner_only.h"
+#include "support/fake_media_host.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
@@ -156,7 +157,8 @@ Reply DemoServer::demoFile(const Request& r) {
     if (!send_) return Reply::error(404, QStringLiteral("not_found"));
     const auto it = send_->files.constFind(r.value(QStringLiteral("cid")));
     if (it == send_->files.constEnd()) return Reply::error(404, QStringLiteral("not_found"));
-    return Reply::text(it->data, it->mime.isEmpty() ? QByteArray("application/octet-stream") : it->mime);
+    // In byte ranges, as a real file host answers: a player seeks in a sent video by asking for a range.
+    return quilta::test::FakeMediaHost::withRange(r, it->data, it->mime.isEmpty() ? QByteArray("application/octet-stream") : it->mime);
 }
 
 std::optional<Reply> DemoServer::sendAction(const Request& r) {

@@ -1,5 +1,7 @@
 #include "widgets/media/media_parts.h"
 
+#include "core/base/fire_and_forget.h"
+#include "core/media/attachment_files.h"
 #include "core/media/video_facts.h"
 #include "widgets/icons.h"
 #include "widgets/media/video_frame_image.h"
@@ -123,16 +125,74 @@ void releaseMediaPlayer(QMediaPlayer* player, const QObject* listener) {
 
 namespace {
 
+constexpr const char* kPendingSeek = "quiltaPendingSeek";
+constexpr const char* kCopying = "quiltaCopyingForSeek";
+
 // Opens the player's source afresh (at its start, stopped). A seek that waits for the reopened
 // source is dropped by a later reopen or by any other seek.
 void reopenSource(QMediaPlayer* player) {
     const QUrl source = player->source();
-    player->setProperty("quiltaPendingSeek", QVariant());
+    player->setProperty(kPendingSeek, QVariant());
     player->setSource(QUrl());
     player->setSource(source);
 }
 
 bool atEnd(const QMediaPlayer* player) { return player->mediaStatus() == QMediaPlayer::EndOfMedia; }
+
+// A file read over HTTP, not a playlist of a live or adaptive stream.
+bool streamedFile(const QMediaPlayer* player) {
+    const QUrl source = player->source();
+    const QString scheme = source.scheme().toLower();
+    return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
+           !source.path().endsWith(QLatin1String(".m3u8"), Qt::CaseInsensitive);
+}
+
+// Takes the waiting position once the player's source is loaded (a later seek replaces it).
+void seekOnceLoaded(QMediaPlayer* player) {
+    QPointer<QMediaPlayer> guard(player);
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    auto apply = [guard, connection] {
+        if (!guard) return;
+        const QMediaPlayer::MediaStatus status = guard->mediaStatus();
+        if (guard->duration() <= 0 || (status != QMediaPlayer::LoadedMedia && status != QMediaPlayer::BufferedMedia))
+            return;
+        QObject::disconnect(*connection);
+        const QVariant target = guard->property(kPendingSeek);
+        guard->setProperty(kPendingSeek, QVariant());
+        if (target.isValid()) guard->setPosition(target.toLongLong());
+    };
+    *connection = QObject::connect(player, &QMediaPlayer::mediaStatusChanged, player, apply, Qt::QueuedConnection);
+}
+
+// A file played over HTTP cannot be moved in: Qt's seek names an end time, which GStreamer's
+// demuxers refuse while they read a stream. The file is fetched into the attachment cache
+// once, the player goes on from that copy (playing or paused as it was) and takes the position
+// there; every later seek is then a plain one.
+QCoro::Task<void> seekInLocalCopy(QPointer<QMediaPlayer> player, QUrl source) {
+    QString file;
+    try {
+        const QString name = source.fileName().isEmpty() ? QStringLiteral("video") : source.fileName();
+        file = co_await AttachmentFiles::fetch(source.toString(QUrl::FullyEncoded), name);
+    } catch (...) {
+        file.clear();
+    }
+    if (!player || player->source() != source) co_return;  // released, or given another source meanwhile
+    player->setProperty(kCopying, QVariant());
+    if (file.isEmpty()) {
+        // No copy: the stream is asked as it is.
+        const QVariant target = player->property(kPendingSeek);
+        player->setProperty(kPendingSeek, QVariant());
+        if (target.isValid()) player->setPosition(target.toLongLong());
+        co_return;
+    }
+    const bool playing = player->playbackState() == QMediaPlayer::PlayingState;
+    const QVariant target = player->property(kPendingSeek);
+    player->setSource(QUrl::fromLocalFile(file));
+    player->setProperty(kPendingSeek, target);
+    if (playing) player->play();
+    else player->pause();  // loads the picture at the new place without playing on
+    seekOnceLoaded(player);
+}
 
 }  // namespace
 
@@ -145,7 +205,15 @@ void playMedia(QMediaPlayer* player) {
 void seekMedia(QMediaPlayer* player, qint64 ms) {
     if (!player) return;
     ms = std::max<qint64>(0, ms);
-    if (!atEnd(player) && !player->property("quiltaPendingSeek").isValid()) {
+    if (streamedFile(player)) {
+        player->setProperty(kPendingSeek, ms);
+        if (!player->property(kCopying).isValid()) {
+            player->setProperty(kCopying, true);
+            fireAndForget(seekInLocalCopy(QPointer<QMediaPlayer>(player), player->source()));
+        }
+        return;
+    }
+    if (!atEnd(player) && !player->property(kPendingSeek).isValid()) {
         player->setPosition(ms);
         return;
     }
@@ -154,22 +222,10 @@ void seekMedia(QMediaPlayer* player, qint64 ms) {
         player->pause();  // loads the picture at the new place without playing on
     }
     // Taken once the reopened source is loaded (a later seek replaces the target).
-    const bool waiting = player->property("quiltaPendingSeek").isValid();
-    player->setProperty("quiltaPendingSeek", ms);
+    const bool waiting = player->property(kPendingSeek).isValid();
+    player->setProperty(kPendingSeek, ms);
     if (waiting) return;
-    QPointer<QMediaPlayer> guard(player);
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    auto apply = [guard, connection] {
-        if (!guard) return;
-        const QMediaPlayer::MediaStatus status = guard->mediaStatus();
-        if (guard->duration() <= 0 || (status != QMediaPlayer::LoadedMedia && status != QMediaPlayer::BufferedMedia))
-            return;
-        QObject::disconnect(*connection);
-        const QVariant target = guard->property("quiltaPendingSeek");
-        guard->setProperty("quiltaPendingSeek", QVariant());
-        if (target.isValid()) guard->setPosition(target.toLongLong());
-    };
-    *connection = QObject::connect(player, &QMediaPlayer::mediaStatusChanged, player, apply, Qt::QueuedConnection);
+    seekOnceLoaded(player);
 }
 
 void toggleMedia(QMediaPlayer* player) {

@@ -44,7 +44,9 @@ QUILTA_APP_EXPORT void releaseMediaPlayer(QMediaPlayer* player, const QObject* l
 // HTTP, so the source is opened afresh first.
 QUILTA_APP_EXPORT void playMedia(QMediaPlayer* player);
 // Moves the player to `ms` in any state. At the end of the media the source is opened afresh
-// (paused) and the position is taken once it is loaded again.
+// (paused) and the position is taken once it is loaded again. A file played over HTTP (which
+// GStreamer cannot move in while it streams it) is fetched into the attachment cache first and
+// plays on from that copy, playing or paused as it was, at the new position.
 QUILTA_APP_EXPORT void seekMedia(QMediaPlayer* player, qint64 ms);
 // Play when paused or stopped, pause when playing (with playMedia's restart after the end).
 QUILTA_APP_EXPORT void toggleMedia(QMediaPlayer* player);

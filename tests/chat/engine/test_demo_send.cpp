@@ -4,10 +4,13 @@
 #include "chat/engine/chat_controller.h"
 #include "chat/engine/outbox.h"
 #include "core/base/clock.h"
+#include "core/net/app_config.h"
 #include "support/demo_engine_env.h"
 #include "support/test_registry.h"
 #include "support/wait_until.h"
 
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QNetworkReply>
 #include <QtTest/QtTest>
 
 #include <algorithm>
@@ -113,6 +116,46 @@ private slots:
         QCOMPARE(again.size(), 1);
         QCOMPARE(again.first().id(), text.id());
         QCOMPARE(engine_->messagesFor(kDemoSendConv).value().size(), before.size());
+        runTask(engine_->stop());
+    }
+
+    // A file sent to the demo comes back in byte ranges, as from a real file host: a player seeks
+    // in a sent video by asking for the part it needs (with whole files only, a click on the
+    // video's bar could not move it).
+    void sentFileComesBackInRanges() {
+        runTask(engine_->start());
+        QVERIFY(waitUntil([this] { return !engine_->syncing.value(); }, 5000));
+        engine_->messageStore(kDemoSendConv).load();
+        QByteArray bytes(4000, Qt::Uninitialized);
+        for (int i = 0; i < bytes.size(); ++i) bytes[i] = char(i % 253);
+        const QString path = env_->dir.filePath("walk.webm");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+        const std::optional<QString> id = runTask(engine_->sender().sendAttachment(kDemoSendConv, path, QStringLiteral("walk.webm")));
+        QVERIFY(id.has_value());
+        QVERIFY(waitUntil([&] { return settled() && withClientId(*id).size() == 1 && withClientId(*id).first().id() > 0; }, 20000));
+        const QUrl address(AppConfig::absChat(withClientId(*id).first().attachmentUrl()));
+        QVERIFY(address.isValid());
+
+        QNetworkAccessManager nam;
+        auto get = [&nam, &address](const QByteArray& range) {
+            QNetworkRequest request(address);
+            if (!range.isEmpty()) request.setRawHeader("Range", range);
+            QNetworkReply* reply = nam.get(request);
+            waitUntil([reply] { return reply->isFinished(); }, 10000);
+            reply->deleteLater();
+            return std::make_pair(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll());
+        };
+        const auto whole = get({});
+        QCOMPARE(whole.first, 200);
+        QCOMPARE(whole.second, bytes);
+        const auto part = get("bytes=1000-1499");
+        QCOMPARE(part.first, 206);
+        QCOMPARE(part.second, bytes.mid(1000, 500));
+        const auto tail = get("bytes=3900-");
+        QCOMPARE(tail.first, 206);
+        QCOMPARE(tail.second, bytes.mid(3900));
         runTask(engine_->stop());
     }
 };

@@ -234,6 +234,52 @@ private slots:
         QVERIFY(waitUntil([card, player] { return card->isPlaying() && player->position() > player->duration() / 2 + 100; }, 10000));
     }
 
+    // A click (press and release in place, no drag) on the bar moves the video there, at several
+    // points in turn: playing, paused, and after the end; from a local file and over HTTP.
+    void clickOnTheBarSeeks_data() {
+        QTest::addColumn<bool>("network");
+        QTest::addColumn<QString>("state");
+        for (const bool network : {false, true}) {
+            for (const char* state : {"playing", "paused", "ended"}) {
+                QTest::addRow("%s, %s", network ? "signed address" : "local file", state) << network << QString::fromLatin1(state);
+            }
+        }
+    }
+    void clickOnTheBarSeeks() {
+        QFETCH(bool, network);
+        QFETCH(QString, state);
+        VideoTestEnv env;
+        const QString clip = QStringLiteral("demo-clip.webm");
+        VideoMessageCard* card = env.card(VideoTestEnv::clipParams(network ? env.signedClip(clip) : VideoTestEnv::fixture(clip)));
+        VideoTestEnv::tap(card, QStringLiteral("video-play"));
+        QVERIFY(VideoTestEnv::playing(card));
+        QMediaPlayer* player = card->player();
+        if (state == QLatin1String("paused")) {
+            player->pause();
+            QVERIFY(waitUntil([player] { return player->playbackState() == QMediaPlayer::PausedState; }, 5000));
+        } else if (state == QLatin1String("ended")) {
+            QVERIFY(waitUntil([player] { return player->mediaStatus() == QMediaPlayer::EndOfMedia; }, 20000));
+        }
+        auto* bar = card->findChild<PlayerBar*>("video-bar");
+        QVERIFY(bar && bar->isVisible());
+        QVERIFY(waitUntil([player] { return player->duration() > 1000; }, 10000));
+        const qint64 duration = player->duration();
+        for (const double f : {0.7, 0.2, 0.5}) {
+            const QRectF track = bar->barRect();
+            const QPoint at(int(std::lround(track.left() + f * track.width())), int(std::lround(track.center().y())));
+            QTest::mouseClick(bar, Qt::LeftButton, {}, at);
+            const qint64 target = qint64(f * double(duration));
+            QVERIFY2(waitUntil([player, target] {
+                         return player->mediaStatus() != QMediaPlayer::EndOfMedia && player->position() >= target - 250 &&
+                                player->position() <= target + 600;
+                     }, 10000),
+                     qPrintable(QStringLiteral("at %1 of %2: %3").arg(target).arg(duration).arg(player->position())));
+            if (state != QLatin1String("playing")) {
+                QVERIFY(!card->isPlaying());
+            }
+        }
+    }
+
     // The frames of the demo clips turn into pictures on the processor (a machine without
     // OpenGL has no other way), close to what Qt's own conversion gives where it has one, and
     // the card paints them: not black.
