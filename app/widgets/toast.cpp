@@ -3,6 +3,7 @@
 #include "core/net/api_exception.h"
 #include "core/net/error_report.h"
 #include "core/text/i18n.h"
+#include "widgets/overlay.h"
 #include "widgets/text_block.h"
 #include "widgets/ui_style.h"
 
@@ -126,6 +127,13 @@ void MessengerKey::attach(QWidget* window) {
     window_ = window;
 }
 
+QWidget* MessengerKey::host() const {
+    if (!window_) return nullptr;
+    Overlay* top = Overlay::topmost(window_->window());
+    if (top && top->isVisible() && top->property(kBarsOnTopProperty).toBool()) return top;
+    return window_;
+}
+
 void toast(const QString& text) {
     MessengerKey& key = messengerKey();
     if (text.trimmed().isEmpty() || !key.window_) return;
@@ -134,7 +142,7 @@ void toast(const QString& text) {
         key.bar_->hide();
         key.bar_->deleteLater();
     }
-    auto* bar = new MessageBar(key.window_, text);
+    auto* bar = new MessageBar(key.host(), text);
     key.bar_ = bar;
     bar->show();
     bar->raise();

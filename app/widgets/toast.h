@@ -15,6 +15,11 @@ class QUILTA_APP_EXPORT MessengerKey {
 public:
     void attach(QWidget* window);
     QWidget* window() const { return window_; }
+    // Where bars show now: the attached window, or a full-screen page open over its window (a
+    // layer that carries the property kBarsOnTopProperty), so that a notice is not hidden
+    // behind the page. Null before a window is attached.
+    QWidget* host() const;
+    static constexpr const char* kBarsOnTopProperty = "quiltaMessageBarsOnTop";
     // The bar shown now, if any (for tests).
     QWidget* currentBar() const { return bar_; }
     // How long a bar stays (3 s; tests shorten it).

@@ -130,7 +130,7 @@ protected:
 };
 
 void showActionBar(const QString& key, const QString& text, const QList<BarAction>& actions) {
-    QWidget* window = messengerKey().window();
+    QWidget* window = messengerKey().host();
     if (!window) return;
     if (QWidget* current = messengerKey().currentBar()) current->hide();
     if (QWidget* old = currentNotice()) {

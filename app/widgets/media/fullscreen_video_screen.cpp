@@ -5,6 +5,7 @@
 #include "widgets/media/media_parts.h"
 #include "widgets/media/video_texts.h"
 #include "widgets/overlay.h"
+#include "widgets/toast.h"
 #include "widgets/ui_style.h"
 
 #include <QtGui/QKeyEvent>
@@ -43,6 +44,8 @@ public:
     FullscreenVideoLayer(QWidget* window, FullscreenVideoScreen* page)
         : Overlay(window, fullscreenLayerOptions()), host_(window), page_(page) {
         setObjectName(QStringLiteral("video-fullscreen-layer"));
+        // The page covers the whole window: notices (a save's among them) show on it.
+        setProperty(MessengerKey::kBarsOnTopProperty, true);
         page->setParent(panel());
         page->layer_ = this;
         // Overlay sends finished() from its own destructor when the layer goes without closing;

@@ -12,6 +12,7 @@
 #include "widgets/media/video_texts.h"
 #include "widgets/escape_layers.h"
 #include "widgets/overlay.h"
+#include "widgets/text_block.h"
 
 #include <QtMultimedia/QAudioOutput>
 #include <QtMultimedia/QMediaPlayer>
@@ -460,6 +461,43 @@ private slots:
         QVERIFY(card->isPlaying());
         const qint64 at = card->player()->position();
         QVERIFY(waitUntil([card, at] { return card->player()->position() > at; }, 5000));
+    }
+
+    // Saving from the full-screen page shows the saved notice on the page, not behind it. As in
+    // the app, the bars' host is the root view inside the main window, and the page lies over
+    // the whole main window.
+    void savedNoticeShowsOverTheFullscreenPage() {
+        VideoTestEnv env;
+        auto* root = new QWidget(env.window.get());
+        root->setGeometry(env.window->rect());
+        root->show();
+        messengerKey().attach(root);
+        VideoCardParams params;
+        params.message = videoMessage(env.signedClip("demo-clip.webm"), QJsonObject{{"status", "ready"}});
+        VideoMessageCard* card = env.card(params);
+        card->setParent(root);
+        card->show();
+        VideoTestEnv::tap(card, QStringLiteral("video-fullscreen"));
+        QVERIFY(waitUntil([card] { return card->inFullscreen(); }, 20000));
+        FullscreenVideoScreen* page = card->fullscreenScreen();
+        auto* save = page->findChild<QAbstractButton*>("media-download");
+        QVERIFY(save && save->isVisible());
+        QTest::mouseClick(save, Qt::LeftButton);
+        QVERIFY(waitUntil([&env] { return env.savedFiles() == QStringList{"clip.webm"}; }, 10000));
+        QWidget* notice = nullptr;
+        QVERIFY(waitUntil([&] {
+            for (QWidget* w : env.window->findChildren<QWidget*>("download-saved"))
+                if (w->isVisible()) notice = w;
+            return notice != nullptr;
+        }, 5000));
+        auto* words = notice->findChild<TextBlock*>("message-bar-text");
+        const QString text = words ? words->text() : QString();
+        QVERIFY2(text.startsWith("Saved: clip.webm\nin "), qPrintable(text));
+        // What lies on top at the notice's middle is the notice (or a part of it), not the page.
+        const QPoint middle = notice->mapTo(env.window.get(), notice->rect().center());
+        QWidget* atMiddle = env.window->childAt(middle);
+        QVERIFY2(atMiddle == notice || notice->isAncestorOf(atMiddle), atMiddle ? qPrintable(atMiddle->objectName()) : "nothing");
+        QVERIFY(page->isVisible());
     }
 
     // The keys as a person types them in the assembled window: they go to whatever holds the
