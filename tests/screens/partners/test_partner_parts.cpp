@@ -247,11 +247,12 @@ private slots:
             QPainter p(&canvas);
             paintPartnerGridCard(p, tile, row, int(std::lround(tile.width() * dpr)), false);
         };
-        // Painted once the photo is downloaded and decoded: its top-left square is black.
+        // Painted once the photo is downloaded and decoded: grey, black or white where the box
+        // showed the card's colour while it loaded.
         QVERIFY(waitUntil([&] {
             paint();
-            return qGray(canvas.pixel(int(thumb.center().x() * dpr), int(thumb.center().y() * dpr))) < 24 ||
-                   qGray(canvas.pixel(int(thumb.center().x() * dpr), int(thumb.center().y() * dpr))) > 231;
+            const QColor c = canvas.pixelColor(int(thumb.center().x() * dpr), int(thumb.center().y() * dpr));
+            return std::abs(c.red() - c.green()) < 6 && std::abs(c.green() - c.blue()) < 6;
         }, 10000));
         // The photo box, a few pixels in from its edges (the tile's border and rounded corners).
         const QRect inner = QRectF(thumb.left() * dpr, thumb.top() * dpr, thumb.width() * dpr, thumb.height() * dpr)
