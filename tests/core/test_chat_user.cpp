@@ -1,6 +1,7 @@
 #include "core/base/ordered_json.h"
 #include "core/models/chat_user.h"
 #include "core/text/i18n.h"
+#include "support/fast_json_test.h"
 #include "support/field_table.h"
 #include "support/test_json.h"
 #include "support/test_registry.h"
@@ -132,6 +133,10 @@ private slots:
         QFETCH(QVariant, expected);
         const ChatUser u = ChatUser::fromJson(Jq(json));
         QCOMPARE(::field(u, field), expected);
+        // Straight from simdjson's parse of the same text: the same record.
+        const ChatUser fast = ChatUser::fromFast(Fq(json));
+        QCOMPARE(::field(fast, field), expected);
+        QCOMPARE(fast.fields(), u.fields());
     }
 
     void emptyUserAndBadInput_data() {
@@ -168,6 +173,7 @@ private slots:
             QJsonObject m;
             for (const QString& k : keys) m.insert(k, v);
             const ChatUser u = ChatUser::fromJson(m);
+            QVERIFY(ChatUser::fromFast(Fq(QJsonDocument(m).toJson(QJsonDocument::Compact))).fields() == u.fields());
             const ChatUser back = ChatUser::fromJson(QJsonDocument::fromJson(u.toJson().toJsonText()).object());
             ChatUser::Fields expected = u.fields();
             expected.lastSeenAt.clear();

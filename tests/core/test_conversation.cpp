@@ -1,5 +1,6 @@
 #include "core/models/conversation.h"
 #include "core/text/i18n.h"
+#include "support/fast_json_test.h"
 #include "support/field_table.h"
 #include "support/test_json.h"
 #include "support/test_registry.h"
@@ -9,6 +10,8 @@
 #include <QtTest/QtTest>
 
 #include <limits>
+#include <thread>
+#include <vector>
 
 using namespace quilta;
 
@@ -86,6 +89,19 @@ QJsonObject typed(const Conversation& c) {
     return o;
 }
 
+// The row read from Qt's JSON and straight from simdjson's parse of the same text: the field is
+// as expected both ways, and the two records are one (typed values and raw map).
+void readBothWays(const QByteArray& json, const QString& name, const QVariant& expected) {
+    const Conversation c = Conversation::fromJson(Jq(json));
+    const Conversation f = Conversation::fromFast(Fq(json));
+    QCOMPARE(field(c, name), expected);
+    QCOMPARE(field(f, name), expected);
+    QCOMPARE(typed(f), typed(c));
+    QCOMPARE(f.rawObject(), c.rawObject());
+    QVERIFY(f == c);
+    QVERIFY(c == f);
+}
+
 const QByteArray kPortal = "{"
 "  'id': 501, 'type': 'group', 'source': '', 'name': '', 'unread_count': '2', 'muted': 0,"
 "  'site_status': '', 'assignee': {'id': 0, 'name': 'Rui', 'avatar_url': '/u/4.jpg'},"
@@ -154,7 +170,7 @@ private slots:
         QFETCH(QByteArray, json);
         QFETCH(QString, field);
         QFETCH(QVariant, expected);
-        QCOMPARE(::field(Conversation::fromJson(Jq(json)), field), expected);
+        readBothWays(json, field, expected);
     }
 
     void derived_data() {
@@ -245,7 +261,7 @@ private slots:
         QFETCH(QByteArray, json);
         QFETCH(QString, field);
         QFETCH(QVariant, expected);
-        QCOMPARE(::field(Conversation::fromJson(Jq(json)), field), expected);
+        readBothWays(json, field, expected);
     }
 
     void languageDependentTexts_data() {
@@ -432,6 +448,57 @@ private slots:
         QCOMPARE(d.toJson().value("other_user").toObject().value("name"), QJsonValue("Olga"));
     }
 
+    // Texts where Qt's reader and simdjson could part: each reads into the same record both ways.
+    void fastPathAgrees_data() {
+        QTest::addColumn<QByteArray>("json");
+        QTest::newRow("repeated key keeps the last") << QByteArray("{'id':1,'name':'a','id':2,'other_user':{'id':3,'id':4}}");
+        QTest::newRow("integers past 64 signed bits")
+            << QByteArray("{'id':9223372036854775808,'unread_count':18446744073709551615,'thread_id':-9223372036854775808}");
+        QTest::newRow("negative zero and whole doubles") << QByteArray("{'id':-0,'unread_count':-0.0,'thread_id':1.0,'muted':1e0}");
+        QTest::newRow("escapes") << QByteArray("{'name':'a\\u0000b\\n\\u00e9\\ud83d\\ude00','last_message_preview':'\\/x'}");
+        QTest::newRow("unknown keys kept") << QByteArray("{'zz':[1,{'a':null}],'aa':{'b':[true,false]},'id':3}");
+        QTest::newRow("nested maps") << kPortal;
+        QTest::newRow("a list") << QByteArray("[{'id':1}]");
+        QTest::newRow("a text") << QByteArray("'x'");
+        QTest::newRow("null") << QByteArray("null");
+        QTest::newRow("empty map") << QByteArray("{}");
+    }
+    void fastPathAgrees() {
+        QFETCH(QByteArray, json);
+        const Conversation c = Conversation::fromJson(Jq(json));
+        const Conversation f = Conversation::fromFast(Fq(json));
+        QCOMPARE(typed(f), typed(c));
+        QCOMPARE(f.toJson().toJsonText(), c.toJson().toJsonText());
+        QCOMPARE(f.rawObject(), c.rawObject());
+        QVERIFY(f == c);
+    }
+
+    // What simdjson does not read is left to Qt's reader (the reply is then read the usual way).
+    void fastParseRefusesWhatItCannotRead_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("invalid UTF-8") << QByteArray("{\"name\":\"\xff\"}");
+        QTest::newRow("lone surrogate") << QByteArray("{\"name\":\"\\ud800\"}");
+        QTest::newRow("number past 64 bits") << QByteArray("{\"id\":99999999999999999999999}");
+        QTest::newRow("truncated") << QByteArray("{\"id\": 5, \"type\": \"gro");
+    }
+    void fastParseRefusesWhatItCannotRead() {
+        QFETCH(QByteArray, text);
+        QVERIFY(!FastJsonDoc::parse(text));
+    }
+
+    // The raw map of a record read the fast way is made once, whichever thread asks first.
+    void fastRawMapMadeOnceAcrossThreads() {
+        const Conversation f = Conversation::fromFast(Fq(kPortal));
+        const Conversation copy = f.copyWith({.muted = true});
+        std::vector<std::thread> threads;
+        std::vector<const QJsonObject*> seen(8);
+        for (int i = 0; i < 8; ++i)
+            threads.emplace_back([&, i] { seen[size_t(i)] = &(i % 2 ? copy : f).rawObject(); });
+        for (std::thread& t : threads) t.join();
+        for (const QJsonObject* m : seen) QCOMPARE(m, seen.front());
+        QCOMPARE(*seen.front(), Jq(kPortal).toObject());
+    }
+
     void badInputNeverCrashes() {
         const QStringList keys{"id", "conversation_id", "type", "source", "name", "other_user", "last_message_at",
                                "updated_at", "last_message_preview", "last_message", "unread_count", "muted",
@@ -450,6 +517,9 @@ private slots:
             const Conversation c = Conversation::fromJson(m);
             for (const char* f : {"displayName", "avatarName", "listTab", "flowBucket", "externalRoleLabel", "isGroup"})
                 field(c, f);
+            const Conversation fast = Conversation::fromFast(Fq(QJsonDocument(m).toJson(QJsonDocument::Compact)));
+            QCOMPARE(typed(fast), typed(c));
+            QVERIFY(fast == c);
             const Conversation back = Conversation::fromJson(QJsonDocument::fromJson(c.toJson().toJsonText()).object());
             QCOMPARE(back.id(), c.id());
             QCOMPARE(back.unreadCount(), c.unreadCount());

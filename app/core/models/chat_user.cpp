@@ -11,6 +11,22 @@ namespace {
 using L1 = QLatin1String;
 
 bool isNone(const QJsonValue& v) { return v.isNull() || v.isUndefined(); }
+bool isNone(const FastValue& v) { return v.isNone(); }
+
+QString manualPresenceWord(const QString& text) {
+    const QString v = text.toLower().trimmed();
+    if (v == L1("online")) return QStringLiteral("available");
+    if (v == L1("offline")) return QStringLiteral("invisible");
+    return v;
+}
+
+// The role labels of either kind of map, a repeated key keeping its last value.
+void readLabels(const QJsonObject& labels, QMap<QString, QString>& out) {
+    for (auto it = labels.begin(); it != labels.end(); ++it) out.insert(it.key(), asStr(it.value()));
+}
+void readLabels(const FastMap& labels, QMap<QString, QString>& out) {
+    labels.forEach([&out](std::string_view key, const FastValue& value) { out.insert(fastText(key), asStr(value)); });
+}
 
 ChatUser::PresenceState stateOf(const QString& presence) {
     if (presence.isEmpty()) return ChatUser::PresenceState::None;
@@ -38,12 +54,7 @@ ChatUser::ChatUser() {
 
 ChatUser::ChatUser(Fields fields) : d_(make(std::move(fields))) {}
 
-QString ChatUser::clientManualPresence(const QJsonValue& value) {
-    const QString v = asStr(value).toLower().trimmed();
-    if (v == L1("online")) return QStringLiteral("available");
-    if (v == L1("offline")) return QStringLiteral("invisible");
-    return v;
-}
+QString ChatUser::clientManualPresence(const QJsonValue& value) { return manualPresenceWord(asStr(value)); }
 
 namespace {
 
@@ -68,34 +79,35 @@ const QHash<QString, int>& userKeys() {
 }
 
 using UserValues = detail::KeyIndex<kUserKeyCount>;
+using FastUserValues = detail::KeyIndex<kUserKeyCount, FastValue>;
 
 // The first of the keys whose value is present and not null; null when none is.
-const QJsonValue& firstPresent(const UserValues& v, std::initializer_list<int> keys) {
+template <class Values>
+const auto& firstPresent(const Values& v, std::initializer_list<int> keys) {
     for (int key : keys)
         if (!isNone(v[key])) return v[key];
     return v[*keys.begin()];
 }
 
-}  // namespace
-
-ChatUser ChatUser::fromJson(const QJsonValue& value) {
-    const UserValues v(asMap(value), userKeys());
-    Fields f;
+// The fields from the values of either kind of map.
+template <class Values>
+ChatUser::Fields readFields(const Values& v) {
+    ChatUser::Fields f;
     f.id = asInt(firstPresent(v, {kId, kUserId}));
     f.name = asStr(firstPresent(v, {kName, kFullName, kDisplayName}));
     f.email = asStr(v[kEmail]);
     f.avatarUrl = asStr(firstPresent(v, {kAvatarUrl, kAvatar, kAvatarUrlCamel}));
     f.role = asStr(v[kRole]);
     f.presence = asStr(firstPresent(v, {kPresence, kStatus}));
-    f.manualPresence = clientManualPresence(asStr(v[kManualStatus]).isEmpty() ? v[kManualPresence] : v[kManualStatus]);
+    const QString manualStatus = asStr(v[kManualStatus]);
+    f.manualPresence = manualPresenceWord(manualStatus.isEmpty() ? asStr(v[kManualPresence]) : manualStatus);
     f.isBot = asBool(v[kIsBot]) || f.role.toUpper() == L1("BOT");
     f.isCallTest = asBool(v[kIsCallTest]);
     f.isAgent = asBool(v[kIsAgent]);
     if (!isNone(v[kIsAiAgent])) f.isAiAgent = asBool(v[kIsAiAgent]);
     f.isPhoneRelay = asBool(v[kIsPhoneRelay]);
     f.isGuest = asBool(v[kIsGuest]);
-    const QJsonObject labels = asMap(v[kRoleLabels]);
-    for (auto it = labels.begin(); it != labels.end(); ++it) f.roleLabels.insert(it.key(), asStr(it.value()));
+    readLabels(asMap(v[kRoleLabels]), f.roleLabels);
     f.departmentName = asStr(v[kDepartmentName]);
     f.phone = asStr(v[kPhone]);
     f.agentIcon = asStr(v[kAgentIcon]);
@@ -106,7 +118,20 @@ ChatUser ChatUser::fromJson(const QJsonValue& value) {
     f.contactStatus = asStr(v[kContactStatus]);
     f.contactHandle = asStr(firstPresent(v, {kContactHandle, kHandle}));
     f.companyName = asStr(v[kCompanyName]);
-    return ChatUser(make(std::move(f)));
+    return f;
+}
+
+}  // namespace
+
+ChatUser ChatUser::fromJson(const QJsonValue& value) {
+    return ChatUser(make(readFields(UserValues(asMap(value), userKeys()))));
+}
+
+ChatUser ChatUser::fromFast(const FastJsonValue& value) {
+    static const FastKeyTable keys = FastKeyTable({QUILTA_KEY_NAME_LIST(QUILTA_USER_KEYS)});
+    simdjson::dom::object map;
+    if (value.element.get_object().get(map) != simdjson::SUCCESS) return fromJson(QJsonValue());
+    return ChatUser(make(readFields(FastUserValues(map, keys))));
 }
 
 OrderedJsonObject ChatUser::toJson() const {

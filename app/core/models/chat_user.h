@@ -14,6 +14,8 @@
 
 namespace quilta {
 
+struct FastJsonValue;
+
 class QUILTA_APP_EXPORT ChatUser {
 public:
     // Every field of the record; a direct build starts from these defaults (the empty user).
@@ -56,6 +58,8 @@ public:
     explicit ChatUser(Fields fields);
 
     static ChatUser fromJson(const QJsonValue& value);
+    // The same, read straight from a parsed reply (fast_json.h).
+    static ChatUser fromFast(const FastJsonValue& value);
     OrderedJsonObject toJson() const;
     ChatUser copyWith(const Changes& changes) const;
 

@@ -6,13 +6,22 @@
 #include "core/text/i18n.h"
 
 #include <limits>
+#include <type_traits>
 
 namespace quilta {
 namespace {
 
 using L1 = QLatin1String;
 
+// The reader reads either kind of map alike: a QJsonObject with its QJsonValues, or a map of a
+// parsed reply with its FastValues (fast_json.h).
 bool isNone(const QJsonValue& v) { return v.isNull() || v.isUndefined(); }
+bool isNone(const FastValue& v) { return v.isNone(); }
+QJsonValue lookup(const QJsonObject& m, L1 key) { return m.value(key); }
+FastValue lookup(const FastMap& m, L1 key) { return m.value(std::string_view(key.data(), size_t(key.size()))); }
+// The map as kept in a record.
+QJsonObject jsonMap(const QJsonValue& v) { return asMap(v); }
+QJsonObject jsonMap(const FastValue& v) { return asMap(v).toJson(); }
 
 QJsonValue firstPresent(const QJsonObject& m, std::initializer_list<L1> keys) {
     for (L1 key : keys) {
@@ -23,27 +32,31 @@ QJsonValue firstPresent(const QJsonObject& m, std::initializer_list<L1> keys) {
 }
 
 // A name candidate as text: none and the text "null" are empty; then trimmed.
-QString candidate(const QJsonValue& v) { return asStr(v).trimmed(); }
+template <class Value>
+QString candidate(const Value& v) { return asStr(v).trimmed(); }
 
-bool groupLike(const QJsonObject& otherUser) {
-    return asBool(otherUser.value(L1("is_group"))) || asInt(otherUser.value(L1("id"))) < 0;
+template <class Map>
+bool groupLike(const Map& otherUser) {
+    return asBool(lookup(otherUser, L1("is_group"))) || asInt(lookup(otherUser, L1("id"))) < 0;
 }
 
 // One name or photo candidate: a value at hand, or a key of a nested map (none when the map is
 // not to be read).
+template <class Map, class Value>
 struct Source {
-    Source(const QJsonValue& value) : value(&value) {}  // NOLINT: a value reads as its own source
-    Source(const QJsonObject* map, L1 key) : map(map), key(key) {}
-    const QJsonValue* value = nullptr;
-    const QJsonObject* map = nullptr;
+    Source(const Value& value) : value(&value) {}  // NOLINT: a value reads as its own source
+    Source(const Map* map, L1 key) : map(map), key(key) {}
+    const Value* value = nullptr;
+    const Map* map = nullptr;
     L1 key{nullptr};
 };
 
 // The first non-empty candidate; the keys are read only as far as needed.
-QString firstCandidate(std::initializer_list<Source> sources) {
-    for (const Source& s : sources) {
+template <class Map, class Value>
+QString firstCandidate(std::initializer_list<Source<Map, Value>> sources) {
+    for (const Source<Map, Value>& s : sources) {
         if (!s.value && !s.map) continue;
-        QString t = candidate(s.value ? *s.value : s.map->value(s.key));
+        QString t = s.value ? candidate(*s.value) : candidate(lookup(*s.map, s.key));
         if (!t.isEmpty()) return t;
     }
     return {};
@@ -55,31 +68,36 @@ bool isTabName(const QString& s) {
 
 // The values the group name and photo candidates read: the map's own "group_name",
 // "group_photo_url", "group_photo_media_url", and its "group" and "other_user" maps.
+template <class Map, class Value>
 struct GroupSources {
-    GroupSources(const QJsonValue& groupName, const QJsonValue& photoUrl, const QJsonValue& photoMediaUrl,
-                 const QJsonValue& group, const QJsonValue& otherUser)
+    GroupSources(const Value& groupName, const Value& photoUrl, const Value& photoMediaUrl, const Value& group,
+                 const Value& otherUser)
         : groupName(groupName), photoUrl(photoUrl), photoMediaUrl(photoMediaUrl), group(asMap(group)),
           other(asMap(otherUser)), otherIfGroupLike(groupLike(other) ? &other : nullptr) {}
-    explicit GroupSources(const QJsonObject& map)
-        : GroupSources(map.value(L1("group_name")), map.value(L1("group_photo_url")),
-                       map.value(L1("group_photo_media_url")), map.value(L1("group")), map.value(L1("other_user"))) {}
 
-    QJsonValue groupName, photoUrl, photoMediaUrl;
-    QJsonObject group;
-    QJsonObject other;
-    const QJsonObject* otherIfGroupLike;
+    Value groupName, photoUrl, photoMediaUrl;
+    Map group;
+    Map other;
+    const Map* otherIfGroupLike;
 
     QString name() const {
-        return firstCandidate({groupName, {&group, L1("group_name")}, {&group, L1("name")},
-                               {otherIfGroupLike, L1("group_name")}, {otherIfGroupLike, L1("name")}});
+        return firstCandidate<Map, Value>({groupName, {&group, L1("group_name")}, {&group, L1("name")},
+                                           {otherIfGroupLike, L1("group_name")}, {otherIfGroupLike, L1("name")}});
     }
     QString photo() const {
-        return firstCandidate({photoUrl, photoMediaUrl, {&group, L1("group_photo_url")},
-                               {&group, L1("group_photo_media_url")}, {&group, L1("avatar_url")},
-                               {&other, L1("group_photo_url")}, {&other, L1("group_photo_media_url")},
-                               {otherIfGroupLike, L1("avatar_url")}});
+        return firstCandidate<Map, Value>({photoUrl, photoMediaUrl, {&group, L1("group_photo_url")},
+                                           {&group, L1("group_photo_media_url")}, {&group, L1("avatar_url")},
+                                           {&other, L1("group_photo_url")}, {&other, L1("group_photo_media_url")},
+                                           {otherIfGroupLike, L1("avatar_url")}});
     }
 };
+
+using JsonGroupSources = GroupSources<QJsonObject, QJsonValue>;
+
+JsonGroupSources groupSourcesOf(const QJsonObject& map) {
+    return JsonGroupSources(map.value(L1("group_name")), map.value(L1("group_photo_url")),
+                            map.value(L1("group_photo_media_url")), map.value(L1("group")), map.value(L1("other_user")));
+}
 
 #define QUILTA_CONVERSATION_KEYS(X)                                                                \
     X(Id, "id") X(ConversationId, "conversation_id") X(Type, "type") X(Source, "source")         \
@@ -103,17 +121,22 @@ const QHash<QString, int>& conversationKeys() {
 }
 
 using ConversationValues = detail::KeyIndex<kConversationKeyCount>;
+using FastConversationValues = detail::KeyIndex<kConversationKeyCount, FastValue>;
 
 // The first of two values that is present and not null.
-const QJsonValue& orElse(const QJsonValue& first, const QJsonValue& second) { return isNone(first) ? second : first; }
+template <class Value>
+Value orElse(const Value& first, const Value& second) { return isNone(first) ? second : first; }
+
+ChatUser userOf(const QJsonValue& v) { return ChatUser::fromJson(v); }
+ChatUser userOf(const FastValue& v) { return ChatUser::fromFast({nullptr, v.element()}); }
 
 }  // namespace
 
 // ---- free functions -------------------------------------------------------------------------
 
-QString groupNameFrom(const QJsonObject& map) { return GroupSources(map).name(); }
+QString groupNameFrom(const QJsonObject& map) { return groupSourcesOf(map).name(); }
 
-QString groupPhotoFrom(const QJsonObject& map) { return GroupSources(map).photo(); }
+QString groupPhotoFrom(const QJsonObject& map) { return groupSourcesOf(map).photo(); }
 
 namespace {
 // The label pick over labels already read as trimmed texts.
@@ -198,26 +221,47 @@ Conversation GroupItem::toConversation() const {
 // ---- Conversation ---------------------------------------------------------------------------
 
 Conversation::Conversation() {
-    static const Conversation empty = read({}, std::nullopt);
+    static const Conversation empty = fromJson(QJsonValue());
     d_ = empty.d_;
 }
 
-Conversation Conversation::fromJson(const QJsonValue& value) { return read(asMap(value), std::nullopt); }
+Conversation Conversation::fromJson(const QJsonValue& value) {
+    QJsonObject map = asMap(value);
+    const ConversationValues v(map, conversationKeys());
+    return read(v, std::make_shared<const LazyJsonObject>(std::move(map)), std::nullopt);
+}
 
-Conversation Conversation::fromJson(const OrderedJsonObject& map) { return read(map.toJsonObject(), map); }
+Conversation Conversation::fromJson(const OrderedJsonObject& map) {
+    QJsonObject object = map.toJsonObject();
+    const ConversationValues v(object, conversationKeys());
+    return read(v, std::make_shared<const LazyJsonObject>(std::move(object)), map);
+}
 
-Conversation Conversation::read(QJsonObject rawObject, std::optional<OrderedJsonObject> rawOrder) {
+Conversation Conversation::fromFast(const FastJsonValue& value) {
+    static const FastKeyTable keys({QUILTA_KEY_NAME_LIST(QUILTA_CONVERSATION_KEYS)});
+    simdjson::dom::object map;
+    if (value.element.get_object().get(map) != simdjson::SUCCESS) return fromJson(QJsonValue());
+    const FastConversationValues v(map, keys);
+    auto raw = std::make_shared<const FastLazyObject>(value.doc, map);
+    return read(v, std::move(raw), std::nullopt);
+}
+
+template <class Values>
+Conversation Conversation::read(const Values& v, std::shared_ptr<const LazyJsonObject> rawObject,
+                                std::optional<OrderedJsonObject> rawOrder) {
+    using Value = std::decay_t<decltype(v[0])>;
+    using Map = decltype(asMap(v[0]));
     auto d = std::make_shared<Data>();
-    const ConversationValues v(rawObject, conversationKeys());
 
     d->id = asInt(orElse(v[kId], v[kConversationId]));
     d->type = asStr(v[kType], QStringLiteral("direct"));
     d->source = asStr(v[kSource]);
-    const GroupSources groupSources(v[kGroupName], v[kGroupPhotoUrl], v[kGroupPhotoMediaUrl], v[kGroup], v[kOtherUser]);
+    const GroupSources<Map, Value> groupSources(v[kGroupName], v[kGroupPhotoUrl], v[kGroupPhotoMediaUrl], v[kGroup],
+                                                v[kOtherUser]);
     d->groupNameNested = groupSources.name();
     d->name = asStr(v[kName]);
     if (d->name.isEmpty()) d->name = d->groupNameNested;
-    if (v[kOtherUser].isObject()) d->otherUser = ChatUser::fromJson(v[kOtherUser]);
+    if (v[kOtherUser].isObject()) d->otherUser = userOf(v[kOtherUser]);
     d->lastMessageAt = asStr(orElse(v[kLastMessageAt], v[kUpdatedAt]));
     d->lastMessagePreview = asStr(orElse(v[kLastMessagePreview], v[kLastMessage]));
     d->unreadCount = asInt(v[kUnreadCount]);
@@ -226,15 +270,15 @@ Conversation Conversation::read(QJsonObject rawObject, std::optional<OrderedJson
     d->otherLastReadMessageId = asInt(v[kOtherLastReadMessageId]);
     d->siteStatus = asStr(v[kSiteStatus]);
     d->threadId = asInt(v[kThreadId]);
-    const QJsonObject assignee = asMap(v[kAssignee]);
-    const QJsonValue assigneeId = orElse(v[kAssignedUserId], assignee.value(L1("id")));
+    const Map assignee = asMap(v[kAssignee]);
+    const Value assigneeId = orElse(v[kAssignedUserId], lookup(assignee, L1("id")));
     if (!isNone(assigneeId)) d->assignedUserId = asInt(assigneeId);
-    d->assignedUserName = asStr(orElse(v[kAssignedUserName], assignee.value(L1("name"))));
-    d->assigneeAvatar = asStr(orElse(v[kAssigneeAvatar], assignee.value(L1("avatar_url"))));
+    d->assignedUserName = asStr(orElse(v[kAssignedUserName], lookup(assignee, L1("name"))));
+    d->assigneeAvatar = asStr(orElse(v[kAssigneeAvatar], lookup(assignee, L1("avatar_url"))));
     d->departmentName = asStr(v[kDepartmentName]);
     d->groupPhotoUrl = groupSources.photo();
-    if (v[kContext].isObject()) d->context = ChatContext(v[kContext].toObject());
-    d->visitor = asMap(v[kVisitor]);
+    if (v[kContext].isObject()) d->context = ChatContext(jsonMap(v[kContext]));
+    d->visitor = jsonMap(v[kVisitor]);
 
     d->rawHasGroupName = !isNone(v[kGroupName]);
     d->rawIsGroup = asBool(v[kIsGroup]);
@@ -243,7 +287,7 @@ Conversation Conversation::read(QJsonObject rawObject, std::optional<OrderedJson
     if (isTabName(listTab)) d->rawListTab = listTab;
 
     External& e = d->ext;
-    e.block = asMap(v[kExternal]);
+    e.block = jsonMap(v[kExternal]);
     if (!e.block.isEmpty()) {
         const QJsonObject& b = e.block;
         e.kind = asStr(b.value(L1("kind")));
@@ -322,14 +366,14 @@ OrderedJsonObject Conversation::toJson() const {
     o.insert(QStringLiteral("assigned_user_name"), d.assignedUserName);
     o.insert(QStringLiteral("assignee_avatar"), d.assigneeAvatar);
     o.insert(QStringLiteral("group_photo_url"), d.groupPhotoUrl);
-    if (d.rawObject.isEmpty()) return o;
+    if (d.rawObject->isEmpty()) return o;
     OrderedJsonObject out = raw();
     out.overlay(o);
     return out;
 }
 
 OrderedJsonObject Conversation::raw() const {
-    return d_->rawOrder ? *d_->rawOrder : OrderedJsonObject::fromJsonObject(d_->rawObject);
+    return d_->rawOrder ? *d_->rawOrder : OrderedJsonObject::fromJsonObject(d_->rawObject->get());
 }
 
 Conversation Conversation::copyWith(const Changes& c) const {
@@ -389,7 +433,7 @@ bool Conversation::sameFields(const Conversation& other) const {
 bool Conversation::operator==(const Conversation& other) const {
     if (d_ == other.d_) return true;
     if (!sameFields(other)) return false;
-    if (!d_->rawOrder && !other.d_->rawOrder) return d_->rawObject == other.d_->rawObject;
+    if (!d_->rawOrder && !other.d_->rawOrder) return *d_->rawObject == *other.d_->rawObject;
     return raw() == other.raw();
 }
 

@@ -11,6 +11,7 @@
 #include "app_export.h"
 #include "core/base/ordered_json.h"
 #include "core/models/chat_user.h"
+#include "core/models/lazy_json.h"
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QSet>
@@ -113,6 +114,9 @@ public:
     static Conversation fromJson(const QJsonValue& value);
     // Reads an ordered map; the raw map keeps exactly this order.
     static Conversation fromJson(const OrderedJsonObject& map);
+    // The same as fromJson(QJsonValue), read straight from a parsed reply (fast_json.h): the raw
+    // map is made from the reply only when asked for (it holds the parsed reply until then).
+    static Conversation fromFast(const FastJsonValue& value);
     // The cache and wire form: the raw map in its order with the typed values laid over it.
     OrderedJsonObject toJson() const;
     Conversation copyWith(const Changes& changes) const;
@@ -142,7 +146,7 @@ public:
     // this ordered view of it is built per call, so keep calls out of per-row code).
     OrderedJsonObject raw() const;
     // The same map for keyed look-ups.
-    const QJsonObject& rawObject() const { return d_->rawObject; }
+    const QJsonObject& rawObject() const { return d_->rawObject->get(); }
 
     // Derived values.
     bool isSite() const { return d_->source == QLatin1String("site"); }
@@ -220,7 +224,7 @@ private:
         // The map read. A QJsonObject's order is its own (sorted) key order, so the ordered form
         // is kept only when the record was read from an ordered map, and otherwise built when
         // written: decoding a workspace then costs no copy of every key.
-        QJsonObject rawObject;
+        std::shared_ptr<const LazyJsonObject> rawObject;
         std::optional<OrderedJsonObject> rawOrder;
 
         // Facts of the raw map alone.
@@ -244,7 +248,9 @@ private:
     };
 
     explicit Conversation(std::shared_ptr<const Data> d) : d_(std::move(d)) {}
-    static Conversation read(QJsonObject rawObject, std::optional<OrderedJsonObject> rawOrder);
+    template <class Values>
+    static Conversation read(const Values& v, std::shared_ptr<const LazyJsonObject> rawObject,
+                             std::optional<OrderedJsonObject> rawOrder);
     static void derive(Data& d);
     bool sameFields(const Conversation& other) const;
 

@@ -7,6 +7,11 @@
 //   enum UserKey { QUILTA_KEY_ENUM_LIST(USER_KEYS) kUserKeyCount };
 //   const KeyIndex<kUserKeyCount> v(map, keyTable<kUserKeyCount>({QUILTA_KEY_NAME_LIST(USER_KEYS)}));
 //   asStr(v[kName]);
+//
+// A map of a parsed reply (fast_json.h) is gathered the same way into FastValues, which the
+// lenient readers read as they read QJsonValues; keys nobody reads are never converted.
+#include "core/models/fast_json.h"
+
 #include <QtCore/QHash>
 #include <QtCore/QJsonObject>
 #include <QtCore/QJsonValue>
@@ -35,20 +40,28 @@ QHash<QString, int> keyTable(std::initializer_list<const char*> names) {
     return table;
 }
 
-template <std::size_t N>
+template <std::size_t N, class Value = QJsonValue>
 class KeyIndex {
 public:
+    // A map of a parsed reply (Value is FastValue); a repeated key keeps its last value, as Qt's
+    // reader does.
+    KeyIndex(simdjson::dom::object map, const FastKeyTable& known) {
+        for (const simdjson::dom::key_value_pair field : map) {
+            const int slot = known.find(field.key);
+            if (slot >= 0) values_[std::size_t(slot)] = Value(field.value);
+        }
+    }
     KeyIndex(const QJsonObject& map, const QHash<QString, int>& known) {
         for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
             const auto slot = known.constFind(it.key());
             if (slot != known.constEnd()) values_[std::size_t(*slot)] = it.value();
         }
     }
-    // JSON null where the map has no such key (every reader treats null as absent).
-    const QJsonValue& operator[](int key) const { return values_[std::size_t(key)]; }
+    // JSON null (none) where the map has no such key (every reader treats null as absent).
+    const Value& operator[](int key) const { return values_[std::size_t(key)]; }
 
 private:
-    std::array<QJsonValue, N> values_;
+    std::array<Value, N> values_;
 };
 
 }  // namespace quilta::detail
