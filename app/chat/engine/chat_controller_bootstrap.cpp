@@ -14,6 +14,7 @@
 #include "core/base/fire_and_forget.h"
 #include "core/base/json.h"
 #include "core/media/media_auto_download.h"
+#include "core/models/fast_json.h"
 #include "core/net/api.h"
 #include "core/net/realtime.h"
 #include "core/net/session.h"
@@ -59,6 +60,8 @@ QList<ChatUser> usersBlock(const QJsonObject& reply, const QString& key) {
     return listBlock<ChatUser>(reply, key, [](const QJsonValue& v) { return ChatUser::fromJson(v); });
 }
 
+bool isJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
 const QString kConversationsKey = QStringLiteral("conversations");
 const QString kContactsKey = QStringLiteral("contacts");
 const QString kPersonalKey = QStringLiteral("personal_contacts");
@@ -98,7 +101,68 @@ constexpr qint64 kSliceBudgetNs = 8'000'000;
 // The conversations the first slice puts at the head of the list: more than a tall window shows.
 constexpr qsizetype kFirstScreenRows = 100;
 
+bool isListKey(const QString& key) {
+    return key == kConversationsKey || key == kContactsKey || key == kPersonalKey || key == kAgentsKey || key == kGroupsKey;
+}
+
+// A bootstrap reply as the decoding worker leaves it when simdjson reads it (the usual case): the
+// map of its blocks but the lists, whose records are read straight from the parsed reply.
+struct FastBootstrap {
+    std::shared_ptr<const FastJsonDoc> doc;
+    QHash<QString, simdjson::dom::array> lists;
+};
+
+// The BodyReader of the bootstrap reply (on the decoding worker). Null where simdjson does not
+// read the body: the reply is then decoded as every other one.
+std::shared_ptr<const void> readBootstrapBody(const QByteArray& body, QJsonObject& map) {
+    qsizetype begin = 0;
+    qsizetype end = body.size();
+    while (begin < end && isJsonSpace(body.at(begin))) ++begin;
+    while (end > begin && isJsonSpace(body.at(end - 1))) --end;
+    if (begin == end || body.at(begin) != '{') return nullptr;
+    auto fast = std::make_shared<FastBootstrap>();
+    fast->doc = FastJsonDoc::parse(body.constData() + begin, end - begin);
+    simdjson::dom::object root;
+    if (!fast->doc || fast->doc->root().get_object().get(root) != simdjson::SUCCESS) return nullptr;
+    // A repeated key keeps its last value, as Qt's reader does.
+    for (const simdjson::dom::key_value_pair field : root) {
+        const QString key = fastText(field.key);
+        simdjson::dom::array list;
+        if (isListKey(key) && field.value.get_array().get(list) == simdjson::SUCCESS) {
+            fast->lists.insert(key, list);
+            map.remove(key);
+        } else {
+            fast->lists.remove(key);
+            map.insert(key, toQJsonValue(field.value));
+        }
+    }
+    return fast;
+}
+
 }  // namespace
+
+// Where a bootstrap's list blocks are read from: the parsed reply's lists, else the reply map.
+struct BootstrapSource {
+    QJsonObject reply;
+    std::shared_ptr<const FastJsonDoc> doc;
+    QHash<QString, simdjson::dom::array> lists;
+
+    // The records of a list block: its map elements in order; anything else is an empty list.
+    template <typename T, typename ReadJson, typename ReadFast>
+    QList<T> block(const QString& key, ReadJson readJson, ReadFast readFast) const {
+        const auto it = lists.constFind(key);
+        if (it == lists.constEnd()) return listBlock<T>(reply, key, readJson);
+        QList<T> out;
+        out.reserve(qsizetype(it->size()));
+        for (const simdjson::dom::element e : *it)
+            if (e.is_object()) out.append(readFast(FastJsonValue{doc, e}));
+        return out;
+    }
+    QList<ChatUser> users(const QString& key) const {
+        return block<ChatUser>(key, [](const QJsonValue& v) { return ChatUser::fromJson(v); },
+                               [](const FastJsonValue& v) { return ChatUser::fromFast(v); });
+    }
+};
 
 // The list blocks of a bootstrap reply as records: plain values, built on any thread.
 struct BootstrapRecords {
@@ -106,22 +170,25 @@ struct BootstrapRecords {
     QList<ChatUser> contacts, personalContacts, agents;
     QList<GroupItem> groups;
 
-    static QList<Conversation> readConversations(const QJsonObject& reply) {
-        return ConversationListStore::sorted(
-            listBlock<Conversation>(reply, kConversationsKey, [](const QJsonValue& v) { return Conversation::fromJson(v); }));
+    static QList<Conversation> readConversations(const BootstrapSource& source) {
+        return ConversationListStore::sorted(source.block<Conversation>(
+            kConversationsKey, [](const QJsonValue& v) { return Conversation::fromJson(v); },
+            [](const FastJsonValue& v) { return Conversation::fromFast(v); }));
     }
     // Every list but the conversations.
-    static BootstrapRecords readOthers(const QJsonObject& reply) {
+    static BootstrapRecords readOthers(const BootstrapSource& source) {
         BootstrapRecords r;
-        r.contacts = usersBlock(reply, kContactsKey);
-        r.personalContacts = usersBlock(reply, kPersonalKey);
-        r.agents = usersBlock(reply, kAgentsKey);
-        r.groups = listBlock<GroupItem>(reply, kGroupsKey, [](const QJsonValue& v) { return GroupItem(v.toObject()); });
+        r.contacts = source.users(kContactsKey);
+        r.personalContacts = source.users(kPersonalKey);
+        r.agents = source.users(kAgentsKey);
+        r.groups = source.block<GroupItem>(
+            kGroupsKey, [](const QJsonValue& v) { return GroupItem(v.toObject()); },
+            [](const FastJsonValue& v) { return GroupItem(toQJsonObject(v.element.get_object().value_unsafe())); });
         return r;
     }
-    static BootstrapRecords read(const QJsonObject& reply) {
-        BootstrapRecords r = readOthers(reply);
-        r.conversations = readConversations(reply);
+    static BootstrapRecords read(const BootstrapSource& source) {
+        BootstrapRecords r = readOthers(source);
+        r.conversations = readConversations(source);
         return r;
     }
 };
@@ -204,13 +271,22 @@ QCoro::Task<void> ChatController::Detail::refreshWorkspaceOnce(bool force) {
     bool unauthorized = false;
     bool failed = false;
     try {
-        QJsonObject reply = co_await Api::I().chat(action, params);
+        BodyReader reader = readBootstrapBody;  // named: see api.h
+        ReadReply read = co_await Api::I().chatRead(action, params, std::move(reader));
         if (!self) co_return;
         if (g != generation || !started) {
             qCInfo(lcEngine) << "bootstrap reply of an ended session dropped";
             if (g == generation) c.syncing.set(false);
             co_return;
         }
+        BootstrapSource source;
+        source.reply = std::move(read.map);
+        if (read.read) {
+            const auto fast = std::static_pointer_cast<const FastBootstrap>(read.read);
+            source.doc = fast->doc;
+            source.lists = fast->lists;
+        }
+        QJsonObject& reply = source.reply;
 
         // Unchanged blocks come from the stored workspace.
         const QJsonValue unchanged = reply.value(QStringLiteral("cache_unchanged"));
@@ -219,14 +295,26 @@ QCoro::Task<void> ChatController::Detail::refreshWorkspaceOnce(bool force) {
                 const QString key = e.isString() ? e.toString() : asStr(e);
                 if (key.isEmpty() || !stored.contains(key)) continue;
                 reply.insert(key, stored.value(key));
+                source.lists.remove(key);
             }
         }
-        QJsonObject next;
         const QJsonObject revisions = asMap(reply.value(QStringLiteral("cache_revisions")));
         QStringList keys = revisions.keys();
         keys << QStringLiteral("cache_revisions") << QStringLiteral("assistant_agent");
-        for (const QString& key : keys)
-            if (reply.contains(key)) next.insert(key, reply.value(key));
+
+        if (!co_await applyBootstrapInSlices(source, g)) co_return;
+        // The blocks to store, the lists read straight from the parsed reply made JSON on a worker.
+        QFuture<QJsonObject> nextMaking = QtConcurrent::run([source, keys] {
+            QJsonObject next;
+            for (const QString& key : keys) {
+                const auto list = source.lists.constFind(key);
+                if (list != source.lists.constEnd()) next.insert(key, toQJsonArray(*list));
+                else if (source.reply.contains(key)) next.insert(key, source.reply.value(key));
+            }
+            return next;
+        });
+        const QJsonObject next = co_await nextMaking;
+        if (!self || g != generation) co_return;
         workspacePayload = next;
         QFuture<bool> payloadWrite;
         try {
@@ -236,7 +324,6 @@ QCoro::Task<void> ChatController::Detail::refreshWorkspaceOnce(bool force) {
             qCWarning(lcEngine) << "workspace payload not stored:" << e.what();
         }
 
-        if (!co_await applyBootstrapInSlices(reply, g)) co_return;
         Session::I().setLastSuccessfulSyncAt(Clock::I().nowMs());
         c.syncStale.set(std::nullopt);
         fireAndForget(warmup.warmRecent());
@@ -246,7 +333,7 @@ QCoro::Task<void> ChatController::Detail::refreshWorkspaceOnce(bool force) {
         // The pass ends when the workspace is stored; the reply's tree is freed off the UI thread.
         co_await c.persistWorkspace();
         if (payloadWrite.isValid()) co_await payloadWrite;
-        releaseOnWorker(std::move(reply), std::move(stored));
+        releaseOnWorker(std::move(source), std::move(stored));
         if (!self) co_return;
     } catch (const ApiException& e) {
         qCInfo(lcEngine) << "bootstrap failed with status" << e.status();
@@ -265,12 +352,13 @@ QCoro::Task<void> ChatController::Detail::refreshWorkspaceOnce(bool force) {
     if (g == generation) c.syncing.set(false);
 }
 
-QCoro::Task<bool> ChatController::Detail::applyBootstrapInSlices(QJsonObject reply, qint64 g) {
+QCoro::Task<bool> ChatController::Detail::applyBootstrapInSlices(BootstrapSource source, qint64 g) {
     QPointer<ChatController> self(&c);
     // The conversations and the other lists are read side by side; the list does not wait for the
     // directory.
-    QFuture<QList<Conversation>> readingConversations = QtConcurrent::run([reply] { return BootstrapRecords::readConversations(reply); });
-    QFuture<BootstrapRecords> readingOthers = QtConcurrent::run([reply] { return BootstrapRecords::readOthers(reply); });
+    QFuture<QList<Conversation>> readingConversations =
+        QtConcurrent::run([source] { return BootstrapRecords::readConversations(source); });
+    QFuture<BootstrapRecords> readingOthers = QtConcurrent::run([source] { return BootstrapRecords::readOthers(source); });
     const QList<Conversation> next = co_await readingConversations;
     if (!self || g != generation || !started) co_return false;
 
@@ -296,12 +384,12 @@ QCoro::Task<bool> ChatController::Detail::applyBootstrapInSlices(QJsonObject rep
     BootstrapRecords records = co_await readingOthers;
     if (!self || g != generation || !started) co_return false;
     records.conversations = next;
-    c.applyBootstrapRecords(reply, records);
+    c.applyBootstrapRecords(source.reply, records);
     co_return true;
 }
 
 void ChatController::applyBootstrap(const QJsonObject& reply) {
-    applyBootstrapRecords(reply, BootstrapRecords::read(reply));
+    applyBootstrapRecords(reply, BootstrapRecords::read(BootstrapSource{reply, {}, {}}));
     fireAndForget(persistWorkspace());
 }
 

@@ -15,6 +15,8 @@
 
 namespace quilta {
 
+struct BootstrapSource;
+
 struct ChatController::Detail {
     explicit Detail(ChatController& engine);
 
@@ -59,7 +61,7 @@ struct ChatController::Detail {
     QCoro::Task<void> refreshWorkspaceOnce(bool force);
     // The bootstrap reply's records, built on a worker, applied in slices that keep the UI
     // thread free; false when the session `g` ended meanwhile.
-    QCoro::Task<bool> applyBootstrapInSlices(QJsonObject reply, qint64 g);
+    QCoro::Task<bool> applyBootstrapInSlices(BootstrapSource source, qint64 g);
     QCoro::Task<void> syncOnce(qint64 conversationId, bool markRead);
     QCoro::Task<void> syncMessageMarks(qint64 conversationId);
     QCoro::Task<void> resendPass();

@@ -222,7 +222,26 @@ QFuture<QJsonObject> Api::decodeInBackground(QByteArray body) {
     return QtConcurrent::run(&decodePool(), [body = std::move(body)] { return decodeBody(body); });
 }
 
+namespace {
+
+// The body read by `read` (if any) on the decoding worker, in turn with the other bodies.
+QFuture<ReadReply> readInBackground(QByteArray body, BodyReader read) {
+    return QtConcurrent::run(&decodePool(), [body = std::move(body), read = std::move(read)] {
+        ReadReply r;
+        if (read) r.read = read(body, r.map);
+        if (!r.read) r.map = Api::decodeBody(body);
+        return r;
+    });
+}
+
+}  // namespace
+
 QCoro::Task<QJsonObject> Api::handle(std::function<QNetworkReply*()> send) {
+    BodyReader none;  // named: see send()
+    co_return (co_await handleRead(std::move(send), std::move(none))).map;
+}
+
+QCoro::Task<ReadReply> Api::handleRead(std::function<QNetworkReply*()> send, BodyReader read) {
     const QString token = Session::I().token();
 
     QNetworkReply* raw = nullptr;
@@ -256,16 +275,18 @@ QCoro::Task<QJsonObject> Api::handle(std::function<QNetworkReply*()> send) {
     const int status = statusAttr.isValid() ? statusAttr.toInt() : 0;
     noteReach(reply->url(), false);
     // The reply is let go before the decode is awaited: its manager may go meanwhile.
-    QFuture<QJsonObject> decoding = decodeInBackground(reply->readAll());
+    const bool ok = status >= 200 && status <= 299;
+    QFuture<ReadReply> decoding = readInBackground(reply->readAll(), ok ? std::move(read) : BodyReader());
     reply.reset();
-    const QJsonObject body = co_await decoding;
+    ReadReply decoded = co_await decoding;
+    const QJsonObject& body = decoded.map;
 
     if (status == 401) {
         qCInfo(lcApi).noquote() << path << "-> 401";
         SessionExpiryBus::reportUnauthorized(token);
         throw ApiException(401, QStringLiteral("HTTP 401"), body);
     }
-    if (status >= 200 && status <= 299) co_return body;
+    if (ok) co_return decoded;
 
     qCInfo(lcApi).noquote() << path << "->" << status;
     throw ApiException(status, messageFrom(body, status), body);
@@ -308,6 +329,11 @@ QNetworkReply* Api::start(const Outgoing& out) {
 }
 
 QCoro::Task<QJsonObject> Api::send(Outgoing out) {
+    BodyReader none;  // named: see below
+    co_return (co_await sendRead(std::move(out), std::move(none))).map;
+}
+
+QCoro::Task<ReadReply> Api::sendRead(Outgoing out, BodyReader read) {
     QPointer<Api> self(this);
     // Named, not a temporary: GCC 12 destroys temporaries passed to a coroutine inside a
     // co_await expression twice.
@@ -319,7 +345,7 @@ QCoro::Task<QJsonObject> Api::send(Outgoing out) {
     const auto told = qScopeGuard([self, url = out.url] {
         if (self) QMetaObject::invokeMethod(self.data(), [self, url] { if (self) emit self->replyTaken(url); }, Qt::QueuedConnection);
     });
-    co_return co_await handle(std::move(starter));
+    co_return co_await handleRead(std::move(starter), std::move(read));
 }
 
 // ---- request kinds ----
@@ -337,22 +363,13 @@ QCoro::Task<QJsonObject> Api::chat(QString action, ApiParams params, std::option
     const bool protocolOff = isNumericZero(params.value(QStringLiteral("message_cache_protocol")));
     const bool useCache = action == QLatin1String("open_conversation") && conversationId != 0 && !protocolOff;
 
-    ApiParams fields{{QStringLiteral("action"), action}, {QStringLiteral("client_state"), clientState()}};
-    for (const auto& e : params.entries()) fields.set(e.first, e.second);
+    ApiParams fields = chatFields(action, params);
     if (useCache) {
         fields.set(QStringLiteral("message_cache_protocol"), 1);
         fields.set(QStringLiteral("known_message_revisions"), QString::fromUtf8(cache_.knownRevisionsText(conversationId)));
     }
 
-    Outgoing out;
-    out.method = "POST";
-    out.url = withQuery(AppConfig::chatUrl(s(kChatPath)), ApiParams{{QStringLiteral("action"), action}});
-    out.headers = headers(true);
-    out.contentType = kFormType;
-    out.body = encodeForm(fields);
-    out.receiveMs = timeoutMs.value_or(client_->timeouts().receiveMs);
-    out.cancel = cancel;
-
+    Outgoing out = chatRequest(action, fields, timeoutMs, cancel);
     QJsonObject reply = co_await send(std::move(out));
     if (!self) co_return reply;
 
@@ -368,6 +385,31 @@ QCoro::Task<QJsonObject> Api::chat(QString action, ApiParams params, std::option
     }
     reply.insert(QStringLiteral("messages"), *messages);
     co_return reply;
+}
+
+ApiParams Api::chatFields(const QString& action, const ApiParams& params) {
+    ApiParams fields{{QStringLiteral("action"), action}, {QStringLiteral("client_state"), clientState()}};
+    for (const auto& e : params.entries()) fields.set(e.first, e.second);
+    return fields;
+}
+
+Api::Outgoing Api::chatRequest(const QString& action, const ApiParams& fields, std::optional<int> timeoutMs,
+                              std::optional<ApiCancel> cancel) const {
+    Outgoing out;
+    out.method = "POST";
+    out.url = withQuery(AppConfig::chatUrl(s(kChatPath)), ApiParams{{QStringLiteral("action"), action}});
+    out.headers = headers(true);
+    out.contentType = kFormType;
+    out.body = encodeForm(fields);
+    out.receiveMs = timeoutMs.value_or(client_->timeouts().receiveMs);
+    out.cancel = std::move(cancel);
+    return out;
+}
+
+QCoro::Task<ReadReply> Api::chatRead(QString action, ApiParams params, BodyReader read) {
+    cache_.claim(Session::I().token());
+    Outgoing out = chatRequest(action, chatFields(action, params), std::nullopt, std::nullopt);
+    co_return co_await sendRead(std::move(out), std::move(read));
 }
 
 QCoro::Task<QJsonObject> Api::chatMultipart(QString action, MultipartForm form, std::optional<ApiCancel> cancel,

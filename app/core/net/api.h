@@ -57,6 +57,18 @@ private:
     QByteArray text_;
 };
 
+// A reader of a 2xx reply's body, run on the HTTP client's decoding worker in place of decodeBody:
+// it fills `map` with the reply map it leaves as JSON and returns values of its own (records read
+// straight from the body), or returns null to have the body decoded as decodeBody does.
+using BodyReader = std::function<std::shared_ptr<const void>(const QByteArray& body, QJsonObject& map)>;
+
+// A reply read by a BodyReader: the map, and what the reader made (null: the map is the whole
+// reply, decoded as decodeBody does).
+struct ReadReply {
+    QJsonObject map;
+    std::shared_ptr<const void> read;
+};
+
 // Options of Api::dorvexPost, meant for designated initializers:
 //   Api::I().dorvexPost(path, {.form = ApiParams{{"id", 3}}, .timeoutMs = 30000})
 // (every member has an initializer so that leaving some out draws no warning).
@@ -107,6 +119,9 @@ public:
     // The error envelope: runs `send` (which starts one request on client()) and turns its reply
     // into the decoded map of a 2xx reply, or an ApiException.
     QCoro::Task<QJsonObject> handle(std::function<QNetworkReply*()> send);
+    // The same with a reader for a 2xx reply's body (failed replies' bodies are decoded as in
+    // handle and end in the same ApiException).
+    QCoro::Task<ReadReply> handleRead(std::function<QNetworkReply*()> send, BodyReader read);
     // The decoded body: "" -> {}; a JSON object -> itself; other JSON -> {"data": v}; anything
     // else -> {"_raw": the trimmed text cut to 300 characters}.
     // Safe on any thread.
@@ -126,6 +141,8 @@ public:
     // the params; "open_conversation" uses the message cache.
     QCoro::Task<QJsonObject> chat(QString action, ApiParams params = {}, std::optional<int> timeoutMs = {},
                                   std::optional<ApiCancel> cancel = {});
+    // A chat action whose 2xx reply body `read` reads (see BodyReader); no message cache.
+    QCoro::Task<ReadReply> chatRead(QString action, ApiParams params, BodyReader read);
     // A chat action with a multipart body (90 s receive time-out).
     QCoro::Task<QJsonObject> chatMultipart(QString action, MultipartForm form, std::optional<ApiCancel> cancel = {},
                                            SendProgress progress = {});
@@ -174,6 +191,11 @@ private:
         SendProgress progress;
     };
     QCoro::Task<QJsonObject> send(Outgoing out);
+    QCoro::Task<ReadReply> sendRead(Outgoing out, BodyReader read);
+    // "action", "client_state", then the params.
+    static ApiParams chatFields(const QString& action, const ApiParams& params);
+    Outgoing chatRequest(const QString& action, const ApiParams& fields, std::optional<int> timeoutMs,
+                         std::optional<ApiCancel> cancel) const;
     QNetworkReply* start(const Outgoing& out);
     static QCoro::Task<QJsonValue> snapshotFetch(QString path, ApiParams query, std::optional<int> timeoutMs, QString key);
 

@@ -214,6 +214,49 @@ private slots:
         QVERIFY(!e().syncStale.value().has_value());
     }
 
+    // The reply is read straight from simdjson's parse where simdjson reads it and as every other
+    // reply where it does not (here a lone surrogate in a name): the lists and the stored blocks are
+    // the same as Qt's reader makes them.
+    void bothReadingsGiveTheSameWorkspace_data() {
+        QTest::addColumn<QByteArray>("body");
+        const QByteArray lists =
+            "\"cache_revisions\": {\"conversations\": \"c1\", \"contacts\": \"u1\", \"groups\": \"g1\"},"
+            "\"conversations\": [{\"id\": 1, \"last_message_at\": \"2024-05-01 10:00:00\", \"zz\": [1, {\"a\": null}],"
+            "  \"other_user\": {\"id\": 8, \"name\": \"Olga\", \"id\": 9}},"
+            " {\"id\": 2, \"type\": \"group\", \"last_message_at\": \"2024-05-03 10:00:00\", \"group\": {\"name\": \" G \"}}, 7],"
+            "\"contacts\": [{\"id\": 20, \"name\": \"NAME\", \"role_labels\": {\"en\": \"Member\"}}, null],"
+            "\"groups\": [{\"id\": -5, \"name\": \"Team\"}], \"agents\": \"none\","
+            "\"quilta_caps\": {\"can_delete_conversations\": 1}";
+        QByteArray fast = "{" + lists + "}";
+        fast.replace("NAME", "Ana");
+        QByteArray usual = "{" + lists + "}";
+        usual.replace("NAME", "Ana \\ud800");
+        QTest::newRow("read by simdjson") << fast;
+        QTest::newRow("read by Qt") << usual;
+    }
+    void bothReadingsGiveTheSameWorkspace() {
+        QFETCH(QByteArray, body);
+        env_->signIn();
+        chat().once(kBootstrapRoute, Reply::text(body, "application/json"));
+        QVERIFY(env_->startAndSync());
+        const QJsonObject reply = QJsonDocument::fromJson(body).object();
+        QList<Conversation> conversations;
+        for (const QJsonValue& v : reply.value("conversations").toArray())
+            if (v.isObject()) conversations.append(Conversation::fromJson(v));
+        QCOMPARE(e().conversations.value(), ConversationListStore::sorted(conversations));
+        QCOMPARE(e().conversations.value().last().rawObject().value("zz"), reply.value("conversations")[0]["zz"]);
+        QCOMPARE(e().contacts.value(), (QList<ChatUser>{ChatUser::fromJson(reply.value("contacts")[0])}));
+        QCOMPARE(e().groups.value(), (QList<GroupItem>{GroupItem(reply.value("groups")[0].toObject())}));
+        QVERIFY(e().agents.value().isEmpty());
+        QVERIFY(e().canDeleteConversations);
+        const QJsonObject stored{{"cache_revisions", reply.value("cache_revisions")},
+                                 {"conversations", reply.value("conversations")},
+                                 {"contacts", reply.value("contacts")},
+                                 {"groups", reply.value("groups")}};
+        QCOMPARE(e().workspacePayload(), stored);
+        QCOMPARE(LocalDb::I().getKv("workspace_payload")->toObject(), stored);
+    }
+
     void replyOfAnEndedSessionIsDropped() {
         env_->signIn();
         QList<QList<qint64>> seen;
