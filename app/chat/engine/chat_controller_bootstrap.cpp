@@ -31,6 +31,7 @@
 #include <QtCore/QThreadPool>
 
 #include <algorithm>
+#include <limits>
 #include <chrono>
 #include <exception>
 
@@ -69,16 +70,6 @@ const QString kAgentsKey = QStringLiteral("agents");
 const QString kGroupsKey = QStringLiteral("groups");
 const QString kTasksKey = QString::fromLatin1(TaskStore::kTasksKey);
 const QString kEventsKey = QString::fromLatin1(TaskStore::kEventsKey);
-
-// The map elements of a stored list, read with `read`.
-template <typename T, typename Read>
-QList<T> readMaps(const QJsonArray& list, Read read) {
-    QList<T> out;
-    out.reserve(list.size());
-    for (const QJsonValue& v : list)
-        if (v.isObject()) out.append(read(v));
-    return out;
-}
 
 QJsonArray usersJson(const QList<ChatUser>& users) {
     QJsonArray out;
@@ -302,8 +293,8 @@ QCoro::Task<void> ChatController::Detail::refreshWorkspaceOnce(bool force) {
         QStringList keys = revisions.keys();
         keys << QStringLiteral("cache_revisions") << QStringLiteral("assistant_agent");
 
-        if (!co_await applyBootstrapInSlices(source, g)) co_return;
-        // The blocks to store, the lists read straight from the parsed reply made JSON on a worker.
+        // The blocks to store, the lists read straight from the parsed reply made JSON on a worker
+        // while the records are read and applied.
         QFuture<QJsonObject> nextMaking = QtConcurrent::run([source, keys] {
             QJsonObject next;
             for (const QString& key : keys) {
@@ -313,6 +304,7 @@ QCoro::Task<void> ChatController::Detail::refreshWorkspaceOnce(bool force) {
             }
             return next;
         });
+        if (!co_await applyBootstrapInSlices(source, g)) co_return;
         const QJsonObject next = co_await nextMaking;
         if (!self || g != generation) co_return;
         workspacePayload = next;
@@ -356,8 +348,15 @@ QCoro::Task<bool> ChatController::Detail::applyBootstrapInSlices(BootstrapSource
     QPointer<ChatController> self(&c);
     // The conversations and the other lists are read side by side; the list does not wait for the
     // directory.
-    QFuture<QList<Conversation>> readingConversations =
-        QtConcurrent::run([source] { return BootstrapRecords::readConversations(source); });
+    // The list is compared with the one held on the UI thread (each slice sets it): comparing them
+    // here first makes the source maps that comparison reads, off the UI thread.
+    const std::shared_ptr<const QList<Conversation>> held = c.conversations.snapshot();
+    QFuture<QList<Conversation>> readingConversations = QtConcurrent::run([source, held] {
+        QList<Conversation> list = BootstrapRecords::readConversations(source);
+        const qsizetype n = std::min(list.size(), held->size());
+        for (qsizetype i = 0; i < n; ++i) (void)(list.at(i) == held->at(i));
+        return list;
+    });
     QFuture<BootstrapRecords> readingOthers = QtConcurrent::run([source] { return BootstrapRecords::readOthers(source); });
     const QList<Conversation> next = co_await readingConversations;
     if (!self || g != generation || !started) co_return false;
@@ -452,36 +451,75 @@ QCoro::Task<void> ChatController::refreshPersonalContacts() {
 
 namespace {
 
+// A stored list as the database's worker reads it: straight from simdjson's parse where simdjson
+// reads the text, else decoded as LocalDb::getMany decodes it.
+struct StoredList {
+    std::shared_ptr<const FastJsonDoc> doc;
+    simdjson::dom::array fast;
+    QJsonArray json;
+
+    // The list stored under `key`, or none when no list is.
+    static std::optional<StoredList> read(const QHash<QString, QByteArray>& texts, const QString& key) {
+        const auto text = texts.constFind(key);
+        if (text == texts.constEnd()) return std::nullopt;
+        StoredList out;
+        if (text->startsWith('[')) out.doc = FastJsonDoc::parse(*text);
+        if (out.doc && out.doc->root().get_array().get(out.fast) == simdjson::SUCCESS) return out;
+        out.doc.reset();
+        const std::optional<QJsonValue> v = LocalDb::decodeText(*text);
+        if (!v || !v->isArray()) return std::nullopt;
+        out.json = v->toArray();
+        return out;
+    }
+
+    // The records of the map elements from `from` on, up to `count` of them.
+    template <typename T, typename ReadJson, typename ReadFast>
+    QList<T> maps(qsizetype from, qsizetype count, ReadJson readJson, ReadFast readFast) const {
+        QList<T> out;
+        const auto wanted = [from, count](qsizetype i) { return i >= from && i - from < count; };
+        qsizetype i = 0;
+        if (doc) {
+            for (const simdjson::dom::element e : fast)
+                if (wanted(i++) && e.is_object()) out.append(readFast(FastJsonValue{doc, e}));
+        } else {
+            for (const QJsonValue& v : json)
+                if (wanted(i++) && v.isObject()) out.append(readJson(v));
+        }
+        return out;
+    }
+};
+
+QList<Conversation> conversationsOf(const StoredList& list, qsizetype from, qsizetype count) {
+    return list.maps<Conversation>(
+        from, count, [](const QJsonValue& v) { return Conversation::fromJson(v); },
+        [](const FastJsonValue& v) { return Conversation::fromFast(v); });
+}
+
+std::optional<QList<ChatUser>> storedUsers(const QHash<QString, QByteArray>& texts, const QString& key) {
+    const std::optional<StoredList> list = StoredList::read(texts, key);
+    if (!list) return std::nullopt;
+    return list->maps<ChatUser>(
+        0, std::numeric_limits<qsizetype>::max(), [](const QJsonValue& v) { return ChatUser::fromJson(v); },
+        [](const FastJsonValue& v) { return ChatUser::fromFast(v); });
+}
+
+std::optional<QList<GroupItem>> storedGroups(const QHash<QString, QByteArray>& texts, const QString& key) {
+    const std::optional<StoredList> list = StoredList::read(texts, key);
+    if (!list) return std::nullopt;
+    return list->maps<GroupItem>(
+        0, std::numeric_limits<qsizetype>::max(), [](const QJsonValue& v) { return GroupItem(v.toObject()); },
+        [](const FastJsonValue& v) { return GroupItem(toQJsonObject(v.element.get_object().value_unsafe())); });
+}
+
 // The cached workspace as the database's worker reads it: the lists as records (none when a list
 // is not stored as a list) and the other entries as they are.
 struct CachedWorkspace {
     QHash<QString, QJsonValue> kv;
-    std::optional<QJsonArray> conversationList;  // as stored
+    std::optional<StoredList> conversationList;  // as stored
     QList<Conversation> firstConversations;      // the records of its first screen
     std::optional<QList<ChatUser>> contacts, personalContacts, agents;
     std::optional<QList<GroupItem>> groups;
 };
-
-// The conversation records of the map elements of `list` from `from` on, up to `count` of them.
-QList<Conversation> conversationsOf(const QJsonArray& list, qsizetype from, qsizetype count) {
-    QList<Conversation> out;
-    const qsizetype end = std::min(list.size(), from + count);
-    out.reserve(std::max<qsizetype>(0, end - from));
-    for (qsizetype i = from; i < end; ++i) {
-        const QJsonValue v = list.at(i);
-        if (v.isObject()) out.append(Conversation::fromJson(v));
-    }
-    return out;
-}
-
-template <typename T, typename Read>
-std::optional<QList<T>> storedList(const QHash<QString, QJsonValue>& kv, const QString& key, Read read) {
-    const QJsonValue v = kv.value(key);
-    if (!v.isArray()) return std::nullopt;
-    return readMaps<T>(v.toArray(), read);
-}
-
-const auto readUser = [](const QJsonValue& v) { return ChatUser::fromJson(v); };
 
 }  // namespace
 
@@ -494,28 +532,26 @@ QCoro::Task<void> ChatController::loadCache() {
         // (the directory, groups, tasks) have been read behind it. The list is stored in order.
         auto cached = std::make_shared<CachedWorkspace>();
         QFuture<void> head = LocalDb::I().runInBackground([cached](LocalDb& db) {
-            const QJsonValue v = db.getMany({kConversationsKey}).value(kConversationsKey);
-            if (!v.isArray()) return;
-            cached->conversationList = v.toArray();
-            cached->firstConversations = conversationsOf(*cached->conversationList, 0, kFirstScreenRows);
+            cached->conversationList = StoredList::read(db.getManyText({kConversationsKey}), kConversationsKey);
+            if (cached->conversationList)
+                cached->firstConversations = conversationsOf(*cached->conversationList, 0, kFirstScreenRows);
         });
         QFuture<void> rest = LocalDb::I().runInBackground([cached](LocalDb& db) {
-            QHash<QString, QJsonValue> kv = db.getMany({QString::fromLatin1(kWorkspacePayloadKey), kContactsKey, kPersonalKey,
-                                                        kAgentsKey, kGroupsKey, kTasksKey, kEventsKey});
-            cached->contacts = storedList<ChatUser>(kv, kContactsKey, readUser);
-            cached->personalContacts = storedList<ChatUser>(kv, kPersonalKey, readUser);
-            cached->agents = storedList<ChatUser>(kv, kAgentsKey, readUser);
-            cached->groups = storedList<GroupItem>(kv, kGroupsKey, [](const QJsonValue& v) { return GroupItem(v.toObject()); });
-            cached->kv = std::move(kv);
+            const QHash<QString, QByteArray> lists = db.getManyText({kContactsKey, kPersonalKey, kAgentsKey, kGroupsKey});
+            cached->contacts = storedUsers(lists, kContactsKey);
+            cached->personalContacts = storedUsers(lists, kPersonalKey);
+            cached->agents = storedUsers(lists, kAgentsKey);
+            cached->groups = storedGroups(lists, kGroupsKey);
+            cached->kv = db.getMany({QString::fromLatin1(kWorkspacePayloadKey), kTasksKey, kEventsKey});
         });
         co_await head;
         if (!self || g != s_->generation) co_return;
         if (cached->conversationList) {
             conversations.set(cached->firstConversations);
             // The records of the rest of the list, on a pool thread beside the read of the rest.
-            const QJsonArray list = *cached->conversationList;
-            QFuture<QList<Conversation>> others =
-                QtConcurrent::run([list] { return conversationsOf(list, kFirstScreenRows, list.size()); });
+            const StoredList list = *cached->conversationList;
+            QFuture<QList<Conversation>> others = QtConcurrent::run(
+                [list] { return conversationsOf(list, kFirstScreenRows, std::numeric_limits<qsizetype>::max()); });
             const QList<Conversation> more = co_await others;
             if (!self || g != s_->generation) co_return;
             if (!more.isEmpty()) conversations.set(cached->firstConversations + more);

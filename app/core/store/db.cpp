@@ -389,6 +389,16 @@ std::optional<QJsonValue> LocalDb::getKv(const QString& key) {
 
 QHash<QString, QJsonValue> LocalDb::getMany(const QStringList& keys) {
     QHash<QString, QJsonValue> out;
+    const QHash<QString, QByteArray> texts = getManyText(keys);
+    for (auto it = texts.constBegin(); it != texts.constEnd(); ++it)
+        if (auto value = decodeValue(it.value())) out.insert(it.key(), *value);
+    return out;
+}
+
+std::optional<QJsonValue> LocalDb::decodeText(const QByteArray& text) { return decodeValue(text); }
+
+QHash<QString, QByteArray> LocalDb::getManyText(const QStringList& keys) {
+    QHash<QString, QByteArray> out;
     if (keys.isEmpty()) return out;
     Impl& d = db();
     QStringList marks;
@@ -396,9 +406,7 @@ QHash<QString, QJsonValue> LocalDb::getMany(const QStringList& keys) {
     QSqlQuery q = d.prepare(QStringLiteral("SELECT k, CAST(v AS BLOB) FROM kv WHERE k IN (%1)").arg(marks.join(QStringLiteral(", "))), "read key-values");
     for (const QString& key : keys) q.addBindValue(key);
     d.exec(q, "read key-values");
-    while (q.next()) {
-        if (auto value = decodeValue(q.value(1).toByteArray())) out.insert(q.value(0).toString(), *value);
-    }
+    while (q.next()) out.insert(q.value(0).toString(), q.value(1).toByteArray());
     return out;
 }
 

@@ -108,6 +108,10 @@ public:
     std::optional<QJsonValue> getKv(const QString& key);
     // The decoded values of the keys that have a readable row. No keys: no query.
     QHash<QString, QJsonValue> getMany(const QStringList& keys);
+    // The stored texts of the keys that have a row, undecoded (for a reader of its own; decodeText
+    // is how getMany decodes them).
+    QHash<QString, QByteArray> getManyText(const QStringList& keys);
+    static std::optional<QJsonValue> decodeText(const QByteArray& text);
     void deleteKv(const QString& key);
     // Deletes every message row, then every key-value row.
     void clearAll();

@@ -251,6 +251,34 @@ private slots:
         QCOMPARE(idsOf(e().conversations.value()), span(1, 250));
     }
 
+    // The stored lists are read straight from simdjson's parse where simdjson reads their text and
+    // as before where it does not (here a lone surrogate in a name): the same records either way.
+    void theCachedListsReadTheSameBothWays_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("read by simdjson") << QStringLiteral("Ana");
+        QTest::newRow("read by Qt") << QString(QStringLiteral("Ana ") + QChar(0xD800));
+    }
+    void theCachedListsReadTheSameBothWays() {
+        QFETCH(QString, name);
+        QJsonObject direct = convJson(2, "2024-05-03 10:00:00", 1, 9);
+        direct.insert("name", name);
+        direct.insert("zz", QJsonArray{1, QJsonObject{{"a", QJsonValue()}}});
+        const QJsonArray conversations{convJson(1, "2024-05-01 10:00:00"), direct, 17};
+        QJsonObject user = userJson(20);
+        user.insert("name", name);
+        const QJsonArray contacts{user, QJsonValue()};
+        const QJsonArray groups{QJsonObject{{"id", -5}, {"name", name}}};
+        storeKv("conversations", conversations);
+        storeKv("contacts", contacts);
+        storeKv("groups", groups);
+        runTask(e().loadCache());
+        QCOMPARE(e().conversations.value(),
+                 (QList<Conversation>{Conversation::fromJson(conversations[0]), Conversation::fromJson(conversations[1])}));
+        QCOMPARE(e().conversations.value().at(1).rawObject(), direct);
+        QCOMPARE(e().contacts.value(), (QList<ChatUser>{ChatUser::fromJson(user)}));
+        QCOMPARE(e().groups.value(), (QList<GroupItem>{GroupItem(groups[0].toObject())}));
+    }
+
     void outboxCountComesFromStoredRows() {
         LocalDb::I().replaceMessages(4, {MessageRow{4, "c:flt-1", "2024-05-01 10:00:00", true, "flt-1", "{}"},
                                          MessageRow{4, "m:9", "2024-05-01 10:00:00", false, "", "{}"}});
