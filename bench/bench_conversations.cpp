@@ -4,6 +4,7 @@
 #include "core/models/chat_user.h"
 #include "core/models/conversation.h"
 #include "core/models/external_queue.h"
+#include "core/models/fast_json.h"
 #include "core/text/i18n.h"
 
 #include <benchmark/benchmark.h>
@@ -12,6 +13,8 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QRandomGenerator>
+
+#include <thread>
 
 using namespace quilta;
 
@@ -158,6 +161,53 @@ Workspace decode(const QByteArray& text) {
     return w;
 }
 
+// The same read straight from simdjson's parse of the reply (the engine's bootstrap path): no
+// QJsonObject tree, each record's source map left to be made when asked for.
+Workspace decodeFast(const QByteArray& text) {
+    const std::shared_ptr<const FastJsonDoc> doc = FastJsonDoc::parse(text);
+    Workspace w;
+    simdjson::dom::object reply;
+    if (!doc || doc->root().get_object().get(reply) != simdjson::SUCCESS) return w;
+    simdjson::dom::array list;
+    if (reply["conversations"].get_array().get(list) == simdjson::SUCCESS) {
+        w.conversations.reserve(qsizetype(list.size()));
+        for (const simdjson::dom::element e : list)
+            if (e.is_object()) w.conversations.append(Conversation::fromFast({doc, e}));
+    }
+    if (reply["contacts"].get_array().get(list) == simdjson::SUCCESS) {
+        w.contacts.reserve(qsizetype(list.size()));
+        for (const simdjson::dom::element e : list)
+            if (e.is_object()) w.contacts.append(ChatUser::fromFast({doc, e}));
+    }
+    w.queue = ExternalQueue::fromJson(FastMap(reply).value("external_queue").toJson());
+    return w;
+}
+
+// The same with the conversations read on a second thread beside the users, as the engine reads
+// a bootstrap (its pool threads read the conversation list and the other lists side by side).
+Workspace decodeFastSideBySide(const QByteArray& text) {
+    const std::shared_ptr<const FastJsonDoc> doc = FastJsonDoc::parse(text);
+    Workspace w;
+    simdjson::dom::object reply;
+    if (!doc || doc->root().get_object().get(reply) != simdjson::SUCCESS) return w;
+    std::thread conversations([&] {
+        simdjson::dom::array list;
+        if (reply["conversations"].get_array().get(list) != simdjson::SUCCESS) return;
+        w.conversations.reserve(qsizetype(list.size()));
+        for (const simdjson::dom::element e : list)
+            if (e.is_object()) w.conversations.append(Conversation::fromFast({doc, e}));
+    });
+    simdjson::dom::array list;
+    if (reply["contacts"].get_array().get(list) == simdjson::SUCCESS) {
+        w.contacts.reserve(qsizetype(list.size()));
+        for (const simdjson::dom::element e : list)
+            if (e.is_object()) w.contacts.append(ChatUser::fromFast({doc, e}));
+    }
+    w.queue = ExternalQueue::fromJson(FastMap(reply).value("external_queue").toJson());
+    conversations.join();
+    return w;
+}
+
 // What a conversation list row reads while painting.
 size_t paintRow(const Conversation& c, const QSet<qint64>& waiting) {
     size_t n = c.displayName().size() + c.avatarUrl().size() + c.avatarName().size() + c.listTab().size() +
@@ -186,6 +236,46 @@ void BM_DecodeBootstrap(benchmark::State& state) {
     state.counters["payload_MB"] = double(text.size()) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_DecodeBootstrap)->Unit(benchmark::kMillisecond);
+
+void BM_DecodeBootstrapFast(benchmark::State& state) {
+    const QByteArray& text = payload();
+    for (auto _ : state) {
+        Workspace w = decodeFast(text);
+        benchmark::DoNotOptimize(w.conversations.size() + w.contacts.size());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * text.size());
+    state.SetItemsProcessed(int64_t(state.iterations()) * (kConversations + kUsers));
+}
+BENCHMARK(BM_DecodeBootstrapFast)->Unit(benchmark::kMillisecond);
+
+// Either decode without the freeing of the records of the round before (in the app the replaced
+// records and the parsed reply are freed on a worker, later): the decode alone.
+template <Workspace (*Decode)(const QByteArray&)>
+void decodeOnly(benchmark::State& state) {
+    const QByteArray& text = payload();
+    for (auto _ : state) {
+        Workspace w = Decode(text);
+        benchmark::DoNotOptimize(w.conversations.size() + w.contacts.size());
+        state.PauseTiming();
+        w = Workspace();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * text.size());
+    state.SetItemsProcessed(int64_t(state.iterations()) * (kConversations + kUsers));
+}
+void BM_DecodeBootstrapNoFrees(benchmark::State& state) { decodeOnly<decode>(state); }
+void BM_DecodeBootstrapFastNoFrees(benchmark::State& state) { decodeOnly<decodeFast>(state); }
+BENCHMARK(BM_DecodeBootstrapNoFrees)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeBootstrapFastNoFrees)->Unit(benchmark::kMillisecond);
+void BM_DecodeBootstrapFastSideBySideNoFrees(benchmark::State& state) { decodeOnly<decodeFastSideBySide>(state); }
+BENCHMARK(BM_DecodeBootstrapFastSideBySideNoFrees)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ParseFastOnly(benchmark::State& state) {
+    const QByteArray& text = payload();
+    for (auto _ : state) benchmark::DoNotOptimize(FastJsonDoc::parse(text).get());
+    state.SetBytesProcessed(int64_t(state.iterations()) * text.size());
+}
+BENCHMARK(BM_ParseFastOnly)->Unit(benchmark::kMillisecond);
 
 void BM_ConversationRecordsFromParsed(benchmark::State& state) {
     const QJsonArray list = QJsonDocument::fromJson(payload()).object().value(QLatin1String("conversations")).toArray();
@@ -242,6 +332,31 @@ void BM_WriteConversationCache(benchmark::State& state) {
     state.SetItemsProcessed(int64_t(state.iterations()) * w.conversations.size());
 }
 BENCHMARK(BM_WriteConversationCache)->Unit(benchmark::kMillisecond);
+
+// The cache written from records read the fast way: each record's source map is made here, on
+// the database worker in the app.
+void BM_WriteConversationCacheFromFast(benchmark::State& state) {
+    size_t bytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Workspace w = decodeFast(payload());
+        state.ResumeTiming();
+        QByteArray out = "[";
+        for (const Conversation& c : w.conversations) {
+            if (out.size() > 1) out += ',';
+            out += c.toJson().toJsonText();
+        }
+        out += ']';
+        bytes = size_t(out.size());
+        benchmark::DoNotOptimize(out.data());
+        state.PauseTiming();
+        w = Workspace();  // the records and the parsed reply are let go outside the time
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+    state.SetItemsProcessed(int64_t(state.iterations()) * kConversations);
+}
+BENCHMARK(BM_WriteConversationCacheFromFast)->Unit(benchmark::kMillisecond);
 
 void BM_CopyWithUnread(benchmark::State& state) {
     const Workspace w = decode(payload());
