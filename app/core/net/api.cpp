@@ -369,7 +369,7 @@ QCoro::Task<QJsonObject> Api::chat(QString action, ApiParams params, std::option
         fields.set(QStringLiteral("known_message_revisions"), QString::fromUtf8(cache_.knownRevisionsText(conversationId)));
     }
 
-    Outgoing out = chatRequest(action, fields, timeoutMs, cancel);
+    Outgoing out = actionPost(kChatPath, action, fields, timeoutMs.value_or(client_->timeouts().receiveMs), cancel);
     QJsonObject reply = co_await send(std::move(out));
     if (!self) co_return reply;
 
@@ -393,22 +393,22 @@ ApiParams Api::chatFields(const QString& action, const ApiParams& params) {
     return fields;
 }
 
-Api::Outgoing Api::chatRequest(const QString& action, const ApiParams& fields, std::optional<int> timeoutMs,
+Api::Outgoing Api::actionPost(const char* path, const QString& action, const ApiParams& fields, int receiveMs,
                               std::optional<ApiCancel> cancel) const {
     Outgoing out;
     out.method = "POST";
-    out.url = withQuery(AppConfig::chatUrl(s(kChatPath)), ApiParams{{QStringLiteral("action"), action}});
+    out.url = withQuery(AppConfig::chatUrl(s(path)), ApiParams{{QStringLiteral("action"), action}});
     out.headers = headers(true);
     out.contentType = kFormType;
     out.body = encodeForm(fields);
-    out.receiveMs = timeoutMs.value_or(client_->timeouts().receiveMs);
+    out.receiveMs = receiveMs;
     out.cancel = std::move(cancel);
     return out;
 }
 
 QCoro::Task<ReadReply> Api::chatRead(QString action, ApiParams params, BodyReader read) {
     cache_.claim(Session::I().token());
-    Outgoing out = chatRequest(action, chatFields(action, params), std::nullopt, std::nullopt);
+    Outgoing out = actionPost(kChatPath, action, chatFields(action, params), client_->timeouts().receiveMs, std::nullopt);
     co_return co_await sendRead(std::move(out), std::move(read));
 }
 
@@ -439,13 +439,7 @@ QCoro::Task<QJsonObject> Api::chatPublic(QString path, JsonBody json) {
 QCoro::Task<QJsonObject> Api::calls(QString action, ApiParams params) {
     ApiParams fields{{QStringLiteral("action"), action}};
     for (const auto& e : params.entries()) fields.set(e.first, e.second);
-    Outgoing out;
-    out.method = "POST";
-    out.url = withQuery(AppConfig::chatUrl(s(kCallsPath)), ApiParams{{QStringLiteral("action"), action}});
-    out.headers = headers(true);
-    out.contentType = kFormType;
-    out.body = encodeForm(fields);
-    out.receiveMs = kDefaultReceiveMs;
+    Outgoing out = actionPost(kCallsPath, action, fields, kDefaultReceiveMs, std::nullopt);
     co_return co_await send(std::move(out));
 }
 

@@ -194,8 +194,9 @@ private:
     QCoro::Task<ReadReply> sendRead(Outgoing out, BodyReader read);
     // "action", "client_state", then the params.
     static ApiParams chatFields(const QString& action, const ApiParams& params);
-    Outgoing chatRequest(const QString& action, const ApiParams& fields, std::optional<int> timeoutMs,
-                         std::optional<ApiCancel> cancel) const;
+    // A form POST of `fields` to "<path>?action=…" on the chat server.
+    Outgoing actionPost(const char* path, const QString& action, const ApiParams& fields, int receiveMs,
+                        std::optional<ApiCancel> cancel) const;
     QNetworkReply* start(const Outgoing& out);
     static QCoro::Task<QJsonValue> snapshotFetch(QString path, ApiParams query, std::optional<int> timeoutMs, QString key);
 
