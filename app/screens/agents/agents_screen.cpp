@@ -11,6 +11,7 @@
 #include "shell/routes.h"
 #include "widgets/app_bar.h"
 #include "widgets/avatar.h"
+#include "widgets/business/module_widgets.h"
 #include "widgets/controls.h"
 #include "widgets/escape_layers.h"
 #include "widgets/image_cache.h"
@@ -27,6 +28,7 @@
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace quilta {
@@ -195,14 +197,11 @@ AgentsScreen::AgentsScreen(ChatController& engine, QWidget* parent)
     scroll_->viewport()->setAutoFillBackground(false);
     list->addWidget(scroll_, 1);
 
-    auto* placeholder = new QLabel(ch(QStringLiteral("agents")), frame_.detail());
-    placeholder->setObjectName(QStringLiteral("agents-detail-empty"));
-    placeholder->setAlignment(Qt::AlignCenter);
-    placeholder->setFont(uiFont(14));
-    QPalette pp = placeholder->palette();
-    pp.setColor(QPalette::WindowText, Tone::slate500);
-    placeholder->setPalette(pp);
-    placeholder_ = placeholder;
+    // Nothing chosen: what the page is for and what to do, like the chat pane's own placeholder.
+    placeholder_ = new QWidget(frame_.detail());
+    placeholder_->setObjectName(QStringLiteral("agents-detail-empty"));
+    auto* placeholderBox = new QVBoxLayout(placeholder_);
+    placeholderBox->setContentsMargins(0, 0, 0, 0);
     frame_.setPlaceholder(placeholder_);
 
     const auto again = [this] { recompute(); };
@@ -238,6 +237,12 @@ void AgentsScreen::recompute() {
     in.conversations = engine_->conversations.value();
     in.query = query_;
     rows_ = agentListRows(in);
+    if (query_.isEmpty()) {
+        anyAgents_ = hasAgentRows(rows_);
+    } else {
+        in.query.clear();
+        anyAgents_ = hasAgentRows(agentListRows(in));
+    }
     rebuildRows();
 }
 
@@ -339,6 +344,34 @@ void AgentsScreen::syncLeading() {
     syncClosePageBack(bar_, leadingNarrow_, QStringLiteral("agents-back"), callSectionTheme(uiTheme()).appBar.foreground);
 }
 
+bool AgentsScreen::hasAgentRows(const QList<AgentListRow>& rows) {
+    return std::any_of(rows.cbegin(), rows.cend(), [](const AgentListRow& r) { return r.kind != AgentListRow::Kind::NoResults; });
+}
+
+QString AgentsScreen::placeholderTitle() const {
+    return anyAgents_ ? quilta::tr("Escolha um agente", "エージェントを選んでください", "Choose an agent")
+                      : quilta::tr("Ainda não há agentes de IA", "AIエージェントはまだいません", "No AI agents yet");
+}
+
+QString AgentsScreen::placeholderMessage() const {
+    return anyAgents_ ? quilta::tr("Escolha um agente de IA ou uma das suas conversas com eles à esquerda para começar.",
+                                   "左の一覧からAIエージェントか会話を選ぶと、チャットを始められます。",
+                                   "Pick an AI agent or one of your conversations with them on the left to start chatting.")
+                      : quilta::tr("Peça ao administrador da empresa para adicionar um. Ele aparecerá aqui, pronto para conversar.",
+                                   "ワークスペースの管理者に追加を依頼してください。追加されるとここに表示され、会話を始められます。",
+                                   "Ask your workspace admin to add one. It then appears here, ready for a conversation.");
+}
+
+void AgentsScreen::syncPlaceholder() {
+    const QString title = placeholderTitle();
+    auto* shown = placeholder_->findChild<StatusBlock*>();
+    if (shown && shown->title() == title) return;
+    delete shown;
+    auto* block = new StatusBlock(QStringLiteral("smart_toy"), title, placeholderMessage(), {}, {}, placeholder_);
+    block->setObjectName(QStringLiteral("agents-detail-status"));
+    placeholder_->layout()->addWidget(block);
+}
+
 void AgentsScreen::syncDetail() {
     for (AgentRowWidget* row : std::as_const(rowWidgets_)) {
         const bool on = frame_.isWide() && selected_ && row->row().kind == AgentListRow::Kind::Conversation &&
@@ -346,6 +379,7 @@ void AgentsScreen::syncDetail() {
         row->setHighlighted(on);
     }
     if (!frame_.isWide()) return;
+    if (!selected_) syncPlaceholder();
     const QString name = selected_ ? QStringLiteral("agent-room-%1").arg(*selected_) : QString();
     if (room_ && room_->objectName() == name) return;
     if (room_) {

@@ -91,6 +91,8 @@ public:
     SearchField* searchField() const { return search_; }
     QList<AgentRowWidget*> rowWidgets() const;
     QWidget* noResults() const { return none_; }
+    // The detail area while nothing is chosen (wide layout).
+    QWidget* detailPlaceholder() const { return placeholder_; }
     // The embedded conversation shown on the right, if any.
     QWidget* room() const { return room_; }
     QWidget* listColumn() const { return listColumn_; }
@@ -106,6 +108,11 @@ private:
     void relayout();
     void syncLeading();
     void syncDetail();
+    // The detail area's state while nothing is chosen: choose an agent, or none exists yet.
+    void syncPlaceholder();
+    QString placeholderTitle() const;
+    QString placeholderMessage() const;
+    static bool hasAgentRows(const QList<AgentListRow>& rows);
 
     QPointer<ChatController> engine_;
     QString query_;
@@ -113,6 +120,7 @@ private:
     std::optional<qint64> selected_;
     std::optional<bool> leadingNarrow_;
     QList<AgentListRow> rows_;
+    bool anyAgents_ = false;  // agents or agent conversations exist, whatever the query
 
     KAppBar* bar_;
     QWidget* listColumn_;

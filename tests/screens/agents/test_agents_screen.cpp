@@ -12,6 +12,7 @@
 #include "support/test_registry.h"
 #include "support/wait_until.h"
 #include "widgets/app_bar.h"
+#include "widgets/business/module_widgets.h"
 #include "widgets/controls.h"
 #include "widgets/escape_layers.h"
 
@@ -129,6 +130,43 @@ private slots:
         QVERIFY(s.rowWidgets().isEmpty());
         QVERIFY(s.noResults());
         QCOMPARE(static_cast<QLabel*>(s.noResults())->text(), QString("No results"));
+    }
+
+    // With nothing chosen the right side says what to do: choose an agent, or, when the workspace
+    // has none yet, that there are none and who adds them. It follows the engine's lists, not the
+    // search; the list keeps its no-results line.
+    void emptyDetailSaysWhatToDo_data() {
+        QTest::addColumn<bool>("agents");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("agents") << true << QString() << "Choose an agent";
+        QTest::newRow("agents, none found") << true << "nobody" << "Choose an agent";
+        QTest::newRow("no agents") << false << QString() << "No AI agents yet";
+    }
+    void emptyDetailSaysWhatToDo() {
+        QFETCH(bool, agents);
+        QFETCH(QString, query);
+        QFETCH(QString, title);
+        if (!agents) {
+            env_->e().agents.set({});
+            env_->e().conversations.set({});
+        }
+        AgentsScreen& s = build(1000);
+        s.searchField()->setText(query);
+        QWidget* empty = s.detailPlaceholder();
+        QVERIFY(empty->isVisible());
+        auto* block = empty->findChild<StatusBlock*>();
+        QVERIFY(block);
+        QCOMPARE(block->title(), title);
+        QVERIFY(!block->message().isEmpty());
+        QCOMPARE(s.noResults() != nullptr, !agents || !query.isEmpty());
+        if (!agents) QVERIFY(nav_->grab().save(agentsShot(QStringLiteral("agents-1000x600-none"))));
+        // the first agent arriving turns "none yet" into "choose"
+        if (!agents) {
+            env_->e().agents.set({ChatUser::fromJson(agentJson(10, "Quote Drafter", "Drafts quotes"))});
+            QCoreApplication::processEvents();
+            QCOMPARE(empty->findChild<StatusBlock*>()->title(), QString("Choose an agent"));
+        }
     }
 
     // 759 px: a tap pushes the conversation page (with its own back button); 760 px: it opens on
