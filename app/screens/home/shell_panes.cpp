@@ -22,6 +22,8 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
+
 namespace quilta {
 
 namespace {
@@ -247,20 +249,33 @@ void ShellPanes::relayout() {
         update();
         return;
     }
-    const int listW = int(DesktopPane::clampListWidth(pane.listWidth().value(), pane.availableWidth));
-    const int sideW = side_ ? DesktopPane::kSideWidth + kSideLine : 0;
-    list_->setGeometry(0, 0, listW, h);
-    divider_->setGeometry(listW, 0, ShellPaneDivider::kWidth, h);
-    const int chatX = listW + ShellPaneDivider::kWidth;
-    chat_->setGeometry(chatX, 0, std::max(0, w - chatX - sideW), h);
+    const Widths at = widths(w, pane.listWidth().value(), pane.availableWidth, side_ != nullptr);
+    list_->setGeometry(0, 0, at.list, h);
+    divider_->setGeometry(at.list, 0, ShellPaneDivider::kWidth, h);
+    const int chatX = at.list + ShellPaneDivider::kWidth;
+    chat_->setGeometry(chatX, 0, at.chat, h);
     list_->show();
     divider_->show();
     chat_->show();
     if (side_) {
-        side_->setGeometry(w - DesktopPane::kSideWidth, 0, DesktopPane::kSideWidth, h);
+        side_->setGeometry(w - at.side, 0, at.side, h);
         side_->show();
     }
     update();
+}
+
+ShellPanes::Widths ShellPanes::widths(int total, double listWidth, double available, bool side) {
+    Widths out;
+    out.list = int(DesktopPane::clampListWidth(listWidth, available));
+    out.side = side ? DesktopPane::kSideWidth : 0;
+    const auto chatLeft = [&] { return total - out.list - ShellPaneDivider::kWidth - (side ? out.side + kSideLine : 0); };
+    if (side && chatLeft() < kChatBesideSide) {
+        // The wanted list width stays stored; only this layout narrows it.
+        out.list = std::max(int(DesktopPane::kMinListWidth), out.list - (kChatBesideSide - chatLeft()));
+        if (chatLeft() < kChatBesideSide) out.side = std::max(kLeastSideWidth, out.side - (kChatBesideSide - chatLeft()));
+    }
+    out.chat = std::max(0, chatLeft());
+    return out;
 }
 
 void ShellPanes::resizeEvent(QResizeEvent* e) {
@@ -273,7 +288,7 @@ void ShellPanes::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), Qt::white);
     if (side_ && shell_->isWide()) {
         p.setPen(Tone::slate200);
-        const int x = width() - DesktopPane::kSideWidth - kSideLine;
+        const int x = width() - side_->width() - kSideLine;
         p.drawLine(x, 0, x, height());
     }
 }

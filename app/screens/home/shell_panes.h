@@ -57,6 +57,19 @@ class QUILTA_APP_EXPORT ShellPanes : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kSideLine = 1;
+    // Beside the side panel the conversation keeps at least this width (its composer a usable
+    // field): the list gives way first, down to its least width, then the panel, down to this.
+    static constexpr int kChatBesideSide = 480;
+    static constexpr int kLeastSideWidth = 320;
+
+    // The wide layout's widths across `total` px: the list (its wanted width clamped for the
+    // `available` width), the conversation, and the side panel when `side` (0 without).
+    struct Widths {
+        int list = 0;
+        int chat = 0;
+        int side = 0;
+    };
+    static Widths widths(int total, double listWidth, double available, bool side);
 
     ShellPanes(HomeShell* shell, QWidget* parent = nullptr);
     ~ShellPanes() override;

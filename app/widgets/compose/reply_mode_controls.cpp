@@ -107,7 +107,14 @@ void ReplyModeButton::setBoxSize(int size) {
 
 ReplyMode ReplyModeButton::mode() const { return ReplyModePrefs::I().effective(conversationId_); }
 
-bool ReplyModeButton::showsLabel() const { return window() && window()->width() >= kLabelWidth; }
+bool ReplyModeButton::showsLabel() const { return labelRoom_ && window() && window()->width() >= kLabelWidth; }
+
+void ReplyModeButton::setLabelRoom(bool room) {
+    if (room == labelRoom_) return;
+    labelRoom_ = room;
+    updateGeometry();
+    update();
+}
 
 void ReplyModeButton::refresh() {
     const QString tip = ComposeTexts::replyModeTip(replyModeLabel(mode()));

@@ -45,8 +45,10 @@ public:
     void setBoxSize(int size);
     int boxSize() const { return size_; }
     ReplyMode mode() const;
-    // Whether the label and chevron show (the window is at least 720 px wide).
+    // Whether the label and chevron show: the window is at least 720 px wide and the composer
+    // has room for them beside a usable text field (`setLabelRoom`).
     bool showsLabel() const;
+    void setLabelRoom(bool room);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -62,6 +64,7 @@ private:
     QPointer<ChatController> engine_;
     qint64 conversationId_;
     int size_;
+    bool labelRoom_ = true;
 };
 
 // Opens the picker for the conversation, applies the choice and explains a failure. The engine

@@ -90,7 +90,8 @@ private slots:
         QTest::newRow("819 narrow") << 819 << false << false << 819;
         QTest::newRow("820 wide") << 820 << true << false << 360;
         QTest::newRow("1099 wide, no side panel") << 1099 << true << false << 360;
-        QTest::newRow("1100 side panel") << 1100 << true << true << 360;
+        QTest::newRow("1100 side panel") << 1100 << true << true << 300;  // the list gives way
+        QTest::newRow("1200 side panel") << 1200 << true << true << 300;
         QTest::newRow("1400 side panel") << 1400 << true << true << 360;
     }
     void panesByWidth() {
@@ -113,13 +114,48 @@ private slots:
         QCOMPARE(s->listColumn()->width(), listWidth);
         if (wide) {
             // Rail, its line, list, divider, chat and side panel fill the width exactly.
-            const int sideW = side ? DesktopPane::kSideWidth + 1 : 0;
+            const int sideW = side ? s->sidePanel()->width() + 1 : 0;
             QCOMPARE(s->rail()->width() + 1 + listWidth + ShellPaneDivider::kWidth + s->chatPane()->width() + sideW, width);
+            // Beside the side panel the conversation keeps its width, unless list and panel are
+            // both at their least.
+            if (side)
+                QVERIFY(s->chatPane()->width() >= ShellPanes::kChatBesideSide ||
+                        (listWidth == DesktopPane::kMinListWidth && s->sidePanel()->width() == ShellPanes::kLeastSideWidth));
         }
         // The Stories entry of the strip is the narrow layout's; the rail has its own.
         const QList<HomeTab> strip = s->tabStrip()->tabs();
         QVERIFY(!strip.contains(HomeTab::people));
         QCOMPARE(s->tabStrip()->button(HomeTab::chats) != nullptr, true);
+    }
+
+    // The wide layout's widths: beside the side panel the conversation keeps 480 px, the list
+    // giving way first (down to 300), then the panel (down to 320); the wanted list width is
+    // kept for when the panel closes.
+    void paneWidths_data() {
+        QTest::addColumn<int>("total");
+        QTest::addColumn<double>("listWidth");
+        QTest::addColumn<bool>("side");
+        QTest::addColumn<int>("list");
+        QTest::addColumn<int>("chat");
+        QTest::addColumn<int>("sideWidth");
+        QTest::newRow("no panel") << 1142 << 360.0 << false << 360 << 775 << 0;
+        QTest::newRow("room for all") << 1342 << 360.0 << true << 360 << 582 << 392;
+        QTest::newRow("the list gives way") << 1240 << 400.0 << true << 360 << 480 << 392;
+        QTest::newRow("list, then panel") << 1142 << 360.0 << true << 300 << 480 << 354;
+        QTest::newRow("both at their least") << 1040 << 360.0 << true << 300 << 412 << 320;
+    }
+    void paneWidths() {
+        QFETCH(int, total);
+        QFETCH(double, listWidth);
+        QFETCH(bool, side);
+        QFETCH(int, list);
+        QFETCH(int, chat);
+        QFETCH(int, sideWidth);
+        const ShellPanes::Widths at = ShellPanes::widths(total, listWidth, total + 58, side);
+        QCOMPARE(at.list, list);
+        QCOMPARE(at.chat, chat);
+        QCOMPARE(at.side, sideWidth);
+        QCOMPARE(at.list + ShellPaneDivider::kWidth + at.chat + (side ? at.side + ShellPanes::kSideLine : 0), total);
     }
 
     void narrowingClosesTheSidePanelAfterTheFrame() {
@@ -144,6 +180,8 @@ private slots:
         QVERIFY(!shell->sidePanel());
         shell->resize(1100, 700);
         QVERIFY(shell->sidePanel());
+        QVERIFY(shell->sidePanel()->width() >= ShellPanes::kLeastSideWidth);
+        shell->resize(1600, 700);
         QCOMPARE(shell->sidePanel()->width(), DesktopPane::kSideWidth);
         QCOMPARE(shell->sidePanel()->objectName(), QStringLiteral("side-user/5"));
     }

@@ -30,6 +30,8 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
+
 namespace quilta {
 
 namespace {
@@ -452,6 +454,7 @@ void Composer::rebuild() {
     const double box = wide ? 40 : 36;
     attachBtn_->setBoxSize(box);
     replyModeBtn_->setBoxSize(int(box));
+    replyModeBtn_->setLabelRoom(std::min(width(), column_->maximumWidth()) >= kReplyLabelFrom);
     attachBtn_->setEnabled(canWrite_);
     field_->setEnabled(canWrite_);
     const std::optional<Conversation> conversation =

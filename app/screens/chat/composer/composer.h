@@ -44,6 +44,9 @@ class QUILTA_APP_EXPORT Composer : public QWidget {
 public:
     // The kinds of the attach menu, in their order.
     static const QStringList& attachKinds();  // "gallery", "file", "audio", "location"
+    // Narrower than this (a conversation beside the side panel) the reply-mode button drops its
+    // label, so the text field keeps about 300 px.
+    static constexpr int kReplyLabelFrom = 600;
 
     Composer(ChatController& engine, QWidget* parent = nullptr);
     ~Composer() override;

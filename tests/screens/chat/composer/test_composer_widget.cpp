@@ -19,6 +19,7 @@
 #include <QtGui/QGuiApplication>
 #include <QtTest/QtTest>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
@@ -286,6 +287,42 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(s.composer->replyModeButton()->height(), box);
         QCOMPARE(s.composer->findChild<QWidget*>("attach-button")->height(), box);
+        ReplyModePrefs::resetForTest();
+    }
+
+    // In a wide window the composer may still be narrow (a conversation beside the side panel):
+    // the reply-mode button then drops its label and the text field keeps a usable width.
+    void theFieldKeepsItsWidthInANarrowComposer_data() {
+        QTest::addColumn<int>("composerWidth");
+        QTest::addColumn<bool>("label");
+        QTest::addColumn<int>("leastField");
+        QTest::newRow("beside the side panel") << 420 << false << 200;
+        QTest::newRow("just below the label's room") << 599 << false << 380;
+        QTest::newRow("a whole chat pane") << 900 << true << 560;
+    }
+    void theFieldKeepsItsWidthInANarrowComposer() {
+        QFETCH(int, composerWidth);
+        QFETCH(bool, label);
+        QFETCH(int, leastField);
+        ComposerEnv env;
+        QVERIFY(env.start());
+        ReplyModePrefs::I().apply(QJsonObject{{"global", QJsonObject{{"mode", "suggest"}}}});
+        env.window.resize(1400, 520);
+        auto* row = new QHBoxLayout(&env.window);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->addStretch(1);
+        auto* composer = new Composer(env.e(), &env.window);
+        composer->setFixedWidth(composerWidth);
+        row->addWidget(composer, 0, Qt::AlignBottom);
+        env.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&env.window));
+        composer->setConversation(kConv);
+        QCoreApplication::processEvents();
+        QVERIFY(composer->replyModeButton()->isVisible());
+        QCOMPARE(composer->replyModeButton()->showsLabel(), label);
+        auto* box = composer->field()->parentWidget();
+        QVERIFY2(box->width() >= leastField, qPrintable(QString::number(box->width())));
+        QVERIFY(composer->grab().save(shotDir() + QStringLiteral("/narrow-composer-%1.png").arg(composerWidth)));
         ReplyModePrefs::resetForTest();
     }
 
