@@ -161,7 +161,9 @@ QFont subtitleFont() { return uiFont(11.5); }
 HomeBanner::HomeBanner(BannerSpec banner, QWidget* parent) : QWidget(parent), spec_(std::move(banner)) {
     setObjectName(QStringLiteral("banner-") + spec_.id);
     if (spec_.action != BannerAction::None) setCursor(Qt::PointingHandCursor);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // As tall as the text wraps at the width given (a layout keeps a Fixed item at its size
+    // hint, which is measured at 360 px, and would cut a third line off at 300).
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     followTextScale(this);
 }
 
@@ -210,7 +212,7 @@ HomeBanners::HomeBanners(ChatController& engine, QWidget* parent) : QWidget(pare
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(0);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     const auto later = [this] { rebuild(); };
     connect(&engine.appUpdateOffer, &ObservableBase::changed, this, later);
     connect(&engine.syncStale, &ObservableBase::changed, this, later);

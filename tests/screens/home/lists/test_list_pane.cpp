@@ -476,6 +476,42 @@ private slots:
         Net::resetForTest();
     }
 
+    // A banner is as tall as its text wraps at the list's width: at 300 px (the list beside the
+    // side panel) the update offer's title and notes take more lines than at 360, none cut off.
+    void bannersWrapAtTheListWidth_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("300") << 300;
+        QTest::newRow("360") << 360;
+        QTest::newRow("600") << 600;
+    }
+    void bannersWrapAtTheListWidth() {
+        QFETCH(int, width);
+        auto* source = new SwitchedConnectivity;
+        Net::resetForTest(std::unique_ptr<ConnectivitySource>(source));
+        Net::I().init();
+        ChatController engine;
+        QWidget host;
+        auto* layout = new QVBoxLayout(&host);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* banners = new HomeBanners(engine, &host);
+        layout->addWidget(banners);
+        layout->addWidget(new QWidget(&host), 1);  // the list under them
+        banners->setDesktopUpdate(DesktopUpdateState{"download", "New version 0.2.0 available — download",
+                                                     "Notifications for new messages, with Reply and Mark as read.",
+                                                     "https://dl.test/q.deb"});
+        host.resize(width, 700);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        auto* band = banners->findChild<HomeBanner*>();
+        QVERIFY(band);
+        QCOMPARE(band->width(), width);
+        QCOMPARE(band->height(), band->heightForWidth(width));
+        QCOMPARE(banners->height(), band->height());
+        QVERIFY(banners->grab().save(QDir(qEnvironmentVariable("QUILTA_RENDER_DIR", QDir::tempPath()))
+                                         .filePath(QStringLiteral("banner-%1.png").arg(width))));
+        Net::resetForTest();
+    }
+
     void headerShowsTheUserAndAssistant() {
         ChatController engine;
         HomeListsHub hub;
