@@ -1,6 +1,7 @@
 #include "widgets/list_detail_frame.h"
 
 #include "widgets/app_bar.h"
+#include "widgets/ui_style.h"
 
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>
@@ -8,19 +9,8 @@
 
 namespace quilta {
 
-namespace {
-
-void fillWith(QWidget* w, const QColor& color) {
-    w->setAutoFillBackground(true);
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, color);
-    w->setPalette(pal);
-}
-
-}  // namespace
-
 ListDetailFrame::ListDetailFrame(QWidget* page, const QString& title, const Names& names, const Theme& theme) : page_(page) {
-    fillWith(page, theme.pageBackground);
+    fillBackground(page, theme.pageBackground);
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -41,7 +31,7 @@ ListDetailFrame::ListDetailFrame(QWidget* page, const QString& title, const Name
 
     divider_ = new QWidget(page);
     divider_->setFixedWidth(1);
-    fillWith(divider_, theme.divider.color);
+    fillBackground(divider_, theme.divider.color);
     body->addWidget(divider_);
 
     detail_ = new QWidget(page);

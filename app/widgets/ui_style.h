@@ -72,4 +72,7 @@ QUILTA_APP_EXPORT void setAnimationsEnabled(bool on);
 // A painter set up for smooth shapes and text.
 QUILTA_APP_EXPORT void smooth(QPainter& painter);
 
+// Has Qt fill the widget's background with `color` (its palette's window colour).
+QUILTA_APP_EXPORT void fillBackground(QWidget* widget, const QColor& color);
+
 }  // namespace quilta

@@ -35,13 +35,6 @@ namespace quilta {
 
 namespace {
 
-void callsPaintBackground(QWidget* w, const QColor& color) {
-    w->setAutoFillBackground(true);
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, color);
-    w->setPalette(pal);
-}
-
 QLabel* callsGreyLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setAlignment(Qt::AlignCenter);
@@ -335,7 +328,7 @@ QCoro::Task<void> CallsScreen::selectAndShow(CallRecord entry) {
 void CallsScreen::pushDetail(const CallRecord& entry) {
     auto* page = new QWidget();
     page->setObjectName(QStringLiteral("call-details-page"));
-    callsPaintBackground(page, callSectionTheme(uiTheme()).pageBackground);
+    fillBackground(page, callSectionTheme(uiTheme()).pageBackground);
     auto* col = new QVBoxLayout(page);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
