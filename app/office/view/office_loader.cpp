@@ -187,6 +187,12 @@ std::vector<OCharReq> OfficeLoader::charRequests(const QJsonObject& live) {
     return out;
 }
 
+bool OfficeLoader::hasUnbaked(const QJsonObject& live) {
+    for (const OCharReq& r : charRequests(live))
+        if (!scene_.bakedIds().contains(r.id)) return true;
+    return false;
+}
+
 // ---- start-up
 
 QCoro::Task<void> OfficeLoader::boot() {
@@ -317,10 +323,7 @@ QCoro::Task<void> OfficeLoader::pollLive() {
         const QMap<QString, QString> noQuery;
         const QJsonObject answer = co_await source_->get(call, lang, noQuery);
         if (!self || disposed_ || !scene_.sim()) co_return;
-        bool fresh = false;
-        for (const OCharReq& r : charRequests(answer))
-            if (!scene_.bakedIds().contains(r.id)) fresh = true;
-        if (fresh) {
+        if (hasUnbaked(answer)) {
             co_await rebake(answer);
             if (!self || disposed_ || !scene_.sim()) co_return;
         }
@@ -351,10 +354,7 @@ QCoro::Task<void> OfficeLoader::pollWorld() {
         // A worker who is not baked yet: bake now (the simulation shows every worker).
         if (scene_.sim()) {
             const QJsonObject live = scene_.sim()->live;
-            bool fresh = false;
-            for (const OCharReq& r : charRequests(live))
-                if (!scene_.bakedIds().contains(r.id)) fresh = true;
-            if (fresh) {
+            if (hasUnbaked(live)) {
                 co_await rebake(live);
                 if (!self || disposed_) co_return;
             }

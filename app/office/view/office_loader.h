@@ -69,6 +69,8 @@ public:
     void pollAfterPause();
     // Character requests for a bake of this live document (malformed entries skipped).
     std::vector<OCharReq> charRequests(const QJsonObject& live);
+    // Someone in this live document is not baked yet.
+    bool hasUnbaked(const QJsonObject& live);
 
     // ---- revisions of the map and art documents
     const QString& mapRev() const { return mapRev_; }
