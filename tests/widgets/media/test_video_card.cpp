@@ -204,8 +204,7 @@ private slots:
     void replayAndSeekAfterTheEnd() {
         QFETCH(bool, network);
         VideoTestEnv env;
-        const QString clip = QStringLiteral("demo-clip.webm");
-        VideoMessageCard* card = env.card(VideoTestEnv::clipParams(network ? env.signedClip(clip) : VideoTestEnv::fixture(clip)));
+        VideoMessageCard* card = env.clipCard(network);
         VideoTestEnv::tap(card, QStringLiteral("video-play"));
         QVERIFY(VideoTestEnv::playing(card));
         QMediaPlayer* player = card->player();
@@ -250,8 +249,7 @@ private slots:
         QFETCH(bool, network);
         QFETCH(QString, state);
         VideoTestEnv env;
-        const QString clip = QStringLiteral("demo-clip.webm");
-        VideoMessageCard* card = env.card(VideoTestEnv::clipParams(network ? env.signedClip(clip) : VideoTestEnv::fixture(clip)));
+        VideoMessageCard* card = env.clipCard(network);
         VideoTestEnv::tap(card, QStringLiteral("video-play"));
         QVERIFY(VideoTestEnv::playing(card));
         QMediaPlayer* player = card->player();

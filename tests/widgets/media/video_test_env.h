@@ -72,6 +72,11 @@ struct VideoTestEnv : MediaTestEnv {
         pump();
         return c;
     }
+    // A card of the landscape demo clip, read from the file or from the media host.
+    VideoMessageCard* clipCard(bool network) {
+        const QString clip = QStringLiteral("demo-clip.webm");
+        return card(clipParams(network ? signedClip(clip) : fixture(clip)));
+    }
     static VideoCardParams clipParams(const QString& url, double width = 250) {
         VideoCardParams p;
         p.url = url;
