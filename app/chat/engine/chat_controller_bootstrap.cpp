@@ -31,9 +31,9 @@
 #include <QtCore/QThreadPool>
 
 #include <algorithm>
-#include <limits>
 #include <chrono>
 #include <exception>
+#include <limits>
 
 namespace quilta {
 
@@ -44,24 +44,49 @@ constexpr const char* kWorkspacePayloadKey = "workspace_payload";
 // The newest conversations whose cached messages load at start (those the warm-up opens).
 constexpr int kWarmLoadedConversations = MediaWarmup::kConversations;
 
-// A list block: its map elements in order; anything else is an empty list.
-template <typename T, typename Read>
-QList<T> listBlock(const QJsonObject& reply, const QString& key, Read read) {
-    QList<T> out;
-    const QJsonValue v = reply.value(key);
-    if (!v.isArray()) return out;
-    const QJsonArray list = v.toArray();
-    out.reserve(list.size());
-    for (const QJsonValue& e : list)
-        if (e.isObject()) out.append(read(e));
+// Each kind of list record, read from a QJsonValue or straight from a parsed reply.
+struct ReadConversation {
+    using T = Conversation;
+    static T json(const QJsonValue& v) { return Conversation::fromJson(v); }
+    static T fast(const FastJsonValue& v) { return Conversation::fromFast(v); }
+};
+struct ReadUser {
+    using T = ChatUser;
+    static T json(const QJsonValue& v) { return ChatUser::fromJson(v); }
+    static T fast(const FastJsonValue& v) { return ChatUser::fromFast(v); }
+};
+struct ReadGroup {
+    using T = GroupItem;
+    static T json(const QJsonValue& v) { return GroupItem(v.toObject()); }
+    static T fast(const FastJsonValue& v) { return GroupItem(toQJsonObject(v.element.get_object().value_unsafe())); }
+};
+
+// A list's records: those of its map elements from `from` on, up to `count` of them (anything
+// else in the list is left out). The list is `fast` of the parsed reply `doc` when that is set,
+// else `json`.
+template <class Read>
+QList<typename Read::T> recordsOf(const std::shared_ptr<const FastJsonDoc>& doc, simdjson::dom::array fast,
+                                  const QJsonArray& json, qsizetype from = 0,
+                                  qsizetype count = std::numeric_limits<qsizetype>::max()) {
+    QList<typename Read::T> out;
+    const auto wanted = [from, count](qsizetype i) { return i >= from && i - from < count; };
+    qsizetype i = 0;
+    if (doc) {
+        for (const simdjson::dom::element e : fast)
+            if (wanted(i++) && e.is_object()) out.append(Read::fast(FastJsonValue{doc, e}));
+    } else {
+        out.reserve(std::max<qsizetype>(0, std::min(json.size() - from, count)));
+        for (const QJsonValue& v : json)
+            if (wanted(i++) && v.isObject()) out.append(Read::json(v));
+    }
     return out;
 }
 
-QList<ChatUser> usersBlock(const QJsonObject& reply, const QString& key) {
-    return listBlock<ChatUser>(reply, key, [](const QJsonValue& v) { return ChatUser::fromJson(v); });
+// A list block of a reply map: its records; anything but a list is an empty list.
+template <class Read>
+QList<typename Read::T> listBlock(const QJsonObject& reply, const QString& key) {
+    return recordsOf<Read>(nullptr, {}, asList(reply.value(key)));
 }
-
-bool isJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 const QString kConversationsKey = QStringLiteral("conversations");
 const QString kContactsKey = QStringLiteral("contacts");
@@ -106,13 +131,10 @@ struct FastBootstrap {
 // The BodyReader of the bootstrap reply (on the decoding worker). Null where simdjson does not
 // read the body: the reply is then decoded as every other one.
 std::shared_ptr<const void> readBootstrapBody(const QByteArray& body, QJsonObject& map) {
-    qsizetype begin = 0;
-    qsizetype end = body.size();
-    while (begin < end && isJsonSpace(body.at(begin))) ++begin;
-    while (end > begin && isJsonSpace(body.at(end - 1))) --end;
-    if (begin == end || body.at(begin) != '{') return nullptr;
+    const QByteArrayView json = Api::trimmedBody(body);
+    if (json.isEmpty() || json.front() != '{') return nullptr;
     auto fast = std::make_shared<FastBootstrap>();
-    fast->doc = FastJsonDoc::parse(body.constData() + begin, end - begin);
+    fast->doc = FastJsonDoc::parse(json.data(), json.size());
     simdjson::dom::object root;
     if (!fast->doc || fast->doc->root().get_object().get(root) != simdjson::SUCCESS) return nullptr;
     // A repeated key keeps its last value, as Qt's reader does.
@@ -138,20 +160,12 @@ struct BootstrapSource {
     std::shared_ptr<const FastJsonDoc> doc;
     QHash<QString, simdjson::dom::array> lists;
 
-    // The records of a list block: its map elements in order; anything else is an empty list.
-    template <typename T, typename ReadJson, typename ReadFast>
-    QList<T> block(const QString& key, ReadJson readJson, ReadFast readFast) const {
+    // The records of a list block.
+    template <class Read>
+    QList<typename Read::T> block(const QString& key) const {
         const auto it = lists.constFind(key);
-        if (it == lists.constEnd()) return listBlock<T>(reply, key, readJson);
-        QList<T> out;
-        out.reserve(qsizetype(it->size()));
-        for (const simdjson::dom::element e : *it)
-            if (e.is_object()) out.append(readFast(FastJsonValue{doc, e}));
-        return out;
-    }
-    QList<ChatUser> users(const QString& key) const {
-        return block<ChatUser>(key, [](const QJsonValue& v) { return ChatUser::fromJson(v); },
-                               [](const FastJsonValue& v) { return ChatUser::fromFast(v); });
+        if (it == lists.constEnd()) return listBlock<Read>(reply, key);
+        return recordsOf<Read>(doc, *it, {});
     }
 };
 
@@ -162,19 +176,15 @@ struct BootstrapRecords {
     QList<GroupItem> groups;
 
     static QList<Conversation> readConversations(const BootstrapSource& source) {
-        return ConversationListStore::sorted(source.block<Conversation>(
-            kConversationsKey, [](const QJsonValue& v) { return Conversation::fromJson(v); },
-            [](const FastJsonValue& v) { return Conversation::fromFast(v); }));
+        return ConversationListStore::sorted(source.block<ReadConversation>(kConversationsKey));
     }
     // Every list but the conversations.
     static BootstrapRecords readOthers(const BootstrapSource& source) {
         BootstrapRecords r;
-        r.contacts = source.users(kContactsKey);
-        r.personalContacts = source.users(kPersonalKey);
-        r.agents = source.users(kAgentsKey);
-        r.groups = source.block<GroupItem>(
-            kGroupsKey, [](const QJsonValue& v) { return GroupItem(v.toObject()); },
-            [](const FastJsonValue& v) { return GroupItem(toQJsonObject(v.element.get_object().value_unsafe())); });
+        r.contacts = source.block<ReadUser>(kContactsKey);
+        r.personalContacts = source.block<ReadUser>(kPersonalKey);
+        r.agents = source.block<ReadUser>(kAgentsKey);
+        r.groups = source.block<ReadGroup>(kGroupsKey);
         return r;
     }
     static BootstrapRecords read(const BootstrapSource& source) {
@@ -441,7 +451,7 @@ QCoro::Task<void> ChatController::refreshPersonalContacts() {
     try {
         const QJsonObject reply = co_await Api::I().chat(action, none);
         if (!self || g != s_->generation) co_return;
-        personalContacts.set(usersBlock(reply, QStringLiteral("personal_contacts")));
+        personalContacts.set(listBlock<ReadUser>(reply, QStringLiteral("personal_contacts")));
         fireAndForget(persistWorkspace());
     } catch (const std::exception& e) {
         qCInfo(lcEngine) << "personal contacts refresh failed:" << e.what();
@@ -473,42 +483,18 @@ struct StoredList {
     }
 
     // The records of the map elements from `from` on, up to `count` of them.
-    template <typename T, typename ReadJson, typename ReadFast>
-    QList<T> maps(qsizetype from, qsizetype count, ReadJson readJson, ReadFast readFast) const {
-        QList<T> out;
-        const auto wanted = [from, count](qsizetype i) { return i >= from && i - from < count; };
-        qsizetype i = 0;
-        if (doc) {
-            for (const simdjson::dom::element e : fast)
-                if (wanted(i++) && e.is_object()) out.append(readFast(FastJsonValue{doc, e}));
-        } else {
-            for (const QJsonValue& v : json)
-                if (wanted(i++) && v.isObject()) out.append(readJson(v));
-        }
-        return out;
+    template <class Read>
+    QList<typename Read::T> records(qsizetype from = 0, qsizetype count = std::numeric_limits<qsizetype>::max()) const {
+        return recordsOf<Read>(doc, fast, json, from, count);
     }
 };
 
-QList<Conversation> conversationsOf(const StoredList& list, qsizetype from, qsizetype count) {
-    return list.maps<Conversation>(
-        from, count, [](const QJsonValue& v) { return Conversation::fromJson(v); },
-        [](const FastJsonValue& v) { return Conversation::fromFast(v); });
-}
-
-std::optional<QList<ChatUser>> storedUsers(const QHash<QString, QByteArray>& texts, const QString& key) {
+// The records of the list stored under `key`, or none when no list is.
+template <class Read>
+std::optional<QList<typename Read::T>> storedRecords(const QHash<QString, QByteArray>& texts, const QString& key) {
     const std::optional<StoredList> list = StoredList::read(texts, key);
     if (!list) return std::nullopt;
-    return list->maps<ChatUser>(
-        0, std::numeric_limits<qsizetype>::max(), [](const QJsonValue& v) { return ChatUser::fromJson(v); },
-        [](const FastJsonValue& v) { return ChatUser::fromFast(v); });
-}
-
-std::optional<QList<GroupItem>> storedGroups(const QHash<QString, QByteArray>& texts, const QString& key) {
-    const std::optional<StoredList> list = StoredList::read(texts, key);
-    if (!list) return std::nullopt;
-    return list->maps<GroupItem>(
-        0, std::numeric_limits<qsizetype>::max(), [](const QJsonValue& v) { return GroupItem(v.toObject()); },
-        [](const FastJsonValue& v) { return GroupItem(toQJsonObject(v.element.get_object().value_unsafe())); });
+    return list->records<Read>();
 }
 
 // The cached workspace as the database's worker reads it: the lists as records (none when a list
@@ -534,14 +520,14 @@ QCoro::Task<void> ChatController::loadCache() {
         QFuture<void> head = LocalDb::I().runInBackground([cached](LocalDb& db) {
             cached->conversationList = StoredList::read(db.getManyText({kConversationsKey}), kConversationsKey);
             if (cached->conversationList)
-                cached->firstConversations = conversationsOf(*cached->conversationList, 0, kFirstScreenRows);
+                cached->firstConversations = cached->conversationList->records<ReadConversation>(0, kFirstScreenRows);
         });
         QFuture<void> rest = LocalDb::I().runInBackground([cached](LocalDb& db) {
             const QHash<QString, QByteArray> lists = db.getManyText({kContactsKey, kPersonalKey, kAgentsKey, kGroupsKey});
-            cached->contacts = storedUsers(lists, kContactsKey);
-            cached->personalContacts = storedUsers(lists, kPersonalKey);
-            cached->agents = storedUsers(lists, kAgentsKey);
-            cached->groups = storedGroups(lists, kGroupsKey);
+            cached->contacts = storedRecords<ReadUser>(lists, kContactsKey);
+            cached->personalContacts = storedRecords<ReadUser>(lists, kPersonalKey);
+            cached->agents = storedRecords<ReadUser>(lists, kAgentsKey);
+            cached->groups = storedRecords<ReadGroup>(lists, kGroupsKey);
             cached->kv = db.getMany({QString::fromLatin1(kWorkspacePayloadKey), kTasksKey, kEventsKey});
         });
         co_await head;
@@ -550,8 +536,8 @@ QCoro::Task<void> ChatController::loadCache() {
             conversations.set(cached->firstConversations);
             // The records of the rest of the list, on a pool thread beside the read of the rest.
             const StoredList list = *cached->conversationList;
-            QFuture<QList<Conversation>> others = QtConcurrent::run(
-                [list] { return conversationsOf(list, kFirstScreenRows, std::numeric_limits<qsizetype>::max()); });
+            QFuture<QList<Conversation>> others =
+                QtConcurrent::run([list] { return list.records<ReadConversation>(kFirstScreenRows); });
             const QList<Conversation> more = co_await others;
             if (!self || g != s_->generation) co_return;
             if (!more.isEmpty()) conversations.set(cached->firstConversations + more);

@@ -190,15 +190,20 @@ QString Api::apiLang() { return AppLang::apiLang(); }
 
 ApiParams Api::langQuery() { return ApiParams{{QStringLiteral("ui_lang"), apiLang()}}; }
 
-QJsonObject Api::decodeBody(const QByteArray& body) {
-    // The usual reply, a JSON object or list, is parsed from the received bytes in place.
+QByteArrayView Api::trimmedBody(const QByteArray& body) {
     qsizetype begin = 0;
     qsizetype end = body.size();
     while (begin < end && isJsonSpace(body.at(begin))) ++begin;
     while (end > begin && isJsonSpace(body.at(end - 1))) --end;
-    if (begin < end && (body.at(begin) == '{' || body.at(begin) == '[')) {
+    return QByteArrayView(body.constData() + begin, end - begin);
+}
+
+QJsonObject Api::decodeBody(const QByteArray& body) {
+    // The usual reply, a JSON object or list, is parsed from the received bytes in place.
+    const QByteArrayView json = trimmedBody(body);
+    if (!json.isEmpty() && (json.front() == '{' || json.front() == '[')) {
         QJsonParseError error{};
-        const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromRawData(body.constData() + begin, end - begin), &error);
+        const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromRawData(json.data(), json.size()), &error);
         if (error.error == QJsonParseError::NoError) {
             if (doc.isObject()) return doc.object();
             return QJsonObject{{QStringLiteral("data"), doc.array()}};

@@ -23,6 +23,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QByteArray>
+#include <QtCore/QByteArrayView>
 #include <QtCore/QFuture>
 #include <QtCore/QJsonObject>
 #include <QtCore/QList>
@@ -126,6 +127,8 @@ public:
     // else -> {"_raw": the trimmed text cut to 300 characters}.
     // Safe on any thread.
     static QJsonObject decodeBody(const QByteArray& body);
+    // The body without the white space around it, as decodeBody parses it.
+    static QByteArrayView trimmedBody(const QByteArray& body);
     // decodeBody on the client's decoding worker; bodies are decoded in the order given.
     static QFuture<QJsonObject> decodeInBackground(QByteArray body);
 
