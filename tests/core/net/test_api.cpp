@@ -1,6 +1,7 @@
 // The HTTP client core: common headers, the reply envelope, redirects, time-outs, the session expiry
 // signal, and the address builders. Real HTTP against the fake servers.
 #include "api_test_env.h"
+#include "core/base/fire_and_forget.h"
 #include "core/base/reply_wait.h"
 #include "support/test_registry.h"
 
@@ -21,6 +22,16 @@ QCoro::Task<void> waitOnReply(QNetworkReply* reply, int* resumed) {
 }
 
 QJsonObject parse(const QByteArray& text) { return QJsonDocument::fromJson(text).object(); }
+
+// Reads a business-server address and notes when it has the answer or the failure.
+QCoro::Task<void> readAndNote(QString path, QStringList* notes) {
+    try {
+        co_await Api::I().dorvexGet(path);
+        notes->append(QStringLiteral("read ") + path);
+    } catch (const ApiException&) {
+        notes->append(QStringLiteral("failed ") + path);
+    }
+}
 
 // A TCP listener that accepts connections and never says or reads anything.
 class SilentServer : public QTcpServer {
@@ -210,6 +221,26 @@ private slots:
         const ApiException b = failureOf(Api::I().dorvexGet(QStringLiteral("api/b.php")));
         QCOMPARE(b.status(), 301);
         QCOMPARE(env.servers.chat().requestCount(), 0);
+    }
+
+    // A test waits on replyTaken for a reply it cannot see otherwise (a late one that must change
+    // nothing): it comes once per reply, answered or failed, after the reader has acted on it.
+    void replyTakenComesAfterTheReaderActed() {
+        ApiTestEnv env;
+        env.signIn(QStringLiteral("tok"));
+        env.servers.dorvex().on(Route::get(QStringLiteral("api/late.php")), Reply::json(QJsonObject{{"a", 1}}).after(100));
+        env.servers.dorvex().on(Route::get(QStringLiteral("api/fail.php")), Reply::error(500));
+        QStringList notes;
+        QList<QUrl> taken;
+        connect(&Api::I(), &Api::replyTaken, this, [&](const QUrl& url) {
+            notes.append(QStringLiteral("taken ") + url.path());
+            taken.append(url);
+        });
+        fireAndForget(readAndNote(QStringLiteral("api/late.php"), &notes));
+        fireAndForget(readAndNote(QStringLiteral("api/fail.php"), &notes));
+        QVERIFY(waitUntil([&] { return taken.size() == 2; }, 5000));
+        QCOMPARE(notes, (QStringList{"failed api/fail.php", "taken /api/fail.php", "read api/late.php", "taken /api/late.php"}));
+        QCOMPARE(taken.first().port(), int(env.servers.dorvex().port()));
     }
 
     void transportFailuresHaveStatusZero() {
