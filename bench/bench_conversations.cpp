@@ -161,52 +161,38 @@ Workspace decode(const QByteArray& text) {
     return w;
 }
 
+// The records of a list of the parsed reply, read with `read`.
+template <class T, class Read>
+void fastList(const std::shared_ptr<const FastJsonDoc>& doc, simdjson::dom::object reply, const char* key, QList<T>& out,
+              Read read) {
+    simdjson::dom::array list;
+    if (reply[key].get_array().get(list) != simdjson::SUCCESS) return;
+    out.reserve(qsizetype(list.size()));
+    for (const simdjson::dom::element e : list)
+        if (e.is_object()) out.append(read(FastJsonValue{doc, e}));
+}
+
 // The same read straight from simdjson's parse of the reply (the engine's bootstrap path): no
-// QJsonObject tree, each record's source map left to be made when asked for.
-Workspace decodeFast(const QByteArray& text) {
+// QJsonObject tree, each record's source map left to be made when asked for. With `sideBySide`,
+// the conversations are read on a second thread beside the users, as the engine reads a bootstrap.
+template <bool sideBySide>
+Workspace decodeFastWith(const QByteArray& text) {
     const std::shared_ptr<const FastJsonDoc> doc = FastJsonDoc::parse(text);
     Workspace w;
     simdjson::dom::object reply;
     if (!doc || doc->root().get_object().get(reply) != simdjson::SUCCESS) return w;
-    simdjson::dom::array list;
-    if (reply["conversations"].get_array().get(list) == simdjson::SUCCESS) {
-        w.conversations.reserve(qsizetype(list.size()));
-        for (const simdjson::dom::element e : list)
-            if (e.is_object()) w.conversations.append(Conversation::fromFast({doc, e}));
-    }
-    if (reply["contacts"].get_array().get(list) == simdjson::SUCCESS) {
-        w.contacts.reserve(qsizetype(list.size()));
-        for (const simdjson::dom::element e : list)
-            if (e.is_object()) w.contacts.append(ChatUser::fromFast({doc, e}));
-    }
+    const auto conversations = [&] { fastList(doc, reply, "conversations", w.conversations, &Conversation::fromFast); };
+    std::thread beside;
+    if (sideBySide) beside = std::thread(conversations);
+    else conversations();
+    fastList(doc, reply, "contacts", w.contacts, &ChatUser::fromFast);
     w.queue = ExternalQueue::fromJson(FastMap(reply).value("external_queue").toJson());
+    if (beside.joinable()) beside.join();
     return w;
 }
 
-// The same with the conversations read on a second thread beside the users, as the engine reads
-// a bootstrap (its pool threads read the conversation list and the other lists side by side).
-Workspace decodeFastSideBySide(const QByteArray& text) {
-    const std::shared_ptr<const FastJsonDoc> doc = FastJsonDoc::parse(text);
-    Workspace w;
-    simdjson::dom::object reply;
-    if (!doc || doc->root().get_object().get(reply) != simdjson::SUCCESS) return w;
-    std::thread conversations([&] {
-        simdjson::dom::array list;
-        if (reply["conversations"].get_array().get(list) != simdjson::SUCCESS) return;
-        w.conversations.reserve(qsizetype(list.size()));
-        for (const simdjson::dom::element e : list)
-            if (e.is_object()) w.conversations.append(Conversation::fromFast({doc, e}));
-    });
-    simdjson::dom::array list;
-    if (reply["contacts"].get_array().get(list) == simdjson::SUCCESS) {
-        w.contacts.reserve(qsizetype(list.size()));
-        for (const simdjson::dom::element e : list)
-            if (e.is_object()) w.contacts.append(ChatUser::fromFast({doc, e}));
-    }
-    w.queue = ExternalQueue::fromJson(FastMap(reply).value("external_queue").toJson());
-    conversations.join();
-    return w;
-}
+Workspace decodeFast(const QByteArray& text) { return decodeFastWith<false>(text); }
+Workspace decodeFastSideBySide(const QByteArray& text) { return decodeFastWith<true>(text); }
 
 // What a conversation list row reads while painting.
 size_t paintRow(const Conversation& c, const QSet<qint64>& waiting) {
