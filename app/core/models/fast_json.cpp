@@ -4,12 +4,26 @@
 
 namespace quilta {
 
+namespace {
+// A parser keeps work buffers of a few times the text's size (and a copy of it) until it goes:
+// one per thread is kept for texts up to this size, a bigger text gets a parser of its own.
+constexpr qsizetype kKeptParserBytes = 1 << 20;
+}  // namespace
+
 std::shared_ptr<const FastJsonDoc> FastJsonDoc::parse(const char* data, qsizetype size) {
-    // One parser per thread keeps its work buffers between replies; the document is the reply's own.
-    thread_local simdjson::dom::parser parser;
     auto doc = std::make_shared<FastJsonDoc>();
-    if (parser.parse_into_document(doc->doc_, data, size_t(size)).get(doc->root_) != simdjson::SUCCESS) return nullptr;
-    return doc;
+    const auto into = [&](simdjson::dom::parser& parser) {
+        return parser.parse_into_document(doc->doc_, data, size_t(size)).get(doc->root_) == simdjson::SUCCESS;
+    };
+    bool ok = false;
+    if (size > kKeptParserBytes) {
+        simdjson::dom::parser own;
+        ok = into(own);
+    } else {
+        thread_local simdjson::dom::parser kept;
+        ok = into(kept);
+    }
+    return ok ? doc : nullptr;
 }
 
 QJsonValue toQJsonValue(simdjson::dom::element e) {
