@@ -5,6 +5,8 @@
 #include "core/base/reply_wait.h"
 #include "support/test_registry.h"
 
+#include <atomic>
+
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtNetwork/QTcpServer>
@@ -152,6 +154,48 @@ private slots:
             QCOMPARE(e.code(), code);
             QCOMPARE(e.body(), parse(expectedBody));
             QCOMPARE(QString::fromUtf8(e.what()), e.text());
+        }
+    }
+
+    // A reader of its own gets the body of a successful reply only, on the decoding worker; a
+    // reader that declines leaves the body to the envelope's decoding, and a failed reply ends in
+    // the same ApiException as without one.
+    void aReaderReadsOnlySuccessfulBodies_data() { theEnvelopeDecodesEveryReply_data(); }
+    void aReaderReadsOnlySuccessfulBodies() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, succeeds);
+        QFETCH(QByteArray, expectedBody);
+        QFETCH(QString, message);
+
+        ApiTestEnv env;
+        env.signIn(QStringLiteral("tok"));
+        env.servers.chat().on(Route::chatAction(QStringLiteral("thing")), Reply::text(body, "text/html", status));
+        for (const bool accepts : {false, true}) {
+            std::atomic<int> calls = 0;
+            BodyReader reader = [&calls, accepts](const QByteArray& b, QJsonObject& map) -> std::shared_ptr<const void> {
+                ++calls;
+                if (!accepts) return nullptr;
+                map.insert(QStringLiteral("read"), QString::fromUtf8(b));
+                return std::make_shared<const int>(7);
+            };
+            if (succeeds) {
+                const ReadReply r = runTask(Api::I().chatRead(QStringLiteral("thing"), {}, reader));
+                QCOMPARE(calls.load(), 1);
+                if (accepts) {
+                    QCOMPARE(r.map, (QJsonObject{{"read", QString::fromUtf8(body)}}));
+                    QCOMPARE(*std::static_pointer_cast<const int>(r.read), 7);
+                } else {
+                    QCOMPARE(r.map, parse(expectedBody));
+                    QVERIFY(!r.read);
+                }
+            } else {
+                const ApiException e = failureOf(Api::I().chatRead(QStringLiteral("thing"), {}, reader));
+                QCOMPARE(calls.load(), 0);
+                QCOMPARE(e.status(), status);
+                QCOMPARE(e.message(), message);
+                QCOMPARE(e.body(), parse(expectedBody));
+            }
         }
     }
 
