@@ -209,9 +209,14 @@ private slots:
         // Switched off: the row still reaches the list, no alert.
         QVERIFY(!runTask(n.setEnabled(false)));
         QCOMPARE(quilta::Prefs::I().getString(AppState::prefKey(QStringLiteral("notify_new_mail"))), QStringLiteral("false"));
+        QList<qint64> listed;
+        n.onNew = [&listed](const QList<MailRow>& rows, std::optional<qint64>) {
+            for (const MailRow& r : rows) listed.append(r.uid);
+        };
         env.backend.pushNew({FakeMailBackend::makeRow(6, QStringLiteral("S"), QStringLiteral(""), QStringLiteral("cy@x.test"),
                                                       QStringLiteral("2026-01-01T00:00:00Z"), true)});
-        QTest::qWait(200);
+        // The row is handed to the list and the alert decided on in one step.
+        QVERIFY(waitUntil([&] { return listed.contains(6); }, 3000));
         QCOMPARE(alerts.size(), 1);
         // Back on: the sender falls back to the address.
         QVERIFY(runTask(n.setEnabled(true)));
@@ -221,6 +226,7 @@ private slots:
         QCOMPARE(alerts.last().sender, QStringLiteral("cy@x.test"));
         QCOMPARE(n.alertsShown(), 2);
         runTask(n.stopStream());
+        n.onNew = nullptr;
         Notifications::setAlertSink({});
         QVERIFY(!n.permitted());
     }
