@@ -6,6 +6,7 @@
 #include "support/fake_http_server.h"
 #include "support/wait_until.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QObject>
 
 namespace quilta::test {
@@ -13,6 +14,8 @@ namespace quilta::test {
 class RepliesTaken {
 public:
     explicit RepliesTaken(const FakeHttpServer& server) : server_(server), asked_(server.requestCount()) {
+        // A reply taken just before is told queued: let that be told before counting starts.
+        QCoreApplication::sendPostedEvents(&Api::I(), QEvent::MetaCall);
         connection_ = QObject::connect(&Api::I(), &Api::replyTaken, [this](const QUrl& url) {
             if (url.port() == server_.port()) ++taken_;
         });

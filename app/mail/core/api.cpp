@@ -1,6 +1,7 @@
 #include "mail/core/api.h"
 
 #include "core/base/reply_wait.h"
+#include "core/net/api.h"
 #include "core/net/api_client.h"
 #include "mail/core/app_state.h"
 #include "mail/core/cache.h"
@@ -16,6 +17,7 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QPointer>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QUrlQuery>
 #include <QtNetwork/QHttpMultiPart>
 #include <QtNetwork/QNetworkReply>
@@ -214,10 +216,24 @@ QCoro::Task<QJsonObject> Api::post(QString path, PostOptions options) {
     co_return co_await send(std::move(request), QByteArrayLiteral("POST"), path, false);
 }
 
+namespace {
+// Tells the app's client that the reply to `url` has been handed to whoever awaited it
+// (quilta::Api::replyTaken), queued so that the awaiter has acted on it first: tests wait for
+// this instead of for time, as they do for the chat client's requests.
+auto tellReplyTaken(QUrl url) {
+    return qScopeGuard([url = std::move(url)] {
+        quilta::Api& app = quilta::Api::I();
+        QPointer<quilta::Api> alive(&app);
+        QMetaObject::invokeMethod(&app, [alive, url] { if (alive) emit alive->replyTaken(url); }, Qt::QueuedConnection);
+    });
+}
+}  // namespace
+
 QCoro::Task<QJsonObject> Api::send(RequestFn request, QByteArray method, QString path, bool retried) {
     QNetworkReply* raw = request();
     if (!raw) throw ApiError(0, QStringLiteral("network"), QStringLiteral("network"));
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(raw, [](QNetworkReply* r) { r->deleteLater(); });
+    const auto told = tellReplyTaken(raw->url());
     co_await quilta::replyFinished(reply.get());
 
     // 1. No answer at all.
@@ -295,6 +311,7 @@ QCoro::Task<QJsonObject> Api::send(RequestFn request, QByteArray method, QString
 QCoro::Task<QByteArray> Api::bytes(QString path, MailQuery query) {
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(client().get(makeRequest(path, query, true, {})),
                                                                     [](QNetworkReply* r) { r->deleteLater(); });
+    const auto told = tellReplyTaken(reply->url());
     co_await quilta::replyFinished(reply.get());
     if (mailIsTransportFailure(reply.get())) throw ApiError(0, QStringLiteral("network"), reply->errorString());
     const int status = mailStatusOf(reply.get());
