@@ -297,7 +297,8 @@ private slots:
         QCOMPARE(*again.draftUid, 77);
         QCOMPARE(env.barText(), L::t(QStringLiteral("kit_send_undone")));
         env.clock->advance(10000);
-        QTest::qWait(50);
+        // An undone job never starts its delivery, whatever the clock does.
+        for (SendJob* j : SendJob::running()) QVERIFY(!j->delivering());
         QCOMPARE(env.backend.sends(), 0);
         // The reopened composer shows the same content.
         ComposeState reopened(env.state(), again);
@@ -321,7 +322,9 @@ private slots:
         QVERIFY(st->send());
         delete st;  // the page is gone; the job lives on
         env.clock->advance(5999);
-        QTest::qWait(30);
+        // Delivery starts at once when its timer fires: a job still waiting has sent nothing.
+        QCOMPARE(SendJob::running().size(), 1);
+        QVERIFY(!SendJob::running().first()->delivering());
         QCOMPARE(env.backend.sends(), 0);
         env.clock->advance(1);
         QVERIFY(waitUntil([&] { return env.backend.sends() == 1; }, 5000));

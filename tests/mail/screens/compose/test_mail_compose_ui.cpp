@@ -13,6 +13,7 @@
 #include "mail/widgets/rich_body_edit.h"
 #include "mail/mail_home_env.h"
 #include "support/test_registry.h"
+#include "support/replies_taken.h"
 #include "support/wait_until.h"
 
 #include <QtGui/QTextBlock>
@@ -24,6 +25,7 @@
 
 using namespace lettra;
 using quilta::test::MailHomeEnv;
+using quilta::test::RepliesTaken;
 using quilta::test::waitUntil;
 
 namespace {
@@ -108,6 +110,7 @@ private slots:
         auto* field = new RecipientField(c, {QStringLiteral("To"), false, {}, [] {}}, env.state(), &host);
         field->setGeometry(0, 0, 600, 60);
         host.show();
+        RepliesTaken replies(env.servers.mail());
         QTest::keyClicks(field->input(), QStringLiteral("ana"));
         clock.advance(179);
         QCOMPARE(field->searchSeq(), 0);
@@ -127,7 +130,7 @@ private slots:
         clock.advance(180);
         QCOMPARE(field->searchSeq(), 3);
         QVERIFY(waitUntil([field] { return field->menuShown(); }, 5000));
-        QTest::qWait(50);
+        QVERIFY(replies.waitAll());  // the overtaken search's answer too
         QCOMPARE(field->suggestions().size(), 1);
         QCOMPARE(field->suggestions().first().email, QStringLiteral("ana10@x.test"));
         // Picking one already present adds nothing.
@@ -147,6 +150,7 @@ private slots:
         auto* field = new RecipientField(c, {QStringLiteral("To"), false, {}, [] {}}, env.state(), &host);
         field->setGeometry(0, 0, 600, 60);
         host.show();
+        RepliesTaken replies(env.servers.mail());
         // Before the search starts.
         QTest::keyClicks(field->input(), QStringLiteral("ana1@x.test"));
         QTest::keyClick(field->input(), Qt::Key_Return);
@@ -159,7 +163,7 @@ private slots:
         QCOMPARE(field->searchSeq(), before + 1);
         QTest::keyClick(field->input(), Qt::Key_Return);
         QVERIFY(waitUntil([&] { return env.mailCalls(QStringLiteral("contacts")).size() == 1; }, 5000));
-        QTest::qWait(100);
+        QVERIFY(replies.waitAll());
         QVERIFY(!field->menuShown());
         for (QWidget* menu : host.findChildren<QWidget*>(QStringLiteral("lettra-recipient-menu"))) QVERIFY(!menu->isVisible());
         QCOMPARE(field->chipTexts().size(), 2);

@@ -128,7 +128,9 @@ private slots:
             // The undo bar is back for what is left, and Undo still works there.
             QCOMPARE(env.barText(), L::t(QStringLiteral("kit_sending_undo"), {{QStringLiteral("n"), QStringLiteral("4")}}));
             env.clock->advance(leftMs - 1);
-            QTest::qWait(30);
+            // Delivery starts at once when its timer fires: a job still waiting has sent nothing.
+            QCOMPARE(SendJob::running().size(), 1);
+            QVERIFY(!SendJob::running().first()->delivering());
             QCOMPARE(env.backend.sends(), 0);
             env.clock->advance(1);
         }
@@ -143,7 +145,8 @@ private slots:
         QVERIFY(waitUntil([&] { return env.barText() == L::t(QStringLiteral("toast_sent")); }, 5000));
         // A second start sends nothing again.
         env.restartAfter(0);
-        QTest::qWait(30);
+        // Nothing kept, so no job was taken up that could send.
+        QVERIFY(SendJob::running().isEmpty());
         QCOMPARE(env.backend.sends(), 1);
     }
 
