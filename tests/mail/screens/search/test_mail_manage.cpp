@@ -11,6 +11,7 @@
 #include "mail/screens/search/search_state.h"
 #include "mail/mail_manage_env.h"
 #include "platform/prefs.h"
+#include "support/replies_taken.h"
 #include "support/test_registry.h"
 #include "support/wait_until.h"
 
@@ -201,11 +202,12 @@ private slots:
         env.servers.mail().once(Route::get(QStringLiteral("api/mobile/v1/search")),
                                 Reply::json(QJsonObject{{"messages", QJsonArray{stale}}}).after(400));
         SearchState s(env.state(), QStringLiteral("INBOX"));
+        RepliesTaken replies(env.servers.mail());
         SearchState::spawn(s.run(QStringLiteral("slow")));
         QVERIFY(waitUntil([&env] { return env.mailCalls(QStringLiteral("search")).size() == 1; }, 10000));
         runTask(s.run(QStringLiteral("lunch")));
         QCOMPARE(manageSubjects(s.hits()), QStringList{"Lunch"});
-        QTest::qWait(700);  // the older answer arrives meanwhile
+        QVERIFY(replies.waitAll());  // the older answer arrives meanwhile
         QCOMPARE(manageSubjects(s.hits()), QStringList{"Lunch"});
         QCOMPARE(s.lastQuery(), QStringLiteral("lunch"));
     }
@@ -312,9 +314,10 @@ private slots:
         else if (verb == QLatin1String("moveWork")) s.move(work);
         else if (verb == QLatin1String("color")) runTask(s.setColor(work, arg));
         if (path.isEmpty()) {
-            QTest::qWait(200);
-            QCOMPARE(env.mailPaths(), pathsBefore);
             QCOMPARE(env.state().rev(), revBefore);
+            // A change would leave before a later request on the same client is answered.
+            runTask(s.load());
+            QCOMPARE(env.mailPaths(), pathsBefore + QStringList{QStringLiteral("folders")});
             return;
         }
         QVERIFY(waitUntil([&env, revBefore] { return env.state().rev() > revBefore; }, 10000));
@@ -407,12 +410,12 @@ private slots:
             yes(answer);
         };
         s.remove(s.folders().at(0));
-        QTest::qWait(100);
         QCOMPARE(askedFor, QStringLiteral("Work"));
-        QCOMPARE(env.mailCalls(QStringLiteral("folders/delete")).size(), 0);
         answer = true;
         s.remove(s.folders().at(0));
         QVERIFY(waitUntil([&s] { return s.folders().size() == 1; }, 10000));
+        // Declined, it sent nothing: a delete would have left before the one answered since.
+        QCOMPARE(env.mailCalls(QStringLiteral("folders/delete")).size(), 1);
         QCOMPARE(managePaths(s.folders()), QStringList{"INBOX.Work2"});
         QCOMPARE(env.toastText(), L::t(QStringLiteral("folder_deleted")));
     }
@@ -468,9 +471,9 @@ private slots:
         else if (action == QLatin1String("resched") || action == QLatin1String("noTime")) s.reschedule(first);
         else s.cancel(first);
         if (path.isEmpty()) {
-            QTest::qWait(200);
-            QCOMPARE(env.mailCalls(QStringLiteral("scheduled/cancel")).size() + env.mailCalls(QStringLiteral("scheduled/reschedule")).size(), 0);
+            // The answers come at once, and a change marks its card busy before it sends.
             QVERIFY(s.busyIds().isEmpty());
+            QCOMPARE(env.mailCalls(QStringLiteral("scheduled/cancel")).size() + env.mailCalls(QStringLiteral("scheduled/reschedule")).size(), 0);
         } else {
             QVERIFY(waitUntil([&env, path] { return env.mailCalls(path).size() == 1; }, 10000));
             QVERIFY(waitUntil([&s] { return s.busyIds().isEmpty(); }, 10000));

@@ -240,7 +240,8 @@ private slots:
         manageClick(page->part(QStringLiteral("lettra-sch-a1-cancel")));
         QVERIFY(waitUntil([] { return MailConfirm::current() != nullptr; }, 5000));
         MailConfirm::current()->cancelButton()->click();
-        QTest::qWait(50);
+        // Answered at once; a cancel would have marked the card busy before sending.
+        QVERIFY(page->state().busyIds().isEmpty());
         QCOMPARE(env.mailCalls(QStringLiteral("scheduled/cancel")).size(), 0);
         // Send now: the card leaves the list.
         manageClick(page->part(QStringLiteral("lettra-sch-a1-now")));
