@@ -226,6 +226,8 @@ private slots:
             QCOMPARE(view.loads(), 1);
             QVERIFY(!bodyPageText(view).contains(QStringLiteral("Harmless")));
         }
+        // Time for a fetch that must not come: a refused request tells nothing, and the page's
+        // load covers pictures but not every kind of reference a hostile mail can hold.
         QTest::qWait(250);
         QCOMPARE(tracker.connections, 0);
         QCOMPARE(view.remoteBarShown(), c.remote);
@@ -248,7 +250,7 @@ private slots:
         if (c.imagesAfter) {
             QVERIFY(waitUntil([&tracker] { return tracker.connections > 0; }, 10000));
         } else {
-            QTest::qWait(250);
+            QTest::qWait(250);  // a fetch that must not come, as above
             QCOMPARE(tracker.connections, 0);
         }
         for (const QString& p : std::as_const(tracker.paths)) QVERIFY2(p.startsWith(QStringLiteral("/img/")), qPrintable(p));
@@ -374,7 +376,7 @@ private slots:
         bodyEval(view, QStringLiteral("document.querySelector('a').click(); true"));
         QVERIFY(waitUntil([this] { return !opened.isEmpty(); }, 10000));
         QCOMPARE(opened, QStringList{QStringLiteral("https://a.example/x")});
-        QTest::qWait(200);
+        // The address goes outside only when the page refuses to go there itself.
         QCOMPARE(view.webView()->page()->url(), view.documentUrl());
         QCOMPARE(view.loads(), 1);
     }
@@ -522,7 +524,7 @@ private slots:
         QCOMPARE(bodyEval(view, QStringLiteral("document.images[1].naturalWidth")).toInt(), 0);
         // The same parts again change nothing.
         view.setInlineParts({MailBodyPart{QStringLiteral("logo@x"), QByteArrayLiteral("image/png"), png}});
-        QTest::qWait(100);
+        QVERIFY(view.isReady());  // showing them again would have made the view not ready at once
         QCOMPARE(view.loads() + view.swaps(), 2);
     }
 
@@ -593,7 +595,7 @@ private slots:
         QVERIFY(waitUntil([&view] { return view.isReady(); }, 10000));
         QCOMPARE(view.loads(), 1);
         view.setBody(QStringLiteral("<p>x</p>"), QStringLiteral("other text"));
-        QTest::qWait(100);
+        QVERIFY(view.isReady());  // a reload would have made the view not ready at once
         QCOMPARE(view.loads(), 1);
         QVERIFY(MailBodyView::wrapDocument(QStringLiteral("<p>x</p>")).contains(QStringLiteral("#1a73e8")));
     }
@@ -1058,7 +1060,7 @@ private slots:
             bodyEval(view, QStringLiteral("document.title")).toString().toDouble(&numeric);
             QVERIFY2(numeric, qPrintable(html));
         }
-        QTest::qWait(250);
+        QTest::qWait(250);  // a fetch that must not come, as in nothingLoadsUntilShown
         QCOMPARE(tracker.connections, 0);
     }
 

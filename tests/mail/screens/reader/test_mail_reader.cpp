@@ -6,6 +6,7 @@
 #include "mail/screens/reader/reader_state.h"
 #include "mail/widgets/message_bar_view.h"
 #include "mail/mail_home_env.h"
+#include "support/replies_taken.h"
 #include "support/test_registry.h"
 #include "support/wait_until.h"
 
@@ -282,12 +283,13 @@ private slots:
         ReaderState::spawn(s.load());
         QVERIFY(waitUntil([&s] { return s.conv().size() == 3 && s.msg(); }, 10000));
         env.backend.messageDelayMs.insert(3, 600);
+        RepliesTaken replies(env.servers.mail());
         ReaderState::spawn(s.openCard(readerRow(rows, 3)));  // A: slow
         ReaderState::spawn(s.openCard(readerRow(rows, 2)));  // B: fast
         QVERIFY(waitUntil([&s] { return s.msg() && s.msg()->uid == 2; }, 10000));
         // A's answer arrives later and is dropped.
         QVERIFY(waitUntil([&env] { return env.mailCalls(QStringLiteral("message/3")).size() == 1; }, 10000));
-        QTest::qWait(800);
+        QVERIFY(replies.waitAll());
         QCOMPARE(s.msg()->uid, 2);
         QCOMPARE(*s.openKey(), QStringLiteral("INBOX::2"));
         QVERIFY(!s.loadingKey());

@@ -812,11 +812,13 @@ private slots:
             r.show();
             QVERIFY(readerShown(r));
             QVERIFY(r.bodyView()->remoteBarShown());
+            // Pictures for the eye: the web engine paints its frame on its own time, and no event
+            // says when it is on screen.
             QTest::qWait(100);
             QVERIFY(r.grab().save(dir + QStringLiteral("/mail_reader_newsletter_blocked.png")));
             r.bodyView()->allowRemote();
             QVERIFY(waitUntil([&r] { return r.bodyView()->imageFetches() >= 2; }, 10000));
-            QTest::qWait(400);
+            QTest::qWait(400);  // the images decoded and painted, as above
             QVERIFY(r.grab().save(dir + QStringLiteral("/mail_reader_newsletter_shown.png")));
         }
         {
@@ -839,7 +841,7 @@ private slots:
                 return pane && pane->state().msg() && pane->bodyView() && pane->bodyView()->isReady();
             }, 10000));
             QVERIFY(pane->embedded());
-            QTest::qWait(100);
+            QTest::qWait(100);  // the engine's frame, as above
             QVERIFY(home.grab().save(dir + QStringLiteral("/mail_reader_pane.png")));
             QTest::mouseClick(pane->button(QStringLiteral("leave")), Qt::LeftButton);
             QVERIFY(waitUntil([&home] { return !home.state().paneRow(); }, 5000));
