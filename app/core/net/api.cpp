@@ -346,6 +346,7 @@ QCoro::Task<ReadReply> Api::sendRead(Outgoing out, BodyReader read) {
         if (!self) throw ApiException(0, QStringLiteral("the client was shut down"));
         return self->start(out);
     };
+    emit requestStarted(out.url);
     // Told once the coroutine has ended, whichever way, and its awaiter has run on.
     const auto told = qScopeGuard([self, url = out.url] {
         if (self) QMetaObject::invokeMethod(self.data(), [self, url] { if (self) emit self->replyTaken(url); }, Qt::QueuedConnection);

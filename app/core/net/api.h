@@ -175,6 +175,9 @@ public:
     ChatMessageCache& messageCache() { return cache_; }
 
 signals:
+    // A request for `url` is on its way (sent at once, before it leaves): with replyTaken, tests
+    // know whether anything they must see answered is still out.
+    void requestStarted(const QUrl& url);
     // The reply to a request for `url` (or its failure) has been handed to whoever awaited it.
     // Sent queued, so that reader has already acted on it: tests wait for it instead of for time.
     void replyTaken(const QUrl& url);

@@ -3,6 +3,7 @@
 #include "engine_test_env.h"
 #include "core/base/fire_and_forget.h"
 #include "core/net/server_reach.h"
+#include "support/replies_taken.h"
 #include "support/test_registry.h"
 
 #include <QtCore/QJsonDocument>
@@ -410,9 +411,10 @@ private slots:
         QVERIFY(chat().requests(kQueueRoute).first().formValue("fresh").isNull());
         QVERIFY(waitUntil([this] { return e().unreadTotal.value() == 3; }, 2000));
 
+        RepliesTaken replies(chat());
         e().onBackground();
         clock.advance(45'000 * 3);
-        QTest::qWait(20);
+        QVERIFY(replies.waitAll());
         QCOMPARE(chat().requestCount(kQueueRoute), 1);
 
         runTask(e().site().refreshQueue(true));

@@ -131,8 +131,9 @@ private slots:
         QCOMPARE(ids(e().mediaCatalogStore().catalog.value().items), (QStringList{"s0", "s1", "s2"}));
         QCOMPARE(e().mediaCatalogStore().categories.value().size(), 1);  // an empty list does not replace it
         // No next cursor: nothing more is asked for.
+        RepliesTaken replies(env_->chat());
         e().mediaCatalogStore().load("sticker", {.append = true, .category = std::nullopt, .query = QString()});
-        QTest::qWait(50);
+        QVERIFY(replies.waitAll());
         QCOMPARE(env_->chat().requestCount(kCatalog), 2);
     }
 
@@ -187,13 +188,14 @@ private slots:
     void eachPreviewAddressOnce() {
         env_->business.previews["https://a.example/x"] = QJsonObject{{"title", "A"}, {"site_name", "Site"}};
         env_->chat().once(kPreview, Reply::error(500));  // the first address fails
+        RepliesTaken replies(env_->chat());
         e().mediaCatalogStore().requestLinkPreview(QStringLiteral("https://fail.example/"));
         e().mediaCatalogStore().requestLinkPreview(QStringLiteral("  https://a.example/x "));
         e().mediaCatalogStore().requestLinkPreview(QStringLiteral("https://a.example/x"));
         e().mediaCatalogStore().requestLinkPreview(QStringLiteral("   "));
         e().mediaCatalogStore().requestLinkPreview(QStringLiteral("https://fail.example/"));
         QVERIFY(waitUntil([this] { return e().mediaCatalogStore().linkPreviews.value().contains("https://a.example/x"); }, 5000));
-        QTest::qWait(50);
+        QVERIFY(replies.waitAll());
         QCOMPARE(env_->chat().requestCount(kPreview), 2);
         const LinkPreview p = e().mediaCatalogStore().linkPreviews.value().value("https://a.example/x");
         QCOMPARE(p.url, QStringLiteral("https://a.example/x"));

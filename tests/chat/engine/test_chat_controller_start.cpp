@@ -1,6 +1,7 @@
 // The engine's lifecycle and its cached workspace: what start shows at once, the cache owner,
 // what stop empties, the look-ups, and the delayed message-list writes.
 #include "engine_test_env.h"
+#include "support/replies_taken.h"
 #include "support/test_registry.h"
 
 #include <QtCore/QCoreApplication>
@@ -96,9 +97,10 @@ private slots:
         env_->signIn();
         QVERIFY(env_->startAndSync());
         const qint64 gen = e().sessionGeneration();
+        RepliesTaken replies(env_->api.servers.chat());
         runTask(e().start());
         QCOMPARE(e().sessionGeneration(), gen);
-        QTest::qWait(0);
+        QVERIFY(replies.waitAll());
         QCOMPARE(env_->requests(kBootstrap), 1);
         QVERIFY(ConnectionLocation::I().isRunning());
         QCOMPARE(LiveShareService::I().resumeCount(), 1);

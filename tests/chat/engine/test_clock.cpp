@@ -1,5 +1,6 @@
 #include "core/base/clock.h"
 #include "support/test_registry.h"
+#include "support/wait_until.h"
 
 #include <QtTest/QtTest>
 
@@ -91,7 +92,10 @@ private slots:
         QVERIFY(!timer);
         auto cancelled = Clock::system().startTimer(1, [&] { fired = false; });
         cancelled->cancel();
-        QTest::qWait(20);
+        // A later timer firing means the cancelled one's moment has passed.
+        bool later = false;
+        auto after = Clock::system().startTimer(2, [&] { later = true; });
+        QVERIFY(test::waitUntil([&] { return later; }, 5000));
         QVERIFY(fired);
     }
 };

@@ -3,6 +3,7 @@
 #include "chat/engine/chat_activity.h"
 #include "chat/engine/engine_test_env.h"
 #include "support/fake_chat_sync.h"
+#include "support/replies_taken.h"
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>
@@ -183,8 +184,9 @@ private slots:
         QCOMPARE(e().activityStore().pendingChecks(), 0);
         QVERIFY(!e().typingAnnouncer().hasStopTimer(kConv));
         QVERIFY(e().activity.value().isEmpty());
+        RepliesTaken replies(chat());
         clock.advance(10'000);  // no "stop" is sent for the ended session
-        QTest::qWait(20);
+        QVERIFY(replies.waitAll());
         QCOMPARE(sync_->count("typing"), 1);
         QCOMPARE(sync_->requests("typing").first().formValue("state"), QString("start"));
     }
@@ -212,11 +214,12 @@ private slots:
         env_->api.useManualClock(kStart);
         runTask(e().syncConversation(9));  // the memo conversation enters the list
         QVERIFY(e().conversation(9) && e().conversation(9)->isSelf());
+        RepliesTaken replies(chat());
         e().sendTyping(9, true);
         e().sendTyping(0, true);
         runTask(Session::I().logout());
         e().sendTyping(kConv, true);
-        QTest::qWait(20);
+        QVERIFY(replies.waitAll());
         QCOMPARE(sync_->count("typing"), 0);
     }
 
@@ -244,6 +247,7 @@ private slots:
         const int opens = sync_->count("open_conversation");
         sync_->setOpenGate(true);  // a re-sync would bring the message back unchanged: hold it
         data.insert("conversation_id", kConv);
+        RepliesTaken replies(chat());
         e().onRealtime(QJsonObject{{"type", "message_deleted"}, {"data", data}});
         QStringList have;
         for (const Message& m : list()) have << QString::number(m.id());
@@ -263,11 +267,11 @@ private slots:
             QCOMPARE(changed.size(), 0);
         }
         if (resync) QVERIFY(waitUntil([this] { return sync_->heldOpenCount() == 1; }, 5000));
-        QTest::qWait(20);
-        QCOMPARE(sync_->count("open_conversation"), opens + (resync ? 1 : 0));
-        QCOMPARE(sync_->count("conversation_meta"), 0);
         sync_->setOpenGate(false);
         sync_->releaseOpen();
+        QVERIFY(replies.waitAll());
+        QCOMPARE(sync_->count("open_conversation"), opens + (resync ? 1 : 0));
+        QCOMPARE(sync_->count("conversation_meta"), 0);
         QVERIFY(waitUntil([this] { return !e().isSyncing(kConv); }, 5000));
     }
 
@@ -419,8 +423,9 @@ private slots:
         QFETCH(QJsonObject, event);
         loadConversation();
         const QList<Message> before = list();
+        RepliesTaken replies(chat());
         e().onRealtime(event);
-        QTest::qWait(10);
+        QVERIFY(replies.waitAll());
         QVERIFY(e().activity.value().isEmpty());
         QCOMPARE(list(), before);
         QCOMPARE(sync_->count("conversation_meta"), 0);

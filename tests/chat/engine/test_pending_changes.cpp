@@ -3,6 +3,7 @@
 // is sent no more) or refuses it (then the local change is undone and the reason shown). The timed
 // presence refresh leaves an unconfirmed manual choice alone.
 #include "ops_test_env.h"
+#include "support/replies_taken.h"
 #include "support/test_registry.h"
 
 #include "core/net/session.h"
@@ -48,10 +49,11 @@ private slots:
         QCOMPARE(e().conversation(30)->assignedUserId().value_or(0), qint64(7));
 
         // Accepted: later triggers send nothing more.
+        RepliesTaken replies(w_->chat());
         e().onForeground();
         goOfflineAndBack();
         QVERIFY(waitUntil([this] { return !e().syncing.value(); }, 5000));
-        QTest::qWait(50);
+        QVERIFY(replies.waitAll());
         QCOMPARE(w_->count("assign_conversation"), failed + 1);
     }
 
@@ -171,9 +173,10 @@ private slots:
         QCOMPARE(sent.last().formValue("manual_presence"), QString("busy"));
         QCOMPARE(w_->env.backend.currentUser().value("manual_status").toString(), QString("busy"));
         const int after = w_->chat().requestCount(kPresence);
+        RepliesTaken replies(w_->chat());
         e().onForeground();  // sends the refresh only, not the choice again
         QVERIFY(w_->chat().waitForRequests(kPresence, after + 1));
-        QTest::qWait(50);
+        QVERIFY(replies.waitAll());
         int choices = 0;
         for (const RecordedRequest& r : w_->chat().requests(kPresence))
             if (r.formValue("manual_presence") == "busy") ++choices;

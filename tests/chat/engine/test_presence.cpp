@@ -3,6 +3,7 @@
 // what the engine does when the realtime channel comes back.
 #include "engine_test_env.h"
 #include "support/fake_chat_sync.h"
+#include "support/replies_taken.h"
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>
@@ -50,8 +51,12 @@ private slots:
         e().onBackground();  // tells the server at once
         QVERIFY(chat().waitForRequests(kPresence, 2));
         QCOMPARE(chat().requests(kPresence).last().formValue("client_state"), QString("hidden"));
-        for (int i = 0; i < 9; ++i) clock.advance(7'000);  // a minute in the background
-        QTest::qWait(20);
+        QVERIFY(waitUntil([this] { return !e().presenceStore().refreshing(); }, 2000));
+        {
+            RepliesTaken replies(chat());
+            for (int i = 0; i < 9; ++i) clock.advance(7'000);  // a minute in the background
+            QVERIFY(replies.waitAll());
+        }
         QCOMPARE(chat().requestCount(kPresence), 2);
 
         e().onBackground();  // again while hidden: sends again
@@ -67,8 +72,9 @@ private slots:
         ManualClock& clock = env_->api.useManualClock(1'700'000'000'000);
         startWithPeople();
         runTask(Session::I().logout());
+        RepliesTaken replies(chat());
         clock.advance(7'000 * 3);
-        QTest::qWait(20);
+        QVERIFY(replies.waitAll());
         QCOMPARE(chat().requestCount(kPresence), 0);
     }
 

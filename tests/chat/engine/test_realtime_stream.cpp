@@ -116,8 +116,7 @@ private slots:
         QVERIFY(f.server.waitForRequests(streamRoute, 1));
         QTRY_COMPARE(f.clock.nextDueIn(), EventStreamLoop::kRetryDelayMs);
         f.clock.advance(EventStreamLoop::kRetryDelayMs - 1);
-        QTest::qWait(20);
-        QCOMPARE(f.server.requestCount(streamRoute), 1);
+        QCOMPARE(f.loop->requestsSent(), 1);  // the loop sends from the timer, at once
         f.clock.advance(1);
         QVERIFY(f.server.waitForRequests(streamRoute, 2));
         QTRY_COMPARE(f.texts, QStringList{"{\"n\":2}"});
@@ -207,8 +206,8 @@ private slots:
         QTRY_COMPARE(f.server.openStreams(streamRoute).size(), 0);
         f.server.pushEvent(streamRoute, QJsonObject{{"late", true}});
         f.clock.advance(EventStreamLoop::kIdleTimeoutMs * 2);
-        QTest::qWait(20);
-        QVERIFY(f.texts.isEmpty());
+        QCOMPARE(f.loop->requestsSent(), 1);
+        QVERIFY(f.texts.isEmpty());  // no stream is open to bring the event
         QCOMPARE(f.server.requestCount(streamRoute), 1);
         QCOMPARE(f.clock.pendingTimers(), 0);
     }
@@ -222,8 +221,8 @@ private slots:
         QTRY_COMPARE(f.clock.nextDueIn(), EventStreamLoop::kRetryDelayMs);
         f.wanted = false;
         f.clock.advance(EventStreamLoop::kRetryDelayMs);
-        QTest::qWait(20);
-        QCOMPARE(f.server.requestCount(streamRoute), 1);
+        QCOMPARE(f.loop->requestsSent(), 1);
+        QCOMPARE(f.clock.pendingTimers(), 0);
     }
 };
 
