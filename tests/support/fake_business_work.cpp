@@ -4,6 +4,8 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QJsonDocument>
 
+#include <algorithm>
+
 namespace quilta::test {
 
 namespace {
@@ -456,6 +458,42 @@ Reply FakeBusinessWork::editRequest(const RecordedRequest& r) {
         {QStringLiteral("priorities"), QJsonArray{QStringLiteral("low"), QStringLiteral("normal"), QStringLiteral("high"),
                                                   QStringLiteral("urgent")}},
         {QStringLiteral("assignees"), assignees}});
+}
+
+}  // namespace quilta::test
+
+namespace quilta::test {
+
+QJsonObject FakeBusinessWork::stateJson() const {
+    QJsonArray list;
+    for (const QJsonObject& t : tasks) list.append(t);
+    QJsonObject notes;
+    for (auto it = comments.constBegin(); it != comments.constEnd(); ++it) notes.insert(QString::number(it.key()), it.value());
+    QJsonArray items;
+    for (const QJsonObject& i : calendarItems) items.append(i);
+    return QJsonObject{{QStringLiteral("tasks"), list},           {QStringLiteral("rules"), rules},
+                       {QStringLiteral("comments"), notes},       {QStringLiteral("calendar"), items},
+                       {QStringLiteral("next_comment"), nextCommentId_}};
+}
+
+bool FakeBusinessWork::restoreState(const QJsonObject& state) {
+    if (!state.value(QStringLiteral("tasks")).isArray()) return false;
+    QList<QJsonObject> list;
+    for (const QJsonValue& v : state.value(QStringLiteral("tasks")).toArray()) {
+        if (v.toObject().value(QStringLiteral("id")).toInteger() <= 0) return false;
+        list.append(v.toObject());
+    }
+    tasks = list;
+    rules = state.value(QStringLiteral("rules")).toArray();
+    comments.clear();
+    const QJsonObject notes = state.value(QStringLiteral("comments")).toObject();
+    for (auto it = notes.constBegin(); it != notes.constEnd(); ++it) comments.insert(it.key().toLongLong(), it.value().toArray());
+    if (state.contains(QStringLiteral("calendar"))) {
+        calendarItems.clear();
+        for (const QJsonValue& v : state.value(QStringLiteral("calendar")).toArray()) calendarItems.append(v.toObject());
+    }
+    nextCommentId_ = std::max(nextCommentId_, state.value(QStringLiteral("next_comment")).toInt());
+    return true;
 }
 
 }  // namespace quilta::test

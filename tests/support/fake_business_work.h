@@ -138,6 +138,12 @@ public:
     // "overdue", "today", "next7", "later", "unscheduled" or "done".
     QString bucketOf(const QJsonObject& task) const;
 
+    // What the people do with tasks, for keeping it between runs of the demo: the tasks (made,
+    // moved, done, edited), the recurring rules, the comments and the calendar's items.
+    // restoreState takes such a document back; false (nothing changed) when it is not one.
+    QJsonObject stateJson() const;
+    bool restoreState(const QJsonObject& state);
+
     // Six people, four departments, about 25 tasks over every bucket, two rules and comments,
     // relative to `today`.
     void seedDemo();

@@ -4,6 +4,8 @@
 
 #include <QtCore/QDateTime>
 
+#include <algorithm>
+
 namespace quilta::test {
 
 namespace {
@@ -261,6 +263,46 @@ Reply FakeChatStories::createStory(const RecordedRequest& r) {
     Reply reply = Reply::json(QJsonObject{{QStringLiteral("story"), s}, {QStringLiteral("message"), QStringLiteral("ok")}});
     reply.after(createDelayMs);
     return reply;
+}
+
+}  // namespace quilta::test
+
+namespace quilta::test {
+
+QJsonObject FakeChatStories::stateJson() const {
+    QJsonArray list;
+    for (const QJsonObject& a : authors) list.append(a);
+    QJsonObject seen;
+    for (auto it = viewers.constBegin(); it != viewers.constEnd(); ++it) {
+        QJsonArray people;
+        for (const QJsonObject& v : it.value()) people.append(v);
+        seen.insert(QString::number(it.key()), people);
+    }
+    return QJsonObject{{QStringLiteral("feed"), feed}, {QStringLiteral("authors"), list}, {QStringLiteral("viewers"), seen},
+                       {QStringLiteral("next_id"), nextId_}};
+}
+
+bool FakeChatStories::restoreState(const QJsonObject& state) {
+    if (!state.value(QStringLiteral("authors")).isArray() || !state.value(QStringLiteral("feed")).isObject()) return false;
+    feed = state.value(QStringLiteral("feed")).toObject();
+    authors.clear();
+    for (const QJsonValue& v : state.value(QStringLiteral("authors")).toArray()) authors.append(v.toObject());
+    viewers.clear();
+    const QJsonObject seen = state.value(QStringLiteral("viewers")).toObject();
+    for (auto it = seen.constBegin(); it != seen.constEnd(); ++it) {
+        QList<QJsonObject> people;
+        for (const QJsonValue& v : it.value().toArray()) people.append(v.toObject());
+        viewers.insert(it.key().toLongLong(), people);
+    }
+    nextId_ = std::max(nextId_, state.value(QStringLiteral("next_id")).toInteger());
+    return true;
+}
+
+QStringList FakeChatStories::createdMediaNames() const {
+    QStringList names;
+    for (auto it = media_.constBegin(); it != media_.constEnd(); ++it)
+        if (it.key().startsWith(QLatin1String("created-"))) names.append(it.key());
+    return names;
 }
 
 }  // namespace quilta::test

@@ -95,6 +95,16 @@ public:
     static QJsonObject textStory(qint64 id, qint64 userId, const QString& text, const QString& bg, const QString& font,
                                  const QString& createdAt, bool seen = false);
 
+    // What the people do with stories, for keeping it between runs of the demo: the feed with
+    // its preferences, the authors with their stories (seen, status, views), the viewers and the
+    // next id. restoreState takes such a document back; false (nothing changed) when it is not
+    // one. The files of created stories are named by createdMediaNames() and come back with
+    // addMedia.
+    QJsonObject stateJson() const;
+    bool restoreState(const QJsonObject& state);
+    QStringList createdMediaNames() const;
+    QByteArray mediaData(const QString& name) const { return media_.value(name).first; }
+
 private:
     Reply answer(const QString& action, const RecordedRequest& r);
     Reply createStory(const RecordedRequest& r);

@@ -492,3 +492,82 @@ Reply FakeMailBackend::proxyPage(int status, const QByteArray& ray, bool mitigat
 }
 
 }  // namespace quilta::test
+
+namespace quilta::test {
+
+QJsonObject FakeMailBackend::stateJson() const {
+    QJsonArray mails;
+    for (const Mail& m : mails_)
+        mails.append(QJsonObject{{QStringLiteral("uid"), m.uid},   {QStringLiteral("account"), m.account},
+                                 {QStringLiteral("folder"), m.folder}, {QStringLiteral("tab"), m.tab},
+                                 {QStringLiteral("row"), m.row},       {QStringLiteral("html"), m.html},
+                                 {QStringLiteral("text"), m.text}});
+    QJsonObject names;
+    for (auto it = displayNames_.constBegin(); it != displayNames_.constEnd(); ++it) names.insert(it.key(), it.value());
+    QJsonObject folders;
+    for (auto it = folders_.constBegin(); it != folders_.constEnd(); ++it) folders.insert(it.key(), it.value());
+    QJsonArray book;
+    for (const QJsonObject& c : contacts) book.append(c);
+    QJsonArray scheduled;
+    for (const QJsonObject& s : scheduledMails) scheduled.append(s);
+    QJsonObject sessions;
+    for (const QByteArray& t : tokens_) sessions.insert(QString::fromLatin1(t), sessions_.value(t));
+    return QJsonObject{{QStringLiteral("accounts"), QJsonArray::fromStringList(accounts_)},
+                       {QStringLiteral("display_names"), names},
+                       {QStringLiteral("active"), active_},
+                       {QStringLiteral("folders"), folders},
+                       {QStringLiteral("mails"), mails},
+                       {QStringLiteral("settings"), settings_},
+                       {QStringLiteral("contacts"), book},
+                       {QStringLiteral("calendar_events"), calendarEvents},
+                       {QStringLiteral("scheduled"), scheduled},
+                       {QStringLiteral("tokens"), sessions},
+                       {QStringLiteral("next_uid"), nextUid_},
+                       {QStringLiteral("next_token"), nextToken_},
+                       {QStringLiteral("next_event"), nextEventId_}};
+}
+
+bool FakeMailBackend::restoreState(const QJsonObject& state) {
+    if (!state.value(QStringLiteral("mails")).isArray() || !state.value(QStringLiteral("accounts")).isArray()) return false;
+    QList<Mail> mails;
+    for (const QJsonValue& v : state.value(QStringLiteral("mails")).toArray()) {
+        const QJsonObject o = v.toObject();
+        Mail m;
+        m.uid = o.value(QStringLiteral("uid")).toInteger();
+        m.account = o.value(QStringLiteral("account")).toString();
+        m.folder = o.value(QStringLiteral("folder")).toString();
+        m.tab = o.value(QStringLiteral("tab")).toString();
+        m.row = o.value(QStringLiteral("row")).toObject();
+        m.html = o.value(QStringLiteral("html")).toString();
+        m.text = o.value(QStringLiteral("text")).toString();
+        if (m.uid == 0 || m.account.isEmpty() || m.folder.isEmpty()) return false;
+        mails.append(m);
+    }
+    mails_ = mails;
+    accounts_.clear();
+    for (const QJsonValue& v : state.value(QStringLiteral("accounts")).toArray()) accounts_.append(v.toString());
+    const QJsonObject names = state.value(QStringLiteral("display_names")).toObject();
+    for (auto it = names.constBegin(); it != names.constEnd(); ++it) displayNames_.insert(it.key(), it.value().toString());
+    const QJsonObject folders = state.value(QStringLiteral("folders")).toObject();
+    folders_.clear();
+    for (auto it = folders.constBegin(); it != folders.constEnd(); ++it) folders_.insert(it.key(), it.value().toArray());
+    active_ = state.value(QStringLiteral("active")).toString(accounts_.value(0));
+    settings_ = state.value(QStringLiteral("settings")).toObject();
+    contacts.clear();
+    for (const QJsonValue& v : state.value(QStringLiteral("contacts")).toArray()) contacts.append(v.toObject());
+    calendarEvents = state.value(QStringLiteral("calendar_events")).toArray();
+    scheduledMails.clear();
+    for (const QJsonValue& v : state.value(QStringLiteral("scheduled")).toArray()) scheduledMails.append(v.toObject());
+    const QJsonObject sessions = state.value(QStringLiteral("tokens")).toObject();
+    for (auto it = sessions.constBegin(); it != sessions.constEnd(); ++it) {
+        const QByteArray token = it.key().toLatin1();
+        tokens_.insert(token);
+        if (!it.value().toObject().isEmpty()) sessions_.insert(token, it.value().toObject());
+    }
+    nextUid_ = std::max(nextUid_, state.value(QStringLiteral("next_uid")).toInteger());
+    nextToken_ = std::max(nextToken_, state.value(QStringLiteral("next_token")).toInt());
+    nextEventId_ = std::max(nextEventId_, state.value(QStringLiteral("next_event")).toInt());
+    return true;
+}
+
+}  // namespace quilta::test

@@ -311,6 +311,12 @@ public:
     QString mailPassword = QStringLiteral("old-pass-1");
     QString passwordMessage;
     QList<QJsonObject> passwordChanges;
+    // What a person changes in the mailbox, for keeping it between runs of the demo: the mails
+    // with their folders, flags and drafts, the folders and tags, settings, the address book,
+    // the calendar, scheduled mails and the tokens handed out. restoreState takes such a
+    // document back; false (nothing changed) when it is not one.
+    QJsonObject stateJson() const;
+    bool restoreState(const QJsonObject& state);
     // The sign-in of a token as "auth/devices" shows it (empty when unknown).
     QJsonObject sessionOf(const QByteArray& token) const { return sessions_.value(token); }
 

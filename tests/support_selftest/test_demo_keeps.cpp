@@ -854,6 +854,226 @@ private slots:
         QVERIFY(!keptBytes(dir.filePath("devserver-state")).contains("12345678"));
     }
 
+    // The demo user's mailbox token, as the mail page gets it.
+    QByteArray mailToken() {
+        const KeptAnswer ticket = postJson(server->servers().dorvex().url("api/mobile/quilta_mail.php"), {{"action", "webmail_ticket"}}, token);
+        return postJson(server->servers().mail().url("api/mobile/v1/auth/sso/exchange"), {{"ott", ticket.body.value("ott")}, {"deviceId", "test-device"}})
+            .body.value("token")
+            .toString()
+            .toUtf8();
+    }
+    QUrl mailUrl(const QString& path) { return server->servers().mail().url("api/mobile/v1/" + path); }
+    QJsonArray mailsIn(const QString& folder, const QByteArray& mail) {
+        return get(mailUrl("messages?folder=" + folder + "&page=1&size=200"), mail).body.value("messages").toArray();
+    }
+    static QJsonObject mailBySubject(const QJsonArray& mails, const QString& subject) {
+        for (const QJsonValue& v : mails)
+            if (v.toObject().value("subject").toString() == subject) return v.toObject();
+        return {};
+    }
+    // A text story posted by the demo user, as the story editor posts it; its id.
+    qint64 postStory(const QString& text) {
+        auto* multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+        for (const auto& [k, v] : QList<QPair<QByteArray, QByteArray>>{{"action", "story_create"}, {"text", text.toUtf8()}, {"bg", "ocean"}, {"font", "sans"}, {"audience", "all"}}) {
+            QHttpPart part;
+            part.setHeader(QNetworkRequest::ContentDispositionHeader, QByteArray("form-data; name=\"" + k + "\""));
+            part.setBody(v);
+            multipart->append(part);
+        }
+        QNetworkRequest req(server->servers().chat().url("modules/chat/api?action=story_create"));
+        req.setRawHeader("Authorization", "Bearer " + token);
+        QNetworkReply* reply = nam->post(req, multipart);
+        multipart->setParent(reply);
+        return finish(reply).body.value("story").toObject().value("id").toInteger();
+    }
+    QJsonObject storyById(qint64 id) {
+        for (const QJsonValue& a : chat("stories_feed", {}).body.value("authors").toArray())
+            for (const QJsonValue& v : a.toObject().value("stories").toArray())
+                if (v.toObject().value("id").toInteger() == id) return v.toObject();
+        return {};
+    }
+    QJsonObject taskById(qint64 id) {
+        return get(server->servers().dorvex().url(QString("api/tasks.php?id=%1").arg(id)), token).body.value("task").toObject();
+    }
+    // The things a person does in the stores beside the conversations, each checked after a
+    // restart by `storesKept`; the values it needs are in `marks`.
+    void changeStores(QHash<QString, qint64>& marks) {
+        const QByteArray mail = mailToken();
+        QVERIFY(!mail.isEmpty());
+        QCOMPARE(post(mailUrl("send"), {{"to", "aiko@vareno.example"}, {"subject", "Sent before the restart"}, {"body", "Kept"}}, mail).status, 200);
+        const QJsonObject first = mailsIn("INBOX", mail).first().toObject();
+        marks.insert("read mail", first.value("uid").toInteger());
+        marks.insert("was unread", first.value("unread").toBool());
+        QCOMPARE(postJson(mailUrl("action"), {{"op", first.value("unread").toBool() ? "read" : "unread"}, {"uid", first.value("uid")}, {"folder", "INBOX"}}, mail).status, 200);
+        const QJsonObject second = mailsIn("INBOX", mail).at(1).toObject();
+        marks.insert("archived mail", second.value("uid").toInteger());
+        QCOMPARE(postJson(mailUrl("action"), {{"op", "archive"}, {"uid", second.value("uid")}, {"folder", "INBOX"}}, mail).status, 200);
+        QCOMPARE(postJson(mailUrl("folders"), {{"name", "Kept folder"}}, mail).status, 200);
+        QCOMPARE(postJson(mailUrl("draft"), {{"to", "bruno@vareno.example"}, {"subject", "Draft before the restart"}, {"body", "Half"}}, mail).status, 200);
+
+        const qint64 story = postStory("Posted before the restart");
+        QVERIFY(story > 0);
+        marks.insert("story", story);
+        qint64 theirs = 0;
+        for (const QJsonValue& a : chat("stories_feed", {}).body.value("authors").toArray())
+            for (const QJsonValue& v : a.toObject().value("stories").toArray())
+                if (!a.toObject().value("mine").toBool() && !v.toObject().value("seen").toBool() && theirs == 0) theirs = v.toObject().value("id").toInteger();
+        QVERIFY(theirs > 0);
+        marks.insert("viewed story", theirs);
+        QCOMPARE(chat("story_view", {{"story_id", QString::number(theirs)}}).status, 200);
+
+        const QJsonArray tasks = get(server->servers().dorvex().url("api/tasks.php"), token).body.value("tasks").toArray();
+        qint64 task = 0;
+        for (const QJsonValue& v : tasks)
+            if (task == 0 && v.toObject().value("status").toString() == "todo") task = v.toObject().value("id").toString().toLongLong();
+        QVERIFY(task > 0);
+        marks.insert("task", task);
+        QCOMPARE(post(server->servers().dorvex().url("api/tasks.php"), {{"action", "update_status"}, {"task_id", QString::number(task)}, {"status", "done"}}, token).status, 200);
+
+        QCOMPARE(chat("translation_prefs_set", {{"scope", "global"}, {"auto", "1"}, {"target_lang", "ja"}}).status, 200);
+        QCOMPARE(chat("website_lead", {{"conversation_id", "9101"}, {"op", "status"}, {"status", "approved"}}).status, 200);
+
+        const KeptAnswer begun = chat("upload_begin", {{"conversation_id", "101"}, {"client_msg_id", "kept-upload-1"}, {"size", "10"}, {"name", "big.bin"}, {"mime", "application/octet-stream"}});
+        QCOMPARE(begun.status, 200);
+        marks.insert("upload", begun.body.value("upload_id").toString().mid(QString("demo-up-").size()).toLongLong());
+    }
+    void storesKept(const QHash<QString, qint64>& marks) {
+        const QByteArray mail = mailToken();
+        QVERIFY(!mail.isEmpty());
+        QVERIFY(!mailBySubject(mailsIn("INBOX.Sent", mail), "Sent before the restart").isEmpty());
+        QVERIFY(!mailBySubject(mailsIn("INBOX.Drafts", mail), "Draft before the restart").isEmpty());
+        bool readKept = false, archivedKept = false;
+        for (const QJsonValue& v : mailsIn("INBOX", mail))
+            if (v.toObject().value("uid").toInteger() == marks.value("read mail")) readKept = v.toObject().value("unread").toBool() != bool(marks.value("was unread"));
+        for (const QJsonValue& v : mailsIn("INBOX.Archive", mail)) archivedKept = archivedKept || v.toObject().value("uid").toInteger() == marks.value("archived mail");
+        QVERIFY(readKept);
+        QVERIFY(archivedKept);
+        bool folderKept = false;
+        for (const QJsonValue& v : get(mailUrl("folders"), mail).body.value("tags").toArray()) folderKept = folderKept || v.toObject().value("name").toString() == "Kept folder";
+        QVERIFY(folderKept);
+        // a mail sent now has a uid of its own
+        QCOMPARE(post(mailUrl("send"), {{"to", "aiko@vareno.example"}, {"subject", "Sent after"}, {"body", "New"}}, mail).status, 200);
+        QVERIFY(mailBySubject(mailsIn("INBOX.Sent", mail), "Sent after").value("uid").toInteger() >
+                mailBySubject(mailsIn("INBOX.Sent", mail), "Sent before the restart").value("uid").toInteger());
+
+        const QJsonObject story = storyById(marks.value("story"));
+        QCOMPARE(story.value("text").toString(), QString("Posted before the restart"));
+        QCOMPARE(story.value("status").toString(), QString("ready"));
+        QVERIFY(storyById(marks.value("viewed story")).value("seen").toBool());
+        QVERIFY(postStory("Posted after") > marks.value("story"));
+
+        QCOMPARE(taskById(marks.value("task")).value("status").toString(), QString("done"));
+
+        const QJsonObject global = chat("translation_prefs", {}).body.value("summary").toObject().value("global").toObject();
+        QVERIFY2(global.value("auto").toBool(), qPrintable(QJsonDocument(global).toJson()));
+        QCOMPARE(global.value("target_lang").toString(), QString("ja"));
+
+        const QJsonObject lead = chat("website_profile", {{"conversation_id", "9101"}}).body.value("lead").toObject();
+        QCOMPARE(lead.value("pre_registration").toObject().value("status").toString(), QString("approved"));
+
+        // the upload in pieces goes on where it stopped and ends in a message
+        const QString upload = QString("demo-up-%1").arg(marks.value("upload"));
+        auto* multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+        for (const auto& [k, v] : QList<QPair<QByteArray, QByteArray>>{{"action", "upload_chunk"}, {"upload_id", upload.toUtf8()}, {"offset", "0"}}) {
+            QHttpPart part;
+            part.setHeader(QNetworkRequest::ContentDispositionHeader, QByteArray("form-data; name=\"" + k + "\""));
+            part.setBody(v);
+            multipart->append(part);
+        }
+        QHttpPart chunk;
+        chunk.setHeader(QNetworkRequest::ContentDispositionHeader, QByteArray("form-data; name=\"chunk\"; filename=\"blob\""));
+        chunk.setBody("0123456789");
+        multipart->append(chunk);
+        QNetworkRequest req(server->servers().chat().url("modules/chat/api?action=upload_chunk"));
+        req.setRawHeader("Authorization", "Bearer " + token);
+        QNetworkReply* sent = nam->post(req, multipart);
+        multipart->setParent(sent);
+        QCOMPARE(finish(sent).status, 200);
+        const KeptAnswer done = chat("upload_finish", {{"upload_id", upload}});
+        QCOMPARE(done.status, 200);
+        QCOMPARE(messagesOf(101).last().toObject().value("attachment_name").toString(), QString("big.bin"));
+        QVERIFY(chat("upload_begin", {{"conversation_id", "101"}, {"client_msg_id", "kept-upload-2"}, {"size", "10"}}).body.value("upload_id").toString() != upload);
+    }
+
+    // What the person did in the mailbox, stories, tasks, settings, the Site list and an upload in
+    // pieces is there after a restart; --reset forgets it.
+    void storesOutliveARestart() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        server->keepStateIn(dir.path());
+        QHash<QString, qint64> marks;
+        changeStores(marks);
+        if (QTest::currentTestFailed()) return;
+        restartIn(dir.path());
+        storesKept(marks);
+        if (QTest::currentTestFailed()) return;
+        // a story's kept text is the owner's alone, and a restart after the reset has none of it
+        QVERIFY(keptBytes(dir.path()).contains("Posted before the restart"));
+        restartIn(dir.path(), true);
+        token = signIn("demo@quilta.test", "quilta-demo");
+        QVERIFY(storyById(marks.value("story")).isEmpty());
+        QCOMPARE(taskById(marks.value("task")).value("status").toString(), QString("todo"));
+        QVERIFY(mailBySubject(mailsIn("INBOX.Sent", mailToken()), "Sent before the restart").isEmpty());
+        QVERIFY(!keptBytes(dir.path()).contains("Posted before the restart"));
+    }
+
+    // A store whose kept part is damaged or of another version starts afresh alone: the others,
+    // and the conversations, come back.
+    void aDamagedStoreStartsAfreshAlone_data() {
+        QTest::addColumn<QString>("store");
+        QTest::addColumn<QJsonValue>("entry");
+        QTest::newRow("mail of another version") << "mail" << QJsonValue(QJsonObject{{"version", 99}, {"state", QJsonObject{}}});
+        QTest::newRow("mail damaged") << "mail" << QJsonValue(QJsonObject{{"version", 1}, {"state", QJsonObject{{"mails", 3}}}});
+        QTest::newRow("tasks not an object") << "tasks" << QJsonValue(7);
+        QTest::newRow("stories damaged") << "stories" << QJsonValue(QJsonObject{{"version", 1}, {"state", QJsonObject{{"authors", "x"}}}});
+    }
+    void aDamagedStoreStartsAfreshAlone() {
+        QFETCH(QString, store);
+        QFETCH(QJsonValue, entry);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        server->keepStateIn(dir.path());
+        QCOMPARE(chat("send_message", {{"conversation_id", "101"}, {"body", "Sent before the restart"}}).status, 200);
+        QHash<QString, qint64> marks;
+        changeStores(marks);
+        if (QTest::currentTestFailed()) return;
+        nam.reset();
+        server.reset();
+        QJsonObject state = QJsonDocument::fromJson(keptBytes(dir.path())).object();
+        QJsonObject stores = state.value("stores").toObject();
+        stores.insert(store, entry);
+        state.insert("stores", stores);
+        QFile file(QDir(dir.path()).filePath("state.json"));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QJsonDocument(state).toJson());
+        file.close();
+        restartIn(dir.path());
+        QCOMPARE(messagesOf(101).last().toObject().value("body").toString(), QString("Sent before the restart"));
+        QCOMPARE(taskById(marks.value("task")).value("status").toString(), QString(store == "tasks" ? "todo" : "done"));
+        QCOMPARE(storyById(marks.value("story")).isEmpty(), store == "stories");
+        QCOMPARE(mailBySubject(mailsIn("INBOX.Sent", mailToken()), "Sent before the restart").isEmpty(), store == "mail");
+    }
+
+    // A file kept by a server that kept no stores yet is read: the stores start afresh.
+    void aStateWithoutStoresIsRead() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        server->keepStateIn(dir.path());
+        QCOMPARE(chat("send_message", {{"conversation_id", "101"}, {"body", "Sent before the restart"}}).status, 200);
+        nam.reset();
+        server.reset();
+        QJsonObject state = QJsonDocument::fromJson(keptBytes(dir.path())).object();
+        state.remove("stores");
+        QFile file(QDir(dir.path()).filePath("state.json"));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QJsonDocument(state).toJson());
+        file.close();
+        restartIn(dir.path());
+        QCOMPARE(chat("bootstrap", {}).status, 200);
+        QCOMPARE(messagesOf(101).last().toObject().value("body").toString(), QString("Sent before the restart"));
+        QVERIFY(!chat("stories_feed", {}).body.value("authors").toArray().isEmpty());
+    }
+
     // Changes are written a little later, several in one write, not at every request.
     void stateIsWrittenAfterAPause() {
         QTemporaryDir dir;

@@ -5,6 +5,7 @@
 #include "demo_server.h"
 
 #include "core/base/owner_only.h"
+#include "support/fake_chat_stories.h"
 #include "support/fake_media_host.h"
 
 #include <QtCore/QCryptographicHash>
@@ -124,16 +125,28 @@ QString demoHeldFileName(const QString& clientMsgId) {
     return QString::fromLatin1(QCryptographicHash::hash(clientMsgId.toUtf8(), QCryptographicHash::Sha1).toHex()) + QStringLiteral(".bin");
 }
 
+// Writes a kept file once into `folder`/files/ (owner-only); false when it could not be written.
+bool demoKeepFile(const QString& folder, const QString& key, const QByteArray& data) {
+    const QDir files(QDir(folder).filePath(QStringLiteral("files")));
+    return OwnerOnly::ensureFolder(files.path()) && OwnerOnly::writeWhole(files.filePath(demoHeldFileName(key)), data);
+}
+
+std::optional<QByteArray> demoKeptFile(const QString& folder, const QString& key) {
+    QFile file(QDir(QDir(folder).filePath(QStringLiteral("files"))).filePath(demoHeldFileName(key)));
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    return file.readAll();
+}
+
+QString demoStoryFileKey(const QString& name) { return QStringLiteral("story:") + name; }
+
 }  // namespace
 
 QJsonObject DemoServer::heldFilesState(const QString& folder) const {
     QJsonObject index;
     if (!send_) return index;
-    const QDir files(QDir(folder).filePath(QStringLiteral("files")));
     for (auto it = send_->files.cbegin(); it != send_->files.cend(); ++it) {
         if (!send_->filesKept.contains(it.key())) {
-            if (!OwnerOnly::ensureFolder(files.path()) || !OwnerOnly::writeWhole(files.filePath(demoHeldFileName(it.key())), it->data))
-                continue;
+            if (!demoKeepFile(folder, it.key(), it->data)) continue;
             send_->filesKept.insert(it.key());
         }
         index.insert(it.key(), QString::fromLatin1(it->mime));
@@ -141,16 +154,83 @@ QJsonObject DemoServer::heldFilesState(const QString& folder) const {
     return index;
 }
 
+QJsonArray DemoServer::storyFilesState(const QString& folder) const {
+    QJsonArray names;
+    if (!stories_) return names;
+    for (const QString& name : stories_->createdMediaNames()) {
+        if (!storyFilesKept_.contains(name)) {
+            if (!demoKeepFile(folder, demoStoryFileKey(name), stories_->mediaData(name))) continue;
+            storyFilesKept_.insert(name);
+        }
+        names.append(name);
+    }
+    return names;
+}
+
+bool DemoServer::restoreStoryFiles(const QString& folder, const QJsonArray& names) {
+    if (!stories_) return false;
+    for (const QJsonValue& v : names) {
+        const QString name = v.toString();
+        const std::optional<QByteArray> data = demoKeptFile(folder, demoStoryFileKey(name));
+        if (!data) continue;  // gone: that story shows without its picture
+        stories_->addMedia(name, *data);
+        storyFilesKept_.insert(name);
+    }
+    return true;
+}
+
 void DemoServer::restoreHeldFiles(const QString& folder, const QJsonObject& index) {
     if (index.isEmpty()) return;
     if (!send_) send_ = std::make_shared<SendState>();
-    const QDir files(QDir(folder).filePath(QStringLiteral("files")));
     for (auto it = index.constBegin(); it != index.constEnd(); ++it) {
-        QFile file(files.filePath(demoHeldFileName(it.key())));
-        if (!file.open(QIODevice::ReadOnly)) continue;  // gone: that attachment no longer opens
-        send_->files.insert(it.key(), SendState::Held{file.readAll(), it.value().toString().toLatin1()});
+        const std::optional<QByteArray> data = demoKeptFile(folder, it.key());
+        if (!data) continue;  // gone: that attachment no longer opens
+        send_->files.insert(it.key(), SendState::Held{*data, it.value().toString().toLatin1()});
         send_->filesKept.insert(it.key());
     }
+}
+
+QJsonObject DemoServer::uploadsStateJson() const {
+    QJsonArray open;
+    QJsonObject attachments;
+    if (send_) {
+        for (const SendState::Upload& u : send_->uploads)
+            open.append(QJsonObject{{QStringLiteral("id"), u.id},
+                                    {QStringLiteral("conversation_id"), u.conversationId},
+                                    {QStringLiteral("client_msg_id"), u.clientMsgId},
+                                    {QStringLiteral("name"), u.name},
+                                    {QStringLiteral("mime"), u.mime},
+                                    {QStringLiteral("size"), u.size},
+                                    {QStringLiteral("received"), u.received}});
+        for (auto it = send_->attachments.cbegin(); it != send_->attachments.cend(); ++it) attachments.insert(it.key(), it.value());
+    }
+    return QJsonObject{{QStringLiteral("uploads"), open},
+                       {QStringLiteral("attachments"), attachments},
+                       {QStringLiteral("next_upload"), send_ ? send_->nextUpload : 0}};
+}
+
+bool DemoServer::restoreUploads(const QJsonObject& state) {
+    if (!state.value(QStringLiteral("uploads")).isArray()) return false;
+    QHash<QString, SendState::Upload> uploads;
+    for (const QJsonValue& v : state.value(QStringLiteral("uploads")).toArray()) {
+        const QJsonObject o = v.toObject();
+        SendState::Upload u;
+        u.id = o.value(QStringLiteral("id")).toString();
+        u.conversationId = o.value(QStringLiteral("conversation_id")).toInteger();
+        u.clientMsgId = o.value(QStringLiteral("client_msg_id")).toString();
+        u.name = o.value(QStringLiteral("name")).toString();
+        u.mime = o.value(QStringLiteral("mime")).toString();
+        u.size = o.value(QStringLiteral("size")).toInteger();
+        u.received = o.value(QStringLiteral("received")).toInteger();
+        if (u.id.isEmpty() || u.clientMsgId.isEmpty() || u.size <= 0 || u.received < 0 || u.received > u.size) return false;
+        uploads.insert(u.clientMsgId, u);
+    }
+    if (!send_) send_ = std::make_shared<SendState>();
+    send_->uploads = uploads;
+    const QJsonObject attachments = state.value(QStringLiteral("attachments")).toObject();
+    for (auto it = attachments.constBegin(); it != attachments.constEnd(); ++it) send_->attachments.insert(it.key(), it.value().toObject());
+    send_->nextUpload = std::max(send_->nextUpload, state.value(QStringLiteral("next_upload")).toInt());
+    return true;
 }
 
 Reply DemoServer::demoFile(const Request& r) {

@@ -257,6 +257,20 @@ private:
     // the index (client message id -> type) goes into the state.
     QJsonObject heldFilesState(const QString& folder) const;
     void restoreHeldFiles(const QString& folder, const QJsonObject& index);
+    // The stores kept beside the conversations (demo_state_stores.cpp): the mailbox, stories,
+    // tasks, settings and preferences, the Site list's chats and the uploads in pieces, each
+    // under its name with the version of its form; a part that is missing, of another version
+    // or damaged starts afresh on its own (said in one line).
+    QJsonObject storesStateJson() const;
+    void restoreStores(const QJsonObject& stores);
+    QJsonObject siteFlowStateJson() const;
+    bool restoreSiteFlow(const QJsonObject& state);
+    QJsonObject uploadsStateJson() const;
+    bool restoreUploads(const QJsonObject& state);
+    // The files of stories posted here, written once into `folder`/files/.
+    QJsonArray storyFilesState(const QString& folder) const;
+    bool restoreStoryFiles(const QString& folder, const QJsonArray& names);
+    mutable QSet<QString> storyFilesKept_;
     std::unique_ptr<DemoStateFile> state_;
     QTimer stateTimer_;
     int stateDelayMs_ = 2000;

@@ -109,6 +109,32 @@ DemoServer::SiteFlowState& DemoServer::siteFlow() {
     return s;
 }
 
+QJsonObject DemoServer::siteFlowStateJson() const {
+    if (!siteFlow_) return {};
+    const SiteFlowState& s = *siteFlow_;
+    QJsonArray chats;
+    for (const QJsonObject& c : s.chats) chats.append(c);
+    QJsonObject profiles;
+    for (auto it = s.profiles.constBegin(); it != s.profiles.constEnd(); ++it) profiles.insert(QString::number(it.key()), it.value());
+    return QJsonObject{{demoSiteS("chats"), chats}, {demoSiteS("profiles"), profiles}, {demoSiteS("next_task"), s.nextTask}};
+}
+
+bool DemoServer::restoreSiteFlow(const QJsonObject& state) {
+    if (!state.value(demoSiteS("chats")).isArray()) return false;
+    QList<QJsonObject> chats;
+    for (const QJsonValue& v : state.value(demoSiteS("chats")).toArray()) {
+        if (v.toObject().value(demoSiteS("id")).toInteger() == 0) return false;
+        chats.append(v.toObject());
+    }
+    SiteFlowState& s = siteFlow();
+    s.chats = chats;
+    s.profiles.clear();
+    const QJsonObject profiles = state.value(demoSiteS("profiles")).toObject();
+    for (auto it = profiles.constBegin(); it != profiles.constEnd(); ++it) s.profiles.insert(it.key().toLongLong(), it.value().toObject());
+    s.nextTask = std::max(s.nextTask, state.value(demoSiteS("next_task")).toInteger());
+    return true;
+}
+
 QJsonArray DemoServer::withSiteFlowConversations(const QJsonArray& conversations) {
     QJsonArray all = conversations;
     for (const QJsonObject& c : siteFlow().chats) {

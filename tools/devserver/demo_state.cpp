@@ -1,6 +1,7 @@
 // Keeping the demo server's state between runs: the state file, the workspace's part of it and
-// the server's (sign-ins, accounts, reactions, stars). The server writes the file a little after
-// a change (several changes in a row make one write) and when it stops cleanly.
+// the server's (sign-ins, accounts, reactions, stars); the other stores' parts are in
+// demo_state_stores.cpp. The server writes the file a little after a change (several changes in a
+// row make one write) and when it stops cleanly.
 #include "demo_state.h"
 #include "demo_call_history.h"
 #include "demo_calls.h"
@@ -245,6 +246,7 @@ QJsonObject DemoServer::stateJson() const {
                        {QStringLiteral("calls"), demoCallHistoryState(calls_->history())},
                        {QStringLiteral("accounts"), accountsStateJson()},
                        {QStringLiteral("files"), heldFilesState(state_->folder())},
+                       {QStringLiteral("stores"), storesStateJson()},
                        {QStringLiteral("addresses"), addressesJson()}};
 }
 
@@ -266,6 +268,7 @@ void DemoServer::restoreState(const QJsonObject& state) {
     restoreDemoCallHistory(calls_->history(), state.value(QStringLiteral("calls")).toObject());
     restoreAccounts(state.value(QStringLiteral("accounts")).toArray());
     restoreHeldFiles(state_->folder(), state.value(QStringLiteral("files")).toObject());
+    restoreStores(state.value(QStringLiteral("stores")).toObject());
     // The sign-ins of the last run, handed out again as the sign-in hands them out, so that every
     // part of the demo knows whose they are.
     int restored = 0;
