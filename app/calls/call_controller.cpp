@@ -281,7 +281,7 @@ QCoro::Task<void> CallController::handleSignal(QJsonObject signal) {
     if (type != QLatin1String("invite") && sessionId_ > 0 && sid > 0 && sid != sessionId_) co_return;
 
     if (type == QLatin1String("invite")) {
-        if (sid <= 0 || (inCall() && sid != sessionId_)) co_return;
+        if (sid <= 0 || (inCall() && sid != sessionId_) || finished(sid)) co_return;
         outcome.set(nullptr);
         sessionId_ = sid;
         conversationId_ = conversation;
@@ -530,6 +530,8 @@ void CallController::onSessionEnd() {
     // Signed out: nothing is sent; the next sign-in's bootstrap ends what the server still holds.
     endedSession_ = sessionId_;
     teardown(QStringLiteral("local"));
+    // The next sign-in asks the server afresh: a call still ringing then rings again.
+    finishedSessions_.clear();
     outcome.set(nullptr);
     bootstrapped_ = false;
     lastSignalId_ = 0;

@@ -194,6 +194,12 @@ private:
     bool remoteDescriptionSet_ = false;
     // The last session this side ended on the server (or that must not be ended from here).
     qint64 endedSession_ = 0;
+    // The latest sessions that ended here (answered or not): a ring of one of them that arrives
+    // late (a push, a poll that was under way at the hang-up) is stale, and must not take the
+    // place of the next call.
+    QList<qint64> finishedSessions_;
+    void noteFinished(qint64 sessionId);
+    bool finished(qint64 sessionId) const { return sessionId > 0 && finishedSessions_.contains(sessionId); }
 };
 
 }  // namespace quilta

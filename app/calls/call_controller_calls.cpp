@@ -152,6 +152,10 @@ QCoro::Task<void> CallController::runStartCall(qint64 conversationId, bool video
 
 void CallController::onPushIncoming(const QString& name, qint64 conversationId, bool video, qint64 sessionId) {
     if (sessionId <= 0 || (ringing() && incoming.value()->sessionId == sessionId) || inCall()) return;
+    if (finished(sessionId)) {
+        callLog(QStringLiteral("ring of ended session ") + QString::number(sessionId) + QStringLiteral(" ignored"));
+        return;
+    }
     const std::optional<Conversation> conv =
         conversationId >= 1 && env_.conversation ? env_.conversation(conversationId) : std::nullopt;
     sessionId_ = sessionId;
@@ -254,6 +258,12 @@ QCoro::Task<void> CallController::declineIncomingCall() {
     teardown(QStringLiteral("local"));
 }
 
+void CallController::noteFinished(qint64 sessionId) {
+    if (sessionId <= 0 || finishedSessions_.contains(sessionId)) return;
+    finishedSessions_.append(sessionId);
+    if (finishedSessions_.size() > 32) finishedSessions_.removeFirst();
+}
+
 void CallController::clearActiveCall() {
     if (sessionId_ > 0) hangUp(sessionId_, ringing());
     teardown(QStringLiteral("local"));
@@ -323,6 +333,8 @@ void CallController::teardown(const QString& reason) {
     if (wasInCall) outcome.set(std::make_shared<const CallOutcome>());
     const qint64 sid = sessionId_;
     const qint64 ringingSid = ringing() ? incoming.value()->sessionId : 0;
+    noteFinished(sid);
+    noteFinished(ringingSid);
     // A call that ends here (a failure of the media or the engine, a hang-up, a deadline) ends on
     // the server as well, or the server would keep this user busy; calls the server ended
     // already are not ended again.

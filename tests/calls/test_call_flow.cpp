@@ -351,6 +351,24 @@ private slots:
         QVERIFY(world.settle([&] { return world.b.idle(); }));
     }
 
+    // A ring of a call that already ended here arrives late (the chat's push, a poll under way at
+    // the hang-up): it does not ring again, and Call right after the hang-up places the call.
+    void aLateRingOfAnEndedCallDoesNotBlockTheNextCall() {
+        CallWorld world;
+        QVERIFY(world.connectCall(false));
+        const qint64 ended = world.calls.lastSession()->id;
+        world.a.controller->clearActiveCall();
+        QVERIFY(world.settle([&] { return world.b.idle(); }));
+        world.b.controller->onPushIncoming(QStringLiteral("Ana Souza"), CallWorld::kConversation, false, ended);
+        QVERIFY(world.b.idle());
+        fireAndForget(world.b.controller->startCall(CallWorld::kConversation, false));
+        QVERIFY(world.b.controller->active.value());
+        QVERIFY(world.settle([&] { return world.a.controller->incoming.value().has_value(); }));
+        QVERIFY(world.a.controller->incoming.value()->sessionId != ended);
+        runCallTask(world.a.controller->declineIncomingCall());
+        QVERIFY(world.settle([&] { return world.a.idle() && world.b.idle(); }));
+    }
+
     // A run that ended mid-call (quit, crash, a failed answer that reached nobody) leaves the
     // server holding an accepted call; the next bootstrap ends it, and calls go through again.
     void bootstrapEndsAnAcceptedCallNothingHereRuns() {
