@@ -10,8 +10,10 @@
 #include "mail/core/saas.h"
 #include "screens/mail_host/quilta_mail_host.h"
 #include "support/fake_mail_backend.h"
+#include "support/run_task.h"
 #include "support/wait_until.h"
 
+#include <QtCore/QAbstractAnimation>
 #include <QtNetwork/QTcpServer>
 
 namespace quilta::test {
@@ -34,6 +36,14 @@ public:
     QString ownerId = QStringLiteral("7");
     QString owner() const override { return ownerId; }
 };
+
+// Every animation under `root` that ends (a fade, a slide; not a spinner's endless loop) has
+// ended: a picture shows where it lands. They run in the window's own time, not on the Clock.
+inline bool animationsDone(const QObject& root) {
+    for (const QAbstractAnimation* a : root.findChildren<QAbstractAnimation*>())
+        if (a->state() == QAbstractAnimation::Running && a->loopCount() > 0) return false;
+    return true;
+}
 
 struct MailTestEnv : ApiTestEnv {
     FakeMailBackend backend;
@@ -65,6 +75,11 @@ struct MailTestEnv : ApiTestEnv {
     }
 
     lettra::AppState& state() { return lettra::AppState::instance(); }
+
+    // A request through the module's client, answered: a request the module sent before it has
+    // reached the fake server by then (one client sends in order). For checks that something
+    // was not sent.
+    void mailBarrier() { (void)runTask(state().api().get(QStringLiteral("me"))); }
 
     // The mail client is pointed at a port where nothing listens (connections are refused), and
     // back. (Closing the fake server itself would leave kept-alive connections half open.)

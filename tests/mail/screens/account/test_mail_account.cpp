@@ -127,7 +127,7 @@ private slots:
         box.hide();
         box.show();
         box.start();
-        QTest::qWait(100);
+        env.mailBarrier();
         QCOMPARE(env.mailRequests(QStringLiteral("quota")), 1);
         QCOMPARE(box.lineText(), QStringLiteral("1.2 GB") + L::t("quota_of") + QStringLiteral("15.0 GB") + L::t("quota_used"));
         QVERIFY(!box.running());
@@ -560,7 +560,7 @@ private slots:
         // Declined: nothing happens.
         quilta::fireAndForget(screen->revoke(screen->devices()->at(1)));
         QVERIFY(answerConfirm(false));
-        QTest::qWait(50);
+        QVERIFY(screen->busyIds().isEmpty());  // answered at once; a revoke is marked busy before it sends
         QVERIFY(env.backend.revoked.isEmpty());
         quilta::fireAndForget(screen->revoke(screen->devices()->at(1)));
         QVERIFY(answerConfirm(true));

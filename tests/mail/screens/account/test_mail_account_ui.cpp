@@ -32,8 +32,10 @@ using namespace quilta::test;
 namespace {
 
 void accountShot(QWidget& w, const QString& name) {
-    QCoreApplication::processEvents();
-    QTest::qWait(200);
+    // A few rounds: a page laid out anew can post more layout work (a scroll area's bar). Then
+    // the fades started in it (a tab's selection) have ended.
+    for (int round = 0; round < 3; ++round) QCoreApplication::processEvents();
+    QVERIFY(waitUntil([&w] { return animationsDone(w); }, 5000));
     const QString env = qEnvironmentVariable("QUILTA_GALLERY_DIR");
     const QString file = (env.isEmpty() ? QDir::tempPath() : env) + QLatin1Char('/') + name + QStringLiteral(".png");
     QVERIFY(w.grab().save(file));
