@@ -149,9 +149,8 @@ private slots:
         env.clearRequests();
         cardOf(page, QStringLiteral("box1@x.test"))->removeButton()->click();
         QVERIFY(MailAccountsEnv::answer(false));
-        QTest::qWait(100);
+        QVERIFY(page.busy().isEmpty());  // answered at once; a removal is marked busy before it sends
         QCOMPARE(env.sentLines(), QStringList{});
-        QVERIFY(page.busy().isEmpty());
         cardOf(page, QStringLiteral("box1@x.test"))->removeButton()->click();
         QVERIFY(MailAccountsEnv::answer(true));
         QVERIFY(waitUntil([&] { return page.cards().size() == 2 && page.busy().isEmpty(); }, 5000));
@@ -178,7 +177,7 @@ private slots:
         // Both fields are needed; nothing is sent without them.
         add->address()->setText(QStringLiteral("  New@X.test "));
         add->button()->click();
-        QTest::qWait(50);
+        // The check comes before anything is sent.
         QCOMPARE(env.toastText(), L::t(QStringLiteral("app_acc_need_both")));
         QCOMPARE(env.sentLines(), QStringList{});
         // A refused password keeps the page and its inputs.

@@ -4,6 +4,7 @@
 // the deletion word, cancel, success and failure; the mailbox password kept out of logs,
 // preferences and the offline copies; and pictures of the pages.
 #include "core/base/fire_and_forget.h"
+#include "core/net/api.h"
 #include "mail/core/cache.h"
 #include "mail/l10n/l.h"
 #include "mail/screens/accounts/accounts_tab.h"
@@ -11,6 +12,7 @@
 #include "mail/screens/accounts/free_account_screen.h"
 #include "mail/screens/accounts/linked_accounts_page.h"
 #include "mail/mail_accounts_env.h"
+#include "support/replies_taken.h"
 #include "support/test_registry.h"
 #include "support/wait_until.h"
 
@@ -52,7 +54,6 @@ void accountsShot(QWidget& w, const QString& name, QSize size = {1280, 800}) {
     w.resize(size);
     w.show();
     QCoreApplication::processEvents();
-    QTest::qWait(150);
     const QString file = galleryDir() + QStringLiteral("/mail_accounts_") + name + QStringLiteral(".png");
     QVERIFY(w.grab().save(file));
     qInfo("picture: %s", qPrintable(file));
@@ -136,7 +137,7 @@ private slots:
         env.clearRequests();
         page.removeButtons().value(QStringLiteral("ana@work.example"))->click();
         QVERIFY(MailAccountsEnv::answer(false));
-        QTest::qWait(100);
+        // A request of the declined removal would also be in the one line the next one checks.
         QCOMPARE(env.sentLines(), QStringList{});
         // A refused removal keeps the list and says why.
         env.backend.failAccounts = 1;
@@ -167,12 +168,15 @@ private slots:
         page.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&page));
         env.clearRequests();
+        RepliesTaken replies(env.servers.mail());
         QTest::keyClick(&page, Qt::Key_F5);
         QVERIFY(waitUntil([&] { return env.mailCalls(QStringLiteral("free/me")).size() == 1; }, 5000));
+        QVERIFY(replies.waitAll());
         env.mailOffline();
         MailMessageBar::I().resetForTest();
+        QSignalSpy taken(&quilta::Api::I(), &quilta::Api::replyTaken);
         page.findChild<QAbstractButton*>(QStringLiteral("lettra-acc-bar-refresh"))->click();
-        QTest::qWait(300);
+        QVERIFY(waitForSignals(taken, 0));  // the failure reached the page
         QCOMPARE(page.bodyState(), QStringLiteral("list"));
         QVERIFY(!MailMessageBar::I().current());
         env.mailOnline();
@@ -398,9 +402,8 @@ private slots:
         // Cancel sends nothing.
         page->button()->click();
         QVERIFY(MailAccountsEnv::answer(false));
-        QTest::qWait(100);
+        QVERIFY(!page->busy());  // answered at once; a deletion is marked busy before it sends
         QCOMPARE(env.sentLines(), QStringList{});
-        QVERIFY(!page->busy());
         if (fails) env.backend.failAccounts = 1;
         QPointer<DeleteAccountScreen> alive(page);
         page->button()->click();
