@@ -9,6 +9,7 @@
 #include "mail/screens/storage/storage_rules.h"
 #include "mail/widgets/mail_files.h"
 #include "mail/mail_settings_env.h"
+#include "support/replies_taken.h"
 #include "support/test_registry.h"
 #include "support/wait_until.h"
 
@@ -232,12 +233,14 @@ private Q_SLOTS:
         BackupEnv env;
         env.backend.backupPreviewDelayMs = 300;
         Ctl ctl;
+        RepliesTaken replies(env.servers.mail());
         auto page = env.page(ctl);
         QCOMPARE(page->cardCase(), QStringLiteral("loading"));
         QVERIFY(page->button()->isEnabled());
         QVERIFY(waitUntil([&] { return page->cardCase() == QLatin1String("figures"); }, 10000));
         QCOMPARE(page->figures(), (QStringList{"196", "46.0 MB", "6", "12"}));
-        QTest::qWait(200);
+        // A second estimate would have been asked while the first one ran.
+        QVERIFY(replies.waitAll());
         QCOMPARE(env.mailRequests(QStringLiteral("backup/preview")), 1);
         QCOMPARE(env.mailCalls(QStringLiteral("backup/preview")).first().method, QByteArray("GET"));
         page->button()->click();
@@ -396,8 +399,8 @@ private Q_SLOTS:
         Ctl ctl;
         auto page = env.page(ctl);
         page->button()->click();
+        // The dialog answers at once, and a backup is marked as running before it sends.
         QVERIFY(!page->state().downloading());
-        QTest::qWait(200);
         QCOMPARE(env.offered.size(), 1);
         QCOMPARE(env.backupRequests(), 0);
         QVERIFY(!MailMessageBar::I().current());

@@ -16,6 +16,8 @@
 #include "mail/widgets/common.h"
 #include "mail/widgets/mail_files.h"
 #include "mail/mail_settings_env.h"
+#include "mail/widgets/folder_drawer.h"
+#include "support/replies_taken.h"
 #include "support/test_registry.h"
 #include "support/wait_until.h"
 
@@ -35,7 +37,6 @@ QString storageGalleryDir() {
 
 void storageShot(QWidget& w, const QString& name) {
     QCoreApplication::processEvents();
-    QTest::qWait(200);
     const QString file = storageGalleryDir() + QLatin1Char('/') + name + QStringLiteral(".png");
     QVERIFY(w.grab().save(file));
     qInfo("picture: %s", qPrintable(file));
@@ -114,9 +115,10 @@ private Q_SLOTS:
         col->addWidget(banner);
         col->addStretch();
         host.resize(600, 300);
+        RepliesTaken replies(env.servers.mail());
         host.show();
         QVERIFY(waitUntil([&] { return env.mailRequests(QStringLiteral("saas/me")) == 1; }, 5000));
-        QTest::qWait(300);
+        QVERIFY(replies.waitAll());
         QCOMPARE(banner->shown(), shown);
         QCOMPARE(banner->isVisible(), shown);
         QCOMPARE(env.mailRequests(QStringLiteral("saas/me")), 1);
@@ -227,6 +229,7 @@ private Q_SLOTS:
         env.backend.saasDelayMs = 600;
         MailboxPlanScreen page;
         page.resize(760, 800);
+        RepliesTaken replies(env.servers.mail());
         page.show();
         QVERIFY(waitUntil([&] { return env.mailRequests(QStringLiteral("saas/me")) == 1; }, 5000));
         QJsonObject newer = storagePlan("full", 100);
@@ -236,7 +239,7 @@ private Q_SLOTS:
         page.refresh();
         QVERIFY(planSettled(page));
         QCOMPARE(page.info().value("email").toString(), QStringLiteral("newer@x.test"));
-        QTest::qWait(900);
+        QVERIFY(replies.waitAll());  // the older answer too
         QCOMPARE(page.info().value("email").toString(), QStringLiteral("newer@x.test"));
         QCOMPARE(env.mailRequests(QStringLiteral("saas/me")), 2);
     }
@@ -259,7 +262,7 @@ private Q_SLOTS:
         QVERIFY(planSettled(page));
         QCOMPARE(page.bodyState(), QStringLiteral("empty"));
         QTest::keyClick(&page, Qt::Key_F5);
-        QTest::qWait(200);
+        // A refresh shows its progress at once, as above.
         QCOMPARE(page.bodyState(), QStringLiteral("empty"));
         QCOMPARE(env.mailRequests(QStringLiteral("saas/me")), 3);
     }
@@ -310,6 +313,8 @@ private Q_SLOTS:
             home.show();
             QVERIFY(waitUntil([&] { return home.listCase() == QLatin1String("list"); }, 10000));
             QVERIFY(waitUntil([&] { return home.findChild<SaasQuotaBanner*>()->isVisible(); }, 5000));
+            // The docked drawer's storage gauge comes with its own answer.
+            if (home.dockedDrawer()) QVERIFY(waitUntil([&] { return home.dockedDrawer()->findChild<QWidget*>(QStringLiteral("lettra-quota")); }, 5000));
             storageShot(home, QStringLiteral("lettra_storage_banner_") + w);
         }
         {
