@@ -270,8 +270,8 @@ private slots:
         tile.show();
         QVERIFY(waitUntil([&tile] { return tile.scan().has_value(); }, 10000));
         QTest::mouseClick(tile.chip(), Qt::LeftButton);
+        // With the verdict known, the chip's question and a card's would both come within the tap.
         QVERIFY(waitUntil([&desk] { return !desk.asked.isEmpty(); }, 5000));
-        QTest::qWait(50);
         QCOMPARE(desk.asked, QList<bool>{false});
         QVERIFY(desk.previews.isEmpty());
     }
@@ -453,7 +453,8 @@ private slots:
         QCOMPARE(page->viewer()->zoom(), 6.0);
         page->viewer()->setZoom(0.2);
         QCOMPARE(page->viewer()->zoom(), 1.0);
-        QTest::qWait(300);
+        // The page slides in over the window (in the window's own time): it has arrived.
+        QVERIFY(waitUntil([page] { return page->pos() == QPoint(0, 0); }, 5000));
         QVERIFY(host.grab().save(flowGalleryDir() + QStringLiteral("/mail_attachment_preview_image.png")));
         delete page;
         QVERIFY(waitUntil([body] { return !body->covered(); }, 5000));
@@ -490,14 +491,15 @@ private slots:
             return true;
         }, 10000));
         QCOMPARE(box.tiles().at(2)->property("danger").toBool(), true);
-        QTest::qWait(50);
+        QCoreApplication::processEvents();
         QVERIFY(w.grab().save(flowGalleryDir() + QStringLiteral("/mail_attachment_tiles.png")));
 
         env.backend.previewBytes.insert(QStringLiteral("1|5"), QByteArray("%PDF-1.4"));
         w.resize(1280, 800);
         AttachmentPreviewPage* page = AttachmentPreviewPage::open(&w, 1, QStringLiteral("INBOX"), flowAtt(QStringLiteral("5"), QStringLiteral("berth-plan.xlsx")));
         QVERIFY(waitUntil([page] { return page->showing() == QLatin1String("opened"); }, 10000));
-        QTest::qWait(300);
+        QVERIFY(waitUntil([page] { return page->pos() == QPoint(0, 0); }, 5000));  // slid in, as above
+        QCoreApplication::processEvents();
         QVERIFY(w.grab().save(flowGalleryDir() + QStringLiteral("/mail_attachment_preview_opened.png")));
     }
 };

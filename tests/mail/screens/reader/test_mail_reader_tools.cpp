@@ -364,7 +364,11 @@ private slots:
         QVERIFY(env.backend.aiJobRequests >= 1);
         QVERIFY(r.state().aiReplyReady());
         QSignalSpy composed(&r, &ReaderScreen::composeRequested);
-        QTest::qWait(50);
+        // The panel is built again for the result, the working one's widgets go later.
+        QVERIFY(waitUntil([&r] {
+            return r.findChildren<QLabel*>(QStringLiteral("lettra-reader-ai-text")).size() == 1
+                && r.findChild<QAbstractButton*>(QStringLiteral("lettra-reader-ai-copy"));
+        }, 5000));
         auto* draft = r.findChild<QAbstractButton*>(QStringLiteral("lettra-reader-ai-draft"));
         QCOMPARE(draft != nullptr, !readOnly);
         if (draft) {
@@ -377,7 +381,10 @@ private slots:
         // A summary with emphasis: shown without "**", copied with them.
         r.onAiPick(QStringLiteral("summary"));
         QVERIFY(waitUntil([&r] { return !r.state().aiBusy() && r.state().aiText().contains(QStringLiteral("**")); }, 15000));
-        QTest::qWait(50);
+        QVERIFY(waitUntil([&r] {
+            const QList<QLabel*> texts = r.findChildren<QLabel*>(QStringLiteral("lettra-reader-ai-text"));
+            return texts.size() == 1 && texts.first()->text() == QString(r.state().aiText()).remove(QStringLiteral("**"));
+        }, 5000));
         auto* text = r.findChild<QLabel*>(QStringLiteral("lettra-reader-ai-text"));
         QVERIFY(text && !text->text().contains(QStringLiteral("**")));
         QVERIFY(!r.findChild<QAbstractButton*>(QStringLiteral("lettra-reader-ai-draft")));
@@ -388,7 +395,6 @@ private slots:
         if (!readOnly) QVERIFY(r.grab().save(toolsGalleryDir() + QStringLiteral("/mail_reader_ai_panel.png")));
         // Closing hides the panel.
         r.findChild<QAbstractButton*>(QStringLiteral("lettra-reader-ai-close"))->click();
-        QTest::qWait(20);
         QVERIFY(!r.state().aiOpen());
     }
 
@@ -422,9 +428,8 @@ private slots:
         const QList<RecordedRequest> parts = env.mailCalls(QStringLiteral("attachment/1"));
         QCOMPARE(parts.size(), 2);
         QCOMPARE(parts.first().queryValue(QStringLiteral("inline")), QStringLiteral("1"));
-        // Asked once per mail.
+        // Asked once per mail: looking them up again fetches nothing.
         s.inlineParts(*s.msg());
-        QTest::qWait(50);
         QCOMPARE(s.inlineFetches(), 2);
     }
 
