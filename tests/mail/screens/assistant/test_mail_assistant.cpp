@@ -15,6 +15,7 @@
 #include "mail/screens/reader/reader_screen.h"
 #include "mail/widgets/common.h"
 #include "mail/mail_home_env.h"
+#include "support/replies_taken.h"
 #include "support/run_task.h"
 #include "support/test_registry.h"
 #include "support/wait_until.h"
@@ -28,6 +29,8 @@
 #include <QtGui/QInputMethodEvent>
 #include <QtTest/QtTest>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
 
 using namespace lettra;
@@ -357,17 +360,19 @@ private slots:
         env.backend.chatJobPolls = -1;
         env.open();
         QPointer<AssistantState> st = env.page->state();
+        RepliesTaken replies(env.servers.mail());
         env.say("Wait for me", false);
         QVERIFY(asstPump(clock, [&] { return env.backend.chatJobIds.size() == 2; }));
         env.page->back();
         delete env.page;
         env.page = nullptr;
         QVERIFY(!st);
+        // Each poll's answer taken, the clock moves past the next poll's time.
         for (int i = 0; i < 5; ++i) {
-            QTest::qWait(50);
+            QVERIFY(replies.waitAll());
             if (clock.nextDueIn() >= 0) clock.advance(MailApi::kJobPollMs);
         }
-        QTest::qWait(100);
+        env.mailBarrier();
         QCOMPARE(env.backend.chatJobIds.size(), 2);
         QVERIFY(!MailMessageBar::I().current());
     }
@@ -423,10 +428,13 @@ private slots:
             QVERIFY(greet.startsWith(QStringLiteral("Hi! I am ") + name + QStringLiteral(" 💬")));
             QVERIFY(!greet.contains(QStringLiteral("OVIK")));
         } else {
+            const qsizetype shown = env.st().messages().size();
             env.page->input()->setPlainText("Hello");
             QTest::keyClick(env.page->input(), Qt::Key_Return);
             QTest::mouseClick(env.page->sendButton(), Qt::LeftButton);
-            QTest::qWait(50);
+            // A sent text is in the conversation, and the page busy, before anything goes out.
+            QCOMPARE(env.st().messages().size(), shown);
+            QVERIFY(!env.st().busy());
             QVERIFY(env.backend.chatBodies.isEmpty());
         }
     }
@@ -618,16 +626,22 @@ private slots:
         env.backend.chatJobPolls = -1;
         env.say("Summarise my inbox", false);
         QVERIFY(waitUntil([&] { return env.part<QWidget>("lettra-asst-typing") != nullptr; }, 2000));
-        QTest::qWait(400);
+        // The conversation's scroll to its end (animated) has run.
+        const auto scrolled = [&env] {
+            QScrollBar* bar = env.page->findChild<QScrollArea*>(QStringLiteral("lettra-asst-list"))->verticalScrollBar();
+            return !env.page->scrollAnimation() && bar->value() == bar->maximum();
+        };
+        QCoreApplication::processEvents();
+        QVERIFY(waitUntil(scrolled, 5000));
         gallery.save(env.window.get(), "asst_conversation_1280");
         env.window->resize(420, 760);
-        QTest::qWait(400);
+        QCoreApplication::processEvents();
+        QVERIFY(waitUntil(scrolled, 5000));
         gallery.save(env.window.get(), "asst_conversation_420");
         Q_UNUSED(clock);
         env.window->resize(1280, 800);
         env.part<QAbstractButton>("lettra-asst-draft-review")->click();
         QVERIFY(env.page->composer());
-        QTest::qWait(300);
         gallery.save(env.window.get(), "asst_review_composer");
         env.window.reset();
         extendTheme(true);
