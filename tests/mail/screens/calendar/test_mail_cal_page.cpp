@@ -11,11 +11,14 @@
 #include "mail/screens/compose/compose_screen.h"
 #include "mail/widgets/message_bar_view.h"
 #include "mail/mail_home_env.h"
+#include "support/replies_taken.h"
 #include "support/test_registry.h"
 #include "support/wait_until.h"
 #include "widgets/gallery.h"
+#include "widgets/ui_style.h"
 
 #include <QtCore/QJsonArray>
+#include <QtCore/QScopeGuard>
 #include <QtTest/QtTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -205,12 +208,13 @@ private slots:
         env.open();
         env.backend.calendarDelays = {400, 0};
         CalendarState* st = env.page->state();
+        RepliesTaken replies(env.servers.mail());
         st->reload();  // slow: answers the old list late
         QVERIFY(waitUntil([&] { return env.mailCalls("calendar/events").size() == 2; }, 3000));
         env.backend.calendarEvents = QJsonArray{pageEvent("new", "2025-03-06")};
         st->reload();
         QVERIFY(waitUntil([&] { return env.mailCalls("calendar/events").size() == 3 && !st->loading(); }, 3000));
-        QTest::qWait(600);
+        QVERIFY(replies.waitAll());  // the old list's late answer too
         QCOMPARE(st->events().size(), 1);
         QCOMPARE(st->events().first().event.id, QStringLiteral("new"));
     }
@@ -380,6 +384,10 @@ private slots:
 
     void pictures() {
         Gallery gallery;
+        // Sheets and menus open at once, so each picture shows them whole.
+        const bool animated = quilta::animationsEnabled();
+        quilta::setAnimationsEnabled(false);
+        const auto animate = qScopeGuard([animated] { quilta::setAnimationsEnabled(animated); });
         {
             CalEnv env;
             env.open({1280, 800});
@@ -412,13 +420,11 @@ private slots:
             env.page->state()->setAnchor(QDate(2025, 3, 5));
             QVERIFY(env.month()->tapHit("ev:ro"));
             QVERIFY(waitUntil([&] { return env.sheetPart<QWidget>("lettra-cal-readonly") != nullptr; }, 2000));
-            QTest::qWait(400);
             gallery.save(env.window.get(), "cal_readonly_sheet");
             env.sheetPart<QPushButton>("lettra-cal-ro-close")->click();
             QVERIFY(waitUntil([&] { return env.sheetPart<QWidget>("lettra-cal-readonly") == nullptr; }, 2000));
             QVERIFY(env.month()->tapHit("more:a"));
             QVERIFY(waitUntil([&] { return env.sheetPart<QWidget>("lettra-cal-menu") != nullptr; }, 2000));
-            QTest::qWait(400);
             gallery.save(env.window.get(), "cal_menu");
         }
         {
