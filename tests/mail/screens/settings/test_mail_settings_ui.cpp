@@ -72,7 +72,6 @@ QStringList hubIds(SettingsScreen& s) {
 
 void settingsShot(QWidget& w, const QString& name) {
     QCoreApplication::processEvents();
-    QTest::qWait(150);
     const QString file = settingsGalleryDir() + QLatin1Char('/') + name + QStringLiteral(".png");
     QVERIFY(w.grab().save(file));
     qInfo("picture: %s", qPrintable(file));
@@ -613,6 +612,8 @@ private slots:
         page.resize(760, 1000);
         page.show();
         QVERIFY(waitUntil([&] { return page.preview()->isReady(); }, 15000));
+        // A picture for the eye: the web engine paints its frame on its own time, and no event
+        // says when it is on screen.
         QTest::qWait(300);
         settingsShot(page, QStringLiteral("lettra_signature_rich"));
         page.setHtmlMode(true);
