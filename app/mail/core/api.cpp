@@ -217,10 +217,12 @@ QCoro::Task<QJsonObject> Api::post(QString path, PostOptions options) {
 }
 
 namespace {
-// Tells the app's client that the reply to `url` has been handed to whoever awaited it
-// (quilta::Api::replyTaken), queued so that the awaiter has acted on it first: tests wait for
-// this instead of for time, as they do for the chat client's requests.
-auto tellReplyTaken(QUrl url) {
+// Tells the app's client that a request for `url` is on its way (quilta::Api::requestStarted, at
+// once) and, when the returned guard goes, that its reply has been handed to whoever awaited it
+// (quilta::Api::replyTaken, queued so that the awaiter has acted on it first): tests wait for
+// these instead of for time, as they do for the chat client's requests.
+auto tellTests(QUrl url) {
+    emit quilta::Api::I().requestStarted(url);
     return qScopeGuard([url = std::move(url)] {
         quilta::Api& app = quilta::Api::I();
         QPointer<quilta::Api> alive(&app);
@@ -233,7 +235,7 @@ QCoro::Task<QJsonObject> Api::send(RequestFn request, QByteArray method, QString
     QNetworkReply* raw = request();
     if (!raw) throw ApiError(0, QStringLiteral("network"), QStringLiteral("network"));
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(raw, [](QNetworkReply* r) { r->deleteLater(); });
-    const auto told = tellReplyTaken(raw->url());
+    const auto told = tellTests(raw->url());
     co_await quilta::replyFinished(reply.get());
 
     // 1. No answer at all.
@@ -311,7 +313,7 @@ QCoro::Task<QJsonObject> Api::send(RequestFn request, QByteArray method, QString
 QCoro::Task<QByteArray> Api::bytes(QString path, MailQuery query) {
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(client().get(makeRequest(path, query, true, {})),
                                                                     [](QNetworkReply* r) { r->deleteLater(); });
-    const auto told = tellReplyTaken(reply->url());
+    const auto told = tellTests(reply->url());
     co_await quilta::replyFinished(reply.get());
     if (mailIsTransportFailure(reply.get())) throw ApiError(0, QStringLiteral("network"), reply->errorString());
     const int status = mailStatusOf(reply.get());
