@@ -10,7 +10,6 @@
 #include "mail/core/saas.h"
 #include "screens/mail_host/quilta_mail_host.h"
 #include "support/fake_mail_backend.h"
-#include "support/run_task.h"
 #include "support/wait_until.h"
 
 #include <QtCore/QAbstractAnimation>
@@ -75,11 +74,6 @@ struct MailTestEnv : ApiTestEnv {
     }
 
     lettra::AppState& state() { return lettra::AppState::instance(); }
-
-    // A request through the module's client, answered: a request the module sent before it has
-    // reached the fake server by then (one client sends in order). For checks that something
-    // was not sent.
-    void mailBarrier() { (void)runTask(state().api().get(QStringLiteral("me"))); }
 
     // The mail client is pointed at a port where nothing listens (connections are refused), and
     // back. (Closing the fake server itself would leave kept-alive connections half open.)

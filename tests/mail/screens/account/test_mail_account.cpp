@@ -24,6 +24,7 @@
 #include "mail/widgets/message_bar_view.h"
 #include "kits/release_notes/whats_new_strings.h"
 #include "mail/mail_settings_env.h"
+#include "support/replies_taken.h"
 #include "support/test_registry.h"
 #include "support/wait_until.h"
 
@@ -124,10 +125,11 @@ private slots:
         box.resize(400, 100);
         box.show();
         QVERIFY(waitUntil([&] { return box.answered(); }, 5000));
+        RepliesTaken replies(env.servers.mail());
         box.hide();
         box.show();
         box.start();
-        env.mailBarrier();
+        QVERIFY(replies.waitAll());  // a second request would be out now
         QCOMPARE(env.mailRequests(QStringLiteral("quota")), 1);
         QCOMPARE(box.lineText(), QStringLiteral("1.2 GB") + L::t("quota_of") + QStringLiteral("15.0 GB") + L::t("quota_used"));
         QVERIFY(!box.running());

@@ -135,9 +135,10 @@ private slots:
         page.show();
         QVERIFY(freeLoaded(page));
         env.clearRequests();
+        RepliesTaken replies(env.servers.mail());
         page.removeButtons().value(QStringLiteral("ana@work.example"))->click();
         QVERIFY(MailAccountsEnv::answer(false));
-        // A request of the declined removal would also be in the one line the next one checks.
+        QVERIFY(replies.waitAll());  // a removal would be out now
         QCOMPARE(env.sentLines(), QStringList{});
         // A refused removal keeps the list and says why.
         env.backend.failAccounts = 1;

@@ -372,7 +372,7 @@ private slots:
             QVERIFY(replies.waitAll());
             if (clock.nextDueIn() >= 0) clock.advance(MailApi::kJobPollMs);
         }
-        env.mailBarrier();
+        QVERIFY(replies.waitAll());  // a poll the last step started would be out now
         QCOMPARE(env.backend.chatJobIds.size(), 2);
         QVERIFY(!MailMessageBar::I().current());
     }

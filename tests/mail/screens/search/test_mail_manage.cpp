@@ -307,6 +307,7 @@ private slots:
         s.hooks().askName = [arg](const FolderNamePrompt&, FoldersState::NameAnswer answer) { answer(arg.trimmed()); };
         s.hooks().askParent = [arg](const MailFolder&, const QList<MailFolder>&, FoldersState::ParentAnswer answer) { answer(arg); };
         const QStringList pathsBefore = env.mailPaths();
+        RepliesTaken replies(env.servers.mail());
         if (verb == QLatin1String("create")) s.create();
         else if (verb == QLatin1String("createSub")) s.create(work);
         else if (verb == QLatin1String("rename")) s.rename(work);
@@ -314,10 +315,9 @@ private slots:
         else if (verb == QLatin1String("moveWork")) s.move(work);
         else if (verb == QLatin1String("color")) runTask(s.setColor(work, arg));
         if (path.isEmpty()) {
+            QVERIFY(replies.waitAll());  // a change would be out now
+            QCOMPARE(env.mailPaths(), pathsBefore);
             QCOMPARE(env.state().rev(), revBefore);
-            // A change would leave before a later request on the same client is answered.
-            runTask(s.load());
-            QCOMPARE(env.mailPaths(), pathsBefore + QStringList{QStringLiteral("folders")});
             return;
         }
         QVERIFY(waitUntil([&env, revBefore] { return env.state().rev() > revBefore; }, 10000));
@@ -409,13 +409,14 @@ private slots:
             askedFor = f.name;
             yes(answer);
         };
+        RepliesTaken replies(env.servers.mail());
         s.remove(s.folders().at(0));
+        QVERIFY(replies.waitAll());  // a delete would be out now
         QCOMPARE(askedFor, QStringLiteral("Work"));
+        QCOMPARE(env.mailCalls(QStringLiteral("folders/delete")).size(), 0);
         answer = true;
         s.remove(s.folders().at(0));
         QVERIFY(waitUntil([&s] { return s.folders().size() == 1; }, 10000));
-        // Declined, it sent nothing: a delete would have left before the one answered since.
-        QCOMPARE(env.mailCalls(QStringLiteral("folders/delete")).size(), 1);
         QCOMPARE(managePaths(s.folders()), QStringList{"INBOX.Work2"});
         QCOMPARE(env.toastText(), L::t(QStringLiteral("folder_deleted")));
     }
