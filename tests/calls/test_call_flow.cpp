@@ -6,6 +6,7 @@
 #include "core/base/fire_and_forget.h"
 #include "core/text/app_lang.h"
 #include "quit_signals.h"
+#include "support/replies_taken.h"
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>
@@ -251,20 +252,20 @@ private slots:
 
     void sessionEndStopsTheCallWithoutARequest() {
         CallWorld world;
+        RepliesTaken replies(world.env.servers.chat());
         fireAndForget(world.a.controller->startCall(CallWorld::kConversation, false));
         QVERIFY(world.settle([&] { return world.b.controller->incoming.value().has_value(); }));
         QVERIFY(world.b.controller->bootstrapped());
         // Signed out: what was on its way lands, then nothing more goes out.
         world.b.signedIn = false;
-        QTest::qWait(300);
+        QVERIFY(replies.waitAll());
         const qsizetype before = world.env.servers.chat().requests().size();
         world.b.controller->onSessionEnd();
         QVERIFY(world.b.idle());
         QVERIFY(!world.b.controller->bootstrapped());
         QCOMPARE(world.b.controller->lastSignalId(), 0);
         QVERIFY(!world.b.controller->outcome.value());
-        QCoreApplication::processEvents();
-        QTest::qWait(50);
+        QVERIFY(replies.waitAll());
         int fromBruno = 0;
         const QList<RecordedRequest> all = world.env.servers.chat().requests();
         for (qsizetype i = before; i < all.size(); ++i) fromBruno += all.at(i).bearerToken() == "tok-bruno" ? 1 : 0;

@@ -567,8 +567,13 @@ private slots:
             video.resize(size);
             video.show();
             QVERIFY(QTest::qWaitForWindowExposed(&video));
+            // Both pictures on screen, the inset's own camera too, before the shot.
             QTRY_VERIFY(video.remoteView() && video.remoteView()->framesShown() > 0);
-            QTest::qWait(200);
+            QTRY_VERIFY([&] {
+                for (const QuiltaCallVideoView* view : video.findChildren<QuiltaCallVideoView*>())
+                    if (view != video.remoteView() && view->isVisible() && view->framesShown() > 0) return true;
+                return false;
+            }());
             gallery.save(&video, "call-video-inset" + suffix);
             world.desktop.dispose();
             other.calls->dispose();

@@ -4,6 +4,7 @@
 #include "call_world.h"
 #include "core/base/fire_and_forget.h"
 #include "core/text/app_lang.h"
+#include "support/replies_taken.h"
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>
@@ -118,10 +119,11 @@ private slots:
         fireAndForget(world.a.controller->startCall(CallWorld::kConversation, false));
         QVERIFY(world.settle([&] { return world.a.controller->sessionId() > 0; }));
         const qsizetype acknowledged = world.requests("call_received").size();
+        RepliesTaken replies(world.env.servers.chat());
         world.calls.injectSignal(1, "invite", 77, inviteSession());
         runCallTask(world.a.controller->drain());
         QVERIFY(!world.a.controller->incoming.value());
-        QTest::qWait(50);
+        QVERIFY(replies.waitAll());
         QCOMPARE(world.requests("call_received").size(), acknowledged);
         world.a.controller->clearActiveCall();
     }

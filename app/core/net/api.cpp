@@ -261,6 +261,11 @@ QCoro::Task<ReadReply> Api::handleRead(std::function<QNetworkReply*()> send, Bod
     }
     if (!raw) throw ApiException(0, QStringLiteral("no request was sent"));
     std::unique_ptr<QNetworkReply, DeleteLater> reply(raw);
+    emit requestStarted(raw->url());
+    // Told once the coroutine has ended, whichever way, and its awaiter has run on.
+    const auto told = qScopeGuard([self = QPointer<Api>(this), url = raw->url()] {
+        if (self) QMetaObject::invokeMethod(self.data(), [self, url] { if (self) emit self->replyTaken(url); }, Qt::QueuedConnection);
+    });
 
     QNetworkReply* pending = reply.get();
     co_await replyFinished(pending);
@@ -346,11 +351,6 @@ QCoro::Task<ReadReply> Api::sendRead(Outgoing out, BodyReader read) {
         if (!self) throw ApiException(0, QStringLiteral("the client was shut down"));
         return self->start(out);
     };
-    emit requestStarted(out.url);
-    // Told once the coroutine has ended, whichever way, and its awaiter has run on.
-    const auto told = qScopeGuard([self, url = out.url] {
-        if (self) QMetaObject::invokeMethod(self.data(), [self, url] { if (self) emit self->replyTaken(url); }, Qt::QueuedConnection);
-    });
     co_return co_await handleRead(std::move(starter), std::move(read));
 }
 

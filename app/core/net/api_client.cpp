@@ -183,6 +183,7 @@ QString ApiClient::sessionCookieIn(const QList<QByteArray>& setCookieValues) {
 }
 
 QNetworkReply* ApiClient::createRequest(Operation op, const QNetworkRequest& original, QIODevice* outgoingData) {
+    ++started_;
     QNetworkRequest request(original);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);

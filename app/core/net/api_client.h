@@ -51,11 +51,16 @@ public:
     // last usable one wins), or none. A value that is empty or "deleted" is not usable.
     static QString sessionCookieIn(const QList<QByteArray>& setCookieValues);
 
+    // How many requests this client has started: a test that must see nothing sent compares it
+    // right after the action, as a request starts at once.
+    int requestsStarted() const { return started_; }
+
 protected:
     QNetworkReply* createRequest(Operation op, const QNetworkRequest& request, QIODevice* outgoingData) override;
 
 private:
     ApiTimeouts timeouts_;
+    int started_ = 0;
 };
 
 }  // namespace quilta

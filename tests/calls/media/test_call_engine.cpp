@@ -127,7 +127,12 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(a.calls->video(false)->pushed() > 5 && a.calls->video(true)->pushed() > 5, kWaitMs);
             QCOMPARE(a.count("local_video"), 1);
         } else {
-            QTest::qWait(200);
+            // Both pipelines run on with every track the other side sends: a picture would have
+            // been reported by the time more sound has come through.
+            const quint64 heardA = a.stats().decodedAudioBuffers;
+            const quint64 heardB = b.stats().decodedAudioBuffers;
+            QTRY_VERIFY_WITH_TIMEOUT(a.stats().decodedAudioBuffers > heardA + 10 && b.stats().decodedAudioBuffers > heardB + 10,
+                                     kWaitMs);
             QCOMPARE(a.count("remote_video") + b.count("remote_video"), 0);
             QCOMPARE(a.count("local_video"), 0);
         }
@@ -160,7 +165,9 @@ private slots:
         b.calls->dispose();
         const qsizetype eventsA = a.events.size();
         const qsizetype eventsB = b.events.size();
-        QTest::qWait(400);
+        // The engines are gone: only what they posted before could still arrive.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         QCOMPARE(a.events.size(), eventsA);
         QCOMPARE(b.events.size(), eventsB);
         QVERIFY(!a.calls->engine());

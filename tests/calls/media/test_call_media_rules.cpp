@@ -192,12 +192,10 @@ private slots:
         SlowTonePlayer* player = owned.get();
         desktop.setTonePlayer(std::move(owned));
         std::vector<QCoro::Task<void>> tasks;
-        for (const QString& kind : requests) {
-            tasks.push_back(desktop.tone(kind));
-            QTest::qWait(5);  // each request starts before the one before it has finished
-        }
+        // Each request starts at once and waits on the player's first step (30 ms), so each comes
+        // before the one before it has finished; the player acts only inside these tasks.
+        for (const QString& kind : requests) tasks.push_back(desktop.tone(kind));
         for (QCoro::Task<void>& t : tasks) runCallTask(std::move(t));
-        QTest::qWait(100);
         QCOMPARE(player->playing, playing);
         if (!playing.isEmpty()) {
             QVERIFY(player->looping);

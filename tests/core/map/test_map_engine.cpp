@@ -279,11 +279,14 @@ private slots:
         mapEngineFrame(loader, &consumer, layers, here);
         QVERIFY(waitUntil([&] { return env.servers.tiles().requestCount(QStringLiteral("zimap")) > 0 && mapEngineSettled(loader); }, 5000));
         const int asked = env.servers.tiles().requestCount(QStringLiteral("zimap"));
+        const int sent = loader.networkRequests();
         for (int i = 0; i < 20; ++i) {
             mapEngineFrame(loader, &consumer, layers, here);
             QCoreApplication::processEvents();
         }
-        QTest::qWait(50);
+        // Settled, the loader asks for nothing more until the next frame.
+        QVERIFY(waitUntil([&] { return mapEngineSettled(loader); }, 5000));
+        QCOMPARE(loader.networkRequests(), sent);
         QCOMPARE(env.servers.tiles().requestCount(QStringLiteral("zimap")), asked);
         // the failed tiles are left out of the picture, not drawn as missing
         const MapFrameStats stats = mapEngineFrame(loader, &consumer, layers, here);

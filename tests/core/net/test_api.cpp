@@ -360,6 +360,9 @@ private slots:
         QCoro::Task<QJsonObject> pending = Api::I().dorvexGet(QStringLiteral("api/early.php"));
         clock.advance(1500);  // before the event loop ever ran
         QCOMPARE(failureOf(std::move(pending)).message(), QStringLiteral("Connection timed out"));
+        // The aborted reply may report its end a second time, later, from the network thread,
+        // and that must resume nothing: nothing in the client tells when or whether it comes, so
+        // this gives it the time.
         QTest::qWait(200);
     }
 

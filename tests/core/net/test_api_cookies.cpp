@@ -2,6 +2,7 @@
 // the business server, cookie sending to that server only, and the token only to our servers.
 #include "api_test_env.h"
 #include "support/test_registry.h"
+#include "support/wait_until.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QtNetwork/QNetworkReply>
@@ -204,6 +205,8 @@ private slots:
 
         ErrorReport::install();
         env.signIn(QStringLiteral("tok-SECRET-1"));
+        QSignalSpy answered(&Api::I().client(), &QNetworkAccessManager::finished);
+        const int started = Api::I().client().requestsStarted();
         env.servers.dorvex().on(Route::any(QStringLiteral("*")),
                                 Reply::error(401).withHeader("Set-Cookie", "VARENOSESSID=COOKIE-SECRET-2"));
         env.servers.chat().on(Route::any(QStringLiteral("*")), Reply::hang());
@@ -213,7 +216,8 @@ private slots:
         finish(rawGet(env.servers.mail().url(QStringLiteral("x")), Api::I().headers(true)));
         ErrorReport::send({QStringLiteral("E"), QStringLiteral("e")}, {}, QStringLiteral("s"));
         runTask(Session::I().logout());
-        QTest::qWait(50);
+        // Every request's reply is in, and logged where it is.
+        QVERIFY(waitUntil([&] { return answered.size() == Api::I().client().requestsStarted() - started; }, 5000));
 
         qInstallMessageHandler(previous);
         QLoggingCategory::setFilterRules(QString());

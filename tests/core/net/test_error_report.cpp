@@ -6,6 +6,7 @@
 #include "core/net/friendly_error_state.h"
 #include "core/text/i18n.h"
 #include "support/test_registry.h"
+#include "support/wait_until.h"
 
 #include <QCoro/QCoroTimer>
 #include <QtCore/QJsonDocument>
@@ -79,6 +80,7 @@ private slots:
         env.servers.dorvex().on(Route::post(kReportPath), Reply::json(QJsonObject{}));
         const Route route = Route::post(kReportPath);
         const ErrorInfo e{QStringLiteral("TypeError"), QStringLiteral("x is null")};
+        const int started = Api::I().client().requestsStarted();
 
         ErrorReport::send(e, {}, QStringLiteral("a"));
         clock.setNow(clock.nowMs() + 59'000);
@@ -90,7 +92,7 @@ private slots:
         QVERIFY(env.servers.dorvex().waitForRequests(route, 2));
         ErrorReport::send({QStringLiteral("RangeError"), QStringLiteral("x is null")}, {}, QStringLiteral("e"));  // another type
         QVERIFY(env.servers.dorvex().waitForRequests(route, 3));
-        QTest::qWait(50);
+        QCOMPARE(Api::I().client().requestsStarted() - started, 3);  // a report is sent at once or never
         QCOMPARE(env.servers.dorvex().requestCount(route), 3);
         QCOMPARE(env.servers.dorvex().requests(route).at(1).json.toObject().value(QStringLiteral("screen")).toString(), QStringLiteral("d"));
     }
@@ -110,12 +112,13 @@ private slots:
         ApiTestEnv env;
         env.servers.dorvex().on(Route::post(kReportPath), Reply::json(QJsonObject{}));
         env.signIn(QStringLiteral("tok"));
+        const int started = Api::I().client().requestsStarted();
         reportEscaped(QStringLiteral("before install"));
         ErrorReport::install();
         runTask(Session::I().logout());
         ErrorReport::send({QStringLiteral("E"), QStringLiteral("signed out")}, {}, QStringLiteral("s"));
         reportEscaped(QStringLiteral("signed out too"));
-        QTest::qWait(100);
+        QCOMPARE(Api::I().client().requestsStarted(), started);  // a report is sent at once or never
         QCOMPARE(env.servers.dorvex().requestCount(), 0);
     }
 
@@ -126,6 +129,7 @@ private slots:
         env.servers.dorvex().on(Route::post(kReportPath), Reply::error(401));  // no expiry signal for reports
         QSignalSpy expired(&SessionExpiryBus::I(), &SessionExpiryBus::expired);
 
+        QSignalSpy answered(&Api::I().client(), &QNetworkAccessManager::finished);
         fireAndForget(failsLater(503));
         fireAndForget(throwsPlain());
         const Route route = Route::post(kReportPath);
@@ -140,7 +144,7 @@ private slots:
         }
         errors.sort();
         QCOMPARE(errors, (QStringList{"ApiException: HTTP 503", "std::runtime_error: plain failure\nsecond line"}));
-        QTest::qWait(50);
+        QVERIFY(waitUntil([&] { return answered.size() == 2; }, 5000));  // both reports' replies are in
         QCOMPARE(expired.size(), 0);
         QVERIFY(Session::I().isLoggedIn());
     }
