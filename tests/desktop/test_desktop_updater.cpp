@@ -314,9 +314,11 @@ private slots:
         QVERIFY(waitUntil([&] { return requests() == 2 && !updater().checking(); }, 5000));
         clock.advance(DesktopUpdater::kPeriodMs);
         QVERIFY(waitUntil([&] { return requests() == 3 && !updater().checking(); }, 5000));
-        // The next check waits a whole period; nothing else is sent meanwhile (a short absence window).
+        // The next check waits a whole period, and nothing else can send meanwhile: a check starts
+        // only from the clock's timers, and that one is the only timer left.
         QCOMPARE(clock.nextDueIn(), qint64(DesktopUpdater::kPeriodMs));
-        QTest::qWait(100);  // the absence window: nothing may be sent while the clock stands still
+        QCOMPARE(clock.pendingTimers(), 1);
+        QVERIFY(!updater().checking());
         QCOMPARE(requests(), 3);
     }
 

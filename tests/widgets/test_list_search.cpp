@@ -20,8 +20,7 @@ private slots:
         QCOMPARE(changes, 4);
         QCOMPARE(reloads, 0);
         QTRY_COMPARE(reloads, 1);
-        QTest::qWait(120);
-        QCOMPARE(reloads, 1);
+        QVERIFY(!search.waiting());  // nothing more is waiting to search
     }
 
     void theSearchKeyAndOtherLoadsDropTheWaitingSearch() {
@@ -39,8 +38,9 @@ private slots:
         QCOMPARE(reloads, 1);
         QCOMPARE(search.text(), QStringLiteral("Shaft"));
         search.type(QStringLiteral("x"));
+        QVERIFY(search.waiting());
         search.stop();  // a load started another way
-        QTest::qWait(120);
+        QVERIFY(!search.waiting());
         QCOMPARE(reloads, 1);
     }
 

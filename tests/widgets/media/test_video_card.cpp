@@ -108,7 +108,9 @@ private slots:
         releaseMediaPlayer(opening, &owner);
         QCOMPARE(opening->parent(), QCoreApplication::instance());
         QVERIFY(sound->isMuted());
-        QTest::qWait(300);
+        // A teardown is a queued call, then a deferred delete: run whatever was posted.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(kept);  // still opening: left alone
         QCOMPARE(kept->source(), slow);
         // What the player says first once it stops opening: the failure (its own time limit would
