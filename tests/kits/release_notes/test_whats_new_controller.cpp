@@ -2,6 +2,7 @@
 // and loading (built-in document, stored feed answer, feed) against a fake business server.
 #include "core/base/clock.h"
 #include "support/fake_whats_new.h"
+#include "support/wait_until.h"
 #include "support/test_registry.h"
 #include "whats_new_test_env.h"
 
@@ -262,10 +263,7 @@ private slots:
 
 private:
     static bool waitUntilClosed(FakeHttpServer& server) {
-        QElapsedTimer t;
-        t.start();
-        while (server.openConnectionCount() > 0 && t.elapsed() < scaledWaitMs(5000)) QTest::qWait(10);
-        return server.openConnectionCount() == 0;
+        return waitUntil([&server] { return server.openConnectionCount() == 0; }, 5000);
     }
 };
 

@@ -133,7 +133,8 @@ private slots:
             QCOMPARE(env.count(QStringLiteral("topic")), topics);
             QCOMPARE(env.client->storedKeys().size(), topics + 1);
         } else {
-            QTest::qWait(50);
+            // A prefetch starts as the index comes, or not at all.
+            QVERIFY(!env.client->prefetching());
             QCOMPARE(env.count(QStringLiteral("topic")), 0);
         }
         QVERIFY(!env.client->prefetching());
@@ -149,7 +150,7 @@ private slots:
         env.wiki.failWith = 500;
         const auto stale = wikiRun(env.client->index());
         QVERIFY(stale && stale->stale);
-        QTest::qWait(50);
+        QVERIFY(!env.client->prefetching());  // a prefetch starts as the index comes, or not at all
         QCOMPARE(env.count(QStringLiteral("topic")), 0);
     }
 

@@ -16,6 +16,8 @@
 #include <QtCore/QDir>
 #include <QtTest/QtTest>
 #include <QtGui/QAction>
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QNetworkReply>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QScrollArea>
@@ -229,7 +231,8 @@ private slots:
         QVERIFY(page.debouncePending());
         page.setQuery(QString());
         QVERIFY(!page.searchMode());
-        QTest::qWait(VarenoWikiScreen::kDebounceMs + 150);
+        // The pause runs out with no text: the page leaves it at that.
+        QVERIFY(waitUntil([&] { return !page.debouncePending(); }, 3000));
         QCOMPARE(env.count(QStringLiteral("search")), 0);
         QVERIFY(!page.searchMode());
     }
@@ -239,6 +242,11 @@ private slots:
         wikiSample(env);
         VarenoWikiScreen page(env.client.get());
         QVERIFY(waitUntil([&] { return page.index().has_value(); }, 3000));
+        int searchesAnswered = 0;
+        QObject::connect(env.client->findChild<QNetworkAccessManager*>(), &QNetworkAccessManager::finished, &page,
+                         [&searchesAnswered](QNetworkReply* reply) {
+                             if (reply->url().query().contains(QLatin1String("action=search"))) ++searchesAnswered;
+                         });
         env.wiki.searchDelayMs = 300;
         page.setQuery(QStringLiteral("chat"));
         QVERIFY(waitUntil([&] { return env.count(QStringLiteral("search")) == 1; }, 3000));
@@ -247,7 +255,7 @@ private slots:
         env.wiki.searchDelayMs = 0;
         page.setQuery(QStringLiteral("video"));
         QVERIFY(waitUntil([&] { return env.count(QStringLiteral("search")) == 2 && page.results().has_value(); }, 3000));
-        QTest::qWait(400);
+        QVERIFY(waitUntil([&] { return searchesAnswered == 2; }, 3000));  // the late answer for "chat" is in too
         QCOMPARE(page.results()->size(), 1);
         QCOMPARE(page.results()->first().slug, QStringLiteral("video-calls"));
         // Clearing brings the tabs back at once.
