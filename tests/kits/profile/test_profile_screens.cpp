@@ -80,6 +80,13 @@ std::unique_ptr<VarenoProfileScreen> profileOpenScreen(ProfileEnv& env, const QS
 
 DocRecord profileDoc(const QJsonObject& json) { return DocRecord::fromJson(json); }
 
+// Every picture under `root` has come in or failed: the screen looks as it will before a shot.
+bool profilePicturesIn(const QWidget* root) {
+    for (const PrivateImage* image : root->findChildren<PrivateImage*>())
+        if (!image->hasPicture() && !image->failed()) return false;
+    return true;
+}
+
 QJsonObject profileDocJson(const QString& type, const QString& status, const QJsonArray& fields, const QJsonObject& files = {},
                            const QJsonObject& values = {}, const QJsonArray& sides = {}) {
     QJsonObject d{{QStringLiteral("type"), type}, {QStringLiteral("status"), status}, {QStringLiteral("fields"), fields}};
@@ -573,12 +580,7 @@ private slots:
             const QString suffix = QStringLiteral("_%1x%2").arg(size.width()).arg(size.height());
             auto screen = profileOpenScreen(env, QStringLiteral("en"), size);
             QTRY_VERIFY(screen->findChild<QWidget*>(QStringLiteral("kp_header")) != nullptr);
-            QVERIFY(waitUntil([&] {
-                const auto images = screen->findChildren<PrivateImage*>();
-                for (PrivateImage* i : images)
-                    if (!i->hasPicture() && !i->failed()) return false;
-                return true;
-            }, 3000));
+            QVERIFY(waitUntil([&] { return profilePicturesIn(screen.get()); }, 3000));
             gallery.save(screen.get(), QStringLiteral("profile_editable") + suffix);
             gallery.save(screen->area()->content(), QStringLiteral("profile_editable_whole") + suffix);
             ProfileData data = *screen->data();
@@ -597,7 +599,7 @@ private slots:
             DocumentScreen rejected(env.ctx(), data.documents.at(2), false);
             rejected.resize(size);
             rejected.show();
-            QTest::qWait(300);
+            QVERIFY(waitUntil([&] { return profilePicturesIn(&rejected); }, 3000));
             gallery.save(&rejected, QStringLiteral("document_rejected") + suffix);
             for (const auto& [guide, name] : {std::pair{CaptureGuide::face, "face"}, std::pair{CaptureGuide::body, "body"},
                                               std::pair{CaptureGuide::card, "card"}}) {
@@ -611,7 +613,7 @@ private slots:
         env.fake.profile.insert(QStringLiteral("read_only"), true);
         env.fake.profile.insert(QStringLiteral("source"), QStringLiteral("dorvex"));
         auto ro = profileOpenScreen(env, QStringLiteral("ja"), QSize(800, 600));
-        QTest::qWait(300);
+        QVERIFY(waitUntil([&] { return profilePicturesIn(ro.get()); }, 3000));
         gallery.save(ro.get(), QStringLiteral("profile_read_only_ja_800x600"));
         gallery.save(ro->area()->content(), QStringLiteral("profile_read_only_ja_whole"));
         QVERIFY(!gallery.written().isEmpty());

@@ -35,6 +35,13 @@ void wikiSettle() {
     }
 }
 
+// Every picture under `root` has come in or failed: the page looks as it will before a shot.
+bool wikiPicturesIn(const QWidget* root) {
+    for (const WikiImage* image : root->findChildren<WikiImage*>())
+        if (image->state() == WikiImage::State::Loading) return false;
+    return true;
+}
+
 QString wikiShot(const QString& name) {
     QString dir = qEnvironmentVariable("QUILTA_RENDER_DIR");
     if (dir.isEmpty()) dir = QDir::temp().filePath(QStringLiteral("quilta-wiki-shots"));
@@ -329,14 +336,14 @@ private slots:
             page.resize(size);
             page.show();
             QVERIFY(waitUntil([&] { return page.index().has_value(); }, 3000));
-            QTest::qWait(300);
+            QVERIFY(waitUntil([&] { return wikiPicturesIn(&page); }, 3000));
             wikiSettle();
             QVERIFY(page.grab().save(wikiShot(QStringLiteral("wiki-home-") + tag)));
             page.selectTab(QStringLiteral("screens"));
             wikiSettle();
             QVERIFY(page.grab().save(wikiShot(QStringLiteral("wiki-screens-") + tag)));
             page.selectTab(QStringLiteral("news"));
-            QTest::qWait(300);
+            QVERIFY(waitUntil([&] { return wikiPicturesIn(&page); }, 3000));
             wikiSettle();
             QVERIFY(page.grab().save(wikiShot(QStringLiteral("wiki-news-") + tag)));
             page.searchField()->setText(QStringLiteral("c"));
@@ -349,11 +356,11 @@ private slots:
             topic.resize(size);
             topic.show();
             QVERIFY(waitUntil([&] { return topic.topic().has_value(); }, 3000));
-            QTest::qWait(300);
+            QVERIFY(waitUntil([&] { return wikiPicturesIn(&topic); }, 3000));
             wikiSettle();
             QVERIFY(topic.grab().save(wikiShot(QStringLiteral("wiki-topic-") + tag)));
             QWidget* zoom = showWikiZoom(env.client.get(), &topic, FakeWiki::imageUrl(env.server, QStringLiteral("p.png")));
-            QTest::qWait(300);
+            QVERIFY(waitUntil([&] { return wikiPicturesIn(zoom); }, 3000));
             wikiSettle();
             QVERIFY(topic.grab().save(wikiShot(QStringLiteral("wiki-zoom-") + tag)));
             delete zoom;
