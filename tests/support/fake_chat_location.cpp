@@ -64,6 +64,17 @@ QJsonObject& FakeChatLocation::prefsFor(qint64 userId) {
     return *it;
 }
 
+QJsonObject FakeChatLocation::prefsState() const {
+    QJsonObject out;
+    for (auto it = prefs_.constBegin(); it != prefs_.constEnd(); ++it) out.insert(QString::number(it.key()), it.value());
+    return out;
+}
+
+void FakeChatLocation::restorePrefs(const QJsonObject& state) {
+    for (auto it = state.constBegin(); it != state.constEnd(); ++it)
+        if (it.key().toLongLong() > 0 && it.value().isObject()) prefs_.insert(it.key().toLongLong(), it.value().toObject());
+}
+
 void FakeChatLocation::announceShare(const QJsonObject& share) {
     if (!announce) return;
     announce(QJsonObject{{QStringLiteral("type"), QStringLiteral("location_update")},

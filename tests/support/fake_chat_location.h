@@ -101,6 +101,10 @@ public:
     int historyRequests() const { return historyRequests_; }
 
     QJsonObject& prefsFor(qint64 userId);
+    // Every user's preferences by user id, for keeping them between runs of the demo, and their
+    // return (entries that are not documents are left out).
+    QJsonObject prefsState() const;
+    void restorePrefs(const QJsonObject& state);
     QJsonObject share(qint64 shareId) const { return shares_.value(shareId); }
     QList<QJsonObject> shares() const { return shares_.values(); }
     // Ends a share on the server's side (as another device or an expiry would).

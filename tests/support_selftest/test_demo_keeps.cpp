@@ -931,6 +931,8 @@ private slots:
         QCOMPARE(post(server->servers().dorvex().url("api/tasks.php"), {{"action", "update_status"}, {"task_id", QString::number(task)}, {"status", "done"}}, token).status, 200);
 
         QCOMPARE(chat("translation_prefs_set", {{"scope", "global"}, {"auto", "1"}, {"target_lang", "ja"}}).status, 200);
+        QVERIFY(chat("location_prefs", {}).body.value("notice_ack_at").toString().isEmpty());
+        QCOMPARE(chat("location_notice_ack", {}).status, 200);
         QCOMPARE(chat("website_lead", {{"conversation_id", "9101"}, {"op", "status"}, {"status", "approved"}}).status, 200);
 
         const KeptAnswer begun = chat("upload_begin", {{"conversation_id", "101"}, {"client_msg_id", "kept-upload-1"}, {"size", "10"}, {"name", "big.bin"}, {"mime", "application/octet-stream"}});
@@ -967,6 +969,7 @@ private slots:
         const QJsonObject global = chat("translation_prefs", {}).body.value("summary").toObject().value("global").toObject();
         QVERIFY2(global.value("auto").toBool(), qPrintable(QJsonDocument(global).toJson()));
         QCOMPARE(global.value("target_lang").toString(), QString("ja"));
+        QVERIFY(!chat("location_prefs", {}).body.value("notice_ack_at").toString().isEmpty());  // the notice is not shown again
 
         const QJsonObject lead = chat("website_profile", {{"conversation_id", "9101"}}).body.value("lead").toObject();
         QCOMPARE(lead.value("pre_registration").toObject().value("status").toString(), QString("approved"));

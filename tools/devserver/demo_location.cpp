@@ -156,6 +156,16 @@ struct DemoServer::LocationState {
     QTimer aikoTimer;
 };
 
+QJsonObject DemoServer::locationStateJson() const {
+    return location_ ? QJsonObject{{QStringLiteral("prefs"), location_->location.prefsState()}} : QJsonObject();
+}
+
+bool DemoServer::restoreLocation(const QJsonObject& state) {
+    if (!location_ || !state.value(QStringLiteral("prefs")).isObject()) return false;
+    location_->location.restorePrefs(state.value(QStringLiteral("prefs")).toObject());
+    return true;
+}
+
 void DemoServer::installLocation() {
     using quilta::test::FakeChatLocation;
     location_ = std::make_shared<LocationState>();

@@ -258,7 +258,8 @@ private:
     QJsonObject heldFilesState(const QString& folder) const;
     void restoreHeldFiles(const QString& folder, const QJsonObject& index);
     // The stores kept beside the conversations (demo_state_stores.cpp): the mailbox, stories,
-    // tasks, settings and preferences, the Site list's chats and the uploads in pieces, each
+    // tasks, settings and preferences (the location ones too), the Site list's chats and the
+    // uploads in pieces, each
     // under its name with the version of its form; a part that is missing, of another version
     // or damaged starts afresh on its own (said in one line).
     QJsonObject storesStateJson() const;
@@ -266,6 +267,8 @@ private:
     QJsonObject siteFlowStateJson() const;
     bool restoreSiteFlow(const QJsonObject& state);
     QJsonObject uploadsStateJson() const;
+    QJsonObject locationStateJson() const;
+    bool restoreLocation(const QJsonObject& state);
     bool restoreUploads(const QJsonObject& state);
     // The files of stories posted here, written once into `folder`/files/.
     QJsonArray storyFilesState(const QString& folder) const;

@@ -1,6 +1,7 @@
 // The stores kept beside the conversations: the demo user's mailbox, stories, tasks, settings and
-// preferences, the Site list's chats and the uploads in pieces. Each is kept under its name with
-// the version of its form, so that a store whose form changes drops only its own kept part.
+// preferences (the location ones too), the Site list's chats and the uploads in pieces. Each is
+// kept under its name with the version of its form, so that a store whose form changes drops only
+// its own kept part.
 #include "demo_server.h"
 #include "demo_state.h"
 
@@ -48,6 +49,7 @@ QJsonObject DemoServer::storesStateJson() const {
         if (notifyPrefs_) settings.insert(QStringLiteral("notices"), notifyPrefs_->document);
         stores.insert(QStringLiteral("settings"), demoStoreEntry(settings));
     }
+    if (location_) stores.insert(QStringLiteral("location"), demoStoreEntry(locationStateJson()));
     if (siteFlow_) stores.insert(QStringLiteral("site"), demoStoreEntry(siteFlowStateJson()));
     stores.insert(QStringLiteral("uploads"), demoStoreEntry(uploadsStateJson()));
     return stores;
@@ -80,6 +82,7 @@ void DemoServer::restoreStores(const QJsonObject& stores) {
                  notifyPrefs_->document = s.value(QStringLiteral("notices")).toObject();
              return true;
          }},
+        {"location", [this](const QJsonObject& s) { return restoreLocation(s); }},
         {"site", [this](const QJsonObject& s) { return restoreSiteFlow(s); }},
         {"uploads", [this](const QJsonObject& s) { return restoreUploads(s); }},
     };
