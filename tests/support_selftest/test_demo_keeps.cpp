@@ -871,20 +871,33 @@ private slots:
             if (v.toObject().value("subject").toString() == subject) return v.toObject();
         return {};
     }
-    // A text story posted by the demo user, as the story editor posts it; its id.
-    qint64 postStory(const QString& text) {
+    // A multipart chat action with these fields (the action first) and a file part when `file`
+    // names one.
+    KeptAnswer chatParts(const QByteArray& action, const QList<QPair<QByteArray, QByteArray>>& fields, const QByteArray& file = {},
+                         const QByteArray& data = {}) {
         auto* multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-        for (const auto& [k, v] : QList<QPair<QByteArray, QByteArray>>{{"action", "story_create"}, {"text", text.toUtf8()}, {"bg", "ocean"}, {"font", "sans"}, {"audience", "all"}}) {
-            QHttpPart part;
-            part.setHeader(QNetworkRequest::ContentDispositionHeader, QByteArray("form-data; name=\"" + k + "\""));
-            part.setBody(v);
-            multipart->append(part);
-        }
-        QNetworkRequest req(server->servers().chat().url("modules/chat/api?action=story_create"));
+        auto part = [multipart](const QByteArray& disposition, const QByteArray& body) {
+            QHttpPart p;
+            p.setHeader(QNetworkRequest::ContentDispositionHeader, disposition);
+            p.setBody(body);
+            multipart->append(p);
+        };
+        part("form-data; name=\"action\"", action);
+        for (const auto& [k, v] : fields) part("form-data; name=\"" + k + "\"", v);
+        if (!file.isEmpty()) part("form-data; name=\"" + file + "\"; filename=\"blob\"", data);
+        QNetworkRequest req(server->servers().chat().url("modules/chat/api?action=" + QString::fromLatin1(action)));
         req.setRawHeader("Authorization", "Bearer " + token);
         QNetworkReply* reply = nam->post(req, multipart);
         multipart->setParent(reply);
-        return finish(reply).body.value("story").toObject().value("id").toInteger();
+        return finish(reply);
+    }
+    // A text story posted by the demo user, as the story editor posts it; its id.
+    qint64 postStory(const QString& text) {
+        return chatParts("story_create", {{"text", text.toUtf8()}, {"bg", "ocean"}, {"font", "sans"}, {"audience", "all"}})
+            .body.value("story")
+            .toObject()
+            .value("id")
+            .toInteger();
     }
     QJsonObject storyById(qint64 id) {
         for (const QJsonValue& a : chat("stories_feed", {}).body.value("authors").toArray())
@@ -976,22 +989,7 @@ private slots:
 
         // the upload in pieces goes on where it stopped and ends in a message
         const QString upload = QString("demo-up-%1").arg(marks.value("upload"));
-        auto* multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-        for (const auto& [k, v] : QList<QPair<QByteArray, QByteArray>>{{"action", "upload_chunk"}, {"upload_id", upload.toUtf8()}, {"offset", "0"}}) {
-            QHttpPart part;
-            part.setHeader(QNetworkRequest::ContentDispositionHeader, QByteArray("form-data; name=\"" + k + "\""));
-            part.setBody(v);
-            multipart->append(part);
-        }
-        QHttpPart chunk;
-        chunk.setHeader(QNetworkRequest::ContentDispositionHeader, QByteArray("form-data; name=\"chunk\"; filename=\"blob\""));
-        chunk.setBody("0123456789");
-        multipart->append(chunk);
-        QNetworkRequest req(server->servers().chat().url("modules/chat/api?action=upload_chunk"));
-        req.setRawHeader("Authorization", "Bearer " + token);
-        QNetworkReply* sent = nam->post(req, multipart);
-        multipart->setParent(sent);
-        QCOMPARE(finish(sent).status, 200);
+        QCOMPARE(chatParts("upload_chunk", {{"upload_id", upload.toUtf8()}, {"offset", "0"}}, "chunk", "0123456789").status, 200);
         const KeptAnswer done = chat("upload_finish", {{"upload_id", upload}});
         QCOMPARE(done.status, 200);
         QCOMPARE(messagesOf(101).last().toObject().value("attachment_name").toString(), QString("big.bin"));

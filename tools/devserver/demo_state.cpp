@@ -20,12 +20,12 @@
 
 namespace quilta::devserver {
 
-namespace {
-
 void demoStateSay(const QString& line) {
     std::fprintf(stderr, "[state] %s\n", line.toLocal8Bit().constData());
     std::fflush(stderr);
 }
+
+namespace {
 
 QJsonArray demoIdList(const QList<qint64>& ids) {
     QJsonArray out;

@@ -9,6 +9,9 @@
 
 namespace quilta::devserver {
 
+// One line about the kept state on stderr ("[state] …").
+void demoStateSay(const QString& line);
+
 class DemoStateFile {
 public:
     explicit DemoStateFile(QString folder);

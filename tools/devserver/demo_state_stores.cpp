@@ -13,7 +13,6 @@
 
 #include <QtCore/QJsonArray>
 
-#include <cstdio>
 #include <functional>
 
 namespace quilta::devserver {
@@ -23,11 +22,6 @@ namespace {
 // The version of each store's kept form: a store's number goes up when its form changes, and a
 // kept part of another version starts that store afresh.
 constexpr int kStoreVersion = 1;
-
-void demoStoresSay(const QString& line) {
-    std::fprintf(stderr, "[state] %s\n", line.toLocal8Bit().constData());
-    std::fflush(stderr);
-}
 
 QJsonObject demoStoreEntry(const QJsonObject& state) {
     return QJsonObject{{QStringLiteral("version"), kStoreVersion}, {QStringLiteral("state"), state}};
@@ -91,11 +85,11 @@ void DemoServer::restoreStores(const QJsonObject& stores) {
         if (!stores.contains(key)) continue;  // kept by an older server: this store starts afresh
         const QJsonObject entry = stores.value(key).toObject();
         if (!stores.value(key).isObject())
-            demoStoresSay(QStringLiteral("the kept %1 are damaged: they start afresh").arg(key));
+            demoStateSay(QStringLiteral("the kept %1 are damaged: they start afresh").arg(key));
         else if (entry.value(QStringLiteral("version")).toInt() != kStoreVersion)
-            demoStoresSay(QStringLiteral("the kept %1 are of another version: they start afresh").arg(key));
+            demoStateSay(QStringLiteral("the kept %1 are of another version: they start afresh").arg(key));
         else if (!entry.value(QStringLiteral("state")).isObject() || !restore(entry.value(QStringLiteral("state")).toObject()))
-            demoStoresSay(QStringLiteral("the kept %1 are damaged: they start afresh").arg(key));
+            demoStateSay(QStringLiteral("the kept %1 are damaged: they start afresh").arg(key));
     }
 }
 
