@@ -20,6 +20,8 @@ public:
 
     const QString& text() const { return text_; }
     bool isOpen() const { return open_; }
+    // A typed search waits for its pause.
+    bool waiting() const { return pause_.isActive(); }
     // Typing: a search after the pause.
     void type(const QString& text);
     // The keyboard's search action: at once.

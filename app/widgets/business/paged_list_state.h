@@ -59,6 +59,8 @@ public:
     int generation() const { return generation_; }
     const QString& searchText() const { return search_.text(); }
     bool searchOpen() const { return search_.isOpen(); }
+    // A typed search is waiting for the pause after the last keystroke.
+    bool searchWaiting() const { return search_.waiting(); }
     bool hasMore() const { return more_; }
     bool numberedPages() const { return numbered_; }
     // The failure of the last next page (cleared by the next load).

@@ -8,6 +8,7 @@
 #include "screens/modules/module_detail_screen.h"
 #include "screens/modules/module_list_screen.h"
 #include "screens/modules/modules_test_env.h"
+#include "support/replies_taken.h"
 #include "support/test_registry.h"
 #include "widgets/app_bar.h"
 #include "widgets/business/document_viewer_screen.h"
@@ -96,11 +97,13 @@ private slots:
         QFETCH(QString, label);
         QFETCH(QString, title);
         ModulesTestEnv env;
+        RepliesTaken replies(env.dorvex());
         auto* page = shown(env, new ModuleListScreen(QStringLiteral("screen:nothing"), label));
         QCOMPARE(page->bodyKind(), QStringLiteral("not_found"));
         QCOMPARE(page->bar()->title(), title);
         QVERIFY(!page->controller());
-        QTest::qWait(100);
+        QCoreApplication::processEvents();
+        QVERIFY(replies.waitAll());
         QCOMPARE(env.dorvex().requestCount(Route::any(QStringLiteral("api/mobile/*"))), 0);
     }
 
@@ -275,21 +278,26 @@ private slots:
         QVERIFY(waitUntil([&] { return page->controller()->loaded(); }, 5000));
         page->toggleSearch();
         QVERIFY(page->searchOpen());
+        RepliesTaken typed(env.dorvex());
         QTest::keyClicks(page->searchField(), QStringLiteral("pre"));
         QTest::keyClicks(page->searchField(), QStringLiteral("ss"));
         QVERIFY(waitUntil([&] { return env.dorvex().requestCount(kTicketList) == 2; }, 3000));
         QCOMPARE(env.dorvex().requests(kTicketList).last().queryValue(QStringLiteral("q")), QStringLiteral("press"));
-        QTest::qWait(600);
+        // The reply is in and no search waits for a pause: no second search follows.
+        QVERIFY(typed.waitAll());
+        QVERIFY(!page->controller()->searchWaiting());
         QCOMPARE(env.dorvex().requestCount(kTicketList), 2);
         // Enter sends at once; closing the field with text goes back to the whole list.
         QTest::keyClicks(page->searchField(), QStringLiteral(" 2"));
         QTest::keyClick(page->searchField(), Qt::Key_Return);
         QCOMPARE(page->controller()->query(), QStringLiteral("press 2"));
         QVERIFY(waitUntil([&] { return env.dorvex().requestCount(kTicketList) == 3; }, 3000));
+        RepliesTaken closed(env.dorvex());
         page->toggleSearch();
         QCOMPARE(page->controller()->query(), QString());
         QVERIFY(waitUntil([&] { return env.dorvex().requestCount(kTicketList) == 4; }, 3000));
-        QTest::qWait(600);
+        QVERIFY(closed.waitAll());
+        QVERIFY(!page->controller()->searchWaiting());
         QCOMPARE(env.dorvex().requestCount(kTicketList), 4);
     }
 

@@ -171,9 +171,12 @@ private slots:
         QCOMPARE(env.dorvex().requests(kPurchasesRoute).last().queryValue(QStringLiteral("page")), QStringLiteral("1"));
         // Five quick changes of the search send one request.
         const int before = env.dorvex().requestCount(kPurchasesRoute);
+        RepliesTaken replies(env.dorvex());
         for (const char* t : {"S", "Sa", "Saf", "Safe", "Safety"}) st.typeSearch(QString::fromLatin1(t));
         QVERIFY(waitUntil([&] { return env.dorvex().requestCount(kPurchasesRoute) > before && pbSettled(st); }, 5000));
-        QTest::qWait(350);
+        // Every reply is in and no search waits for a pause: no second one follows.
+        QVERIFY(replies.waitAll());
+        QVERIFY(!st.searchWaiting());
         QCOMPARE(env.dorvex().requestCount(kPurchasesRoute), before + 1);
         QCOMPARE(env.dorvex().requests(kPurchasesRoute).last().queryValue(QStringLiteral("q")), QStringLiteral("Safety"));
     }

@@ -112,13 +112,13 @@ private slots:
         st.reload();
         QVERIFY(waitUntil([&] { return settled(st); }, 5000));
         const int before = casesRequests(env);
-        for (const char* t : {"B", "Br", "Bra"}) {
-            st.typeSearch(QString::fromLatin1(t));
-            QTest::qWait(100);
-        }
+        RepliesTaken replies(env.dorvex());
+        for (const char* t : {"B", "Br", "Bra"}) st.typeSearch(QString::fromLatin1(t));
         QVERIFY(waitUntil([&] { return casesRequests(env) > before; }, 3000));
         QVERIFY(waitUntil([&] { return settled(st); }, 5000));
-        QTest::qWait(VudizuCasesState::kDebounceMs + 100);
+        // Every reply is in and no search waits for a pause: no second one follows.
+        QVERIFY(replies.waitAll());
+        QVERIFY(!st.searchWaiting());
         QCOMPARE(casesRequests(env), before + 1);
         QCOMPARE(env.dorvex().requests(kCasesRoute).last().queryValue(QStringLiteral("q")), QStringLiteral("Bra"));
         st.submitSearch(QStringLiteral("Gear"));  // the search key: at once
