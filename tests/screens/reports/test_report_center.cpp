@@ -15,6 +15,7 @@
 #include "widgets/business/gy_pieces.h"
 #include "widgets/surfaces.h"
 
+#include <QtCore/QTimer>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListView>
 #include <QtWidgets/QMenu>
@@ -73,7 +74,11 @@ private slots:
         // With a reply held, a stored copy arriving later is ignored.
         env.dorvex().once(kReportsListRoute, Reply::json(QJsonObject{{"total", 0}, {"items", QJsonArray()}}).after(400));
         auto again = st.load();
-        QTest::qWait(100);
+        // The stored copy comes at the next turn of the event loop: a turn asked for after it has run.
+        bool turned = false;
+        QTimer::singleShot(0, [&turned] { turned = true; });
+        QVERIFY(waitUntil([&turned] { return turned; }, 2000));
+        QVERIFY(st.reloading());
         QCOMPARE(st.rows().size(), 1);
         QVERIFY(waitUntil([&] { return !st.reloading(); }, 5000));
         QCOMPARE(st.rows().size(), 0);

@@ -6,6 +6,7 @@
 #include "screens/reports/report_view_screen.h"
 #include "screens/reports/report_view_state.h"
 #include "screens/reports/reports_test_env.h"
+#include "support/replies_taken.h"
 #include "support/test_registry.h"
 #include "widgets/adaptive_sheet.h"
 #include "widgets/business/document_viewer_screen.h"
@@ -13,6 +14,7 @@
 #include "widgets/media/media_parts.h"
 #include "widgets/overlay.h"
 
+#include <QtCore/QPointer>
 #include <QtGui/QImage>
 #include <QtMultimedia/QMediaPlayer>
 #include <QtWidgets/QLineEdit>
@@ -172,9 +174,12 @@ private slots:
         ReportsTestEnv env;
         ReportViewScreen* page = rvOpen(env, 1);
         rvChild(page, QStringLiteral("report-status-3"))->click();
-        QWidget* dialog = rvLayer(env, QStringLiteral("report-minutes-dialog"));
+        QPointer<QWidget> dialog = rvLayer(env, QStringLiteral("report-minutes-dialog"));
+        RepliesTaken replies(env.dorvex());
         rvChild(dialog, QStringLiteral("report-minutes-cancel"))->click();
-        QTest::qWait(100);
+        QVERIFY(waitUntil([&] { return dialog.isNull(); }, 2000));
+        QCoreApplication::processEvents();
+        QVERIFY(replies.waitAll());
         QVERIFY(env.reports.actions.isEmpty());
         QVERIFY(!page->state().busy());
     }

@@ -14,9 +14,11 @@
 #include "screens/tasks/event_detail_screen.h"
 #include "screens/tasks/task_detail_screen.h"
 #include "support/run_task.h"
+#include "support/replies_taken.h"
 #include "support/test_registry.h"
 #include "widgets/controls.h"
 
+#include <QtCore/QPointer>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
@@ -181,13 +183,15 @@ private slots:
         DorvexCalendarScreen* screen = cpScreen(env, 1280);
         runTask(screen->state().load());
         const int before = env.dorvex().requests().size();
+        RepliesTaken replies(env.dorvex());
         fireAndForget(screen->openItem(screen->state().range->events().first()));
         cpFlush();
-        Overlay* layer = Overlay::topmost(env.window.get());
+        QPointer<Overlay> layer = Overlay::topmost(env.window.get());
         QVERIFY(layer);
         layer->close();
+        QVERIFY(waitUntil([&] { return layer.isNull(); }, 2000));
         cpFlush();
-        QTest::qWait(50);
+        QVERIFY(replies.waitAll());
         QCOMPARE(env.nav->depth(), 1);
         QCOMPARE(int(env.dorvex().requests().size()), before);
     }

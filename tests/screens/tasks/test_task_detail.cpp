@@ -6,6 +6,7 @@
 #include "api/work/work_api.h"
 #include "screens/tasks/task_detail_screen.h"
 #include "screens/tasks/task_display.h"
+#include "support/replies_taken.h"
 #include "support/test_registry.h"
 #include "screens/tasks/taskboard_test_env.h"
 
@@ -42,8 +43,10 @@ private slots:
     void localTaskAsksForNothing() {
         TaskBoardEnv env;
         ChatController::I().taskStore().tasks.set({tdTask(QStringLiteral("T-1001"))});
+        RepliesTaken replies(env.dorvex());
         TaskDetailScreen page(QStringLiteral("T-1001"));
-        QTest::qWait(200);
+        QCoreApplication::processEvents();
+        QVERIFY(replies.waitAll());
         QCOMPARE(env.dorvex().requestCount(), 0);
         QCOMPARE(page.bodyKind(), QString("task"));
         tdFlushDeletes();

@@ -4,6 +4,7 @@
 #include "screens/tasks/task_rows.h"
 #include "screens/tasks/tasks_parts.h"
 #include "screens/tasks/tasks_screen.h"
+#include "support/replies_taken.h"
 #include "support/test_registry.h"
 #include "screens/tasks/taskboard_test_env.h"
 
@@ -67,6 +68,7 @@ private slots:
         env.window->show();
         runTask(screen->state().load());
         const int boards = env.boardRequests();
+        RepliesTaken replies(env.dorvex());
         auto* filters = screen->findChild<QPushButton*>("tasksFilters");
         QCOMPARE(filters->text(), QString("Filters"));
         AppLang::code().set(QStringLiteral("ja"));
@@ -75,7 +77,8 @@ private slots:
         QVERIFY(screen->findChild<QLabel*>("tasksTotal")->text().endsWith(QString("タスク")));
         // The server's label stays until the next load.
         QCOMPARE(screen->state().l("tasks_title", "Tarefas", "タスク", "Tasks"), QString("Server tasks"));
-        QTest::qWait(100);
+        QCoreApplication::processEvents();
+        QVERIFY(replies.waitAll());
         QCOMPARE(env.boardRequests(), boards);
     }
 
