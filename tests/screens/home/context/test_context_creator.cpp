@@ -81,8 +81,9 @@ private slots:
     void openingSearch() {
         ContextCreator& c = open("quotes");
         QCOMPARE(c.sectorChips()->selected(), QString("quotes"));
+        RepliesTaken early(env_->chat());
         env_->clock->advance(249);
-        QTest::qWait(30);
+        QVERIFY(early.waitAll());
         QCOMPARE(env_->count("context_search"), 0);
         QVERIFY(searched(1));
         const RecordedRequest r = env_->last("context_search");
@@ -103,8 +104,9 @@ private slots:
         QTest::keyClicks(c.searchField(), "ve");
         env_->clock->advance(100);
         QCOMPARE(env_->count("context_search"), 1);
+        RepliesTaken burst(env_->chat());
         QVERIFY(searched(2));
-        QTest::qWait(30);
+        QVERIFY(burst.waitAll());
         QCOMPARE(env_->count("context_search"), 2);
         QCOMPARE(env_->last("context_search").formValue("q"), QString("five"));
         QCOMPARE(c.results().size(), 1);

@@ -10,6 +10,7 @@
 #include "screens/home/lists/filter_options.h"
 #include "screens/home/lists/home_list_pane.h"
 #include "shell/retained_stack.h"
+#include "support/replies_taken.h"
 #include "support/test_registry.h"
 #include "widgets/controls.h"
 #include "widgets/surfaces.h"
@@ -71,12 +72,16 @@ private slots:
         env_->clock->advance(200);
         chooseIn(tab, "audience", "external");
         QVERIFY(tab.reloadPending());
+        RepliesTaken early(env_->chat());
         env_->clock->advance(249);
-        QTest::qWait(50);
+        QVERIFY(early.waitAll());
         QCOMPARE(env_->count("context_list"), 1);
+        QVERIFY(tab.reloadPending());
+        RepliesTaken due(env_->chat());
         env_->clock->advance(1);
         QVERIFY(env_->listed(2));
-        QTest::qWait(50);
+        QVERIFY(due.waitAll());
+        QVERIFY(!tab.reloadPending());
         QCOMPARE(env_->count("context_list"), 2);
         const RecordedRequest second = env_->last("context_list");
         QCOMPARE(second.formValue("q"), QString("acm"));
