@@ -2,6 +2,7 @@
 // and its order, avatar ring and dot, calls), where its taps lead, the text-size buttons by window
 // width and scale, and the translation button's suggested language.
 #include "support/test_registry.h"
+#include "support/wait_until.h"
 
 #include "chat/engine/translation_prefs.h"
 #include "core/text/app_lang.h"
@@ -251,8 +252,7 @@ private slots:
         header.setState(headerConv(hdrDirect(hdrPerson("away"))), {});
         QCOMPARE(header.subtitle(), w("presence_away"));
         header.resize(560, 60);
-        QTest::qWait(1);
-        QVERIFY(!header.textSizeShown());
+        QVERIFY(waitUntil([&] { return !header.textSizeShown(); }, 2000));
 
         header.setState(headerConv(hdrPortal()), {});
         QCOMPARE(header.height(), 76);

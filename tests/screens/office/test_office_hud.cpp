@@ -231,7 +231,6 @@ private slots:
         QCOMPARE(rig.scene().floor(), QStringLiteral("all"));
         QCOMPARE(rig.scene().hud().indicator, QStringLiteral("▣▼"));
         for (const OfficeHudButton& b : rig.scene().hud().floors) QVERIFY(!b.active);
-        QTest::qWait(1);
         QVERIFY(rig.source->writes.isEmpty());
         // Framed at once: no tween.
         QVERIFY(!rig.scene().tweening());
@@ -251,11 +250,9 @@ private slots:
         HudRig rig;
         rig.scene().showFloor(QStringLiteral("2"), 0.5);
         rig.scene().showFloor(QStringLiteral("2"), 0.5);
-        QTest::qWait(1);
         QCOMPARE(rig.source->writes, QStringList{QStringLiteral("office.floor=2")});
         QVERIFY(rig.scene().tweening());
         rig.scene().showFloor(QStringLiteral("1"), 0, false);
-        QTest::qWait(1);
         QCOMPARE(rig.source->writes.size(), 1);
     }
 
@@ -319,7 +316,6 @@ private slots:
             if (h.name == u"cam:free") freeCam = &h;
         QVERIFY(freeCam);
         QVERIFY(v.chromePress(freeCam->rect.center()));
-        QTest::qWait(1);
         QCOMPARE(v.scene().camChoice(), QStringLiteral("free"));
         QCOMPARE(rig.source->writes, QStringList{QStringLiteral("office.cam=free")});
     }
@@ -328,7 +324,6 @@ private slots:
         HudRig rig;
         rig.scene().restoreChoices(std::nullopt, QStringLiteral("all"), std::nullopt);
         rig.scene().setCamMode(QStringLiteral("floor"));
-        QTest::qWait(1);
         QCOMPARE(rig.source->writes, (QStringList{QStringLiteral("office.cam=floor"), QStringLiteral("office.floor=1")}));
     }
 
@@ -402,7 +397,6 @@ private slots:
         rig.scene().restoreChoices(mode, std::nullopt, std::nullopt);
         ORoom* room = rig.firstRoom(false);
         rig.tap(rig.viewPointOf(room->x * 16 + 8, room->y * 16 + 20));
-        QTest::qWait(1);
         QCOMPARE(rig.scene().selectedRoom(), room);
         QCOMPARE(rig.scene().camMode(), QStringLiteral("room"));
         QCOMPARE(rig.source->writes.contains(QStringLiteral("office.room=") + room->key), saved);

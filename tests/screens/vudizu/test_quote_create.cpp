@@ -190,7 +190,8 @@ private slots:
             return;
         }
         cancel->click();
-        QTest::qWait(50);
+        QVERIFY(waitUntil([&] { return pending.done() || !env.window->findChild<QAbstractButton*>(QStringLiteral("confirm-cancel")); }, 2000));
+        QVERIFY(!pending.done());
         QCOMPARE(env.nav->depth(), 2);
         fireAndForget(page->handlePop());
         QCoreApplication::processEvents();

@@ -160,16 +160,19 @@ private slots:
         std::vector<QCoro::Task<void>> tasks;
         for (qint64 id = 20; id < 25; ++id) tasks.push_back(store().toggle(kConv, incoming(id), "en"));
         QVERIFY(env_->api.servers.chat().waitForRequests(Route::chatAction("translate_message"), 2));
-        QTest::qWait(50);
-        QCOMPARE(sent(), 2);
+        // All five are told for: two running, three waiting, so no third can be on its way.
+        QCOMPARE(TranslateQueue::I().running(), 2);
         QCOMPARE(TranslateQueue::I().waiting(), 3);
+        QCOMPARE(sent(), 2);
         // every pending one shows "Translating…" already
         QCOMPARE(*stateOf(incoming(24)), TranslationState::manualPending());
         QCOMPARE(acts_->releaseTranslations(1), 1);
         QVERIFY(waitUntil([&] { return sent() == 3; }, 3000));
         // a newcomer while two run waits its turn
+        const int waitingBefore = TranslateQueue::I().waiting();
         tasks.push_back(store().toggle(kConv, incoming(25), "en"));
-        QTest::qWait(30);
+        QCOMPARE(TranslateQueue::I().waiting(), waitingBefore + 1);
+        QCOMPARE(TranslateQueue::I().running(), 2);
         QCOMPARE(acts_->heldTranslations(), 2);
         acts_->setHoldTranslations(false);
         acts_->fail("translate_message", 503, "busy");
