@@ -473,13 +473,16 @@ private slots:
     void waitForRequestsSignalsAndCounts() {
         QSignalSpy spy(server.get(), &FakeHttpServer::requestReceived);
         server->on(Route::any("*"), Reply::empty());
-        get("x");
-        get("y");
+        QNetworkReply* x = get("x");
+        QNetworkReply* y = get("y");
         QVERIFY(server->waitForRequests(2));
         QCOMPARE(spy.count(), 2);
         const auto first = spy.at(0).at(0).value<RecordedRequest>();
         QVERIFY(first.path == "/x" || first.path == "/y");
-        QTest::qWait(50);  // a short absence window: no third request turns up
+        // Both answered and nothing else asked: the server counted each request once.
+        QVERIFY(waitFinished(x));
+        QVERIFY(waitFinished(y));
+        QCOMPARE(spy.count(), 2);
         QCOMPARE(server->requestCount(), 2);
     }
 
