@@ -9,6 +9,7 @@
 #include "screens/tasks/task_edit_screen.h"
 #include "screens/tasks/task_kanban.h"
 #include "screens/tasks/tasks_screen.h"
+#include "support/replies_taken.h"
 #include "support/test_registry.h"
 #include "screens/tasks/taskboard_test_env.h"
 #include "widgets/surfaces.h"
@@ -30,6 +31,14 @@ Route tpReassignRoute() {
 }
 Route tpCreateRoute() { return Route::post(QString::fromLatin1(FakeBusinessWork::kCreatePath)); }
 Route tpEditSaveRoute() { return Route::post(QString::fromLatin1(FakeBusinessWork::kEditPath)); }
+
+// Forms rebuild by replacing their widgets (the old ones go at the next deferred delete) and lay
+// the new ones out at the next layout request: both, so the places read are the final ones.
+void tpSettle() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
 
 KanbanColumn tpColumn(const TasksBoard& board, qint64 userId) {
     for (const KanbanColumn& c : board.kanban())
@@ -156,7 +165,9 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         auto* board = screen->findChild<KanbanBoardView*>();
         QVERIFY(board);
-        QTest::qWait(20);
+        // The board's row lays its columns out once shown.
+        QVERIFY(waitUntil([board] { return board->columnOf(1) && board->columnOf(1)->height() > 0; }, 2000));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         KanbanColumnView* owner = board->columnOf(1);
         QVERIFY(owner);
         // The column with the fewest cards that may take task 101.
@@ -305,28 +316,24 @@ private slots:
         TaskBoardEnv env;
         env.window->resize(900, 800);
         env.window->show();
+        RepliesTaken people(env.dorvex()), contacts(env.api.servers.chat());
         auto* create = new TaskCreateScreen(QStringLiteral("official"), qint64(2), nullptr, false);
         env.nav->setFirst(new QWidget);
         env.nav->push(create);
         runTask(create->state().load());
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(QTest::qWaitForWindowExposed(env.window.get()));
         const auto placeOf = [&](const char* name) {
             QWidget* w = create->findChild<QWidget*>(name);
             return w ? w->mapTo(create, QPoint(0, 0)) : QPoint(-1, -1);
         };
         // Settled: the form's later rebuilds (the people arriving) are done.
-        QPoint last(-2, -2);
-        for (int round = 0; round < 50; ++round) {
-            const QPoint now = placeOf("task-create-assignee");
-            if (now == last && now != QPoint(-1, -1)) break;
-            last = now;
-            QTest::qWait(100);
-        }
+        QVERIFY(people.waitAll());
+        QVERIFY(contacts.waitAll());
+        tpSettle();
+        QVERIFY(placeOf("task-create-assignee") != QPoint(-1, -1));
         const QPoint titleAt = placeOf("task-create-title"), assigneeAt = placeOf("task-create-assignee");
         runTask(create->state().submit());  // no title
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QTest::qWait(50);
+        tpSettle();
         auto* banner = create->findChild<InlineError*>("task-create-error");
         QVERIFY(banner && banner->isVisible());
         QCOMPARE(banner->message(), QString("The title cannot be empty."));
@@ -340,13 +347,13 @@ private slots:
 
         auto* edit = new TaskEditScreen(QStringLiteral("101"), nullptr, false);
         env.nav->push(edit);
+        RepliesTaken form(env.dorvex());
         runTask(edit->loadForm());
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QTest::qWait(50);
+        QVERIFY(form.waitAll());
+        tpSettle();
         const QPoint saveAt = edit->findChild<QWidget*>("task-edit-save")->mapTo(edit, QPoint(0, 0));
         runTask(edit->save());  // nothing changed
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QTest::qWait(50);
+        tpSettle();
         auto* notice = edit->findChild<InlineError*>("task-edit-error");
         QVERIFY(notice && notice->isVisible());
         QCOMPARE(notice->message(), QString("Nothing changed"));
