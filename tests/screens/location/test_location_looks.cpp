@@ -7,6 +7,7 @@
 #include "core/map/tile_loader.h"
 #include "core/location/location_test_env.h"
 #include "screens/location/live_map_screen.h"
+#include "support/overlay_waits.h"
 #include "support/test_registry.h"
 #include "widgets/gallery.h"
 #include "widgets/location/location_message_card.h"
@@ -203,7 +204,7 @@ private slots:
         navigatorKey().attach(window.get());
         fireAndForget(showLocationShareSheet(window.get(), 101));
         QVERIFY(quilta::test::waitUntil([&] { return window->findChild<QWidget*>(QStringLiteral("loc-share-sheet")) != nullptr; }, 2000));
-        QTest::qWait(50);
+        QVERIFY(quilta::test::waitFadedIn(window.get()));
         gallery_.save(window.get(), QStringLiteral("looks_share_sheet_") + QString::fromLatin1(QTest::currentDataTag()));
         QWidget* sheet = window->findChild<QWidget*>(QStringLiteral("loc-share-sheet"));
         QTest::keyClick(sheet, Qt::Key_Escape);

@@ -6,6 +6,7 @@
 #include "screens/office/office_screen.h"
 #include "shell/routes.h"
 #include "support/demo_server_env.h"
+#include "support/overlay_waits.h"
 #include "support/test_registry.h"
 #include "widgets/overlay.h"
 
@@ -49,7 +50,8 @@ void OfficeDetailsDemoTest::detailsOverTheDemoOffice() {
 
         for (const QSize size : {QSize(1280, 800), QSize(700, 800)}) {
             page->resize(size);
-            QTest::qWait(50);
+            QVERIFY(waitUntil([&] { return page->size() == size; }, 2000));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             ORoom* hub = scene.world()->roomOf(QStringLiteral("hub"));
             QVERIFY(hub);
             view->scene().openDetailsOf(nullptr, hub, 0);
@@ -63,7 +65,7 @@ void OfficeDetailsDemoTest::detailsOverTheDemoOffice() {
             // Task rows carry team names and no requester lines.
             const QString now = body->shownTexts().join(u'\n');
             QVERIFY2(!now.contains(QStringLiteral("Requested by")), qPrintable(now));
-            QTest::qWait(300);
+            QVERIFY(waitFadedIn(page->window()));
             QVERIFY(page->grab().save(QDir(dir).filePath(QStringLiteral("demo-hub-%1.png").arg(size.width()))));
             layer->close();
             QTRY_VERIFY(!Overlay::topmost(page->window()));

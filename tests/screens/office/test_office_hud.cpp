@@ -8,6 +8,7 @@
 #include "widgets/adaptive_sheet.h"
 #include "office/world/office_world.h"
 #include "office/office_sim_util.h"
+#include "support/overlay_waits.h"
 #include "support/test_registry.h"
 
 #include <QtGui/QNativeGestureEvent>
@@ -657,7 +658,7 @@ private slots:
         QCOMPARE(qobject_cast<BottomSheet*>(layer) != nullptr, !dialog);
         rig.view->show();
         QVERIFY(QTest::qWaitForWindowExposed(rig.view.get()));
-        QTest::qWait(300);
+        QVERIFY(waitFadedIn(rig.view.get()));
         const QString dir = qEnvironmentVariable("QUILTA_RENDER_DIR", QStringLiteral("/tmp/quilta-render"));
         QDir().mkpath(dir);
         rig.view->grab().save(dir + QStringLiteral("/office-push-%1.png").arg(int(width)));

@@ -6,6 +6,7 @@
 #include "screens/home/context/context_creator.h"
 #include "screens/home/context/context_row.h"
 #include "screens/home/lists/filter_options.h"
+#include "support/overlay_waits.h"
 #include "support/test_registry.h"
 #include "widgets/controls.h"
 #include "widgets/ui_style.h"
@@ -149,7 +150,7 @@ private slots:
         creator->chooseResult(0);
         creator->toggleMember(3);
         creator->toggleMember(5);
-        QTest::qWait(400);  // the layer's fade-in
+        QVERIFY(waitFadedIn(&env.window));
         QVERIFY(env.window.grab().save(contextShot(name)));
         if (size.width() == 1280) {
             // The chosen demand off the new results, and a refusal.
