@@ -34,6 +34,7 @@ double coverCpuShare(int ms) {
     const double before = coverCpuSeconds();
     QElapsedTimer wall;
     wall.start();
+    // A share of time: this one is measured over a stretch of wall time, no event stands for it.
     QTest::qWait(ms);
     return 100.0 * (coverCpuSeconds() - before) / (double(wall.nsecsElapsed()) / 1e9);
 }
@@ -114,7 +115,8 @@ private:
             part.setGeometry(page->x() + 50, page->y() + 50, 200, 150);
             part.show();
             QVERIFY(QTest::qWaitForWindowExposed(&part));
-            QTest::qWait(500);
+            const double partlyCovered = view->frameClock().t;
+            QVERIFY(waitUntil([view, partlyCovered] { return view->frameClock().t > partlyCovered; }, 5000));
             QVERIFY(view->frameClock().tickerRunning());
             part.hide();
 

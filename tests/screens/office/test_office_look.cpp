@@ -193,7 +193,9 @@ private slots:
             page->grab().save(renderDir() + QStringLiteral("/office-demo.png"));
             view->setActive(false);
             const double t = view->frameClock().t;
-            QTest::qWait(300);
+            // Nothing can move the clock on: its ticker is stopped, and the events queued meanwhile run.
+            QVERIFY(!view->frameClock().tickerRunning());
+            QCoreApplication::processEvents();
             QCOMPARE(view->frameClock().t, t);
             // Frames also stop while the window is minimised, and start again when it shows.
             view->setActive(true);
