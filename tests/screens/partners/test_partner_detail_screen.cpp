@@ -13,6 +13,7 @@
 #include "support/test_registry.h"
 #include "widgets/app_bar.h"
 #include "widgets/controls.h"
+#include "widgets/image_cache.h"
 #include "widgets/text_block.h"
 #include "widgets/ui_style.h"
 
@@ -87,6 +88,18 @@ void seedRichCard(FakeCardServer& f) {
 }
 
 bool detailLoaded(PartnerDetailScreen* s) { return !s->controller()->state().loading; }
+
+// The pictures at these addresses have been downloaded and decoded (their faces repaint next).
+bool picturesDecoded(const QStringList& urls) {
+    for (const QString& url : urls)
+        if (!url.isEmpty() && !ImageCache::I().decodedSize(url)) return false;
+    return true;
+}
+QStringList facePhotos(const QWidget* page) {
+    QStringList urls;
+    for (const PartnerDetailFace* face : page->findChildren<PartnerDetailFace*>()) urls << face->photoUrl();
+    return urls;
+}
 
 }  // namespace
 
@@ -201,7 +214,8 @@ private slots:
             seedRichCard(env.cards);
             auto* page = env.show(new PartnerDetailScreen(1), size);
             QVERIFY(waitUntil([&] { return detailLoaded(page); }, 5000));
-            QTest::qWait(400);  // the photos arrive
+            QVERIFY(!facePhotos(page).isEmpty());
+            QVERIFY(waitUntil([&] { return picturesDecoded(facePhotos(page)); }, 5000));
             env.settle(8);
             QVERIFY(page->window()->grab().save(detailRenderPath("detail_view_" + tag)));
             if (auto* scroll = page->findChild<QScrollArea*>()) scroll->verticalScrollBar()->setValue(700);
@@ -213,7 +227,7 @@ private slots:
             QVERIFY(page->window()->grab().save(detailRenderPath("detail_edit_" + tag)));
             auto* viewer = new PartnerCardImageViewer(PartnersApi::cardPhotoUrl(1, false, "v1"), "Ana Souza");
             env.nav->push(viewer, "viewer");
-            QTest::qWait(300);
+            QVERIFY(waitUntil([viewer] { return picturesDecoded({viewer->url()}); }, 5000));
             env.settle(8);
             viewer->zoomBy(2.0, QPointF(size.width() / 2.0, size.height() / 2.0));
             QCOMPARE(viewer->zoom(), 2.0);
@@ -263,7 +277,7 @@ private slots:
             QVERIFY(waitUntil([&] { return !page->controller()->state().loading; }, 5000));
             page->faces()->back()->picture(QSize(910, 550));  // asks for the pictures
             page->faces()->front()->picture(QSize(910, 550));
-            QTest::qWait(400);
+            QVERIFY(waitUntil([&] { return picturesDecoded({markPath}); }, 5000));
             env.settle(8);
             QVERIFY(page->window()->grab().save(detailRenderPath("my_card_" + tag)));
             page->faces()->front()->picture(QSize(910, 550)).save(detailRenderPath("my_card_front_910"));
