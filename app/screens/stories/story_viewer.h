@@ -57,6 +57,8 @@ public:
     bool closed() const { return closed_; }
     const QString& imageFile() const { return imageFile_; }
     QMediaPlayer* video() const { return video_; }
+    // A frame of the video has come and is what the story shows.
+    bool hasVideoFrame() const { return !frame_.isNull(); }
     int showGeneration() const { return showGeneration_; }
     bool wideLayout() const;
     QRectF storyColumn() const;

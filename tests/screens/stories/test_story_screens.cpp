@@ -239,7 +239,7 @@ private slots:
         QVERIFY(!v->loadFailed());
         QVERIFY(waitUntil([v] { return v->video() && v->video()->duration() > 0; }, 10000));
         QCOMPARE(v->durationMs(), 1000);
-        QTest::qWait(300);  // a frame or two for the render
+        QVERIFY(waitUntil([v] { return v->hasVideoFrame(); }, 10000));
         QVERIFY(env.window->grab().save(storiesRenderPath("viewer-video-900x700")));
         QVERIFY(waitUntil([&shown] { return shown->closedCalled; }, 10000));
     }
