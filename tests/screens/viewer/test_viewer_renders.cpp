@@ -81,7 +81,10 @@ private slots:
                 QVERIFY(waitUntil([page, state] { return page->bodyState() == state; }, 10000));
             }
             env.settle(8);
-            QTest::qWait(200);
+            // The PDF view renders its pages in the background and the video preview takes its
+            // first frame on its own, and neither tells when it has painted: a picture of them
+            // gets a little time for that. The other bodies are drawn once settled.
+            if (state == QLatin1String("pdf") || file.endsWith(QLatin1String(".webm"))) QTest::qWait(200);
             gallery.save(env.window.get(), QStringLiteral("viewer-%1-%2").arg(QString(QTest::currentDataTag())).arg(size.width()));
         }
     }
