@@ -96,10 +96,14 @@ const QString kGroupsKey = QStringLiteral("groups");
 const QString kTasksKey = QString::fromLatin1(TaskStore::kTasksKey);
 const QString kEventsKey = QString::fromLatin1(TaskStore::kEventsKey);
 
-QJsonArray usersJson(const QList<ChatUser>& users) {
-    QJsonArray out;
-    for (const ChatUser& u : users) out.append(u.toJson().toJsonObject());
-    return out;
+// The rows of a list made JSON on a pool thread.
+template <class T, class Row>
+QFuture<QJsonArray> rowsOnPool(QList<T> list, Row row) {
+    return QtConcurrent::run([list = std::move(list), row] {
+        QJsonArray out;
+        for (const T& item : list) out.append(row(item));
+        return out;
+    });
 }
 
 // Drops `values` on a worker thread: freeing a big workspace's reply tree or its replaced lists
@@ -194,7 +198,48 @@ struct BootstrapRecords {
     }
 };
 
+// The records of a bootstrap's lists as the pool threads read them: the conversations in the
+// reply's order (one record per map element of the list) and sorted for the list, and the others.
+struct BootstrapReads {
+    struct Conversations {
+        QList<Conversation> inOrder, sorted;
+    };
+    QFuture<Conversations> conversations;
+    QFuture<BootstrapRecords> others;
+
+    // Starts both reads. The sorted list is compared with the one held on the UI thread (each
+    // slice sets it): comparing them here first makes the source maps that comparison reads, off
+    // the UI thread.
+    static BootstrapReads start(const BootstrapSource& source, std::shared_ptr<const QList<Conversation>> held) {
+        BootstrapReads r;
+        r.conversations = QtConcurrent::run([source, held] {
+            Conversations out;
+            out.inOrder = source.block<ReadConversation>(kConversationsKey);
+            out.sorted = ConversationListStore::sorted(out.inOrder);
+            const qsizetype n = std::min(out.sorted.size(), held->size());
+            for (qsizetype i = 0; i < n; ++i) (void)(out.sorted.at(i) == held->at(i));
+            return out;
+        });
+        r.others = QtConcurrent::run([source] { return BootstrapRecords::readOthers(source); });
+        return r;
+    }
+};
+
 namespace {
+
+// A list of the parsed reply as JSON, each map element taken from its record's source map:
+// `records` holds one record per map element of the list, in order (as recordsOf reads them), so
+// each map is made once, for the records and for the stored payload alike.
+template <class T, class SourceMap>
+QJsonArray listJson(simdjson::dom::array list, const QList<T>& records, SourceMap sourceMap) {
+    QJsonArray out;
+    qsizetype next = 0;
+    for (const simdjson::dom::element e : list) {
+        if (e.is_object() && next < records.size()) out.append(sourceMap(records.at(next++)));
+        else out.append(toQJsonValue(e));
+    }
+    return out;
+}
 
 // The first `n` conversations of `next`, then those of `held` that are not among them: the list
 // on screen is right at its head while the rest of the new list is still to come.
@@ -303,19 +348,38 @@ QCoro::Task<void> ChatController::Detail::refreshWorkspaceOnce(bool force) {
         QStringList keys = revisions.keys();
         keys << QStringLiteral("cache_revisions") << QStringLiteral("assistant_agent");
 
-        // The blocks to store, the lists read straight from the parsed reply made JSON on a worker
-        // while the records are read and applied.
-        QFuture<QJsonObject> nextMaking = QtConcurrent::run([source, keys] {
-            QJsonObject next;
-            for (const QString& key : keys) {
-                const auto list = source.lists.constFind(key);
-                if (list != source.lists.constEnd()) next.insert(key, toQJsonArray(*list));
-                else if (source.reply.contains(key)) next.insert(key, source.reply.value(key));
+        // The blocks to store: the lists read straight from the parsed reply are made JSON on pool
+        // threads, a list each, while the records are read and applied; the conversations and
+        // groups take their records' source maps, so each map is made once.
+        const BootstrapReads reads = BootstrapReads::start(source, c.conversations.snapshot());
+        QList<QPair<QString, QFuture<QJsonArray>>> listsMaking;
+        for (auto list = source.lists.constBegin(); list != source.lists.constEnd(); ++list) {
+            const QString& key = list.key();
+            if (!keys.contains(key)) continue;
+            const simdjson::dom::array items = list.value();
+            const std::shared_ptr<const FastJsonDoc> doc = source.doc;  // held while the list is read
+            QFuture<QJsonArray> making;
+            if (key == kConversationsKey) {
+                making = QtConcurrent::run([doc, items, read = reads.conversations] {
+                    return listJson(items, read.result().inOrder, [](const Conversation& c) { return c.rawObject(); });
+                });
+            } else if (key == kGroupsKey) {
+                making = QtConcurrent::run([doc, items, read = reads.others] {
+                    return listJson(items, read.result().groups, [](const GroupItem& g) { return g.raw(); });
+                });
+            } else {
+                making = QtConcurrent::run([doc, items] { return toQJsonArray(items); });
             }
-            return next;
-        });
-        if (!co_await applyBootstrapInSlices(source, g)) co_return;
-        const QJsonObject next = co_await nextMaking;
+            listsMaking.append({key, making});
+        }
+        if (!co_await applyBootstrapInSlices(source, reads, g)) co_return;
+        QJsonObject next;
+        for (const QString& key : keys)
+            if (!source.lists.contains(key) && source.reply.contains(key)) next.insert(key, source.reply.value(key));
+        for (qsizetype i = 0; i < listsMaking.size(); ++i) {
+            const QJsonArray list = co_await listsMaking[i].second;
+            next.insert(listsMaking[i].first, list);
+        }
         if (!self || g != generation) co_return;
         workspacePayload = next;
         QFuture<bool> payloadWrite;
@@ -354,21 +418,11 @@ QCoro::Task<void> ChatController::Detail::refreshWorkspaceOnce(bool force) {
     if (g == generation) c.syncing.set(false);
 }
 
-QCoro::Task<bool> ChatController::Detail::applyBootstrapInSlices(BootstrapSource source, qint64 g) {
+QCoro::Task<bool> ChatController::Detail::applyBootstrapInSlices(BootstrapSource source, BootstrapReads reads, qint64 g) {
     QPointer<ChatController> self(&c);
     // The conversations and the other lists are read side by side; the list does not wait for the
     // directory.
-    // The list is compared with the one held on the UI thread (each slice sets it): comparing them
-    // here first makes the source maps that comparison reads, off the UI thread.
-    const std::shared_ptr<const QList<Conversation>> held = c.conversations.snapshot();
-    QFuture<QList<Conversation>> readingConversations = QtConcurrent::run([source, held] {
-        QList<Conversation> list = BootstrapRecords::readConversations(source);
-        const qsizetype n = std::min(list.size(), held->size());
-        for (qsizetype i = 0; i < n; ++i) (void)(list.at(i) == held->at(i));
-        return list;
-    });
-    QFuture<BootstrapRecords> readingOthers = QtConcurrent::run([source] { return BootstrapRecords::readOthers(source); });
-    const QList<Conversation> next = co_await readingConversations;
+    const QList<Conversation> next = (co_await reads.conversations).sorted;
     if (!self || g != generation || !started) co_return false;
 
     // The newest conversations first, over the list held; the head grows until it is the list.
@@ -390,7 +444,7 @@ QCoro::Task<bool> ChatController::Detail::applyBootstrapInSlices(BootstrapSource
     // The other lists in a turn of their own.
     co_await QCoro::sleepFor(std::chrono::milliseconds(0));
     if (!self || g != generation || !started) co_return false;
-    BootstrapRecords records = co_await readingOthers;
+    BootstrapRecords records = co_await reads.others;
     if (!self || g != generation || !started) co_return false;
     records.conversations = next;
     c.applyBootstrapRecords(source.reply, records);
@@ -578,25 +632,27 @@ QCoro::Task<void> ChatController::loadCache() {
 }
 
 QCoro::Task<void> ChatController::persistWorkspace() {
-    // The lists as they are now (shared, immutable); their JSON is made and written on the
-    // database's worker.
-    const QList<Conversation> convs = conversations.value();
-    const QList<ChatUser> contactList = contacts.value();
-    const QList<ChatUser> personal = personalContacts.value();
-    const QList<ChatUser> agentList = agents.value();
-    const QList<GroupItem> groupItems = groups.value();
+    // The lists as they are now (shared, immutable) are made JSON on pool threads, a list each;
+    // the database's worker takes them when it comes to this write (so writes keep their order)
+    // and frees them after writing.
+    const auto userRow = [](const ChatUser& u) { return QJsonValue(u.toJson().toJsonObject()); };
+    QFuture<QJsonArray> convJson =
+        rowsOnPool(conversations.value(), [](const Conversation& c) { return QJsonValue(c.toJson().toJsonObject()); });
+    QFuture<QJsonArray> contactJson = rowsOnPool(contacts.value(), userRow);
+    QFuture<QJsonArray> personalJson = rowsOnPool(personalContacts.value(), userRow);
+    QFuture<QJsonArray> agentJson = rowsOnPool(agents.value(), userRow);
+    QFuture<QJsonArray> groupJson = rowsOnPool(groups.value(), [](const GroupItem& g) { return QJsonValue(g.raw()); });
     QFuture<bool> write;
     try {
-        write = LocalDb::I().putKvManyInBackground([convs, contactList, personal, agentList, groupItems] {
-            QJsonArray convJson;
-            for (const Conversation& c : convs) convJson.append(c.toJson().toJsonObject());
-            QJsonArray groupList;
-            for (const GroupItem& g : groupItems) groupList.append(g.raw());
-            return LocalDb::KvEntries{{kConversationsKey, convJson},
-                                      {kContactsKey, usersJson(contactList)},
-                                      {kPersonalKey, usersJson(personal)},
-                                      {kAgentsKey, usersJson(agentList)},
-                                      {kGroupsKey, groupList}};
+        write = LocalDb::I().putKvManyInBackground([convJson = std::move(convJson), contactJson = std::move(contactJson),
+                                                    personalJson = std::move(personalJson),
+                                                    agentJson = std::move(agentJson),
+                                                    groupJson = std::move(groupJson)]() mutable {
+            return LocalDb::KvEntries{{kConversationsKey, convJson.takeResult()},
+                                      {kContactsKey, contactJson.takeResult()},
+                                      {kPersonalKey, personalJson.takeResult()},
+                                      {kAgentsKey, agentJson.takeResult()},
+                                      {kGroupsKey, groupJson.takeResult()}};
         });
     } catch (const std::exception& e) {
         qCWarning(lcEngine) << "workspace write stopped:" << e.what();

@@ -16,6 +16,7 @@
 namespace quilta {
 
 struct BootstrapSource;
+struct BootstrapReads;
 
 struct ChatController::Detail {
     explicit Detail(ChatController& engine);
@@ -59,9 +60,9 @@ struct ChatController::Detail {
     bool pendingWatched = false;
 
     QCoro::Task<void> refreshWorkspaceOnce(bool force);
-    // The bootstrap reply's records, built on a worker, applied in slices that keep the UI
-    // thread free; false when the session `g` ended meanwhile.
-    QCoro::Task<bool> applyBootstrapInSlices(BootstrapSource source, qint64 g);
+    // The bootstrap reply's records, read on pool threads (`reads`), applied in slices that keep
+    // the UI thread free; false when the session `g` ended meanwhile.
+    QCoro::Task<bool> applyBootstrapInSlices(BootstrapSource source, BootstrapReads reads, qint64 g);
     QCoro::Task<void> syncOnce(qint64 conversationId, bool markRead);
     QCoro::Task<void> syncMessageMarks(qint64 conversationId);
     QCoro::Task<void> resendPass();

@@ -256,6 +256,13 @@ private slots:
                                  {"groups", reply.value("groups")}};
         QCOMPARE(e().workspacePayload(), stored);
         QCOMPARE(LocalDb::I().getKv("workspace_payload")->toObject(), stored);
+        // The cached lists' rows read back as those of records read by Qt's reader.
+        QJsonArray rows;
+        for (const Conversation& c : ConversationListStore::sorted(conversations)) rows.append(c.toJson().toJsonObject());
+        QCOMPARE(LocalDb::I().getKv("conversations")->toArray(), rows);
+        QCOMPARE(LocalDb::I().getKv("contacts")->toArray(),
+                 QJsonArray{ChatUser::fromJson(reply.value("contacts")[0]).toJson().toJsonObject()});
+        QCOMPARE(LocalDb::I().getKv("groups")->toArray(), reply.value("groups").toArray());
     }
 
     void replyOfAnEndedSessionIsDropped() {
