@@ -287,6 +287,23 @@ private slots:
         QCOMPARE(u.roleLabel(lang), expected);
     }
 
+    // Users read one after another share equal label maps; each still reads its own labels, also
+    // where two maps' keys and labels run together into the same letters, a key repeats, a label
+    // is not a text, and more distinct maps come than are kept.
+    void labelsOfUsersReadInARow() {
+        const QList<QByteArray> labels{
+            "{'a':'bc'}", "{'ab':'c'}", "{'a':'bc'}", "{'en':'Admin','en':'Owner'}", "{'en':'Admin'}",
+            "{'en':7}", "{'en':'7'}", "{'en':'null'}", "{'pt':'Membro','en':'Member'}", "{'en':'Member','pt':'Membro'}",
+            "{'x':'1'}", "{'x':'2'}", "{'x':'3'}", "{'x':'4'}", "{'x':'5'}", "{'a':'bc'}", "{}", "{'en':'Admin'}",
+        };
+        for (int round = 0; round < 2; ++round) {
+            for (const QByteArray& l : labels) {
+                const QByteArray json = "{'id': 1, 'role_labels': " + l + "}";
+                QCOMPARE(ChatUser::fromFast(Fq(json)).roleLabels(), ChatUser::fromJson(Jq(json)).roleLabels());
+            }
+        }
+    }
+
     void isPersonal() {
         QVERIFY(ChatUser::fromJson(Jq("{'contact_scope':'personal'}")).isPersonal());
         QVERIFY(!ChatUser::fromJson(Jq("{'contact_scope':'Personal'}")).isPersonal());

@@ -5,6 +5,9 @@
 
 #include <QtCore/QJsonObject>
 
+#include <array>
+#include <string>
+
 namespace quilta {
 namespace {
 
@@ -24,8 +27,43 @@ QString manualPresenceWord(const QString& text) {
 void readLabels(const QJsonObject& labels, QMap<QString, QString>& out) {
     for (auto it = labels.begin(); it != labels.end(); ++it) out.insert(it.key(), asStr(it.value()));
 }
-void readLabels(const FastMap& labels, QMap<QString, QString>& out) {
+void readLabelsOnce(const FastMap& labels, QMap<QString, QString>& out) {
     labels.forEach([&out](std::string_view key, const FastValue& value) { out.insert(fastText(key), asStr(value)); });
+}
+// Users of one role carry the same labels: the last few label maps read on this thread are kept
+// and handed out again (a QMap is shared), so a big directory makes a few maps, not one per user.
+// A map is kept by its text, only where every label is a text.
+void readLabels(const FastMap& labels, QMap<QString, QString>& out) {
+    if (labels.isEmpty()) return readLabelsOnce(labels, out);
+    struct Kept {
+        std::string text;
+        QMap<QString, QString> map;
+    };
+    thread_local std::array<Kept, 4> kept;
+    thread_local std::size_t nextKept = 0;
+    thread_local std::string text;
+    text.clear();
+    bool keepable = true;
+    labels.forEach([&](std::string_view key, const FastValue& value) {
+        std::string_view label;
+        if (!keepable || value.element().get_string().get(label) != simdjson::SUCCESS) {
+            keepable = false;
+            return;
+        }
+        // Lengths first, so no two different maps have one text.
+        text.append(std::to_string(key.size())).append(1, ':').append(key);
+        text.append(std::to_string(label.size())).append(1, ':').append(label);
+    });
+    if (!keepable) return readLabelsOnce(labels, out);
+    for (const Kept& k : kept)
+        if (!k.map.isEmpty() && k.text == text) {
+            out = k.map;
+            return;
+        }
+    readLabelsOnce(labels, out);
+    Kept& slot = kept[nextKept++ % kept.size()];
+    slot.text = text;
+    slot.map = out;
 }
 
 ChatUser::PresenceState stateOf(const QString& presence) {
