@@ -30,8 +30,6 @@ public:
     void toggle();
     // A load started another way: the search waiting for its pause is dropped.
     void stop() { pause_.stop(); }
-    // Whether typed text waits for its pause.
-    bool waiting() const { return pause_.isActive(); }
 
 private:
     QString text_;
