@@ -84,6 +84,37 @@ inline void pumpEvents(int rounds = 5) {
     }
 }
 
+// The requests the app's client has started and not yet handed back (Api::requestStarted,
+// Api::replyTaken), from when this is made. A shot of the app waits until none is out, so what
+// the screen asked for is on it.
+class RequestsOut {
+public:
+    RequestsOut() {
+        started_ = QObject::connect(&Api::I(), &Api::requestStarted, [this](const QUrl&) { ++out_; });
+        taken_ = QObject::connect(&Api::I(), &Api::replyTaken, [this](const QUrl&) {
+            if (out_ > 0) --out_;
+        });
+    }
+    ~RequestsOut() {
+        QObject::disconnect(started_);
+        QObject::disconnect(taken_);
+    }
+    RequestsOut(const RequestsOut&) = delete;
+    RequestsOut& operator=(const RequestsOut&) = delete;
+
+    // Until none is out; then what the replies posted runs too.
+    bool waitNone() {
+        const bool none = waitUntil([this] { return out_ == 0; }, kGiveUpFloorMs);
+        pumpEvents();
+        return none;
+    }
+
+private:
+    int out_ = 0;
+    QMetaObject::Connection started_;
+    QMetaObject::Connection taken_;
+};
+
 // Runs the event loop until `done` holds or `ms` pass; whether it holds.
 inline bool spin(const std::function<bool()>& done, int ms = 8000) {
     QElapsedTimer t;

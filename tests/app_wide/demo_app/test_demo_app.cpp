@@ -51,12 +51,13 @@ private slots:
         QuiltaWhatsNew::I().prime();
 
         {
+            RequestsOut out;
             QuiltaApp app;
             app.resize(1280, 800);
             app.show();
             QVERIFY(QTest::qWaitForWindowExposed(&app));
             QVERIFY(signInAsDemoUser(app));
-            QTest::qWait(300);
+            QVERIFY(out.waitNone());
             save(app, QStringLiteral("demo-home.png"));
 
             HomeShell* shell = app.content()->findChild<HomeShell*>();
@@ -70,7 +71,7 @@ private slots:
                     if (r->conversationId() == first && r->isVisible()) room = r;
                 return room && !ChatController::I().messagesFor(first).value().isEmpty();
             }));
-            QTest::qWait(300);
+            QVERIFY(out.waitNone());
             save(app, QStringLiteral("demo-conversation.png"));
 
             auto* composer = qobject_cast<Composer*>(room->composer());
@@ -85,7 +86,7 @@ private slots:
                     if (m.body() == QStringLiteral("Hello from the demo test") && m.id() > 0) return true;
                 return false;
             }));
-            QTest::qWait(300);
+            QVERIFY(out.waitNone());
             save(app, QStringLiteral("demo-sent.png"));
             runTask(ChatController::I().stop());
         }

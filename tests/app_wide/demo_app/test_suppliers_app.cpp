@@ -57,6 +57,7 @@ private slots:
         server->setPeersAnswer(false);
         DemoAppWiring wiring;
         {
+            RequestsOut out;
             QuiltaApp app;
             app.resize(size);
             app.show();
@@ -73,7 +74,7 @@ private slots:
                 tab = app.findChild<ContextTab*>();
                 return tab && tab->isVisible() && tab->rows().size() >= 4;
             }));
-            QTest::qWait(300);
+            QVERIFY(out.waitNone());
             suppliersShot(app, "suppliers-" + tag);
 
             // A row opens its conversation in the home shell.
@@ -83,7 +84,7 @@ private slots:
                     if (r->conversationId() == 7101 && r->isVisible()) return true;
                 return false;
             }));
-            QTest::qWait(300);
+            QVERIFY(out.waitNone());
             suppliersShot(app, "suppliers-open-" + tag);
             if (!shell->isWide()) {
                 QVERIFY(shell->handleBack() || Navigator::root()->maybePop());
@@ -102,7 +103,7 @@ private slots:
                 if (creator->results()[i].value("code").toString() == QLatin1String("OS-2075")) creator->chooseResult(i);
             QVERIFY(creator->selected());
             creator->toggleMember(2);
-            QTest::qWait(300);
+            QVERIFY(out.waitNone());
             suppliersShot(app, "suppliers-sheet-" + tag);
             creator->create();
             QVERIFY(spin([&] { return !app.findChild<ContextCreator*>(); }));
@@ -126,7 +127,7 @@ private slots:
                     if (r->conversationId() >= 5000 && r->isVisible()) return true;
                 return false;
             }));
-            QTest::qWait(300);
+            QVERIFY(out.waitNone());
             suppliersShot(app, "agents-" + tag);
             runTask(ChatController::I().stop());
         }

@@ -228,6 +228,7 @@ private slots:
         notes.prime();  // a version is already settled: nothing changes
         QCOMPARE(Prefs::I().getString(notes.seenKey()), QString("0.0.13+1"));
         {
+            RequestsOut out;
             QuiltaApp app;
             app.resize(1280, 800);
             app.show();
@@ -266,7 +267,7 @@ private slots:
             QCOMPARE(screen->releaseTitles().first(), QStringLiteral("Version %1").arg(installed));
             for (const WhatsNewRelease& r : screen->state().listed()) QVERIFY(compareVersions(r.version, installed) <= 0);
             QVERIFY(screen->moreShown());
-            QTest::qWait(300);
+            QVERIFY(out.waitNone());
             saveLook(app, QStringLiteral("demo-whats-new-history.png"));
             QCOMPARE(app.navigator()->depth(), 2);
             screen->back();
