@@ -75,6 +75,7 @@ struct Rig {
     QList<QJsonObject> events;
     QStringList states;
     int renewCalls = 0;
+    int renewsEnded = 0;  // renewals that have finished waiting
     std::optional<RealtimeConfig> renewResult;
     bool renewThrows = false;
     bool renewWaits = false;
@@ -100,6 +101,7 @@ struct Rig {
     QCoro::Task<std::optional<RealtimeConfig>> renew() {
         ++renewCalls;
         if (renewWaits) co_await QCoro::sleepFor(5ms);
+        ++renewsEnded;
         if (renewThrows) throw std::runtime_error("no network");
         // A copy: QCoro 0.8 moves from a non-const lvalue given to co_return.
         co_return std::optional<RealtimeConfig>(renewResult);
@@ -112,8 +114,8 @@ struct Rig {
     QString state() const { return rt->state().value(); }
     bool connected() { return quilta::test::waitUntil([this] { return state() == Realtime::kConnected; }, 5000); }
     bool inFallback() { return quilta::test::waitUntil([this] { return state() == Realtime::kFallback; }, 5000); }
-    // Lets the event loop run without the clock moving.
-    static void settle(int ms = 30) { QTest::qWait(ms); }
+    // The failed attempt's socket has been let go: all it reported (an error, its end) is handled.
+    bool socketGone() { return quilta::test::waitUntil([this] { return !rt->hasSocket(); }, 5000); }
 };
 
 }  // namespace
@@ -237,8 +239,9 @@ private slots:
         r.rt->ensureConnected();
         QVERIFY(r.ws().waitForFrames(2));
         QCOMPARE(r.ws().framesFrom(1).last(), "ping");
+        const int gen = r.rt->generation();
         r.clock.advance(Realtime::kProbeTimeoutMs - 1);
-        Rig::settle();
+        QCOMPARE(r.rt->generation(), gen);  // a socket opens at once or not at all
         QCOMPARE(r.ws().connections().size(), 1);
         r.clock.advance(1);
         QCOMPARE(r.state(), Realtime::kConnecting);
@@ -251,8 +254,9 @@ private slots:
         r.rt->ensureConnected();
         QVERIFY(r.rt->probeRunning());
         QTRY_VERIFY(!r.rt->probeRunning());  // the server's "pong" arrived
+        const int kept = r.rt->generation();
         r.clock.advance(Realtime::kProbeTimeoutMs * 2);
-        Rig::settle();
+        QCOMPARE(r.rt->generation(), kept);
         QCOMPARE(r.ws().connections().size(), 2);
         QCOMPARE(r.state(), Realtime::kConnected);
     }
@@ -290,8 +294,9 @@ private slots:
         r.servers.chat().pushToStreams(kStream, "data: {\"seq\":\ndata: 3}\n\n{\"seq\":4}\n");
         QTRY_COMPARE(r.events.size(), 4);
 
+        const int gen = r.rt->generation();
         r.clock.advance(Realtime::kReconnectDelayMs - 1);
-        Rig::settle();
+        QCOMPARE(r.rt->generation(), gen);  // a socket opens at once or not at all
         QCOMPARE(r.ws().connections().size(), 1);
         r.clock.advance(1);
         QVERIFY(r.connected());
@@ -301,10 +306,12 @@ private slots:
 
         QCOMPARE(r.servers.pushRealtimeEvent(QJsonObject{{"seq", 5}}), 1);
         QTRY_COMPARE(r.events.size(), 5);
-        Rig::settle();
+        // One more over the same socket: a copy of any earlier one would come before it.
+        QCOMPARE(r.servers.pushRealtimeEvent(QJsonObject{{"seq", 6}}), 1);
+        QTRY_VERIFY(!r.events.isEmpty() && r.events.last().value("seq").toInt() == 6);
         QList<int> seqs;
         for (const auto& e : r.events) seqs << e.value("seq").toInt();
-        QCOMPARE(seqs, (QList<int>{1, 2, 3, 4, 5}));
+        QCOMPARE(seqs, (QList<int>{1, 2, 3, 4, 5, 6}));
         QCOMPARE(r.rt->failures(), 0);
         QCOMPARE(r.renewCalls, 0);
         QCOMPARE(r.states, (QStringList{"connecting", "connected", "fallback", "connecting", "connected"}));
@@ -336,20 +343,20 @@ private slots:
         r.clock.advance(1);  // 3000 s after the token was first taken
         QTRY_COMPARE(r.rt->config()->token, "t2");
         QCOMPARE(r.renewCalls, 1);
-        Rig::settle();
-        QCOMPARE(r.ws().connections().size(), 1);  // the renewed token waits for the next opening
-        QCOMPARE(r.rt->generation(), gen);
+        QCOMPARE(r.rt->generation(), gen);  // the renewed token waits for the next opening
+        QCOMPARE(r.ws().connections().size(), 1);
     }
 
     void newTokenWhileConnectedKeepsSocketRestartsSchedule() {
         Rig r;
         r.rt->connect(r.config("t1"));
         QVERIFY(r.connected());
+        const int gen = r.rt->generation();
         r.clock.advance(2000'000);
         r.rt->connect(r.config("t2"));
         QCOMPARE(r.rt->config()->token, "t2");
         QCOMPARE(r.rt->tokenIssuedAtMs(), r.clock.nowMs());
-        Rig::settle();
+        QCOMPARE(r.rt->generation(), gen);  // the socket is kept
         QCOMPARE(r.ws().connections().size(), 1);
         r.clock.advance(2999'999);
         QCOMPARE(r.renewCalls, 0);
@@ -419,9 +426,10 @@ private slots:
         r.rt->connect(r.config("t1", 900));
         QVERIFY(r.connected());
         const qint64 issued = r.rt->tokenIssuedAtMs();
+        QSignalSpy renewed(r.rt.get(), &Realtime::renewalFinished);
         r.clock.advance(300'000);
         QCOMPARE(r.renewCalls, 1);
-        Rig::settle();
+        QVERIFY(quilta::test::waitForSignals(renewed, 0));
         QCOMPARE(r.rt->config()->token, "t1");
         QCOMPARE(r.rt->tokenIssuedAtMs(), issued);
         QVERIFY(!r.rt->renewScheduled());
@@ -460,7 +468,7 @@ private slots:
         r.ws().setAcceptMode(FakeWebSocketServer::AcceptMode::RejectHandshake);
         r.rt->connect(r.config("t1"));
         QVERIFY(r.inFallback());
-        Rig::settle(50);
+        QVERIFY(r.socketGone());
         QCOMPARE(r.rt->failures(), 1);
         int gen = r.rt->generation();
 
@@ -468,7 +476,7 @@ private slots:
         QCOMPARE(r.rt->generation(), gen + 1);  // opened at once, no renewal
         QCOMPARE(r.renewCalls, 0);
         QVERIFY(r.inFallback());
-        Rig::settle(50);
+        QVERIFY(r.socketGone());
         QCOMPARE(r.rt->failures(), 2);
         gen = r.rt->generation();
 
@@ -501,8 +509,7 @@ private slots:
         r.rt->reconnectNow();
         r.rt->ensureConnected();
         QCOMPARE(r.renewCalls, 1);
-        QVERIFY(r.connected());
-        Rig::settle(50);
+        QVERIFY(r.connected());  // the joined callers resumed as the shared renewal ended, before this
         QCOMPARE(r.rt->generation(), gen + 1);
         QCOMPARE(r.ws().connections().size(), 1);
         QCOMPARE(r.ws().connection(1).queryValue("token"), "t2");
@@ -542,7 +549,7 @@ private slots:
             QVERIFY(r.ws().waitForConnections(round));
             QVERIFY(r.inFallback());
             QVERIFY(r.rt->streamRunning());
-            Rig::settle();
+            QVERIFY(r.socketGone());  // the cut is handled and its retry armed before the clock moves
             r.clock.advance(Realtime::kReconnectDelayMs);
         }
         QVERIFY(r.servers.chat().waitForStreams(kStream, 1));
@@ -553,7 +560,7 @@ private slots:
         // before the server accepts again (a drop seen after the advance would wait for good).
         QVERIFY(r.ws().waitForConnections(9));
         QVERIFY(r.inFallback());
-        Rig::settle();
+        QVERIFY(r.socketGone());
         r.ws().setAcceptMode(FakeWebSocketServer::AcceptMode::Accept);
         r.clock.advance(Realtime::kReconnectDelayMs);
         // The new handshake runs over a real socket: on a busy machine it may take a moment.
@@ -572,8 +579,7 @@ private slots:
         r.rt->connect(c);
         QVERIFY(r.servers.chat().waitForRequests(Route::any("hang"), 1));
         r.clock.advance(Realtime::kConnectTimeoutMs - 1);
-        Rig::settle();
-        QCOMPARE(r.state(), Realtime::kConnecting);
+        QCOMPARE(r.state(), Realtime::kConnecting);  // the limit is the clock's: it has not come
         r.clock.advance(1);
         QCOMPARE(r.state(), Realtime::kFallback);
         QCOMPARE(r.rt->failures(), 1);
@@ -592,8 +598,7 @@ private slots:
         QVERIFY(r.connected());
         r.clock.advance(Realtime::kKeepAliveIntervalMs);
         QVERIFY(r.rt->awaitingPong());
-        Rig::settle();
-        QCOMPARE(r.state(), Realtime::kConnected);
+        QCOMPARE(r.state(), Realtime::kConnected);  // only the next tick counts the silence
         r.clock.advance(Realtime::kKeepAliveIntervalMs);
         QCOMPARE(r.state(), Realtime::kFallback);
         QCOMPARE(r.rt->failures(), 0);
@@ -636,7 +641,8 @@ private slots:
         r.rt->reconnectNow();
         r.rt->setClientState("hidden");
         r.clock.advance(3600'000);
-        Rig::settle();
+        QVERIFY(!r.rt->hasSocket());  // nothing opened one
+        QCOMPARE(r.clock.pendingTimers(), 0);
         QCOMPARE(r.ws().connections().size(), 1);
         QCOMPARE(r.state(), Realtime::kIdle);
     }
@@ -653,7 +659,10 @@ private slots:
         QTRY_COMPARE(r.servers.chat().openStreams(kStream).size(), 0);
         r.servers.chat().pushEvent(kStream, QJsonObject{{"late", 1}});
         r.clock.advance(60'000);
-        Rig::settle();
+        // Nothing is left to bring news: no socket, no stream, no timer.
+        QVERIFY(!r.rt->hasSocket());
+        QVERIFY(!r.rt->streamRunning());
+        QCOMPARE(r.clock.pendingTimers(), 0);
         QVERIFY(r.events.isEmpty());
         QCOMPARE(r.ws().connections().size(), 1);
         QCOMPARE(r.servers.chat().requestCount(kStream), 1);
@@ -695,7 +704,8 @@ private slots:
         QTRY_COMPARE(r->rt->failures(), 2);
         r->rt->reconnectNow();  // waits for a renewal
         r->rt.reset();
-        Rig::settle(50);
+        // The renewal it waited for ends after the channel has gone, and must touch nothing.
+        QVERIFY(quilta::test::waitUntil([&] { return r->renewsEnded == r->renewCalls; }, 5000));
         r->clock.advance(60'000);
     }
 };
