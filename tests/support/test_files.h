@@ -8,6 +8,7 @@
 #include <QtCore/QString>
 #include <QtGui/QColor>
 #include <QtGui/QImage>
+#include <QtGui/QPainter>
 #include <QtTest/QTest>
 
 namespace quilta::test {
@@ -37,5 +38,16 @@ inline QByteArray smallJpeg(const QColor& colour = QColor(0x2e, 0x7d, 0x32), int
 
 // A small PNG picture of one colour.
 inline QByteArray smallPng(const QColor& colour, int width = 8, int height = 8) { return smallImage("PNG", colour, width, height); }
+
+// A white picture with a red stripe at its left edge and a blue one at its right: a picture of it
+// that still shows both colours was not cropped to its middle.
+inline QImage edgeStripedPicture(int width, int height, int stripe) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.fillRect(0, 0, stripe, height, QColor(0xFF, 0, 0));
+    p.fillRect(width - stripe, 0, stripe, height, QColor(0, 0, 0xFF));
+    return image;
+}
 
 }  // namespace quilta::test

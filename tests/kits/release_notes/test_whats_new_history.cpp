@@ -5,6 +5,7 @@
 #include "kits/release_notes/whats_new_image.h"
 #include "kits/release_notes/whats_new_layer.h"
 #include "kits/release_notes/whats_new_screen.h"
+#include "support/test_files.h"
 #include "support/test_registry.h"
 #include "whats_new_ui_env.h"
 
@@ -267,13 +268,7 @@ private slots:
     // edges inside the narrow tile (cropping to fill would keep only its middle).
     void thumbnailsShowTheWholePicture() {
         HistoryFixture f;
-        QImage wide(600, 300, QImage::Format_RGB32);
-        wide.fill(Qt::white);
-        {
-            QPainter p(&wide);
-            p.fillRect(0, 0, 80, 300, QColor(0xFF, 0, 0));
-            p.fillRect(520, 0, 80, 300, QColor(0, 0, 0xFF));
-        }
+        const QImage wide = edgeStripedPicture(600, 300, 80);
         QByteArray png;
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);

@@ -2,6 +2,7 @@
 // notification cards, voice-note texts, the heard store on a real preference file, the voice-note
 // player with a fake audio player, and the list model while a photo joins and leaves an album.
 #include "support/scoped_time_zone.h"
+#include "support/test_files.h"
 #include "support/test_registry.h"
 
 #include "chat_test_util.h"
@@ -431,13 +432,7 @@ private slots:
     // instead of being cropped to the near-square stand-in height.
     void aWidePictureIsNotCroppedToASquare() {
         QTemporaryDir dir;
-        QImage wide(600, 300, QImage::Format_RGB32);
-        wide.fill(Qt::white);
-        {
-            QPainter p(&wide);
-            p.fillRect(0, 0, 60, 300, QColor(0xFF, 0, 0));
-            p.fillRect(540, 0, 60, 300, QColor(0, 0, 0xFF));
-        }
+        const QImage wide = edgeStripedPicture(600, 300, 60);
         const QString path = dir.filePath(QStringLiteral("wide.png"));
         QVERIFY(wide.save(path));
         MessageFields f = fieldsOf(1, 2, QStringLiteral("2025-03-01T10:00:00Z"), false, QString());
