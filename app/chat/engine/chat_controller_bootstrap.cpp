@@ -96,14 +96,10 @@ const QString kGroupsKey = QStringLiteral("groups");
 const QString kTasksKey = QString::fromLatin1(TaskStore::kTasksKey);
 const QString kEventsKey = QString::fromLatin1(TaskStore::kEventsKey);
 
-// The rows of a list made JSON on a pool thread.
-template <class T, class Row>
-QFuture<QJsonArray> rowsOnPool(QList<T> list, Row row) {
-    return QtConcurrent::run([list = std::move(list), row] {
-        QJsonArray out;
-        for (const T& item : list) out.append(row(item));
-        return out;
-    });
+QJsonArray usersJson(const QList<ChatUser>& users) {
+    QJsonArray out;
+    for (const ChatUser& u : users) out.append(u.toJson().toJsonObject());
+    return out;
 }
 
 // Drops `values` on a worker thread: freeing a big workspace's reply tree or its replaced lists
@@ -632,28 +628,25 @@ QCoro::Task<void> ChatController::loadCache() {
 }
 
 QCoro::Task<void> ChatController::persistWorkspace() {
-    // The lists as they are now (shared, immutable) are made JSON on pool threads, a list each;
-    // the database's worker takes them when it comes to this write (so writes keep their order)
-    // and frees them after writing.
-    const auto userRow = [](const ChatUser& u) { return QJsonValue(u.toJson().toJsonObject()); };
-    QFuture<QJsonArray> convJson =
-        rowsOnPool(conversations.value(), [](const Conversation& c) { return QJsonValue(c.toJson().toJsonObject()); });
-    QFuture<QJsonArray> contactJson = rowsOnPool(contacts.value(), userRow);
-    QFuture<QJsonArray> personalJson = rowsOnPool(personalContacts.value(), userRow);
-    QFuture<QJsonArray> agentJson = rowsOnPool(agents.value(), userRow);
-    QFuture<QJsonArray> groupJson = rowsOnPool(groups.value(), [](const GroupItem& g) { return QJsonValue(g.raw()); });
+    // The lists as they are now (shared, immutable) are made JSON on a pool thread; the database's
+    // worker takes them when it comes to this write (so writes keep their order, and a write
+    // before this one overlaps with the making) and frees them after writing.
+    QFuture<LocalDb::KvEntries> entries = QtConcurrent::run(
+        [convs = conversations.value(), contactList = contacts.value(), personal = personalContacts.value(),
+         agentList = agents.value(), groupItems = groups.value()] {
+            QJsonArray convJson;
+            for (const Conversation& c : convs) convJson.append(c.toJson().toJsonObject());
+            QJsonArray groupList;
+            for (const GroupItem& g : groupItems) groupList.append(g.raw());
+            return LocalDb::KvEntries{{kConversationsKey, convJson},
+                                      {kContactsKey, usersJson(contactList)},
+                                      {kPersonalKey, usersJson(personal)},
+                                      {kAgentsKey, usersJson(agentList)},
+                                      {kGroupsKey, groupList}};
+        });
     QFuture<bool> write;
     try {
-        write = LocalDb::I().putKvManyInBackground([convJson = std::move(convJson), contactJson = std::move(contactJson),
-                                                    personalJson = std::move(personalJson),
-                                                    agentJson = std::move(agentJson),
-                                                    groupJson = std::move(groupJson)]() mutable {
-            return LocalDb::KvEntries{{kConversationsKey, convJson.takeResult()},
-                                      {kContactsKey, contactJson.takeResult()},
-                                      {kPersonalKey, personalJson.takeResult()},
-                                      {kAgentsKey, agentJson.takeResult()},
-                                      {kGroupsKey, groupJson.takeResult()}};
-        });
+        write = LocalDb::I().putKvManyInBackground([entries = std::move(entries)]() mutable { return entries.takeResult(); });
     } catch (const std::exception& e) {
         qCWarning(lcEngine) << "workspace write stopped:" << e.what();
         co_return;
