@@ -304,6 +304,22 @@ private slots:
         }
     }
 
+    // Roles, statuses and departments read one after another are shared texts; each user still
+    // reads its own, with more distinct values than are kept and values that begin alike.
+    void wordsOfUsersReadInARow() {
+        QList<QByteArray> roles{"MEMBER", "MEMBERS", "MEMBER", "", "null", "BOT", "bot", "a-very-long-role-name-beyond-the-kept-size"};
+        for (int i = 0; i < 20; ++i) roles.append("ROLE" + QByteArray::number(i));
+        for (int round = 0; round < 2; ++round) {
+            for (const QByteArray& role : roles) {
+                const QByteArray json = "{'id': 1, 'role': '" + role + "', 'presence': '" + role + "', 'department_name': '"
+                                        + role + "', 'contact_scope': '" + role + "'}";
+                const ChatUser fast = ChatUser::fromFast(Fq(json));
+                QCOMPARE(fast.fields(), ChatUser::fromJson(Jq(json)).fields());
+                QCOMPARE(fast.role(), role == "null" ? QString() : QString::fromUtf8(role));
+            }
+        }
+    }
+
     void isPersonal() {
         QVERIFY(ChatUser::fromJson(Jq("{'contact_scope':'personal'}")).isPersonal());
         QVERIFY(!ChatUser::fromJson(Jq("{'contact_scope':'Personal'}")).isPersonal());

@@ -135,8 +135,8 @@ ChatUser::Fields readFields(const Values& v) {
     f.name = asStr(firstPresent(v, {kName, kFullName, kDisplayName}));
     f.email = asStr(v[kEmail]);
     f.avatarUrl = asStr(firstPresent(v, {kAvatarUrl, kAvatar, kAvatarUrlCamel}));
-    f.role = asStr(v[kRole]);
-    f.presence = asStr(firstPresent(v, {kPresence, kStatus}));
+    f.role = asWord(v[kRole]);
+    f.presence = asWord(firstPresent(v, {kPresence, kStatus}));
     const QString manualStatus = asStr(v[kManualStatus]);
     f.manualPresence = manualPresenceWord(manualStatus.isEmpty() ? asStr(v[kManualPresence]) : manualStatus);
     f.isBot = asBool(v[kIsBot]) || f.role.toUpper() == L1("BOT");
@@ -146,16 +146,16 @@ ChatUser::Fields readFields(const Values& v) {
     f.isPhoneRelay = asBool(v[kIsPhoneRelay]);
     f.isGuest = asBool(v[kIsGuest]);
     readLabels(asMap(v[kRoleLabels]), f.roleLabels);
-    f.departmentName = asStr(v[kDepartmentName]);
+    f.departmentName = asWord(v[kDepartmentName]);
     f.phone = asStr(v[kPhone]);
     f.agentIcon = asStr(v[kAgentIcon]);
     f.agentSpecialty = asStr(v[kAgentSpecialty]);
     f.lastSeenAt = asStr(firstPresent(v, {kLastSeenAt, kPresenceUpdatedAt}));
     f.conversationId = asInt(v[kConversationId]);
-    f.contactScope = asStr(v[kContactScope]);
-    f.contactStatus = asStr(v[kContactStatus]);
+    f.contactScope = asWord(v[kContactScope]);
+    f.contactStatus = asWord(v[kContactStatus]);
     f.contactHandle = asStr(firstPresent(v, {kContactHandle, kHandle}));
-    f.companyName = asStr(v[kCompanyName]);
+    f.companyName = asWord(v[kCompanyName]);
     return f;
 }
 

@@ -254,8 +254,8 @@ Conversation Conversation::read(const Values& v, std::shared_ptr<const LazyJsonO
     auto d = std::make_shared<Data>();
 
     d->id = asInt(orElse(v[kId], v[kConversationId]));
-    d->type = asStr(v[kType], QStringLiteral("direct"));
-    d->source = asStr(v[kSource]);
+    d->type = asWord(v[kType], QStringLiteral("direct"));
+    d->source = asWord(v[kSource]);
     const GroupSources<Map, Value> groupSources(v[kGroupName], v[kGroupPhotoUrl], v[kGroupPhotoMediaUrl], v[kGroup],
                                                 v[kOtherUser]);
     d->groupNameNested = groupSources.name();
@@ -268,14 +268,14 @@ Conversation Conversation::read(const Values& v, std::shared_ptr<const LazyJsonO
     d->muted = asBool(v[kMuted]);
     d->isParticipant = asBool(v[kIsParticipant], true);
     d->otherLastReadMessageId = asInt(v[kOtherLastReadMessageId]);
-    d->siteStatus = asStr(v[kSiteStatus]);
+    d->siteStatus = asWord(v[kSiteStatus]);
     d->threadId = asInt(v[kThreadId]);
     const Map assignee = asMap(v[kAssignee]);
     const Value assigneeId = orElse(v[kAssignedUserId], lookup(assignee, L1("id")));
     if (!isNone(assigneeId)) d->assignedUserId = asInt(assigneeId);
     d->assignedUserName = asStr(orElse(v[kAssignedUserName], lookup(assignee, L1("name"))));
     d->assigneeAvatar = asStr(orElse(v[kAssigneeAvatar], lookup(assignee, L1("avatar_url"))));
-    d->departmentName = asStr(v[kDepartmentName]);
+    d->departmentName = asWord(v[kDepartmentName]);
     d->groupPhotoUrl = groupSources.photo();
     if (v[kContext].isObject()) d->context = ChatContext(jsonMap(v[kContext]));
     d->visitor = jsonMap(v[kVisitor]);

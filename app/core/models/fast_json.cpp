@@ -2,6 +2,9 @@
 
 #include "core/base/json.h"
 
+#include <array>
+#include <cstring>
+
 namespace quilta {
 
 namespace {
@@ -97,6 +100,28 @@ QString asStr(const FastValue& v, const QString& fallback) {
     if (text == "null") return fallback;
     // Never a null text, as asStr.
     return text.empty() ? QString(QLatin1String("")) : fastText(text);
+}
+
+QString asWord(const FastValue& v, const QString& fallback) {
+    constexpr std::size_t kLongest = 32;
+    std::string_view text;
+    if (v.isNone() || v.element().get_string().get(text) != simdjson::SUCCESS || text.empty() || text == "null"
+        || text.size() > kLongest)
+        return asStr(v, fallback);
+    struct Kept {
+        std::array<char, kLongest> bytes{};
+        std::size_t size = 0;
+        QString text;
+    };
+    thread_local std::array<Kept, 16> kept;
+    thread_local std::size_t nextKept = 0;
+    for (const Kept& k : kept)
+        if (k.size == text.size() && std::memcmp(k.bytes.data(), text.data(), text.size()) == 0) return k.text;
+    Kept& slot = kept[nextKept++ % kept.size()];
+    std::memcpy(slot.bytes.data(), text.data(), text.size());
+    slot.size = text.size();
+    slot.text = fastText(text);
+    return slot.text;
 }
 
 qint64 asInt(const FastValue& v, qint64 fallback) {

@@ -6,6 +6,7 @@
 //
 // Include this only where replies are read (it brings simdjson's large header).
 #include "app_export.h"
+#include "core/base/json.h"
 #include "core/models/lazy_json.h"
 
 #include <simdjson.h>
@@ -95,6 +96,10 @@ private:
 };
 
 QUILTA_APP_EXPORT QString asStr(const FastValue& v, const QString& fallback = {});
+// As asStr, for the values that a few texts repeat across many records (a role, a status, a
+// kind): the last few such texts read on this thread are kept and shared. Qt's values read as asStr.
+QUILTA_APP_EXPORT QString asWord(const FastValue& v, const QString& fallback = {});
+inline QString asWord(const QJsonValue& v, const QString& fallback = {}) { return asStr(v, fallback); }
 QUILTA_APP_EXPORT qint64 asInt(const FastValue& v, qint64 fallback = 0);
 QUILTA_APP_EXPORT bool asBool(const FastValue& v, bool fallback = false);
 inline FastMap asMap(const FastValue& v) {
