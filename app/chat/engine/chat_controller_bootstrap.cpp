@@ -102,6 +102,17 @@ QJsonArray usersJson(const QList<ChatUser>& users) {
     return out;
 }
 
+// The thread the workspace lists are made JSON on for the database's writes.
+QThreadPool& workspaceJsonPool() {
+    static QThreadPool pool;
+    static const bool once = [] {
+        pool.setMaxThreadCount(1);
+        return true;
+    }();
+    (void)once;
+    return pool;
+}
+
 // Drops `values` on a worker thread: freeing a big workspace's reply tree or its replaced lists
 // takes tens of milliseconds, which the UI thread does not wait for. The caller hands over its
 // last references (moved in), so the worker is the one that frees them.
@@ -628,10 +639,12 @@ QCoro::Task<void> ChatController::loadCache() {
 }
 
 QCoro::Task<void> ChatController::persistWorkspace() {
-    // The lists as they are now (shared, immutable) are made JSON on a pool thread; the database's
-    // worker takes them when it comes to this write (so writes keep their order, and a write
-    // before this one overlaps with the making) and frees them after writing.
+    // The lists as they are now (shared, immutable) are made JSON on a thread of their own, one
+    // write's at a time; the database's worker takes them when it comes to this write (so writes
+    // keep their order, and the write before this one overlaps with the making) and frees them
+    // after writing.
     QFuture<LocalDb::KvEntries> entries = QtConcurrent::run(
+        &workspaceJsonPool(),
         [convs = conversations.value(), contactList = contacts.value(), personal = personalContacts.value(),
          agentList = agents.value(), groupItems = groups.value()] {
             QJsonArray convJson;
