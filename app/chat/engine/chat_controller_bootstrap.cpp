@@ -102,7 +102,7 @@ QJsonArray usersJson(const QList<ChatUser>& users) {
     return out;
 }
 
-// The thread the workspace lists are made JSON on for the database's writes.
+// The thread the workspace lists are made JSON on ahead of the database's worker.
 QThreadPool& workspaceJsonPool() {
     static QThreadPool pool;
     static const bool once = [] {
@@ -111,6 +111,35 @@ QThreadPool& workspaceJsonPool() {
     }();
     (void)once;
     return pool;
+}
+
+// Writes the workspace lists as they are now (shared, immutable); invalid when the database
+// refuses the write. Their JSON is made on the database's worker; `ahead` (where that worker is
+// busy with a write before this one) makes it on a thread of its own meanwhile instead, and the
+// worker takes it when it comes to this write, so writes keep their order. The JSON is freed on
+// the worker after writing either way.
+QFuture<bool> writeWorkspaceLists(const ChatController& c, bool ahead) {
+    const auto make = [convs = c.conversations.value(), contactList = c.contacts.value(),
+                       personal = c.personalContacts.value(), agentList = c.agents.value(),
+                       groupItems = c.groups.value()] {
+        QJsonArray convJson;
+        for (const Conversation& conv : convs) convJson.append(conv.toJson().toJsonObject());
+        QJsonArray groupList;
+        for (const GroupItem& g : groupItems) groupList.append(g.raw());
+        return LocalDb::KvEntries{{kConversationsKey, convJson},
+                                  {kContactsKey, usersJson(contactList)},
+                                  {kPersonalKey, usersJson(personal)},
+                                  {kAgentsKey, usersJson(agentList)},
+                                  {kGroupsKey, groupList}};
+    };
+    try {
+        if (!ahead) return LocalDb::I().putKvManyInBackground(make);
+        QFuture<LocalDb::KvEntries> entries = QtConcurrent::run(&workspaceJsonPool(), make);
+        return LocalDb::I().putKvManyInBackground([entries = std::move(entries)]() mutable { return entries.takeResult(); });
+    } catch (const std::exception& e) {
+        qCWarning(lcEngine) << "workspace write stopped:" << e.what();
+        return {};
+    }
 }
 
 // Drops `values` on a worker thread: freeing a big workspace's reply tree or its replaced lists
@@ -404,7 +433,9 @@ QCoro::Task<void> ChatController::Detail::refreshWorkspaceOnce(bool force) {
         fireAndForget(tasks->refreshTasks());
         fireAndForget(tasks->refreshCalendar());
         // The pass ends when the workspace is stored; the reply's tree is freed off the UI thread.
-        co_await c.persistWorkspace();
+        // The lists' JSON is made while the database's worker writes the payload.
+        QFuture<bool> listsWrite = writeWorkspaceLists(c, true);
+        if (listsWrite.isValid()) co_await listsWrite;
         if (payloadWrite.isValid()) co_await payloadWrite;
         releaseOnWorker(std::move(source), std::move(stored));
         if (!self) co_return;
@@ -639,32 +670,8 @@ QCoro::Task<void> ChatController::loadCache() {
 }
 
 QCoro::Task<void> ChatController::persistWorkspace() {
-    // The lists as they are now (shared, immutable) are made JSON on a thread of their own, one
-    // write's at a time; the database's worker takes them when it comes to this write (so writes
-    // keep their order, and the write before this one overlaps with the making) and frees them
-    // after writing.
-    QFuture<LocalDb::KvEntries> entries = QtConcurrent::run(
-        &workspaceJsonPool(),
-        [convs = conversations.value(), contactList = contacts.value(), personal = personalContacts.value(),
-         agentList = agents.value(), groupItems = groups.value()] {
-            QJsonArray convJson;
-            for (const Conversation& c : convs) convJson.append(c.toJson().toJsonObject());
-            QJsonArray groupList;
-            for (const GroupItem& g : groupItems) groupList.append(g.raw());
-            return LocalDb::KvEntries{{kConversationsKey, convJson},
-                                      {kContactsKey, usersJson(contactList)},
-                                      {kPersonalKey, usersJson(personal)},
-                                      {kAgentsKey, usersJson(agentList)},
-                                      {kGroupsKey, groupList}};
-        });
-    QFuture<bool> write;
-    try {
-        write = LocalDb::I().putKvManyInBackground([entries = std::move(entries)]() mutable { return entries.takeResult(); });
-    } catch (const std::exception& e) {
-        qCWarning(lcEngine) << "workspace write stopped:" << e.what();
-        co_return;
-    }
-    co_await write;
+    QFuture<bool> write = writeWorkspaceLists(*this, false);
+    if (write.isValid()) co_await write;
 }
 
 void ChatController::flushPendingWrites() { stores_->writePending(); }
