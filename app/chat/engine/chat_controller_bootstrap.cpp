@@ -104,12 +104,10 @@ QJsonArray usersJson(const QList<ChatUser>& users) {
 
 // The thread the workspace lists are made JSON on ahead of the database's worker.
 QThreadPool& workspaceJsonPool() {
-    static QThreadPool pool;
-    static const bool once = [] {
-        pool.setMaxThreadCount(1);
-        return true;
-    }();
-    (void)once;
+    struct OneThread : QThreadPool {
+        OneThread() { setMaxThreadCount(1); }
+    };
+    static OneThread pool;
     return pool;
 }
 
