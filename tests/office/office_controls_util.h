@@ -82,7 +82,13 @@ struct OfficeControlsEnv : OfficeViewEnv {
     }
     // The window as a PNG under /tmp/quilta-office-shots (looked at by hand).
     void grabShot(const QString& name) const {
-        QTest::qWait(200);  // fade-ins end
+        // Pictured once what was posted has run (a list rebuilt is laid out, a jump to its end made)
+        // and the layer shown, if any, has faded in.
+        QCoreApplication::sendPostedEvents();
+        waitUntil([this] {
+            const Overlay* layer = Overlay::topmost(window.get());
+            return !layer || !layer->graphicsEffect();
+        }, 5000);
         const QString dir = QStringLiteral("/tmp/quilta-office-shots");
         QDir().mkpath(dir);
         window->grab().save(dir + u'/' + name + QStringLiteral(".png"));

@@ -7,6 +7,7 @@
 #include "office/office_sim_util.h"
 #include "screens/office/quilta_office_source.h"
 #include "support/fake_office.h"
+#include "support/replies_taken.h"
 #include "support/wait_until.h"
 
 #include <QtCore/QTimeZone>
@@ -93,8 +94,9 @@ struct OfficeViewEnv : ApiTestEnv {
     // Moves the view's timers on, letting the server answer between steps.
     void advance(qint64 ms, qint64 stepMs = 500) {
         for (qint64 done = 0; done < ms; done += stepMs) {
+            RepliesTaken replies(servers.dorvex());
             timers.advance(std::min(stepMs, ms - done));
-            QTest::qWait(5);
+            replies.waitAll();
         }
     }
 };

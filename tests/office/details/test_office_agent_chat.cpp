@@ -5,6 +5,7 @@
 #include "support/test_registry.h"
 
 #include <QtCore/QRegularExpression>
+#include <QtCore/QTimer>
 #include <QtTest/QtTest>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QScrollArea>
@@ -221,7 +222,10 @@ private slots:
         bar->setValue(bar->maximum() - 200);
         const int up = bar->value();
         rig.poll();
-        QTest::qWait(50);
+        // A jump to the end would come at the next turn of the event loop: a turn asked for after it has run.
+        bool turned = false;
+        QTimer::singleShot(0, rig.chat, [&turned] { turned = true; });
+        QVERIFY(waitUntil([&turned] { return turned; }, 5000));
         QCOMPARE(bar->value(), up);
         bar->setValue(bar->maximum() - 60);
         rig.talk.addMessage("agent:7", "agent", "more news");
@@ -361,8 +365,7 @@ private slots:
         rig.window->resize(window, 800);
         rig.open();
         QVERIFY(rig.loaded(1));
-        QTest::qWait(50);
-        QCOMPARE(rig.chat->width(), width);
+        QVERIFY(waitUntil([&] { return rig.chat->width() == width; }, 5000));
         QCOMPARE(rig.chat->mapTo(rig.window.get(), QPoint(0, 0)).x(), window - width);
         auto* layer = rig.window->findChild<Overlay*>("office-agent-layer");
         QCOMPARE(layer->accessibleName(), QStringLiteral("Close it"));

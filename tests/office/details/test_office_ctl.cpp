@@ -3,6 +3,7 @@
 // office endpoint (request, code, confirm; wrong, reused and expired codes refused).
 #include "office/office_controls_util.h"
 #include "office/details/office_details_hooks.h"
+#include "support/replies_taken.h"
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>
@@ -198,9 +199,10 @@ private slots:
         fireAndForget(officeCtlRequest(env.ctlEnv(), "skip", "Export", std::nullopt));
         QVERIFY(env.waitFor("office-ctl-confirm-dialog"));
         QTest::keyClicks(env.find<QLineEdit>("office-ctl-field"), "000000");
+        RepliesTaken replies(env.servers.dorvex());
         env.find<QPushButton>("office-ctl-cancel")->click();
         QVERIFY(waitUntil([&] { return !env.find("office-ctl-confirm-dialog"); }, 5000));
-        QTest::qWait(50);
+        QVERIFY(replies.waitAll());
         QCOMPARE(env.posts("ctl").size(), 1);  // the request only
         QVERIFY(env.ctl.confirmed.isEmpty());
     }
@@ -210,9 +212,10 @@ private slots:
         // Closed without a choice: nothing is sent.
         fireAndForget(officeCtlRequest(env.ctlEnv(), "slots", QString(), std::nullopt));
         QVERIFY(env.waitFor("office-ctl-slots-picker"));
+        RepliesTaken replies(env.servers.dorvex());
         QTest::keyClick(env.find("office-ctl-slots-picker"), Qt::Key_Escape);
         QVERIFY(waitUntil([&] { return !env.find("office-ctl-slots-picker"); }, 5000));
-        QTest::qWait(50);
+        QVERIFY(replies.waitAll());
         QCOMPARE(env.posts("ctl").size(), 0);
         // Four chosen: the question names the slots and the system.
         fireAndForget(officeCtlRequest(env.ctlEnv(), "slots", QString(), std::nullopt));

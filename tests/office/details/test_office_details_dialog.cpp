@@ -6,6 +6,7 @@
 #include "office/details/office_details_hooks.h"
 #include "office/office_live_util.h"
 #include "support/fake_office_details.h"
+#include "support/overlay_waits.h"
 #include "support/test_registry.h"
 #include "widgets/overlay.h"
 
@@ -122,7 +123,8 @@ void OfficeDetailsDialogTest::dialogFrom720SheetBelow() {
     Overlay* layer = openOfficeDetails(rig.view.get(), nullptr, rig.room("hub"), 0);
     QVERIFY(layer);
     QCOMPARE(layer->objectName(), dialog ? QStringLiteral("office-details-dialog") : QStringLiteral("office-details-sheet"));
-    QTest::qWait(50);
+    QVERIFY(quilta::test::waitFadedIn(rig.view.get()));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     const QRect panel = layer->panel()->geometry();
     if (dialog) {
         QVERIFY(panel.width() <= 560);
@@ -149,7 +151,7 @@ void OfficeDetailsDialogTest::tabChangesKeepTheDialogsTop() {
     DialogRig rig(QStringLiteral("full"), QSize(1280, 800));
     Overlay* layer = openOfficeDetails(rig.view.get(), nullptr, rig.room("hub"), 0);
     QVERIFY(layer);
-    QTest::qWait(50);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     OfficeDetailsBody* body = officeDetailsBodyOf(layer);
     QVERIFY(body);
     const int top = layer->panel()->geometry().top();
@@ -158,7 +160,8 @@ void OfficeDetailsDialogTest::tabChangesKeepTheDialogsTop() {
     QVERIFY(scroll);
     for (const QString& tab : body->tabIds()) {
         body->pick(tab);
-        QTest::qWait(30);
+        // The panel follows the new tab's height at the content's layout request.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         const QRect panel = layer->panel()->geometry();
         heights << panel.height();
         QCOMPARE(panel.top(), top);
@@ -261,7 +264,7 @@ void OfficeDetailsDialogTest::controlSectionFromTheHook() {
     QCOMPARE(seen.value("key").toString(), QStringLiteral("t-pirum-01"));
     hook = nullptr;
     body.rebuild();
-    QTest::qWait(1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!body.findChild<QLabel*>(QStringLiteral("test-controls")) || !body.findChild<QLabel*>(QStringLiteral("test-controls"))->isVisible());
     hook = saved;
 }
@@ -304,7 +307,7 @@ void OfficeDetailsDialogTest::pictures() {
             body.adjustSize();
             body.resize(width, std::min(width == 560 ? 640 : 624, std::max(200, body.sizeHint().height())));
             body.show();
-            QTest::qWait(1);
+            QCoreApplication::sendPostedEvents();
             savePng(&body, s.name + QStringLiteral("-") + QString::number(width));
         }
     }
