@@ -20,53 +20,6 @@
 
 namespace quilta {
 
-AnnWrapLayout::AnnWrapLayout(QWidget* parent, int hSpacing, int vSpacing) : QLayout(parent), h_(hSpacing), v_(vSpacing) {
-    setContentsMargins(0, 0, 0, 0);
-}
-
-AnnWrapLayout::~AnnWrapLayout() {
-    while (QLayoutItem* item = takeAt(0)) delete item;
-}
-
-void AnnWrapLayout::addItem(QLayoutItem* item) { items_.append(item); }
-
-QLayoutItem* AnnWrapLayout::takeAt(int index) {
-    if (index < 0 || index >= items_.size()) return nullptr;
-    return items_.takeAt(index);
-}
-
-QSize AnnWrapLayout::minimumSize() const {
-    QSize size;
-    for (QLayoutItem* item : items_) size = size.expandedTo(item->minimumSize());
-    const QMargins m = contentsMargins();
-    return size + QSize(m.left() + m.right(), m.top() + m.bottom());
-}
-
-void AnnWrapLayout::setGeometry(const QRect& rect) {
-    QLayout::setGeometry(rect);
-    arrange(rect, true);
-}
-
-int AnnWrapLayout::arrange(const QRect& rect, bool apply) const {
-    const QMargins m = contentsMargins();
-    const QRect area = rect.adjusted(m.left(), m.top(), -m.right(), -m.bottom());
-    int x = area.x(), y = area.y(), lineHeight = 0;
-    for (QLayoutItem* item : items_) {
-        if (item->widget() && item->widget()->isHidden()) continue;
-        const QSize hint = item->sizeHint();
-        const int w = std::min(hint.width(), std::max(1, area.width()));
-        if (x > area.x() && x + w > area.right() + 1) {
-            x = area.x();
-            y += lineHeight + v_;
-            lineHeight = 0;
-        }
-        if (apply) item->setGeometry(QRect(QPoint(x, y), QSize(w, hint.height())));
-        x += w + h_;
-        lineHeight = std::max(lineHeight, hint.height());
-    }
-    return y + lineHeight - rect.y() + m.bottom();
-}
-
 QColor annScopeColor(bool individual) { return individual ? QColor(0xFF6366F1u) : QColor(0xFF0EA5E9u); }
 
 Pill* annScopeTag(bool individual, const QString& label, QWidget* parent) {

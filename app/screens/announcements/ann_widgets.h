@@ -1,10 +1,9 @@
 #pragma once
-// The pieces the announcements list and the detail sheet share: a wrapping layout for chips and
-// viewers, the scope pill, the seen-by line and the card of one announcement.
+// The pieces the announcements list and the detail sheet share: the scope pill, the seen-by line
+// and the card of one announcement.
 #include "app_export.h"
 #include "screens/announcements/announcements_state.h"
 
-#include <QtWidgets/QLayout>
 #include <QtWidgets/QWidget>
 
 #include <functional>
@@ -14,29 +13,6 @@ class QLabel;
 namespace quilta {
 
 class Pill;
-
-// Lays its items left to right and wraps onto further lines.
-class QUILTA_APP_EXPORT AnnWrapLayout : public QLayout {
-public:
-    explicit AnnWrapLayout(QWidget* parent = nullptr, int hSpacing = 8, int vSpacing = 8);
-    ~AnnWrapLayout() override;
-    void addItem(QLayoutItem* item) override;
-    int count() const override { return int(items_.size()); }
-    QLayoutItem* itemAt(int index) const override { return items_.value(index); }
-    QLayoutItem* takeAt(int index) override;
-    Qt::Orientations expandingDirections() const override { return {}; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
-    QSize sizeHint() const override { return minimumSize(); }
-    QSize minimumSize() const override;
-    void setGeometry(const QRect& rect) override;
-
-private:
-    int arrange(const QRect& rect, bool apply) const;
-    QList<QLayoutItem*> items_;
-    int h_;
-    int v_;
-};
 
 // Indigo for individual announcements, sky blue for general ones.
 QUILTA_APP_EXPORT QColor annScopeColor(bool individual);

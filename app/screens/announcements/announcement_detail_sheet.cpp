@@ -11,6 +11,7 @@
 #include "widgets/net_image.h"
 #include "widgets/sheet_grip.h"
 #include "widgets/ui_style.h"
+#include "widgets/wrap_layout.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QPointer>
@@ -111,7 +112,7 @@ void AnnouncementDetailSheet::rebuild() {
     const QList<QJsonObject> langs = annTranslations(a);
     if (langs.size() >= 2) {
         auto* chips = new QWidget(this);
-        auto* flow = new AnnWrapLayout(chips);
+        auto* flow = new WrapLayout(chips, 8, 8, WrapLayout::HintIsMinimum);
         for (const QJsonObject& t : langs) {
             const QString code = asStr(t.value(QStringLiteral("lang")));
             auto* chip = new GyChip(asStr(t.value(QStringLiteral("label"))), chips);
@@ -197,7 +198,7 @@ void AnnouncementDetailSheet::rebuild() {
     if (!viewers.isEmpty()) {
         auto* people = new QWidget(this);
         people->setObjectName(QStringLiteral("ann-viewers"));
-        auto* flow = new AnnWrapLayout(people, 12, 8);
+        auto* flow = new WrapLayout(people, 12, 8, WrapLayout::HintIsMinimum);
         for (const QJsonValue& v : viewers) {
             const QJsonObject o = v.toObject();
             auto* group = new QWidget(people);

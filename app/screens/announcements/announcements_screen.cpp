@@ -13,6 +13,7 @@
 #include "widgets/refresh_area.h"
 #include "widgets/surfaces.h"
 #include "widgets/ui_style.h"
+#include "widgets/wrap_layout.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QHBoxLayout>
@@ -85,7 +86,7 @@ AnnouncementsScreen::AnnouncementsScreen(QString label, QWidget* parent) : QWidg
     connect(search_, &QLineEdit::textEdited, this, [this](const QString& text) { controller_->searchEdited(text); });
     body->addWidget(search_);
     chips_ = new QWidget(content);
-    new AnnWrapLayout(chips_);
+    new WrapLayout(chips_, 8, 8, WrapLayout::HintIsMinimum);
     body->addWidget(chips_);
     cards_ = new QWidget(content);
     cardBox_ = new QVBoxLayout(cards_);

@@ -18,50 +18,6 @@
 
 namespace quilta {
 
-PartnerChipFlow::PartnerChipFlow(QWidget* parent, int hSpacing, int vSpacing) : QLayout(parent), h_(hSpacing), v_(vSpacing) {
-    setContentsMargins(0, 0, 0, 0);
-}
-
-PartnerChipFlow::~PartnerChipFlow() {
-    while (QLayoutItem* item = takeAt(0)) delete item;
-}
-
-void PartnerChipFlow::addItem(QLayoutItem* item) { items_.append(item); }
-
-QLayoutItem* PartnerChipFlow::takeAt(int index) {
-    if (index < 0 || index >= items_.size()) return nullptr;
-    return items_.takeAt(index);
-}
-
-QSize PartnerChipFlow::minimumSize() const {
-    QSize size;
-    for (const QLayoutItem* item : items_) size = size.expandedTo(item->minimumSize());
-    return size;
-}
-
-void PartnerChipFlow::setGeometry(const QRect& rect) {
-    QLayout::setGeometry(rect);
-    arrange(rect, false);
-}
-
-int PartnerChipFlow::arrange(const QRect& rect, bool measureOnly) const {
-    int x = rect.x();
-    int y = rect.y();
-    int lineH = 0;
-    for (QLayoutItem* item : items_) {
-        const QSize hint = item->sizeHint();
-        if (x > rect.x() && x + hint.width() > rect.right() + 1) {
-            x = rect.x();
-            y += lineH + v_;
-            lineH = 0;
-        }
-        if (!measureOnly) item->setGeometry(QRect(QPoint(x, y), hint));
-        x += hint.width() + h_;
-        lineH = std::max(lineH, hint.height());
-    }
-    return y + lineH - rect.y();
-}
-
 void PartnerTapRow::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit tapped();
 }

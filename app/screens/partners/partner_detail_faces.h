@@ -5,32 +5,9 @@
 #include "api/partners/partners_records.h"
 #include "app_export.h"
 
-#include <QtWidgets/QLayout>
 #include <QtWidgets/QWidget>
 
 namespace quilta {
-
-// Lays its items out left to right, wrapping to a new line where the width ends (chip rows).
-class QUILTA_APP_EXPORT PartnerChipFlow : public QLayout {
-public:
-    explicit PartnerChipFlow(QWidget* parent, int hSpacing = 8, int vSpacing = 8);
-    ~PartnerChipFlow() override;
-    void addItem(QLayoutItem* item) override;
-    int count() const override { return int(items_.size()); }
-    QLayoutItem* itemAt(int index) const override { return items_.value(index); }
-    QLayoutItem* takeAt(int index) override;
-    Qt::Orientations expandingDirections() const override { return {}; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), true); }
-    QSize sizeHint() const override { return minimumSize(); }
-    QSize minimumSize() const override;
-    void setGeometry(const QRect& rect) override;
-
-private:
-    int arrange(const QRect& rect, bool measureOnly) const;
-    QList<QLayoutItem*> items_;
-    int h_, v_;
-};
 
 // A row that reports a left click released inside it.
 class QUILTA_APP_EXPORT PartnerTapRow : public QWidget {

@@ -20,6 +20,7 @@
 #include "widgets/text_block.h"
 #include "widgets/toast.h"
 #include "widgets/ui_style.h"
+#include "widgets/wrap_layout.h"
 
 #include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTask>
@@ -35,6 +36,9 @@ namespace quilta {
 namespace {
 
 constexpr int kDetailColumnMax = 760;
+
+// Chip rows: as wide as their widest chip, hidden chips stay in the row, a long chip runs over.
+constexpr WrapLayout::Options kChipFlow = WrapLayout::HintIsMinimum | WrapLayout::KeepHidden | WrapLayout::NoClamp;
 
 // The bar's button box: room for three buttons whatever is shown (the bar places its actions by
 // their size hints).
@@ -372,7 +376,7 @@ void PartnerDetailScreen::openViewer(const QString& url) {
 QWidget* PartnerDetailScreen::buildPhotoChips(const PartnerDetail& d, QWidget* parent) {
     auto* w = new QWidget(parent);
     w->setObjectName(QStringLiteral("detail-photo-chips"));
-    auto* l = new PartnerChipFlow(w, 8, 8);
+    auto* l = new WrapLayout(w, 8, 8, kChipFlow);
     const bool busy = controller_->state().busy;
     const QString replace = s(QStringLiteral("vesto_replace_image")) + QStringLiteral(" · ");
     const QString frontLabel = s(QStringLiteral("vesto_front_image"));
@@ -401,7 +405,7 @@ QWidget* PartnerDetailScreen::buildShareRow(const PartnerDetail& d, QWidget* par
     if (!c.shareImage && !c.shareContact && !c.publicProfile) return nullptr;
     auto* w = new QWidget(parent);
     w->setObjectName(QStringLiteral("detail-share-row"));
-    auto* l = new PartnerChipFlow(w, 8, 8);
+    auto* l = new WrapLayout(w, 8, 8, kChipFlow);
     if (c.shareImage) {
         auto* chip = new PartnerActionChip(QStringLiteral("image"), s(QStringLiteral("vesto_share_image")), false, w);
         chip->setObjectName(QStringLiteral("chip-share-image"));
@@ -455,7 +459,7 @@ QWidget* PartnerDetailScreen::buildHeader(const PartnerDetail& d, QWidget* paren
     if (!chips.isEmpty()) {
         auto* box = new QWidget(w);
         box->setObjectName(QStringLiteral("detail-chips"));
-        auto* fl = new PartnerChipFlow(box, 6, 6);
+        auto* fl = new WrapLayout(box, 6, 6, kChipFlow);
         for (const QString& chip : chips) fl->addWidget(new Pill(PillSpec{chip, Tone::slate700, Tone::slate100}, box));
         l->addWidget(box);
     }

@@ -6,11 +6,11 @@
 #include "screens/reports/report_view_screen.h"
 #include "widgets/avatar.h"
 #include "widgets/business/gy_pieces.h"
-#include "widgets/business/wrap_layout.h"
 #include "widgets/controls.h"
 #include "widgets/icons.h"
 #include "widgets/net_image.h"
 #include "widgets/ui_style.h"
+#include "widgets/wrap_layout.h"
 
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>

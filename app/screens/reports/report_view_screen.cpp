@@ -10,12 +10,12 @@
 #include "widgets/business/document_viewer_screen.h"
 #include "widgets/business/gy_pieces.h"
 #include "widgets/business/module_widgets.h"
-#include "widgets/business/wrap_layout.h"
 #include "widgets/controls.h"
 #include "widgets/person/page_helpers.h"
 #include "widgets/refresh_area.h"
 #include "widgets/toast.h"
 #include "widgets/ui_style.h"
+#include "widgets/wrap_layout.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>

@@ -11,6 +11,7 @@
 #include "widgets/plain_label.h"
 #include "widgets/surfaces.h"
 #include "widgets/toast.h"
+#include "widgets/wrap_layout.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QComboBox>
@@ -134,7 +135,7 @@ QWidget* TaskCreateScreen::section(const QString& icon, const QString& heading, 
 
 QWidget* TaskCreateScreen::colorChips(const QString& listKey, const QString& selected, std::function<void(const QString&)> set, bool dot) {
     auto* wrap = new QWidget;
-    auto* flow = new TaskWrapLayout(wrap, 6);
+    auto* flow = new WrapLayout(wrap, 6, 6, WrapLayout::HintIsMinimum | WrapLayout::NoClamp);
     const bool busy = state_->busy;
     for (const TaskFormOption& o : state_->options(listKey)) {
         auto* chip = new QPushButton((dot ? QStringLiteral("● ") : QString()) + QString(o.label).replace(QLatin1Char('&'), QLatin1String("&&")));
@@ -237,7 +238,7 @@ QWidget* TaskCreateScreen::buildForm() {
         if (!s.label(QStringLiteral("secondary_help")).isEmpty())
             pc->addWidget(plainLabel(s.label(QStringLiteral("secondary_help")), QStringLiteral("color: #64748B; font-size: 12px;"), true));
         auto* chips = new QWidget;
-        auto* flow = new TaskWrapLayout(chips, 6);
+        auto* flow = new WrapLayout(chips, 6, 6, WrapLayout::HintIsMinimum | WrapLayout::NoClamp);
         for (const TaskPerson& p : s.secondary) {
             auto* chip = new QPushButton(QString(p.name).replace(QLatin1Char('&'), QLatin1String("&&")) + QStringLiteral("  ✕"));
             chip->setObjectName(QStringLiteral("secondary-") + QString::number(p.id));

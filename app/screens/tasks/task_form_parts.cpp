@@ -14,6 +14,7 @@
 #include "widgets/image_cache.h"
 #include "widgets/rows.h"
 #include "widgets/ui_style.h"
+#include "widgets/wrap_layout.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QKeyEvent>
@@ -48,49 +49,6 @@ QLabel* tfpLabel(const QString& text, const QString& css) {
 }
 
 }  // namespace
-
-// ---- TaskWrapLayout ----
-
-TaskWrapLayout::TaskWrapLayout(QWidget* parent, int spacing) : QLayout(parent), gap_(spacing) { setContentsMargins(0, 0, 0, 0); }
-
-TaskWrapLayout::~TaskWrapLayout() {
-    while (QLayoutItem* item = takeAt(0)) delete item;
-}
-
-void TaskWrapLayout::addItem(QLayoutItem* item) { items_.append(item); }
-
-QLayoutItem* TaskWrapLayout::takeAt(int index) {
-    if (index < 0 || index >= items_.size()) return nullptr;
-    return items_.takeAt(index);
-}
-
-void TaskWrapLayout::setGeometry(const QRect& rect) {
-    QLayout::setGeometry(rect);
-    arrange(rect, true);
-}
-
-QSize TaskWrapLayout::minimumSize() const {
-    QSize size;
-    for (QLayoutItem* item : items_) size = size.expandedTo(item->minimumSize());
-    return size;
-}
-
-int TaskWrapLayout::arrange(const QRect& rect, bool apply) const {
-    int x = rect.x(), y = rect.y(), lineHeight = 0;
-    for (QLayoutItem* item : items_) {
-        if (item->widget() && item->widget()->isHidden()) continue;
-        const QSize hint = item->sizeHint();
-        if (x > rect.x() && x + hint.width() > rect.right() + 1) {
-            x = rect.x();
-            y += lineHeight + gap_;
-            lineHeight = 0;
-        }
-        if (apply) item->setGeometry(QRect(QPoint(x, y), hint));
-        x += hint.width() + gap_;
-        lineHeight = qMax(lineHeight, hint.height());
-    }
-    return y + lineHeight - rect.y();
-}
 
 // ---- FieldLabel ----
 
@@ -159,7 +117,7 @@ void PickerField::keyPressEvent(QKeyEvent* event) {
 ChoiceChips::ChoiceChips(const QList<QPair<QString, QString>>& options, const QString& selected,
                          std::function<void(const QString&)> onSelected, bool enabled, QWidget* parent)
     : QWidget(parent), onSelected_(std::move(onSelected)), enabled_(enabled) {
-    auto* wrap = new TaskWrapLayout(this, 6);
+    auto* wrap = new WrapLayout(this, 6, 6, WrapLayout::HintIsMinimum | WrapLayout::NoClamp);
     for (const auto& o : options) {
         auto* chip = new QPushButton;
         chip->setText(QString(o.second).replace(QLatin1Char('&'), QLatin1String("&&")));

@@ -8,7 +8,6 @@
 #include <QtCore/QList>
 #include <QtCore/QPair>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QLayout>
 #include <QtWidgets/QWidget>
 
 #include <functional>
@@ -60,28 +59,6 @@ private:
 };
 
 class ChatUser;
-
-// Lays its items out left to right and wraps them onto further lines.
-class QUILTA_APP_EXPORT TaskWrapLayout : public QLayout {
-public:
-    explicit TaskWrapLayout(QWidget* parent = nullptr, int spacing = 6);
-    ~TaskWrapLayout() override;
-    void addItem(QLayoutItem* item) override;
-    int count() const override { return int(items_.size()); }
-    QLayoutItem* itemAt(int index) const override { return items_.value(index); }
-    QLayoutItem* takeAt(int index) override;
-    Qt::Orientations expandingDirections() const override { return {}; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
-    void setGeometry(const QRect& rect) override;
-    QSize sizeHint() const override { return minimumSize(); }
-    QSize minimumSize() const override;
-
-private:
-    int arrange(const QRect& rect, bool apply) const;
-    QList<QLayoutItem*> items_;
-    int gap_;
-};
 
 // A caption in small grey type with 6 px below it.
 class QUILTA_APP_EXPORT FieldLabel : public QLabel {

@@ -12,13 +12,13 @@
 #include "widgets/business/document_viewer_screen.h"
 #include "widgets/business/gy_pieces.h"
 #include "widgets/business/module_widgets.h"
-#include "widgets/business/wrap_layout.h"
 #include "widgets/controls.h"
 #include "widgets/icons.h"
 #include "widgets/refresh_area.h"
 #include "widgets/surfaces.h"
 #include "widgets/toast.h"
 #include "widgets/ui_style.h"
+#include "widgets/wrap_layout.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QPainter>
