@@ -3,7 +3,6 @@
 // what the engine does when the realtime channel comes back.
 #include "engine_test_env.h"
 #include "support/fake_chat_sync.h"
-#include "support/replies_taken.h"
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>
@@ -52,10 +51,12 @@ private slots:
         QVERIFY(chat().waitForRequests(kPresence, 2));
         QCOMPARE(chat().requests(kPresence).last().formValue("client_state"), QString("hidden"));
         QVERIFY(waitUntil([this] { return !e().presenceStore().refreshing(); }, 2000));
-        {
-            RepliesTaken replies(chat());
-            for (int i = 0; i < 9; ++i) clock.advance(7'000);  // a minute in the background
-            QVERIFY(replies.waitAll());
+        // A minute in the background. A timed refresh marks itself at the tick that starts it, so
+        // none started when the mark stays down (waiting for every reply would also wait for the
+        // sync's long poll the clock may start meanwhile).
+        for (int i = 0; i < 9; ++i) {
+            clock.advance(7'000);
+            QVERIFY(!e().presenceStore().refreshing());
         }
         QCOMPARE(chat().requestCount(kPresence), 2);
 
@@ -72,9 +73,10 @@ private slots:
         ManualClock& clock = env_->api.useManualClock(1'700'000'000'000);
         startWithPeople();
         runTask(Session::I().logout());
-        RepliesTaken replies(chat());
-        clock.advance(7'000 * 3);
-        QVERIFY(replies.waitAll());
+        for (int i = 0; i < 3; ++i) {
+            clock.advance(7'000);
+            QVERIFY(!e().presenceStore().refreshing());  // no timed refresh started, as above
+        }
         QCOMPARE(chat().requestCount(kPresence), 0);
     }
 
