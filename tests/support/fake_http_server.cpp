@@ -683,9 +683,19 @@ FakeHttpServer::~FakeHttpServer() {
         if (c) delete c.data();
 }
 
-bool FakeHttpServer::listen(quint16 port) { return server_->listen(QHostAddress::LocalHost, port); }
+bool FakeHttpServer::listen(quint16 port) {
+    const quint16 held = closedPort_.port();
+    closedPort_.release();
+    if (server_->listen(QHostAddress::LocalHost, port)) return true;
+    closedPort_.hold(held);  // still closed: the old address keeps refusing
+    return false;
+}
 
-void FakeHttpServer::close() { server_->close(); }
+void FakeHttpServer::close() {
+    const quint16 was = server_->serverPort();
+    server_->close();
+    closedPort_.hold(was);
+}
 
 bool FakeHttpServer::isListening() const { return server_->isListening(); }
 

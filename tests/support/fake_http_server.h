@@ -2,6 +2,7 @@
 // An HTTP/1.1 server on 127.0.0.1 for tests: it records every request exactly as received and
 // answers as scripted per route (status, body, headers, delay, dropped connection, redirect,
 // streamed body kept open). Built on QTcpServer so that it controls the wire completely.
+#include "support/port_hold.h"
 #include "support/http_parsing.h"
 
 #include <QtCore/QDateTime>
@@ -158,6 +159,8 @@ public:
 
     // Listens on 127.0.0.1; port 0 picks a free one.
     bool listen(quint16 port = 0);
+    // Stops listening; the port stays taken until listen() or the server's end, so connections
+    // to it are refused rather than reaching another test's server.
     void close();
     bool isListening() const;
     quint16 port() const;
@@ -228,6 +231,7 @@ private:
     bool waitUntil(const std::function<bool()>& done, int timeoutMs);
 
     QTcpServer* server_ = nullptr;
+    PortHold closedPort_;  // a closed server's port stays taken and refusing
     QList<RouteEntry> routes_;
     Handler fallback_;
     QList<RecordedRequest> requests_;

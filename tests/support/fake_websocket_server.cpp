@@ -42,9 +42,19 @@ FakeWebSocketServer::~FakeWebSocketServer() {
     }
 }
 
-bool FakeWebSocketServer::listen(quint16 port) { return server_->listen(QHostAddress::LocalHost, port); }
+bool FakeWebSocketServer::listen(quint16 port) {
+    const quint16 held = closedPort_.port();
+    closedPort_.release();
+    if (server_->listen(QHostAddress::LocalHost, port)) return true;
+    closedPort_.hold(held);  // still closed: the old address keeps refusing
+    return false;
+}
 
-void FakeWebSocketServer::close() { server_->close(); }
+void FakeWebSocketServer::close() {
+    const quint16 was = server_->serverPort();
+    server_->close();
+    closedPort_.hold(was);
+}
 
 bool FakeWebSocketServer::isListening() const { return server_->isListening(); }
 

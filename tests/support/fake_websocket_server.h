@@ -2,6 +2,7 @@
 // A plain (ws://) WebSocket server on 127.0.0.1 for tests: records each connection with its
 // request address and headers and every text frame received, and lets the test push frames,
 // close clients with a code, or refuse and drop connections.
+#include "support/port_hold.h"
 #include "support/http_parsing.h"
 
 #include <QtCore/QDateTime>
@@ -49,7 +50,8 @@ public:
     ~FakeWebSocketServer() override;
 
     bool listen(quint16 port = 0);  // 127.0.0.1; port 0 picks a free one
-    void close();                   // stop listening (new connections are refused); clients stay
+    void close();                   // stop listening (new connections are refused); clients stay;
+                                    // the port stays taken until listen() or the server's end
     bool isListening() const;
     quint16 port() const;
     // "ws://127.0.0.1:<port>/" + path (a leading "/" in path is optional).
@@ -101,6 +103,7 @@ private:
     void log(const QString& line) const;
 
     QWebSocketServer* server_ = nullptr;
+    PortHold closedPort_;  // a closed server's port stays taken and refusing
     AcceptMode mode_ = AcceptMode::Accept;
     bool answerPing_ = false;
     std::function<bool(const WsConnection&)> authorizer_;

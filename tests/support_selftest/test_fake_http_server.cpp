@@ -9,6 +9,7 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QUrlQuery>
 #include <QtNetwork/QHttpMultiPart>
+#include <QtNetwork/QTcpServer>
 #include <QtTest/QtTest>
 
 using namespace quilta::test;
@@ -468,6 +469,28 @@ private slots:
         QNetworkReply* reply = get("after");
         QVERIFY(waitFinished(reply));
         QCOMPARE(reply->readAll(), QByteArray("ok"));
+    }
+
+    // Tests run side by side and every fake server takes a free port: a closed server keeps its
+    // port, so a test that expects "no server" is refused rather than answered by another's.
+    void closedServerKeepsItsPortRefusing() {
+        server->on(Route::any("*"), Reply::text("here"));
+        const quint16 port = server->port();
+        const QUrl address = server->url("x");
+        server->close();
+        QNetworkReply* refused = nam->get(QNetworkRequest(address));
+        QVERIFY(waitFinished(refused));
+        QCOMPARE(refused->error(), QNetworkReply::ConnectionRefusedError);
+        refused->deleteLater();
+        QTcpServer other;
+        QVERIFY(!other.listen(QHostAddress::LocalHost, port));
+        QVERIFY(server->listen(port));  // and it comes back on the same address
+        QNetworkReply* back = nam->get(QNetworkRequest(address));
+        QVERIFY(waitFinished(back));
+        QCOMPARE(back->readAll(), QByteArray("here"));
+        back->deleteLater();
+        server.reset();
+        QVERIFY(other.listen(QHostAddress::LocalHost, port));  // given back at the end
     }
 
     void waitForRequestsSignalsAndCounts() {

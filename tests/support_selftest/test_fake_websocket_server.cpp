@@ -7,6 +7,7 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtNetwork/QNetworkRequest>
+#include <QtNetwork/QTcpServer>
 #include <QtTest/QtTest>
 #include <QtWebSockets/QWebSocket>
 
@@ -133,6 +134,8 @@ private slots:
         QSignalSpy errors(client.get(), QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error));
         QVERIFY(waitForSignals(errors, 0));
         QCOMPARE(errors.at(0).at(0).value<QAbstractSocket::SocketError>(), QAbstractSocket::ConnectionRefusedError);
+        QTcpServer other;  // the port stays taken while closed: no other test's server gets it
+        QVERIFY(!other.listen(QHostAddress::LocalHost, port));
         QVERIFY(server->listen(port));  // and it comes back on the same address
         auto again = open(QUrl(QStringLiteral("ws://127.0.0.1:%1/").arg(port)), &received);
         QVERIFY(server->waitForOpenCount(1));
