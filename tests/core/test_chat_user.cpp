@@ -126,6 +126,13 @@ private slots:
         row("contact status", "{'contact_status':'pending'}", "contactStatus", "pending");
         row("company", "{'company_name':'ACME'}", "companyName", "ACME");
         row("role", "{'role':'MEMBER'}", "role", "MEMBER");
+        row("role Bot in mixed case is a bot", "{'role':'Bot'}", "isBot", true);
+        row("role BOT in wide letters is not a bot", "{'role':'\uff22\uff2f\uff34'}", "isBot", false);
+        row("is_agent text True", "{'is_agent':'True'}", "isAgent", true);
+        row("is_agent text FALSE", "{'is_agent':'FALSE'}", "isAgent", false);
+        row("is_agent text TRUE in wide letters", "{'is_agent':'\uff34\uff32\uff35\uff25'}", "isAgent", false);
+        row("is_agent text 1 with a space", "{'is_agent':' 1'}", "isAgent", false);
+        row("is_ai_agent empty text", "{'is_ai_agent':''}", "isAiAgent", false);
     }
     void reads() {
         QFETCH(QByteArray, json);
@@ -242,6 +249,10 @@ private slots:
         QTest::newRow("untrimmed busy") << " busy" << QVariant("offline");
         QTest::newRow("dnd code") << "dnd" << QVariant("offline");
         QTest::newRow("offline") << "offline" << QVariant("offline");
+        QTest::newRow("BUSY") << "BUSY" << QVariant("busy");
+        QTest::newRow("online in wide letters") << QString::fromUtf16(u"\uff4f\uff4e\uff4c\uff49\uff4e\uff45")
+                                                << QVariant("offline");
+        QTest::newRow("ausente with a dotted I") << QString::fromUtf16(u"AUSENTE\u0130") << QVariant("offline");
     }
     void presenceState() {
         QFETCH(QString, presence);
@@ -308,7 +319,7 @@ private slots:
     // reads its own, with more distinct values than are kept and values that begin alike.
     void wordsOfUsersReadInARow() {
         QList<QByteArray> roles{"MEMBER", "MEMBERS", "MEMBER", "", "null", "BOT", "bot", "a-very-long-role-name-beyond-the-kept-size"};
-        for (int i = 0; i < 20; ++i) roles.append("ROLE" + QByteArray::number(i));
+        for (int i = 0; i < 300; ++i) roles.append("ROLE" + QByteArray::number(i % 150));
         for (int round = 0; round < 2; ++round) {
             for (const QByteArray& role : roles) {
                 const QByteArray json = "{'id': 1, 'role': '" + role + "', 'presence': '" + role + "', 'department_name': '"

@@ -7,6 +7,9 @@
 
 #include <array>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace quilta {
 namespace {
@@ -32,17 +35,24 @@ void readLabelsOnce(const FastMap& labels, QMap<QString, QString>& out) {
 }
 // Users of one role carry the same labels: the last few label maps read on this thread are kept
 // and handed out again (a QMap is shared), so a big directory makes a few maps, not one per user.
-// A map is kept by its text, only where every label is a text.
+// A map is kept by its entries' texts, only where every label is a text.
 void readLabels(const FastMap& labels, QMap<QString, QString>& out) {
     if (labels.isEmpty()) return readLabelsOnce(labels, out);
+    using Entry = std::pair<std::string_view, std::string_view>;
     struct Kept {
-        std::string text;
+        std::vector<std::pair<std::string, std::string>> entries;
         QMap<QString, QString> map;
+        bool is(const std::vector<Entry>& read) const {
+            if (map.isEmpty() || entries.size() != read.size()) return false;
+            for (std::size_t i = 0; i < read.size(); ++i)
+                if (entries[i].first != read[i].first || entries[i].second != read[i].second) return false;
+            return true;
+        }
     };
     thread_local std::array<Kept, 4> kept;
     thread_local std::size_t nextKept = 0;
-    thread_local std::string text;
-    text.clear();
+    thread_local std::vector<Entry> read;
+    read.clear();
     bool keepable = true;
     labels.forEach([&](std::string_view key, const FastValue& value) {
         std::string_view label;
@@ -50,28 +60,42 @@ void readLabels(const FastMap& labels, QMap<QString, QString>& out) {
             keepable = false;
             return;
         }
-        // Lengths first, so no two different maps have one text.
-        text.append(std::to_string(key.size())).append(1, ':').append(key);
-        text.append(std::to_string(label.size())).append(1, ':').append(label);
+        read.emplace_back(key, label);
     });
     if (!keepable) return readLabelsOnce(labels, out);
     for (const Kept& k : kept)
-        if (!k.map.isEmpty() && k.text == text) {
+        if (k.is(read)) {
             out = k.map;
             return;
         }
     readLabelsOnce(labels, out);
     Kept& slot = kept[nextKept++ % kept.size()];
-    slot.text = text;
+    slot.entries.assign(read.begin(), read.end());
     slot.map = out;
+}
+
+bool isAscii(QStringView s) {
+    char16_t any = 0;
+    for (QChar c : s) any |= c.unicode();
+    return any < 0x80;
+}
+
+// Whether the text lowered by Qt is the lower-case `word`, and raised, the upper-case one: an
+// ASCII text is compared without a changed copy.
+bool isWord(const QString& text, QLatin1String word) {
+    if (isAscii(text)) return text.compare(word, Qt::CaseInsensitive) == 0;
+    return text.toLower() == word;
+}
+bool isRaisedWord(const QString& text, QLatin1String word) {
+    if (isAscii(text)) return text.compare(word, Qt::CaseInsensitive) == 0;
+    return text.toUpper() == word;
 }
 
 ChatUser::PresenceState stateOf(const QString& presence) {
     if (presence.isEmpty()) return ChatUser::PresenceState::None;
-    const QString p = presence.toLower();
-    if (p == L1("online") || p == L1("available")) return ChatUser::PresenceState::Online;
-    if (p == L1("away") || p == L1("ausente")) return ChatUser::PresenceState::Away;
-    if (p == L1("busy")) return ChatUser::PresenceState::Busy;
+    if (isWord(presence, L1("online")) || isWord(presence, L1("available"))) return ChatUser::PresenceState::Online;
+    if (isWord(presence, L1("away")) || isWord(presence, L1("ausente"))) return ChatUser::PresenceState::Away;
+    if (isWord(presence, L1("busy"))) return ChatUser::PresenceState::Busy;
     return ChatUser::PresenceState::Offline;
 }
 
@@ -137,9 +161,9 @@ ChatUser::Fields readFields(const Values& v) {
     f.avatarUrl = asStr(firstPresent(v, {kAvatarUrl, kAvatar, kAvatarUrlCamel}));
     f.role = asWord(v[kRole]);
     f.presence = asWord(firstPresent(v, {kPresence, kStatus}));
-    const QString manualStatus = asStr(v[kManualStatus]);
-    f.manualPresence = manualPresenceWord(manualStatus.isEmpty() ? asStr(v[kManualPresence]) : manualStatus);
-    f.isBot = asBool(v[kIsBot]) || f.role.toUpper() == L1("BOT");
+    const QString manualStatus = asWord(v[kManualStatus]);
+    f.manualPresence = manualPresenceWord(manualStatus.isEmpty() ? asWord(v[kManualPresence]) : manualStatus);
+    f.isBot = asBool(v[kIsBot]) || isRaisedWord(f.role, L1("BOT"));
     f.isCallTest = asBool(v[kIsCallTest]);
     f.isAgent = asBool(v[kIsAgent]);
     if (!isNone(v[kIsAiAgent])) f.isAiAgent = asBool(v[kIsAiAgent]);

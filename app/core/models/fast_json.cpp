@@ -72,6 +72,21 @@ FastKeyTable::FastKeyTable(std::initializer_list<const char*> names) {
 }
 
 namespace {
+bool isAscii(std::string_view text) {
+    unsigned char any = 0;
+    for (char c : text) any |= quint8(c);
+    return any < 0x80;
+}
+// Whether the ASCII text, lowered, is `lower`.
+bool equalsLowered(std::string_view text, std::string_view lower) {
+    if (text.size() != lower.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i] >= 'A' && text[i] <= 'Z' ? char(text[i] - 'A' + 'a') : text[i];
+        if (c != lower[i]) return false;
+    }
+    return true;
+}
+
 // A map's first key lives at a place of its own in the document: it names the map.
 const void* placeOf(simdjson::dom::object map) { return map.size() == 0 ? nullptr : (*map.begin()).key.data(); }
 }  // namespace
@@ -108,16 +123,19 @@ QString asWord(const FastValue& v, const QString& fallback) {
     if (v.isNone() || v.element().get_string().get(text) != simdjson::SUCCESS || text.empty() || text == "null"
         || text.size() > kLongest)
         return asStr(v, fallback);
+    // Kept by the text's hash, one text a place: a directory's few dozen departments, roles and
+    // statuses stay kept together.
     struct Kept {
         std::array<char, kLongest> bytes{};
         std::size_t size = 0;
         QString text;
     };
-    thread_local std::array<Kept, 16> kept;
-    thread_local std::size_t nextKept = 0;
-    for (const Kept& k : kept)
-        if (k.size == text.size() && std::memcmp(k.bytes.data(), text.data(), text.size()) == 0) return k.text;
-    Kept& slot = kept[nextKept++ % kept.size()];
+    constexpr std::size_t kKept = 128;
+    thread_local std::array<Kept, kKept> kept;
+    quint32 h = 2166136261u;  // FNV-1a
+    for (char c : text) h = (h ^ quint8(c)) * 16777619u;
+    Kept& slot = kept[(h ^ (h >> 15)) % kKept];
+    if (slot.size == text.size() && std::memcmp(slot.bytes.data(), text.data(), text.size()) == 0) return slot.text;
     std::memcpy(slot.bytes.data(), text.data(), text.size());
     slot.size = text.size();
     slot.text = fastText(text);
@@ -136,6 +154,13 @@ bool asBool(const FastValue& v, bool fallback) {
     const simdjson::dom::element e = v.element();
     if (e.is_bool()) return e.get_bool().value_unsafe();
     if (e.type() == simdjson::dom::element_type::INT64) return e.get_int64().value_unsafe() != 0;
+    // A text in ASCII lowers as Qt's reader lowers it; any other goes through Qt's value.
+    std::string_view text;
+    if (e.get_string().get(text) == simdjson::SUCCESS && isAscii(text)) {
+        if (text.empty() || text == "0" || equalsLowered(text, "false")) return false;
+        if (text == "1" || equalsLowered(text, "true")) return true;
+        return fallback;
+    }
     return asBool(v.toJson(), fallback);
 }
 
