@@ -9,6 +9,7 @@
 #include <QtCore/QJsonDocument>
 #include <QtTest/QtTest>
 
+#include <array>
 #include <limits>
 #include <thread>
 #include <vector>
@@ -86,6 +87,7 @@ QJsonObject typed(const Conversation& c) {
     o.insert("~department", c.departmentName());
     o.insert("~context", c.context() ? QJsonValue(c.context()->raw()) : QJsonValue());
     o.insert("~visitor", c.visitor());
+    o.insert("~external", c.external());
     return o;
 }
 
@@ -497,6 +499,53 @@ private slots:
         for (std::thread& t : threads) t.join();
         for (const QJsonObject* m : seen) QCOMPARE(m, seen.front());
         QCOMPARE(*seen.front(), Jq(kPortal).toObject());
+    }
+
+    // The context, visitor and external blocks come from the raw map when first asked for: once,
+    // whichever copy and thread asks first, and a record without them never asks the raw map.
+    void blocksMadeOnceFromTheRawMap() {
+        const QByteArray json = "{'id':7,'source':'context','context':{'title':'Review','code':'D-1'},"
+                                "'visitor':{'name':'Eva'},'external':{'kind':'site','person':'Eva'}}";
+        const Conversation f = Conversation::fromFast(Fq(json));
+        const Conversation copy = f.copyWith({.unreadCount = 3});
+        std::vector<std::thread> threads;
+        std::vector<std::array<const void*, 3>> seen(8);
+        for (int i = 0; i < 8; ++i)
+            threads.emplace_back([&, i] {
+                const Conversation& c = i % 2 ? copy : f;
+                seen[size_t(i)] = {&c.context(), &c.visitor(), &c.external()};
+            });
+        for (std::thread& t : threads) t.join();
+        for (const auto& s : seen) QCOMPARE(s, seen.front());
+        const QJsonObject raw = Jq(json).toObject();
+        QCOMPARE(f.context()->raw(), raw.value("context").toObject());
+        QCOMPARE(f.visitor(), raw.value("visitor").toObject());
+        QCOMPARE(f.external(), raw.value("external").toObject());
+        QCOMPARE(f.displayName(), QStringLiteral("Review"));
+
+        const Conversation plain = Conversation::fromFast(Fq("{'id':8,'visitor':{},'external':[]}"));
+        QVERIFY(!plain.context());
+        QVERIFY(plain.visitor().isEmpty());
+        QVERIFY(plain.external().isEmpty());
+        QVERIFY(!plain.isExternal());
+    }
+
+    // Two records that differ only in a block are two records, both ways of reading.
+    void recordsDifferingInABlockDiffer_data() {
+        QTest::addColumn<QByteArray>("a");
+        QTest::addColumn<QByteArray>("b");
+        QTest::newRow("visitor") << QByteArray("{'id':1,'visitor':{'name':'Eva'}}") << QByteArray("{'id':1,'visitor':{'name':'Ana'}}");
+        QTest::newRow("context") << QByteArray("{'id':1,'context':{'title':'T','code':'1'}}")
+                                 << QByteArray("{'id':1,'context':{'title':'T','code':'2'}}");
+        QTest::newRow("external") << QByteArray("{'id':1,'external':{'kind':'site','x':1}}")
+                                  << QByteArray("{'id':1,'external':{'kind':'site','x':2}}");
+    }
+    void recordsDifferingInABlockDiffer() {
+        QFETCH(QByteArray, a);
+        QFETCH(QByteArray, b);
+        QVERIFY(!(Conversation::fromFast(Fq(a)) == Conversation::fromFast(Fq(b))));
+        QVERIFY(!(Conversation::fromJson(Jq(a)) == Conversation::fromJson(Jq(b))));
+        QVERIFY(Conversation::fromFast(Fq(a)) == Conversation::fromJson(Jq(a)));
     }
 
     void badInputNeverCrashes() {

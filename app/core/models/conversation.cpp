@@ -19,9 +19,6 @@ bool isNone(const QJsonValue& v) { return v.isNull() || v.isUndefined(); }
 bool isNone(const FastValue& v) { return v.isNone(); }
 QJsonValue lookup(const QJsonObject& m, L1 key) { return m.value(key); }
 FastValue lookup(const FastMap& m, L1 key) { return m.value(std::string_view(key.data(), size_t(key.size()))); }
-// The map as kept in a record.
-QJsonObject jsonMap(const QJsonValue& v) { return asMap(v); }
-QJsonObject jsonMap(const FastValue& v) { return asMap(v).toJson(); }
 
 QJsonValue firstPresent(const QJsonObject& m, std::initializer_list<L1> keys) {
     for (L1 key : keys) {
@@ -277,8 +274,13 @@ Conversation Conversation::read(const Values& v, std::shared_ptr<const LazyJsonO
     d->assigneeAvatar = asStr(orElse(v[kAssigneeAvatar], lookup(assignee, L1("avatar_url"))));
     d->departmentName = asWord(v[kDepartmentName]);
     d->groupPhotoUrl = groupSources.photo();
-    if (v[kContext].isObject()) d->context = ChatContext(jsonMap(v[kContext]));
-    d->visitor = jsonMap(v[kVisitor]);
+    // The blocks themselves are made from the raw map when asked for; what the record's own
+    // values need of them is read here.
+    if (v[kContext].isObject()) {
+        d->hasContext = true;
+        d->contextTitle = asStr(lookup(asMap(v[kContext]), L1("title")));
+    }
+    d->hasVisitor = !asMap(v[kVisitor]).isEmpty();
 
     d->rawHasGroupName = !isNone(v[kGroupName]);
     d->rawIsGroup = asBool(v[kIsGroup]);
@@ -287,26 +289,27 @@ Conversation Conversation::read(const Values& v, std::shared_ptr<const LazyJsonO
     if (isTabName(listTab)) d->rawListTab = listTab;
 
     External& e = d->ext;
-    e.block = jsonMap(v[kExternal]);
-    if (!e.block.isEmpty()) {
-        const QJsonObject& b = e.block;
-        e.kind = asStr(b.value(L1("kind")));
+    const Map b = asMap(v[kExternal]);
+    e.present = !b.isEmpty();
+    if (e.present) {
+        e.kind = asStr(lookup(b, L1("kind")));
         e.isSiteKind = e.kind == L1("site");
         e.isPortal = !e.isSiteKind;
-        e.party = asStr(b.value(L1("party")));
-        e.portalUrl = asStr(b.value(L1("portal_url")));
-        e.displayName = asStr(b.value(L1("display_name"))).trimmed();
-        e.person = asStr(b.value(L1("person"))).trimmed();
-        e.siteStatus = asStr(b.value(L1("site_status")));
-        e.status = asStr(b.value(L1("status")));
-        const QJsonObject labels = asMap(b.value(L1("role_labels")));
-        e.roleJa = candidate(labels.value(L1("ja")));
-        e.rolePt = candidate(labels.value(L1("pt")));
-        e.roleEn = candidate(labels.value(L1("en")));
-        e.assigneeId = asInt(b.value(L1("assigned_user_id")));
-        e.hasGroup = asBool(b.value(L1("has_group")));
+        e.party = asStr(lookup(b, L1("party")));
+        e.portalUrl = asStr(lookup(b, L1("portal_url")));
+        e.displayName = asStr(lookup(b, L1("display_name"))).trimmed();
+        e.person = asStr(lookup(b, L1("person"))).trimmed();
+        e.siteStatus = asStr(lookup(b, L1("site_status")));
+        e.status = asStr(lookup(b, L1("status")));
+        const Map labels = asMap(lookup(b, L1("role_labels")));
+        e.roleJa = candidate(lookup(labels, L1("ja")));
+        e.rolePt = candidate(lookup(labels, L1("pt")));
+        e.roleEn = candidate(lookup(labels, L1("en")));
+        e.assigneeId = asInt(lookup(b, L1("assigned_user_id")));
+        e.hasGroup = asBool(lookup(b, L1("has_group")));
     }
 
+    d->blocks = std::make_shared<const Data::Blocks>(rawObject);
     d->rawObject = std::move(rawObject);
     d->rawOrder = std::move(rawOrder);
     derive(*d);
@@ -317,7 +320,7 @@ void Conversation::derive(Data& d) {
     d.isGroup = d.type == L1("group") || (!d.otherUser && d.rawHasGroupName) || d.rawIsGroup;
 
     const bool isContext = d.source == L1("context");
-    QString contextTitle = d.context && isContext ? d.context->title() : QString();
+    const QString contextTitle = isContext ? d.contextTitle : QString();
     if (!contextTitle.isEmpty()) d.resolvedName = contextTitle;
     else if (!d.name.isEmpty()) d.resolvedName = d.name;
     else if (d.otherUser && !d.otherUser->name().isEmpty()) d.resolvedName = d.otherUser->name();
@@ -335,11 +338,11 @@ void Conversation::derive(Data& d) {
     else d.counterpartId = d.otherUser->id();
 
     const External& e = d.ext;
-    const bool hasExternal = !e.block.isEmpty();
+    const bool hasExternal = e.present;
     if (!d.rawListTab.isEmpty()) d.listTab = d.rawListTab;
     else if (d.source == L1("site") || (hasExternal && e.isSiteKind)) d.listTab = QStringLiteral("site");
     else if (isContext) d.listTab = QStringLiteral("context");
-    else if (!hasExternal && !d.context) d.listTab = d.isGroup ? QStringLiteral("groups") : QStringLiteral("chats");
+    else if (!hasExternal && !d.hasContext) d.listTab = d.isGroup ? QStringLiteral("groups") : QStringLiteral("chats");
     else d.listTab = QStringLiteral("context");
 
     d.flowStatus = !d.siteStatus.isEmpty() ? d.siteStatus : !e.siteStatus.isEmpty() ? e.siteStatus : e.status;
@@ -394,6 +397,32 @@ Conversation Conversation::copyWith(const Changes& c) const {
     return Conversation(std::move(d));
 }
 
+const Conversation::Data::Blocks& Conversation::Data::Blocks::made() const {
+    std::call_once(once, [this] {
+        const QJsonObject& map = raw->get();
+        const QJsonValue contextValue = map.value(L1("context"));
+        if (contextValue.isObject()) context = ChatContext(contextValue.toObject());
+        visitor = asMap(map.value(L1("visitor")));
+        external = asMap(map.value(L1("external")));
+    });
+    return *this;
+}
+
+const std::optional<ChatContext>& Conversation::context() const {
+    static const std::optional<ChatContext> none;
+    return d_->hasContext ? d_->blocks->made().context : none;
+}
+
+const QJsonObject& Conversation::visitor() const {
+    static const QJsonObject none;
+    return d_->hasVisitor ? d_->blocks->made().visitor : none;
+}
+
+const QJsonObject& Conversation::external() const {
+    static const QJsonObject none;
+    return d_->ext.present ? d_->blocks->made().external : none;
+}
+
 QString Conversation::displayName() const {
     if (d_->isSelf) return selfMemoTitle();
     if (!d_->resolvedName.isEmpty()) return d_->resolvedName;
@@ -427,7 +456,8 @@ bool Conversation::sameFields(const Conversation& other) const {
         && a.otherLastReadMessageId == b.otherLastReadMessageId && a.siteStatus == b.siteStatus
         && a.threadId == b.threadId && a.assignedUserId == b.assignedUserId && a.assignedUserName == b.assignedUserName
         && a.assigneeAvatar == b.assigneeAvatar && a.departmentName == b.departmentName
-        && a.groupPhotoUrl == b.groupPhotoUrl && a.context == b.context && a.visitor == b.visitor;
+        && a.groupPhotoUrl == b.groupPhotoUrl;
+    // The context and visitor blocks are the raw map's, which operator== compares.
 }
 
 bool Conversation::operator==(const Conversation& other) const {

@@ -18,6 +18,7 @@
 #include <QtCore/QString>
 
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace quilta {
@@ -140,8 +141,9 @@ public:
     const QString& assigneeAvatar() const { return d_->assigneeAvatar; }
     const QString& departmentName() const { return d_->departmentName; }
     const QString& groupPhotoUrl() const { return d_->groupPhotoUrl; }
-    const std::optional<ChatContext>& context() const { return d_->context; }
-    const QJsonObject& visitor() const { return d_->visitor; }
+    // The context, visitor and external blocks are made from the raw map when first asked for.
+    const std::optional<ChatContext>& context() const;
+    const QJsonObject& visitor() const;
     // The map the record was read from, in its order (the map itself is shared by every copy;
     // this ordered view of it is built per call, so keep calls out of per-row code).
     OrderedJsonObject raw() const;
@@ -160,8 +162,8 @@ public:
     std::optional<qint64> counterpartId() const { return d_->counterpartId; }
     const QString& listTab() const { return d_->listTab; }  // "site", "context", "groups" or "chats"
     const QString& groupNameNested() const { return d_->groupNameNested; }
-    const QJsonObject& external() const { return d_->ext.block; }
-    bool isExternal() const { return !d_->ext.block.isEmpty(); }
+    const QJsonObject& external() const;
+    bool isExternal() const { return d_->ext.present; }
     bool isPortal() const { return d_->ext.isPortal; }
     const QString& externalKind() const { return d_->ext.kind; }
     const QString& externalParty() const { return d_->ext.party; }
@@ -183,7 +185,7 @@ public:
 private:
     // The external block's facts, read once from the raw map.
     struct External {
-        QJsonObject block;
+        bool present = false;  // a non-empty external map
         bool isPortal = false;
         bool isSiteKind = false;
         QString kind;
@@ -219,13 +221,25 @@ private:
         QString assigneeAvatar;
         QString departmentName;
         QString groupPhotoUrl;
-        std::optional<ChatContext> context;
-        QJsonObject visitor;
+        bool hasContext = false;   // "context" is a map
+        QString contextTitle;      // its title
+        bool hasVisitor = false;   // "visitor" is a non-empty map
         // The map read. A QJsonObject's order is its own (sorted) key order, so the ordered form
         // is kept only when the record was read from an ordered map, and otherwise built when
         // written: decoding a workspace then costs no copy of every key.
         std::shared_ptr<const LazyJsonObject> rawObject;
         std::optional<OrderedJsonObject> rawOrder;
+        // The blocks of the raw map, made once for every copy.
+        struct Blocks {
+            explicit Blocks(std::shared_ptr<const LazyJsonObject> raw) : raw(std::move(raw)) {}
+            const Blocks& made() const;
+            std::shared_ptr<const LazyJsonObject> raw;
+            mutable std::once_flag once;
+            mutable std::optional<ChatContext> context;
+            mutable QJsonObject visitor;
+            mutable QJsonObject external;
+        };
+        std::shared_ptr<const Blocks> blocks;
 
         // Facts of the raw map alone.
         bool rawHasGroupName = false;  // a non-null "group_name"
