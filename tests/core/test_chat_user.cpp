@@ -1,5 +1,6 @@
 #include "core/base/ordered_json.h"
 #include "core/models/chat_user.h"
+#include "core/models/fast_texts.h"
 #include "core/text/i18n.h"
 #include "support/fast_json_test.h"
 #include "support/field_table.h"
@@ -133,6 +134,10 @@ private slots:
         row("is_agent text TRUE in wide letters", "{'is_agent':'\uff34\uff32\uff35\uff25'}", "isAgent", false);
         row("is_agent text 1 with a space", "{'is_agent':' 1'}", "isAgent", false);
         row("is_ai_agent empty text", "{'is_ai_agent':''}", "isAiAgent", false);
+        row("texts in other scripts", "{'name':'Jo\\u00e3o \\u5c71\\u7530 \\ud83d\\ude00','email':'\u00e9@x.pt'}", "name",
+            QString::fromUtf8("Jo\u00e3o \u5c71\u7530 \xF0\x9F\x98\x80"));
+        row("a text with a mark inside", "{'phone':'1\\ufeff2','email':'x'}", "phone", QString::fromUtf16(u"1\ufeff2"));
+        row("empty texts beside texts", "{'name':'','email':'e','phone':'','avatar':'a','handle':'null'}", "avatarUrl", "a");
     }
     void reads() {
         QFETCH(QByteArray, json);
@@ -329,6 +334,47 @@ private slots:
                 QCOMPARE(fast.role(), role == "null" ? QString() : QString::fromUtf8(role));
             }
         }
+    }
+
+    // The texts of a user read the fast way share one block; each is still a text of its own.
+    void textsOfAUserShareOneBlock() {
+        const ChatUser u = ChatUser::fromFast(Fq("{'name':'Ana','email':'a\\u00e9@x','avatar_url':'/a.jpg','phone':'9'}"));
+        QCOMPARE(u.email().constData(), u.name().constData() + u.name().size() + 1);
+        for (const QString* s : {&u.name(), &u.email(), &u.avatarUrl(), &u.phone()})
+            QCOMPARE(s->utf16()[s->size()], u'\0');
+        QString name = u.name();
+        name += QStringLiteral(" Souza");
+        name[0] = QLatin1Char('E');
+        QCOMPARE(name, QStringLiteral("Ena Souza"));
+        QCOMPARE(u.name(), QStringLiteral("Ana"));
+        QCOMPARE(u.email(), QString::fromUtf8("a\u00e9@x"));
+        // The last text of the block left alone changes in place without touching freed texts.
+        QString last;
+        {
+            const ChatUser gone = ChatUser::fromFast(Fq("{'name':'Bo','email':'b@x'}"));
+            last = gone.name();
+        }
+        last.append(QStringLiteral("rrowed and kept"));
+        QCOMPARE(last, QStringLiteral("Borrowed and kept"));
+    }
+
+    // The UTF-8 of a parsed reply to UTF-16 as QString::fromUtf8 reads it.
+    void textsConvertAsQtConverts_data() {
+        QTest::addColumn<QByteArray>("utf8");
+        QTest::newRow("ascii") << QByteArray("hello");
+        QTest::newRow("two bytes") << QByteArray("\xC3\xA9t\xC3\xA9");
+        QTest::newRow("three bytes") << QByteArray("\xE5\xB1\xB1\xE7\x94\xB0");
+        QTest::newRow("four bytes") << QByteArray("x\xF0\x9F\x98\x80y");
+        QTest::newRow("leading mark") << QByteArray("\xEF\xBB\xBFhi");
+        QTest::newRow("two leading marks") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFhi");
+        QTest::newRow("mark after ascii") << QByteArray("a\xEF\xBB\xBF" "b");
+        QTest::newRow("zero") << QByteArray("a\0b", 3);
+    }
+    void textsConvertAsQtConverts() {
+        QFETCH(QByteArray, utf8);
+        std::u16string out(size_t(utf8.size()), u'?');
+        char16_t* end = detail::FastTexts::convert(std::string_view(utf8.constData(), size_t(utf8.size())), out.data());
+        QCOMPARE(QString(reinterpret_cast<const QChar*>(out.data()), end - out.data()), QString::fromUtf8(utf8));
     }
 
     void isPersonal() {

@@ -460,6 +460,12 @@ private slots:
         QTest::newRow("escapes") << QByteArray("{'name':'a\\u0000b\\n\\u00e9\\ud83d\\ude00','last_message_preview':'\\/x'}");
         QTest::newRow("unknown keys kept") << QByteArray("{'zz':[1,{'a':null}],'aa':{'b':[true,false]},'id':3}");
         QTest::newRow("nested maps") << kPortal;
+        QTest::newRow("texts in other scripts")
+            << QByteArray("{'id':1,'name':'Jo\\u00e3o \\u5c71\\u7530 \\ud83d\\ude00','last_message_at':'a\\ufeffb',"
+                          "'last_message_preview':'\u00e9 raw','assigned_user_name':'x\\u00e9y','assignee_avatar':'x\\ufeff\\ufeff'}");
+        QTest::newRow("empty and null texts")
+            << QByteArray("{'id':1,'name':'','last_message_at':'null','last_message_preview':'','updated_at':'u',"
+                          "'assigned_user_name':7,'assignee':{'name':'n','avatar_url':true},'group':{'name':'G'}}");
         QTest::newRow("a list") << QByteArray("[{'id':1}]");
         QTest::newRow("a text") << QByteArray("'x'");
         QTest::newRow("null") << QByteArray("null");

@@ -1,6 +1,7 @@
 #include "chat_user.h"
 
 #include "core/base/json.h"
+#include "core/models/fast_texts.h"
 #include "core/models/key_index.h"
 
 #include <QtCore/QJsonObject>
@@ -155,10 +156,11 @@ const auto& firstPresent(const Values& v, std::initializer_list<int> keys) {
 template <class Values>
 ChatUser::Fields readFields(const Values& v) {
     ChatUser::Fields f;
+    detail::TextsOf<decltype(v[0])> texts;
     f.id = asInt(firstPresent(v, {kId, kUserId}));
-    f.name = asStr(firstPresent(v, {kName, kFullName, kDisplayName}));
-    f.email = asStr(v[kEmail]);
-    f.avatarUrl = asStr(firstPresent(v, {kAvatarUrl, kAvatar, kAvatarUrlCamel}));
+    texts.read(f.name, firstPresent(v, {kName, kFullName, kDisplayName}));
+    texts.read(f.email, v[kEmail]);
+    texts.read(f.avatarUrl, firstPresent(v, {kAvatarUrl, kAvatar, kAvatarUrlCamel}));
     f.role = asWord(v[kRole]);
     f.presence = asWord(firstPresent(v, {kPresence, kStatus}));
     const QString manualStatus = asWord(v[kManualStatus]);
@@ -171,15 +173,16 @@ ChatUser::Fields readFields(const Values& v) {
     f.isGuest = asBool(v[kIsGuest]);
     readLabels(asMap(v[kRoleLabels]), f.roleLabels);
     f.departmentName = asWord(v[kDepartmentName]);
-    f.phone = asStr(v[kPhone]);
-    f.agentIcon = asStr(v[kAgentIcon]);
-    f.agentSpecialty = asStr(v[kAgentSpecialty]);
-    f.lastSeenAt = asStr(firstPresent(v, {kLastSeenAt, kPresenceUpdatedAt}));
+    texts.read(f.phone, v[kPhone]);
+    texts.read(f.agentIcon, v[kAgentIcon]);
+    texts.read(f.agentSpecialty, v[kAgentSpecialty]);
+    texts.read(f.lastSeenAt, firstPresent(v, {kLastSeenAt, kPresenceUpdatedAt}));
     f.conversationId = asInt(v[kConversationId]);
     f.contactScope = asWord(v[kContactScope]);
     f.contactStatus = asWord(v[kContactStatus]);
-    f.contactHandle = asStr(firstPresent(v, {kContactHandle, kHandle}));
+    texts.read(f.contactHandle, firstPresent(v, {kContactHandle, kHandle}));
     f.companyName = asWord(v[kCompanyName]);
+    texts.make();
     return f;
 }
 

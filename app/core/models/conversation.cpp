@@ -2,6 +2,7 @@
 
 #include "core/base/json.h"
 #include "core/models/external_queue.h"
+#include "core/models/fast_texts.h"
 #include "core/models/key_index.h"
 #include "core/text/i18n.h"
 
@@ -249,6 +250,7 @@ Conversation Conversation::read(const Values& v, std::shared_ptr<const LazyJsonO
     using Value = std::decay_t<decltype(v[0])>;
     using Map = decltype(asMap(v[0]));
     auto d = std::make_shared<Data>();
+    detail::TextsOf<Value> texts;
 
     d->id = asInt(orElse(v[kId], v[kConversationId]));
     d->type = asWord(v[kType], QStringLiteral("direct"));
@@ -256,11 +258,10 @@ Conversation Conversation::read(const Values& v, std::shared_ptr<const LazyJsonO
     const GroupSources<Map, Value> groupSources(v[kGroupName], v[kGroupPhotoUrl], v[kGroupPhotoMediaUrl], v[kGroup],
                                                 v[kOtherUser]);
     d->groupNameNested = groupSources.name();
-    d->name = asStr(v[kName]);
-    if (d->name.isEmpty()) d->name = d->groupNameNested;
+    if (!texts.read(d->name, v[kName])) d->name = d->groupNameNested;
     if (v[kOtherUser].isObject()) d->otherUser = userOf(v[kOtherUser]);
-    d->lastMessageAt = asStr(orElse(v[kLastMessageAt], v[kUpdatedAt]));
-    d->lastMessagePreview = asStr(orElse(v[kLastMessagePreview], v[kLastMessage]));
+    texts.read(d->lastMessageAt, orElse(v[kLastMessageAt], v[kUpdatedAt]));
+    texts.read(d->lastMessagePreview, orElse(v[kLastMessagePreview], v[kLastMessage]));
     d->unreadCount = asInt(v[kUnreadCount]);
     d->muted = asBool(v[kMuted]);
     d->isParticipant = asBool(v[kIsParticipant], true);
@@ -270,8 +271,8 @@ Conversation Conversation::read(const Values& v, std::shared_ptr<const LazyJsonO
     const Map assignee = asMap(v[kAssignee]);
     const Value assigneeId = orElse(v[kAssignedUserId], lookup(assignee, L1("id")));
     if (!isNone(assigneeId)) d->assignedUserId = asInt(assigneeId);
-    d->assignedUserName = asStr(orElse(v[kAssignedUserName], lookup(assignee, L1("name"))));
-    d->assigneeAvatar = asStr(orElse(v[kAssigneeAvatar], lookup(assignee, L1("avatar_url"))));
+    texts.read(d->assignedUserName, orElse(v[kAssignedUserName], lookup(assignee, L1("name"))));
+    texts.read(d->assigneeAvatar, orElse(v[kAssigneeAvatar], lookup(assignee, L1("avatar_url"))));
     d->departmentName = asWord(v[kDepartmentName]);
     d->groupPhotoUrl = groupSources.photo();
     // The blocks themselves are made from the raw map when asked for; what the record's own
@@ -309,6 +310,7 @@ Conversation Conversation::read(const Values& v, std::shared_ptr<const LazyJsonO
         e.hasGroup = asBool(lookup(b, L1("has_group")));
     }
 
+    texts.make();
     d->blocks = std::make_shared<const Data::Blocks>(rawObject);
     d->rawObject = std::move(rawObject);
     d->rawOrder = std::move(rawOrder);
