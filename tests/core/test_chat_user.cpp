@@ -11,6 +11,8 @@
 #include <QtTest/QtTest>
 
 #include <limits>
+#include <string>
+#include <vector>
 
 using namespace quilta;
 
@@ -325,6 +327,8 @@ private slots:
     void wordsOfUsersReadInARow() {
         QList<QByteArray> roles{"MEMBER", "MEMBERS", "MEMBER", "", "null", "BOT", "bot", "a-very-long-role-name-beyond-the-kept-size"};
         for (int i = 0; i < 300; ++i) roles.append("ROLE" + QByteArray::number(i % 150));
+        // Beyond sixteen letters, with the same first and last eight.
+        roles.append({"department-A-of-the-east", "department-B-of-the-east", "department-A-of-the-east"});
         for (int round = 0; round < 2; ++round) {
             for (const QByteArray& role : roles) {
                 const QByteArray json = "{'id': 1, 'role': '" + role + "', 'presence': '" + role + "', 'department_name': '"
@@ -375,6 +379,25 @@ private slots:
         std::u16string out(size_t(utf8.size()), u'?');
         char16_t* end = detail::FastTexts::convert(std::string_view(utf8.constData(), size_t(utf8.size())), out.data());
         QCOMPARE(QString(reinterpret_cast<const QChar*>(out.data()), end - out.data()), QString::fromUtf8(utf8));
+    }
+
+    // A key table finds each of its keys and nothing else: keys of every length, keys that share
+    // their first and last eight letters, a key's prefix.
+    void keyTableFindsItsKeysOnly() {
+        const std::vector<std::string> names{"a", "ab", "abc", "abcd", "abcde", "abcdefgh", "abcdefghi",
+                                             "abcdefgh_X_abcdefgh", "abcdefghXXXXXabcdefgh", "0123456789abcdef",
+                                             "0123456789abcdefg"};
+        const FastKeyTable table({names[0].c_str(), names[1].c_str(), names[2].c_str(), names[3].c_str(),
+                                  names[4].c_str(), names[5].c_str(), names[6].c_str(), names[7].c_str(),
+                                  names[8].c_str(), names[9].c_str(), names[10].c_str()});
+        for (std::size_t i = 0; i < names.size(); ++i) QCOMPARE(table.find(names[i]), int(i));
+        for (const char* miss : {"", "b", "abcdef", "abcdefg", "abcdefgh_Y_abcdefgh", "abcdefghYXXXXabcdefgh",
+                                 "0123456789abcdeF", "abcdefgh_X_abcdefg"})
+            QCOMPARE(table.find(miss), -1);
+        QVERIFY(FastKeyTable::same("abcdefgh_X_abcdefgh", "abcdefgh_X_abcdefgh"));
+        QVERIFY(!FastKeyTable::same("abcdefgh_X_abcdefgh", "abcdefgh_Y_abcdefgh"));
+        QVERIFY(!FastKeyTable::same("abc", "abd"));
+        QVERIFY(FastKeyTable::same("", ""));
     }
 
     void isPersonal() {

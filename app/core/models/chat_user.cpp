@@ -152,10 +152,9 @@ const auto& firstPresent(const Values& v, std::initializer_list<int> keys) {
     return v[*keys.begin()];
 }
 
-// The fields from the values of either kind of map.
+// The fields from the values of either kind of map, into fields as default-built.
 template <class Values>
-ChatUser::Fields readFields(const Values& v) {
-    ChatUser::Fields f;
+void readFields(const Values& v, ChatUser::Fields& f) {
     detail::TextsOf<decltype(v[0])> texts;
     f.id = asInt(firstPresent(v, {kId, kUserId}));
     texts.read(f.name, firstPresent(v, {kName, kFullName, kDisplayName}));
@@ -183,20 +182,26 @@ ChatUser::Fields readFields(const Values& v) {
     texts.read(f.contactHandle, firstPresent(v, {kContactHandle, kHandle}));
     f.companyName = asWord(v[kCompanyName]);
     texts.make();
-    return f;
 }
 
 }  // namespace
 
 ChatUser ChatUser::fromJson(const QJsonValue& value) {
-    return ChatUser(make(readFields(UserValues(asMap(value), userKeys()))));
+    auto d = std::make_shared<Data>();
+    readFields(UserValues(asMap(value), userKeys()), d->f);
+    d->state = stateOf(d->f.presence);
+    return ChatUser(std::move(d));
 }
 
 ChatUser ChatUser::fromFast(const FastJsonValue& value) {
     static const FastKeyTable keys = FastKeyTable({QUILTA_KEY_NAME_LIST(QUILTA_USER_KEYS)});
     simdjson::dom::object map;
     if (value.element.get_object().get(map) != simdjson::SUCCESS) return fromJson(QJsonValue());
-    return ChatUser(make(readFields(FastUserValues(map, keys))));
+    // Read in place: the record's one allocation besides its texts.
+    auto d = std::make_shared<Data>();
+    readFields(FastUserValues(map, keys), d->f);
+    d->state = stateOf(d->f.presence);
+    return ChatUser(std::move(d));
 }
 
 OrderedJsonObject ChatUser::toJson() const {

@@ -67,7 +67,7 @@ FastKeyTable::FastKeyTable(std::initializer_list<const char*> names) {
         const std::string_view key(name);
         quint32 i = hash(key) & mask_;
         while (entries_[i].slot >= 0) i = (i + 1) & mask_;
-        entries_[i] = {key, slot++};
+        entries_[i] = {key, ends(key), slot++};
     }
 }
 
@@ -132,10 +132,8 @@ QString asWord(const FastValue& v, const QString& fallback) {
     };
     constexpr std::size_t kKept = 128;
     thread_local std::array<Kept, kKept> kept;
-    quint32 h = 2166136261u;  // FNV-1a
-    for (char c : text) h = (h ^ quint8(c)) * 16777619u;
-    Kept& slot = kept[(h ^ (h >> 15)) % kKept];
-    if (slot.size == text.size() && std::memcmp(slot.bytes.data(), text.data(), text.size()) == 0) return slot.text;
+    Kept& slot = kept[FastKeyTable::hash(text) % kKept];
+    if (FastKeyTable::same(std::string_view(slot.bytes.data(), slot.size), text)) return slot.text;
     std::memcpy(slot.bytes.data(), text.data(), text.size());
     slot.size = text.size();
     slot.text = fastText(text);

@@ -17,6 +17,7 @@
 #include <QtCore/QJsonValue>
 #include <QtCore/QString>
 
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -116,23 +117,60 @@ public:
     explicit FastKeyTable(std::initializer_list<const char*> names);
     // The key's slot, or -1.
     int find(std::string_view key) const {
-        for (quint32 i = hash(key) & mask_;; i = (i + 1) & mask_) {
+        const Ends k = ends(key);
+        for (quint32 i = hash(key.size(), k) & mask_;; i = (i + 1) & mask_) {
             const Entry& e = entries_[i];
             if (e.slot < 0) return -1;
-            if (e.name == key) return e.slot;
+            if (e.name.size() == key.size() && sameEnds(key, e.name, k, e.ends)) return e.slot;
         }
     }
 
+    // A short text's hash and equality from a few whole-word loads, for the look-ups of a
+    // workspace's few hundred thousand keys and words (a byte-by-byte hash costs more than the rest
+    // of the look-up).
+    static quint32 hash(std::string_view text) { return hash(text.size(), ends(text)); }
+    static bool same(std::string_view a, std::string_view b) {
+        return a.size() == b.size() && sameEnds(a, b, ends(a), ends(b));
+    }
+
 private:
+    // The first and last eight bytes of a text (four each below eight bytes, each byte below
+    // four): for up to sixteen bytes they hold every byte.
+    struct Ends {
+        quint64 first = 0;
+        quint64 last = 0;
+        bool operator==(const Ends&) const = default;
+    };
+    static Ends ends(std::string_view s) {
+        const char* p = s.data();
+        const std::size_t n = s.size();
+        Ends e;
+        if (n >= 8) {
+            std::memcpy(&e.first, p, 8);
+            std::memcpy(&e.last, p + n - 8, 8);
+        } else if (n >= 4) {
+            quint32 a = 0, b = 0;
+            std::memcpy(&a, p, 4);
+            std::memcpy(&b, p + n - 4, 4);
+            e.first = a;
+            e.last = b;
+        } else {
+            for (std::size_t i = 0; i < n; ++i) e.first = (e.first << 8) | quint8(p[i]);
+        }
+        return e;
+    }
+    static quint32 hash(std::size_t size, Ends e) {
+        return quint32(((e.first ^ (e.last * 0x9E3779B97F4A7C15ull) ^ size) * 0xFF51AFD7ED558CCDull) >> 32);
+    }
+    // Two texts of one size with these ends.
+    static bool sameEnds(std::string_view a, std::string_view b, Ends ea, Ends eb) {
+        return ea == eb && (a.size() <= 16 || std::memcmp(a.data(), b.data(), a.size()) == 0);
+    }
     struct Entry {
         std::string_view name;
+        Ends ends;
         int slot = -1;
     };
-    static quint32 hash(std::string_view key) {
-        quint32 h = 2166136261u;  // FNV-1a
-        for (char c : key) h = (h ^ quint8(c)) * 16777619u;
-        return h;
-    }
     std::vector<Entry> entries_;
     quint32 mask_ = 0;
 };

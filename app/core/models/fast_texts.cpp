@@ -2,6 +2,8 @@
 
 #include <QtCore/QStringDecoder>
 
+#include <cstring>
+
 namespace quilta::detail {
 
 namespace {
@@ -23,9 +25,17 @@ bool FastTexts::read(QString& out, const FastValue& v, const QString& fallback) 
 }
 
 char16_t* FastTexts::convert(std::string_view text, char16_t* out) {
+    // The ASCII lead, found a word at a time, then widened in one loop.
+    const std::size_t n = text.size();
     std::size_t i = 0;
-    for (; i < text.size() && quint8(text[i]) < 0x80; ++i) *out++ = char16_t(quint8(text[i]));
-    if (i == text.size()) return out;
+    for (quint64 word = 0; i + 8 <= n; i += 8) {
+        std::memcpy(&word, text.data() + i, 8);
+        if (word & 0x8080808080808080ull) break;
+    }
+    while (i < n && quint8(text[i]) < 0x80) ++i;
+    for (std::size_t k = 0; k < i; ++k) out[k] = char16_t(quint8(text[k]));
+    out += i;
+    if (i == n) return out;
     // QString::fromUtf8 drops a byte-order mark that leads the text and keeps every other one.
     if (i == 0 && text.substr(0, kByteOrderMark.size()) == kByteOrderMark) i = kByteOrderMark.size();
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
