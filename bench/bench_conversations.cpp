@@ -301,6 +301,30 @@ void BM_PaintAllRows(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintAllRows)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// What a conversation read the fast way pays on the first use of its context, visitor and external
+// blocks (the raw map made, then the blocks from it): on the UI thread where a screen asks first
+// (a conversation opened, the context tab's rows). Per conversation that has one of them.
+void BM_BlocksOnFirstUse(benchmark::State& state) {
+    qsizetype withBlocks = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Workspace w = decodeFast(payload());
+        state.ResumeTiming();
+        withBlocks = 0;
+        for (const Conversation& c : w.conversations) {
+            if (!c.context() && c.visitor().isEmpty() && !c.isExternal()) continue;
+            ++withBlocks;
+            benchmark::DoNotOptimize(c.external().size() + c.visitor().size() + (c.context() ? 1 : 0));
+        }
+        state.PauseTiming();
+        w = Workspace();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * withBlocks);
+    state.counters["conversations"] = double(withBlocks);
+}
+BENCHMARK(BM_BlocksOnFirstUse)->Unit(benchmark::kMicrosecond);
+
 void BM_WriteConversationCache(benchmark::State& state) {
     const Workspace w = decode(payload());
     size_t bytes = 0;

@@ -311,7 +311,7 @@ Conversation Conversation::read(const Values& v, std::shared_ptr<const LazyJsonO
     }
 
     texts.make();
-    d->blocks = std::make_shared<const Data::Blocks>(rawObject);
+    if (d->hasContext || d->hasVisitor || e.present) d->blocks = std::make_shared<const Data::Blocks>(rawObject);
     d->rawObject = std::move(rawObject);
     d->rawOrder = std::move(rawOrder);
     derive(*d);

@@ -229,7 +229,7 @@ private:
         // written: decoding a workspace then costs no copy of every key.
         std::shared_ptr<const LazyJsonObject> rawObject;
         std::optional<OrderedJsonObject> rawOrder;
-        // The blocks of the raw map, made once for every copy.
+        // The blocks of the raw map, made once for every copy; none where the map has none.
         struct Blocks {
             explicit Blocks(std::shared_ptr<const LazyJsonObject> raw) : raw(std::move(raw)) {}
             const Blocks& made() const;
