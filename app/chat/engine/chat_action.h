@@ -17,6 +17,11 @@ inline QCoro::Task<QJsonObject> sendChatAction(QString action, ApiParams params)
     co_return co_await Api::I().chat(action, params);
 }
 
+// The same, with the reply's messages read as records on the decoding worker.
+inline QCoro::Task<MessagesReply> sendChatMessages(QString action, ApiParams params) {
+    co_return co_await Api::I().chatMessages(action, params);
+}
+
 // An Api failure that no later attempt can change (the server refused the request).
 inline bool isRefusalError(const std::exception& error) {
     const auto* api = dynamic_cast<const ApiException*>(&error);

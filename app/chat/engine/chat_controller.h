@@ -24,6 +24,7 @@ class ChatActivity;
 struct BootstrapRecords;
 class EventFields;
 class Realtime;
+struct MessagesReply;
 class TypingAnnouncer;
 
 class QUILTA_APP_EXPORT ChatController : public QObject {
@@ -129,7 +130,7 @@ public:
     bool hasMoreHistory(qint64 conversationId) const;  // the server's last "has_more_history"
     bool isSyncing(qint64 conversationId) const;
     // An "open_conversation" answer: the conversation, its history flag, activity and messages.
-    void applyOpen(qint64 conversationId, const QJsonObject& reply, bool markRead);
+    void applyOpen(qint64 conversationId, const MessagesReply& reply, bool markRead);
     // The user's own typing (or recording), throttled, with an automatic stop.
     void sendTyping(qint64 conversationId, bool active, bool recording = false);
 

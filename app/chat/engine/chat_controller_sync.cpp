@@ -22,15 +22,6 @@ namespace {
 constexpr int kSyncPage = 40;
 constexpr int kOlderPage = 30;
 
-// The object items of a "messages" value, read with `conversationId` as the fallback.
-QList<Message> readMessages(const QJsonValue& value, qint64 conversationId) {
-    QList<Message> out;
-    for (const QJsonValue& item : asList(value)) {
-        if (item.isObject()) out.append(Message::fromJson(item.toObject(), conversationId));
-    }
-    return out;
-}
-
 }  // namespace
 
 bool ChatController::hasMoreHistory(qint64 conversationId) const { return s_->moreHistory.value(conversationId, false); }
@@ -89,7 +80,7 @@ QCoro::Task<void> ChatController::Detail::syncOnce(qint64 conversationId, bool m
                                {QStringLiteral("limit"), kSyncPage},
                                {QStringLiteral("full_messages"), 1},
                                {QStringLiteral("mark_read"), markRead ? 1 : 0}};
-        const QJsonObject reply = co_await Api::I().chat(action, params);
+        const MessagesReply reply = co_await Api::I().chatMessages(action, params);
         if (!self || gen != generation) co_return;
         c.applyOpen(conversationId, reply, markRead);
         co_await syncMessageMarks(conversationId);
@@ -108,14 +99,13 @@ QCoro::Task<void> ChatController::Detail::syncOnce(qint64 conversationId, bool m
     }
 }
 
-void ChatController::applyOpen(qint64 conversationId, const QJsonObject& reply, bool markRead) {
-    const QJsonObject conversation = asMap(reply.value(QLatin1String("conversation")));
+void ChatController::applyOpen(qint64 conversationId, const MessagesReply& reply, bool markRead) {
+    const QJsonObject conversation = asMap(reply.map.value(QLatin1String("conversation")));
     if (!conversation.isEmpty()) upsertConversation(Conversation::fromJson(QJsonValue(conversation)), markRead);
-    const QList<Message> incoming = readMessages(reply.value(QLatin1String("messages")), conversationId);
-    s_->moreHistory.insert(conversationId, asBool(reply.value(QLatin1String("has_more_history"))));
-    const QJsonValue phase = reply.value(QLatin1String("active_phase"));
+    s_->moreHistory.insert(conversationId, asBool(reply.map.value(QLatin1String("has_more_history"))));
+    const QJsonValue phase = reply.map.value(QLatin1String("active_phase"));
     if (phase.isObject()) activityStore().applyActivity(conversationId, phase.toObject(), phase.toObject());
-    stores_->at(conversationId).merge(incoming, QString(), true);
+    stores_->at(conversationId).merge(reply.messages, QString(), true);
 }
 
 QCoro::Task<void> ChatController::Detail::syncMessageMarks(qint64 conversationId) {
@@ -166,11 +156,10 @@ QCoro::Task<void> ChatController::loadOlder(qint64 conversationId) {
                                {QStringLiteral("before_ts"), anchor->createdAt()},
                                {QStringLiteral("limit"), kOlderPage},
                                {QStringLiteral("full_messages"), 1}};
-        const QJsonObject reply = co_await Api::I().chat(action, params);
+        const MessagesReply reply = co_await Api::I().chatMessages(action, params);
         if (self && generation == s_->generation) {
-            const QList<Message> incoming = readMessages(reply.value(QLatin1String("messages")), conversationId);
-            s_->moreHistory.insert(conversationId, asBool(reply.value(QLatin1String("has_more_history"))));
-            if (!incoming.isEmpty()) stores_->at(conversationId).merge(incoming, QString(), false);
+            s_->moreHistory.insert(conversationId, asBool(reply.map.value(QLatin1String("has_more_history"))));
+            if (!reply.messages.isEmpty()) stores_->at(conversationId).merge(reply.messages, QString(), false);
         }
     } catch (const std::exception&) {
         // Scrolling up again retries.

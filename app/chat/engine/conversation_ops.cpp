@@ -127,9 +127,9 @@ QCoro::Task<std::optional<qint64>> ConversationOps::openDirectWith(qint64 userId
         params.set(QStringLiteral("other_user_id"), userId);
         params.set(QStringLiteral("limit"), 40);
         params.set(QStringLiteral("full_messages"), 1);
-        const QJsonObject reply = co_await sendChatAction(QStringLiteral("open_conversation"), params);
+        const MessagesReply reply = co_await sendChatMessages(QStringLiteral("open_conversation"), params);
         if (!self || gen != self->sessionGeneration()) co_return std::nullopt;
-        const QJsonObject conv = asMap(reply.value(QStringLiteral("conversation")));
+        const QJsonObject conv = asMap(reply.map.value(QStringLiteral("conversation")));
         if (conv.isEmpty()) co_return std::nullopt;
         const qint64 id = asInt(conv.value(QStringLiteral("id")));
         // Opened and read: the conversation with no unread messages, and its newest window.
@@ -245,7 +245,8 @@ QCoro::Task<int> ConversationOps::deleteMessages(qint64 conversationId, QList<Me
         params.set(QStringLiteral("message_ids"), idList);
         params.set(QStringLiteral("scope"), forEveryone ? QStringLiteral("all") : QStringLiteral("me"));
         params.set(QStringLiteral("client"), clientIdentification());
-        const QJsonObject reply = co_await sendChatAction(QStringLiteral("delete_messages"), params);
+        const MessagesReply page = co_await sendChatMessages(QStringLiteral("delete_messages"), params);
+        const QJsonObject& reply = page.map;
         if (!self || gen != self->sessionGeneration()) co_return 0;
         MessageDeletePolicy::apply(reply.value(QStringLiteral("message_delete")));
 
@@ -267,11 +268,8 @@ QCoro::Task<int> ConversationOps::deleteMessages(qint64 conversationId, QList<Me
         }
 
         QHash<qint64, Message> copies;
-        for (const QJsonValue& v : asList(reply.value(QStringLiteral("messages")))) {
-            if (!v.isObject()) continue;
-            const Message m = Message::fromJson(v, conversationId);
+        for (const Message& m : page.messages)
             if (m.id() > 0) copies.insert(m.id(), m);
-        }
         if (!copies.isEmpty()) {
             QList<Message> next = list.value();
             for (Message& m : next)

@@ -104,7 +104,7 @@ QCoro::Task<void> MediaWarmup::warmRecent() {
                                    {QStringLiteral("limit"), kMessages},
                                    {QStringLiteral("full_messages"), 1},
                                    {QStringLiteral("mark_read"), 0}};
-            const QJsonObject reply = co_await sendChatAction(QStringLiteral("open_conversation"), params);
+            const MessagesReply reply = co_await sendChatMessages(QStringLiteral("open_conversation"), params);
             if (!self || self->sessionGeneration() != g) co_return;
             // Through the open path with mark-read off: the conversation, its history flag, its
             // activity and the merged window, never marked read.

@@ -37,17 +37,10 @@ const QString kSent = QStringLiteral("sent");
 
 // The server copies in a send reply: "messages" when it is a non-empty list, else "message" when
 // it is a map.
-QList<Message> serverCopies(const QJsonObject& reply, qint64 conversationId) {
-    QList<Message> copies;
-    const QJsonArray list = asList(reply.value(QStringLiteral("messages")));
-    if (!list.isEmpty()) {
-        for (const QJsonValue& v : list)
-            if (v.isObject()) copies.append(Message::fromJson(v.toObject(), conversationId));
-        return copies;
-    }
-    const QJsonValue one = reply.value(QStringLiteral("message"));
-    if (one.isObject()) copies.append(Message::fromJson(one.toObject(), conversationId));
-    return copies;
+QList<Message> serverCopies(const MessagesReply& reply) {
+    if (!asList(reply.map.value(QStringLiteral("messages"))).isEmpty()) return reply.messages;
+    if (reply.message) return {*reply.message};
+    return {};
 }
 
 }  // namespace
@@ -307,16 +300,18 @@ QCoro::Task<bool> Outbox::upload(Message entry) {
         }
         common.set(QStringLiteral("ui_lang"), Api::apiLang());
 
-        QJsonObject reply;
+        MessagesReply reply;
         if (!entry.mediaId().isEmpty()) {
             ApiParams params = common;
             params.set(QStringLiteral("media_id"), entry.mediaId());
             const QString action = QStringLiteral("send_media");
             const std::optional<int> noTimeout;
             const std::optional<ApiCancel> token = cancel;
-            reply = co_await Api::I().chat(action, params, noTimeout, token);
+            reply = co_await Api::I().chatMessages(action, params, noTimeout, token);
         } else if (!entry.localPath().isEmpty()) {
-            reply = co_await sendFile(entry, common, cancel, &missing);
+            const QJsonObject uploaded = co_await sendFile(entry, common, cancel, &missing);
+            // An upload's reply is small: its copy is read here.
+            reply = Api::messagesOf(uploaded, conv);
         } else {
             ApiParams params = common;
             params.set(QStringLiteral("chat_id"), conv);
@@ -324,7 +319,7 @@ QCoro::Task<bool> Outbox::upload(Message entry) {
             const QString action = QStringLiteral("send_message");
             const std::optional<int> noTimeout;
             const std::optional<ApiCancel> token = cancel;
-            reply = co_await Api::I().chat(action, params, noTimeout, token);
+            reply = co_await Api::I().chatMessages(action, params, noTimeout, token);
         }
         if (!self || gen != generation_) co_return false;
         if (cancelled_.contains(cid)) {
@@ -337,8 +332,8 @@ QCoro::Task<bool> Outbox::upload(Message entry) {
             co_return true;
         }
 
-        const QList<Message> copies = serverCopies(reply, conv);
-        const QJsonObject conversation = asMap(reply.value(QStringLiteral("conversation")));
+        const QList<Message> copies = serverCopies(reply);
+        const QJsonObject conversation = asMap(reply.map.value(QStringLiteral("conversation")));
         MessageStore& store = stores_->at(conv);
         if (!copies.isEmpty()) {
             store.completePending(cid, copies);

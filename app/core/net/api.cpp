@@ -356,8 +356,67 @@ QCoro::Task<ReadReply> Api::sendRead(Outgoing out, BodyReader read) {
 
 // ---- request kinds ----
 
+namespace {
+
+// The records a messages reader makes beside the reply map.
+struct ReadMessages {
+    QList<Message> messages;  // the map items of "messages"
+    std::optional<Message> message;
+    QList<Message> delta;     // the map items of "messages_delta", for the message cache
+};
+
+QList<Message> messageRecords(const QJsonValue& list, qint64 conversationId) {
+    QList<Message> out;
+    for (const QJsonValue& item : asList(list))
+        if (item.isObject()) out.append(Message::fromJson(item.toObject(), conversationId));
+    return out;
+}
+
+// The fallback conversation of a reply's messages: `conversationId`, else the reply's own.
+qint64 fallbackConversation(const QJsonObject& map, qint64 conversationId) {
+    if (conversationId != 0) return conversationId;
+    return asInt(asMap(map.value(QLatin1String("conversation"))).value(QLatin1String("id")));
+}
+
+// The BodyReader of replies with messages: the body decoded as decodeBody does, and its messages
+// read as records.
+BodyReader messagesReader(qint64 conversationId) {
+    return [conversationId](const QByteArray& body, QJsonObject& map) -> std::shared_ptr<const void> {
+        map = Api::decodeBody(body);
+        const qint64 fallback = fallbackConversation(map, conversationId);
+        auto out = std::make_shared<ReadMessages>();
+        MessagesReply page = Api::messagesOf(map, fallback);
+        out->messages = std::move(page.messages);
+        out->message = std::move(page.message);
+        out->delta = messageRecords(map.value(QLatin1String("messages_delta")), fallback);
+        return out;
+    };
+}
+
+}  // namespace
+
+MessagesReply Api::messagesOf(QJsonObject map, qint64 conversationId) {
+    MessagesReply out;
+    const qint64 fallback = fallbackConversation(map, conversationId);
+    out.messages = messageRecords(map.value(QLatin1String("messages")), fallback);
+    const QJsonValue one = map.value(QLatin1String("message"));
+    if (one.isObject()) out.message = Message::fromJson(one.toObject(), fallback);
+    out.map = std::move(map);
+    return out;
+}
+
 QCoro::Task<QJsonObject> Api::chat(QString action, ApiParams params, std::optional<int> timeoutMs,
                                    std::optional<ApiCancel> cancel) {
+    co_return (co_await chatReading(std::move(action), std::move(params), timeoutMs, std::move(cancel), false)).map;
+}
+
+QCoro::Task<MessagesReply> Api::chatMessages(QString action, ApiParams params, std::optional<int> timeoutMs,
+                                             std::optional<ApiCancel> cancel) {
+    co_return co_await chatReading(std::move(action), std::move(params), timeoutMs, std::move(cancel), true);
+}
+
+QCoro::Task<MessagesReply> Api::chatReading(QString action, ApiParams params, std::optional<int> timeoutMs,
+                                            std::optional<ApiCancel> cancel, bool records) {
     QPointer<Api> self(this);
     const QString token = Session::I().token();
     cache_.claim(token);
@@ -376,20 +435,31 @@ QCoro::Task<QJsonObject> Api::chat(QString action, ApiParams params, std::option
     }
 
     Outgoing out = actionPost(kChatPath, action, fields, timeoutMs.value_or(client_->timeouts().receiveMs), cancel);
-    QJsonObject reply = co_await send(std::move(out));
+    // The cache keeps records beside its messages, so a cached reply is read as records too.
+    BodyReader reader = records || useCache ? messagesReader(conversationId) : BodyReader();
+    ReadReply read = co_await sendRead(std::move(out), std::move(reader));
+    MessagesReply reply;
+    reply.map = std::move(read.map);
+    const ReadMessages* made = static_cast<const ReadMessages*>(read.read.get());
+    if (made && records) {
+        reply.messages = made->messages;
+        reply.message = made->message;
+    }
     if (!self) co_return reply;
 
-    if (!useCache || Session::I().token() != token || !reply.value(QStringLiteral("message_ids")).isArray())
+    if (!useCache || Session::I().token() != token || !reply.map.value(QStringLiteral("message_ids")).isArray())
         co_return reply;
 
-    const std::optional<QJsonArray> messages = cache_.merge(conversationId, reply);
-    if (!messages) {
+    const std::optional<ChatMessageCache::Merged> merged =
+        cache_.merge(conversationId, reply.map, made ? made->delta : QList<Message>());
+    if (!merged) {
         qCInfo(lcApi) << "message cache missed a message; asking for the whole conversation";
         params.set(QStringLiteral("message_cache_protocol"), 0);
         const std::optional<ApiCancel> noCancel;
-        co_return co_await chat(action, std::move(params), timeoutMs, noCancel);
+        co_return co_await chatReading(action, std::move(params), timeoutMs, noCancel, records);
     }
-    reply.insert(QStringLiteral("messages"), *messages);
+    reply.map.insert(QStringLiteral("messages"), merged->messages);
+    if (records) reply.messages = merged->records;
     co_return reply;
 }
 

@@ -70,6 +70,15 @@ struct ReadReply {
     std::shared_ptr<const void> read;
 };
 
+// A chat reply that carries messages, with their records read on the decoding worker as
+// Message::fromJson reads them: the map items of "messages" in order, and "message" when it is a
+// map. The map is the whole reply, as chat() gives it.
+struct MessagesReply {
+    QJsonObject map;
+    QList<Message> messages;
+    std::optional<Message> message;
+};
+
 // Options of Api::dorvexPost, meant for designated initializers:
 //   Api::I().dorvexPost(path, {.form = ApiParams{{"id", 3}}, .timeoutMs = 30000})
 // (every member has an initializer so that leaving some out draws no warning).
@@ -144,6 +153,14 @@ public:
     // the params; "open_conversation" uses the message cache.
     QCoro::Task<QJsonObject> chat(QString action, ApiParams params = {}, std::optional<int> timeoutMs = {},
                                   std::optional<ApiCancel> cancel = {});
+    // chat() with the reply's messages read as records on the decoding worker (see MessagesReply),
+    // the conversation of "conversation_id" as their fallback (none: that of the reply's
+    // "conversation"). The records of cached messages are kept with them.
+    QCoro::Task<MessagesReply> chatMessages(QString action, ApiParams params, std::optional<int> timeoutMs = {},
+                                            std::optional<ApiCancel> cancel = {});
+    // A reply map's messages read as chatMessages reads them, here and now (for replies that
+    // come another way, such as an upload's).
+    static MessagesReply messagesOf(QJsonObject map, qint64 conversationId);
     // A chat action whose 2xx reply body `read` reads (see BodyReader); no message cache.
     QCoro::Task<ReadReply> chatRead(QString action, ApiParams params, BodyReader read);
     // A chat action with a multipart body (90 s receive time-out).
@@ -198,6 +215,9 @@ private:
     };
     QCoro::Task<QJsonObject> send(Outgoing out);
     QCoro::Task<ReadReply> sendRead(Outgoing out, BodyReader read);
+    // chat() and chatMessages(): with `records`, the messages are read as records.
+    QCoro::Task<MessagesReply> chatReading(QString action, ApiParams params, std::optional<int> timeoutMs,
+                                           std::optional<ApiCancel> cancel, bool records);
     // "action", "client_state", then the params.
     static ApiParams chatFields(const QString& action, const ApiParams& params);
     // A form POST of `fields` to "<path>?action=…" on the chat server.

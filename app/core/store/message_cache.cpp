@@ -18,17 +18,22 @@ QByteArray ChatMessageCache::knownRevisionsText(qint64 conversationId) const {
     return QJsonDocument(*it).toJson(QJsonDocument::Compact);
 }
 
-std::optional<QJsonArray> ChatMessageCache::merge(qint64 conversationId, const QJsonObject& reply) {
-    QHash<QString, QJsonObject> stored = messages_.value(conversationId);
+std::optional<ChatMessageCache::Merged> ChatMessageCache::merge(qint64 conversationId, const QJsonObject& reply,
+                                                                const QList<Message>& deltaRecords) {
+    QHash<QString, Entry> stored = messages_.value(conversationId);
+    qsizetype next = 0;
     for (const QJsonValue& v : asList(reply.value(QStringLiteral("messages_delta")))) {
         if (!v.isObject()) continue;
         const QJsonObject m = v.toObject();
-        stored.insert(asStr(m.value(QStringLiteral("id"))), m);
+        const qsizetype at = next++;
+        Message record = at < deltaRecords.size() ? deltaRecords.at(at) : Message::fromJson(m, conversationId);
+        stored.insert(asStr(m.value(QStringLiteral("id"))), Entry{m, std::move(record)});
     }
 
     const QJsonArray ids = reply.value(QStringLiteral("message_ids")).toArray();
-    QJsonArray ordered;
-    QHash<QString, QJsonObject> kept;
+    Merged ordered;
+    ordered.records.reserve(ids.size());
+    QHash<QString, Entry> kept;
     for (const QJsonValue& idValue : ids) {
         const QString id = asStr(idValue);
         const auto it = stored.constFind(id);
@@ -36,7 +41,8 @@ std::optional<QJsonArray> ChatMessageCache::merge(qint64 conversationId, const Q
             remove(conversationId);
             return std::nullopt;
         }
-        ordered.append(*it);
+        ordered.messages.append(it->json);
+        ordered.records.append(it->record);
         kept.insert(id, *it);
     }
 

@@ -34,6 +34,27 @@ QStringList textsOf(const QJsonObject& reply) {
 
 const QString kOpen = QStringLiteral("open_conversation");
 
+// A server message with most of what a record reads, without its conversation.
+QJsonObject fullMsg(qint64 id, const QString& body) {
+    return QJsonObject{{"id", id},
+                       {"sender_id", "12"},
+                       {"sender", QJsonObject{{"name", "Ana"}, {"avatar_url", "/a.png"}}},
+                       {"body", body},
+                       {"created_at", "2026-01-02 03:04:05"},
+                       {"attachment", QJsonObject{{"url", "/f/1.jpg"}, {"mime", "image/jpeg"}, {"scan", QJsonObject{{"ok", true}}}}},
+                       {"reactions", QJsonArray{QJsonObject{{"emoji", "👍"}, {"count", 2}}, "👍"}},
+                       {"is_pinned", 1},
+                       {"_send_state", "failed"}};
+}
+
+// The records the engine read from a reply map before: its "messages" maps, one by one.
+QList<Message> recordsOf(const QJsonObject& reply, qint64 conversationId) {
+    QList<Message> out;
+    for (const QJsonValue& v : reply.value(QStringLiteral("messages")).toArray())
+        if (v.isObject()) out.append(Message::fromJson(v.toObject(), conversationId));
+    return out;
+}
+
 // Starts a cached read and keeps its outcome, for callers that cannot wait where they start it.
 struct CachedRead {
     bool done = false;
@@ -113,6 +134,76 @@ private slots:
         chat.once(Route::chatAction(kOpen), Reply::json(QJsonObject{{"messages", QJsonArray{msg("3", "full")}}}));
         const QJsonObject again = runTask(Api::I().chat(kOpen, open(5)));
         QCOMPARE(textsOf(again), QStringList{"full"});  // 1 was dropped: a full request followed
+    }
+
+    // The records read on the decoding worker are those read from the reply map, cached messages
+    // included, and the map is the one chat() gives.
+    void messagesComeAsTheRecordsOfTheReply() {
+        ApiTestEnv env;
+        env.signIn(QStringLiteral("tok"));
+        FakeHttpServer& chat = env.servers.chat();
+        const auto check = [](const MessagesReply& r, qint64 conversation, int size) {
+            QCOMPARE(r.map.value(QStringLiteral("messages")).toArray().size(), size);
+            const QList<Message> expected = recordsOf(r.map, conversation);
+            QCOMPARE(r.messages.size(), expected.size());
+            for (qsizetype i = 0; i < expected.size(); ++i) {
+                QVERIFY(r.messages.at(i) == expected.at(i));
+                QCOMPARE(r.messages.at(i).conversationId(), conversation);
+                QCOMPARE(r.messages.at(i).encode(), expected.at(i).encode());
+            }
+        };
+        chat.once(Route::chatAction(kOpen), Reply::json(cachedReply({"1", "2"}, {fullMsg(1, "a"), fullMsg(2, "b"), 7}, {{"1", 1}})));
+        const MessagesReply first = runTask(Api::I().chatMessages(kOpen, open(5)));
+        check(first, 5, 2);
+        QCOMPARE(first.messages.at(1).body(), QStringLiteral("b"));
+        QVERIFY(first.messages.at(0).isPinned());
+        QCOMPARE(first.messages.at(0).sendState(), QStringLiteral("sent"));  // a server map's underscore keys stay unread
+
+        // 1 from the cache, 2 changed, 3 new: in the listed order, as chat() lists them.
+        chat.once(Route::chatAction(kOpen), Reply::json(cachedReply({"3", "1", "2"}, {fullMsg(2, "b2"), fullMsg(3, "c")}, {})));
+        const MessagesReply second = runTask(Api::I().chatMessages(kOpen, open(5)));
+        check(second, 5, 3);
+        QCOMPARE(second.messages.at(0).body(), QStringLiteral("c"));
+        QCOMPARE(second.messages.at(1).body(), QStringLiteral("a"));
+        QCOMPARE(second.messages.at(2).body(), QStringLiteral("b2"));
+        // chat() over the same cache gives the same messages.
+        chat.once(Route::chatAction(kOpen), Reply::json(cachedReply({"3", "1", "2"}, {}, {})));
+        QCOMPARE(runTask(Api::I().chat(kOpen, open(5))).value("messages"), second.map.value("messages"));
+        // The cache read by chat() keeps records too.
+        chat.once(Route::chatAction(kOpen), Reply::json(cachedReply({"1", "3"}, {}, {})));
+        check(runTask(Api::I().chatMessages(kOpen, open(5))), 5, 2);
+
+        // Without a conversation asked for, the reply's conversation is the records' own; a
+        // single "message" map comes as a record too.
+        const QJsonObject plain{{"conversation", QJsonObject{{"id", 12}}},
+                                {"messages", QJsonArray{fullMsg(4, "d"), "x", fullMsg(5, "e")}},
+                                {"message", fullMsg(6, "f")}};
+        chat.once(Route::chatAction(kOpen), Reply::json(plain));
+        const MessagesReply direct = runTask(Api::I().chatMessages(kOpen, {{QStringLiteral("user_id"), 3}}));
+        QCOMPARE(direct.map, plain);
+        check(direct, 12, 3);
+        QVERIFY(direct.message);
+        QVERIFY(*direct.message == Message::fromJson(fullMsg(6, "f"), 12));
+        QCOMPARE(Api::messagesOf(plain, 0).messages, direct.messages);
+    }
+
+    // The error and "_raw" rules stay those of every reply.
+    void messagesKeepTheReplyRules() {
+        ApiTestEnv env;
+        env.signIn(QStringLiteral("tok"));
+        FakeHttpServer& chat = env.servers.chat();
+        const QString send = QStringLiteral("send_message");
+        chat.once(Route::chatAction(send), Reply::text("  not json  "));
+        const MessagesReply raw = runTask(Api::I().chatMessages(send, open(5)));
+        QCOMPARE(raw.map, (QJsonObject{{"_raw", "not json"}}));
+        QVERIFY(raw.messages.isEmpty());
+        QVERIFY(!raw.message);
+        const QJsonObject refused{{"message", "too long"}, {"messages", QJsonArray{fullMsg(1, "a")}}};
+        chat.once(Route::chatAction(send), Reply::json(refused, 422));
+        const ApiException e = failureOf(Api::I().chatMessages(send, open(5)));
+        QCOMPARE(e.status(), 422);
+        QCOMPARE(e.message(), QStringLiteral("too long"));
+        QCOMPARE(e.body(), refused);
     }
 
     void aMissingMessageCostsExactlyOneFullRequest() {
