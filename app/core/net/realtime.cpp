@@ -5,8 +5,11 @@
 #include "core/net/app_config.h"
 #include "core/net/realtime_stream.h"
 
+#include <QtConcurrent/QtConcurrentRun>
+#include <QtCore/QFutureWatcher>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QLoggingCategory>
+#include <QtCore/QThreadPool>
 #include <QtCore/QTimer>
 #include <QtWebSockets/QWebSocket>
 
@@ -24,7 +27,25 @@ namespace {
 // How long a socket that is closing politely may take before it is cut.
 constexpr int kCloseGraceMs = 2000;
 
+// One worker, so texts are parsed in the order they came.
+struct ParsePool : QThreadPool {
+    ParsePool() { setMaxThreadCount(1); }
+};
+
+// The event object of an inbound text, or none (not JSON, not an object).
+std::optional<QJsonObject> parseEvent(const QString& text) {
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(QStringView(text).trimmed().toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) return std::nullopt;
+    return doc.object();
+}
+
 }  // namespace
+
+QThreadPool& Realtime::parsePool() {
+    static ParsePool pool;
+    return pool;
+}
 
 RealtimeTransport RealtimeTransport::fromApi() {
     RealtimeTransport t;
@@ -60,6 +81,8 @@ Realtime::~Realtime() {
     stopStream();
     closeSocket();
     ++generation_;
+    ++epoch_;
+    parsing_.clear();
 }
 
 void Realtime::setOnEvent(EventSink onEvent) { onEvent_ = std::move(onEvent); }
@@ -171,6 +194,9 @@ void Realtime::stop() {
     stopStream();
     closeSocket();
     ++generation_;
+    // Nothing received before the stop reaches the sink after it.
+    ++epoch_;
+    parsing_.clear();
     config_.reset();
     failures_ = 0;
     probePending_ = false;
@@ -318,22 +344,39 @@ void Realtime::sendPresence() {
 
 void Realtime::handleInbound(const QString& text) {
     pingWatchdog_.reset();
-    const QString trimmed = text.trimmed();
+    const QStringView trimmed = QStringView(text).trimmed();
     if (trimmed.isEmpty()) return;
     if (trimmed.compare(QLatin1String("ping"), Qt::CaseInsensitive) == 0) {
         sendText(QStringLiteral("pong"));
         return;
     }
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(trimmed.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject()) return;
-    if (!onEvent_) return;
-    try {
-        onEvent_(doc.object());
-    } catch (const std::exception& e) {
-        qCWarning(lcRealtime) << "event handler failed:" << e.what();
-    } catch (...) {
-        qCWarning(lcRealtime) << "event handler failed";
+    // Parsed on the worker; the watcher brings the parse back to this thread.
+    Parsing next{epoch_, QtConcurrent::run(&parsePool(), parseEvent, text)};
+    auto* watcher = new QFutureWatcher<std::optional<QJsonObject>>(this);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        deliverParsed();
+    });
+    watcher->setFuture(next.event);
+    parsing_.push_back(std::move(next));
+}
+
+void Realtime::deliverParsed() {
+    const QPointer<Realtime> self(this);
+    while (self && !parsing_.empty() && parsing_.front().event.isFinished()) {
+        const Parsing done = std::move(parsing_.front());
+        parsing_.pop_front();
+        if (done.epoch != epoch_) continue;
+        const std::optional<QJsonObject> event = done.event.result();
+        if (!event || !onEvent_) continue;
+        const EventSink sink = onEvent_;  // the sink may replace itself
+        try {
+            sink(*event);
+        } catch (const std::exception& e) {
+            qCWarning(lcRealtime) << "event handler failed:" << e.what();
+        } catch (...) {
+            qCWarning(lcRealtime) << "event handler failed";
+        }
     }
 }
 

@@ -3,11 +3,13 @@
 // short-lived token come from the workspace bootstrap, with an HTTP event stream as fallback
 // whenever the socket is down, token renewal before expiry, the window's visibility sent as
 // presence, and answers to the server's keep-alive texts. Every inbound event object, from either
-// channel, goes to one sink.
+// channel, goes to one sink: the texts are parsed on a worker of their own and handed to the sink
+// on this object's thread in the order they came; stop() drops those still being parsed.
 #include "app_export.h"
 #include "core/base/observable.h"
 #include "core/models/engine_records.h"
 
+#include <QtCore/QFuture>
 #include <QtCore/QJsonObject>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
@@ -16,11 +18,13 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
 
 class QNetworkAccessManager;
+class QThreadPool;
 class QWebSocket;
 
 namespace quilta {
@@ -106,6 +110,10 @@ public:
     bool probeRunning() const;
     // A protocol keep-alive ping waits for its pong.
     bool awaitingPong() const { return awaitingPong_; }
+    // Inbound texts being parsed, not yet handed to the sink.
+    int eventsParsing() const { return int(parsing_.size()); }
+    // The one worker that parses inbound texts (tests hold it to catch texts on their way).
+    static QThreadPool& parsePool();
 
     // The WebSocket address for a config: https→wss, http→ws, ws… unchanged, a bare path on the
     // chat server's host; then the token as a query parameter. It carries the token: never log it.
@@ -129,6 +137,8 @@ private:
     void onFrame(int attempt, const QString& text);
     void onDrop(int attempt);
     void handleInbound(const QString& text);
+    // Hands the parsed texts at the head of the queue to the sink.
+    void deliverParsed();
     bool sendText(const QString& text);
     void sendPresence();
     void armKeepAlive(int attempt);
@@ -165,6 +175,14 @@ private:
     qint64 tokenIssuedAtMs_ = 0;
     bool renewInFlight_ = false;
     QString clientState_ = QStringLiteral("visible");
+
+    // An inbound text on its way through the parse worker; none: it was no event object.
+    struct Parsing {
+        int epoch = 0;
+        QFuture<std::optional<QJsonObject>> event;
+    };
+    std::deque<Parsing> parsing_;  // in the order the texts came
+    int epoch_ = 0;                // stop() moves it on: texts of an earlier one are dropped
 };
 
 }  // namespace quilta

@@ -5,6 +5,8 @@
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QJsonDocument>
+#include <QtCore/QSemaphore>
+#include <QtCore/QThreadPool>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
@@ -67,6 +69,34 @@ public:
 private:
     QTcpServer server_;
 };
+
+// Holds the realtime parse worker while it lives, so inbound texts wait on their way to the sink.
+class ParseHold {
+public:
+    ParseHold() {
+        Realtime::parsePool().start([this] {
+            started_.release();
+            gate_.acquire();
+        });
+        started_.acquire();  // the worker is taken
+    }
+    ~ParseHold() { release(); }
+    void release() {
+        if (released_) return;
+        released_ = true;
+        gate_.release();
+    }
+
+private:
+    QSemaphore started_, gate_;
+    bool released_ = false;
+};
+
+QList<int> seqsOf(const QList<QJsonObject>& events) {
+    QList<int> out;
+    for (const QJsonObject& e : events) out << e.value("seq").toInt();
+    return out;
+}
 
 struct Rig {
     FakeServers servers;
@@ -229,6 +259,73 @@ private slots:
         r.ws().sendText(1, "{\"n\":2}");
         QTRY_COMPARE(calls, 2);
         QCOMPARE(r.state(), Realtime::kConnected);
+    }
+
+    // Texts are parsed on the worker and reach the sink in the order they came; a "ping" is
+    // answered, and the probe's watchdog ended, at once, whatever is still being parsed.
+    void eventsKeepTheirOrderWhileParsed() {
+        Rig r;
+        r.rt->connect(r.config("t"));
+        QVERIFY(r.connected());
+        QVERIFY(r.ws().waitForFrames(1));  // the presence
+        ParseHold hold;
+        r.rt->ensureConnected();
+        QVERIFY(r.rt->probeRunning());
+        for (int seq = 1; seq <= 3; ++seq) r.ws().sendText(1, QStringLiteral("{\"seq\":%1}").arg(seq));
+        r.ws().sendText(1, "ping");
+        QVERIFY(r.ws().waitForFrames(3));  // the probe's "ping", then our "pong"
+        QCOMPARE(r.ws().framesFrom(1).last(), "pong");
+        QCOMPARE(r.rt->eventsParsing(), 3);
+        QVERIFY(r.events.isEmpty());
+        QVERIFY(!r.rt->probeRunning());  // the first text answered the probe
+        hold.release();
+        QVERIFY(quilta::test::waitUntil([&] { return r.events.size() == 3; }, 5000));
+        QCOMPARE(seqsOf(r.events), (QList<int>{1, 2, 3}));
+        QCOMPARE(r.rt->eventsParsing(), 0);
+        r.clock.advance(Realtime::kProbeTimeoutMs * 2);
+        QCOMPARE(r.ws().connections().size(), 1);
+    }
+
+    // What is still being parsed when the channel stops (a disconnect, signing out) never
+    // reaches the sink, also once the channel runs again; what a replaced socket brought does.
+    void eventsParsedAfterStopAreDropped() {
+        Rig r;
+        r.rt->connect(r.config("t"));
+        QVERIFY(r.connected());
+        {
+            ParseHold hold;
+            r.ws().sendText(1, "{\"seq\":1}");
+            QVERIFY(quilta::test::waitUntil([&] { return r.rt->eventsParsing() == 1; }, 5000));
+            r.rt->stop();
+            QCOMPARE(r.rt->eventsParsing(), 0);
+        }
+        r.rt->connect(r.config("t2"));
+        QVERIFY(r.connected());
+        {
+            ParseHold hold;
+            r.ws().sendText(2, "{\"seq\":2}");
+            QVERIFY(quilta::test::waitUntil([&] { return r.rt->eventsParsing() == 1; }, 5000));
+            r.rt->reconnectNow();  // replaced, not stopped: the text it brought still counts
+        }
+        QVERIFY(r.connected());
+        r.ws().sendText(3, "{\"seq\":3}");
+        QVERIFY(quilta::test::waitUntil([&] { return r.events.size() == 2; }, 5000));
+        QCOMPARE(seqsOf(r.events), (QList<int>{2, 3}));
+    }
+
+    // A channel that goes while a text is being parsed: the parse ends touching nothing.
+    void destroyedWhileParsing() {
+        auto r = std::make_unique<Rig>();
+        r->rt->connect(r->config("t"));
+        QVERIFY(r->connected());
+        auto hold = std::make_unique<ParseHold>();
+        r->ws().sendText(1, "{\"seq\":1}");
+        QVERIFY(quilta::test::waitUntil([&] { return r->rt->eventsParsing() == 1; }, 5000));
+        r->rt.reset();
+        hold.reset();
+        Realtime::parsePool().waitForDone();
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(r->events.isEmpty());
     }
 
     // A socket that goes quiet after our "ping" is replaced 4 s later; an answer keeps it.
