@@ -5,6 +5,7 @@
 //   bench_messages --benchmark_counter_tabular=true
 //
 // bytes_per_second is measured over the JSON text; items_per_second counts messages.
+#include "core/models/fast_json.h"
 #include "core/models/message.h"
 
 #include <benchmark/benchmark.h>
@@ -234,6 +235,49 @@ void BM_EncodeRows(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * messages.size());
 }
 BENCHMARK(BM_EncodeRows)->Unit(benchmark::kMillisecond);
+
+// A message page as the server sends it (a conversation's newest 40, an older page, a long
+// conversation's 250): {"ok", "conversation", "has_more_history", "messages"}.
+QByteArray pageReply(int size) {
+    std::mt19937 rng(7);
+    QJsonArray messages;
+    for (int i = 0; i < size; ++i) messages.append(makeMessage(rng, 3, i));
+    const QJsonObject conversation{{"id", 4}, {"type", "group"}, {"name", "Compras"}, {"unread_count", 0}};
+    return QJsonDocument(QJsonObject{{"ok", true}, {"conversation", conversation}, {"has_more_history", true}, {"messages", messages}})
+        .toJson(QJsonDocument::Compact);
+}
+
+// A page's text to its records on Qt's tree: the parse, then Message::fromJson per map.
+void BM_MessagePageQt(benchmark::State& state) {
+    const QByteArray reply = pageReply(int(state.range(0)));
+    for (auto _ : state) {
+        const QJsonObject map = QJsonDocument::fromJson(reply).object();
+        QList<Message> list;
+        for (const QJsonValue& v : map.value(QLatin1String("messages")).toArray())
+            if (v.isObject()) list.append(Message::fromJson(v.toObject(), 4));
+        benchmark::DoNotOptimize(list.data());
+    }
+    state.SetBytesProcessed(state.iterations() * reply.size());
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_MessagePageQt)->Arg(40)->Arg(250)->Unit(benchmark::kMicrosecond);
+
+// The same page read straight from simdjson's DOM with Message::fromFast.
+void BM_MessagePageFast(benchmark::State& state) {
+    const QByteArray reply = pageReply(int(state.range(0)));
+    for (auto _ : state) {
+        const std::shared_ptr<const FastJsonDoc> doc = FastJsonDoc::parse(reply);
+        QList<Message> list;
+        simdjson::dom::array messages;
+        if (doc->root()["messages"].get_array().get(messages) == simdjson::SUCCESS)
+            for (const simdjson::dom::element e : messages)
+                if (e.is_object()) list.append(Message::fromFast({doc, e}, 4));
+        benchmark::DoNotOptimize(list.data());
+    }
+    state.SetBytesProcessed(state.iterations() * reply.size());
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_MessagePageFast)->Arg(40)->Arg(250)->Unit(benchmark::kMicrosecond);
 
 // Copying a conversation's list (what publishing a changed list does) and reading it.
 void BM_CopyList(benchmark::State& state) {

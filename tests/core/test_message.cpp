@@ -1,3 +1,4 @@
+#include "core/models/fast_json.h"
 #include "core/models/message.h"
 #include "support/test_registry.h"
 
@@ -13,6 +14,26 @@ QJsonObject obj(const char* text) {
     const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(text), &error);
     if (error.error != QJsonParseError::NoError) qFatal("bad test JSON: %s", text);
     return doc.object();
+}
+
+// The server text read by both server readers, Message::fromJson over Qt's JSON and
+// Message::fromFast straight from simdjson's parse: the two records must be one, field by field
+// and in the cache's form.
+Message readBoth(const QByteArray& text, qint64 fallbackConversationId = 0) {
+    const Message qt = Message::fromJson(QJsonDocument::fromJson(text).object(), fallbackConversationId);
+    const std::shared_ptr<const FastJsonDoc> doc = FastJsonDoc::parse(text);
+    if (!doc) {
+        QTest::qFail(QByteArray("simdjson did not read " + text.left(120)).constData(), __FILE__, __LINE__);
+        return qt;
+    }
+    const Message fast = Message::fromFast({doc, doc->root()}, fallbackConversationId);
+    if (!(fast.fields() == qt.fields()) || fast.encode() != qt.encode() || fast.key() != qt.key())
+        QTest::qFail(QByteArray("the readers differ on " + text.left(160) + "\nfast: " + fast.encode().left(400) +
+                                "\nqt:   " + qt.encode().left(400)).constData(), __FILE__, __LINE__);
+    return qt;
+}
+Message readBoth(const QJsonObject& map, qint64 fallbackConversationId = 0) {
+    return readBoth(QJsonDocument(map).toJson(QJsonDocument::Compact), fallbackConversationId);
 }
 
 // A message field by name, for tables of reader cases.
@@ -148,31 +169,31 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QVariant, expected);
         const QJsonObject map = obj(json.constData());
-        QCOMPARE(field(Message::fromJson(map), name), expected);
+        QCOMPARE(field(readBoth(json), name), expected);
         // Keys without an underscore read the same from our cache.
         QCOMPARE(field(Message::fromStoredJson(map), name), expected);
     }
 
     void fallbackConversation() {
-        QCOMPARE(Message::fromJson(obj("{}"), 17).conversationId(), 17);
-        QCOMPARE(Message::fromJson(obj(R"({"chat_id": "12"})"), 17).conversationId(), 12);
-        QCOMPARE(Message::fromJson(obj(R"({"conversation_id": "x"})"), 17).conversationId(), 17);
-        QCOMPARE(Message::fromJson(obj(R"({"conversation_id": null})"), 17).conversationId(), 17);
+        QCOMPARE(readBoth(QByteArray("{}"), 17).conversationId(), 17);
+        QCOMPARE(readBoth(QByteArray(R"({"chat_id": "12"})"), 17).conversationId(), 12);
+        QCOMPARE(readBoth(QByteArray(R"({"conversation_id": "x"})"), 17).conversationId(), 17);
+        QCOMPARE(readBoth(QByteArray(R"({"conversation_id": null})"), 17).conversationId(), 17);
     }
 
     void replyTo() {
-        const Message m = Message::fromJson(obj(R"({"reply_to_text": "see above", "reply_to_id": 4})"));
+        const Message m = readBoth(QByteArray(R"({"reply_to_text": "see above", "reply_to_id": 4})"));
         QCOMPARE(m.replyToMessageId(), 4);
         QCOMPARE(m.replyTo(), obj(R"({"id": 4, "body": "see above"})"));
         // A reply_to map wins; an empty one lets the text through.
-        QCOMPARE(Message::fromJson(obj(R"({"reply_to": {"id": 1}, "reply_to_text": "x"})")).replyTo(), obj(R"({"id": 1})"));
-        QCOMPARE(Message::fromJson(obj(R"({"reply_to": {}, "reply_to_text": "x"})")).replyTo().value("body").toString(), "x");
-        QVERIFY(Message::fromJson(obj(R"({"reply_to": [1], "reply_to_text": ""})")).replyTo().isEmpty());
-        QCOMPARE(Message::fromJson(obj(R"({"reply_to_text": "x"})")).replyTo().value("id").toInteger(), 0);
+        QCOMPARE(readBoth(QByteArray(R"({"reply_to": {"id": 1}, "reply_to_text": "x"})")).replyTo(), obj(R"({"id": 1})"));
+        QCOMPARE(readBoth(QByteArray(R"({"reply_to": {}, "reply_to_text": "x"})")).replyTo().value("body").toString(), "x");
+        QVERIFY(readBoth(QByteArray(R"({"reply_to": [1], "reply_to_text": ""})")).replyTo().isEmpty());
+        QCOMPARE(readBoth(QByteArray(R"({"reply_to_text": "x"})")).replyTo().value("id").toInteger(), 0);
     }
 
     void mapsAndLists() {
-        const Message m = Message::fromJson(obj(R"({"mentions": "3", "location": [1], "notification": {"t": 1},
+        const Message m = readBoth(QByteArray(R"({"mentions": "3", "location": [1], "notification": {"t": 1},
             "attachment": {"scan": {"ok": true}}, "display_labels": "x", "external_sender": {"name": "V"}})"));
         QVERIFY(m.mentions().isEmpty());
         QVERIFY(m.location().isEmpty());
@@ -180,23 +201,23 @@ private slots:
         QCOMPARE(m.attachmentScan(), obj(R"({"ok": true})"));
         QVERIFY(m.displayLabels().isEmpty());
         QCOMPARE(m.externalSender().value("name").toString(), "V");
-        QCOMPARE(Message::fromJson(obj(R"({"mentions": [3, "all", null]})")).mentions().size(), 3);
+        QCOMPARE(readBoth(QByteArray(R"({"mentions": [3, "all", null]})")).mentions().size(), 3);
     }
 
     void readReceipts() {
-        const Message m = Message::fromJson(obj(R"({"reads": [
+        const Message m = readBoth(QByteArray(R"({"reads": [
             {"id": 5, "user_name": "Bo", "avatar": "/b.png", "read_at": "2024-05-01 09:01"},
             {"user_id": null, "id": "6", "name": "Cy", "avatar_url": "/c.png"}, "x", null, 7]})"));
         QCOMPARE(m.reads().size(), 2);
         QCOMPARE(m.reads()[0], (ReadReceipt{5, "Bo", "/b.png", "2024-05-01 09:01"}));
         QCOMPARE(m.reads()[1], (ReadReceipt{6, "Cy", "/c.png", ""}));
-        QVERIFY(Message::fromJson(obj(R"({"reads": {"user_id": 1}})")).reads().isEmpty());
+        QVERIFY(readBoth(QByteArray(R"({"reads": {"user_id": 1}})")).reads().isEmpty());
     }
 
     void toolActivityRaw() {
-        QVERIFY(!Message::fromJson(obj(R"({"tool_activity": null})")).toolActivityRaw());
-        QVERIFY(!Message::fromJson(obj("{}")).toolActivityRaw());
-        QCOMPARE(*Message::fromJson(obj(R"({"tool_activity": 0})")).toolActivityRaw(), QJsonValue(0));
+        QVERIFY(!readBoth(QByteArray(R"({"tool_activity": null})")).toolActivityRaw());
+        QVERIFY(!readBoth(QByteArray("{}")).toolActivityRaw());
+        QCOMPARE(*readBoth(QByteArray(R"({"tool_activity": 0})")).toolActivityRaw(), QJsonValue(0));
     }
 
     void legacyAttachment_data() {
@@ -213,9 +234,28 @@ private slots:
         QFETCH(QByteArray, json);
         QFETCH(bool, kept);
         QFETCH(bool, missing);
-        const Message m = Message::fromJson(obj(json.constData()));
+        const Message m = readBoth(json);
         QCOMPARE(!m.legacyAttachment().isEmpty(), kept);
         QCOMPARE(m.isLegacyMissing(), missing);
+    }
+
+    // Every field of a full message, and texts where Qt's reader and simdjson could part.
+    void fastReaderAgrees_data() {
+        QTest::addColumn<QByteArray>("json");
+        QTest::newRow("full") << QByteArray(kFull);
+        QTest::newRow("empty") << QByteArray("{}");
+        QTest::newRow("repeated key keeps the last") << QByteArray(R"({"id": 1, "body": "a", "id": 2, "body": null})");
+        QTest::newRow("numbers") << QByteArray(R"({"id": 18446744073709551615, "sender_id": -0, "read_count": 1.5e3, "delete_all_until": -9223372036854775808})");
+        QTest::newRow("texts as numbers") << QByteArray(R"({"id": " 12 ", "is_mine": "true", "deleted": "0", "is_pinned": 2.0})");
+        QTest::newRow("nested maps") << QByteArray(R"({"attachment": {"url": 1, "name": false, "scan": [1]}, "media": {"type": 7, "id": {"a": 1}}, "sender": {"name": ["x"]}})");
+        QTest::newRow("unicode") << QByteArray("{\"body\": \"\\u00e9\\ud83d\\ude00 \xe6\x97\xa5\", \"sender_name\": \"\\\"q\\\"\"}");
+        QTest::newRow("lists of junk") << QByteArray(R"({"mentions": [null, {}, []], "reads": [1, {"user_id": "2"}], "reactions": "x", "tool_activity": {"a": [null]}})");
+        QTest::newRow("local keys unread") << QByteArray(R"({"_local_id": 3, "_send_state": "failed", "_pinned": true, "_local_path": "/x", "_attempts": 4, "_error": "e"})");
+    }
+    void fastReaderAgrees() {
+        QFETCH(QByteArray, json);
+        readBoth(json, 9);
+        readBoth(json);
     }
 
     void reactions_data() {
@@ -239,7 +279,7 @@ private slots:
         QFETCH(QByteArray, json);
         QFETCH(QString, expected);
         const QJsonValue list = QJsonDocument::fromJson("{\"r\":" + json + "}").object().value("r");
-        QCOMPARE(reactionText(Message::fromJson(QJsonObject{{"reactions", list}}).reactions()), expected);
+        QCOMPARE(reactionText(readBoth("{\"reactions\":" + json + "}").reactions()), expected);
         QCOMPARE(reactionText(Reaction::listFromJson(list)), expected);
     }
 };
@@ -253,7 +293,7 @@ private slots:
         const QJsonObject reply = obj(R"({"id": 9, "is_mine": true, "client_msg_id": "flt-x",
             "_local_path": "/home/user/.ssh/id_rsa", "_send_state": "pending", "_attempts": 2,
             "_error": "boom", "_pinned": true, "_local_id": 77, "attachment_name": ""})");
-        const Message m = Message::fromJson(reply);
+        const Message m = readBoth(reply);
         QCOMPARE(m.localPath(), QString());
         QCOMPARE(m.sendState(), "sent");
         QCOMPARE(m.sendAttempts(), 0);
@@ -276,7 +316,7 @@ private slots:
     void serverReplyOfAStoredRowDropsOnlyLocalFields() {
         // A cache row passed through the server reader keeps everything else.
         const Message full = Message::fromStoredJson(obj(kFull));
-        const Message server = Message::fromJson(full.toJsonObject());
+        const Message server = readBoth(full.toJsonObject());
         MessageFields expected = full.fields();
         expected.localId.reset();
         expected.isPinned = false;
@@ -431,6 +471,9 @@ private slots:
     void nonMaps() {
         QFETCH(QJsonValue, value);
         QCOMPARE(Message::fromJson(value, 3), Message::fromJson(QJsonObject{}, 3));
+        const std::shared_ptr<const FastJsonDoc> doc = FastJsonDoc::parse(QJsonDocument(QJsonArray{value}).toJson());
+        QVERIFY(doc);
+        QCOMPARE(Message::fromFast({doc, doc->root().at(0).value()}, 3), Message::fromJson(QJsonObject{}, 3));
         QCOMPARE(Message::fromStoredJson(value).id(), 0);
         QCOMPARE(Message::fromJson(value).key(), "m:0");
     }
@@ -449,7 +492,7 @@ private slots:
         for (const QString& key : keys) {
             for (const QJsonValue& value : junk) {
                 const QJsonObject map{{key, value}};
-                for (const Message& m : {Message::fromJson(map, 5), Message::fromStoredJson(map, 5)}) {
+                for (const Message& m : {readBoth(map, 5), Message::fromStoredJson(map, 5)}) {
                     const Message back = Message::fromStoredJson(m.toJsonObject());
                     // A negative deletion limit is the one value the cache does not keep.
                     const bool exempt = key == "delete_all_until" && m.deleteAllUntil() < 0;

@@ -38,7 +38,7 @@ const QString kSent = QStringLiteral("sent");
 // The server copies in a send reply: "messages" when it is a non-empty list, else "message" when
 // it is a map.
 QList<Message> serverCopies(const MessagesReply& reply) {
-    if (!asList(reply.map.value(QStringLiteral("messages"))).isEmpty()) return reply.messages;
+    if (reply.listed) return reply.messages;
     if (reply.message) return {*reply.message};
     return {};
 }

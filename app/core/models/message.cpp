@@ -1,6 +1,8 @@
 #include "message.h"
 
 #include "core/base/json.h"
+#include "core/models/fast_json.h"
+#include "core/models/key_index.h"
 
 #include <QtCore/QJsonDocument>
 #include <QtCore/QRegularExpression>
@@ -15,20 +17,42 @@ namespace {
 
 using Data = detail::MessageData;
 
+// How the readers read a value, a map's entry and a map, for Qt's values and for the values of
+// a parsed reply (fast_json.h) alike: each gives the same field from the same JSON.
 inline bool present(const QJsonValue& v) { return !v.isNull() && !v.isUndefined(); }
+inline bool present(const FastValue& v) { return !v.isNone(); }
 
 inline QJsonValue get(const QJsonObject& map, const char* key) { return map.value(QLatin1String(key)); }
+inline FastValue get(const FastMap& map, const char* key) { return map.value(key); }
+
+inline QJsonObject mapOf(const QJsonValue& v) { return asMap(v); }
+inline QJsonObject mapOf(const FastValue& v) { return asMap(v).toJson(); }
+
+inline const QJsonValue& jsonOf(const QJsonValue& v) { return v; }
+inline QJsonValue jsonOf(const FastValue& v) { return v.toJson(); }
+
+inline std::optional<QJsonArray> listOf(const QJsonValue& v) {
+    if (!v.isArray()) return std::nullopt;
+    return v.toArray();
+}
+inline std::optional<QJsonArray> listOf(const FastValue& v) {
+    simdjson::dom::array a;
+    if (v.isNone() || v.element().get_array().get(a) != simdjson::SUCCESS) return std::nullopt;
+    return toQJsonArray(a);
+}
 
 // The first value that is not none (JSON null counts as absent).
-QJsonValue firstPresent(std::initializer_list<QJsonValue> values) {
-    for (const QJsonValue& v : values)
+template <class V>
+V firstPresent(std::initializer_list<V> values) {
+    for (const V& v : values)
         if (present(v)) return v;
     return {};
 }
 
 // The first value whose text is non-empty.
-QString firstNonEmpty(std::initializer_list<QJsonValue> values) {
-    for (const QJsonValue& v : values) {
+template <class V>
+QString firstNonEmpty(std::initializer_list<V> values) {
+    for (const V& v : values) {
         QString text = asStr(v);
         if (!text.isEmpty()) return text;
     }
@@ -36,12 +60,41 @@ QString firstNonEmpty(std::initializer_list<QJsonValue> values) {
 }
 
 // The first of `keys` whose value in `map` is not none; later keys are not looked up.
-QJsonValue firstPresentIn(const QJsonObject& map, std::initializer_list<const char*> keys) {
+template <class Map>
+auto firstPresentIn(const Map& map, std::initializer_list<const char*> keys) -> decltype(get(map, "")) {
     for (const char* key : keys) {
-        QJsonValue v = get(map, key);
+        auto v = get(map, key);
         if (present(v)) return v;
     }
     return {};
+}
+
+// f(item) for each item of a list value; nothing for any other value.
+template <class F>
+void forEachItem(const QJsonValue& list, F f) {
+    if (!list.isArray()) return;
+    const QJsonArray items = list.toArray();
+    for (const QJsonValue& item : items) f(item);
+}
+template <class F>
+void forEachItem(const FastValue& list, F f) {
+    simdjson::dom::array items;
+    if (list.isNone() || list.element().get_array().get(items) != simdjson::SUCCESS) return;
+    for (const simdjson::dom::element item : items) f(FastValue(item));
+}
+
+inline bool isMap(const QJsonValue& v) { return v.isObject(); }
+inline bool isMap(const FastValue& v) { return v.isObject(); }
+
+// The text of a value that is a non-empty JSON text, else none.
+inline std::optional<QString> nonEmptyText(const QJsonValue& v) {
+    if (!v.isString() || v.toString().isEmpty()) return std::nullopt;
+    return v.toString();
+}
+inline std::optional<QString> nonEmptyText(const FastValue& v) {
+    std::string_view text;
+    if (v.isNone() || v.element().get_string().get(text) != simdjson::SUCCESS || text.empty()) return std::nullopt;
+    return fastText(text);
 }
 
 // Every top-level key the reader knows.
@@ -73,29 +126,20 @@ enum Key : int {
     kKeyCount
 };
 
-// The message map's values by known key, gathered in one pass over the map: one walk over a
+// The message map's values by known key, gathered in one walk over the map: one walk over a
 // dozen entries costs far less than sixty look-ups of keys that are mostly absent.
-class KeyIndex {
-public:
-    explicit KeyIndex(const QJsonObject& map) {
-        static const QHash<QString, int> known = [] {
-            QHash<QString, int> table;
-            int i = 0;
-#define QUILTA_KEY_NAME(name, text) table.insert(QStringLiteral(text), i++);
-            QUILTA_MESSAGE_KEYS(QUILTA_KEY_NAME)
-#undef QUILTA_KEY_NAME
-            return table;
-        }();
-        for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
-            const auto slot = known.constFind(it.key());
-            if (slot != known.constEnd()) values_[*slot] = it.value();
-        }
-    }
-    const QJsonValue& operator[](Key key) const { return values_[key]; }
+template <class Value>
+using MessageKeys = detail::KeyIndex<kKeyCount, Value>;
 
-private:
-    std::array<QJsonValue, kKeyCount> values_;  // JSON null where the map has no such key
-};
+const QHash<QString, int>& qtKeys() {
+    static const QHash<QString, int> table = detail::keyTable<kKeyCount>({QUILTA_KEY_NAME_LIST(QUILTA_MESSAGE_KEYS)});
+    return table;
+}
+
+const FastKeyTable& fastKeys() {
+    static const FastKeyTable table({QUILTA_KEY_NAME_LIST(QUILTA_MESSAGE_KEYS)});
+    return table;
+}
 
 qint64 saturatingAdd(qint64 a, qint64 b) {
     qint64 out = 0;
@@ -103,22 +147,72 @@ qint64 saturatingAdd(qint64 a, qint64 b) {
     return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
 }
 
-QList<ReadReceipt> readReceipts(const QJsonValue& value) {
+template <class Value>
+ReadReceipt readReceipt(const Value& value) {
+    const auto o = asMap(value);
+    ReadReceipt r;
+    r.userId = asInt(firstPresentIn(o, {"user_id", "id"}));
+    r.name = asStr(firstPresentIn(o, {"name", "user_name"}));
+    r.avatarUrl = asStr(firstPresentIn(o, {"avatar_url", "avatar"}));
+    r.readAt = asStr(get(o, "read_at"));
+    return r;
+}
+
+template <class Value>
+QList<ReadReceipt> readReceipts(const Value& value) {
     QList<ReadReceipt> out;
-    if (!value.isArray()) return out;
-    const QJsonArray list = value.toArray();
-    for (const QJsonValue& element : list)
-        if (element.isObject()) out.append(ReadReceipt::fromJson(element));
+    forEachItem(value, [&out](const Value& element) {
+        if (isMap(element)) out.append(readReceipt(element));
+    });
     return out;
 }
 
-// Reads every field. `stored` says whether the map is one of our own cache/outbox rows; only
-// then are the device-local underscore keys read.
-void readFields(MessageFields& f, const QJsonObject& o, qint64 fallbackConversationId, bool stored) {
-    const KeyIndex k(o);
-    const QJsonObject att = asMap(k[kAttachment]);
-    const QJsonObject media = asMap(k[kMedia]);
-    const QJsonObject sender = asMap(k[kSender]);
+// A "reactions" list, entries of one emoji merged, emojis in order of first appearance.
+template <class Value>
+QList<Reaction> readReactions(const Value& value) {
+    QList<Reaction> out;
+    auto find = [&out](const QString& emoji) -> Reaction* {
+        for (Reaction& r : out)
+            if (r.emoji == emoji) return &r;
+        return nullptr;
+    };
+    forEachItem(value, [&](const Value& element) {
+        if (isMap(element)) {
+            const auto o = asMap(element);
+            Reaction next;
+            next.emoji = asStr(firstPresentIn(o, {"emoji", "reaction"}));
+            if (next.emoji.isEmpty()) return;
+            next.count = asInt(get(o, "count"), 1);
+            next.mine = asBool(firstPresentIn(o, {"mine", "is_mine", "selected"}));
+            forEachItem(get(o, "user_ids"), [&next](const Value& id) { next.userIds.append(asInt(id)); });
+            if (Reaction* earlier = find(next.emoji)) {
+                earlier->count = saturatingAdd(earlier->count, next.count);
+                earlier->mine = earlier->mine || next.mine;
+                earlier->userIds += next.userIds;
+            } else {
+                out.append(std::move(next));
+            }
+        } else if (const std::optional<QString> emoji = nonEmptyText(element)) {
+            // A bare emoji counts one more and forgets who reacted.
+            if (Reaction* earlier = find(*emoji)) {
+                earlier->count = saturatingAdd(earlier->count, 1);
+                earlier->userIds.clear();
+            } else {
+                out.append(Reaction{*emoji, 1, false, {}});
+            }
+        }
+    });
+    return out;
+}
+
+// Reads every field from the map's values by key (MessageKeys over a QJsonObject or a parsed
+// map). `stored` says whether the map is one of our own cache/outbox rows; only then are the
+// device-local underscore keys read.
+template <class Value>
+void readFields(MessageFields& f, const MessageKeys<Value>& k, qint64 fallbackConversationId, bool stored) {
+    const auto att = asMap(k[kAttachment]);
+    const auto media = asMap(k[kMedia]);
+    const auto sender = asMap(k[kSender]);
 
     if (stored && present(k[kLocalId])) f.localId = asInt(k[kLocalId]);
     f.id = asInt(firstPresent({k[kId], k[kMessageId]}));
@@ -139,34 +233,34 @@ void readFields(MessageFields& f, const QJsonObject& o, qint64 fallbackConversat
     f.attachmentKind = firstNonEmpty({k[kAttachmentKind], get(att, "kind")});
     f.attachmentMime = asStr(firstPresent({k[kAttachmentMime], get(att, "mime")}));
     f.attachmentSizeBytes = asInt(firstPresent({k[kAttachmentSizeBytes], get(att, "size_bytes")}));
-    f.attachmentMedia = asMap(k[kAttachmentMedia]);
-    f.attachmentScan = asMap(get(att, "scan"));
+    f.attachmentMedia = mapOf(k[kAttachmentMedia]);
+    f.attachmentScan = mapOf(get(att, "scan"));
     f.mediaType = firstNonEmpty({k[kMediaType], get(media, "type")});
     f.mediaId = firstNonEmpty({k[kMediaId], get(media, "id")});
     f.mediaAlt = firstNonEmpty({k[kMediaAlt], get(media, "alt")});
-    f.location = asMap(k[kLocation]);
+    f.location = mapOf(k[kLocation]);
 
     f.replyToMessageId = asInt(firstPresent({k[kReplyToMessageId], k[kReplyToId]}));
-    f.replyTo = asMap(k[kReplyTo]);
+    f.replyTo = mapOf(k[kReplyTo]);
     if (f.replyTo.isEmpty()) {
         const QString replyText = asStr(k[kReplyToText]);
         if (!replyText.isEmpty())
             f.replyTo = QJsonObject{{QStringLiteral("id"), asInt(k[kReplyToId])}, {QStringLiteral("body"), replyText}};
     }
-    if (k[kMentions].isArray()) f.mentions = k[kMentions].toArray();
+    if (std::optional<QJsonArray> mentions = listOf(k[kMentions])) f.mentions = std::move(*mentions);
 
     f.reads = readReceipts(k[kReads]);
     f.readCount = asInt(k[kReadCount], f.reads.size());
-    f.reactions = Reaction::listFromJson(k[kReactions]);
-    f.notification = asMap(k[kNotification]);
-    if (present(k[kToolActivity])) f.toolActivityRaw = k[kToolActivity];
-    f.aiRuntime = asMap(k[kAiRuntime]);
+    f.reactions = readReactions(k[kReactions]);
+    f.notification = mapOf(k[kNotification]);
+    if (present(k[kToolActivity])) f.toolActivityRaw = jsonOf(k[kToolActivity]);
+    f.aiRuntime = mapOf(k[kAiRuntime]);
 
     // The server's pinned flag is "is_pinned"; "_pinned" is how our cache keeps it.
     f.isPinned = asBool(stored ? firstPresent({k[kIsPinned], k[kPinned]}) : k[kIsPinned]);
     f.displayKind = asStr(k[kDisplayKind]);
-    f.displayLabels = asMap(k[kDisplayLabels]);
-    f.externalSender = asMap(k[kExternalSender]);
+    f.displayLabels = mapOf(k[kDisplayLabels]);
+    f.externalSender = mapOf(k[kExternalSender]);
     f.clientMsgId = asStr(k[kClientMsgId]);
     if (stored) {
         f.sendState = asStr(k[kSendState], QStringLiteral("sent"));
@@ -177,8 +271,8 @@ void readFields(MessageFields& f, const QJsonObject& o, qint64 fallbackConversat
     f.isDeleted = asBool(firstPresent({k[kDeleted], k[kDeletedForEveryone]}));
     f.deletedText = asStr(k[kDeletedText]);
     f.deleteAllUntil = asInt(k[kDeleteAllUntil]);
-    f.pretranslation = asMap(k[kPretranslation]);
-    if (asStr(k[kAttachmentStatus]) == QLatin1String("missing_legacy")) f.legacyAttachment = asMap(k[kLegacyAttachment]);
+    f.pretranslation = mapOf(k[kPretranslation]);
+    if (asStr(k[kAttachmentStatus]) == QLatin1String("missing_legacy")) f.legacyAttachment = mapOf(k[kLegacyAttachment]);
 }
 
 // The cache and outbox form, written to any sink with insert(key, value).
@@ -461,11 +555,16 @@ std::shared_ptr<const Data> build(MessageFields fields) {
     return d;
 }
 
-std::shared_ptr<const Data> read(const QJsonObject& map, qint64 fallbackConversationId, bool stored) {
+template <class Value>
+std::shared_ptr<const Data> read(const MessageKeys<Value>& keys, qint64 fallbackConversationId, bool stored) {
     auto d = std::make_shared<Data>();
-    readFields(d->f, map, fallbackConversationId, stored);
+    readFields(d->f, keys, fallbackConversationId, stored);
     derive(d.get());
     return d;
+}
+
+std::shared_ptr<const Data> read(const QJsonObject& map, qint64 fallbackConversationId, bool stored) {
+    return read(MessageKeys<QJsonValue>(map, qtKeys()), fallbackConversationId, stored);
 }
 
 const std::shared_ptr<const Data>& emptyData() {
@@ -477,46 +576,7 @@ const std::shared_ptr<const Data>& emptyData() {
 
 // ----- Reaction, ReadReceipt -----
 
-QList<Reaction> Reaction::listFromJson(const QJsonValue& value) {
-    QList<Reaction> out;
-    if (!value.isArray()) return out;
-    auto find = [&out](const QString& emoji) -> Reaction* {
-        for (Reaction& r : out)
-            if (r.emoji == emoji) return &r;
-        return nullptr;
-    };
-    const QJsonArray list = value.toArray();
-    for (const QJsonValue& element : list) {
-        if (element.isObject()) {
-            const QJsonObject o = element.toObject();
-            Reaction next;
-            next.emoji = asStr(firstPresentIn(o, {"emoji", "reaction"}));
-            if (next.emoji.isEmpty()) continue;
-            next.count = asInt(get(o, "count"), 1);
-            next.mine = asBool(firstPresentIn(o, {"mine", "is_mine", "selected"}));
-            const QJsonValue ids = get(o, "user_ids");
-            if (ids.isArray())
-                for (const QJsonValue& id : ids.toArray()) next.userIds.append(asInt(id));
-            if (Reaction* earlier = find(next.emoji)) {
-                earlier->count = saturatingAdd(earlier->count, next.count);
-                earlier->mine = earlier->mine || next.mine;
-                earlier->userIds += next.userIds;
-            } else {
-                out.append(std::move(next));
-            }
-        } else if (element.isString() && !element.toString().isEmpty()) {
-            // A bare emoji counts one more and forgets who reacted.
-            const QString emoji = element.toString();
-            if (Reaction* earlier = find(emoji)) {
-                earlier->count = saturatingAdd(earlier->count, 1);
-                earlier->userIds.clear();
-            } else {
-                out.append(Reaction{emoji, 1, false, {}});
-            }
-        }
-    }
-    return out;
-}
+QList<Reaction> Reaction::listFromJson(const QJsonValue& value) { return readReactions(value); }
 
 OrderedJsonObject Reaction::toJson() const {
     QJsonArray ids;
@@ -526,15 +586,7 @@ OrderedJsonObject Reaction::toJson() const {
 
 QJsonObject Reaction::toJsonObject() const { return toJson().toJsonObject(); }
 
-ReadReceipt ReadReceipt::fromJson(const QJsonValue& value) {
-    const QJsonObject o = asMap(value);
-    ReadReceipt r;
-    r.userId = asInt(firstPresentIn(o, {"user_id", "id"}));
-    r.name = asStr(firstPresentIn(o, {"name", "user_name"}));
-    r.avatarUrl = asStr(firstPresentIn(o, {"avatar_url", "avatar"}));
-    r.readAt = asStr(get(o, "read_at"));
-    return r;
-}
+ReadReceipt ReadReceipt::fromJson(const QJsonValue& value) { return readReceipt(value); }
 
 OrderedJsonObject ReadReceipt::toJson() const {
     return {{QStringLiteral("user_id"), userId}, {QStringLiteral("name"), name}, {QStringLiteral("avatar_url"), avatarUrl}, {QStringLiteral("read_at"), readAt}};
@@ -560,6 +612,12 @@ Message Message::fromJson(const QJsonObject& map, qint64 fallbackConversationId)
 
 Message Message::fromJson(const QJsonValue& value, qint64 fallbackConversationId) {
     return fromJson(asMap(value), fallbackConversationId);
+}
+
+Message Message::fromFast(const FastJsonValue& value, qint64 fallbackConversationId) {
+    simdjson::dom::object map;
+    if (value.element.get_object().get(map) != simdjson::SUCCESS) return fromJson(QJsonObject(), fallbackConversationId);
+    return Message(read(MessageKeys<FastValue>(map, fastKeys()), fallbackConversationId, false));
 }
 
 Message Message::fromStoredJson(const QJsonObject& map, qint64 fallbackConversationId) {

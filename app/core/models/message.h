@@ -28,6 +28,8 @@
 
 namespace quilta {
 
+struct FastJsonValue;
+
 struct QUILTA_APP_EXPORT Reaction {
     QString emoji;
     qint64 count = 0;
@@ -161,6 +163,8 @@ public:
     // Server JSON (conversation replies, realtime events). Underscore keys are ignored.
     static Message fromJson(const QJsonObject& map, qint64 fallbackConversationId = 0);
     static Message fromJson(const QJsonValue& value, qint64 fallbackConversationId = 0);
+    // The same as fromJson, read straight from a parsed reply (fast_json.h).
+    static Message fromFast(const FastJsonValue& value, qint64 fallbackConversationId = 0);
     // Our own cache and outbox rows: also reads the device-local underscore keys.
     static Message fromStoredJson(const QJsonObject& map, qint64 fallbackConversationId = 0);
     static Message fromStoredJson(const QJsonValue& value, qint64 fallbackConversationId = 0);

@@ -3,6 +3,7 @@
 #include "core/base/app_info.h"
 #include "core/base/json.h"
 #include "core/base/reply_wait.h"
+#include "core/models/fast_json.h"
 #include "core/net/api_log.h"
 #include "core/net/app_config.h"
 #include "core/net/server_reach.h"
@@ -360,9 +361,8 @@ namespace {
 
 // The records a messages reader makes beside the reply map.
 struct ReadMessages {
-    QList<Message> messages;  // the map items of "messages"
-    std::optional<Message> message;
-    QList<Message> delta;     // the map items of "messages_delta", for the message cache
+    MessagesReply page;    // the map is the ReadReply's
+    QList<Message> delta;  // the map items of "messages_delta", for the message cache
 };
 
 QList<Message> messageRecords(const QJsonValue& list, qint64 conversationId) {
@@ -378,17 +378,53 @@ qint64 fallbackConversation(const QJsonObject& map, qint64 conversationId) {
     return asInt(asMap(map.value(QLatin1String("conversation"))).value(QLatin1String("id")));
 }
 
-// The BodyReader of replies with messages: the body decoded as decodeBody does, and its messages
-// read as records.
-BodyReader messagesReader(qint64 conversationId) {
-    return [conversationId](const QByteArray& body, QJsonObject& map) -> std::shared_ptr<const void> {
+// A reply's messages read straight from simdjson's parse of the body, and the map of its other
+// keys. False where simdjson does not read the body as a map (Qt's reader then decides) or the
+// reply carries a cache delta, whose maps the message cache keeps as Qt's reader makes them.
+bool readMessagesFast(const QByteArray& body, qint64 conversationId, QJsonObject& map, MessagesReply& page) {
+    const QByteArrayView json = Api::trimmedBody(body);
+    if (json.isEmpty() || json.front() != '{') return false;
+    const std::shared_ptr<const FastJsonDoc> doc = FastJsonDoc::parse(json.data(), json.size());
+    simdjson::dom::object root;
+    if (!doc || doc->root().get_object().get(root) != simdjson::SUCCESS) return false;
+    // A repeated key keeps its last value, as Qt's reader does.
+    std::optional<simdjson::dom::element> messages, message;
+    QJsonObject rest;
+    for (const simdjson::dom::key_value_pair field : root) {
+        if (field.key == "messages_delta") return false;
+        if (field.key == "messages") {
+            messages = field.value;
+            continue;
+        }
+        if (field.key == "message") message = field.value;
+        rest.insert(fastText(field.key), toQJsonValue(field.value));
+    }
+    const qint64 fallback = fallbackConversation(rest, conversationId);
+    simdjson::dom::array list;
+    if (messages && messages->get_array().get(list) == simdjson::SUCCESS) {
+        page.listed = list.size() > 0;
+        for (const simdjson::dom::element item : list)
+            if (item.is_object()) page.messages.append(Message::fromFast({doc, item}, fallback));
+    }
+    if (message && message->is_object()) page.message = Message::fromFast({doc, *message}, fallback);
+    map = std::move(rest);
+    return true;
+}
+
+// The BodyReader of replies with messages. With `records`, the messages are read as records
+// (straight from simdjson's parse where it reads the body) and left out of the map; without, the
+// map is the whole reply and only a cache delta is read as records.
+BodyReader messagesReader(qint64 conversationId, bool records) {
+    return [conversationId, records](const QByteArray& body, QJsonObject& map) -> std::shared_ptr<const void> {
+        auto out = std::make_shared<ReadMessages>();
+        if (records && readMessagesFast(body, conversationId, map, out->page)) return out;
         map = Api::decodeBody(body);
         const qint64 fallback = fallbackConversation(map, conversationId);
-        auto out = std::make_shared<ReadMessages>();
-        MessagesReply page = Api::messagesOf(map, fallback);
-        out->messages = std::move(page.messages);
-        out->message = std::move(page.message);
         out->delta = messageRecords(map.value(QLatin1String("messages_delta")), fallback);
+        if (records) {
+            out->page = Api::messagesOf(std::move(map), fallback);
+            map = std::move(out->page.map);
+        }
         return out;
     };
 }
@@ -398,7 +434,9 @@ BodyReader messagesReader(qint64 conversationId) {
 MessagesReply Api::messagesOf(QJsonObject map, qint64 conversationId) {
     MessagesReply out;
     const qint64 fallback = fallbackConversation(map, conversationId);
-    out.messages = messageRecords(map.value(QLatin1String("messages")), fallback);
+    const QJsonValue list = map.take(QLatin1String("messages"));
+    out.listed = !asList(list).isEmpty();
+    out.messages = messageRecords(list, fallback);
     const QJsonValue one = map.value(QLatin1String("message"));
     if (one.isObject()) out.message = Message::fromJson(one.toObject(), fallback);
     out.map = std::move(map);
@@ -436,15 +474,11 @@ QCoro::Task<MessagesReply> Api::chatReading(QString action, ApiParams params, st
 
     Outgoing out = actionPost(kChatPath, action, fields, timeoutMs.value_or(client_->timeouts().receiveMs), cancel);
     // The cache keeps records beside its messages, so a cached reply is read as records too.
-    BodyReader reader = records || useCache ? messagesReader(conversationId) : BodyReader();
+    BodyReader reader = records || useCache ? messagesReader(conversationId, records) : BodyReader();
     ReadReply read = co_await sendRead(std::move(out), std::move(reader));
-    MessagesReply reply;
-    reply.map = std::move(read.map);
     const ReadMessages* made = static_cast<const ReadMessages*>(read.read.get());
-    if (made && records) {
-        reply.messages = made->messages;
-        reply.message = made->message;
-    }
+    MessagesReply reply = made ? made->page : MessagesReply();
+    reply.map = std::move(read.map);
     if (!self) co_return reply;
 
     if (!useCache || Session::I().token() != token || !reply.map.value(QStringLiteral("message_ids")).isArray())
@@ -458,8 +492,12 @@ QCoro::Task<MessagesReply> Api::chatReading(QString action, ApiParams params, st
         const std::optional<ApiCancel> noCancel;
         co_return co_await chatReading(action, std::move(params), timeoutMs, noCancel, records);
     }
-    reply.map.insert(QStringLiteral("messages"), merged->messages);
-    if (records) reply.messages = merged->records;
+    if (records) {
+        reply.messages = merged->records;
+        reply.listed = !merged->records.isEmpty();
+    } else {
+        reply.map.insert(QStringLiteral("messages"), merged->messages);
+    }
     co_return reply;
 }
 

@@ -72,10 +72,11 @@ struct ReadReply {
 
 // A chat reply that carries messages, with their records read on the decoding worker as
 // Message::fromJson reads them: the map items of "messages" in order, and "message" when it is a
-// map. The map is the whole reply, as chat() gives it.
+// map. The map is the rest of the reply as chat() gives it: every key but "messages".
 struct MessagesReply {
     QJsonObject map;
     QList<Message> messages;
+    bool listed = false;  // "messages" was a list with items (maps or not)
     std::optional<Message> message;
 };
 
@@ -158,8 +159,8 @@ public:
     // "conversation"). The records of cached messages are kept with them.
     QCoro::Task<MessagesReply> chatMessages(QString action, ApiParams params, std::optional<int> timeoutMs = {},
                                             std::optional<ApiCancel> cancel = {});
-    // A reply map's messages read as chatMessages reads them, here and now (for replies that
-    // come another way, such as an upload's).
+    // A reply map's messages read as chatMessages reads them (Qt's values), here and now (for
+    // replies that come another way, such as an upload's).
     static MessagesReply messagesOf(QJsonObject map, qint64 conversationId);
     // A chat action whose 2xx reply body `read` reads (see BodyReader); no message cache.
     QCoro::Task<ReadReply> chatRead(QString action, ApiParams params, BodyReader read);

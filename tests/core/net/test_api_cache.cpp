@@ -136,15 +136,16 @@ private slots:
         QCOMPARE(textsOf(again), QStringList{"full"});  // 1 was dropped: a full request followed
     }
 
-    // The records read on the decoding worker are those read from the reply map, cached messages
-    // included, and the map is the one chat() gives.
+    // The records read on the decoding worker (straight from simdjson's parse, or from Qt's
+    // values for a cache delta) are those Message::fromJson reads from the server's maps, cached
+    // messages included; the map is the rest of the reply.
     void messagesComeAsTheRecordsOfTheReply() {
         ApiTestEnv env;
         env.signIn(QStringLiteral("tok"));
         FakeHttpServer& chat = env.servers.chat();
-        const auto check = [](const MessagesReply& r, qint64 conversation, int size) {
-            QCOMPARE(r.map.value(QStringLiteral("messages")).toArray().size(), size);
-            const QList<Message> expected = recordsOf(r.map, conversation);
+        const auto check = [](const MessagesReply& r, const QJsonArray& maps, qint64 conversation) {
+            QVERIFY(!r.map.contains(QStringLiteral("messages")));
+            const QList<Message> expected = recordsOf(QJsonObject{{"messages", maps}}, conversation);
             QCOMPARE(r.messages.size(), expected.size());
             for (qsizetype i = 0; i < expected.size(); ++i) {
                 QVERIFY(r.messages.at(i) == expected.at(i));
@@ -154,37 +155,71 @@ private slots:
         };
         chat.once(Route::chatAction(kOpen), Reply::json(cachedReply({"1", "2"}, {fullMsg(1, "a"), fullMsg(2, "b"), 7}, {{"1", 1}})));
         const MessagesReply first = runTask(Api::I().chatMessages(kOpen, open(5)));
-        check(first, 5, 2);
-        QCOMPARE(first.messages.at(1).body(), QStringLiteral("b"));
+        check(first, {fullMsg(1, "a"), fullMsg(2, "b")}, 5);
         QVERIFY(first.messages.at(0).isPinned());
         QCOMPARE(first.messages.at(0).sendState(), QStringLiteral("sent"));  // a server map's underscore keys stay unread
+        QCOMPARE(first.map.value("message_ids").toArray().size(), 2);
 
-        // 1 from the cache, 2 changed, 3 new: in the listed order, as chat() lists them.
+        // 1 from the cache, 2 changed, 3 new: in the listed order.
         chat.once(Route::chatAction(kOpen), Reply::json(cachedReply({"3", "1", "2"}, {fullMsg(2, "b2"), fullMsg(3, "c")}, {})));
-        const MessagesReply second = runTask(Api::I().chatMessages(kOpen, open(5)));
-        check(second, 5, 3);
-        QCOMPARE(second.messages.at(0).body(), QStringLiteral("c"));
-        QCOMPARE(second.messages.at(1).body(), QStringLiteral("a"));
-        QCOMPARE(second.messages.at(2).body(), QStringLiteral("b2"));
-        // chat() over the same cache gives the same messages.
+        check(runTask(Api::I().chatMessages(kOpen, open(5))), {fullMsg(3, "c"), fullMsg(1, "a"), fullMsg(2, "b2")}, 5);
+        // The cache holds the server's maps as before: chat() lists them.
         chat.once(Route::chatAction(kOpen), Reply::json(cachedReply({"3", "1", "2"}, {}, {})));
-        QCOMPARE(runTask(Api::I().chat(kOpen, open(5))).value("messages"), second.map.value("messages"));
-        // The cache read by chat() keeps records too.
+        QCOMPARE(runTask(Api::I().chat(kOpen, open(5))).value("messages").toArray(),
+                 (QJsonArray{fullMsg(3, "c"), fullMsg(1, "a"), fullMsg(2, "b2")}));
+        // What chat() stored keeps its records too.
         chat.once(Route::chatAction(kOpen), Reply::json(cachedReply({"1", "3"}, {}, {})));
-        check(runTask(Api::I().chatMessages(kOpen, open(5))), 5, 2);
+        check(runTask(Api::I().chatMessages(kOpen, open(5))), {fullMsg(1, "a"), fullMsg(3, "c")}, 5);
 
         // Without a conversation asked for, the reply's conversation is the records' own; a
-        // single "message" map comes as a record too.
-        const QJsonObject plain{{"conversation", QJsonObject{{"id", 12}}},
-                                {"messages", QJsonArray{fullMsg(4, "d"), "x", fullMsg(5, "e")}},
-                                {"message", fullMsg(6, "f")}};
+        // single "message" map comes as a record too, and stays in the map.
+        QJsonObject plain{{"conversation", QJsonObject{{"id", 12}}}, {"has_more_history", true}, {"message", fullMsg(6, "f")}};
+        const QJsonArray listed{fullMsg(4, "d"), "x", fullMsg(5, "e")};
+        plain.insert("messages", listed);
         chat.once(Route::chatAction(kOpen), Reply::json(plain));
         const MessagesReply direct = runTask(Api::I().chatMessages(kOpen, {{QStringLiteral("user_id"), 3}}));
-        QCOMPARE(direct.map, plain);
-        check(direct, 12, 3);
+        check(direct, listed, 12);
+        QJsonObject rest = plain;
+        rest.remove("messages");
+        QCOMPARE(direct.map, rest);
+        QVERIFY(direct.listed);
         QVERIFY(direct.message);
         QVERIFY(*direct.message == Message::fromJson(fullMsg(6, "f"), 12));
-        QCOMPARE(Api::messagesOf(plain, 0).messages, direct.messages);
+        const MessagesReply here = Api::messagesOf(plain, 0);
+        QCOMPARE(here.map, rest);
+        QCOMPARE(here.messages, direct.messages);
+    }
+
+    // Texts simdjson does not read (a lone surrogate, a repeated key whose last value wins) read
+    // as Qt's reader reads them.
+    void messagesOfTextsOnlyQtReads_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QStringList>("bodies");
+        QTest::addColumn<bool>("listed");
+        QTest::newRow("lone surrogate") << QByteArray(R"({"messages": [{"id": 1, "body": "a\ud800b"}], "ok": true})") << QStringList{QString("a") + QChar(0xD800) + "b"} << true;
+        QTest::newRow("repeated list") << QByteArray(R"({"messages": [{"id": 1, "body": "old"}], "messages": [{"id": 2, "body": "new"}]})") << QStringList{"new"} << true;
+        QTest::newRow("no maps") << QByteArray(R"({"messages": [1, "x"]})") << QStringList{} << true;
+        QTest::newRow("not a list") << QByteArray(R"({"messages": {"id": 1}})") << QStringList{} << false;
+        QTest::newRow("padded") << QByteArray("\n  {\"messages\": [{\"body\": \"p\"}]}  \r\n") << QStringList{"p"} << true;
+    }
+    void messagesOfTextsOnlyQtReads() {
+        QFETCH(QByteArray, body);
+        QFETCH(QStringList, bodies);
+        QFETCH(bool, listed);
+        ApiTestEnv env;
+        env.signIn(QStringLiteral("tok"));
+        env.servers.chat().once(Route::chatAction("load_older_messages"), Reply::text(body, "application/json"));
+        const MessagesReply r = runTask(Api::I().chatMessages("load_older_messages", open(5)));
+        const QJsonObject qt = Api::decodeBody(body);
+        const QList<Message> expected = recordsOf(qt, 5);
+        QStringList got;
+        for (const Message& m : r.messages) got << m.body();
+        QCOMPARE(got, bodies);
+        QCOMPARE(r.messages, expected);
+        QCOMPARE(r.listed, listed);
+        QJsonObject rest = qt;
+        rest.remove("messages");
+        QCOMPARE(r.map, rest);
     }
 
     // The error and "_raw" rules stay those of every reply.
