@@ -1,11 +1,11 @@
 #include "core/base/clock.h"
 #include "core/net/realtime.h"
 #include "support/fake_servers.h"
+#include "support/realtime_parse_hold.h"
 #include "support/test_registry.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QJsonDocument>
-#include <QtCore/QSemaphore>
 #include <QtCore/QThreadPool>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QTcpServer>
@@ -20,6 +20,7 @@ using namespace quilta;
 using namespace std::chrono_literals;
 using quilta::test::FakeServers;
 using quilta::test::FakeWebSocketServer;
+using quilta::test::ParseHold;
 using quilta::test::Reply;
 using quilta::test::Route;
 
@@ -68,28 +69,6 @@ public:
 
 private:
     QTcpServer server_;
-};
-
-// Holds the realtime parse worker while it lives, so inbound texts wait on their way to the sink.
-class ParseHold {
-public:
-    ParseHold() {
-        Realtime::parsePool().start([this] {
-            started_.release();
-            gate_.acquire();
-        });
-        started_.acquire();  // the worker is taken
-    }
-    ~ParseHold() { release(); }
-    void release() {
-        if (released_) return;
-        released_ = true;
-        gate_.release();
-    }
-
-private:
-    QSemaphore started_, gate_;
-    bool released_ = false;
 };
 
 QList<int> seqsOf(const QList<QJsonObject>& events) {

@@ -3,6 +3,7 @@
 #include "chat/engine/conversation_notifications.h"
 #include "chat/engine/engine_test_env.h"
 #include "support/fake_chat_sync.h"
+#include "support/realtime_parse_hold.h"
 #include "support/test_registry.h"
 
 #include <QtTest/QtTest>
@@ -235,6 +236,21 @@ private slots:
         sync_->releaseOpen();
         QVERIFY(waitUntil([this] { return !e().isSyncing(kConv); }, 5000));
         QCOMPARE(calls, 0);
+    }
+
+    // An event still being parsed when the session ends (signing out) is never handled.
+    void anEventParsedAfterTheSessionEndedIsDropped() {
+        {
+            ParseHold hold;
+            QCOMPARE(env_->api.servers.pushRealtimeEvent(ev("message_created", QJsonObject{{"conversation_id", kConv}})), 1);
+            QVERIFY(waitUntil([this] { return e().realtime().eventsParsing() == 1; }, 5000));
+            runTask(e().stop());
+        }
+        Realtime::parsePool().waitForDone();
+        QCoreApplication::sendPostedEvents();  // the parse's end, on its way back
+        QCOMPARE(e().realtime().eventsParsing(), 0);
+        QVERIFY(!syncStarted(kConv));
+        QCOMPARE(sync_->count("open_conversation"), 0);
     }
 
     // ---- conversations deleted ----
