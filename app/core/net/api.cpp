@@ -359,12 +359,6 @@ QCoro::Task<ReadReply> Api::sendRead(Outgoing out, BodyReader read) {
 
 namespace {
 
-// The records a messages reader makes beside the reply map.
-struct ReadMessages {
-    MessagesReply page;    // the map is the ReadReply's
-    QList<Message> delta;  // the map items of "messages_delta", for the message cache
-};
-
 QList<Message> messageRecords(const QJsonValue& list, qint64 conversationId) {
     QList<Message> out;
     for (const QJsonValue& item : asList(list))
@@ -411,21 +405,15 @@ bool readMessagesFast(const QByteArray& body, qint64 conversationId, QJsonObject
     return true;
 }
 
-// The BodyReader of replies with messages. With `records`, the messages are read as records
-// (straight from simdjson's parse where it reads the body) and left out of the map; without, the
-// map is the whole reply and only a cache delta is read as records.
-BodyReader messagesReader(qint64 conversationId, bool records) {
-    return [conversationId, records](const QByteArray& body, QJsonObject& map) -> std::shared_ptr<const void> {
-        auto out = std::make_shared<ReadMessages>();
-        if (records && readMessagesFast(body, conversationId, map, out->page)) return out;
-        map = Api::decodeBody(body);
-        const qint64 fallback = fallbackConversation(map, conversationId);
-        out->delta = messageRecords(map.value(QLatin1String("messages_delta")), fallback);
-        if (records) {
-            out->page = Api::messagesOf(std::move(map), fallback);
-            map = std::move(out->page.map);
-        }
-        return out;
+// The BodyReader of replies with messages: the messages read as records (straight from
+// simdjson's parse where it reads the body) and left out of the map.
+BodyReader messagesReader(qint64 conversationId) {
+    return [conversationId](const QByteArray& body, QJsonObject& map) -> std::shared_ptr<const void> {
+        auto page = std::make_shared<MessagesReply>();
+        if (readMessagesFast(body, conversationId, map, *page)) return page;
+        *page = Api::messagesOf(Api::decodeBody(body), conversationId);
+        map = std::move(page->map);
+        return page;
     };
 }
 
@@ -473,31 +461,33 @@ QCoro::Task<MessagesReply> Api::chatReading(QString action, ApiParams params, st
     }
 
     Outgoing out = actionPost(kChatPath, action, fields, timeoutMs.value_or(client_->timeouts().receiveMs), cancel);
-    // The cache keeps records beside its messages, so a cached reply is read as records too.
-    BodyReader reader = records || useCache ? messagesReader(conversationId, records) : BodyReader();
+    BodyReader reader = records ? messagesReader(conversationId) : BodyReader();
     ReadReply read = co_await sendRead(std::move(out), std::move(reader));
-    const ReadMessages* made = static_cast<const ReadMessages*>(read.read.get());
-    MessagesReply reply = made ? made->page : MessagesReply();
+    MessagesReply reply = read.read ? *static_cast<const MessagesReply*>(read.read.get()) : MessagesReply();
     reply.map = std::move(read.map);
     if (!self) co_return reply;
 
     if (!useCache || Session::I().token() != token || !reply.map.value(QStringLiteral("message_ids")).isArray())
         co_return reply;
 
-    const std::optional<ChatMessageCache::Merged> merged =
-        cache_.merge(conversationId, reply.map, made ? made->delta : QList<Message>());
-    if (!merged) {
+    const std::optional<QJsonArray> messages = cache_.merge(conversationId, reply.map);
+    if (!messages) {
         qCInfo(lcApi) << "message cache missed a message; asking for the whole conversation";
         params.set(QStringLiteral("message_cache_protocol"), 0);
         const std::optional<ApiCancel> noCancel;
         co_return co_await chatReading(action, std::move(params), timeoutMs, noCancel, records);
     }
-    if (records) {
-        reply.messages = merged->records;
-        reply.listed = !merged->records.isEmpty();
-    } else {
-        reply.map.insert(QStringLiteral("messages"), merged->messages);
+    if (!records) {
+        reply.map.insert(QStringLiteral("messages"), *messages);
+        co_return reply;
     }
+    // The listed messages are the server's maps the cache holds: their records are read on a
+    // pool thread.
+    QFuture<QList<Message>> reading = QtConcurrent::run([list = QJsonValue(*messages), conversationId] {
+        return messageRecords(list, conversationId);
+    });
+    reply.messages = co_await reading;
+    reply.listed = !reply.messages.isEmpty();
     co_return reply;
 }
 

@@ -14,6 +14,7 @@
 // argument does not compile there.
 #include "app_export.h"
 #include "core/base/ordered_json.h"
+#include "core/models/message.h"
 #include "core/net/api_cancel.h"
 #include "core/net/api_client.h"
 #include "core/net/api_exception.h"

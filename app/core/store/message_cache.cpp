@@ -18,22 +18,17 @@ QByteArray ChatMessageCache::knownRevisionsText(qint64 conversationId) const {
     return QJsonDocument(*it).toJson(QJsonDocument::Compact);
 }
 
-std::optional<ChatMessageCache::Merged> ChatMessageCache::merge(qint64 conversationId, const QJsonObject& reply,
-                                                                const QList<Message>& deltaRecords) {
-    QHash<QString, Entry> stored = messages_.value(conversationId);
-    qsizetype next = 0;
+std::optional<QJsonArray> ChatMessageCache::merge(qint64 conversationId, const QJsonObject& reply) {
+    QHash<QString, QJsonObject> stored = messages_.value(conversationId);
     for (const QJsonValue& v : asList(reply.value(QStringLiteral("messages_delta")))) {
         if (!v.isObject()) continue;
         const QJsonObject m = v.toObject();
-        const qsizetype at = next++;
-        Message record = at < deltaRecords.size() ? deltaRecords.at(at) : Message::fromJson(m, conversationId);
-        stored.insert(asStr(m.value(QStringLiteral("id"))), Entry{m, std::move(record)});
+        stored.insert(asStr(m.value(QStringLiteral("id"))), m);
     }
 
     const QJsonArray ids = reply.value(QStringLiteral("message_ids")).toArray();
-    Merged ordered;
-    ordered.records.reserve(ids.size());
-    QHash<QString, Entry> kept;
+    QJsonArray ordered;
+    QHash<QString, QJsonObject> kept;
     for (const QJsonValue& idValue : ids) {
         const QString id = asStr(idValue);
         const auto it = stored.constFind(id);
@@ -41,8 +36,7 @@ std::optional<ChatMessageCache::Merged> ChatMessageCache::merge(qint64 conversat
             remove(conversationId);
             return std::nullopt;
         }
-        ordered.messages.append(it->json);
-        ordered.records.append(it->record);
+        ordered.append(*it);
         kept.insert(id, *it);
     }
 

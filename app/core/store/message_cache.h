@@ -4,7 +4,6 @@
 // what changed. Memory only; at most 20 conversations, the one stored first leaves first. It
 // belongs to one token and is emptied when a chat action runs with another.
 #include "app_export.h"
-#include "core/models/message.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QJsonArray>
@@ -27,20 +26,11 @@ public:
     // The JSON text sent as "known_message_revisions": the stored revision object, "{}" if none.
     QByteArray knownRevisionsText(qint64 conversationId) const;
 
-    // The messages of a merged reply in the order of its "message_ids": the objects, and their
-    // records (read as Message::fromJson with the conversation as the fallback).
-    struct Merged {
-        QJsonArray messages;
-        QList<Message> records;
-    };
-
     // Merges a reply that lists "message_ids": the messages of "messages_delta" are stored, and
-    // the messages in the order of "message_ids" are returned, with the conversation then
+    // the list of objects in the order of "message_ids" is returned, with the conversation then
     // holding exactly those messages and the reply's "message_revisions". When a listed id is
     // neither cached nor in the delta, the conversation is dropped and none is returned.
-    // `deltaRecords` are the records of the delta's map items in order, read by the caller (on a
-    // worker); any left out are read here.
-    std::optional<Merged> merge(qint64 conversationId, const QJsonObject& reply, const QList<Message>& deltaRecords = {});
+    std::optional<QJsonArray> merge(qint64 conversationId, const QJsonObject& reply);
 
     void remove(qint64 conversationId);
     void clear();
@@ -52,12 +42,7 @@ public:
 private:
     QString owner_;
     QList<qint64> order_;
-    // A message as the server sent it and its record.
-    struct Entry {
-        QJsonObject json;
-        Message record;
-    };
-    QHash<qint64, QHash<QString, Entry>> messages_;
+    QHash<qint64, QHash<QString, QJsonObject>> messages_;
     QHash<qint64, QJsonObject> revisions_;
 };
 

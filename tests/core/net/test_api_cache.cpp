@@ -136,9 +136,9 @@ private slots:
         QCOMPARE(textsOf(again), QStringList{"full"});  // 1 was dropped: a full request followed
     }
 
-    // The records read on the decoding worker (straight from simdjson's parse, or from Qt's
-    // values for a cache delta) are those Message::fromJson reads from the server's maps, cached
-    // messages included; the map is the rest of the reply.
+    // The records read off the UI thread (straight from simdjson's parse, or for a cached reply
+    // from the server's maps the message cache holds) are those Message::fromJson reads from the
+    // server's maps, cached messages included; the map is the rest of the reply.
     void messagesComeAsTheRecordsOfTheReply() {
         ApiTestEnv env;
         env.signIn(QStringLiteral("tok"));
@@ -167,7 +167,7 @@ private slots:
         chat.once(Route::chatAction(kOpen), Reply::json(cachedReply({"3", "1", "2"}, {}, {})));
         QCOMPARE(runTask(Api::I().chat(kOpen, open(5))).value("messages").toArray(),
                  (QJsonArray{fullMsg(3, "c"), fullMsg(1, "a"), fullMsg(2, "b2")}));
-        // What chat() stored keeps its records too.
+        // What chat() stored reads as records too.
         chat.once(Route::chatAction(kOpen), Reply::json(cachedReply({"1", "3"}, {}, {})));
         check(runTask(Api::I().chatMessages(kOpen, open(5))), {fullMsg(1, "a"), fullMsg(3, "c")}, 5);
 
