@@ -91,34 +91,35 @@ QStringList Prefs::getStringList(const QString& key, const QStringList& fallback
     return settings_->value(key).toStringList();
 }
 
-bool Prefs::setString(const QString& key, const QString& value) {
-    settings_->setValue(key, value);
-    return flush();
-}
+bool Prefs::setString(const QString& key, const QString& value) { return write(key, value); }
 
-bool Prefs::setInt(const QString& key, qint64 value) {
-    settings_->setValue(key, value);
-    return flush();
-}
+bool Prefs::setInt(const QString& key, qint64 value) { return write(key, value); }
 
-bool Prefs::setBool(const QString& key, bool value) {
-    settings_->setValue(key, value);
-    return flush();
-}
+bool Prefs::setBool(const QString& key, bool value) { return write(key, value); }
 
-bool Prefs::setStringList(const QString& key, const QStringList& value) {
-    settings_->setValue(key, value);
-    return flush();
-}
+bool Prefs::setStringList(const QString& key, const QStringList& value) { return write(key, value); }
 
 bool Prefs::remove(const QString& key) {
+    if (!unwritten_ && !settings_->contains(key)) return true;
     settings_->remove(key);
+    return flush();
+}
+
+bool Prefs::write(const QString& key, const QVariant& value) {
+    // A value the file already holds is not written again: each write replaces the file and waits
+    // for the disk (milliseconds, more on a busy disk), on the thread that writes, and some
+    // callers store the same value on every refresh (the signed-in user after each bootstrap).
+    // Only a value of the same type compares equal, so a value read back from the file as text
+    // is written once more.
+    if (!unwritten_ && settings_->contains(key) && settings_->value(key) == value) return true;
+    settings_->setValue(key, value);
     return flush();
 }
 
 bool Prefs::flush() {
     settings_->sync();
-    if (settings_->status() == QSettings::NoError) return true;
+    unwritten_ = settings_->status() != QSettings::NoError;
+    if (!unwritten_) return true;
     qCWarning(lcPrefs) << "cannot write" << settings_->fileName() << "status" << settings_->status();
     return false;
 }

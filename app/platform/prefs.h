@@ -10,6 +10,7 @@
 #include <memory>
 
 class QSettings;
+class QVariant;
 
 namespace quilta {
 
@@ -37,7 +38,8 @@ public:
     bool getBool(const QString& key, bool fallback = false) const;
     QStringList getStringList(const QString& key, const QStringList& fallback = {}) const;
 
-    // Each write is flushed to the file; false when the file could not be written.
+    // Each write is flushed to the file (a value the file already holds is not written again);
+    // false when the file could not be written.
     bool setString(const QString& key, const QString& value);
     bool setInt(const QString& key, qint64 value);
     bool setBool(const QString& key, bool value);
@@ -45,8 +47,10 @@ public:
     bool remove(const QString& key);
 
 private:
+    bool write(const QString& key, const QVariant& value);
     bool flush();
     std::unique_ptr<QSettings> settings_;
+    bool unwritten_ = false;  // the last write did not reach the file: the next one writes whatever it holds
 };
 
 }  // namespace quilta

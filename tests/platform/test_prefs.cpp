@@ -4,12 +4,20 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
+
+#include <sys/stat.h>
 
 using namespace quilta;
 
 namespace {
+// A file's inode: a file replaced by a new one (as every write of the store does) has another.
+quint64 inodeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? quint64(st.st_ino) : 0;
+}
 const QString kUserJson = QStringLiteral("{\"id\":7,\"name\":\"Ana, \\\"A\\\" \u00e9\"}");
 }
 
@@ -144,6 +152,48 @@ private slots:
         Prefs& p = reopened();
         QCOMPARE(p.getBool(QStringLiteral("legacy_migrated"), false), false);
         QCOMPARE(p.getInt(QStringLiteral("last_successful_sync_at")), 0);
+    }
+
+    // A value the file already holds is not written again (every write replaces the file and
+    // waits for the disk); another value, or a removal, is.
+    void aValueTheFileHoldsIsNotWrittenAgain() {
+        Prefs& p = Prefs::I();
+        QVERIFY(p.setString(QStringLiteral("current_user"), kUserJson));
+        QVERIFY(p.setBool(QStringLiteral("legacy_migrated"), true));
+        QVERIFY(p.setInt(QStringLiteral("last_successful_sync_at"), 5));
+        const quint64 written = inodeOf(path_);
+        QVERIFY(p.setString(QStringLiteral("current_user"), kUserJson));
+        QVERIFY(p.setBool(QStringLiteral("legacy_migrated"), true));
+        QVERIFY(p.setInt(QStringLiteral("last_successful_sync_at"), 5));
+        QVERIFY(p.remove(QStringLiteral("never_written")));
+        QCOMPARE(inodeOf(path_), written);
+
+        QVERIFY(p.setInt(QStringLiteral("last_successful_sync_at"), 6));
+        const quint64 rewritten = inodeOf(path_);
+        QVERIFY(rewritten != written);
+        QVERIFY(p.remove(QStringLiteral("legacy_migrated")));
+        QVERIFY(inodeOf(path_) != rewritten);
+        Prefs& q = reopened();
+        QCOMPARE(q.getString(QStringLiteral("current_user")), kUserJson);
+        QCOMPARE(q.getInt(QStringLiteral("last_successful_sync_at")), 6);
+        QVERIFY(!q.contains(QStringLiteral("legacy_migrated")));
+    }
+
+    // A write that did not reach the file is made again by the next one, even of the same value.
+    void aFailedWriteIsMadeAgainByTheNext() {
+        const QString folder = dir_.filePath(QStringLiteral("blocked"));
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const QString file = folder + QStringLiteral("/prefs.ini");
+        Prefs p(file);
+        QVERIFY(!p.setBool(QStringLiteral("legacy_migrated"), true));
+        QVERIFY(QFile::remove(folder));
+        QVERIFY(QDir().mkpath(folder));
+        p.setBool(QStringLiteral("legacy_migrated"), true);  // (QSettings keeps reporting its first failure)
+        QVERIFY(QFile::exists(file));
+        QSettings back(file, QSettings::IniFormat);
+        QCOMPARE(back.value(QStringLiteral("legacy_migrated")).toString(), QStringLiteral("true"));
     }
 
     void aWriteThatCannotReachTheFileReportsFailure() {
