@@ -1,5 +1,6 @@
 #include "core/store/db.h"
 #include "platform/app_paths.h"
+#include "platform/thread_priority.h"
 #include "support/test_registry.h"
 
 #include <QtCore/QDir>
@@ -348,6 +349,23 @@ private slots:
         LocalDb::waitForBackground();
         QVERIFY(clearing.isFinished());
         QVERIFY(!db().getKv(QStringLiteral("a")).has_value());
+    }
+
+    // The worker runs behind the thread that asked (a lower priority of its own on Linux) and still
+    // does the work.
+    void backgroundWorkRunsBehindTheUiThread() {
+        const std::optional<int> ui = currentThreadNice();
+        auto seen = std::make_shared<std::optional<int>>();
+        db().putKv(QStringLiteral("a"), 1);
+        QFuture<void> read = db().runInBackground([seen](LocalDb& own) {
+            if (own.getKv(QStringLiteral("a"))) *seen = currentThreadNice();
+        });
+        read.waitForFinished();
+        QCOMPARE(currentThreadNice(), ui);
+#if defined(__linux__)
+        QVERIFY(seen->has_value());
+        QCOMPARE(**seen, std::max(*ui, kBackgroundThreadNice));
+#endif
     }
 
     void getManyOfNoKeysDoesNotTouchTheDatabase() {

@@ -20,6 +20,7 @@
 #include "core/net/session.h"
 #include "core/store/db.h"
 #include "platform/prefs.h"
+#include "platform/thread_priority.h"
 
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroSignal>
@@ -132,7 +133,10 @@ QFuture<bool> writeWorkspaceLists(const ChatController& c, bool ahead) {
     };
     try {
         if (!ahead) return LocalDb::I().putKvManyInBackground(make);
-        QFuture<LocalDb::KvEntries> entries = QtConcurrent::run(&workspaceJsonPool(), make);
+        QFuture<LocalDb::KvEntries> entries = QtConcurrent::run(&workspaceJsonPool(), [make] {
+            runAsBackgroundWork();
+            return make();
+        });
         return LocalDb::I().putKvManyInBackground([entries = std::move(entries)]() mutable { return entries.takeResult(); });
     } catch (const std::exception& e) {
         qCWarning(lcEngine) << "workspace write stopped:" << e.what();
@@ -146,6 +150,7 @@ QFuture<bool> writeWorkspaceLists(const ChatController& c, bool ahead) {
 template <class... T>
 void releaseOnWorker(T&&... values) {
     QThreadPool::globalInstance()->start([held = std::make_tuple(std::forward<T>(values)...)]() mutable {
+        runAsBackgroundWork();
         held = {};
     });
 }
@@ -243,10 +248,11 @@ struct BootstrapReads {
 
     // Starts both reads. The sorted list is compared with the one held on the UI thread (each
     // slice sets it): comparing them here first makes the source maps that comparison reads, off
-    // the UI thread.
+    // the UI thread. Every worker of the bootstrap runs behind the UI thread (runAsBackgroundWork).
     static BootstrapReads start(const BootstrapSource& source, std::shared_ptr<const QList<Conversation>> held) {
         BootstrapReads r;
         r.conversations = QtConcurrent::run([source, held] {
+            runAsBackgroundWork();
             Conversations out;
             out.inOrder = source.block<ReadConversation>(kConversationsKey);
             out.sorted = ConversationListStore::sorted(out.inOrder);
@@ -254,7 +260,10 @@ struct BootstrapReads {
             for (qsizetype i = 0; i < n; ++i) (void)(out.sorted.at(i) == held->at(i));
             return out;
         });
-        r.others = QtConcurrent::run([source] { return BootstrapRecords::readOthers(source); });
+        r.others = QtConcurrent::run([source] {
+            runAsBackgroundWork();
+            return BootstrapRecords::readOthers(source);
+        });
         return r;
     }
 };
@@ -395,14 +404,19 @@ QCoro::Task<void> ChatController::Detail::refreshWorkspaceOnce(bool force) {
             QFuture<QJsonArray> making;
             if (key == kConversationsKey) {
                 making = QtConcurrent::run([doc, items, read = reads.conversations] {
+                    runAsBackgroundWork();
                     return listJson(items, read.result().inOrder, [](const Conversation& c) { return c.rawObject(); });
                 });
             } else if (key == kGroupsKey) {
                 making = QtConcurrent::run([doc, items, read = reads.others] {
+                    runAsBackgroundWork();
                     return listJson(items, read.result().groups, [](const GroupItem& g) { return g.raw(); });
                 });
             } else {
-                making = QtConcurrent::run([doc, items] { return toQJsonArray(items); });
+                making = QtConcurrent::run([doc, items] {
+                    runAsBackgroundWork();
+                    return toQJsonArray(items);
+                });
             }
             listsMaking.append({key, making});
         }
@@ -627,7 +641,10 @@ QCoro::Task<void> ChatController::loadCache() {
             // The records of the rest of the list, on a pool thread beside the read of the rest.
             const StoredList list = *cached->conversationList;
             QFuture<QList<Conversation>> others =
-                QtConcurrent::run([list] { return list.records<ReadConversation>(kFirstScreenRows); });
+                QtConcurrent::run([list] {
+                    runAsBackgroundWork();
+                    return list.records<ReadConversation>(kFirstScreenRows);
+                });
             const QList<Conversation> more = co_await others;
             if (!self || g != s_->generation) co_return;
             if (!more.isEmpty()) conversations.set(cached->firstConversations + more);

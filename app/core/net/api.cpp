@@ -10,6 +10,7 @@
 #include "core/net/session.h"
 #include "core/store/offline_snapshots.h"
 #include "core/text/app_lang.h"
+#include "platform/thread_priority.h"
 
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroNetworkReply>
@@ -95,7 +96,9 @@ bool isTransportFailure(QNetworkReply::NetworkError error) {
 }
 
 // Reply bodies are decoded here, never on the UI thread: one worker, so bodies are decoded in the
-// order their replies arrived and callers go on in that order, as when the decode was inline.
+// order their replies arrived and callers go on in that order, as when the decode was inline. It
+// runs behind the UI thread (runAsBackgroundWork), so a big reply's decode does not keep the UI
+// thread from a core.
 struct DecodePool : QThreadPool {
     DecodePool() { setMaxThreadCount(1); }
 };
@@ -225,7 +228,10 @@ QJsonObject Api::decodeBody(const QByteArray& body) {
 }
 
 QFuture<QJsonObject> Api::decodeInBackground(QByteArray body) {
-    return QtConcurrent::run(&decodePool(), [body = std::move(body)] { return decodeBody(body); });
+    return QtConcurrent::run(&decodePool(), [body = std::move(body)] {
+        runAsBackgroundWork();
+        return decodeBody(body);
+    });
 }
 
 namespace {
@@ -233,6 +239,7 @@ namespace {
 // The body read by `read` (if any) on the decoding worker, in turn with the other bodies.
 QFuture<ReadReply> readInBackground(QByteArray body, BodyReader read) {
     return QtConcurrent::run(&decodePool(), [body = std::move(body), read = std::move(read)] {
+        runAsBackgroundWork();
         ReadReply r;
         if (read) r.read = read(body, r.map);
         if (!r.read) r.map = Api::decodeBody(body);

@@ -3,6 +3,7 @@
 #include "core/base/ordered_json.h"
 #include "core/base/owner_only.h"
 #include "platform/app_paths.h"
+#include "platform/thread_priority.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -61,7 +62,8 @@ QByteArray encodeValue(const QJsonValue& value) {
     return compactJson(value.isUndefined() ? QJsonValue(QJsonValue::Null) : value);
 }
 
-// Background writes and reads: one worker, so they run in the order they were asked for.
+// Background writes and reads: one worker, so they run in the order they were asked for, behind
+// the UI thread (runAsBackgroundWork).
 struct WorkerPool : QThreadPool {
     WorkerPool() { setMaxThreadCount(1); }
 };
@@ -234,6 +236,7 @@ namespace {
 template <class T, class Work>
 QFuture<T> onWorker(const QString& path, Work work, T failed) {
     return QtConcurrent::run(&workerPool(), [path, work = std::move(work), failed]() -> T {
+        runAsBackgroundWork();
         try {
             LocalDb own(path);
             return work(own);

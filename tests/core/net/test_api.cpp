@@ -3,6 +3,7 @@
 #include "api_test_env.h"
 #include "core/base/fire_and_forget.h"
 #include "core/base/reply_wait.h"
+#include "platform/thread_priority.h"
 #include "support/test_registry.h"
 
 #include <atomic>
@@ -197,6 +198,26 @@ private slots:
                 QCOMPARE(e.body(), parse(expectedBody));
             }
         }
+    }
+
+    // Bodies are read on the decoding worker, which runs behind the UI thread (a lower priority of
+    // its own on Linux).
+    void theDecodingWorkerRunsBehindTheUiThread() {
+        ApiTestEnv env;
+        env.signIn(QStringLiteral("tok"));
+        env.servers.chat().on(Route::chatAction(QStringLiteral("thing")), Reply::json(QJsonObject{{"a", 1}}));
+        auto seen = std::make_shared<std::optional<int>>();
+        BodyReader reader = [seen](const QByteArray&, QJsonObject&) -> std::shared_ptr<const void> {
+            *seen = currentThreadNice();
+            return nullptr;
+        };
+        const ReadReply r = runTask(Api::I().chatRead(QStringLiteral("thing"), {}, reader));
+        QCOMPARE(r.map, (QJsonObject{{"a", 1}}));
+        const std::optional<int> ui = currentThreadNice();
+#if defined(__linux__)
+        QVERIFY(seen->has_value());
+        QCOMPARE(**seen, std::max(*ui, kBackgroundThreadNice));
+#endif
     }
 
     // The decoder reads the received bytes in place; whatever the body, it must give what reading
