@@ -6,7 +6,6 @@
 #include "core/net/app_messenger.h"
 #include "mail/widgets/mail_body_view.h"
 #include "platform/freed_memory.h"
-#include "platform/thread_priority.h"
 #include "shell/app_startup.h"
 #include "shell/engine_wiring.h"
 
@@ -15,10 +14,9 @@
 #include <QtCore/QCoreApplication>
 #include <QtWidgets/QWidget>
 
-// Before the host's application object exists: the UI thread's turns, the C library's handling of
-// large blocks, and the mail body view's process settings and scheme.
+// Before the host's application object exists: the C library's handling of large blocks, and the
+// mail body view's process settings and scheme.
 extern "C" QUILTA_APP_EXPORT void quilta_app_early() {
-    quilta::runAsUiThread();
     quilta::holdLessFreedMemory();
     lettra::MailBodyView::prepareProcess();
 }

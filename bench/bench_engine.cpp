@@ -13,7 +13,6 @@
 #include "core/store/db.h"
 #include "platform/prefs.h"
 #include "platform/secure_store.h"
-#include "platform/thread_priority.h"
 #include "support/fake_servers.h"
 #include "support/run_task.h"
 #include "support/wait_until.h"
@@ -290,7 +289,6 @@ BENCHMARK(BM_ColdStartFromCache)->Unit(benchmark::kMillisecond)->Iterations(5);
 }  // namespace
 
 int main(int argc, char** argv) {
-    runAsUiThread();  // as the app does at start
     QCoreApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     benchmark::Initialize(&argc, argv);

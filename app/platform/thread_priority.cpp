@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <optional>
 #include <cstdint>
 #endif
 
@@ -67,14 +66,6 @@ std::optional<long long> currentThreadSliceNs() {
     return (long long)(attr.runtime);
 #else
     return std::nullopt;
-#endif
-}
-
-void runAsUiThread() {
-#if defined(__linux__)
-    // Only an ordinary thread asks (a real-time policy set from outside stays as it is).
-    if (sched_getscheduler(0) != SCHED_OTHER) return;
-    if (const std::optional<int> nice = currentThreadNice()) setOwnScheduling(*nice, kUiThreadSliceNs);
 #endif
 }
 

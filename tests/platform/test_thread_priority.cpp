@@ -33,11 +33,14 @@ private slots:
     // work; the starting thread keeps its own priority (it is per thread, not per process).
     void backgroundWorkRunsBehindTheThreadThatStartedIt() {
         const std::optional<int> before = currentThreadNice();
+        const std::optional<long long> sliceBefore = currentThreadSliceNs();
         std::optional<int> inWorker, afterSecondCall;
+        std::optional<long long> slice;
         long long sum = 0;
         onNewThread([&] {
             runAsBackgroundWork();
             inWorker = currentThreadNice();
+            slice = currentThreadSliceNs();
             runAsBackgroundWork();  // once per thread: a second call changes nothing
             afterSecondCall = currentThreadNice();
             for (int i = 1; i <= 1000; ++i) sum += i;
@@ -48,6 +51,12 @@ private slots:
         QVERIFY(before.has_value());
         QCOMPARE(*inWorker, std::max(*before, kBackgroundThreadNice));
         QCOMPARE(afterSecondCall, inWorker);
+        // Kernels that keep a slice per thread report it (the usual one here); the worker asks for
+        // a longer one. Others report 0 for both.
+        QVERIFY(sliceBefore.has_value() && slice.has_value());
+        QCOMPARE(currentThreadSliceNs(), sliceBefore);
+        if (*sliceBefore != 0) QCOMPARE(*slice, kBackgroundThreadSliceNs);
+        else QCOMPARE(*slice, 0LL);
 #else
         QVERIFY(!inWorker);
 #endif
@@ -65,37 +74,6 @@ private slots:
         QCOMPARE(inWorker, std::optional<int>(kBackgroundThreadNice + 5));
 #else
         QSKIP("per-thread nice values are a Linux facility");
-#endif
-    }
-
-    // The UI thread asks for short turns and keeps its nice value; a worker it starts gets the
-    // background priority and the usual turn back. (On a fresh thread, so this test's own thread
-    // is left as it was.)
-    void theUiThreadAsksForShortTurns() {
-        std::optional<int> uiNice, workerNice, niceBefore;
-        std::optional<long long> uiSlice, workerSlice;
-        onNewThread([&] {
-            niceBefore = currentThreadNice();
-            runAsUiThread();
-            uiNice = currentThreadNice();
-            uiSlice = currentThreadSliceNs();
-            onNewThread([&] {
-                runAsBackgroundWork();
-                workerNice = currentThreadNice();
-                workerSlice = currentThreadSliceNs();
-            });
-        });
-        QCOMPARE(uiNice, niceBefore);
-#if defined(__linux__)
-        QVERIFY(uiSlice.has_value() && workerSlice.has_value());
-        QCOMPARE(*workerNice, std::max(*niceBefore, kBackgroundThreadNice));
-        // Kernels that keep no slice per thread report 0 for both.
-        if (*uiSlice != 0) {
-            QCOMPARE(*uiSlice, kUiThreadSliceNs);
-            QCOMPARE(*workerSlice, kBackgroundThreadSliceNs);
-        } else {
-            QCOMPARE(*workerSlice, 0LL);
-        }
 #endif
     }
 };
