@@ -491,6 +491,7 @@ QCoro::Task<MessagesReply> Api::chatReading(QString action, ApiParams params, st
     // The listed messages are the server's maps the cache holds: their records are read on a
     // pool thread.
     QFuture<QList<Message>> reading = QtConcurrent::run([list = QJsonValue(*messages), conversationId] {
+        runAsBackgroundWork();
         return messageRecords(list, conversationId);
     });
     reply.messages = co_await reading;
