@@ -48,6 +48,9 @@ double spinnerPhaseNow() {
 
 constexpr int kSpinnerFrameMs = 16;
 
+// The ticket of the local copy a player waits for (openMediaSource).
+constexpr const char* kOpening = "quiltaOpeningSource";
+
 }  // namespace
 
 // ---- OnePlayer and players ---------------------------------------------------------------------
@@ -78,6 +81,7 @@ constexpr int kReleaseOpeningLimitMs = 15000;
 void releaseMediaPlayer(QMediaPlayer* player, const QObject* listener) {
     if (!player) return;
     OnePlayer::release(player);
+    player->setProperty(kOpening, QVariant());  // a local copy still being fetched is not put in
     if (listener) {
         QObject::disconnect(player, nullptr, listener, nullptr);
         if (QVideoSink* sink = player->videoSink()) QObject::disconnect(sink, nullptr, listener, nullptr);
@@ -237,6 +241,44 @@ void toggleMedia(QMediaPlayer* player) {
 QUrl mediaSourceUrl(const QString& source) {
     if (source.startsWith(QLatin1String("http"))) return QUrl(source);
     return QUrl::fromLocalFile(source);
+}
+
+bool playsFromLocalCopy(const QUrl& source) {
+    const QString scheme = source.scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) return false;
+    const QString path = source.path();
+    for (const char* ext : {".ogg", ".oga", ".opus"})
+        if (path.endsWith(QLatin1String(ext), Qt::CaseInsensitive)) return true;
+    return false;
+}
+
+QCoro::Task<MediaOpening> openMediaSource(QPointer<QMediaPlayer> player, QUrl source) {
+    if (!player) co_return MediaOpening::Dropped;
+    if (!playsFromLocalCopy(source)) {
+        player->setProperty(kOpening, QVariant());
+        player->setSource(source);
+        co_return MediaOpening::Opened;
+    }
+    // A later opening of the same player, or a source set meanwhile, wins over this one.
+    static quint64 openings = 0;
+    const quint64 ticket = ++openings;
+    player->setProperty(kOpening, ticket);
+    const QUrl before = player->source();
+    // no temporaries inside a co_await expression (GCC 12 may destroy them twice)
+    const QString address = source.toString(QUrl::FullyEncoded);
+    const QString name = source.fileName().isEmpty() ? QStringLiteral("audio.ogg") : source.fileName();
+    QString file;
+    try {
+        file = co_await AttachmentFiles::fetch(address, name);
+    } catch (const std::exception&) {
+        file.clear();
+    }
+    if (!player || player->property(kOpening).toULongLong() != ticket || player->source() != before)
+        co_return MediaOpening::Dropped;
+    player->setProperty(kOpening, QVariant());
+    if (file.isEmpty()) co_return MediaOpening::Failed;
+    player->setSource(QUrl::fromLocalFile(file));
+    co_return MediaOpening::Opened;
 }
 
 std::optional<double> playerAspectRatio(const QMediaPlayer* player) {

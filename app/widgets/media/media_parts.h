@@ -5,6 +5,7 @@
 // time-and-seek bar.
 #include "app_export.h"
 
+#include <QCoro/QCoroTask>
 #include <QtCore/QMargins>
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
@@ -53,6 +54,19 @@ QUILTA_APP_EXPORT void toggleMedia(QMediaPlayer* player);
 // A source text as a player address: one beginning with "http" is a network address, anything
 // else a local file path.
 QUILTA_APP_EXPORT QUrl mediaSourceUrl(const QString& source);
+// Whether `source` is an Ogg file (".ogg", ".oga", ".opus") a player would read over HTTP(S).
+// GStreamer's Ogg demuxer reading such a stream can hold a pad's stream lock while its pipeline
+// is taken down, which freezes the thread that releases the player; these files are played from
+// a local copy, where the demuxer reads the file itself.
+QUILTA_APP_EXPORT bool playsFromLocalCopy(const QUrl& source);
+// What became of openMediaSource: the source is set; the copy could not be fetched; or the
+// player was released, given another source or opened again meanwhile. In the last two cases the
+// player was not touched.
+enum class MediaOpening { Opened, Failed, Dropped };
+// Gives `player` the source that plays `source`: the address itself, or for an Ogg file read over
+// HTTP (playsFromLocalCopy) its local copy, fetched once through the attachment cache (with the
+// session's authorization; owner-only files). Done at once unless a copy is fetched.
+QUILTA_APP_EXPORT QCoro::Task<MediaOpening> openMediaSource(QPointer<QMediaPlayer> player, QUrl source);
 // The player's picture ratio (width over height) once it knows the picture size.
 QUILTA_APP_EXPORT std::optional<double> playerAspectRatio(const QMediaPlayer* player);
 

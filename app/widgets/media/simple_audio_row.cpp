@@ -1,11 +1,13 @@
 #include "widgets/media/simple_audio_row.h"
 
+#include "core/base/fire_and_forget.h"
 #include "core/media/video_facts.h"
 #include "core/text/text_scale.h"
 #include "widgets/media/media_parts.h"
 #include "widgets/media/video_texts.h"
 #include "widgets/ui_style.h"
 
+#include <QCoro/QCoroTask>
 #include <QtGui/QPainter>
 
 #include <cmath>
@@ -64,20 +66,36 @@ void SimpleAudioRow::toggle() {
         connect(p, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error e, const QString&) {
             if (e != QMediaPlayer::NoError) fail();
         });
-        p->setSource(mediaSourceUrl(playUrl_));
         OnePlayer::claim(p);
-        p->play();
+        opening_ = true;
         refresh();
+        fireAndForget(openAndPlay(QPointer<SimpleAudioRow>(this), QPointer<QMediaPlayer>(p), mediaSourceUrl(playUrl_)));
         return;
     }
+    if (opening_) return;  // its source is not there yet: the first tap plays it once it is
     OnePlayer::claim(player_);
     toggleMedia(player_);
+}
+
+QCoro::Task<void> SimpleAudioRow::openAndPlay(QPointer<SimpleAudioRow> self, QPointer<QMediaPlayer> player, QUrl source) {
+    const MediaOpening opened = co_await openMediaSource(player, source);
+    // Released (the row gone, or a failure) while the copy was fetched: nothing is touched.
+    if (!self || !player || self->player_ != player) co_return;
+    self->opening_ = false;
+    if (opened != MediaOpening::Opened) {
+        self->fail();
+        co_return;
+    }
+    // Another player started meanwhile keeps playing; this one waits for the next tap.
+    if (OnePlayer::current() == player) player->play();
+    self->refresh();
 }
 
 void SimpleAudioRow::fail() {
     // The next tap tries again with a fresh player.
     QMediaPlayer* p = player_;
     player_ = nullptr;
+    opening_ = false;
     releaseMediaPlayer(p, this);
     failed_ = true;
     refresh();
@@ -88,7 +106,7 @@ void SimpleAudioRow::refresh() {
     button_->setGlyph(failed_ ? QStringLiteral("error_outline") : playing ? QStringLiteral("pause") : QStringLiteral("play_arrow"));
     button_->setToolTip(videoText(playing ? QStringLiteral("pause") : QStringLiteral("play")));
     const QMediaPlayer::MediaStatus s = player_ ? player_->mediaStatus() : QMediaPlayer::NoMedia;
-    button_->setBusy(player_ && (s == QMediaPlayer::LoadingMedia || s == QMediaPlayer::StalledMedia));
+    button_->setBusy(player_ && (opening_ || s == QMediaPlayer::LoadingMedia || s == QMediaPlayer::StalledMedia));
     update();
 }
 

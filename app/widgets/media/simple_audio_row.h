@@ -8,6 +8,11 @@
 #include <QtMultimedia/QMediaPlayer>
 #include <QtWidgets/QWidget>
 
+namespace QCoro {
+template <typename T>
+class Task;
+}
+
 namespace quilta {
 
 class RoundGlyphButton;
@@ -28,6 +33,8 @@ public:
     QMediaPlayer* player() const { return player_; }
     bool isPlaying() const;
     bool failed() const { return failed_; }
+    // Whether the player's source is still being made ready (an Ogg file's local copy fetched).
+    bool opening() const { return opening_; }
     // "0:03 / 0:12" (the position shows "0:00" under a second; the length once it is known).
     QString timeText() const;
 
@@ -44,12 +51,14 @@ protected:
 private:
     void refresh();
     void fail();
+    static QCoro::Task<void> openAndPlay(QPointer<SimpleAudioRow> self, QPointer<QMediaPlayer> player, QUrl source);
 
     QString playUrl_;
     QString title_;
     double width_;
     bool onDark_;
     bool failed_ = false;
+    bool opening_ = false;
     QPointer<QMediaPlayer> player_;
     RoundGlyphButton* button_;
 };

@@ -185,6 +185,89 @@ private slots:
         QTest::mouseClick(row->findChild<QAbstractButton*>("audio-row-toggle"), Qt::LeftButton);
         QVERIFY(waitUntil([row] { return row->player()->playbackState() == QMediaPlayer::PausedState; }, 5000));
     }
+
+    // An Ogg file over HTTP is fetched once into the attachment cache and played from there (the
+    // Ogg demuxer reading a stream can freeze the thread that lets its player go); the button
+    // turns while the copy comes.
+    void audioRowPlaysOggFromLocalCopy() {
+        VideoTestEnv env;
+        auto* row = new SimpleAudioRow(env.signedClip("demo-tone.ogg"), QStringLiteral("Tone"), 240, false, env.window.get());
+        row->show();
+        auto* toggle = row->findChild<RoundGlyphButton*>("audio-row-toggle");
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        QVERIFY(row->opening());
+        QVERIFY(toggle->isBusy());
+        QVERIFY(row->player()->source().isEmpty());
+        QTest::mouseClick(toggle, Qt::LeftButton);  // a second tap meanwhile changes nothing
+        QVERIFY(waitUntil([row] { return row->isPlaying() && row->player()->position() > 0; }, 20000));
+        QVERIFY(row->player()->source().isLocalFile());
+        QVERIFY(row->player()->source().toLocalFile().startsWith(AttachmentFiles::cacheDir()));
+        QVERIFY(!toggle->isBusy());
+        QCOMPARE(env.media.fileRequests("demo-tone.ogg"), 1);
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        QVERIFY(waitUntil([row] { return row->player()->playbackState() == QMediaPlayer::PausedState; }, 5000));
+        QCOMPARE(toggle->glyph(), QStringLiteral("play_arrow"));
+    }
+
+    // A copy that cannot be fetched shows the failure of a file that cannot be played; the next
+    // tap fetches again.
+    void audioRowOggFetchFailsThenRetries() {
+        VideoTestEnv env;
+        auto* row = new SimpleAudioRow(env.signedClip("later.ogg"), QStringLiteral("Later"), 240, false, env.window.get());
+        row->show();
+        auto* toggle = row->findChild<RoundGlyphButton*>("audio-row-toggle");
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        QVERIFY(waitUntil([row] { return row->failed(); }, 10000));
+        QVERIFY(!row->player());
+        QVERIFY(!row->opening());
+        QVERIFY(!toggle->isBusy());
+        QCOMPARE(toggle->glyph(), QStringLiteral("error_outline"));
+        QCOMPARE(env.media.fileRequests("later.ogg"), 1);
+        env.media.addFile(QStringLiteral("later.ogg"), readAllOf(VideoTestEnv::fixture(QStringLiteral("demo-tone.ogg"))), "audio/ogg");
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        QVERIFY(!row->failed());
+        QVERIFY(waitUntil([row] { return row->isPlaying() && row->player()->position() > 0; }, 20000));
+        QVERIFY(row->player()->source().isLocalFile());
+        QCOMPARE(env.media.fileRequests("later.ogg"), 2);
+    }
+
+    // A row let go while its copy is fetched: the fetch ends into the cache, the player is gone
+    // and nothing is played.
+    void audioRowReleasedWhileFetching() {
+        VideoTestEnv env;
+        const QString url = env.signedClip("demo-tone.ogg");
+        auto* row = new SimpleAudioRow(url, QStringLiteral("Tone"), 240, false, env.window.get());
+        row->show();
+        QTest::mouseClick(row->findChild<QAbstractButton*>("audio-row-toggle"), Qt::LeftButton);
+        QPointer<QMediaPlayer> player = row->player();
+        QVERIFY(player);
+        delete row;
+        QVERIFY(waitUntil([&] { return QFileInfo::exists(AttachmentFiles::cacheFile(url, QStringLiteral("demo-tone.ogg"))); }, 10000));
+        QVERIFY(waitUntil([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return !player;
+        }, 10000));
+        QVERIFY(!OnePlayer::current());
+        QCOMPARE(env.media.fileRequests("demo-tone.ogg"), 1);
+    }
+
+    // Which addresses play from a local copy: Ogg files over HTTP(S), by their path.
+    void localCopyAddresses_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("copied");
+        QTest::newRow("ogg over http") << QStringLiteral("http://host/media/x.ogg?sig=a&expires=1") << true;
+        QTest::newRow("opus over https") << QStringLiteral("https://host/v/NOTE.OPUS") << true;
+        QTest::newRow("oga") << QStringLiteral("https://host/v/n.oga") << true;
+        QTest::newRow("local ogg") << QStringLiteral("file:///tmp/x.ogg") << false;
+        QTest::newRow("webm streams") << QStringLiteral("https://host/v/clip.webm") << false;
+        QTest::newRow("mp4 streams") << QStringLiteral("https://host/v/clip.mp4") << false;
+        QTest::newRow("ogg only in the query") << QStringLiteral("https://host/v/clip.mp4?name=x.ogg") << false;
+    }
+    void localCopyAddresses() {
+        QFETCH(QString, address);
+        QFETCH(bool, copied);
+        QCOMPARE(playsFromLocalCopy(QUrl(address)), copied);
+    }
 };
 
 QUILTA_TEST(MediaButtonsTest)
