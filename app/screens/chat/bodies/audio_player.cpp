@@ -1,6 +1,9 @@
 #include "screens/chat/bodies/audio_player.h"
 
+#include "core/base/fire_and_forget.h"
 #include "widgets/media/media_parts.h"
+
+#include <QCoro/QCoroTask>
 
 #include <QtMultimedia/QMediaPlayer>
 
@@ -33,19 +36,46 @@ QtAudioPlayer::~QtAudioPlayer() { releaseMediaPlayer(player_, this); }
 
 void QtAudioPlayer::play(const QUrl& source, qint64 fromMs) {
     OnePlayer::claim(player_);
-    if (player_->source() != source) {
+    if (requested_ != source) {
+        requested_ = source;
         startAt_ = fromMs;
-        player_->setSource(source);
-    } else if (fromMs >= 0) {
-        player_->setPosition(fromMs);
+        opening_ = true;
+        playWhenOpen_ = true;
+        fireAndForget(open(QPointer<QtAudioPlayer>(this), source));
+        return;
     }
+    if (opening_) {
+        if (fromMs >= 0) startAt_ = fromMs;
+        playWhenOpen_ = true;
+        return;
+    }
+    if (fromMs >= 0) player_->setPosition(fromMs);
     player_->play();
 }
 
-void QtAudioPlayer::pause() { player_->pause(); }
+QCoro::Task<void> QtAudioPlayer::open(QPointer<QtAudioPlayer> self, QUrl source) {
+    const MediaOpening opened = co_await openMediaSource(QPointer<QMediaPlayer>(self->player_), source);
+    if (!self || self->requested_ != source || !self->opening_) co_return;  // gone, or asked for another
+    self->opening_ = false;
+    if (opened != MediaOpening::Opened) {
+        self->requested_ = QUrl();
+        emit self->failed();
+        co_return;
+    }
+    if (self->playWhenOpen_) self->player_->play();
+}
+
+void QtAudioPlayer::pause() {
+    playWhenOpen_ = false;
+    player_->pause();
+}
 
 void QtAudioPlayer::resume() {
     OnePlayer::claim(player_);
+    if (opening_) {
+        playWhenOpen_ = true;
+        return;
+    }
     player_->play();
 }
 

@@ -4,11 +4,17 @@
 #include "app_export.h"
 
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
 #include <QtCore/QUrl>
 
 #include <functional>
 
 class QMediaPlayer;
+
+namespace QCoro {
+template <typename T>
+class Task;
+}
 
 namespace quilta {
 
@@ -38,10 +44,14 @@ signals:
     void durationChanged(qint64 ms);
     void stateChanged(quilta::AudioPlayer::State state);
     void completed();
+    // The source could not be made ready (an Ogg file's local copy not fetched); the next play
+    // tries again.
+    void failed();
 };
 
 // QMediaPlayer with its QAudioOutput (the GStreamer backend fails without one). A start claims
-// the process-wide player slot, so a video playing inline pauses too.
+// the process-wide player slot, so a video playing inline pauses too. An Ogg file read over HTTP
+// plays from its local copy (openMediaSource); until it is there the player stays stopped.
 class QUILTA_APP_EXPORT QtAudioPlayer : public AudioPlayer {
     Q_OBJECT
 public:
@@ -55,10 +65,17 @@ public:
     qint64 position() const override;
     qint64 duration() const override;
     State state() const override;
+    QMediaPlayer* mediaPlayer() const { return player_; }
+    // Whether the asked source is still being made ready.
+    bool opening() const { return opening_; }
 
 private:
+    static QCoro::Task<void> open(QPointer<QtAudioPlayer> self, QUrl source);
     QMediaPlayer* player_ = nullptr;
+    QUrl requested_;  // the address asked for (the player may play its local copy)
     qint64 startAt_ = -1;
+    bool opening_ = false;
+    bool playWhenOpen_ = false;
 };
 
 }  // namespace quilta
