@@ -21,6 +21,13 @@ LinkPreview previewOf(const QByteArray& json) {
     return p.value_or(LinkPreview{});
 }
 
+// A shown sound row for a file of the media host, and its button.
+std::pair<SimpleAudioRow*, RoundGlyphButton*> audioRow(VideoTestEnv& env, const QString& name) {
+    auto* row = new SimpleAudioRow(env.signedClip(name), name, 240, false, env.window.get());
+    row->show();
+    return {row, row->findChild<RoundGlyphButton*>("audio-row-toggle")};
+}
+
 }  // namespace
 
 class MediaButtonsTest : public QObject {
@@ -191,9 +198,7 @@ private slots:
     // turns while the copy comes.
     void audioRowPlaysOggFromLocalCopy() {
         VideoTestEnv env;
-        auto* row = new SimpleAudioRow(env.signedClip("demo-tone.ogg"), QStringLiteral("Tone"), 240, false, env.window.get());
-        row->show();
-        auto* toggle = row->findChild<RoundGlyphButton*>("audio-row-toggle");
+        const auto [row, toggle] = audioRow(env, QStringLiteral("demo-tone.ogg"));
         QTest::mouseClick(toggle, Qt::LeftButton);
         QVERIFY(row->opening());
         QVERIFY(toggle->isBusy());
@@ -213,9 +218,7 @@ private slots:
     // tap fetches again.
     void audioRowOggFetchFailsThenRetries() {
         VideoTestEnv env;
-        auto* row = new SimpleAudioRow(env.signedClip("later.ogg"), QStringLiteral("Later"), 240, false, env.window.get());
-        row->show();
-        auto* toggle = row->findChild<RoundGlyphButton*>("audio-row-toggle");
+        const auto [row, toggle] = audioRow(env, QStringLiteral("later.ogg"));
         QTest::mouseClick(toggle, Qt::LeftButton);
         QVERIFY(waitUntil([row] { return row->failed(); }, 10000));
         QVERIFY(!row->player());
@@ -235,10 +238,9 @@ private slots:
     // and nothing is played.
     void audioRowReleasedWhileFetching() {
         VideoTestEnv env;
-        const QString url = env.signedClip("demo-tone.ogg");
-        auto* row = new SimpleAudioRow(url, QStringLiteral("Tone"), 240, false, env.window.get());
-        row->show();
-        QTest::mouseClick(row->findChild<QAbstractButton*>("audio-row-toggle"), Qt::LeftButton);
+        const auto [row, toggle] = audioRow(env, QStringLiteral("demo-tone.ogg"));
+        const QString url = row->playUrl();
+        QTest::mouseClick(toggle, Qt::LeftButton);
         QPointer<QMediaPlayer> player = row->player();
         QVERIFY(player);
         delete row;
