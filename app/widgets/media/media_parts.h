@@ -5,7 +5,6 @@
 // time-and-seek bar.
 #include "app_export.h"
 
-#include <QCoro/QCoroTask>
 #include <QtCore/QMargins>
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
@@ -18,6 +17,11 @@
 #include <QtWidgets/QWidget>
 
 #include <optional>
+
+namespace QCoro {
+template <typename T>
+class Task;
+}
 
 namespace quilta {
 
