@@ -8,17 +8,23 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtSql/QSqlDatabase>
 #include <QtSql/QSqlError>
 #include <QtSql/QSqlQuery>
 #include <QtTest/QtTest>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 using namespace quilta;
 
 namespace {
+
+// Set in the child of openAtTheEndClosesCleanly: the database file it leaves open.
+constexpr const char* kOpenAtExit = "QUILTA_TEST_DB_OPEN_AT_EXIT";
 
 // A second connection to the same file, to look at what LocalDb wrote and to set up faults.
 class RawDb {
@@ -92,7 +98,35 @@ private slots:
         path_ = dir_.filePath(QStringLiteral("%1/quilta.db").arg(++runs_));
         LocalDb::resetForTest(path_);
     }
-    void cleanupTestCase() { LocalDb::resetForTest(); }
+    void cleanupTestCase() {
+        if (qEnvironmentVariableIsEmpty(kOpenAtExit)) LocalDb::resetForTest();  // the child leaves it open
+    }
+
+    // The app never closes its database itself: it is still open when the program ends. The
+    // program ends cleanly, with what was written in it. (Closed among the program's static
+    // objects, it was closed after Qt's list of connections was gone: a crash at quit.)
+    void openAtTheEndClosesCleanly() {
+        if (const QString child = qEnvironmentVariable(kOpenAtExit); !child.isEmpty()) {
+            LocalDb::resetForTest(child);
+            LocalDb::I().putKv(QStringLiteral("left"), QStringLiteral("open"));
+            std::fflush(nullptr);
+            std::exit(0);  // the program's end, with its static objects' destructors
+        }
+        const QString file = dir_.filePath(QStringLiteral("at-exit.db"));
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kOpenAtExit), file);
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--class"), QStringLiteral("TestLocalDb"), QStringLiteral("openAtTheEndClosesCleanly")});
+        QVERIFY(child.waitForStarted(10000));
+        const bool ended = child.waitForFinished(120000);
+        const QByteArray out = child.readAll();
+        QVERIFY2(ended && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, out.constData());
+        LocalDb::resetForTest(file);
+        QCOMPARE(db().getKv(QStringLiteral("left")), std::optional<QJsonValue>(QStringLiteral("open")));
+    }
 
     void usualFileIsQuiltaDbInTheDataDirectory() {
         LocalDb::resetForTest();

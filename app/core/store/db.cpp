@@ -11,6 +11,7 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QThread>
+#include <QtCore/QCoreApplication>
 #include <QtCore/QThreadPool>
 #include <QtSql/QSqlDatabase>
 #include <QtSql/QSqlError>
@@ -42,9 +43,12 @@ const auto kSnapshotTrim = QStringLiteral(
 const auto kSnapshotPrefix = QStringLiteral("snapshot:");
 const auto kUndatedTs = QStringLiteral("9999");
 
+// The open database is closed while the application ends (see LocalDb::I), never among the
+// program's static objects: Qt's list of database connections is one of those, and closing after
+// it is gone crashes. A program that ends without the application's end leaves it to the system.
 std::unique_ptr<LocalDb>& dbInstance() {
-    static std::unique_ptr<LocalDb> db;
-    return db;
+    static auto* db = new std::unique_ptr<LocalDb>;
+    return *db;
 }
 
 QString& pathForNextInstance() {
@@ -210,6 +214,14 @@ LocalDb& LocalDb::I() {
         QString path = pathForNextInstance();
         if (path.isEmpty()) path = QDir(AppPaths::databaseDir()).filePath(QStringLiteral("quilta.db"));
         db = std::make_unique<LocalDb>(path);
+        static const bool closedAtExit = [] {
+            qAddPostRoutine([] {
+                waitForBackground();
+                dbInstance().reset();
+            });
+            return true;
+        }();
+        Q_UNUSED(closedAtExit);
     }
     return *db;
 }
