@@ -339,9 +339,9 @@ private slots:
                 return LocalDb::KvEntries{{QStringLiteral("a"), i}, {QStringLiteral("k%1").arg(i), QJsonArray{i}}};
             });
         auto seen = std::make_shared<QHash<QString, QJsonValue>>();
-        QFuture<void> read = db().runInBackground([seen](LocalDb& own) { *seen = own.getMany({QStringLiteral("a"), QStringLiteral("k20")}); });
+        QFuture<bool> read = db().runInBackground([seen](LocalDb& own) { *seen = own.getMany({QStringLiteral("a"), QStringLiteral("k20")}); });
         LocalDb::waitForBackground();  // (waiting on a future would run it here, out of turn)
-        QVERIFY(read.isFinished());
+        QVERIFY(read.isFinished() && read.result());
         for (QFuture<bool>& w : writes) QVERIFY(w.isFinished() && w.result());
         QCOMPARE(seen->value(QStringLiteral("a")), QJsonValue(20));  // the read ran behind every write
         QCOMPARE(seen->value(QStringLiteral("k20")), QJsonValue(QJsonArray{20}));
@@ -357,10 +357,10 @@ private slots:
         }
         QFuture<bool> write = db().putKvManyInBackground(
             [] { return LocalDb::KvEntries{{QStringLiteral("a"), 2}, {QStringLiteral("bad"), 3}}; });
-        QFuture<void> thrown = db().runInBackground([](LocalDb&) { throw LocalDbError(QStringLiteral("refused")); });
+        QFuture<bool> thrown = db().runInBackground([](LocalDb&) { throw LocalDbError(QStringLiteral("refused")); });
         LocalDb::waitForBackground();
         QVERIFY(!write.result());
-        QVERIFY(thrown.isFinished());  // ended, logged, without taking the process down
+        QVERIFY(thrown.isFinished() && !thrown.result());  // ended, logged, without taking the process down
         QCOMPARE(db().getKv(QStringLiteral("a")), std::optional<QJsonValue>(1));
     }
 
@@ -379,9 +379,9 @@ private slots:
     // A clearing run as background work itself has nothing before it to wait for.
     void aClearingOnTheWorkerDoesNotWaitForItself() {
         db().putKv(QStringLiteral("a"), 1);
-        QFuture<void> clearing = db().runInBackground([](LocalDb& own) { own.clearAll(); });
+        QFuture<bool> clearing = db().runInBackground([](LocalDb& own) { own.clearAll(); });
         LocalDb::waitForBackground();
-        QVERIFY(clearing.isFinished());
+        QVERIFY(clearing.isFinished() && clearing.result());
         QVERIFY(!db().getKv(QStringLiteral("a")).has_value());
     }
 
@@ -391,10 +391,11 @@ private slots:
         const std::optional<int> ui = currentThreadNice();
         auto seen = std::make_shared<std::optional<int>>();
         db().putKv(QStringLiteral("a"), 1);
-        QFuture<void> read = db().runInBackground([seen](LocalDb& own) {
+        QFuture<bool> read = db().runInBackground([seen](LocalDb& own) {
             if (own.getKv(QStringLiteral("a"))) *seen = currentThreadNice();
         });
         read.waitForFinished();
+        QVERIFY(read.result());
         QCOMPARE(currentThreadNice(), ui);
 #if defined(__linux__)
         QVERIFY(seen->has_value());

@@ -146,10 +146,11 @@ QFuture<bool> writeWorkspaceLists(const ChatController& c, bool ahead) {
 
 // Drops `values` on a worker thread: freeing a big workspace's reply tree or its replaced lists
 // takes tens of milliseconds, which the UI thread does not wait for. The caller hands over its
-// last references (moved in), so the worker is the one that frees them.
+// last references (moved in), so the worker is the one that frees them. Handed over the same way
+// as every other worker's task here (QtConcurrent::run), nobody waits for it.
 template <class... T>
 void releaseOnWorker(T&&... values) {
-    QThreadPool::globalInstance()->start([held = std::make_tuple(std::forward<T>(values)...)]() mutable {
+    (void)QtConcurrent::run(QThreadPool::globalInstance(), [held = std::make_tuple(std::forward<T>(values)...)]() mutable {
         runAsBackgroundWork();
         held = {};
     });
@@ -621,12 +622,12 @@ QCoro::Task<void> ChatController::loadCache() {
         // are made first, so the list shows before the rest of it and the rest of the workspace
         // (the directory, groups, tasks) have been read behind it. The list is stored in order.
         auto cached = std::make_shared<CachedWorkspace>();
-        QFuture<void> head = LocalDb::I().runInBackground([cached](LocalDb& db) {
+        QFuture<bool> head = LocalDb::I().runInBackground([cached](LocalDb& db) {
             cached->conversationList = StoredList::read(db.getManyText({kConversationsKey}), kConversationsKey);
             if (cached->conversationList)
                 cached->firstConversations = cached->conversationList->records<ReadConversation>(0, kFirstScreenRows);
         });
-        QFuture<void> rest = LocalDb::I().runInBackground([cached](LocalDb& db) {
+        QFuture<bool> rest = LocalDb::I().runInBackground([cached](LocalDb& db) {
             const QHash<QString, QByteArray> lists = db.getManyText({kContactsKey, kPersonalKey, kAgentsKey, kGroupsKey});
             cached->contacts = storedRecords<ReadUser>(lists, kContactsKey);
             cached->personalContacts = storedRecords<ReadUser>(lists, kPersonalKey);

@@ -261,13 +261,12 @@ QFuture<T> onWorker(const QString& path, Work work, T failed) {
 
 }  // namespace
 
-QFuture<void> LocalDb::runInBackground(std::function<void(LocalDb&)> work) {
+QFuture<bool> LocalDb::runInBackground(std::function<void(LocalDb&)> work) {
     db();  // opened (and its tables made) here first, so the worker never creates them
-    QFuture<bool> done = onWorker(filePath_, [work = std::move(work)](LocalDb& own) {
+    return onWorker(filePath_, [work = std::move(work)](LocalDb& own) {
         work(own);
         return true;
     }, false);
-    return QFuture<void>(done);
 }
 
 QFuture<bool> LocalDb::putKvManyInBackground(std::function<KvEntries()> build) {

@@ -94,8 +94,10 @@ public:
     void putKvMany(const QList<QPair<QString, QJsonValue>>& entries);
     // Runs `work` on the database's worker with a connection of its own, behind the background
     // work asked for before (write-ahead logging lets the UI thread read meanwhile). `work` uses
-    // plain values only; what it throws is logged and ends it. The future ends with `work`.
-    QFuture<void> runInBackground(std::function<void(LocalDb&)> work);
+    // plain values only; what it throws is logged and ends it. The future ends with `work`: true
+    // when it ran to its end, false when it threw. The caller reads what `work` wrote once it has
+    // that result (co_await): the result's hand-over is what orders the two threads.
+    QFuture<bool> runInBackground(std::function<void(LocalDb&)> work);
     // putKvMany of the entries `build` makes, both on the worker (so the JSON text of big values
     // is made there too); false when the write failed.
     using KvEntries = QList<QPair<QString, QJsonValue>>;
