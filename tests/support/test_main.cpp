@@ -61,7 +61,8 @@ int main(int argc, char** argv) {
     // Every test object and the application are gone; leave without the libraries' own
     // destructors at exit. Qt Multimedia's PulseAudio engine (a test that plays sound starts it)
     // can abort in its teardown (its thread's clean-up against pa_threaded_mainloop_stop) after
-    // every test passed, which would fail the run for nothing of ours.
+    // every test passed, which would fail the run for nothing of ours. (_exit, not std::_Exit: the
+    // thread sanitizer sums up its run there, and fails a program that had a report.)
     std::fflush(nullptr);
-    std::_Exit(code);
+    ::_exit(code);
 }

@@ -3,7 +3,8 @@
 // writer and the test programs), compiled in so they hold wherever a sanitizer build runs: in CTest,
 // in build steps, in child processes. Include this in exactly one source of each program (the one
 // with main); a build without sanitizers compiles nothing from it. ASAN_OPTIONS, UBSAN_OPTIONS
-// and LSAN_OPTIONS in the environment still add to or change them.
+// and LSAN_OPTIONS in the environment still add to or change them (TSAN_OPTIONS in a thread
+// sanitizer build, below).
 #if defined(__SANITIZE_ADDRESS__)
 
 extern "C" {
@@ -58,6 +59,50 @@ __attribute__((used, visibility("default"))) const char* __lsan_default_suppress
         "leak:libpulsecommon\n"
         // Chromium inside QtWebEngine
         "leak:libQt6WebEngineCore.so\n";
+}
+
+}  // extern "C"
+
+#elif defined(__SANITIZE_THREAD__)
+
+// The thread sanitizer build (QUILTA_SANITIZE=thread: opt-in, not part of CI; see README.md). It
+// sees only what is compiled with it: our code and the inline parts of Qt's headers. Qt, GLib,
+// GStreamer and the rest are not, so their own locks and hand-offs are invisible to it. Every
+// report left after the settings below fails the test program (exit code 66).
+
+extern "C" {
+
+// ignore_noninstrumented_modules: memory that a library built without the sanitizer reads, writes
+// or frees through the C library (Qt's allocations and copies, GLib's slice allocator, GStreamer's
+// buffers) is not checked; what our code does to the same memory still is. Without it nearly every
+// test program reported thousands of races inside Qt's thread pool and event queue, none of them
+// in our code. Every report of a run is printed, not only the first; a child started with fork
+// (QProcess) carries on; a longer history keeps the earlier access's stack of a report.
+__attribute__((used, visibility("default"))) const char* __tsan_default_options() {
+    return "ignore_noninstrumented_modules=1:halt_on_error=0:die_after_fork=0:history_size=7";
+}
+
+// Hand-offs through Qt that the sanitizer cannot see, matched by the Qt function on the side that
+// the hand-off orders; a race anywhere else still shows.
+__attribute__((used, visibility("default"))) const char* __tsan_default_suppressions() {
+    return
+        // QtConcurrent::run: the task and the values it captured are made on the calling thread
+        // before QThreadPool::start queues it, and read on the pool thread that takes it from the
+        // queue; the queue's lock is inside Qt. Only the making of a task matches, not its run (the
+        // one race this hides with it: another thread writing, at that moment, what is copied
+        // into the new task).
+        "race:QtConcurrent::NonPromiseTaskResolver\n"
+        // A QFuture's results are cleared by whichever side lets go of it last, after a reference
+        // count that Qt keeps inside its library.
+        "race:QtPrivate::ResultStoreBase::clear\n"
+        // GLib and GStreamer (the media clip writer at build time, the media and call tests):
+        // pipeline threads hand buffers and events to each other under GLib's locks, and GLib's
+        // slice allocator reuses blocks between threads; none of it runs code of ours.
+        "race:libglib-2.0.so\n"
+        "race:libgobject-2.0.so\n"
+        "race:libgio-2.0.so\n"
+        "race:libgstreamer-1.0.so\n"
+        "race:libgstbase-1.0.so\n";
 }
 
 }  // extern "C"
