@@ -683,19 +683,9 @@ FakeHttpServer::~FakeHttpServer() {
         if (c) delete c.data();
 }
 
-bool FakeHttpServer::listen(quint16 port) {
-    const quint16 held = closedPort_.port();
-    closedPort_.release();
-    if (server_->listen(QHostAddress::LocalHost, port)) return true;
-    closedPort_.hold(held);  // still closed: the old address keeps refusing
-    return false;
-}
+bool FakeHttpServer::listen(quint16 port) { return closedPort_.listen(*server_, port); }
 
-void FakeHttpServer::close() {
-    const quint16 was = server_->serverPort();
-    server_->close();
-    closedPort_.hold(was);
-}
+void FakeHttpServer::close() { closedPort_.close(*server_); }
 
 bool FakeHttpServer::isListening() const { return server_->isListening(); }
 

@@ -42,19 +42,9 @@ FakeWebSocketServer::~FakeWebSocketServer() {
     }
 }
 
-bool FakeWebSocketServer::listen(quint16 port) {
-    const quint16 held = closedPort_.port();
-    closedPort_.release();
-    if (server_->listen(QHostAddress::LocalHost, port)) return true;
-    closedPort_.hold(held);  // still closed: the old address keeps refusing
-    return false;
-}
+bool FakeWebSocketServer::listen(quint16 port) { return closedPort_.listen(*server_, port); }
 
-void FakeWebSocketServer::close() {
-    const quint16 was = server_->serverPort();
-    server_->close();
-    closedPort_.hold(was);
-}
+void FakeWebSocketServer::close() { closedPort_.close(*server_); }
 
 bool FakeWebSocketServer::isListening() const { return server_->isListening(); }
 

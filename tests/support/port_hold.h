@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtCore/QtGlobal>
+#include <QtNetwork/QHostAddress>
 
 namespace quilta::test {
 
@@ -20,6 +21,23 @@ public:
     bool hold(quint16 port);
     void release();
     quint16 port() const { return port_; }  // 0 when nothing is held
+
+    // A fake server's listen() and close() (QTcpServer, QWebSocketServer): listening gives the
+    // held port back first (the server may want it again), and a failed listen keeps it held.
+    template <class Server>
+    bool listen(Server& server, quint16 port) {
+        const quint16 held = port_;
+        release();
+        if (server.listen(QHostAddress::LocalHost, port)) return true;
+        hold(held);  // still closed: the old address keeps refusing
+        return false;
+    }
+    template <class Server>
+    void close(Server& server) {
+        const quint16 was = server.serverPort();
+        server.close();
+        hold(was);
+    }
 
 private:
     int fd_ = -1;
