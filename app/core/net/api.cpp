@@ -14,6 +14,7 @@
 
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroNetworkReply>
+#include <QtCore/QByteArrayList>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QLoggingCategory>
@@ -236,10 +237,13 @@ QFuture<QJsonObject> Api::decodeInBackground(QByteArray body) {
 
 namespace {
 
-// The body read by `read` (if any) on the decoding worker, in turn with the other bodies.
-QFuture<ReadReply> readInBackground(QByteArray body, BodyReader read) {
-    return QtConcurrent::run(&decodePool(), [body = std::move(body), read = std::move(read)] {
+// The body, in the parts it arrived in, read by `read` (if any) on the decoding worker, in turn
+// with the other bodies; the parts are joined there.
+QFuture<ReadReply> readInBackground(QByteArrayList parts, BodyReader read) {
+    return QtConcurrent::run(&decodePool(), [parts = std::move(parts), read = std::move(read)]() mutable {
         runAsBackgroundWork();
+        const QByteArray body = parts.size() == 1 ? parts.first() : parts.join();
+        parts = {};
         ReadReply r;
         if (read) r.read = read(body, r.map);
         if (!r.read) r.map = Api::decodeBody(body);
@@ -269,6 +273,10 @@ QCoro::Task<ReadReply> Api::handleRead(std::function<QNetworkReply*()> send, Bod
     }
     if (!raw) throw ApiException(0, QStringLiteral("no request was sent"));
     std::unique_ptr<QNetworkReply, DeleteLater> reply(raw);
+    // The body is taken as it arrives, a part a turn: taken whole once the reply has finished, a
+    // big one (15 MB for a workspace of 20,000 conversations) would be copied in one turn.
+    auto parts = std::make_shared<QByteArrayList>();
+    connect(raw, &QNetworkReply::readyRead, raw, [raw, parts] { parts->append(raw->readAll()); });
     emit requestStarted(raw->url());
     // Told once the coroutine has ended, whichever way, and its awaiter has run on.
     const auto told = qScopeGuard([self = QPointer<Api>(this), url = raw->url()] {
@@ -294,7 +302,8 @@ QCoro::Task<ReadReply> Api::handleRead(std::function<QNetworkReply*()> send, Bod
     noteReach(reply->url(), false);
     // The reply is let go before the decode is awaited: its manager may go meanwhile.
     const bool ok = status >= 200 && status <= 299;
-    QFuture<ReadReply> decoding = readInBackground(reply->readAll(), ok ? std::move(read) : BodyReader());
+    parts->append(reply->readAll());
+    QFuture<ReadReply> decoding = readInBackground(std::move(*parts), ok ? std::move(read) : BodyReader());
     reply.reset();
     ReadReply decoded = co_await decoding;
     const QJsonObject& body = decoded.map;

@@ -200,6 +200,41 @@ private slots:
         }
     }
 
+    // A body is taken in the parts it arrives in and joined for the decoder: a body that comes in
+    // pieces (here a few bytes each, written apart) gives what it gives in one piece, the envelope's
+    // rules and a reader of its own alike.
+    void aBodyInPiecesDecodesAsAWhole_data() { theEnvelopeDecodesEveryReply_data(); }
+    void aBodyInPiecesDecodesAsAWhole() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, succeeds);
+        QFETCH(QByteArray, expectedBody);
+        QFETCH(QString, message);
+        if (status == 204) return;  // a reply without a body has no pieces
+
+        ApiTestEnv env;
+        env.signIn(QStringLiteral("tok"));
+        Reply pieces = Reply::stream("text/html").withStatus(status);
+        for (qsizetype at = 0; at < body.size(); at += 3) pieces.chunk(body.mid(at, 3), at == 0 ? 0 : 2);
+        pieces.finished();
+        env.servers.dorvex().on(Route::get(QStringLiteral("api/pieces.php")), pieces);
+        env.servers.chat().on(Route::chatAction(QStringLiteral("pieces")), pieces);
+        if (succeeds) {
+            QCOMPARE(runTask(Api::I().dorvexGet(QStringLiteral("api/pieces.php"))), parse(expectedBody));
+            BodyReader reader = [](const QByteArray& b, QJsonObject& map) -> std::shared_ptr<const void> {
+                map.insert(QStringLiteral("read"), QString::fromUtf8(b));
+                return std::make_shared<const int>(1);
+            };
+            const ReadReply r = runTask(Api::I().chatRead(QStringLiteral("pieces"), {}, reader));
+            QCOMPARE(r.map, (QJsonObject{{"read", QString::fromUtf8(body)}}));
+        } else {
+            const ApiException e = failureOf(Api::I().dorvexGet(QStringLiteral("api/pieces.php")));
+            QCOMPARE(e.status(), status);
+            QCOMPARE(e.message(), message);
+            QCOMPARE(e.body(), parse(expectedBody));
+        }
+    }
+
     // Bodies are read on the decoding worker, which runs behind the UI thread (a lower priority of
     // its own on Linux).
     void theDecodingWorkerRunsBehindTheUiThread() {
