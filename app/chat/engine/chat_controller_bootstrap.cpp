@@ -395,7 +395,7 @@ QCoro::Task<void> ChatController::Detail::refreshWorkspaceOnce(bool force) {
         // The blocks to store: the lists read straight from the parsed reply are made JSON on pool
         // threads, a list each, while the records are read and applied; the conversations and
         // groups take their records' source maps, so each map is made once.
-        const BootstrapReads reads = BootstrapReads::start(source, c.conversations.snapshot());
+        BootstrapReads reads = BootstrapReads::start(source, c.conversations.snapshot());
         QList<QPair<QString, QFuture<QJsonArray>>> listsMaking;
         for (auto list = source.lists.constBegin(); list != source.lists.constEnd(); ++list) {
             const QString& key = list.key();
@@ -445,12 +445,13 @@ QCoro::Task<void> ChatController::Detail::refreshWorkspaceOnce(bool force) {
         fireAndForget(warmup.warmAvatars());
         fireAndForget(tasks->refreshTasks());
         fireAndForget(tasks->refreshCalendar());
-        // The pass ends when the workspace is stored; the reply's tree is freed off the UI thread.
+        // The pass ends when the workspace is stored; the reply's tree, its parse and the records
+        // read from it are freed off the UI thread.
         // The lists' JSON is made while the database's worker writes the payload.
         QFuture<bool> listsWrite = writeWorkspaceLists(c, true);
         if (listsWrite.isValid()) co_await listsWrite;
         if (payloadWrite.isValid()) co_await payloadWrite;
-        releaseOnWorker(std::move(source), std::move(stored));
+        releaseOnWorker(std::move(source), std::move(stored), std::move(read), std::move(reads), std::move(listsMaking));
         if (!self) co_return;
     } catch (const ApiException& e) {
         qCInfo(lcEngine) << "bootstrap failed with status" << e.status();
