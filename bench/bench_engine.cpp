@@ -1,11 +1,12 @@
 // The chat engine at workspace scale. The bootstrap as the app runs it: the reply of a fake chat
-// server on loopback (1,000/2,000, 5,000/10,000 and 20,000/40,000 conversations/users) through
-// the HTTP client, the decode, the records, the list and the workspace cache; beside the total,
-// the longest time the UI thread did not turn its event loop (max_ui_block_ms) and the most CPU
-// time it spent between two turns (max_ui_busy_ms), the time until the list held its first
-// screen of the new rows (first_screen_ms) and until every list was applied (applied_ms); the
-// measured time runs until the workspace cache is written too. The decode of that reply on its
-// own, and a cold start from a cache of 5,000 conversations until the list is available.
+// server on loopback, on a thread of its own (1,000/2,000, 5,000/10,000 and 20,000/40,000
+// conversations/users) through the HTTP client, the decode, the records, the list and the
+// workspace cache; beside the total, the longest time the UI thread did not turn its event loop
+// (max_ui_block_ms) and the most CPU time it spent between two turns (max_ui_busy_ms), the time
+// until the list held its first screen of the new rows (first_screen_ms) and until every list
+// was applied (applied_ms); the measured time runs until the workspace cache is written too. The
+// decode of that reply on its own, and a cold start from a cache of 5,000 conversations until
+// the list is available.
 #include "chat/engine/chat_controller.h"
 #include "core/net/api.h"
 #include "core/net/app_config.h"
@@ -24,12 +25,15 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
 #include <QtCore/QTimer>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <ctime>
+#include <functional>
+#include <memory>
 
 using namespace quilta;
 
@@ -99,11 +103,42 @@ struct World {
     }
 };
 
-// The world of a signed-in app: the fake servers, a fresh client and session.
+// The fake servers on a thread of their own. In the app the server is another machine: here it
+// would write its reply (15 MB at 20k) into the socket on the UI thread, in turns that grow with
+// the workspace and are no part of the app's. The servers are made, set up (`setUp`, on their
+// thread) and ended there.
+class ServerThread {
+public:
+    explicit ServerThread(const std::function<void(test::FakeServers&)>& setUp) {
+        thread_.start();
+        context_.moveToThread(&thread_);
+        onThread([&] {
+            servers_ = std::make_unique<test::FakeServers>();
+            setUp(*servers_);
+        });
+    }
+    ~ServerThread() {
+        onThread([this] { servers_.reset(); });
+        thread_.quit();
+        thread_.wait();
+    }
+    test::FakeServers& servers() { return *servers_; }
+
+private:
+    void onThread(const std::function<void()>& work) {
+        QMetaObject::invokeMethod(&context_, work, Qt::BlockingQueuedConnection);
+    }
+    QThread thread_;
+    QObject context_;
+    std::unique_ptr<test::FakeServers> servers_;
+};
+
+// The world of a signed-in app: the fake servers (set up by `setUp` on their thread), a fresh
+// client and session.
 struct ServerWorld : World {
-    test::FakeServers servers;
-    ServerWorld() {
-        servers.applyEnvironment();
+    ServerThread server;
+    explicit ServerWorld(const std::function<void(test::FakeServers&)>& setUp) : server(setUp) {
+        server.servers().applyEnvironment();
         AppConfig::resetForTest();
         SecureStore::resetForTest(std::make_unique<MemorySecureStoreBackend>());
         Session::resetForTest();
@@ -169,11 +204,12 @@ QCoro::Task<void> refreshThenFlag(ChatController* engine, bool* done) {
 void BM_Bootstrap(benchmark::State& state) {
     const int conversations = int(state.range(0));
     const int users = conversations * 2;
-    ServerWorld world;
     const QByteArray text = bootstrapText(conversations, users);
     const QList<qint64> first = firstScreenIds(conversations);
-    world.servers.chat().on(test::Route::chatAction(QStringLiteral("bootstrap")),
-                            test::Reply::text(text, "application/json; charset=utf-8"));
+    ServerWorld world([&text](test::FakeServers& servers) {
+        servers.chat().on(test::Route::chatAction(QStringLiteral("bootstrap")),
+                          test::Reply::text(text, "application/json; charset=utf-8"));
+    });
     ChatController engine;
     test::runTask(engine.start());
     test::waitUntil([&engine] { return !engine.syncing.value(); }, 60000);
