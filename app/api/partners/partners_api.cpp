@@ -28,10 +28,8 @@ struct DeleteReplyLater {
     }
 };
 
-// A multipart request on the card endpoint whose whole reply body is kept in `body` as soon as
-// the reply finishes (the error envelope keeps only a cut of a body that is not JSON).
-QNetworkReply* startVestoMultipart(const QString& action, const MultipartForm& form, int timeoutMs,
-                                   std::shared_ptr<QByteArray> body) {
+// A multipart request on the card endpoint.
+QNetworkReply* startVestoMultipart(const QString& action, const MultipartForm& form, int timeoutMs) {
     ApiParams query{{QStringLiteral("action"), action}};
     QUrl url = AppConfig::vestoUrl(QString::fromLatin1(Api::kVestoPath));
     url.setQuery(QString::fromLatin1(encodeQuery(query)));
@@ -41,10 +39,6 @@ QNetworkReply* startVestoMultipart(const QString& action, const MultipartForm& f
     QHttpMultiPart* multi = form.build(nullptr);
     QNetworkReply* reply = Api::I().client().sendCustomRequest(request, "POST", multi);
     multi->setParent(reply);
-    if (body) {
-        QObject::connect(reply, &QNetworkReply::finished, reply,
-                         [reply, body] { *body = reply->peek(reply->bytesAvailable()); });
-    }
     return reply;
 }
 
@@ -209,14 +203,17 @@ QJsonObject PartnersApi::recoverScanReply(const QJsonObject& reply, const QByteA
 }
 
 QCoro::Task<PartnerOcrResult> PartnersApi::scanCard(QString file, OcrEngine engine) {
-    auto body = std::make_shared<QByteArray>();
     MultipartForm form = cardImageForm({{QStringLiteral("engine"), ocrEngineWire(engine)}}, file);
-    std::function<QNetworkReply*()> send = [form, body] {
-        return startVestoMultipart(QStringLiteral("ocr"), form, kScanTimeoutMs, body);
+    std::function<QNetworkReply*()> send = [form] { return startVestoMultipart(QStringLiteral("ocr"), form, kScanTimeoutMs); };
+    // The whole body is kept beside its map: the map of a body that is not JSON keeps only a cut.
+    BodyReader keepBody = [](const QByteArray& body, QJsonObject& map) -> std::shared_ptr<const void> {
+        map = Api::decodeBody(body);
+        return std::make_shared<const QByteArray>(body);
     };
-    const QJsonObject reply = co_await Api::I().handle(std::move(send));
+    const ReadReply reply = co_await Api::I().handleRead(std::move(send), std::move(keepBody));
     changed();
-    const QJsonObject read = recoverScanReply(reply, *body);
+    const auto* whole = static_cast<const QByteArray*>(reply.read.get());
+    const QJsonObject read = recoverScanReply(reply.map, whole ? *whole : QByteArray());
     co_return PartnerOcrResult{asInt(read.value(QStringLiteral("id")))};
 }
 
