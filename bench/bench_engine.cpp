@@ -1,7 +1,7 @@
 // The chat engine at workspace scale. The bootstrap as the app runs it: the reply of a fake chat
 // server on loopback, on a thread of its own (1,000/2,000, 5,000/10,000 and 20,000/40,000
-// conversations/users) through the HTTP client, the decode, the records, the list and the
-// workspace cache; beside the total, the longest time the UI thread did not turn its event loop
+// conversations/users), from an empty list and over the lists held, through the HTTP client, the
+// decode, the records, the list and the workspace cache; beside the total, the longest time the UI thread did not turn its event loop
 // (max_ui_block_ms) and the most CPU time it spent between two turns (max_ui_busy_ms), the time
 // until the list held its first screen of the new rows (first_screen_ms) and until every list
 // was applied (applied_ms); the measured time runs until the workspace cache is written too. The
@@ -31,6 +31,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -52,23 +53,33 @@ QJsonObject user(int id) {
                        {"role", "member"}};
 }
 
-QJsonObject conversation(int id) {
+// `moved`: the conversation had a new message since (in June), an unread one.
+QJsonObject conversation(int id, bool moved = false) {
     return QJsonObject{{"id", id},
                        {"type", id % 5 == 0 ? "group" : "direct"},
                        {"name", QStringLiteral("Conversation %1").arg(id)},
-                       {"last_message_at", QStringLiteral("2024-05-%1 10:%2:%3")
+                       {"last_message_at", QStringLiteral("2024-%1-%2 10:%3:%4")
+                                               .arg(moved ? "06" : "05")
                                                .arg(1 + id % 28, 2, 10, QLatin1Char('0'))
                                                .arg(id % 60, 2, 10, QLatin1Char('0'))
                                                .arg(id / 60 % 60, 2, 10, QLatin1Char('0'))},
-                       {"last_message_preview", "See you at the meeting tomorrow, I will bring the documents."},
-                       {"unread_count", id % 4},
+                       {"last_message_preview", moved ? "One more thing about the documents: page 4 changed."
+                                                      : "See you at the meeting tomorrow, I will bring the documents."},
+                       {"unread_count", id % 4 + (moved ? 1 : 0)},
                        {"other_user", user(100000 + id)}};
 }
 
-// The reply body as the server sends it (JSON text).
-QByteArray bootstrapText(int conversations, int users) {
+// The conversations a reconnect finds with new messages: 50 spread over the list.
+constexpr int kMovedConversations = 50;
+bool movedSince(int id, int conversations) {
+    return id % std::max(1, conversations / kMovedConversations) == 0;
+}
+
+// The reply body as the server sends it (JSON text); `later`: the same workspace after new
+// messages came to some conversations.
+QByteArray bootstrapText(int conversations, int users, bool later = false) {
     QJsonArray convs;
-    for (int i = 1; i <= conversations; ++i) convs.append(conversation(i));
+    for (int i = 1; i <= conversations; ++i) convs.append(conversation(i, later && movedSince(i, conversations)));
     QJsonArray contacts;
     for (int i = 1; i <= users; ++i) contacts.append(user(i));
     const QJsonObject reply{{"current_user", user(7)},
@@ -82,9 +93,10 @@ QByteArray bootstrapText(int conversations, int users) {
 }
 
 // The ids of the first screen of the list once the reply is applied: newest activity first.
-QList<qint64> firstScreenIds(int conversations) {
+QList<qint64> firstScreenIds(int conversations, bool later = false) {
     QList<QPair<QString, qint64>> order;
-    for (int i = 1; i <= conversations; ++i) order.append({conversation(i).value("last_message_at").toString(), i});
+    for (int i = 1; i <= conversations; ++i)
+        order.append({conversation(i, later && movedSince(i, conversations)).value("last_message_at").toString(), i});
     std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     QList<qint64> out;
     for (int i = 0; i < std::min<int>(kFirstScreen, int(order.size())); ++i) out.append(order[i].second);
@@ -201,39 +213,56 @@ QCoro::Task<void> refreshThenFlag(ChatController* engine, bool* done) {
     *done = true;
 }
 
+// Held (second argument 1): the bootstrap of a reconnect or a return to the foreground, over
+// the list and directory the engine holds; the server's reply alternates between the workspace
+// and the workspace after new messages came to 50 conversations, so each pass moves those to
+// the top or back. Otherwise each pass starts from an empty list.
 void BM_Bootstrap(benchmark::State& state) {
     const int conversations = int(state.range(0));
+    const bool held = state.range(1) != 0;
     const int users = conversations * 2;
     const QByteArray text = bootstrapText(conversations, users);
-    const QList<qint64> first = firstScreenIds(conversations);
-    ServerWorld world([&text](test::FakeServers& servers) {
+    const QByteArray later = held ? bootstrapText(conversations, users, true) : text;
+    const QList<qint64> firstOf[2] = {firstScreenIds(conversations), firstScreenIds(conversations, held)};
+    auto passes = std::make_shared<std::atomic<int>>(0);
+    ServerWorld world([&text, &later, passes](test::FakeServers& servers) {
         servers.chat().on(test::Route::chatAction(QStringLiteral("bootstrap")),
-                          test::Reply::text(text, "application/json; charset=utf-8"));
+                          [text, later, passes](const test::RecordedRequest&) {
+                              return test::Reply::text(passes->fetch_add(1) % 2 == 0 ? text : later,
+                                                       "application/json; charset=utf-8");
+                          });
     });
     ChatController engine;
     test::runTask(engine.start());
     test::waitUntil([&engine] { return !engine.syncing.value(); }, 60000);
+    test::waitUntil([&engine, conversations] { return engine.conversations.value().size() == conversations; }, 60000);
 
     double block = 0, busy = 0, firstScreen = 0, worstFirst = 0, applied = 0, worstApplied = 0;
     QElapsedTimer since;
     bool shown = false;
+    const QList<qint64>* first = &firstOf[0];
     // Applied: the whole list and the directory are in the engine (the cache may still be written).
+    // Over a held list that is when the passes' last list is set.
     QObject::connect(&engine.contacts, &ObservableBase::changed, [&] {
         if (applied < 0 && engine.contacts.value().size() == users && engine.conversations.value().size() == conversations)
             applied = double(since.nsecsElapsed()) / 1e6;
     });
     QObject::connect(&engine.conversations, &ObservableBase::changed, [&] {
         const QList<Conversation>& list = engine.conversations.value();
-        if (shown || list.size() < first.size()) return;
-        for (int i = 0; i < first.size(); ++i)
-            if (list[i].id() != first[i]) return;
+        if (held && applied < 0 && list.size() == conversations && shown) applied = double(since.nsecsElapsed()) / 1e6;
+        if (shown || list.size() < first->size()) return;
+        for (int i = 0; i < first->size(); ++i)
+            if (list[i].id() != (*first)[i]) return;
         shown = true;
         firstScreen = double(since.nsecsElapsed()) / 1e6;
     });
     for (auto _ : state) {
         state.PauseTiming();
-        engine.conversations.set({});
-        engine.contacts.set({});
+        if (!held) {
+            engine.conversations.set({});
+            engine.contacts.set({});
+        }
+        first = &firstOf[passes->load() % 2];
         shown = false;
         firstScreen = -1;
         applied = -1;
@@ -259,7 +288,11 @@ void BM_Bootstrap(benchmark::State& state) {
     state.counters["payload_MB"] = double(text.size()) / (1024.0 * 1024.0);
     state.counters["users"] = users;
 }
-BENCHMARK(BM_Bootstrap)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Bootstrap)
+    ->ArgsProduct({{1000, 5000, 20000}, {0, 1}})
+    ->ArgNames({"conversations", "held"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // The decode of a 5,000/10,000 bootstrap reply into its map.
 void BM_DecodeReply(benchmark::State& state) {

@@ -35,6 +35,7 @@
 #include <chrono>
 #include <exception>
 #include <limits>
+#include <mutex>
 
 namespace quilta {
 
@@ -80,6 +81,50 @@ QList<typename Read::T> recordsOf(const std::shared_ptr<const FastJsonDoc>& doc,
         for (const QJsonValue& v : json)
             if (wanted(i++) && v.isObject()) out.append(Read::json(v));
     }
+    return out;
+}
+
+// Records held by the engine, found by id. A workspace read again over the one held is mostly
+// unchanged: where a record read is equal to the held record of its id, keep() gives it the held
+// one, so the UI thread compares it by identity (the lists' updates, every view's diff) while the
+// comparison that reads each field and source map runs on a worker.
+template <class T>
+class HeldRecords {
+public:
+    explicit HeldRecords(std::shared_ptr<const QList<T>> held) : list_(std::move(held)) {}
+    // The list as the engine held it (its observable's value: replaced, never changed in place).
+    const std::shared_ptr<const QList<T>>& list() const { return list_; }
+    // The first `count` records of `fresh`.
+    void keep(QList<T>& fresh, qsizetype count = std::numeric_limits<qsizetype>::max()) const {
+        if (list_->isEmpty()) return;
+        // Made on the first worker that asks: over a big list held it takes milliseconds.
+        std::call_once(indexed_, [this] {
+            at_.reserve(list_->size());
+            for (qsizetype i = 0; i < list_->size(); ++i) at_.emplace(list_->at(i).id(), i);
+        });
+        count = std::min(count, fresh.size());
+        for (qsizetype i = 0; i < count; ++i) {
+            const auto it = at_.constFind(fresh.at(i).id());
+            if (it != at_.constEnd() && list_->at(*it) == fresh.at(i)) fresh[i] = list_->at(*it);
+        }
+    }
+
+private:
+    std::shared_ptr<const QList<T>> list_;
+    mutable std::once_flag indexed_;
+    mutable QHash<qint64, qsizetype> at_;
+};
+
+// The first `n` conversations of `next`, then those of `held` that are not among them: the list
+// on screen is right at its head while the rest of the new list is still to come.
+QList<Conversation> headOver(const QList<Conversation>& next, qsizetype n, const QList<Conversation>& held) {
+    QList<Conversation> out = next.mid(0, n);
+    QSet<qint64> ids;
+    ids.reserve(out.size());
+    for (const Conversation& c : out) ids.insert(c.id());
+    out.reserve(out.size() + held.size());
+    for (const Conversation& c : held)
+        if (!ids.contains(c.id())) out.append(c);
     return out;
 }
 
@@ -238,32 +283,64 @@ struct BootstrapRecords {
     }
 };
 
+// The lists the engine holds when a bootstrap starts (shared, immutable copies).
+struct HeldLists {
+    explicit HeldLists(const ChatController& c)
+        : conversations(c.conversations.snapshot()), contacts(c.contacts.snapshot()),
+          personalContacts(c.personalContacts.snapshot()), agents(c.agents.snapshot()), groups(c.groups.snapshot()) {}
+    HeldRecords<Conversation> conversations;
+    HeldRecords<ChatUser> contacts, personalContacts, agents;
+    HeldRecords<GroupItem> groups;
+};
+
 // The records of a bootstrap's lists as the pool threads read them: the conversations in the
 // reply's order (one record per map element of the list) and sorted for the list, and the others.
+// Records equal to those held are the held ones (HeldRecords).
 struct BootstrapReads {
     struct Conversations {
         QList<Conversation> inOrder, sorted;
+        // The first slice over the list held (headOver), where one was held.
+        QList<Conversation> firstSlice;
     };
+    // Read and sorted, with the held records at the head of the sorted list (the first slice).
     QFuture<Conversations> conversations;
+    // The same with every held record kept.
+    QFuture<Conversations> kept;
     QFuture<BootstrapRecords> others;
+    std::shared_ptr<const QList<Conversation>> heldConversations;  // the list the reads started over
 
-    // Starts both reads. The sorted list is compared with the one held on the UI thread (each
-    // slice sets it): comparing them here first makes the source maps that comparison reads, off
-    // the UI thread. Every worker of the bootstrap runs behind the UI thread (runAsBackgroundWork).
-    static BootstrapReads start(const BootstrapSource& source, std::shared_ptr<const QList<Conversation>> held) {
+    // Starts the reads. Every worker of the bootstrap runs behind the UI thread (runAsBackgroundWork).
+    static BootstrapReads start(const BootstrapSource& source, std::shared_ptr<const HeldLists> held) {
         BootstrapReads r;
+        r.heldConversations = held->conversations.list();
         r.conversations = QtConcurrent::run([source, held] {
             runAsBackgroundWork();
             Conversations out;
             out.inOrder = source.block<ReadConversation>(kConversationsKey);
             out.sorted = ConversationListStore::sorted(out.inOrder);
-            const qsizetype n = std::min(out.sorted.size(), held->size());
-            for (qsizetype i = 0; i < n; ++i) (void)(out.sorted.at(i) == held->at(i));
+            held->conversations.keep(out.sorted, kFirstScreenRows);
+            // Over a big list held, reading every held record's id takes milliseconds.
+            const QList<Conversation>& list = *held->conversations.list();
+            if (!list.isEmpty() && out.sorted.size() > kFirstScreenRows)
+                out.firstSlice = headOver(out.sorted, kFirstScreenRows, list);
             return out;
         });
-        r.others = QtConcurrent::run([source] {
+        r.kept = r.conversations.then(QThreadPool::globalInstance(), [held](Conversations out) {
+            out.firstSlice = {};
+            if (held->conversations.list()->isEmpty()) return out;
             runAsBackgroundWork();
-            return BootstrapRecords::readOthers(source);
+            held->conversations.keep(out.inOrder);
+            out.sorted = ConversationListStore::sorted(out.inOrder);  // a stable sort: the same order
+            return out;
+        });
+        r.others = QtConcurrent::run([source, held] {
+            runAsBackgroundWork();
+            BootstrapRecords records = BootstrapRecords::readOthers(source);
+            held->contacts.keep(records.contacts);
+            held->personalContacts.keep(records.personalContacts);
+            held->agents.keep(records.agents);
+            held->groups.keep(records.groups);
+            return records;
         });
         return r;
     }
@@ -282,19 +359,6 @@ QJsonArray listJson(simdjson::dom::array list, const QList<T>& records, SourceMa
         if (e.is_object() && next < records.size()) out.append(sourceMap(records.at(next++)));
         else out.append(toQJsonValue(e));
     }
-    return out;
-}
-
-// The first `n` conversations of `next`, then those of `held` that are not among them: the list
-// on screen is right at its head while the rest of the new list is still to come.
-QList<Conversation> headOver(const QList<Conversation>& next, qsizetype n, const QList<Conversation>& held) {
-    QList<Conversation> out = next.mid(0, n);
-    QSet<qint64> ids;
-    ids.reserve(out.size());
-    for (const Conversation& c : out) ids.insert(c.id());
-    out.reserve(out.size() + held.size());
-    for (const Conversation& c : held)
-        if (!ids.contains(c.id())) out.append(c);
     return out;
 }
 
@@ -395,7 +459,7 @@ QCoro::Task<void> ChatController::Detail::refreshWorkspaceOnce(bool force) {
         // The blocks to store: the lists read straight from the parsed reply are made JSON on pool
         // threads, a list each, while the records are read and applied; the conversations and
         // groups take their records' source maps, so each map is made once.
-        BootstrapReads reads = BootstrapReads::start(source, c.conversations.snapshot());
+        BootstrapReads reads = BootstrapReads::start(source, std::make_shared<const HeldLists>(c));
         QList<QPair<QString, QFuture<QJsonArray>>> listsMaking;
         for (auto list = source.lists.constBegin(); list != source.lists.constEnd(); ++list) {
             const QString& key = list.key();
@@ -404,14 +468,15 @@ QCoro::Task<void> ChatController::Detail::refreshWorkspaceOnce(bool force) {
             const std::shared_ptr<const FastJsonDoc> doc = source.doc;  // held while the list is read
             QFuture<QJsonArray> making;
             if (key == kConversationsKey) {
-                making = QtConcurrent::run([doc, items, read = reads.conversations] {
+                // Each once its records are read: no pool thread waits for another's task.
+                making = reads.kept.then(QThreadPool::globalInstance(), [doc, items](const BootstrapReads::Conversations& read) {
                     runAsBackgroundWork();
-                    return listJson(items, read.result().inOrder, [](const Conversation& c) { return c.rawObject(); });
+                    return listJson(items, read.inOrder, [](const Conversation& c) { return c.rawObject(); });
                 });
             } else if (key == kGroupsKey) {
-                making = QtConcurrent::run([doc, items, read = reads.others] {
+                making = reads.others.then(QThreadPool::globalInstance(), [doc, items](const BootstrapRecords& read) {
                     runAsBackgroundWork();
-                    return listJson(items, read.result().groups, [](const GroupItem& g) { return g.raw(); });
+                    return listJson(items, read.groups, [](const GroupItem& g) { return g.raw(); });
                 });
             } else {
                 making = QtConcurrent::run([doc, items] {
@@ -422,6 +487,9 @@ QCoro::Task<void> ChatController::Detail::refreshWorkspaceOnce(bool force) {
             listsMaking.append({key, making});
         }
         if (!co_await applyBootstrapInSlices(source, reads, g)) co_return;
+        // What follows (the stored payload, the last sync time, the warm-up) in a turn of its own.
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        if (!self || g != generation) co_return;
         QJsonObject next;
         for (const QString& key : keys)
             if (!source.lists.contains(key) && source.reply.contains(key)) next.insert(key, source.reply.value(key));
@@ -474,20 +542,34 @@ QCoro::Task<bool> ChatController::Detail::applyBootstrapInSlices(BootstrapSource
     QPointer<ChatController> self(&c);
     // The conversations and the other lists are read side by side; the list does not wait for the
     // directory.
-    const QList<Conversation> next = (co_await reads.conversations).sorted;
+    const BootstrapReads::Conversations read = co_await reads.conversations;
     if (!self || g != generation || !started) co_return false;
+    QList<Conversation> next = read.sorted;
 
     // The newest conversations first, over the list held; the head grows until it is the list.
+    // Over a list held the first slice already shows every conversation, its head right: the
+    // whole list follows at once, its unchanged records compared by identity.
+    const bool overHeld = !c.conversations.value().isEmpty();
     QElapsedTimer slice;
     slice.start();
-    for (qsizetype head = kFirstScreenRows;; head *= 4) {
+    for (qsizetype head = kFirstScreenRows;; head = overHeld ? next.size() : head * 4) {
         const bool whole = head >= next.size();
         QList<Conversation> replaced = c.conversations.value();
-        c.conversations.set(whole ? next : headOver(next, head, replaced));
+        // The first slice was made on the worker over the list held then, if that is still the one.
+        const bool madeAhead = head == kFirstScreenRows && !read.firstSlice.isEmpty()
+                               && c.conversations.snapshot() == reads.heldConversations;
+        c.conversations.set(whole ? next : madeAhead ? read.firstSlice : headOver(next, head, replaced));
         releaseOnWorker(std::move(replaced));  // the records that left the list are freed there
         if (whole) break;
-        // After the first slice the window gets a turn to paint the list's new head.
-        if (head == kFirstScreenRows || slice.nsecsElapsed() * 2 > kSliceBudgetNs) {
+        if (head == kFirstScreenRows) {
+            // After the first slice the window gets a turn to paint the list's new head; the rest
+            // of the list comes with every unchanged record the held one.
+            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+            if (!self || g != generation || !started) co_return false;
+            next = (co_await reads.kept).sorted;
+            if (!self || g != generation || !started) co_return false;
+            slice.restart();
+        } else if (slice.nsecsElapsed() * 2 > kSliceBudgetNs) {
             co_await QCoro::sleepFor(std::chrono::milliseconds(0));
             if (!self || g != generation || !started) co_return false;
             slice.restart();

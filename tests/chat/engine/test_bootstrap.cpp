@@ -7,6 +7,7 @@
 #include "support/test_registry.h"
 
 #include <QtCore/QJsonDocument>
+#include <QtCore/QTimer>
 #include <QtTest/QtTest>
 
 using namespace quilta;
@@ -367,6 +368,119 @@ private slots:
         QCOMPARE(seen.last(), all);
         for (qsizetype i = 1; i < all.size(); ++i)
             QVERIFY(e().conversations.value()[i - 1].lastMessageAt() >= e().conversations.value()[i].lastMessageAt());
+    }
+
+    // The bootstrap of a reconnect, over the lists held: the records that did not change stay the
+    // records held (so nothing compares them field by field on the UI thread), the changed ones
+    // are the new ones, and every change of the list is the whole list, its new head first.
+    void aBootstrapOverTheHeldListsKeepsTheUnchangedRecords() {
+        env_->signIn();
+        const auto at = [](int i, int month) {
+            return QStringLiteral("2024-%1-01 10:%2:%3")
+                .arg(month, 2, 10, QLatin1Char('0'))
+                .arg(i % 60, 2, 10, QLatin1Char('0'))
+                .arg(i / 60, 2, 10, QLatin1Char('0'));
+        };
+        QJsonArray convs, users;
+        for (int i = 1; i <= 300; ++i) convs.append(convJson(i, at(i, 5), 0, 1000 + i));
+        for (int i = 1; i <= 50; ++i) users.append(userJson(i));
+        env_->backend.setBlock("conversations", convs);
+        env_->backend.setBlock("contacts", users);
+        env_->backend.setBlock("groups", QJsonArray{QJsonObject{{"id", 3}, {"name", "G"}}});
+        QVERIFY(env_->startAndSync());
+        const QList<Conversation> before = e().conversations.value();
+        const QList<ChatUser> contactsBefore = e().contacts.value();
+        QCOMPARE(before.size(), 300);
+
+        // Conversation 7 had a message since; user 20 changed their name.
+        QJsonObject moved = convJson(7, at(7, 6), 1, 1007);
+        moved.insert("last_message_preview", "New one");
+        convs.replace(6, moved);
+        users.replace(19, QJsonObject{{"id", 20}, {"name", "Renamed"}, {"presence", "offline"}});
+        env_->backend.setBlock("conversations", convs);
+        env_->backend.setBlock("contacts", users);
+        QList<QList<qint64>> seen;
+        connect(&e().conversations, &ObservableBase::changed, this, [&] { seen.append(idsOf(e().conversations.value())); });
+        runTask(e().refreshWorkspace(true));
+
+        QVERIFY(!seen.isEmpty());
+        for (const QList<qint64>& ids : seen) {
+            QCOMPARE(ids.size(), 300);
+            QCOMPARE(ids.first(), 7);
+        }
+        const QList<Conversation>& after = e().conversations.value();
+        QCOMPARE(after.first().lastMessagePreview(), QString("New one"));
+        QHash<qint64, Conversation> held;
+        for (const Conversation& c : before) held.insert(c.id(), c);
+        for (const Conversation& c : after) {
+            // The same record, not an equal copy: its fields are the held record's own.
+            const bool same = &c.name() == &held.value(c.id()).name();
+            QCOMPARE(same, c.id() != 7);
+        }
+        const QList<ChatUser>& contactsAfter = e().contacts.value();
+        QCOMPARE(contactsAfter.size(), 50);
+        for (qsizetype i = 0; i < contactsAfter.size(); ++i) {
+            const bool same = &contactsAfter[i].name() == &contactsBefore[i].name();
+            QCOMPARE(same, contactsAfter[i].id() != 20);
+        }
+        QCOMPARE(contactsAfter[19].name(), QString("Renamed"));
+
+        // An unchanged workspace changes nothing.
+        seen.clear();
+        int contactChanges = 0;
+        connect(&e().contacts, &ObservableBase::changed, this, [&] { ++contactChanges; });
+        runTask(e().refreshWorkspace(true));
+        QVERIFY(seen.isEmpty());
+        QCOMPARE(contactChanges, 0);
+    }
+
+    // The list changes while the reply is on its way and read (realtime events): the first slice
+    // covers the list as it is when that slice is made, not as it was when the reading began.
+    void theFirstSliceCoversTheListAsItIsThen() {
+        env_->signIn();
+        const auto at = [](int i) {
+            return QStringLiteral("2024-05-%1 10:%2:%3")
+                .arg(1 + i / 3600, 2, 10, QLatin1Char('0'))
+                .arg(i % 60, 2, 10, QLatin1Char('0'))
+                .arg(i / 60 % 60, 2, 10, QLatin1Char('0'));
+        };
+        QJsonArray convs;
+        for (int i = 1; i <= 3000; ++i) convs.append(convJson(i, at(i), 0, 10000 + i));
+        env_->backend.setBlock("conversations", convs);
+        QVERIFY(env_->startAndSync());
+
+        convs.replace(6, convJson(7, "2024-06-01 10:00:00", 1, 10007));  // the reply moves 7 to the top
+        env_->backend.setBlock("conversations", convs);
+        // Every millisecond until the reply's first slice shows, conversation 999 gets a new preview.
+        QString lastPreview;
+        QString previewAtFirstSlice = QStringLiteral("none");
+        bool landed = false;
+        int tick = 0;
+        QTimer events;
+        events.setInterval(1);
+        connect(&events, &QTimer::timeout, this, [&] {
+            if (landed) return;
+            QList<Conversation> now = e().conversations.value();
+            now.removeIf([](const Conversation& c) { return c.id() == 999; });
+            lastPreview = QString::number(++tick);
+            QJsonObject c = convJson(999, "2024-04-01 09:00:00");
+            c.insert("last_message_preview", lastPreview);
+            now.append(Conversation::fromJson(c));
+            e().conversations.set(now);
+        });
+        connect(&e().conversations, &ObservableBase::changed, this, [&] {
+            const QList<Conversation>& list = e().conversations.value();
+            if (landed || list.isEmpty() || list.first().id() != 7) return;
+            landed = true;
+            for (const Conversation& c : list)
+                if (c.id() == 999) previewAtFirstSlice = c.lastMessagePreview();
+        });
+        events.start();
+        runTask(e().refreshWorkspace(true));
+        QVERIFY(landed);
+        QVERIFY(tick > 0);
+        QCOMPARE(previewAtFirstSlice, lastPreview);
+        QCOMPARE(e().conversations.value().first().id(), 7);
     }
 
     // A sign-out while the reply is being applied: nothing more of it lands, in the list or in
