@@ -5,12 +5,17 @@
 #include "core/net/api_log.h"
 #include "core/net/app_config.h"
 #include "core/net/session.h"
+#include "platform/thread_priority.h"
 
 #include <QtCore/QLoggingCategory>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QPointer>
 #include <QtNetwork/QNetworkCookie>
 #include <QtNetwork/QNetworkCookieJar>
 #include <QtNetwork/QNetworkReply>
+#include <QtNetwork/QSslConfiguration>
+
+#include <mutex>
 
 namespace quilta {
 
@@ -145,11 +150,25 @@ void captureSessionCookie(QNetworkReply* reply) {
     fireAndForget(session.setDorvexCookie(candidate));
 }
 
+// The first https request of the process sets TLS up on the thread that makes it: Qt loads its
+// TLS plugin and OpenSSL and reads the system's certificates, 10–20 ms on the UI thread. Done
+// once ahead, on a worker behind the UI thread (Qt guards that set-up for any thread).
+void prepareTlsAhead() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        (void)QtConcurrent::run([] {
+            runAsBackgroundWork();
+            (void)QSslConfiguration::defaultConfiguration();
+        });
+    });
+}
+
 }  // namespace
 
 ApiClient::ApiClient(QObject* parent) : QNetworkAccessManager(parent) {
     setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     setCookieJar(new NoCookieJar(this));
+    prepareTlsAhead();
 }
 
 TimeoutKind ApiClient::timeoutOf(const QNetworkReply* reply) {
