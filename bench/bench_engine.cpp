@@ -321,6 +321,30 @@ void BM_ApplyBootstrap(benchmark::State& state) {
 }
 BENCHMARK(BM_ApplyBootstrap)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// What a view of the list asks at each refresh: whether each of its conversations is muted (a
+// look-up of every row in the engine's list).
+void BM_MutedOfEveryRow(benchmark::State& state) {
+    World world;
+    const int n = int(state.range(0));
+    QList<Conversation> list;
+    list.reserve(n);
+    for (int i = 1; i <= n; ++i) list.append(Conversation::fromJson(conversation(i)));
+    ChatController engine;
+    engine.conversations.set(ConversationListStore::sorted(list));
+    int muted = 0;
+    for (auto _ : state) {
+        // A new list each round, as each change of the workspace gives the view.
+        state.PauseTiming();
+        engine.conversations.set({});
+        engine.conversations.set(ConversationListStore::sorted(list));
+        state.ResumeTiming();
+        for (const Conversation& c : engine.conversations.value()) muted += engine.isMuted(c.id()) ? 1 : 0;
+    }
+    benchmark::DoNotOptimize(muted);
+    state.SetItemsProcessed(int64_t(state.iterations()) * n);
+}
+BENCHMARK(BM_MutedOfEveryRow)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
 QCoro::Task<void> loadOnly(ChatController* engine) {
     co_await engine->loadCache();
 }

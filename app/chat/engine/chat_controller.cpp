@@ -184,8 +184,17 @@ ChatUser ChatController::me() const {
 }
 
 std::optional<Conversation> ChatController::conversation(qint64 id) const {
-    for (const Conversation& c : conversations.value())
-        if (c.id() == id) return c;
+    const std::shared_ptr<const QList<Conversation>> list = conversations.snapshot();
+    // The index is of the list held now (a list is replaced, never changed in place; the weak
+    // reference keeps an old list's identity without keeping its records).
+    const std::weak_ptr<const QList<Conversation>>& indexed = s_->indexedList;
+    if (indexed.expired() || indexed.owner_before(list) || list.owner_before(indexed)) {
+        s_->listIndex.clear();
+        s_->listIndex.reserve(list->size());
+        for (qsizetype i = list->size() - 1; i >= 0; --i) s_->listIndex.insert(list->at(i).id(), i);
+        s_->indexedList = list;
+    }
+    if (const auto it = s_->listIndex.constFind(id); it != s_->listIndex.constEnd()) return list->at(*it);
     for (const Conversation& c : s_->context->conversations.value())
         if (c.id() == id) return c;
     for (const GroupItem& g : groups.value())

@@ -198,6 +198,27 @@ private slots:
         QVERIFY(!e().isMuted(12345));
         e().mutedIds.set({1});
         QVERIFY(e().isMuted(1));
+
+        // The look-up follows every new list: a changed record, one added, one gone, and the
+        // first of two records of one id.
+        QJsonObject muted = convJson(1, "2024-05-01 10:00:00");
+        muted.insert("muted", true);
+        muted.insert("name", "Renamed");
+        e().mutedIds.set({});
+        e().conversations.set({Conversation::fromJson(muted), Conversation::fromJson(convJson(2, "2024-05-02 10:00:00"))});
+        QCOMPARE(e().conversation(1)->name(), QString("Renamed"));
+        QVERIFY(e().isMuted(1));
+        QVERIFY(e().conversation(2).has_value());
+        e().conversations.set({Conversation::fromJson(convJson(2, "2024-05-02 10:00:00"))});
+        QVERIFY(!e().conversation(1).has_value());
+        QVERIFY(!e().isMuted(1));
+        QJsonObject second = convJson(2, "2024-05-03 10:00:00");
+        second.insert("name", "Second");
+        e().conversations.set({Conversation::fromJson(convJson(2, "2024-05-02 10:00:00")), Conversation::fromJson(second)});
+        QCOMPARE(e().conversation(2)->name(), QString("Conversation 2"));
+        QCOMPARE(e().conversation(7)->id(), 7);  // still found among the groups
+        e().conversations.set({});
+        QVERIFY(!e().conversation(2).has_value());
     }
 
     void conversationOrder() {
