@@ -101,7 +101,7 @@ ScheduleDialog::ScheduleDialog(QWidget* parent, const QDateTime& initial, const 
     actions->addWidget(confirm_);
     col->addLayout(actions);
     setMinimumWidth(420);
-    refresh();
+    setChosen(chosen_);
 }
 
 ScheduleDialog* ScheduleDialog::current() { return scheduleDialogOpen(); }
@@ -111,18 +111,24 @@ QString ScheduleDialog::warningText() const { return warning_; }
 void ScheduleDialog::refresh() {
     dateButton_->setText(longDate(chosen_));
     // The quick chip of the chosen moment shows chosen, the others not (none for a picked one).
-    const QList<QDateTime> quick{moments_.inOneHour, moments_.tomorrow8, moments_.monday8};
-    for (int i = 0; i < quick.size(); ++i)
-        if (auto* chip = findChild<KChip*>(QStringLiteral("lettra-schedule-quick-%1").arg(i))) chip->setChecked(quick.at(i) == chosen_);
+    for (int i = 0; i < 3; ++i)
+        if (auto* chip = findChild<KChip*>(QStringLiteral("lettra-schedule-quick-%1").arg(i))) chip->setChecked(i == quick_);
 }
 
-void ScheduleDialog::setChosen(const QDateTime& when) {
+void ScheduleDialog::choose(const QDateTime& when, int quick) {
     chosen_ = when;
+    quick_ = quick;
     refresh();
 }
 
+void ScheduleDialog::setChosen(const QDateTime& when) {
+    // A moment set from outside or picked shows the first quick pick that is that moment.
+    const QList<QDateTime> quick{moments_.inOneHour, moments_.tomorrow8, moments_.monday8};
+    choose(when, int(quick.indexOf(when)));
+}
+
 void ScheduleDialog::takeQuick(int which) {
-    setChosen(which == 0 ? moments_.inOneHour : which == 1 ? moments_.tomorrow8 : moments_.monday8);
+    choose(which == 0 ? moments_.inOneHour : which == 1 ? moments_.tomorrow8 : moments_.monday8, which);
 }
 
 void ScheduleDialog::takePicked(std::optional<QDate> date, std::optional<QTime> time) {

@@ -49,8 +49,12 @@ public:
 private:
     void openPicker();
     void refresh();
+    void choose(const QDateTime& when, int quick);
     ScheduleMoments moments_;
     QDateTime chosen_;
+    // The quick pick shown chosen, -1 for none. Two picks can be one moment (on a Sunday
+    // tomorrow 08:00 is Monday 08:00): the one taken shows, not both.
+    int quick_ = -1;
     QString warning_;
     QPushButton* dateButton_;
     QPushButton* confirm_;

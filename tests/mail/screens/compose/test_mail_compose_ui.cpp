@@ -18,6 +18,7 @@
 
 #include <QtGui/QTextBlock>
 #include <QtGui/QTextDocument>
+#include <QtCore/QScopeGuard>
 #include <QtTest/QtTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -346,9 +347,19 @@ private slots:
     // The quick chips show the chosen moment, one at a time: a click does not flip a chip by
     // itself (several stayed highlighted at once), and a chip that is only an action (no
     // choice behind it) never stays highlighted.
+    // On a Sunday "tomorrow 08:00" and "Monday 08:00" are one moment: only the chip taken shows.
+    void chipsShowWhatTheScreenChose_data() {
+        QTest::addColumn<QDate>("today");
+        QTest::newRow("wednesday") << QDate(2026, 12, 16);
+        QTest::newRow("saturday") << QDate(2026, 12, 19);
+        QTest::newRow("sunday") << QDate(2026, 12, 20);
+    }
     void chipsShowWhatTheScreenChose() {
+        QFETCH(QDate, today);
         ComposeUiEnv env;
-        const QDateTime now = QDateTime::currentDateTime();
+        const QDateTime now(today, QTime(10, 0));
+        env.useManualClock(now.toMSecsSinceEpoch());
+        const auto realClock = qScopeGuard([] { quilta::Clock::setForTest(nullptr); });
         ScheduleDialog dlg(nullptr, now.addSecs(7 * 24 * 3600), L::t(QStringLiteral("sch_btn")), L::t(QStringLiteral("sch_title")));
         dlg.show();
         QList<KChip*> chips;
@@ -360,10 +371,14 @@ private slots:
             return on;
         };
         QCOMPARE(checkedOnes(), QList<int>{});
-        for (const int i : {0, 2, 1, 1}) {
+        for (const int i : {0, 2, 1, 1, 2}) {
             QTest::mouseClick(chips.at(i), Qt::LeftButton);
             QCOMPARE(checkedOnes(), QList<int>{i});
         }
+        dlg.setChosen(dlg.moments().tomorrow8);  // a moment given: the first chip that is it
+        QCOMPARE(checkedOnes(), QList<int>{1});
+        dlg.setChosen(now.addSecs(2 * 3600));
+        QCOMPARE(checkedOnes(), QList<int>{});
         KChip action(QStringLiteral("Copy"));
         action.show();
         QTest::mouseClick(&action, Qt::LeftButton);
