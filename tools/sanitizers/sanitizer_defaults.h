@@ -92,6 +92,15 @@ __attribute__((used, visibility("default"))) const char* __tsan_default_suppress
         // one race this hides with it: another thread writing, at that moment, what is copied
         // into the new task).
         "race:QtConcurrent::NonPromiseTaskResolver\n"
+        // QFuture::then on a thread pool: the continuation, with what its function captured, is
+        // made where the future it follows finished and queued on the pool the same way; only its
+        // making matches.
+        "race:QtPrivate::Continuation*::create\n"
+        // A shared value's count block, made where the value was (its first, plain write) and
+        // counted down atomically on the thread that lets go of it last, after the value went
+        // there through a QFuture's results and a pool's queue. A value handed over without that
+        // order still shows, on the shared pointer itself or on the value.
+        "race:std::_Sp_counted_base*::_Sp_counted_base\n"
         // A QFuture's results are cleared by whichever side lets go of it last, after a reference
         // count that Qt keeps inside its library.
         "race:QtPrivate::ResultStoreBase::clear\n"

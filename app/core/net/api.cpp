@@ -3,6 +3,7 @@
 #include "core/base/app_info.h"
 #include "core/base/json.h"
 #include "core/base/reply_wait.h"
+#include "core/base/thread_handoff.h"
 #include "core/models/fast_json.h"
 #include "core/net/api_log.h"
 #include "core/net/app_config.h"
@@ -240,7 +241,10 @@ namespace {
 // The body, in the parts it arrived in, read by `read` (if any) on the decoding worker, in turn
 // with the other bodies; the parts are joined there.
 QFuture<ReadReply> readInBackground(QByteArrayList parts, BodyReader read) {
+    // The parts were appended on this thread as they arrived; the worker frees them.
+    handOff(parts.constData());
     return QtConcurrent::run(&decodePool(), [parts = std::move(parts), read = std::move(read)]() mutable {
+        tookOver(parts.constData());
         runAsBackgroundWork();
         const QByteArray body = parts.size() == 1 ? parts.first() : parts.join();
         parts = {};
