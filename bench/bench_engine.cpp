@@ -345,6 +345,29 @@ void BM_MutedOfEveryRow(benchmark::State& state) {
 }
 BENCHMARK(BM_MutedOfEveryRow)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
+// What a single screen asks after each change of the list (the open conversation's record): one
+// look-up in each new list.
+void BM_OneLookUpPerList(benchmark::State& state) {
+    World world;
+    const int n = int(state.range(0));
+    QList<Conversation> list;
+    list.reserve(n);
+    for (int i = 1; i <= n; ++i) list.append(Conversation::fromJson(conversation(i)));
+    const QList<Conversation> sorted = ConversationListStore::sorted(list);
+    const qint64 wanted = sorted.at(n / 2).id();
+    ChatController engine;
+    qint64 found = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine.conversations.set({});
+        engine.conversations.set(sorted);
+        state.ResumeTiming();
+        found += engine.conversation(wanted)->id();
+    }
+    benchmark::DoNotOptimize(found);
+}
+BENCHMARK(BM_OneLookUpPerList)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+
 QCoro::Task<void> loadOnly(ChatController* engine) {
     co_await engine->loadCache();
 }

@@ -185,16 +185,25 @@ ChatUser ChatController::me() const {
 
 std::optional<Conversation> ChatController::conversation(qint64 id) const {
     const std::shared_ptr<const QList<Conversation>> list = conversations.snapshot();
-    // The index is of the list held now (a list is replaced, never changed in place; the weak
-    // reference keeps an old list's identity without keeping its records).
-    const std::weak_ptr<const QList<Conversation>>& indexed = s_->indexedList;
-    if (indexed.expired() || indexed.owner_before(list) || list.owner_before(indexed)) {
+    // The first look-up in a list scans it; the second makes an index of it (the first record of
+    // each id), which serves every further one until the list is replaced (a list is replaced,
+    // never changed in place; the weak reference keeps an old list's identity without keeping
+    // its records). A view asks for every row of a big list at each refresh.
+    const std::weak_ptr<const QList<Conversation>>& seen = s_->lookedUpList;
+    if (seen.expired() || seen.owner_before(list) || list.owner_before(seen)) {
+        s_->lookedUpList = list;
         s_->listIndex.clear();
-        s_->listIndex.reserve(list->size());
-        for (qsizetype i = list->size() - 1; i >= 0; --i) s_->listIndex.insert(list->at(i).id(), i);
-        s_->indexedList = list;
+        s_->listIndexed = false;
+        for (const Conversation& c : *list)
+            if (c.id() == id) return c;
+    } else {
+        if (!s_->listIndexed) {
+            s_->listIndex.reserve(list->size());
+            for (qsizetype i = list->size() - 1; i >= 0; --i) s_->listIndex.insert(list->at(i).id(), i);
+            s_->listIndexed = true;
+        }
+        if (const auto it = s_->listIndex.constFind(id); it != s_->listIndex.constEnd()) return list->at(*it);
     }
-    if (const auto it = s_->listIndex.constFind(id); it != s_->listIndex.constEnd()) return list->at(*it);
     for (const Conversation& c : s_->context->conversations.value())
         if (c.id() == id) return c;
     for (const GroupItem& g : groups.value())
@@ -206,6 +215,10 @@ bool ChatController::isMuted(qint64 conversationId) const {
     if (mutedIds.value().contains(conversationId)) return true;
     const auto c = conversation(conversationId);
     return c && c->muted();
+}
+
+bool ChatController::isMuted(const Conversation& listed) const {
+    return mutedIds.value().contains(listed.id()) || listed.muted();
 }
 
 void ChatController::recountUnread() {

@@ -95,6 +95,8 @@ public:
     ChatUser me() const;
     std::optional<Conversation> conversation(qint64 id) const;
     bool isMuted(qint64 conversationId) const;
+    // The same for a record of the list itself, without looking it up.
+    bool isMuted(const Conversation& listed) const;
 
     QCoro::Task<void> start();
     QCoro::Task<void> stop();

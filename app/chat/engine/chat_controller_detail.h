@@ -58,10 +58,11 @@ struct ChatController::Detail {
     bool resending = false;
     bool resendAgain = false;
     bool pendingWatched = false;
-    // conversation(id)'s index of the list (the first record of each id), made when first asked
-    // after the list changed: a view asks for every row of a big list at each refresh.
-    std::weak_ptr<const QList<Conversation>> indexedList;
+    // conversation(id)'s look-ups in the list: the list last looked up in, and once a second
+    // look-up asked, its index (the first record of each id).
+    std::weak_ptr<const QList<Conversation>> lookedUpList;
     QHash<qint64, qsizetype> listIndex;
+    bool listIndexed = false;
 
     QCoro::Task<void> refreshWorkspaceOnce(bool force);
     // The bootstrap reply's records, read on pool threads (`reads`), applied in slices that keep

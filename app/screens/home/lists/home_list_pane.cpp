@@ -380,7 +380,7 @@ void HomeListPane::refreshConversations() {
         r.conversation = c;
         r.activity = activity.value(c.id());
         r.pinned = pinned.contains(c.id());
-        r.muted = engine_->isMuted(c.id());
+        r.muted = engine_->isMuted(c);  // the engine's own record
         r.selected = HomeListsHub::isSelected(c.id());
         rows.append(std::move(r));
     }
