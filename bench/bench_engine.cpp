@@ -321,27 +321,31 @@ void BM_ApplyBootstrap(benchmark::State& state) {
 }
 BENCHMARK(BM_ApplyBootstrap)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The engine's list of `n` conversations, newest first.
+QList<Conversation> sortedList(int n) {
+    QList<Conversation> list;
+    list.reserve(n);
+    for (int i = 1; i <= n; ++i) list.append(Conversation::fromJson(conversation(i)));
+    return ConversationListStore::sorted(list);
+}
+
 // What a view of the list asks at each refresh: whether each of its conversations is muted (a
 // look-up of every row in the engine's list).
 void BM_MutedOfEveryRow(benchmark::State& state) {
     World world;
-    const int n = int(state.range(0));
-    QList<Conversation> list;
-    list.reserve(n);
-    for (int i = 1; i <= n; ++i) list.append(Conversation::fromJson(conversation(i)));
+    const QList<Conversation> sorted = sortedList(int(state.range(0)));
     ChatController engine;
-    engine.conversations.set(ConversationListStore::sorted(list));
     int muted = 0;
     for (auto _ : state) {
         // A new list each round, as each change of the workspace gives the view.
         state.PauseTiming();
         engine.conversations.set({});
-        engine.conversations.set(ConversationListStore::sorted(list));
+        engine.conversations.set(sorted);
         state.ResumeTiming();
         for (const Conversation& c : engine.conversations.value()) muted += engine.isMuted(c.id()) ? 1 : 0;
     }
     benchmark::DoNotOptimize(muted);
-    state.SetItemsProcessed(int64_t(state.iterations()) * n);
+    state.SetItemsProcessed(int64_t(state.iterations()) * sorted.size());
 }
 BENCHMARK(BM_MutedOfEveryRow)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
@@ -349,12 +353,8 @@ BENCHMARK(BM_MutedOfEveryRow)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark:
 // look-up in each new list.
 void BM_OneLookUpPerList(benchmark::State& state) {
     World world;
-    const int n = int(state.range(0));
-    QList<Conversation> list;
-    list.reserve(n);
-    for (int i = 1; i <= n; ++i) list.append(Conversation::fromJson(conversation(i)));
-    const QList<Conversation> sorted = ConversationListStore::sorted(list);
-    const qint64 wanted = sorted.at(n / 2).id();
+    const QList<Conversation> sorted = sortedList(int(state.range(0)));
+    const qint64 wanted = sorted.at(sorted.size() / 2).id();
     ChatController engine;
     qint64 found = 0;
     for (auto _ : state) {
