@@ -381,8 +381,10 @@ class AppTourTest : public QObject {
             target = shownMatches(scope, d.row).first();
             at = target->rect().center();
         } else {
+            // A page rebuilt as its data lands (the tasks' live board over the stored one) shows its
+            // rows view again in the next turn: wait for it as for the row widgets above.
+            QVERIFY2(waitFor([&] { return !TourWorld::filledLists(scope).isEmpty(); }), "nothing to open");
             const QList<QAbstractItemView*> lists = TourWorld::filledLists(scope);
-            QVERIFY2(!lists.isEmpty(), "nothing to open");
             QAbstractItemView* list = lists.first();
             const QModelIndex first = list->model()->index(0, 0);
             list->scrollTo(first);
