@@ -5,8 +5,8 @@
 // (max_ui_block_ms) and the most CPU time it spent between two turns (max_ui_busy_ms), the time
 // until the list held its first screen of the new rows (first_screen_ms) and until every list
 // was applied (applied_ms); the measured time runs until the workspace cache is written too. The
-// decode of that reply on its own, and a cold start from a cache of 5,000 conversations until
-// the list is available.
+// decode of that reply on its own, a cold start from a cache of 5,000 conversations until
+// the list is available, and the conversation look-ups a view of the list makes.
 #include "chat/engine/chat_controller.h"
 #include "core/net/api.h"
 #include "core/net/app_config.h"
