@@ -329,6 +329,15 @@ QList<Conversation> sortedList(int n) {
     return ConversationListStore::sorted(list);
 }
 
+// Gives the engine `list` as a new list (another value than the one it holds), outside the
+// measured time, as each change of the workspace gives the views.
+void setNewList(benchmark::State& state, ChatController& engine, const QList<Conversation>& list) {
+    state.PauseTiming();
+    engine.conversations.set({});
+    engine.conversations.set(list);
+    state.ResumeTiming();
+}
+
 // What a view of the list asks at each refresh: whether each of its conversations is muted (a
 // look-up of every row in the engine's list).
 void BM_MutedOfEveryRow(benchmark::State& state) {
@@ -337,11 +346,7 @@ void BM_MutedOfEveryRow(benchmark::State& state) {
     ChatController engine;
     int muted = 0;
     for (auto _ : state) {
-        // A new list each round, as each change of the workspace gives the view.
-        state.PauseTiming();
-        engine.conversations.set({});
-        engine.conversations.set(sorted);
-        state.ResumeTiming();
+        setNewList(state, engine, sorted);
         for (const Conversation& c : engine.conversations.value()) muted += engine.isMuted(c.id()) ? 1 : 0;
     }
     benchmark::DoNotOptimize(muted);
@@ -358,10 +363,7 @@ void BM_OneLookUpPerList(benchmark::State& state) {
     ChatController engine;
     qint64 found = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        engine.conversations.set({});
-        engine.conversations.set(sorted);
-        state.ResumeTiming();
+        setNewList(state, engine, sorted);
         found += engine.conversation(wanted)->id();
     }
     benchmark::DoNotOptimize(found);
