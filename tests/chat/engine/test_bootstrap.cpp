@@ -456,9 +456,7 @@ private slots:
         QString previewAtFirstSlice = QStringLiteral("none");
         bool landed = false;
         int tick = 0;
-        QTimer events;
-        events.setInterval(1);
-        connect(&events, &QTimer::timeout, this, [&] {
+        const auto event = [&] {
             if (landed) return;
             QList<Conversation> now = e().conversations.value();
             now.removeIf([](const Conversation& c) { return c.id() == 999; });
@@ -467,7 +465,11 @@ private slots:
             c.insert("last_message_preview", lastPreview);
             now.append(Conversation::fromJson(c));
             e().conversations.set(now);
-        });
+        };
+        event();  // one before the pass begins, however fast it runs
+        QTimer events;
+        events.setInterval(1);
+        connect(&events, &QTimer::timeout, this, event);
         connect(&e().conversations, &ObservableBase::changed, this, [&] {
             const QList<Conversation>& list = e().conversations.value();
             if (landed || list.isEmpty() || list.first().id() != 7) return;
@@ -478,7 +480,6 @@ private slots:
         events.start();
         runTask(e().refreshWorkspace(true));
         QVERIFY(landed);
-        QVERIFY(tick > 0);
         QCOMPARE(previewAtFirstSlice, lastPreview);
         QCOMPARE(e().conversations.value().first().id(), 7);
     }
